@@ -1,3 +1,5 @@
+#include "command/catalogue.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -8,7 +10,6 @@
 #include <utility>
 #include <vector>
 
-#include "command/catalogue.h"
 #include "goproto/quant/msg/sys_enum.pb.h"
 
 namespace {
@@ -38,9 +39,12 @@ struct Expected {
 
 template <GatewayCommand C>
 Actual rowOf(C) {
-  return {C::number,          C::replyNumber,
-          C::enumName,        C::defaultSelector,
-          C::name,            C::Request::descriptor()->full_name(),
+  return {C::number,
+          C::replyNumber,
+          C::enumName,
+          C::defaultSelector,
+          C::name,
+          C::Request::descriptor()->full_name(),
           C::Response::descriptor()->full_name()};
 }
 
@@ -237,7 +241,9 @@ static_assert(std::is_same_v<decltype(cmd::STRATEGY_TEMPLATE_AUDIT_INFO_EDIT_REQ
 template <DefaultSelectorCommand C>
 void sendWithoutSelector(C) {}
 template <typename C>
-concept ReachesSelectorFreeSend = requires(C c) { sendWithoutSelector(c); };
+concept ReachesSelectorFreeSend = requires(C c) {
+  sendWithoutSelector(c);
+};
 
 static_assert(ReachesSelectorFreeSend<decltype(cmd::ACCOUNT_LOGIN_REQ_CMD)>);
 static_assert(ReachesSelectorFreeSend<decltype(cmd::GATE_BIZ_HEARTBEAT_REQ_CMD)>);
