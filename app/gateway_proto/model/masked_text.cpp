@@ -6,8 +6,10 @@
 #include <array>
 #include <cctype>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
+#include "model/field_value.h"
 #include "model/json_text.h"
 
 namespace velkan::gateway {
@@ -52,8 +54,6 @@ std::string keepLastFour(std::string_view value) {
   if (kept < 4 || start == 0) return std::string(kFullMask);
   return "****" + std::string(value.substr(start));
 }
-
-void appendQuoted(std::string& out, std::string_view s) { json::appendString(out, s); }
 
 class Writer {
  public:
@@ -122,67 +122,46 @@ class Writer {
   }
 
   void scalar(const gp::Message& m, const gp::FieldDescriptor* field, int index, Mask mask) {
-    const auto* r = m.GetReflection();
-    const bool rep = index >= 0;
-    if (field->type() == gp::FieldDescriptor::TYPE_BYTES) {
-      // Binary content (images, encoded records, names in a local code page) is never
-      // shown; its length is enough to follow a request.
-      std::string scratch;
-      const std::string& s = rep ? r->GetRepeatedStringReference(m, field, index, &scratch)
-                                 : r->GetStringReference(m, field, &scratch);
-      out += '<' + std::to_string(s.size()) + " bytes>";
-      return;
-    }
-    if (mask == Mask::Full) {
+    auto fullMask = [this] {
       out += '"';
       out += kFullMask;
       out += '"';
-      return;
-    }
-    std::string text;
-    switch (field->cpp_type()) {
-      case gp::FieldDescriptor::CPPTYPE_INT32:
-        text = std::to_string(rep ? r->GetRepeatedInt32(m, field, index) : r->GetInt32(m, field));
-        break;
-      case gp::FieldDescriptor::CPPTYPE_UINT32:
-        text = std::to_string(rep ? r->GetRepeatedUInt32(m, field, index) : r->GetUInt32(m, field));
-        break;
-      case gp::FieldDescriptor::CPPTYPE_INT64:
-        text = std::to_string(rep ? r->GetRepeatedInt64(m, field, index) : r->GetInt64(m, field));
-        break;
-      case gp::FieldDescriptor::CPPTYPE_UINT64:
-        text = std::to_string(rep ? r->GetRepeatedUInt64(m, field, index) : r->GetUInt64(m, field));
-        break;
-      case gp::FieldDescriptor::CPPTYPE_DOUBLE:
-        json::appendDouble(text, rep ? r->GetRepeatedDouble(m, field, index) : r->GetDouble(m, field));
-        break;
-      case gp::FieldDescriptor::CPPTYPE_FLOAT:
-        json::appendFloat(text, rep ? r->GetRepeatedFloat(m, field, index) : r->GetFloat(m, field));
-        break;
-      case gp::FieldDescriptor::CPPTYPE_BOOL:
-        text = (rep ? r->GetRepeatedBool(m, field, index) : r->GetBool(m, field)) ? "true" : "false";
-        break;
-      case gp::FieldDescriptor::CPPTYPE_ENUM: {
-        int number = rep ? r->GetRepeatedEnumValue(m, field, index) : r->GetEnumValue(m, field);
-        const auto* known = field->enum_type()->FindValueByNumber(number);
-        text = known != nullptr ? known->name() : std::to_string(number);
-        break;
+    };
+    // Numbers, flags and enumerators of a masked field hold nothing worth keeping four
+    // characters of; they are masked whole.
+    auto number = [&](auto v) {
+      if (mask != Mask::None) return fullMask();
+      if constexpr (std::is_floating_point_v<decltype(v)>) {
+        json::appendDouble(out, v);
+      } else {
+        out += std::to_string(v);
       }
-      case gp::FieldDescriptor::CPPTYPE_STRING: {
-        std::string value = rep ? r->GetRepeatedString(m, field, index) : r->GetString(m, field);
-        appendQuoted(out, mask == Mask::KeepLastFour ? keepLastFour(value) : value);
-        return;
-      }
-      case gp::FieldDescriptor::CPPTYPE_MESSAGE: break;
-    }
-    // Numbers, flags and enumerators hold nothing worth four characters; mask them whole.
-    if (mask != Mask::None) {
-      out += '"';
-      out += kFullMask;
-      out += '"';
-      return;
-    }
-    out += text;
+    };
+    detail::visitScalar(m, field, index,
+                        detail::Overloaded{
+                            [&](std::int32_t v) { number(v); },
+                            [&](std::uint32_t v) { number(v); },
+                            [&](std::int64_t v) { number(v); },
+                            [&](std::uint64_t v) { number(v); },
+                            [&](double v) { number(v); },
+                            [&](float v) { number(v); },
+                            [&](bool v) {
+                              if (mask != Mask::None) return fullMask();
+                              out += v ? "true" : "false";
+                            },
+                            [&](detail::EnumNumber e) {
+                              if (mask != Mask::None) return fullMask();
+                              const auto* known = field->enum_type()->FindValueByNumber(e.number);
+                              out += known != nullptr ? known->name() : std::to_string(e.number);
+                            },
+                            [&](std::string_view s) {
+                              if (mask == Mask::Full) return fullMask();
+                              json::appendString(out, mask == Mask::KeepLastFour ? keepLastFour(s) : std::string(s));
+                            },
+                            // Binary content (images, encoded records, names in a local code
+                            // page) is never shown; its length is enough to follow a request.
+                            [&](detail::Bytes b) { out += '<' + std::to_string(b.data.size()) + " bytes>"; },
+                        });
   }
 };
 

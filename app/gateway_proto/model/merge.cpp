@@ -5,6 +5,7 @@
 #include <charconv>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "model/field_value.h"
@@ -21,49 +22,35 @@ namespace {
 // as strings. The target then takes it by the proto3 JSON reading rules, which is what
 // decides whether two same-named fields of different types are compatible.
 json::Value jsonScalar(const gp::Message& message, const gp::FieldDescriptor* field, int index) {
-  const auto* r = message.GetReflection();
-  const bool rep = index >= 0;
-  switch (field->cpp_type()) {
-    case gp::FieldDescriptor::CPPTYPE_INT32:
-      return json::Value::number(
-          std::to_string(rep ? r->GetRepeatedInt32(message, field, index) : r->GetInt32(message, field)));
-    case gp::FieldDescriptor::CPPTYPE_UINT32:
-      return json::Value::number(
-          std::to_string(rep ? r->GetRepeatedUInt32(message, field, index) : r->GetUInt32(message, field)));
-    case gp::FieldDescriptor::CPPTYPE_INT64:
-      return json::Value::string(
-          std::to_string(rep ? r->GetRepeatedInt64(message, field, index) : r->GetInt64(message, field)));
-    case gp::FieldDescriptor::CPPTYPE_UINT64:
-      return json::Value::string(
-          std::to_string(rep ? r->GetRepeatedUInt64(message, field, index) : r->GetUInt64(message, field)));
-    case gp::FieldDescriptor::CPPTYPE_DOUBLE:
-    case gp::FieldDescriptor::CPPTYPE_FLOAT: {
-      std::string text;
-      if (field->cpp_type() == gp::FieldDescriptor::CPPTYPE_DOUBLE) {
-        json::appendDouble(text, rep ? r->GetRepeatedDouble(message, field, index) : r->GetDouble(message, field));
-      } else {
-        json::appendFloat(text, rep ? r->GetRepeatedFloat(message, field, index) : r->GetFloat(message, field));
-      }
-      if (text.front() == '"') return json::Value::string(text.substr(1, text.size() - 2));
-      return json::Value::number(std::move(text));
+  json::Value out;
+  auto floating = [&out](auto v) {
+    std::string text;
+    if constexpr (std::is_same_v<decltype(v), double>) {
+      json::appendDouble(text, v);
+    } else {
+      json::appendFloat(text, v);
     }
-    case gp::FieldDescriptor::CPPTYPE_BOOL:
-      return json::Value::boolValue(rep ? r->GetRepeatedBool(message, field, index) : r->GetBool(message, field));
-    case gp::FieldDescriptor::CPPTYPE_ENUM: {
-      int number = rep ? r->GetRepeatedEnumValue(message, field, index) : r->GetEnumValue(message, field);
-      if (const auto* known = field->enum_type()->FindValueByNumber(number)) {
-        return json::Value::string(known->name());
-      }
-      return json::Value::number(std::to_string(number));
-    }
-    case gp::FieldDescriptor::CPPTYPE_STRING: {
-      std::string value = rep ? r->GetRepeatedString(message, field, index) : r->GetString(message, field);
-      if (field->type() == gp::FieldDescriptor::TYPE_BYTES) value = json::base64Encode(value);
-      return json::Value::string(std::move(value));
-    }
-    case gp::FieldDescriptor::CPPTYPE_MESSAGE: break;
-  }
-  return {};
+    out = text.front() == '"' ? json::Value::string(text.substr(1, text.size() - 2))
+                              : json::Value::number(std::move(text));
+  };
+  detail::visitScalar(
+      message, field, index,
+      detail::Overloaded{
+          [&](std::int32_t v) { out = json::Value::number(std::to_string(v)); },
+          [&](std::uint32_t v) { out = json::Value::number(std::to_string(v)); },
+          [&](std::int64_t v) { out = json::Value::string(std::to_string(v)); },
+          [&](std::uint64_t v) { out = json::Value::string(std::to_string(v)); },
+          [&](double v) { floating(v); },
+          [&](float v) { floating(v); },
+          [&](bool v) { out = json::Value::boolValue(v); },
+          [&](detail::EnumNumber e) {
+            const auto* known = field->enum_type()->FindValueByNumber(e.number);
+            out = known != nullptr ? json::Value::string(known->name()) : json::Value::number(std::to_string(e.number));
+          },
+          [&](std::string_view s) { out = json::Value::string(std::string(s)); },
+          [&](detail::Bytes b) { out = json::Value::string(json::base64Encode(b.data)); },
+      });
+  return out;
 }
 
 // The JSON shape of a field: what a reader of the other type sees before any value.

@@ -35,51 +35,29 @@ void writeMessage(std::string& out, const gp::Message& message);
 
 // index < 0 reads the singular value.
 void writeValue(std::string& out, const gp::Message& message, const gp::FieldDescriptor* field, int index) {
-  const auto* r = message.GetReflection();
-  const bool rep = index >= 0;
-  switch (field->cpp_type()) {
-    case gp::FieldDescriptor::CPPTYPE_INT32:
-      appendInteger(out, rep ? r->GetRepeatedInt32(message, field, index) : r->GetInt32(message, field));
-      break;
-    case gp::FieldDescriptor::CPPTYPE_UINT32:
-      appendInteger(out, rep ? r->GetRepeatedUInt32(message, field, index) : r->GetUInt32(message, field));
-      break;
-    case gp::FieldDescriptor::CPPTYPE_INT64:
-      appendQuotedInteger(out, rep ? r->GetRepeatedInt64(message, field, index) : r->GetInt64(message, field));
-      break;
-    case gp::FieldDescriptor::CPPTYPE_UINT64:
-      appendQuotedInteger(out, rep ? r->GetRepeatedUInt64(message, field, index) : r->GetUInt64(message, field));
-      break;
-    case gp::FieldDescriptor::CPPTYPE_DOUBLE:
-      json::appendDouble(out, rep ? r->GetRepeatedDouble(message, field, index) : r->GetDouble(message, field));
-      break;
-    case gp::FieldDescriptor::CPPTYPE_FLOAT:
-      json::appendFloat(out, rep ? r->GetRepeatedFloat(message, field, index) : r->GetFloat(message, field));
-      break;
-    case gp::FieldDescriptor::CPPTYPE_BOOL:
-      out += (rep ? r->GetRepeatedBool(message, field, index) : r->GetBool(message, field)) ? "true" : "false";
-      break;
-    case gp::FieldDescriptor::CPPTYPE_ENUM:
-      // The raw number, so that numbers the enum does not list survive a store and load.
-      appendInteger(out, rep ? r->GetRepeatedEnumValue(message, field, index) : r->GetEnumValue(message, field));
-      break;
-    case gp::FieldDescriptor::CPPTYPE_STRING: {
-      std::string scratch;
-      const std::string& s = rep ? r->GetRepeatedStringReference(message, field, index, &scratch)
-                                 : r->GetStringReference(message, field, &scratch);
-      if (field->type() == gp::FieldDescriptor::TYPE_BYTES) {
-        out += '"';
-        out += json::base64Encode(s);
-        out += '"';
-      } else {
-        json::appendString(out, s);
-      }
-      break;
-    }
-    case gp::FieldDescriptor::CPPTYPE_MESSAGE:
-      writeMessage(out, rep ? r->GetRepeatedMessage(message, field, index) : r->GetMessage(message, field));
-      break;
+  if (field->cpp_type() == gp::FieldDescriptor::CPPTYPE_MESSAGE) {
+    const auto* r = message.GetReflection();
+    writeMessage(out, index >= 0 ? r->GetRepeatedMessage(message, field, index) : r->GetMessage(message, field));
+    return;
   }
+  detail::visitScalar(message, field, index,
+                      detail::Overloaded{
+                          [&](std::int32_t v) { appendInteger(out, v); },
+                          [&](std::uint32_t v) { appendInteger(out, v); },
+                          [&](std::int64_t v) { appendQuotedInteger(out, v); },
+                          [&](std::uint64_t v) { appendQuotedInteger(out, v); },
+                          [&](double v) { json::appendDouble(out, v); },
+                          [&](float v) { json::appendFloat(out, v); },
+                          [&](bool v) { out += v ? "true" : "false"; },
+                          // The raw number, so that numbers the enum does not list survive.
+                          [&](detail::EnumNumber e) { appendInteger(out, e.number); },
+                          [&](std::string_view s) { json::appendString(out, s); },
+                          [&](detail::Bytes b) {
+                            out += '"';
+                            out += json::base64Encode(b.data);
+                            out += '"';
+                          },
+                      });
 }
 
 // Map entries always carry both key and value, whatever their has-state inside the map.
