@@ -3,6 +3,7 @@
 #include <QObject>
 
 #include "goproto/quant/qgate/qgate.pb.h"
+#include "command/qgate_commands.h"
 #include "grpc/push_stream.h"
 #include "local_gateway/local_gateway.h"
 #include "test_commands.h"
@@ -124,7 +125,7 @@ TEST_F(PushStreamTest, StreamRequestsAreMatchedBySeq) {
   for (std::int64_t id : {1, 2, 3, 4, 5}) {
     Heartbeat req;
     req.set_seqid(id);
-    grpcStreamRequest(GATE_ECHO_REQ_CMD, req, &context_).then([&answers, id](const HeartbeatRsp& r) {
+    grpcStreamRequest(cmd::GATE_BIZ_HEARTBEAT_REQ_CMD, req, &context_).then([&answers, id](const HeartbeatRsp& r) {
       answers[id] = r.seqid();
     });
   }
@@ -149,7 +150,7 @@ TEST_F(PushStreamTest, StreamRequestFailures) {
     SCOPED_TRACE(c.name);
     gateway_->setFault(10, 1011, c.fault);
     std::optional<GatewayError> error;
-    grpcStreamRequest(GATE_ECHO_REQ_CMD, Heartbeat(), &context_)
+    grpcStreamRequest(cmd::GATE_BIZ_HEARTBEAT_REQ_CMD, Heartbeat(), &context_)
         .fail([&error](const GatewayError& e) { error = e; });
     ASSERT_TRUE(waitFor([&] { return error.has_value(); }, 3000));
     EXPECT_EQ(error->kind, c.kind);
