@@ -2,6 +2,7 @@
 
 #include <QObject>
 
+#include "goproto/quant/push/push.pb.h"
 #include "goproto/quant/qgate/qgate.pb.h"
 #include "command/qgate_commands.h"
 #include "grpc/push_stream.h"
@@ -177,6 +178,33 @@ TEST_F(PushStreamTest, GateErrorsAndUndecodableMessagesAreDroppedAndTheStreamSta
   QTest::qWait(200);
   EXPECT_EQ(gateway_->streamsOpened(), 1);
   EXPECT_TRUE(host_->notifications.empty());
+}
+
+TEST_F(PushStreamTest, NotificationsReachTheHost) {
+  open();
+  auto pushNotification = [&](const std::string& title, const std::string& errMsg) {
+    goproto::quant::push::Notification n;
+    n.set_title(title);
+    n.set_content("rb2505 买入 1 手已成交");
+    Msg outer;
+    outer.set_cmd(5115);
+    outer.set_errmsg(errMsg);
+    outer.set_body(n.SerializeAsString());
+    gateway_->push(outer);
+  };
+  pushNotification("成交通知", "suc");
+  pushNotification("第二条", "");
+  pushNotification("不应显示", "failed");
+  Msg broken;
+  broken.set_cmd(5115);
+  broken.set_body(std::string("\x0a\x7f\x01", 3));
+  gateway_->push(broken);
+  pushNotification("最后一条", "suc");
+  ASSERT_TRUE(waitFor([&] { return host_->notifications.size() == 3; })) << log_.dump();
+  EXPECT_EQ(host_->notifications,
+            (std::vector<std::string>{"成交通知", "第二条", "最后一条"}));
+  EXPECT_TRUE(log_.contains("undecodable notification dropped"));
+  EXPECT_EQ(gateway_->streamsOpened(), 1);
 }
 
 TEST_F(PushStreamTest, RejectedTokenAlertsWithTheGatewayTextAndEndsTheSession) {
