@@ -192,7 +192,9 @@ TEST_F(PushStreamTest, NotificationsReachTheHost) {
     outer.set_body(n.SerializeAsString());
     gateway_->push(outer);
   };
-  pushNotification("成交通知", "suc");
+  goproto::quant::push::Notification first;
+  first.set_title("成交通知");
+  gateway_->pushNotification(first);
   pushNotification("第二条", "");
   pushNotification("不应显示", "failed");
   Msg broken;
