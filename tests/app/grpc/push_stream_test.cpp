@@ -275,6 +275,20 @@ TEST_F(PushStreamTest, ConsecutiveFailuresWaitTheRetryDelayAndAMessageResetsIt) 
   ASSERT_TRUE(waitFor([&] { return log_.count("连接中断，0s 后重连…") == 2; })) << log_.dump();
 }
 
+TEST_F(PushStreamTest, LogoutDuringTheReconnectWaitOpensNothing) {
+  open();
+  int port = gateway_->port();
+  gateway_->stop();
+  ASSERT_TRUE(waitFor([&] { return log_.contains("连接中断，0s"); })) << log_.dump();
+  ASSERT_TRUE(waitFor([&] { return log_.count("连接中断，0s 后重连…") == 2; })) << log_.dump();
+  // Now in the 300 ms wait before the next attempt.
+  host_->logout();
+  startGateway(port);
+  QTest::qWait(800);
+  EXPECT_EQ(gateway_->streamsOpened(), 0);
+  EXPECT_FALSE(PushStream::instance()->isOpen());
+}
+
 TEST_F(PushStreamTest, StopClosesTheCallAndDoesNotReconnect) {
   open();
   stopGrpcStream();
