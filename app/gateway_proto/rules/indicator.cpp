@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "model/enum_value.h"
 #include "rules/common.h"
 
 namespace velkan::gateway::rules::indicator {
@@ -124,7 +125,7 @@ void completeStoredConfiguration(pb::Indicators& stored) {
 }
 
 bool drawsOnMainPane(const pb::IndicatorConfig& definition) {
-  return known(definition.painttype(), pb::IndicatorPaintType_IsValid) == pb::MAIN;
+  return knownEnumValue(definition.painttype()) == pb::MAIN;
 }
 
 OutputStyle outputStyle(std::string_view type) {
@@ -144,7 +145,7 @@ pb::IndicatorUserConfigItem startUserConfig(const pb::IndicatorConfig& definitio
 }
 
 bool offersEdit(const pb::KLineFormulaInfo& formula) {
-  return known(formula.indicatorinfo().type(), pb::IndicatorType_IsValid) == pb::USER;
+  return knownEnumValue(formula.indicatorinfo().type()) == pb::USER;
 }
 
 pb::KLineFormulaInfo formulaToSave(const pb::KLineFormulaInfo& formula, const pb::IndicatorConfig& edited,
