@@ -176,9 +176,9 @@ void fillEmptyTriggerLists(pb::StrategyEditReq& req) {
   if (req.takeprofitcondition_size() == 0) *req.add_takeprofitcondition() = firstTrigger(pb::TAKE_PROFIT_TRIGGER);
 }
 
-pb::StrategyCondition& addTrigger(google::protobuf::RepeatedPtrField<pb::StrategyCondition>& list) {
-  const pb::ConditionType kind =
-      list.empty() ? pb::UNKOWN : knownEnumValue(list.Get(0).info().conditiontype());
+pb::StrategyCondition& addTrigger(google::protobuf::RepeatedPtrField<pb::StrategyCondition>& list,
+                                  pb::ConditionType listKind) {
+  const pb::ConditionType kind = list.empty() ? listKind : knownEnumValue(list.Get(0).info().conditiontype());
   const std::string label = std::string(triggerStem(kind)) + std::to_string(list.size() + 1);
   pb::StrategyCondition* added = list.Add();
   *added->mutable_info() = newCondition(kind, label);
