@@ -308,6 +308,8 @@ TEST(TreeSitterMy, Tokens)
         {"_x1 := x1_y2;", {"identifier _x1", "identifier x1_y2"}},
         {"价格 := 日线均价2;", {"identifier 价格", "identifier 日线均价2"}},
         {"ÉTÉ := été;", {"identifier ÉTÉ", "identifier été"}},
+        {"\U00020000 := 1;", {"identifier \U00020000", "number_literal 1"}}, // beyond the BMP
+        {"e\u0301 := 1;", {"identifier e\u0301", "number_literal 1"}}, // combining mark continues
         {"a := /* x */ 1;", {"identifier a", "comment /* x */", "number_literal 1"}},
         {"a := 1; // x * y", {"identifier a", "number_literal 1", "comment // x * y"}},
         {"/* a ** b * / c */ x;", {"comment /* a ** b * / c */", "identifier x"}},
@@ -386,6 +388,8 @@ TEST(TreeSitterMy, SyntaxErrors)
         "a\u3000:= 1;", // an ideographic space is not whitespace
         "a\u00a0:= 1;", // nor is a no-break space
         "a := b AND;",
+        "\u0301x := 1;", // a combining mark cannot start a name
+        "1x := 1;",
         "a := AND b;",
     };
     for (const char *text : cases) {
@@ -516,6 +520,45 @@ TEST(TreeSitterMy, ChildPositions)
         auto p = parse("#EXPORT e x; #END");
         TSNode ex = ts_node_named_child(p.root(), 0);
         EXPECT_EQ(p.textOf(ts_node_child_by_field_name(ex, "name", 4)), "e");
+    }
+}
+
+// A comment between any two tokens changes nothing but the comment nodes.
+TEST(TreeSitterMy, CommentsBetweenAnyTokens)
+{
+    const char *texts[] = {
+        "a := b + c * d, buy(1);",
+        "VARIABLE: x .. - f(y, 'z') AND s.t;",
+        "#m[1, 2] AS n",
+        "#EXPORT e a := 1; b; #END",
+        "x > y, sell;",
+        "g();",
+    };
+    for (const char *text : texts) {
+        auto plain = parse(text);
+        ASSERT_FALSE(ts_node_has_error(plain.root())) << text;
+        std::vector<uint32_t> ends;
+        walk(plain.root(), [&](TSNode n) {
+            if (ts_node_child_count(n) == 0)
+                ends.push_back(ts_node_end_byte(n));
+        });
+        for (const std::string comment : {"/* c */", "// c\n"}) {
+            std::string commented;
+            uint32_t from = 0;
+            for (uint32_t end : ends) {
+                commented += plain.text.substr(from, end - from) + comment;
+                from = end;
+            }
+            commented += plain.text.substr(from);
+            auto p = parse(commented);
+            EXPECT_FALSE(ts_node_has_error(p.root())) << commented;
+            std::string tree = sexp(p.root());
+            size_t comments = 0;
+            for (size_t at; (at = tree.find(" (comment)")) != std::string::npos; ++comments)
+                tree.erase(at, 10);
+            EXPECT_EQ(comments, ends.size()) << commented;
+            EXPECT_EQ(tree, sexp(plain.root())) << commented;
+        }
     }
 }
 
