@@ -124,6 +124,13 @@ void completeStoredConfiguration(pb::Indicators& stored) {
   if (!stored.has_atr()) *stored.mutable_atr() = defaults.atr();
 }
 
+std::optional<pb::Indicators> takeStoredConfiguration(const pb::Indicators& stored) {
+  if (!isStoredConfiguration(stored)) return std::nullopt;
+  pb::Indicators taken = stored;
+  completeStoredConfiguration(taken);
+  return taken;
+}
+
 bool drawsOnMainPane(const pb::IndicatorConfig& definition) {
   return knownEnumValue(definition.painttype()) == pb::MAIN;
 }
