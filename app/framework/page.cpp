@@ -2,6 +2,8 @@
 
 #include <QShowEvent>
 
+#include "framework/overlay.h"
+
 namespace velkan {
 
 Page::Page(QWidget* parent) : QWidget(parent) {}
@@ -75,6 +77,11 @@ void to(QWidget* context, QWidget* page, std::function<void(QVariant)> onPopped)
 }
 
 void pop(QWidget* context, const QVariant& result) {
+  // A dialog or sheet closes first: it lies above every navigator.
+  if (Overlay* o = Overlay::of(context)) {
+    o->closeWith(result);
+    return;
+  }
   if (Navigator* n = Navigator::of(context)) n->pop(result);
 }
 
