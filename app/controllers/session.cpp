@@ -1,5 +1,7 @@
 #include "controllers/session.h"
 
+#include "framework/root.h"
+
 namespace velkan {
 namespace {
 
@@ -11,6 +13,8 @@ SessionFactory& factory() {
 }  // namespace
 
 void setSessionFactory(SessionFactory f) { factory() = std::move(f); }
+
+void Session::logout() { restartApp(); }
 
 std::unique_ptr<Session> makeSession() { return factory() ? factory()() : std::make_unique<Session>(); }
 
