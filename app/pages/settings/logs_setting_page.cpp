@@ -99,12 +99,7 @@ LogsSettingPage::LogsSettingPage(QWidget* parent) : Page(parent) {
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
-  auto* title = new QLabel(QStringLiteral("日志管理"));
-  title->setContentsMargins(16, 12, 16, 12);
-  QFont titleFont = title->font();
-  titleFont.setPixelSize(20);
-  title->setFont(titleFont);
-  column->addWidget(title);
+  column->addWidget(new AppBar(QStringLiteral("日志管理")));
 
   auto* note = new QLabel(QStringLiteral("日志仅用于 bug 排查，不会收集任何隐私数据。且日志文件保存在本地，仅由用户主动上传。"));
   note->setWordWrap(true);
@@ -129,6 +124,7 @@ LogsSettingPage::LogsSettingPage(QWidget* parent) : Page(parent) {
   buttons->setContentsMargins(16, 16, 16, 16);
   buttons->setSpacing(16);
   clear_ = new QPushButton(QStringLiteral("清除日志文件"));
+  clear_->setProperty("tonal", true);
   upload_ = new QPushButton;
   upload_->setDefault(true);
   for (QPushButton* b : {clear_, upload_}) {
