@@ -1,6 +1,7 @@
 #include "controllers/session.h"
 
 #include "framework/root.h"
+#include "grpc/push_stream.h"
 
 namespace velkan {
 namespace {
@@ -14,7 +15,10 @@ SessionFactory& factory() {
 
 void setSessionFactory(SessionFactory f) { factory() = std::move(f); }
 
-void Session::logout() { restartApp(); }
+void Session::logout() {
+  gateway::stopGrpcStream();
+  restartApp();
+}
 
 std::unique_ptr<Session> makeSession() { return factory() ? factory()() : std::make_unique<Session>(); }
 

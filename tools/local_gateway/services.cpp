@@ -3,7 +3,10 @@
 namespace velkan::local_gateway {
 
 void registerServices(LocalGateway& gateway) {
+  registerAccountService(gateway);
+  registerAdminService(gateway);
   registerQGateService(gateway);
+  registerQuoteService(gateway);
   registerUploadService(gateway);
 }
 

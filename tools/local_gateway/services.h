@@ -5,7 +5,10 @@
 
 namespace velkan::local_gateway {
 
+void registerAccountService(LocalGateway& gateway);
+void registerAdminService(LocalGateway& gateway);
 void registerQGateService(LocalGateway& gateway);
+void registerQuoteService(LocalGateway& gateway);
 void registerUploadService(LocalGateway& gateway);
 
 }  // namespace velkan::local_gateway
