@@ -2,8 +2,6 @@
 
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QUuid>
 
 #include "controllers/app_controller.h"
@@ -11,6 +9,7 @@
 #include "goproto/quant/push/push.pb.h"
 #include "framework/storage.h"
 #include "qt_app.h"
+#include "sandbox.h"
 #include "utils/log/log.h"
 #include "utils/notify/notify.h"
 
@@ -31,29 +30,12 @@ class FakeNotifier : public DesktopNotifier {
 
 class AppControllerTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    test::app();
-    QStandardPaths::setTestModeEnabled(true);
-    setStorageFile(dir_.filePath("settings.ini"));
-    root_ = std::make_unique<QWidget>();
-    setRootWindow(root_.get());
-  }
-  void TearDown() override {
-    Registry::reset();
-    test::flushDeletes();
-    setRootWindow(nullptr);
-    dropLogsUntilInit();
-  }
   AppController* start(int width) {
     AppController::setStartWidthForTests(width);
     return Registry::put(std::make_unique<AppController>());
   }
-  void restartApp() {
-    Registry::reset();
-    test::flushDeletes();
-  }
-  QTemporaryDir dir_;
-  std::unique_ptr<QWidget> root_;
+  void restartApp() { test::Sandbox::resetRegistry(); }
+  test::Sandbox sandbox_{true};
 };
 
 TEST_F(AppControllerTest, RegistersItsControllersAndStartsTheLog) {

@@ -2,14 +2,13 @@
 
 #include <QLineEdit>
 #include <QPointer>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 #include "framework/root.h"
 #include "framework/storage.h"
 #include "qt_app.h"
+#include "sandbox.h"
 #include "shell/app_window.h"
 #include "shell/routes.h"
 #include "shell/startup.h"
@@ -48,19 +47,9 @@ TEST(StartupTest, ScreenTable) {
 
 class ShellTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    test::app();
-    QStandardPaths::setTestModeEnabled(true);
-    setStorageFile(dir_.filePath("settings.ini"));
-    installRoutes();
-  }
-  void TearDown() override {
-    window_.reset();
-    Registry::reset();
-    test::flushDeletes();
-    dropLogsUntilInit();
-  }
-  QTemporaryDir dir_;
+  void SetUp() override { installRoutes(); }
+  void TearDown() override { window_.reset(); }
+  test::Sandbox sandbox_;
   std::unique_ptr<AppWindow> window_;
 };
 
