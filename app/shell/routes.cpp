@@ -36,7 +36,7 @@ RootRoutes& rootRoutes() {
 }
 
 void installRoutes() {
-  setSessionFactory([] { return std::make_unique<Session>(); });
+  setSessionFactory([] { return Registry::put(std::make_unique<Session>()); });
   rootRoutes().loginPage = [] { return namePage(QStringLiteral("期货期权交易客户端")); };
   rootRoutes().homePage = [] { return namePage(QStringLiteral("首页")); };
 }

@@ -165,7 +165,7 @@ TEST_F(AppControllerTest, GatewayHostReadsTheCurrentTreeAndShowsThroughTheApp) {
   EXPECT_EQ(host.sessionToken(), std::nullopt);  // no app controller yet
   EXPECT_EQ(host.packageName(), "velkan_app");
 
-  setSessionFactory([] { return std::make_unique<TokenSession>(); });
+  setSessionFactory([] { return Registry::put(std::make_unique<TokenSession>()); });
   AppController* app = start(1280);
   setSessionFactory({});
   EXPECT_EQ(host.sessionToken(), "tkn");
@@ -184,7 +184,7 @@ TEST_F(AppControllerTest, GatewayHostReadsTheCurrentTreeAndShowsThroughTheApp) {
   EXPECT_TRUE(closed);
 
   host.logout();
-  EXPECT_EQ(static_cast<TokenSession*>(app->userController)->logouts, 1);
+  EXPECT_EQ(Registry::find<TokenSession>().logouts, 1);  // found by its own type
 
   goproto::quant::push::Notification n;
   n.set_title("成交通知");
