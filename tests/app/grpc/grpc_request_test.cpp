@@ -41,6 +41,10 @@ concept SendableWithoutSelector = requires(C c, Heartbeat r) { grpcRequest(c, r)
 static_assert(SendableWithoutSelector<decltype(ECHO_REQ_CMD)>);
 static_assert(!SendableWithoutSelector<decltype(RELAY_ECHO_REQ_CMD)>);
 static_assert(!SendableWithoutSelector<decltype(TRADE_ECHO_REQ_CMD)>);
+template <typename C>
+concept OnceSendableWithoutSelector = requires(C c, Heartbeat r) { onceGrpcStreamRequest(c, r); };
+static_assert(OnceSendableWithoutSelector<decltype(ECHO_REQ_CMD)>);
+static_assert(!OnceSendableWithoutSelector<decltype(RELAY_ECHO_REQ_CMD)>);
 
 class GrpcRequestTest : public ::testing::Test {
  protected:
@@ -272,6 +276,22 @@ TEST_F(GrpcRequestTest, InvalidEndpointFailsCleanly) {
   auto outcome = send();
   ASSERT_TRUE(outcome->error);
   EXPECT_EQ(outcome->error->kind, GatewayError::Kind::Rejected);
+}
+
+// "127.1" reaches the same loopback server but is no dotted IPv4 literal, so the channel
+// uses TLS and the handshake with the plaintext gateway fails in transport, unless the
+// endpoint setting explicitly allows plaintext. (The system resolver, chosen for this test
+// binary, reads "127.1" as 127.0.0.1.)
+TEST_F(GrpcRequestTest, OtherHostsUseTlsUnlessPlaintextIsAllowed) {
+  host_->endpointAddress = "127.1:" + std::to_string(gateway_.port());
+  auto tls = send();
+  ASSERT_TRUE(tls->error);
+  EXPECT_EQ(tls->error->kind, GatewayError::Kind::Transport);
+  EXPECT_TRUE(gateway_.received().empty());
+
+  host_->allowPlaintext = true;
+  auto plain = send();
+  EXPECT_TRUE(plain->value) << (plain->error ? plain->error->describe() : "");
 }
 
 TEST_F(GrpcRequestTest, RelayAndTradingSelectorsReachTheGateway) {
