@@ -5,6 +5,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "framework/overlay.h"
 #include "framework/root.h"
 #include "framework/storage.h"
 #include "qt_app.h"
@@ -62,8 +63,12 @@ TEST_F(ShellTest, ShowsLoginWithoutSessionAndRestartsWithFreshControllers) {
   int ticks = 0;
   first->every(5, [&] { ++ticks; })->start();
 
+  auto* dialog = new Overlay(new QWidget, Overlay::Placement::Center, true);
+  QFuture<QVariant> dialogResult = dialog->result();
   restartApp();  // what the session's logout asks for
   EXPECT_EQ(Registry::size(), 0);
+  EXPECT_TRUE(dialogResult.isFinished());  // no dialog of the old session stays open
+  EXPECT_TRUE(Overlay::open().isEmpty());
   EXPECT_FALSE(first->timersRunning());
   ASSERT_TRUE(test::waitUntil([&] { return window_->home() != nullptr; }));
   test::flushDeletes();
