@@ -1,0 +1,13 @@
+#include "local_gateway/services.h"
+
+namespace velkan::local_gateway {
+
+void registerServices(LocalGateway& gateway) {
+  registerAccountService(gateway);
+  registerAdminService(gateway);
+  registerQGateService(gateway);
+  registerQuoteService(gateway);
+  registerUploadService(gateway);
+}
+
+}  // namespace velkan::local_gateway

@@ -1,0 +1,14 @@
+#pragma once
+// One registration function per gateway service, each in its own file.
+
+#include "local_gateway/local_gateway.h"
+
+namespace velkan::local_gateway {
+
+void registerAccountService(LocalGateway& gateway);
+void registerAdminService(LocalGateway& gateway);
+void registerQGateService(LocalGateway& gateway);
+void registerQuoteService(LocalGateway& gateway);
+void registerUploadService(LocalGateway& gateway);
+
+}  // namespace velkan::local_gateway
