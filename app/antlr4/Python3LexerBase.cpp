@@ -53,6 +53,22 @@ antlr4::atn::PredictionContextCache& lexerContextCache()
     return cache;
 }
 
+// A token whose text is exactly the one it was made with, even when empty: the
+// run time's token would show the input under its indices instead.
+class MadeToken : public CommonToken {
+public:
+    MadeToken(std::pair<antlr4::TokenSource*, CharStream*> source, size_t type, size_t channel,
+              size_t start, size_t stop, const std::string& text, size_t line, size_t column)
+        : CommonToken(source, type, channel, start, stop)
+    {
+        setText(text);
+        setLine(line);
+        setCharPositionInLine(column);
+    }
+
+    std::string getText() const override { return _text; }
+};
+
 bool isLineBreak(size_t c) { return c == '\r' || c == '\n' || c == '\f'; }
 
 } // namespace
@@ -77,21 +93,14 @@ std::unique_ptr<Token> Python3LexerBase::nextToken()
     if (!simulatorInstalled)
         installStartCachingSimulator();
 
-    if (_input->LA(1) == Token::EOF && !indentStack.empty()) {
-        for (auto it = pendingTokens.end(); it != pendingTokens.begin();) {
-            --it;
-            if ((*it)->getType() == Token::EOF)
-                it = pendingTokens.erase(it);
-        }
-        emitToken(MakeCommonToken(NEWLINE_TYPE, "\n"));
-        while (!indentStack.empty()) {
-            emitToken(CreateDedent());
-            indentStack.pop_back();
-        }
-        emitToken(MakeCommonToken(Token::EOF, "<EOF>"));
-    }
+    if (_input->LA(1) == Token::EOF && !indentStack.empty())
+        closeOpenBlocks();
 
     std::unique_ptr<Token> next = Lexer::nextToken();
+    // A skipped match (a trailing comment) can reach the end of input inside
+    // a block; the run time's EOF then gives way to the same closing sequence.
+    if (next && next->getType() == Token::EOF && !indentStack.empty())
+        closeOpenBlocks();
     if (next && next->getChannel() == Token::DEFAULT_CHANNEL)
         lastDefaultTokenLine = next->getLine();
 
@@ -100,6 +109,21 @@ std::unique_ptr<Token> Python3LexerBase::nextToken()
     std::unique_ptr<Token> front = std::move(pendingTokens.front());
     pendingTokens.pop_front();
     return front;
+}
+
+void Python3LexerBase::closeOpenBlocks()
+{
+    for (auto it = pendingTokens.end(); it != pendingTokens.begin();) {
+        --it;
+        if ((*it)->getType() == Token::EOF)
+            it = pendingTokens.erase(it);
+    }
+    emitToken(MakeCommonToken(NEWLINE_TYPE, "\n"));
+    while (!indentStack.empty()) {
+        emitToken(CreateDedent());
+        indentStack.pop_back();
+    }
+    emitToken(MakeCommonToken(Token::EOF, "<EOF>"));
 }
 
 void Python3LexerBase::emit(std::unique_ptr<Token> token)
@@ -172,8 +196,9 @@ std::unique_ptr<Token> Python3LexerBase::MakeCommonToken(size_t type, const std:
     // Indices count characters; the texts made here are ASCII, so bytes match.
     const size_t stop = _input->index() - 1;
     const size_t start = text.empty() ? stop : stop - text.size() + 1;
-    return _factory->create({this, _input}, type, text, channel, start, stop, tokenStartLine,
-                            tokenStartCharPositionInLine);
+    return std::make_unique<MadeToken>(std::make_pair(static_cast<antlr4::TokenSource*>(this), _input),
+                                       type, channel, start, stop, text, tokenStartLine,
+                                       tokenStartCharPositionInLine);
 }
 
 std::unique_ptr<Token> Python3LexerBase::CreateDedent()

@@ -37,6 +37,8 @@ public:
 
 private:
     void installStartCachingSimulator();
+    // Queues NEWLINE, a DEDENT per open block and EOF, dropping queued EOFs.
+    void closeOpenBlocks();
 
     std::deque<std::unique_ptr<antlr4::Token>> pendingTokens;
     std::vector<int> indentStack;

@@ -297,7 +297,7 @@ subject_expr
     ;
 
 star_named_expressions
-    : ',' star_named_expression+ ','?
+    : star_named_expression (',' star_named_expression)* ','?
     ;
 
 star_named_expression

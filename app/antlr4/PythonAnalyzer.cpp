@@ -34,7 +34,7 @@ public:
     {
         if (generation.load(std::memory_order_relaxed) != mine)
             throw AnalysisCancelled{};
-        if ((++calls & 0x3ff) == 0 && std::chrono::steady_clock::now() > deadline)
+        if ((++calls & 0x3f) == 0 && std::chrono::steady_clock::now() > deadline)
             throw AnalysisCancelled{};
     }
 
@@ -62,6 +62,49 @@ public:
 
 private:
     Cancellation& cancellation;
+};
+
+// Full-context prediction over deeply nested expressions can spend seconds in
+// one look-ahead step, merging ever deeper prediction contexts; each epsilon
+// transition it follows is a place to notice a cancellation.
+class CancellableParserATNSimulator : public antlr4::atn::ParserATNSimulator {
+public:
+    CancellableParserATNSimulator(antlr4::Parser* parser, const antlr4::atn::ATN& atn,
+                                  std::vector<antlr4::dfa::DFA>& decisionToDFA,
+                                  antlr4::atn::PredictionContextCache& cache,
+                                  Cancellation& cancellation)
+        : ParserATNSimulator(parser, atn, decisionToDFA, cache), cancellation(cancellation)
+    {
+    }
+
+protected:
+    std::shared_ptr<antlr4::atn::ATNConfig> getEpsilonTarget(std::shared_ptr<antlr4::atn::ATNConfig> const& config,
+                                                         antlr4::atn::Transition* t, bool collectPredicates,
+                                                         bool inContext, bool fullCtx,
+                                                         bool treatEofAsEpsilon) override
+    {
+        cancellation.check();
+        return ParserATNSimulator::getEpsilonTarget(config, t, collectPredicates, inContext, fullCtx,
+                                                    treatEofAsEpsilon);
+    }
+
+private:
+    Cancellation& cancellation;
+};
+
+// The generated parser with a simulator that can be cancelled, over the same
+// class-wide ATN, DFAs and prediction-context cache.
+class CancellableParser : public Python3Parser {
+public:
+    CancellableParser(antlr4::TokenStream* input, Cancellation& cancellation)
+        : Python3Parser(input)
+    {
+        auto* generated = getInterpreter<antlr4::atn::ParserATNSimulator>();
+        _interpreter = new CancellableParserATNSimulator(this, generated->atn, generated->decisionToDFA,
+                                                         generated->getSharedContextCache(),
+                                                         cancellation);
+        delete generated;
+    }
 };
 
 // Gives rule contexts back the spare capacity of their child lists.
@@ -192,7 +235,7 @@ std::optional<AnalysisResult> runAnalysis(const std::string& code, Cancellation&
         antlr4::ANTLRInputStream input(code + "\n");
         Python3Lexer lexer(&input);
         CancellableTokenStream tokens(&lexer, cancellation);
-        Python3Parser parser(&tokens);
+        CancellableParser parser(&tokens, cancellation);
 
         AnalysisResult result;
         Python3ErrorListener listener(
