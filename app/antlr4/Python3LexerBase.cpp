@@ -78,6 +78,8 @@ Python3LexerBase::Python3LexerBase(CharStream* input) : antlr4::Lexer(input) {}
 void Python3LexerBase::installStartCachingSimulator()
 {
     simulatorInstalled = true;
+    if (!cachesStartState())
+        return;
     auto* current = dynamic_cast<antlr4::atn::LexerATNSimulator*>(_interpreter);
     if (current == nullptr)
         return;

@@ -35,6 +35,11 @@ public:
     std::unique_ptr<antlr4::Token> CreateDedent();
     static int getIndentationCount(const std::string& spaces);
 
+protected:
+    // Whether the lexer reuses one start state for every token not at the
+    // start of the input; the run time's own simulator is kept when false.
+    virtual bool cachesStartState() const { return true; }
+
 private:
     void installStartCachingSimulator();
     // Queues NEWLINE, a DEDENT per open block and EOF, dropping queued EOFs.

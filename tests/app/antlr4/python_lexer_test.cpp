@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -203,6 +205,45 @@ TEST(Python3Lexer, IndentationWidths)
         {"       \t", 8}, {"\t\t", 16}, {" \t \t", 16}};
     for (const auto& [text, width] : cases)
         EXPECT_EQ(Python3LexerBase::getIndentationCount(text), width) << ::testing::PrintToString(text);
+}
+
+// The run time's own simulator, which recomputes the start state per token.
+class UncachedLexer : public Python3Lexer {
+public:
+    using Python3Lexer::Python3Lexer;
+
+protected:
+    bool cachesStartState() const override { return false; }
+};
+
+template <typename LexerType>
+std::vector<std::string> fullTokens(const std::string& text)
+{
+    antlr4::ANTLRInputStream input(text);
+    LexerType lexer(&input);
+    lexer.removeErrorListeners();
+    antlr4::CommonTokenStream tokens(&lexer);
+    tokens.fill();
+    std::vector<std::string> out;
+    for (antlr4::Token* t : tokens.getTokens())
+        out.push_back(t->toString());
+    return out;
+}
+
+TEST(Python3Lexer, StartStateCacheGivesTheSameTokens)
+{
+    std::vector<std::string> texts = {
+        "  x = 1\n", "\n\nif a:\n\tb = (1,\n 2)  # c\n\n    c\nd\n", "x = 'a' \\\n + r\"b\"\n$\n",
+        "match p:\n    case [1, *_]:\n        pass\n"};
+    for (const char* path : {"/usr/lib/python3.11/json/decoder.py", "/usr/lib/python3.11/argparse.py"}) {
+        std::ifstream file(path, std::ios::binary);
+        std::ostringstream content;
+        content << file.rdbuf();
+        if (!content.str().empty())
+            texts.push_back(content.str());
+    }
+    for (const auto& text : texts)
+        EXPECT_EQ(fullTokens<Python3Lexer>(text), fullTokens<UncachedLexer>(text)) << text.substr(0, 40);
 }
 
 } // namespace
