@@ -58,9 +58,9 @@ TEST(Python3Parser, RuleNamesAndAtn)
     EXPECT_EQ(atn.maxTokenType, 102u);
     for (size_t r = 0; r < 119; ++r)
         EXPECT_EQ(atn.ruleToStartState[r]->stateNumber, 2 * r) << r;
-    // A faithful regeneration has 1435 states; ours differs by a little in how
-    // some rules are written (see the grammar), so only the order of magnitude is fixed.
-    EXPECT_NEAR(static_cast<double>(atn.states.size()), 1435.0, 10.0);
+    // Pinned so that an accidental change of a rule shows.
+    EXPECT_EQ(atn.states.size(), 1433u);
+    EXPECT_EQ(parser.getSerializedATN()[0], 3u);
 }
 
 struct Case {
