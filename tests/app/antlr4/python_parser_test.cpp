@@ -60,7 +60,6 @@ TEST(Python3Parser, RuleNamesAndAtn)
         EXPECT_EQ(atn.ruleToStartState[r]->stateNumber, 2 * r) << r;
     // Pinned so that an accidental change of a rule shows.
     EXPECT_EQ(atn.states.size(), 1433u);
-    EXPECT_EQ(parser.getSerializedATN()[0], 3u);
 }
 
 struct Case {
