@@ -19,12 +19,11 @@ std::string nested(int depth)
     return "x = " + std::string(depth, '(') + "1" + std::string(depth, ')') + "\n";
 }
 
-std::string longExpression(int terms)
+// Takes the parser far longer than any budget here: each unary minus makes the
+// prediction look ahead over all the following ones.
+std::string slowText()
 {
-    std::string text = "x = 1";
-    for (int i = 1; i < terms; ++i)
-        text += " + 1";
-    return text + "\n";
+    return "x = " + std::string(5000, '-') + "y\n";
 }
 
 TEST(PythonAnalyzer, CodeCallbackGetsTheTextAsHeldBeforeTheResult)
@@ -71,7 +70,7 @@ TEST(PythonAnalyzer, NewerTextCancelsTheRunningAnalysis)
     PythonAnalyzer analyzer({}, std::chrono::seconds(60));
     std::promise<std::optional<AnalysisResult>> first;
     std::promise<std::optional<AnalysisResult>> second;
-    analyzer.analyze(longExpression(50000),
+    analyzer.analyze(slowText(),
                      [&](std::optional<AnalysisResult> r) { first.set_value(std::move(r)); });
     analyzer.analyze("x = 1\n",
                      [&](std::optional<AnalysisResult> r) { second.set_value(std::move(r)); });
@@ -85,7 +84,7 @@ TEST(PythonAnalyzer, TimeBudgetCancels)
 {
     PythonAnalyzer analyzer({}, std::chrono::milliseconds(50));
     const auto started = std::chrono::steady_clock::now();
-    EXPECT_FALSE(analyzer.analyzeAndWait(longExpression(50000)).has_value());
+    EXPECT_FALSE(analyzer.analyzeAndWait(slowText()).has_value());
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
     // The analyzer stays usable.
     auto next = analyzer.analyzeAndWait("x = 1\n");
@@ -100,7 +99,7 @@ TEST(PythonAnalyzer, DestroyingCancelsPendingWork)
     {
         PythonAnalyzer analyzer;
         for (int i = 0; i < 3; ++i)
-            analyzer.analyze(longExpression(20000), [&](std::optional<AnalysisResult>) {
+            analyzer.analyze(slowText(), [&](std::optional<AnalysisResult>) {
                 std::lock_guard lock(mutex);
                 ++calls;
             });
