@@ -11,7 +11,6 @@
 #include "Python3Lexer.h"
 #include "Python3Parser.h"
 #include "antlr4-runtime.h"
-#include "tree/ParseTreeWalker.h"
 
 namespace velkan::code {
 namespace {
@@ -105,15 +104,6 @@ public:
                                                          cancellation);
         delete generated;
     }
-};
-
-// Gives rule contexts back the spare capacity of their child lists.
-class TrimToSizeListener : public antlr4::tree::ParseTreeListener {
-public:
-    void visitTerminal(antlr4::tree::TerminalNode*) override {}
-    void visitErrorNode(antlr4::tree::ErrorNode*) override {}
-    void enterEveryRule(antlr4::ParserRuleContext*) override {}
-    void exitEveryRule(antlr4::ParserRuleContext* ctx) override { ctx->children.shrink_to_fit(); }
 };
 
 int columnOf(const std::string& text, size_t lineStart, size_t at)
@@ -242,9 +232,9 @@ std::optional<AnalysisResult> runAnalysis(const std::string& code, Cancellation&
             [&result](Issue issue) { result.issues.push_back(std::move(issue)); });
         parser.addErrorListener(&listener);
 
-        antlr4::tree::ParseTree* tree = parser.file_input();
-        TrimToSizeListener trim;
-        antlr4::tree::ParseTreeWalker::DEFAULT.walk(&trim, tree);
+        // The parse tree is built, as the run time does by default, and dropped
+        // with the parser; walking it first would change nothing here.
+        parser.file_input();
         return result;
     } catch (const AnalysisCancelled&) {
         return std::nullopt;
