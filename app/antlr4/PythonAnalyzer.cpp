@@ -1,7 +1,5 @@
 #include "PythonAnalyzer.h"
 
-#include <pthread.h>
-
 #include <future>
 #include <stdexcept>
 
@@ -252,13 +250,11 @@ PythonAnalyzer::PythonAnalyzer(CodeCallback codeCallback, std::chrono::milliseco
     pthread_attr_t attributes;
     pthread_attr_init(&attributes);
     pthread_attr_setstacksize(&attributes, kWorkerStackBytes);
-    pthread_t thread;
-    const int rc = pthread_create(&thread, &attributes, &PythonAnalyzer::workerMain, this);
+    // std::thread cannot be given a stack size.
+    const int rc = pthread_create(&worker, &attributes, &PythonAnalyzer::workerMain, this);
     pthread_attr_destroy(&attributes);
     if (rc != 0)
         throw std::runtime_error("cannot start the script checker thread");
-    worker = thread;
-    workerStarted = true;
 }
 
 PythonAnalyzer::~PythonAnalyzer()
@@ -273,8 +269,7 @@ PythonAnalyzer::~PythonAnalyzer()
     wake.notify_all();
     if (dropped && dropped->done)
         dropped->done(std::nullopt);
-    if (workerStarted)
-        pthread_join(static_cast<pthread_t>(worker), nullptr);
+    pthread_join(worker, nullptr);
 }
 
 void PythonAnalyzer::analyze(const std::string& text, ResultCallback done)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <pthread.h>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -59,8 +61,7 @@ private:
     bool stopping = false;
     std::atomic<std::uint64_t> generation{0};
 
-    unsigned long worker = 0; // pthread_t
-    bool workerStarted = false;
+    pthread_t worker{};
 };
 
 } // namespace velkan::code
