@@ -81,6 +81,9 @@ TEST(Python3Parser, ValidScripts)
     runCases({
         {"empty", "", {}},
         {"only line breaks", "\n\n\r\n\n", {}},
+        {"no line break at the end", "x = 1", {}},
+        {"block without a line break at the end", "if x:\n    y = 1", {}},
+        {"comment without a line break at the end of a block", "while x:\n    y = 1  # done", {}},
         {"only comments", "# one\n   # two\n#three", {}},
         {"match and _ as names", "match = 1\n_ = match + 1\nprint(match, _)\nmatch.x = _.y\n", {}},
         {"match statement with every pattern kind",
