@@ -1,0 +1,35 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace velkan::code {
+
+// A problem found in a script, as the code editor marks it in its gutter.
+struct Issue {
+    int line = 0;        // 0-based line of the text
+    int column = 0;      // 0-based column, for tools; the editor shows lines only
+    std::string message;
+
+    bool operator==(const Issue&) const = default;
+};
+
+struct AnalysisResult {
+    std::vector<Issue> issues; // in the order they were found
+};
+
+// What the code editor installs to check the text it holds.
+class CodeAnalyzer {
+public:
+    // Called exactly once per analyze(), on a worker thread: with the result,
+    // or with nothing when the analysis was cancelled (a newer text arrived,
+    // the time budget ran out, or the analyzer was destroyed).
+    using ResultCallback = std::function<void(std::optional<AnalysisResult>)>;
+
+    virtual ~CodeAnalyzer() = default;
+    virtual void analyze(const std::string& text, ResultCallback done) = 0;
+};
+
+} // namespace velkan::code

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <deque>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "antlr4-runtime.h"
+
+// Base of the generated Python3Lexer: turns line breaks and indentation into
+// NEWLINE, INDENT and DEDENT tokens, drops line breaks inside brackets and
+// before blank or comment-only lines, and closes open blocks at end of input.
+class Python3LexerBase : public antlr4::Lexer {
+public:
+    // Token types shared with the generated lexer (checked by the tests).
+    static constexpr size_t INDENT_TYPE = 1;
+    static constexpr size_t DEDENT_TYPE = 2;
+    static constexpr size_t NEWLINE_TYPE = 44;
+
+    explicit Python3LexerBase(antlr4::CharStream* input);
+
+    std::unique_ptr<antlr4::Token> nextToken() override;
+    // Every token the run time emits, its own end-of-input token included,
+    // passes through here.
+    void emit(std::unique_ptr<antlr4::Token> token) override;
+    void emitToken(std::unique_ptr<antlr4::Token> token);
+
+    // Grammar actions and predicate.
+    void onNewLine();
+    void openBrace();
+    void closeBrace();
+    bool atStartOfInput();
+
+    std::unique_ptr<antlr4::Token> MakeCommonToken(size_t type, const std::string& text);
+    std::unique_ptr<antlr4::Token> CreateDedent();
+    static int getIndentationCount(const std::string& spaces);
+
+protected:
+    // Whether the lexer reuses one start state for every token not at the
+    // start of the input; the run time's own simulator is kept when false.
+    virtual bool cachesStartState() const { return true; }
+
+private:
+    void installStartCachingSimulator();
+    // Queues NEWLINE, a DEDENT per open block and EOF, dropping queued EOFs.
+    void closeOpenBlocks();
+
+    std::deque<std::unique_ptr<antlr4::Token>> pendingTokens;
+    std::vector<int> indentStack;
+    int bracketDepth = 0;
+    // Line of the last channel-0 token the run time returned; DEDENTs carry it.
+    // Kept as a number: the token itself belongs to the token stream.
+    size_t lastDefaultTokenLine = 0;
+    bool simulatorInstalled = false;
+};

@@ -1,0 +1,329 @@
+#include "PythonAnalyzer.h"
+
+#include <future>
+#include <stdexcept>
+
+#include <spdlog/spdlog.h>
+
+#include "Python3ErrorListener.h"
+#include "Python3Lexer.h"
+#include "Python3Parser.h"
+#include "antlr4-runtime.h"
+
+namespace velkan::code {
+namespace {
+
+// Deep but legal scripts recurse deeply in the parser and in the run time's
+// prediction; this is reserved address space, touched only as far as used.
+constexpr size_t kWorkerStackBytes = size_t(512) << 20;
+
+struct AnalysisCancelled {};
+
+class Cancellation {
+public:
+    Cancellation(const std::atomic<std::uint64_t>& generation, std::uint64_t mine,
+                 std::chrono::steady_clock::time_point deadline)
+        : generation(generation), mine(mine), deadline(deadline)
+    {
+    }
+
+    void check()
+    {
+        if (generation.load(std::memory_order_relaxed) != mine)
+            throw AnalysisCancelled{};
+        if ((++calls & 0x3f) == 0 && std::chrono::steady_clock::now() > deadline)
+            throw AnalysisCancelled{};
+    }
+
+private:
+    const std::atomic<std::uint64_t>& generation;
+    const std::uint64_t mine;
+    const std::chrono::steady_clock::time_point deadline;
+    unsigned calls = 0;
+};
+
+// Every look-ahead of the parser and of its prediction passes through LT, so
+// this is where a long analysis notices that it has been cancelled.
+class CancellableTokenStream : public antlr4::CommonTokenStream {
+public:
+    CancellableTokenStream(antlr4::TokenSource* source, Cancellation& cancellation)
+        : CommonTokenStream(source), cancellation(cancellation)
+    {
+    }
+
+    antlr4::Token* LT(ssize_t k) override
+    {
+        cancellation.check();
+        return CommonTokenStream::LT(k);
+    }
+
+private:
+    Cancellation& cancellation;
+};
+
+// Full-context prediction over deeply nested expressions can spend seconds in
+// one look-ahead step, merging ever deeper prediction contexts; each epsilon
+// transition it follows is a place to notice a cancellation.
+class CancellableParserATNSimulator : public antlr4::atn::ParserATNSimulator {
+public:
+    CancellableParserATNSimulator(antlr4::Parser* parser, const antlr4::atn::ATN& atn,
+                                  std::vector<antlr4::dfa::DFA>& decisionToDFA,
+                                  antlr4::atn::PredictionContextCache& cache,
+                                  Cancellation& cancellation)
+        : ParserATNSimulator(parser, atn, decisionToDFA, cache), cancellation(cancellation)
+    {
+    }
+
+protected:
+    std::shared_ptr<antlr4::atn::ATNConfig> getEpsilonTarget(std::shared_ptr<antlr4::atn::ATNConfig> const& config,
+                                                         antlr4::atn::Transition* t, bool collectPredicates,
+                                                         bool inContext, bool fullCtx,
+                                                         bool treatEofAsEpsilon) override
+    {
+        cancellation.check();
+        return ParserATNSimulator::getEpsilonTarget(config, t, collectPredicates, inContext, fullCtx,
+                                                    treatEofAsEpsilon);
+    }
+
+private:
+    Cancellation& cancellation;
+};
+
+// The generated parser with a simulator that can be cancelled, over the same
+// class-wide ATN, DFAs and prediction-context cache.
+class CancellableParser : public Python3Parser {
+public:
+    CancellableParser(antlr4::TokenStream* input, Cancellation& cancellation)
+        : Python3Parser(input)
+    {
+        auto* generated = getInterpreter<antlr4::atn::ParserATNSimulator>();
+        _interpreter = new CancellableParserATNSimulator(this, generated->atn, generated->decisionToDFA,
+                                                         generated->getSharedContextCache(),
+                                                         cancellation);
+        delete generated;
+    }
+};
+
+int columnOf(const std::string& text, size_t lineStart, size_t at)
+{
+    int column = 0;
+    for (size_t i = lineStart; i < at; ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80)
+            ++column;
+    }
+    return column;
+}
+
+// Where the text stops being UTF-8, as an issue.
+std::optional<Issue> findInvalidUtf8(const std::string& text)
+{
+    int line = 0;
+    size_t lineStart = 0;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    const size_t size = text.size();
+    for (size_t i = 0; i < size;) {
+        const unsigned char c = bytes[i];
+        if (c == '\n') {
+            ++line;
+            lineStart = i + 1;
+        }
+        size_t length = 0;
+        std::uint32_t min = 0;
+        std::uint32_t value = 0;
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        if ((c & 0xE0) == 0xC0) {
+            length = 2, min = 0x80, value = c & 0x1F;
+        } else if ((c & 0xF0) == 0xE0) {
+            length = 3, min = 0x800, value = c & 0x0F;
+        } else if ((c & 0xF8) == 0xF0) {
+            length = 4, min = 0x10000, value = c & 0x07;
+        }
+        bool valid = length != 0 && i + length <= size;
+        for (size_t k = 1; valid && k < length; ++k) {
+            valid = (bytes[i + k] & 0xC0) == 0x80;
+            value = (value << 6) | (bytes[i + k] & 0x3F);
+        }
+        valid = valid && value >= min && value <= 0x10FFFF && (value < 0xD800 || value > 0xDFFF);
+        if (!valid)
+            return Issue{line, columnOf(text, lineStart, i), "invalid UTF-8 in the text"};
+        i += length;
+    }
+    return std::nullopt;
+}
+
+// Python refuses brackets nested deeper than 200; so do we, before the parser
+// would recurse once per level. Brackets inside strings and comments do not count.
+std::optional<Issue> findTooDeepNesting(const std::string& text)
+{
+    int line = 0;
+    size_t lineStart = 0;
+    int depth = 0;
+    const size_t size = text.size();
+    auto newline = [&](size_t i) {
+        ++line;
+        lineStart = i + 1;
+    };
+    for (size_t i = 0; i < size; ++i) {
+        const char c = text[i];
+        if (c == '\n') {
+            newline(i);
+        } else if (c == '#') {
+            while (i + 1 < size && text[i + 1] != '\n')
+                ++i;
+        } else if (c == '\'' || c == '"') {
+            const bool triple = i + 2 < size && text[i + 1] == c && text[i + 2] == c;
+            i += triple ? 3 : 1;
+            for (; i < size; ++i) {
+                if (text[i] == '\\' && i + 1 < size) {
+                    if (text[++i] == '\n')
+                        newline(i);
+                } else if (text[i] == '\n') {
+                    if (!triple)
+                        break; // an unterminated string ends with its line
+                    newline(i);
+                } else if (text[i] == c &&
+                           (!triple || (i + 2 < size && text[i + 1] == c && text[i + 2] == c))) {
+                    i += triple ? 2 : 0;
+                    break;
+                }
+            }
+            if (i < size && text[i] == '\n')
+                newline(i);
+        } else if (c == '(' || c == '[' || c == '{') {
+            if (++depth > PythonAnalyzer::kMaxNesting)
+                return Issue{line, columnOf(text, lineStart, i), "too many nested parentheses"};
+        } else if (c == ')' || c == ']' || c == '}') {
+            if (depth > 0)
+                --depth;
+        }
+    }
+    return std::nullopt;
+}
+
+std::mutex& analysisMutex()
+{
+    // The lexer's and the parser's DFAs are shared by every analysis in the
+    // process; one analysis at a time keeps them consistent.
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::optional<AnalysisResult> runAnalysis(const std::string& code, Cancellation& cancellation)
+{
+    if (auto issue = findInvalidUtf8(code))
+        return AnalysisResult{{*issue}};
+    if (auto issue = findTooDeepNesting(code))
+        return AnalysisResult{{*issue}};
+
+    std::lock_guard lock(analysisMutex());
+    try {
+        antlr4::ANTLRInputStream input(code + "\n");
+        Python3Lexer lexer(&input);
+        CancellableTokenStream tokens(&lexer, cancellation);
+        CancellableParser parser(&tokens, cancellation);
+
+        AnalysisResult result;
+        Python3ErrorListener listener(
+            [&result](Issue issue) { result.issues.push_back(std::move(issue)); });
+        parser.addErrorListener(&listener);
+
+        // The parse tree is built, as the run time does by default, and dropped
+        // with the parser; walking it first would change nothing here.
+        parser.file_input();
+        return result;
+    } catch (const AnalysisCancelled&) {
+        return std::nullopt;
+    } catch (const std::exception& e) {
+        spdlog::warn("python analysis failed: {}", e.what());
+        return AnalysisResult{{Issue{0, 0, "the text could not be checked"}}};
+    }
+}
+
+} // namespace
+
+PythonAnalyzer::PythonAnalyzer(CodeCallback codeCallback, std::chrono::milliseconds budget)
+    : codeCallback(std::move(codeCallback)), budget(budget)
+{
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, kWorkerStackBytes);
+    // std::thread cannot be given a stack size.
+    const int rc = pthread_create(&worker, &attributes, &PythonAnalyzer::workerMain, this);
+    pthread_attr_destroy(&attributes);
+    if (rc != 0)
+        throw std::runtime_error("cannot start the script checker thread");
+}
+
+PythonAnalyzer::~PythonAnalyzer()
+{
+    std::optional<Job> dropped;
+    {
+        std::lock_guard lock(mutex);
+        stopping = true;
+        ++generation;
+        dropped.swap(pending);
+    }
+    wake.notify_all();
+    if (dropped && dropped->done)
+        dropped->done(std::nullopt);
+    pthread_join(worker, nullptr);
+}
+
+void PythonAnalyzer::analyze(const std::string& text, ResultCallback done)
+{
+    if (codeCallback)
+        codeCallback(text);
+    std::optional<Job> replaced;
+    {
+        std::lock_guard lock(mutex);
+        const std::uint64_t mine = ++generation;
+        replaced.swap(pending);
+        pending = Job{text, std::move(done), mine};
+    }
+    wake.notify_all();
+    if (replaced && replaced->done)
+        replaced->done(std::nullopt);
+}
+
+std::optional<AnalysisResult> PythonAnalyzer::analyzeAndWait(const std::string& text)
+{
+    std::promise<std::optional<AnalysisResult>> outcome;
+    auto future = outcome.get_future();
+    analyze(text, [&outcome](std::optional<AnalysisResult> result) {
+        outcome.set_value(std::move(result));
+    });
+    return future.get();
+}
+
+void* PythonAnalyzer::workerMain(void* self)
+{
+    static_cast<PythonAnalyzer*>(self)->workerLoop();
+    return nullptr;
+}
+
+void PythonAnalyzer::workerLoop()
+{
+    for (;;) {
+        Job job;
+        {
+            std::unique_lock lock(mutex);
+            wake.wait(lock, [this] { return stopping || pending.has_value(); });
+            if (stopping)
+                return;
+            job = std::move(*pending);
+            pending.reset();
+        }
+        Cancellation cancellation(generation, job.generation,
+                                  std::chrono::steady_clock::now() + budget);
+        std::optional<AnalysisResult> result = runAnalysis(job.text, cancellation);
+        if (generation.load() != job.generation)
+            result.reset(); // a newer text arrived meanwhile: this result is stale
+        if (job.done)
+            job.done(std::move(result));
+    }
+}
+
+} // namespace velkan::code

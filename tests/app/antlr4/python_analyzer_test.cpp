@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <future>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "analyze_helper.h"
+
+namespace {
+
+using velkan::code::AnalysisResult;
+using velkan::code::Issue;
+using velkan::code::PythonAnalyzer;
+using Issues = std::vector<Issue>;
+
+std::string nested(int depth)
+{
+    return "x = " + std::string(depth, '(') + "1" + std::string(depth, ')') + "\n";
+}
+
+// Takes the parser far longer than any budget here: each unary minus makes the
+// prediction look ahead over all the following ones.
+std::string slowText()
+{
+    return "x = " + std::string(5000, '-') + "y\n";
+}
+
+TEST(PythonAnalyzer, CodeCallbackGetsTheTextAsHeldBeforeTheResult)
+{
+    std::vector<std::string> seen;
+    PythonAnalyzer analyzer([&seen](const std::string& text) { seen.push_back(text); });
+    std::promise<std::optional<AnalysisResult>> outcome;
+    analyzer.analyze("x = (\n", [&](std::optional<AnalysisResult> r) {
+        outcome.set_value(std::move(r));
+    });
+    // Called synchronously, before the analysis runs.
+    ASSERT_EQ(seen, std::vector<std::string>{"x = (\n"});
+    auto result = outcome.get_future().get();
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->issues.size(), 1u);
+}
+
+TEST(PythonAnalyzer, ChecksBeforeParsing)
+{
+    const std::vector<std::tuple<const char*, std::string, Issues>> cases = {
+        {"nesting at the limit", nested(200), {}},
+        {"nesting over the limit", "a = 1\n" + nested(201),
+         {{1, 4 + 200, "too many nested parentheses"}}},
+        {"mixed brackets over the limit", "y = " + std::string(150, '[') + std::string(60, '{'),
+         {{0, 4 + 200, "too many nested parentheses"}}},
+        {"brackets in strings and comments do not count",
+         "s = '" + std::string(300, '(') + "'\n# " + std::string(300, '[') + "\nt = \"\"\"\n" +
+             std::string(300, '{') + "\n\"\"\"\n",
+         {}},
+        {"invalid UTF-8", "x = 1\ny = 'caf\xc3'\n", {{1, 8, "invalid UTF-8 in the text"}}},
+        {"encoded surrogate", "\xed\xa0\x80\n", {{0, 0, "invalid UTF-8 in the text"}}},
+        {"valid UTF-8 names and strings", "名字 = '价格'\nπ = 3.14\n", {}},
+        {"NUL byte", std::string("x = 1\0\n", 7),
+         {{0, 5, std::string("extraneous input '\0' expecting {NEWLINE, ';'}", 45)}}},
+    };
+    for (const auto& [name, text, expected] : cases) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(pytest::issuesOf(text), expected);
+    }
+}
+
+TEST(PythonAnalyzer, NewerTextCancelsTheRunningAnalysis)
+{
+    PythonAnalyzer analyzer({}, std::chrono::seconds(60));
+    std::promise<std::optional<AnalysisResult>> first;
+    std::promise<std::optional<AnalysisResult>> second;
+    analyzer.analyze(slowText(),
+                     [&](std::optional<AnalysisResult> r) { first.set_value(std::move(r)); });
+    analyzer.analyze("x = 1\n",
+                     [&](std::optional<AnalysisResult> r) { second.set_value(std::move(r)); });
+    EXPECT_FALSE(first.get_future().get().has_value());
+    auto latest = second.get_future().get();
+    ASSERT_TRUE(latest);
+    EXPECT_TRUE(latest->issues.empty());
+}
+
+TEST(PythonAnalyzer, TimeBudgetCancels)
+{
+    PythonAnalyzer analyzer({}, std::chrono::milliseconds(50));
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_FALSE(analyzer.analyzeAndWait(slowText()).has_value());
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    // The analyzer stays usable.
+    auto next = analyzer.analyzeAndWait("x = 1\n");
+    ASSERT_TRUE(next);
+    EXPECT_TRUE(next->issues.empty());
+}
+
+TEST(PythonAnalyzer, DestroyingCancelsPendingWork)
+{
+    std::mutex mutex;
+    int calls = 0;
+    {
+        PythonAnalyzer analyzer;
+        for (int i = 0; i < 3; ++i)
+            analyzer.analyze(slowText(), [&](std::optional<AnalysisResult>) {
+                std::lock_guard lock(mutex);
+                ++calls;
+            });
+    }
+    EXPECT_EQ(calls, 3);
+}
+
+TEST(PythonAnalyzer, RepeatedAnalysesGiveTheSameIssues)
+{
+    const std::string text = "def f(:\n    pass\nx = [1,\n";
+    const Issues first = pytest::issuesOf(text);
+    EXPECT_FALSE(first.empty());
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(pytest::issuesOf(text), first);
+}
+
+} // namespace
