@@ -1,0 +1,98 @@
+#pragma once
+// A fixed-size history of bars, the formulas parsed into it and the series they compute. Bars are
+// fed oldest first; each bar is evaluated by every formula at once, in constant work per statement
+// apart from the window loops of a few built-ins.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ast.h"
+
+namespace calculator {
+
+struct ParseResult {
+  int64_t index = -1;
+  std::vector<Diagnostic> diagnostics;
+};
+
+class Calculator {
+ public:
+  // Throws std::invalid_argument for a capacity below 1 and std::bad_alloc when the input series
+  // do not fit in memory.
+  explicit Calculator(int64_t capacity);
+  ~Calculator();
+  Calculator(const Calculator &) = delete;
+  Calculator &operator=(const Calculator &) = delete;
+
+  // Names an externally fed series; every formula created afterwards can read it.
+  void addPreVariable(const std::string &name);
+
+  int64_t NewFormula();
+  ParseResult Parse(std::string_view source);
+  void CalcWithPreVariables(double open, double high, double low, double close, double vol, double time,
+                            const std::vector<double> &extra = {});
+  void Reset();
+  int64_t GetLength() const;
+  void Close();
+  void deleteFormula(int64_t f);
+
+  // The formula in slot f, or null when the slot is empty or out of range.
+  AST *formula(int64_t f) const;
+
+  // Evaluation, for the built-ins and for tests.
+  double eval(Expression *e);
+  double saveEval(Expression *e);
+  double getExpVal(Expression *e, int64_t n);
+
+  // The slot of the bar n bars before the newest; n must be below capacity.
+  int64_t slotBack(int64_t n) const {
+    const int64_t s = current_ - n;
+    return s < 0 ? s + capacity : s;
+  }
+  int64_t newestSlot() const { return current_; }
+
+  int64_t index = -1;
+  TSParser *parser = nullptr;
+  const int64_t capacity;
+  std::vector<std::unique_ptr<AST>> formulas;
+  CallExpression *function = nullptr;
+  BuildinVariables BuiltinVariables;
+  std::vector<std::unique_ptr<Variable>> preVariables;
+  FunctionTable functions;
+
+  // The built-ins; each reads its own call from `function` before evaluating any argument.
+  double builtinIf(const ArgumentList &args);
+  double builtinCross(const ArgumentList &args);
+  double builtinAbs(const ArgumentList &args);
+  double builtinMax(const ArgumentList &args);
+  double buildinRef(const ArgumentList &args);
+  double builtinSum(const ArgumentList &args);
+  double builtinMA(const ArgumentList &args);
+  double builtinEMA(const ArgumentList &args);
+  double builtinSMA(const ArgumentList &args);
+  double builtinHHV(const ArgumentList &args);
+  double builtinLLV(const ArgumentList &args);
+  double builtinStd(const ArgumentList &args);
+  double builtinAveDev(const ArgumentList &args);
+
+ private:
+  struct Window {
+    bool ok = false;  // false when the count is unusable; the result is then NaN
+    double N = 0;
+    int64_t k = 0;
+  };
+  Window count(Expression *n);
+  // The running total of sum, on the state of the call self; v is x now.
+  double runSum(CallExpression *self, Expression *x, double v, const Window &w);
+  // x j bars back (1 <= j <= index), read straight from its ring h when it has one.
+  double windowValue(Expression *x, const double *h, int64_t j);
+  double extreme(const ArgumentList &args, bool highest);
+  // The ring that holds earlier values of e, or null when e keeps none.
+  const double *history(Expression *e) const;
+
+  int64_t current_ = 0;  // index modulo capacity, kept so that no bar pays for a division per read
+};
+
+}  // namespace calculator
