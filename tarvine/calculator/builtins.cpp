@@ -28,7 +28,8 @@ Calculator::Window Calculator::count(Expression *n) {
 double Calculator::runSum(CallExpression *self, Expression *x, double v, const Window &w) {
   if (!self->state.ensureRing(*this)) return kNaN;
   double *S = self->state.values;
-  if (!w.ok) {
+  // A window as long as the ring has lost its oldest value by the time it would be taken out.
+  if (!w.ok || (w.k >= capacity && index >= w.k)) {
     S[current_] = kNaN;
     return kNaN;
   }
