@@ -94,12 +94,15 @@ void Calculator::CalcWithPreVariables(double open, double high, double low, doub
                                       const std::vector<double> &extra) {
   if (index == -1) {
     index = 0;
+    current_ = 0;
   } else {
     // The same time again rewrites the forming bar; 0 or any other time (NaN included) starts one.
     const double stored = BuiltinVariables.Time.values[current_];
-    if (time == 0 || !(time == stored)) ++index;
+    if (time == 0 || !(time == stored)) {
+      ++index;
+      current_ = current_ + 1 == capacity ? 0 : current_ + 1;
+    }
   }
-  current_ = index % capacity;
   BuiltinVariables.Open.values[current_] = open;
   BuiltinVariables.High.values[current_] = high;
   BuiltinVariables.Low.values[current_] = low;
@@ -169,39 +172,6 @@ double Calculator::eval(Expression *e) {
     case ExpressionKind::NoValue:
       return kNaN;
   }
-  return kNaN;
-}
-
-namespace {
-Variable *ownSeries(Expression *e) {
-  switch (e->kind) {
-    case ExpressionKind::Unary: return &static_cast<UnaryExpression *>(e)->value;
-    case ExpressionKind::Binary: return &static_cast<BinaryExpression *>(e)->value;
-    case ExpressionKind::Call: return &static_cast<CallExpression *>(e)->value;
-    default: return nullptr;
-  }
-}
-}  // namespace
-
-double Calculator::saveEval(Expression *e) {
-  const double v = eval(e);
-  // A series reference is its own series and already holds v; numbers keep nothing.
-  if (Variable *own = ownSeries(e); own && own->ensureRing(*this)) own->values[current_] = v;
-  return v;
-}
-
-const double *Calculator::history(Expression *e) const {
-  if (e->kind == ExpressionKind::Variable) return static_cast<Variable *>(e)->values;
-  const Variable *own = ownSeries(e);
-  return own ? own->values : nullptr;
-}
-
-double Calculator::getExpVal(Expression *e, int64_t n) {
-  if (n == 0) return eval(e);
-  // Bars not fed yet, and bars the ring no longer holds, have no value.
-  if (n < 0 || index < n || n >= capacity) return kNaN;
-  if (const double *h = history(e)) return h[slotBack(n)];
-  if (e->kind == ExpressionKind::Number) return static_cast<NumberExpression *>(e)->Value;
   return kNaN;
 }
 

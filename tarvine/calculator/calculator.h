@@ -43,8 +43,8 @@ class Calculator {
 
   // Evaluation, for the built-ins and for tests.
   double eval(Expression *e);
-  double saveEval(Expression *e);
-  double getExpVal(Expression *e, int64_t n);
+  inline double saveEval(Expression *e);
+  inline double getExpVal(Expression *e, int64_t n);
 
   // The slot of the bar n bars before the newest; n must be below capacity.
   int64_t slotBack(int64_t n) const {
@@ -90,9 +90,42 @@ class Calculator {
   double windowValue(Expression *x, const double *h, int64_t j);
   double extreme(const ArgumentList &args, bool highest);
   // The ring that holds earlier values of e, or null when e keeps none.
-  const double *history(Expression *e) const;
+  static inline const double *history(Expression *e);
 
   int64_t current_ = 0;  // index modulo capacity, kept so that no bar pays for a division per read
 };
+
+// The series a node keeps its own values in: calls, binary expressions and negations have one.
+inline Variable *ownSeries(Expression *e) {
+  switch (e->kind) {
+    case ExpressionKind::Unary: return &static_cast<UnaryExpression *>(e)->value;
+    case ExpressionKind::Binary: return &static_cast<BinaryExpression *>(e)->value;
+    case ExpressionKind::Call: return &static_cast<CallExpression *>(e)->value;
+    default: return nullptr;
+  }
+}
+
+// The evaluation helpers the built-ins call on every bar live here so that they inline there.
+inline double Calculator::saveEval(Expression *e) {
+  const double v = eval(e);
+  // A series reference is its own series and already holds v; numbers keep nothing.
+  if (Variable *own = ownSeries(e); own && (own->values || own->ensureRing(*this))) own->values[current_] = v;
+  return v;
+}
+
+inline const double *Calculator::history(Expression *e) {
+  if (e->kind == ExpressionKind::Variable) return static_cast<Variable *>(e)->values;
+  const Variable *own = ownSeries(e);
+  return own ? own->values : nullptr;
+}
+
+inline double Calculator::getExpVal(Expression *e, int64_t n) {
+  if (n == 0) return eval(e);
+  // Bars not fed yet, and bars the ring no longer holds, have no value.
+  if (n < 0 || index < n || n >= capacity) return kNaN;
+  if (const double *h = history(e)) return h[slotBack(n)];
+  if (e->kind == ExpressionKind::Number) return static_cast<NumberExpression *>(e)->Value;
+  return kNaN;
+}
 
 }  // namespace calculator
