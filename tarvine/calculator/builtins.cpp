@@ -19,7 +19,7 @@ Expression *arg(const ArgumentList &args, size_t i) { return i < args.size() ? a
 // make the ring arithmetic meaningless (or a window loop endless), so such a call yields NaN.
 Calculator::Window Calculator::count(Expression *n) {
   Window w;
-  w.N = eval(n);
+  w.N = n->kind == ExpressionKind::Number ? static_cast<NumberExpression *>(n)->Value : eval(n);
   w.ok = w.N >= 0 && w.N <= static_cast<double>(capacity);
   w.k = w.ok ? static_cast<int64_t>(w.N) : 0;
   return w;
@@ -46,8 +46,18 @@ double Calculator::runSum(CallExpression *self, Expression *x, double v, const W
   return v;
 }
 
-double Calculator::windowValue(Expression *x, const double *h, int64_t j) {
-  return h ? h[slotBack(j)] : getExpVal(x, j);
+// Visits x 1, 2, ..., last bars back (last <= index, last < capacity) in that order. A ring is read
+// as its two contiguous stretches, so the loops carry no wrap-around test.
+template <typename Visit>
+void Calculator::forEachBack(Expression *x, int64_t last, Visit &&visit) {
+  const double *h = history(x);
+  if (!h) {
+    for (int64_t j = 1; j <= last; ++j) visit(getExpVal(x, j));
+    return;
+  }
+  const int64_t beforeWrap = std::min(last, current_);
+  for (int64_t j = 1; j <= beforeWrap; ++j) visit(h[current_ - j]);
+  for (int64_t j = beforeWrap + 1; j <= last; ++j) visit(h[current_ - j + capacity]);
 }
 
 double Calculator::builtinIf(const ArgumentList &args) {
@@ -143,11 +153,11 @@ double Calculator::extreme(const ArgumentList &args, bool highest) {
   double r = saveEval(x);
   const Window w = count(arg(args, 1));
   if (!w.ok) return kNaN;
-  const double *h = history(x);
   const int64_t last = std::min({w.k - 1, index, capacity - 1});
-  for (int64_t j = 1; j <= last; ++j) {
-    const double v = windowValue(x, h, j);
-    if (highest ? r < v : r > v) r = v;
+  if (highest) {
+    forEachBack(x, last, [&r](double v) { r = r < v ? v : r; });
+  } else {
+    forEachBack(x, last, [&r](double v) { r = r > v ? v : r; });
   }
   return r;
 }
@@ -163,12 +173,8 @@ double Calculator::builtinStd(const ArgumentList &args) {
   const double s = runSum(self, x, c, w);
   if (!w.ok || index < w.k - 1) return kNaN;
   const double m = s / w.N;
-  const double *h = history(x);
   double d = (c - m) * (c - m);
-  for (int64_t j = 1; j <= w.k - 1; ++j) {
-    const double e = windowValue(x, h, j) - m;
-    d = e * e + d;
-  }
+  forEachBack(x, w.k - 1, [&d, m](double v) { d = (v - m) * (v - m) + d; });
   return std::sqrt(d / w.N);
 }
 
@@ -180,9 +186,8 @@ double Calculator::builtinAveDev(const ArgumentList &args) {
   const double s = runSum(self, x, c0, w);
   if (!w.ok || index < w.k - 1) return kNaN;
   const double mean = s / w.N;
-  const double *h = history(x);
   double c = std::fabs(c0 - mean);
-  for (int64_t j = 1; j <= w.k - 1; ++j) c = std::fabs(windowValue(x, h, j) - mean) + c;
+  forEachBack(x, w.k - 1, [&c, mean](double v) { c = std::fabs(v - mean) + c; });
   return c / w.N;
 }
 

@@ -86,8 +86,8 @@ class Calculator {
   Window count(Expression *n);
   // The running total of sum, on the state of the call self; v is x now.
   double runSum(CallExpression *self, Expression *x, double v, const Window &w);
-  // x j bars back (1 <= j <= index), read straight from its ring h when it has one.
-  double windowValue(Expression *x, const double *h, int64_t j);
+  template <typename Visit>
+  void forEachBack(Expression *x, int64_t last, Visit &&visit);
   double extreme(const ArgumentList &args, bool highest);
   // The ring that holds earlier values of e, or null when e keeps none.
   static inline const double *history(Expression *e);
@@ -107,6 +107,12 @@ inline Variable *ownSeries(Expression *e) {
 
 // The evaluation helpers the built-ins call on every bar live here so that they inline there.
 inline double Calculator::saveEval(Expression *e) {
+  // Series and numbers, the usual arguments, are read here without the general dispatch.
+  if (e->kind == ExpressionKind::Variable) {
+    const double *values = static_cast<Variable *>(e)->values;
+    return values ? values[current_] : kNaN;
+  }
+  if (e->kind == ExpressionKind::Number) return static_cast<NumberExpression *>(e)->Value;
   const double v = eval(e);
   // A series reference is its own series and already holds v; numbers keep nothing.
   if (Variable *own = ownSeries(e); own && (own->values || own->ensureRing(*this))) own->values[current_] = v;
