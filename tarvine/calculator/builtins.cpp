@@ -165,28 +165,35 @@ double Calculator::extreme(const ArgumentList &args, bool highest) {
 double Calculator::builtinHHV(const ArgumentList &args) { return extreme(args, true); }
 double Calculator::builtinLLV(const ArgumentList &args) { return extreme(args, false); }
 
-double Calculator::builtinStd(const ArgumentList &args) {
+// The start shared by std and avedev: x now and the mean of its window, through the running
+// total on this call's state; false while the window is not full or the count is unusable.
+bool Calculator::windowMean(const ArgumentList &args, Expression *&x, double &now, double &mean, Window &w) {
   CallExpression *self = function;
-  Expression *x = arg(args, 0);
-  const double c = saveEval(x);
-  const Window w = count(arg(args, 1));
-  const double s = runSum(self, x, c, w);
-  if (!w.ok || index < w.k - 1) return kNaN;
-  const double m = s / w.N;
+  x = arg(args, 0);
+  now = saveEval(x);
+  w = count(arg(args, 1));
+  const double s = runSum(self, x, now, w);
+  if (!w.ok || index < w.k - 1) return false;
+  mean = s / w.N;
+  return true;
+}
+
+double Calculator::builtinStd(const ArgumentList &args) {
+  Expression *x;
+  double c, m;
+  Window w;
+  if (!windowMean(args, x, c, m, w)) return kNaN;
   double d = (c - m) * (c - m);
   forEachBack(x, w.k - 1, [&d, m](double v) { d = (v - m) * (v - m) + d; });
   return std::sqrt(d / w.N);
 }
 
 double Calculator::builtinAveDev(const ArgumentList &args) {
-  CallExpression *self = function;
-  Expression *x = arg(args, 0);
-  const double c0 = saveEval(x);
-  const Window w = count(arg(args, 1));
-  const double s = runSum(self, x, c0, w);
-  if (!w.ok || index < w.k - 1) return kNaN;
-  const double mean = s / w.N;
-  double c = std::fabs(c0 - mean);
+  Expression *x;
+  double now, mean;
+  Window w;
+  if (!windowMean(args, x, now, mean, w)) return kNaN;
+  double c = std::fabs(now - mean);
   forEachBack(x, w.k - 1, [&c, mean](double v) { c = std::fabs(v - mean) + c; });
   return c / w.N;
 }

@@ -90,19 +90,23 @@ ParseResult Calculator::Parse(std::string_view source) {
   return result;
 }
 
-void Calculator::CalcWithPreVariables(double open, double high, double low, double close, double vol, double time,
-                                      const std::vector<double> &extra) {
+void Calculator::initExecuteData(double time) {
   if (index == -1) {
     index = 0;
     current_ = 0;
-  } else {
-    // The same time again rewrites the forming bar; 0 or any other time (NaN included) starts one.
-    const double stored = BuiltinVariables.Time.values[current_];
-    if (time == 0 || !(time == stored)) {
-      ++index;
-      current_ = current_ + 1 == capacity ? 0 : current_ + 1;
-    }
+    return;
   }
+  // The same time again rewrites the forming bar; 0 or any other time (NaN included) starts one.
+  const double stored = BuiltinVariables.Time.values[current_];
+  if (time == 0 || !(time == stored)) {
+    ++index;
+    current_ = current_ + 1 == capacity ? 0 : current_ + 1;
+  }
+}
+
+void Calculator::CalcWithPreVariables(double open, double high, double low, double close, double vol, double time,
+                                      const std::vector<double> &extra) {
+  initExecuteData(time);
   BuiltinVariables.Open.values[current_] = open;
   BuiltinVariables.High.values[current_] = high;
   BuiltinVariables.Low.values[current_] = low;

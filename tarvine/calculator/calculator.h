@@ -83,9 +83,12 @@ class Calculator {
     double N = 0;
     int64_t k = 0;
   };
+  // Moves to the bar of the given time: the next bar, or the newest one again when it is forming.
+  void initExecuteData(double time);
   Window count(Expression *n);
   // The running total of sum, on the state of the call self; v is x now.
   double runSum(CallExpression *self, Expression *x, double v, const Window &w);
+  bool windowMean(const ArgumentList &args, Expression *&x, double &now, double &mean, Window &w);
   template <typename Visit>
   void forEachBack(Expression *x, int64_t last, Visit &&visit);
   double extreme(const ArgumentList &args, bool highest);

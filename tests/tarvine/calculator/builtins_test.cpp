@@ -76,7 +76,9 @@ Series refWindow(const Series &x, int n, const std::function<double(const Series
   return out;
 }
 
-Series refStd(const Series &x, int n) {
+// Population deviation of each full window around its mean: sqrt of the mean square for std,
+// the mean absolute value for avedev.
+Series refDeviation(const Series &x, int n, bool squared) {
   Series out;
   for (size_t i = 0; i < x.size(); ++i) {
     if (static_cast<int>(i) < n - 1) {
@@ -87,28 +89,14 @@ Series refStd(const Series &x, int n) {
     for (int j = 0; j < n; ++j) m += x[i - j];
     m /= n;
     double d = 0;
-    for (int j = 0; j < n; ++j) d += (x[i - j] - m) * (x[i - j] - m);
-    out.push_back(std::sqrt(d / n));
+    for (int j = 0; j < n; ++j) d += squared ? (x[i - j] - m) * (x[i - j] - m) : std::fabs(x[i - j] - m);
+    out.push_back(squared ? std::sqrt(d / n) : d / n);
   }
   return out;
 }
 
-Series refAveDev(const Series &x, int n) {
-  Series out;
-  for (size_t i = 0; i < x.size(); ++i) {
-    if (static_cast<int>(i) < n - 1) {
-      out.push_back(NAN);
-      continue;
-    }
-    double m = 0;
-    for (int j = 0; j < n; ++j) m += x[i - j];
-    m /= n;
-    double d = 0;
-    for (int j = 0; j < n; ++j) d += std::fabs(x[i - j] - m);
-    out.push_back(d / n);
-  }
-  return out;
-}
+Series refStd(const Series &x, int n) { return refDeviation(x, n, true); }
+Series refAveDev(const Series &x, int n) { return refDeviation(x, n, false); }
 
 Series refRef(const Series &x, int n) {
   Series out;
