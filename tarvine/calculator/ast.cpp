@@ -109,6 +109,8 @@ void AST::checkError(TSNode node) {
 const std::vector<Diagnostic> &AST::parse(TSNode root, std::string_view source) {
   code.assign(source);
   source_ = code;
+  // Should the parser ever give up on the text as a whole, the root itself is the error.
+  if (isError(root)) checkError(root);
   for (TSNode child : codeChildren(root)) {
     const char *kind = ts_node_type(child);
     if (std::strcmp(kind, "ERROR") == 0) {
