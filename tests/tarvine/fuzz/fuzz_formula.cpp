@@ -34,8 +34,10 @@ void readBack(int64_t h, int64_t f, const char *name) {
 }  // namespace
 
 int fuzzFormula(const uint8_t *data, size_t size) {
-  // A small ring wraps quickly, so the unrolled read-back and the ring edges are exercised.
-  static const int64_t h = ic_new_calculator(8);
+  // A small ring wraps quickly, so the unrolled read-back and the ring edges are exercised. Each
+  // input gets its own calculator: formula slots are never reused, and a long-lived calculator
+  // would visit ever more empty slots on every bar.
+  const int64_t h = ic_new_calculator(8);
   if (h < 0) std::abort();
   const std::string code(reinterpret_cast<const char *>(data), size);  // stops at a NUL byte
   char *result = ic_parse(h, code.c_str());
@@ -44,7 +46,10 @@ int fuzzFormula(const uint8_t *data, size_t size) {
   const long long f = std::strtoll(result, &end, 10);
   const bool parsed = *result != '\0' && *end == '\0';
   ic_free(result);
-  if (!parsed) return 0;
+  if (!parsed) {
+    ic_del_calculator(h);
+    return 0;
+  }
 
   for (int pass = 0; pass < 2; ++pass) {
     for (const TestBar &b : kBars) ic_calc(h, b.open, b.high, b.low, b.close, b.vol, b.time);
@@ -57,5 +62,7 @@ int fuzzFormula(const uint8_t *data, size_t size) {
   }
   for (const char *name : {"open", "close", "time"}) readBack(h, f, name);
   ic_del_formula(h, f);
+  readBack(h, f, "close");
+  ic_del_calculator(h);
   return 0;
 }
