@@ -19,7 +19,7 @@ Expression *arg(const ArgumentList &args, size_t i) { return i < args.size() ? a
 // make the ring arithmetic meaningless (or a window loop endless), so such a call yields NaN.
 Calculator::Window Calculator::count(Expression *n) {
   Window w;
-  w.N = n->kind == ExpressionKind::Number ? static_cast<NumberExpression *>(n)->Value : eval(n);
+  w.N = evalLeaf(n);
   w.ok = w.N >= 0 && w.N <= static_cast<double>(capacity);
   w.k = w.ok ? static_cast<int64_t>(w.N) : 0;
   return w;
@@ -61,7 +61,7 @@ void Calculator::forEachBack(Expression *x, int64_t last, Visit &&visit) {
 }
 
 double Calculator::builtinIf(const ArgumentList &args) {
-  return eval(arg(args, 0)) > 0 ? eval(arg(args, 1)) : eval(arg(args, 2));
+  return evalLeaf(arg(args, 0)) > 0 ? evalLeaf(arg(args, 1)) : evalLeaf(arg(args, 2));
 }
 
 double Calculator::builtinCross(const ArgumentList &args) {
@@ -75,11 +75,11 @@ double Calculator::builtinCross(const ArgumentList &args) {
   return (pa < pb && ca > cb) ? 1 : 0;
 }
 
-double Calculator::builtinAbs(const ArgumentList &args) { return std::fabs(eval(arg(args, 0))); }
+double Calculator::builtinAbs(const ArgumentList &args) { return std::fabs(evalLeaf(arg(args, 0))); }
 
 double Calculator::builtinMax(const ArgumentList &args) {
-  const double a = eval(arg(args, 0));
-  const double b = eval(arg(args, 1));
+  const double a = evalLeaf(arg(args, 0));
+  const double b = evalLeaf(arg(args, 1));
   if (std::isinf(a) && a > 0) return a;
   if (std::isinf(b) && b > 0) return b;
   if (std::isnan(a) || std::isnan(b)) return kNaN;
@@ -114,8 +114,8 @@ double Calculator::builtinMA(const ArgumentList &args) {
 
 double Calculator::builtinEMA(const ArgumentList &args) {
   CallExpression *self = function;
-  double v = eval(arg(args, 0));
-  const double N = eval(arg(args, 1));
+  double v = evalLeaf(arg(args, 0));
+  const double N = evalLeaf(arg(args, 1));
   if (!self->state.ensureRing(*this)) return kNaN;
   double *S = self->state.values;
   if (index > 0) v = (v + v) / (1 + N) + ((N - 1) * S[slotBack(1)]) / (1 + N);
@@ -140,7 +140,7 @@ double Calculator::builtinSMA(const ArgumentList &args) {
   // Every round of shortening looks at the same previous result, so it shortens all at once.
   const int64_t rounds = static_cast<int64_t>(a) - 1;
   if (rounds > 0 && std::isnan(previous)) a -= static_cast<double>(rounds);
-  const double M = eval(arg(args, 2));
+  const double M = evalLeaf(arg(args, 2));
   const double v = saveEval(arg(args, 0));
   if (std::isnan(previous)) previous = v;
   const double result = (previous * (a - M) + v * M) / a;

@@ -119,7 +119,7 @@ void Calculator::CalcWithPreVariables(double open, double high, double low, doub
   for (const auto &ast : formulas) {
     if (!ast) continue;
     for (const AssignmentStatement &st : ast->statements) {
-      const double v = eval(st.Right);
+      const double v = evalLeaf(st.Right);
       if (st.Left->values) st.Left->values[current_] = v;
     }
   }
@@ -146,11 +146,11 @@ double Calculator::eval(Expression *e) {
       return values ? values[current_] : kNaN;
     }
     case ExpressionKind::Unary:
-      return -eval(static_cast<UnaryExpression *>(e)->Operand);
+      return -evalLeaf(static_cast<UnaryExpression *>(e)->Operand);
     case ExpressionKind::Binary: {
       auto *b = static_cast<BinaryExpression *>(e);
-      const double l = eval(b->Left);
-      const double r = eval(b->Right);
+      const double l = evalLeaf(b->Left);
+      const double r = evalLeaf(b->Right);
       switch (b->op) {
         case BinaryOp::Add: return l + r;
         case BinaryOp::Sub: return l - r;

@@ -43,6 +43,8 @@ class Calculator {
 
   // Evaluation, for the built-ins and for tests.
   double eval(Expression *e);
+  // eval, with series and numbers read in place.
+  inline double evalLeaf(Expression *e);
   inline double saveEval(Expression *e);
   inline double getExpVal(Expression *e, int64_t n);
 
@@ -109,13 +111,18 @@ inline Variable *ownSeries(Expression *e) {
 }
 
 // The evaluation helpers the built-ins call on every bar live here so that they inline there.
-inline double Calculator::saveEval(Expression *e) {
-  // Series and numbers, the usual arguments, are read here without the general dispatch.
+inline double Calculator::evalLeaf(Expression *e) {
+  // Series and numbers, the usual operands, are read here without the general dispatch.
   if (e->kind == ExpressionKind::Variable) {
     const double *values = static_cast<Variable *>(e)->values;
     return values ? values[current_] : kNaN;
   }
   if (e->kind == ExpressionKind::Number) return static_cast<NumberExpression *>(e)->Value;
+  return eval(e);
+}
+
+inline double Calculator::saveEval(Expression *e) {
+  if (e->kind == ExpressionKind::Variable || e->kind == ExpressionKind::Number) return evalLeaf(e);
   const double v = eval(e);
   // A series reference is its own series and already holds v; numbers keep nothing.
   if (Variable *own = ownSeries(e); own && (own->values || own->ensureRing(*this))) own->values[current_] = v;
