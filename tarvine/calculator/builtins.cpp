@@ -17,7 +17,7 @@ Expression *arg(const ArgumentList &args, size_t i) { return i < args.size() ? a
 
 // A count is usable only when it is a finite number from 0 up to the capacity; anything else would
 // make the ring arithmetic meaningless (or a window loop endless), so such a call yields NaN.
-Calculator::Window Calculator::count(Expression *n) {
+inline Calculator::Window Calculator::count(Expression *n) {
   Window w;
   w.N = evalLeaf(n);
   w.ok = w.N >= 0 && w.N <= static_cast<double>(capacity);
@@ -25,7 +25,7 @@ Calculator::Window Calculator::count(Expression *n) {
   return w;
 }
 
-double Calculator::runSum(CallExpression *self, Expression *x, double v, const Window &w) {
+inline double Calculator::runSum(CallExpression *self, Expression *x, double v, const Window &w) {
   if (!self->state.ensureRing(*this)) return kNaN;
   double *S = self->state.values;
   // A window as long as the ring has lost its oldest value by the time it would be taken out.
