@@ -314,6 +314,7 @@ TEST(TreeSitterMy, Tokens)
         {"a := 1; // x * y", {"identifier a", "number_literal 1", "comment // x * y"}},
         {"/* a ** b * / c */ x;", {"comment /* a ** b * / c */", "identifier x"}},
         {"/* a /* b */ x;", {"comment /* a /* b */", "identifier x"}},
+        {"/**/ x; /* a **/", {"comment /**/", "identifier x", "comment /* a **/"}},
         {"a := b aNd c oR d;", {"identifier a", "identifier b", "identifier c", "identifier d"}},
     };
     for (const auto &c : cases) {
@@ -390,6 +391,7 @@ TEST(TreeSitterMy, SyntaxErrors)
         "a := b AND;",
         "\u0301x := 1;", // a combining mark cannot start a name
         "1x := 1;",
+        "a := \xff;", // not UTF-8
         "a := AND b;",
     };
     for (const char *text : cases) {
