@@ -173,6 +173,11 @@ TEST(CalculatorTest, NamesAreCaseInsensitiveAndShared) {
   EXPECT_EQ(e.value(f, "ma5"), 7);
   EXPECT_EQ(e.value(f, "x"), 7);
   EXPECT_FALSE(e.calc.formula(f)->variables.count("MA5"));
+  // Letters of other scripts fold too.
+  const int64_t g = e.parse("ΣΑΝ := close; Ü := σαν + 1; y := ü;");
+  e.feed(at(2, 4));
+  EXPECT_EQ(e.value(g, "σαν"), 4);
+  EXPECT_EQ(e.value(g, "y"), 5);
 }
 
 TEST(CalculatorTest, ReassignedSeriesIsReadAsItStandsAtThatStatement) {
