@@ -1,0 +1,245 @@
+#include "ast.h"
+
+#include <bit>
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+
+#include "calculator.h"
+#include "lower.h"
+
+namespace calculator {
+
+const double kNaN = std::bit_cast<double>(0x7FF8000000000001ULL);
+
+Variable::~Variable() { std::free(values); }
+
+bool Variable::ensureRing(Calculator &owner) {
+  if (values) return true;
+  // calloc leaves untouched pages to the system until they are written, and reports failure
+  // instead of throwing in the middle of an evaluation.
+  values = static_cast<double *>(std::calloc(static_cast<size_t>(owner.capacity), sizeof(double)));
+  if (!values) return false;
+  calculator = &owner;
+  return true;
+}
+
+void Variable::clear() {
+  if (values && calculator) std::memset(values, 0, static_cast<size_t>(calculator->capacity) * sizeof(double));
+}
+
+BuildinVariables::BuildinVariables() : all{&Open, &High, &Low, &Close, &Vol, &Time} {}
+
+std::vector<TSNode> codeChildren(TSNode node) {
+  std::vector<TSNode> out;
+  // A cursor walks siblings in constant time each; indexing children one by one would not.
+  TSTreeCursor cursor = ts_tree_cursor_new(node);
+  if (ts_tree_cursor_goto_first_child(&cursor)) {
+    do {
+      TSNode child = ts_tree_cursor_current_node(&cursor);
+      if (std::strcmp(ts_node_type(child), "comment") != 0) out.push_back(child);
+    } while (ts_tree_cursor_goto_next_sibling(&cursor));
+  }
+  ts_tree_cursor_delete(&cursor);
+  return out;
+}
+
+namespace {
+
+bool isError(TSNode node) { return std::strcmp(ts_node_type(node), "ERROR") == 0; }
+
+BinaryOp binaryOp(std::string_view op) {
+  static const std::pair<std::string_view, BinaryOp> kOps[] = {
+      {"+", BinaryOp::Add}, {"-", BinaryOp::Sub},  {"*", BinaryOp::Mul},  {"/", BinaryOp::Div},
+      {"=", BinaryOp::Eq},  {"<>", BinaryOp::Ne},  {"<", BinaryOp::Lt},   {"<=", BinaryOp::Le},
+      {">", BinaryOp::Gt},  {">=", BinaryOp::Ge},  {"and", BinaryOp::And}, {"&&", BinaryOp::And},
+      {"or", BinaryOp::Or}, {"||", BinaryOp::Or},
+  };
+  for (const auto &[text, op2] : kOps)
+    if (text == op) return op2;
+  return BinaryOp::Unknown;
+}
+
+double readNumber(std::string_view text) {
+  double v = 0;
+  const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (ec != std::errc() || ptr != text.data() + text.size()) return 0;
+  return v;
+}
+
+}  // namespace
+
+AST::AST(BuildinVariables *inputs, const FunctionTable *table) : builtinVariables(inputs), functions(table) {
+  if (!builtinVariables) {
+    ownInputs_ = std::make_unique<BuildinVariables>();
+    builtinVariables = ownInputs_.get();
+  }
+  for (Variable *v : builtinVariables->all) variables[v->Name] = v;
+}
+
+template <typename T, typename... A>
+T *AST::make(A &&...args) {
+  auto node = std::make_unique<T>(std::forward<A>(args)...);
+  T *raw = node.get();
+  nodes_.push_back(std::move(node));
+  return raw;
+}
+
+std::string_view AST::text(TSNode node) const {
+  const uint32_t start = ts_node_start_byte(node);
+  const uint32_t end = ts_node_end_byte(node);
+  if (start >= end || end > source_.size()) return {};
+  return source_.substr(start, end - start);
+}
+
+void AST::addDiagnostic(TSNode node, std::string message) {
+  const TSPoint start = ts_node_start_point(node);
+  const TSPoint end = ts_node_end_point(node);
+  diagnostics.push_back(Diagnostic{start.row, start.column, end.row, end.column, std::move(message)});
+}
+
+void AST::checkError(TSNode node) {
+  if (isError(node)) {
+    addDiagnostic(node, "Unexpected " + std::string(text(node)));
+  } else if (ts_node_is_missing(node)) {
+    addDiagnostic(node, std::string("Missing ") + ts_node_type(node));
+  }
+}
+
+const std::vector<Diagnostic> &AST::parse(TSNode root, std::string_view source) {
+  code.assign(source);
+  source_ = code;
+  // Should the parser ever give up on the text as a whole, the root itself is the error.
+  if (isError(root)) checkError(root);
+  for (TSNode child : codeChildren(root)) {
+    const char *kind = ts_node_type(child);
+    if (std::strcmp(kind, "ERROR") == 0) {
+      checkError(child);
+    } else if (std::strcmp(kind, "assignment") == 0) {
+      buildAssignment(child);
+    }
+  }
+  // The walk above looks only where values are expected, so a repair elsewhere (a stray token
+  // inside a call's argument list, a missing closing parenthesis, an error inside a statement the
+  // engine ignores) would otherwise pass as a valid formula.
+  if (diagnostics.empty() && ts_node_has_error(root)) reportUnvisitedErrors(root);
+  source_ = {};
+  return diagnostics;
+}
+
+void AST::reportUnvisitedErrors(TSNode root) {
+  TSTreeCursor cursor = ts_tree_cursor_new(root);
+  // Pre-order walk without recursion; an error node is reported whole, its inside is skipped.
+  bool descend = true;
+  int depth = 0;
+  for (;;) {
+    if (descend && ts_tree_cursor_goto_first_child(&cursor)) {
+      ++depth;
+    } else {
+      while (!ts_tree_cursor_goto_next_sibling(&cursor)) {
+        --depth;
+        if (depth < 0 || !ts_tree_cursor_goto_parent(&cursor)) {
+          ts_tree_cursor_delete(&cursor);
+          return;
+        }
+      }
+    }
+    const TSNode node = ts_tree_cursor_current_node(&cursor);
+    descend = ts_node_has_error(node) && !isError(node);
+    if (isError(node)) {
+      checkError(node);
+    } else if (ts_node_is_missing(node) && depth > 1) {
+      // A statement end assumed at the top level is a harmless repair of a missing ";".
+      checkError(node);
+    }
+  }
+}
+
+void AST::buildAssignment(TSNode node) {
+  const std::vector<TSNode> ch = codeChildren(node);
+  const std::string name = ch.empty() ? std::string() : tarvine::toLowerUtf8(text(ch[0]));
+  Variable *series = nullptr;
+  std::unique_ptr<Variable> fresh;
+  if (auto it = variables.find(name); it != variables.end()) {
+    series = it->second;
+  } else {
+    fresh = std::make_unique<Variable>(name);
+    series = fresh.get();
+  }
+  AssignmentStatement statement;
+  statement.Left = series;
+  statement.Operator = ch.size() > 1 ? std::string(text(ch[1])) : std::string();
+  statement.Right = ch.size() > 2 ? buildExpression(ch[2], 0) : make<NoValueExpression>();
+  if (ch.size() > 4) {
+    statement.Execution = std::make_unique<CallExpression>();
+    statement.Execution->Name = std::string(text(ch[4]));
+  }
+  if (statement.Operator == ":") chartVariables.push_back(series);
+  statements.push_back(std::move(statement));
+  // Entered only now, so a name cannot be read in the value of its own first assignment.
+  if (fresh) {
+    variables[name] = fresh.get();
+    ownVariables_.push_back(std::move(fresh));
+  }
+}
+
+Expression *AST::buildExpression(TSNode node, int depth) {
+  if (depth > kMaxNesting) {
+    addDiagnostic(node, "Unexpected " + std::string(text(node)));
+    return make<NoValueExpression>();
+  }
+  const std::vector<TSNode> ch = codeChildren(node);
+  if (ch.empty()) checkError(node);
+  const auto child = [&](size_t i) -> Expression * {
+    return i < ch.size() ? buildExpression(ch[i], depth + 1) : make<NoValueExpression>();
+  };
+  const std::string_view kind = ts_node_type(node);
+
+  if (kind == "ERROR") {
+    for (TSNode c : ch) buildExpression(c, depth + 1);
+    return make<NoValueExpression>();
+  }
+  if (kind == "identifier") {
+    const std::string_view written = text(node);
+    if (auto it = variables.find(tarvine::toLowerUtf8(written)); it != variables.end()) return it->second;
+    addDiagnostic(node, "Undefined varible " + std::string(written));
+    return make<NoValueExpression>();
+  }
+  if (kind == "function_call") {
+    if (ch.empty()) return make<NoValueExpression>();
+    const std::string name = tarvine::toLowerUtf8(text(ch[0]));
+    ArgumentList args;
+    // Arguments alternate with "," between "(" and ")": child 2 + 2k is argument k.
+    const size_t count = ch.size() >= 2 ? (ch.size() - 2) / 2 : 0;
+    for (size_t k = 0; k < count; ++k) args.push_back(buildExpression(ch[2 + 2 * k], depth + 1));
+    const auto found = functions ? functions->find(name) : FunctionTable::const_iterator();
+    if (!functions || found == functions->end()) {
+      addDiagnostic(ch[0], "Undefined function " + name);
+      return make<NoValueExpression>();
+    }
+    auto *call = make<CallExpression>();
+    call->Name = name;
+    call->Arguments = std::move(args);
+    call->function = found->second;
+    return call;
+  }
+  if (kind == "number_literal") return make<NumberExpression>(readNumber(text(node)));
+  if (kind == "unary_expression") {
+    auto *unary = make<UnaryExpression>();
+    unary->Operator = ch.empty() ? std::string() : std::string(text(ch[0]));
+    unary->Operand = child(1);
+    return unary;
+  }
+  if (kind == "binary_expression") {
+    auto *binary = make<BinaryExpression>();
+    binary->Left = child(0);
+    binary->Operator = ch.size() > 1 ? tarvine::toLowerUtf8(text(ch[1])) : std::string();
+    binary->op = binaryOp(binary->Operator);
+    binary->Right = child(2);
+    return binary;
+  }
+  if (kind == "parenthesized_expression") return child(1);
+  return make<NoValueExpression>();
+}
+
+}  // namespace calculator
