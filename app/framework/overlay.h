@@ -1,0 +1,63 @@
+#pragma once
+// Layers over the root window: a barrier with content on it. Dialogs, bottom sheets and the
+// loading overlay are overlays; they never start a nested event loop.
+//
+//   auto* o = new velkan::Overlay(panel, velkan::Overlay::Placement::Center, /*dismissible*/ true);
+//   o->result().then(context, [](QVariant r) { ... });   // or connect to finished()
+//   velkan::pop(viewInsidePanel, true);                    // closes the overlay with true
+
+#include <QFuture>
+#include <QPromise>
+#include <QVariant>
+#include <QWidget>
+#include <memory>
+
+namespace velkan {
+
+// The application's root window; overlays and toasts need it.
+QWidget* rootWindow();
+void setRootWindow(QWidget* window);
+// The root window, or an error when the app has no root window yet.
+QWidget* requireRootWindow();
+
+class Overlay : public QWidget {
+  Q_OBJECT
+ public:
+  enum class Placement { Center, Bottom };
+  Overlay(QWidget* content, Placement placement, bool dismissible, QColor barrier = QColor(0, 0, 0, 96));
+  ~Overlay() override;
+
+  // Closes once with `result`; later calls do nothing.
+  void closeWith(const QVariant& result = {});
+  bool isClosed() const { return closed_; }
+  void setDismissible(bool dismissible) { dismissible_ = dismissible; }
+  bool dismissible() const { return dismissible_; }
+  QWidget* content() const { return content_; }
+  QFuture<QVariant> result() const { return future_; }
+  // A tap on the barrier outside the content (what a user's outside tap does).
+  void tapBarrier();
+
+  // The overlay that holds `view`, or nullptr.
+  static Overlay* of(QWidget* view);
+  // Every open overlay, oldest first.
+  static QList<Overlay*> open();
+
+ signals:
+  void finished(const QVariant& result);
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  QWidget* content_;
+  bool dismissible_;
+  bool closed_ = false;
+  QColor barrier_;
+  std::shared_ptr<QPromise<QVariant>> promise_;
+  QFuture<QVariant> future_;
+};
+
+}  // namespace velkan

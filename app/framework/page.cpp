@@ -1,0 +1,92 @@
+#include "framework/page.h"
+
+#include <QShowEvent>
+
+#include "framework/overlay.h"
+
+namespace velkan {
+
+Page::Page(QWidget* parent) : QWidget(parent) {}
+
+Page::~Page() {
+  for (Use& u : uses_) {
+    if (!u.controller) continue;
+    u.controller->stopTimers();
+    if (u.ownsRegistration) Registry::removeInstance(u.controller);
+  }
+}
+
+void Page::attach(Controller* c, bool ownsRegistration) {
+  uses_.push_back({c, ownsRegistration});
+  if (shown_) c->startTimers();
+}
+
+void Page::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (shown_) return;
+  shown_ = true;
+  for (Use& u : uses_)
+    if (u.controller) u.controller->startTimers();
+}
+
+Navigator::Navigator(QWidget* parent) : QStackedWidget(parent) {}
+
+void Navigator::push(QWidget* page, std::function<void(QVariant)> onPopped) {
+  addWidget(page);
+  onPopped_.push_back(std::move(onPopped));
+  setCurrentWidget(page);
+  emit changed();
+}
+
+bool Navigator::pop(const QVariant& result) {
+  if (count() <= 1) return false;
+  QWidget* page = widget(count() - 1);
+  auto done = std::move(onPopped_.back());
+  onPopped_.pop_back();
+  removeWidget(page);
+  setCurrentIndex(count() - 1);
+  page->deleteLater();
+  emit changed();
+  if (done) done(result);
+  return true;
+}
+
+void Navigator::replaceAll(QWidget* root) {
+  while (count() > 0) {
+    QWidget* page = widget(count() - 1);
+    removeWidget(page);
+    page->deleteLater();
+  }
+  onPopped_.clear();
+  push(root);
+}
+
+Navigator* Navigator::of(QWidget* context) {
+  for (QWidget* w = context; w; w = w->parentWidget())
+    if (auto* n = qobject_cast<Navigator*>(w)) return n;
+  return nullptr;
+}
+
+void to(QWidget* context, QWidget* page, std::function<void(QVariant)> onPopped) {
+  Navigator* n = Navigator::of(context);
+  if (!n) {
+    delete page;
+    throw std::logic_error("no navigator above the given view");
+  }
+  n->push(page, std::move(onPopped));
+}
+
+void pop(QWidget* context, const QVariant& result) {
+  // A dialog or sheet closes first: it lies above every navigator.
+  if (Overlay* o = Overlay::of(context)) {
+    o->closeWith(result);
+    return;
+  }
+  if (Navigator* n = Navigator::of(context)) n->pop(result);
+}
+
+bool isWideWidth(double logicalWidth) { return logicalWidth > 1024.0; }
+
+bool lg(const QWidget* context) { return isWideWidth(context->window()->width()); }
+
+}  // namespace velkan

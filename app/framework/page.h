@@ -1,0 +1,89 @@
+#pragma once
+// Pages and navigation.
+//
+//   class LogsSettingPage : public velkan::Page {
+//     LogsSettingPage() {
+//       c_ = useController(std::make_unique<LogsSettingPageController>());  // dropped with the page
+//       velkan::watch(sizeLabel_, [this] { ... }, c_->logFileSize);
+//     }
+//   };
+//   velkan::to(this, new LogsSettingPage, [](QVariant result) { ... });   // push on nearest navigator
+//   velkan::pop(this, 42);                                                // close with a result
+//
+// The timers of every controller a page uses start when the page is first shown and stop when
+// the page is disposed.
+
+#include <QPointer>
+#include <QStackedWidget>
+#include <QVariant>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "framework/registry.h"
+
+namespace velkan {
+
+class Page : public QWidget {
+  Q_OBJECT
+ public:
+  explicit Page(QWidget* parent = nullptr);
+  ~Page() override;
+
+  // Registers `c`; when the type was already registered the registered instance is used.
+  // A controller this page registered is removed when the page is disposed.
+  template <class T>
+  T* useController(std::unique_ptr<T> c, const QString& tag = {}) {
+    T* raw = c.get();
+    T* kept = Registry::put(std::move(c), tag);
+    attach(kept, kept == raw);
+    return kept;
+  }
+  // Uses a controller that lives longer than the page (found in the registry).
+  void attach(Controller* c, bool ownsRegistration = false);
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  struct Use {
+    QPointer<Controller> controller;
+    bool ownsRegistration;
+  };
+  std::vector<Use> uses_;
+  bool shown_ = false;
+};
+
+// A stack of pages; the top one is visible.
+class Navigator : public QStackedWidget {
+  Q_OBJECT
+ public:
+  explicit Navigator(QWidget* parent = nullptr);
+  void push(QWidget* page, std::function<void(QVariant)> onPopped = {});
+  // Closes the top page (never the first) with `result`.
+  bool pop(const QVariant& result = {});
+  // Disposes every page and shows `root` alone.
+  void replaceAll(QWidget* root);
+  int depth() const { return count(); }
+  QWidget* top() const { return currentWidget(); }
+
+  // The navigator nearest to `context` (itself or its closest ancestor), or nullptr.
+  static Navigator* of(QWidget* context);
+
+ signals:
+  void changed();
+
+ private:
+  std::vector<std::function<void(QVariant)>> onPopped_;
+};
+
+// Pushes `page` on the navigator nearest to `context`; `onPopped` gets the page's result.
+void to(QWidget* context, QWidget* page, std::function<void(QVariant)> onPopped = {});
+// Closes the dialog or sheet around `context`, else pops the navigator nearest to it.
+void pop(QWidget* context, const QVariant& result = {});
+// Wide layout: the window is wider than 1024 logical pixels.
+bool isWideWidth(double logicalWidth);
+bool lg(const QWidget* context);
+
+}  // namespace velkan

@@ -1,0 +1,123 @@
+#include "framework/registry.h"
+
+#include <QTimer>
+
+namespace velkan {
+
+Controller::Controller() = default;
+
+Controller::~Controller() {
+  // Timers are children of the controller; stopping them first keeps a body from firing
+  // while the derived parts are already gone.
+  stopTimers();
+}
+
+QTimer* Controller::every(int ms, std::function<void()> body) {
+  auto* t = new QTimer(this);
+  t->setInterval(ms);
+  connect(t, &QTimer::timeout, this, [this, body = std::move(body)] {
+    if (!closed_) body();
+  });
+  timers_.push_back(t);
+  return t;
+}
+
+void Controller::startTimers() {
+  if (closed_) return;
+  for (QTimer* t : timers_) t->start();
+}
+
+void Controller::stopTimers() {
+  for (QTimer* t : timers_) t->stop();
+}
+
+bool Controller::timersRunning() const {
+  for (QTimer* t : timers_)
+    if (t->isActive()) return true;
+  return false;
+}
+
+void Controller::runInit() {
+  if (inited_ || closed_) return;
+  inited_ = true;
+  onInit();
+}
+
+void Controller::runClose() {
+  if (closed_) return;
+  closed_ = true;
+  stopTimers();
+  onClose();
+}
+
+namespace {
+
+struct Entry {
+  std::type_index type;
+  QString tag;
+  Controller* instance;
+};
+
+std::vector<Entry>& entries() {
+  static std::vector<Entry> e;
+  return e;
+}
+
+// Destruction is deferred to the event loop: a controller may drop the registry (logout)
+// from inside one of its own methods.
+void dispose(Controller* c) {
+  c->runClose();
+  c->deleteLater();
+}
+
+}  // namespace
+
+Controller* Registry::putImpl(std::type_index type, const QString& tag, std::unique_ptr<Controller> c) {
+  if (Controller* existing = findImpl(type, tag)) return existing;
+  Controller* raw = c.release();
+  entries().push_back({type, tag, raw});
+  raw->runInit();
+  return raw;
+}
+
+Controller* Registry::findImpl(std::type_index type, const QString& tag) {
+  for (const Entry& e : entries())
+    if (e.type == type && e.tag == tag) return e.instance;
+  return nullptr;
+}
+
+bool Registry::removeImpl(std::type_index type, const QString& tag, Controller* only) {
+  auto& list = entries();
+  for (auto it = list.begin(); it != list.end(); ++it) {
+    if (only ? it->instance == only : (it->type == type && it->tag == tag)) {
+      Controller* c = it->instance;
+      list.erase(it);
+      dispose(c);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool Registry::removeInstance(Controller* instance) {
+  return removeImpl(typeid(void), {}, instance);
+}
+
+void Registry::reset() {
+  auto& list = entries();
+  while (!list.empty()) {
+    Controller* c = list.back().instance;
+    list.pop_back();
+    dispose(c);
+  }
+}
+
+int Registry::size() { return static_cast<int>(entries().size()); }
+
+std::string Registry::notRegisteredText(std::type_index type, const QString& tag) {
+  std::string text = std::string("controller not registered: ") + type.name();
+  if (!tag.isEmpty()) text += " tag " + tag.toStdString();
+  return text;
+}
+
+}  // namespace velkan

@@ -1,0 +1,101 @@
+#pragma once
+// Controllers and the instance registry.
+//
+// Usage:
+//   class QuotesController : public velkan::Controller {
+//     void onInit() override { every(2000, [this] { poll(); }); }   // polls while its page shows
+//   };
+//   auto* q = velkan::Registry::put(std::make_unique<QuotesController>());  // init runs once
+//   auto& same = velkan::Registry::find<QuotesController>();               // throws if absent
+//   auto* maybe = velkan::Registry::findOrNull<QuotesController>("tag");   // nullptr if absent
+//
+// Putting a type (and tag) that is already registered keeps the registered instance and drops
+// the new one. Registry::reset() (logout) closes and destroys every controller, newest first,
+// so no timer of a previous session keeps running.
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <typeindex>
+#include <vector>
+
+class QTimer;
+
+namespace velkan {
+
+class Controller : public QObject {
+  Q_OBJECT
+ public:
+  Controller();
+  ~Controller() override;
+
+  // Runs once, right after the registry (or the page that owns the controller) took it.
+  virtual void onInit() {}
+  // Runs once before the controller is destroyed.
+  virtual void onClose() {}
+
+  // A repeating timer that runs `body` every `ms` milliseconds while a page attached to this
+  // controller is shown; it stops for good when that page is disposed or the controller closes.
+  QTimer* every(int ms, std::function<void()> body);
+  void startTimers();
+  void stopTimers();
+  bool timersRunning() const;
+  bool closed() const { return closed_; }
+
+  // Called by the registry and by owning pages; runs onInit or onClose at most once each.
+  void runInit();
+  void runClose();
+
+ private:
+  std::vector<QTimer*> timers_;
+  bool inited_ = false;
+  bool closed_ = false;
+};
+
+class NotRegistered : public std::runtime_error {
+ public:
+  explicit NotRegistered(const std::string& what) : std::runtime_error(what) {}
+};
+
+class Registry {
+ public:
+  template <class T>
+  static T* put(std::unique_ptr<T> instance, const QString& tag = {}) {
+    return static_cast<T*>(putImpl(typeid(T), tag, std::move(instance)));
+  }
+  template <class T>
+  static T& find(const QString& tag = {}) {
+    Controller* c = findImpl(typeid(T), tag);
+    if (!c) throw NotRegistered(notRegisteredText(typeid(T), tag));
+    return *static_cast<T*>(c);
+  }
+  template <class T>
+  static T* findOrNull(const QString& tag = {}) {
+    return static_cast<T*>(findImpl(typeid(T), tag));
+  }
+  template <class T>
+  static bool isRegistered(const QString& tag = {}) {
+    return findImpl(typeid(T), tag) != nullptr;
+  }
+  // Closes and destroys the registered instance; false when none was registered.
+  template <class T>
+  static bool remove(const QString& tag = {}) {
+    return removeImpl(typeid(T), tag, nullptr);
+  }
+  // Removes the registration only when it is `instance` (a page dropping what it registered).
+  static bool removeInstance(Controller* instance);
+
+  // Closes and destroys every registered controller, newest first.
+  static void reset();
+  static int size();
+
+ private:
+  static Controller* putImpl(std::type_index type, const QString& tag, std::unique_ptr<Controller> c);
+  static Controller* findImpl(std::type_index type, const QString& tag);
+  static bool removeImpl(std::type_index type, const QString& tag, Controller* only);
+  static std::string notRegisteredText(std::type_index type, const QString& tag);
+};
+
+}  // namespace velkan

@@ -1,0 +1,17 @@
+#pragma once
+// The settings store: plain keys ("theme-mode", "guid", ...) in one INI file per user profile.
+//
+//   QSettings& s = velkan::storage();  s.value("theme-mode", 0).toInt();
+
+#include <QSettings>
+#include <QString>
+
+namespace velkan {
+
+// The store; opened on first use in the application's config location.
+QSettings& storage();
+// Points the store at another file (tests); takes effect at once.
+void setStorageFile(const QString& path);
+QString storageFile();
+
+}  // namespace velkan

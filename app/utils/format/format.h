@@ -1,0 +1,64 @@
+#pragma once
+// Number, date and colour helpers shared by every page.
+//
+//   decimal(1234567.891) == "1,234,567.891"      percent(0.1234) == "12.34%"
+//   dateTimeString(1700000000) (seconds) and dateTimeString(1700000000000) (milliseconds) agree
+//   changeColor(widget, 0.3) is the rise colour.
+
+#include <QColor>
+#include <QDateTime>
+#include <QString>
+#include <cstdint>
+#include <optional>
+
+class QWidget;
+
+namespace velkan {
+
+// Numbers: grouped by three, at most 4 (decimal), 2 (short) or 6 (long) fraction digits,
+// trailing zeros dropped.
+QString decimal(double value);
+QString decimal(std::int64_t value);
+QString shortDecimal(double value);
+QString longDecimal(double value);
+// Chinese short compact form: 12345 gives "1.2万", 123456789 gives "1.2亿".
+QString compactDecimal(double value);
+// A ratio as percent text with exactly two fraction digits: 0.1234 gives "12.34%".
+QString percent(double ratio);
+
+// Epoch times: values up to 10,000,000,000 are seconds, larger ones milliseconds.
+inline constexpr std::int64_t kEpochSecondsLimit = 10'000'000'000LL;
+QDateTime dateTimeFromSeconds(std::int64_t value);
+QString dateString(std::int64_t value);      // YYYY-MM-DD
+QString dateTimeString(std::int64_t value);  // YYYY-MM-DD HH:MM:SS
+QString timeString(std::int64_t value);      // HH:MM
+// YYYY-MM-DD HH:MM:SS.mmm of a local date-time.
+QString standardDateTimeText(const QDateTime& local);
+
+// Colours.
+inline const QColor kRiseColor = QColor::fromRgba(0xFFC15466);
+inline const QColor kFallColor = QColor::fromRgba(0xFF4DAA90);
+bool isDark(const QWidget* context);
+QColor hintColor(const QWidget* context);
+// Hint colour for no change (absent or 0), rise colour above 0, fall colour below 0 or NaN.
+QColor changeColor(std::optional<double> change, const QColor& hint);
+QColor changeColor(const QWidget* context, std::optional<double> change);
+
+struct Change {
+  double percent;
+  QColor color;
+};
+// Percent change from reference `a` to current `b` and its colour (hint colour when b is 0).
+Change calcChange(double a, double b, const QColor& hint);
+Change calcChange(const QWidget* context, double a, double b);
+
+// Two shades of a colour family: light text on dark themes, dark text on light ones.
+struct Swatch {
+  QColor shade300;
+  QColor shade700;
+};
+QColor textColor(const QWidget* context, const Swatch& swatch);
+QColor backgroundColor(const QWidget* context, const Swatch& swatch);
+QColor containerColor(bool dark);
+
+}  // namespace velkan

@@ -1,0 +1,273 @@
+#include "widgets/widgets.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QHBoxLayout>
+#include <QHash>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QToolTip>
+#include <QUrl>
+#include <QVariantAnimation>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace velkan {
+namespace {
+
+QColor secondary(const QWidget* w) { return w->palette().color(QPalette::Link); }
+QColor divider(const QWidget* w) { return w->palette().color(QPalette::Mid); }
+
+// An outlined circle with a glyph ("i" or "?") drawn at `size` pixels.
+QIcon outlineIcon(const QString& glyph, const QColor& color, int size) {
+  const qreal dpr = qApp ? qApp->devicePixelRatio() : 1.0;
+  QPixmap pm(QSize(size, size) * dpr);
+  pm.setDevicePixelRatio(dpr);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(color, 1.3));
+  p.drawEllipse(QRectF(0.8, 0.8, size - 1.6, size - 1.6));
+  QFont f = p.font();
+  f.setPixelSize(size - 4);
+  f.setBold(true);
+  p.setFont(f);
+  p.drawText(QRectF(0, 0, size, size), Qt::AlignCenter, glyph);
+  return QIcon(pm);
+}
+
+QString& wikiBase() {
+  static QString base = QStringLiteral("https://help.orbenta.cn/");
+  return base;
+}
+
+QHash<QString, bool>& savedTileStates() {
+  static QHash<QString, bool> states;
+  return states;
+}
+
+}  // namespace
+
+Tag::Tag(const QString& text, QWidget* parent) : QLabel(text, parent) { restyle(); }
+
+void Tag::changeEvent(QEvent* event) {
+  QLabel::changeEvent(event);
+  if (event->type() == QEvent::PaletteChange) restyle();
+}
+
+void Tag::restyle() {
+  const QString style = QStringLiteral("QLabel{font-size:12px;color:%1;padding:1px 4px;border:1px solid %2;border-radius:8px;}")
+                            .arg(secondary(this).name(), divider(this).name());
+  if (styleSheet() != style) setStyleSheet(style);
+}
+
+Tip::Tip(const QString& message, QMargins padding, QWidget* parent) : QToolButton(parent), message_(message) {
+  setAutoRaise(true);
+  setIcon(outlineIcon(QStringLiteral("i"), secondary(this), 14));
+  setIconSize({14, 14});
+  setToolTip(message);
+  setFixedSize(14 + padding.left() + padding.right(), 14 + padding.top() + padding.bottom());
+  setStyleSheet(QStringLiteral("QToolButton{border:none;padding:%1px %2px %3px %4px;}")
+                    .arg(padding.top())
+                    .arg(padding.right())
+                    .arg(padding.bottom())
+                    .arg(padding.left()));
+  setCursor(Qt::PointingHandCursor);
+  connect(this, &QToolButton::clicked, this, &Tip::showTip);
+}
+
+void Tip::showTip() {
+  // Stays up for an hour, as long as the user reads it; 16 pixels from the window's sides.
+  const QRect screen = window()->geometry().adjusted(16, 0, -16, 0);
+  QPoint at = mapToGlobal(QPoint(width() / 2, height()));
+  at.setX(std::clamp(at.x(), screen.left(), std::max(screen.left(), screen.right())));
+  QToolTip::showText(at, message_, this, {}, 3600 * 1000);
+}
+
+QString wikiBaseUrl() { return wikiBase(); }
+void setWikiBaseUrl(const QString& base) { wikiBase() = base; }
+QString wikiUrl(const QString& topic) { return wikiBase() + QStringLiteral("#/") + topic; }
+
+bool showWikiTip(const QString& topic) { return QDesktopServices::openUrl(QUrl(wikiUrl(topic))); }
+
+WikiTip::WikiTip(const QString& wikiKey, QWidget* parent) : QToolButton(parent), key_(wikiKey) {
+  setAutoRaise(true);
+  setIcon(outlineIcon(QStringLiteral("?"), secondary(this), 14));
+  setIconSize({14, 14});
+  setMinimumSize(16, 16);
+  setStyleSheet(QStringLiteral("QToolButton{border:none;margin-left:2px;}"));
+  setCursor(Qt::PointingHandCursor);
+  connect(this, &QToolButton::clicked, this, [this] { showWikiTip(key_); });
+}
+
+Loading::Loading(QWidget* parent) : QWidget(parent) { setFixedSize(16, 16); }
+
+void Loading::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(palette().color(QPalette::Base), 2, Qt::SolidLine, Qt::RoundCap));
+  p.drawArc(QRectF(2, 2, 12, 12), angle_ * 16, 270 * 16);
+}
+
+void Loading::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (!timer_) timer_ = startTimer(16);
+}
+
+void Loading::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  if (timer_) killTimer(timer_);
+  timer_ = 0;
+}
+
+void Loading::timerEvent(QTimerEvent*) {
+  angle_ = (angle_ - 12 + 360) % 360;
+  update();
+}
+
+DraggableSheet::DraggableSheet(QWidget* child, QWidget* area) : QFrame(area), area_(area) {
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 8, 0, 0);
+  column->setSpacing(2);
+  auto* grabber = new QWidget;
+  grabber->setFixedSize(32, 3);
+  grabber->setStyleSheet(QStringLiteral("background:%1;border-radius:1px;").arg(palette().color(QPalette::PlaceholderText).name()));
+  column->addWidget(grabber, 0, Qt::AlignHCenter);
+  column->addWidget(child, 1);
+  setAttribute(Qt::WA_StyledBackground, false);
+  area->installEventFilter(this);
+  relayout();
+}
+
+void DraggableSheet::dragBy(double dy) {
+  const int windowHeight = std::max(1, window()->height());
+  size_ = std::clamp(size_ - dy / windowHeight, minSize_, 1.0);
+  relayout();
+}
+
+void DraggableSheet::relayout() {
+  const int h = area_->height();
+  if (h != lastHeight_ && h > 0) {
+    lastHeight_ = h;
+    minSize_ = std::min(1.0, 56.0 / h);
+    size_ = std::max(size_, minSize_);
+  }
+  const int sheet = static_cast<int>(std::lround(std::max(size_, minSize_) * h));
+  setGeometry(0, h - sheet, area_->width(), sheet);
+}
+
+bool DraggableSheet::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == area_ && event->type() == QEvent::Resize) relayout();
+  return QFrame::eventFilter(watched, event);
+}
+
+void DraggableSheet::mousePressEvent(QMouseEvent* event) { lastY_ = event->globalPosition().y(); }
+
+void DraggableSheet::mouseMoveEvent(QMouseEvent* event) {
+  const double y = event->globalPosition().y();
+  dragBy(y - lastY_);
+  lastY_ = y;
+}
+
+void DraggableSheet::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  QPainterPath path;
+  const QRectF r = QRectF(rect()).adjusted(0.15, 0.15, -0.15, 16);
+  path.addRoundedRect(r, 16, 16);
+  p.fillPath(path, palette().color(QPalette::Window));
+  p.setPen(QPen(divider(this), 0.3));
+  p.drawPath(path);
+}
+
+ExpansionTile::ExpansionTile(QWidget* title, Builder children, const QString& storageKey, bool initiallyExpanded,
+                             std::optional<QColor> headerColor, std::optional<QColor> iconColor, QWidget* parent)
+    : QWidget(parent),
+      builder_(std::move(children)),
+      key_(storageKey),
+      expanded_(savedTileStates().value(storageKey, initiallyExpanded)),
+      iconColor_(iconColor),
+      anim_(new QVariantAnimation(this)) {
+  layout_ = new QVBoxLayout(this);
+  layout_->setContentsMargins(0, 0, 0, 0);
+  layout_->setSpacing(0);
+  header_ = new QWidget;
+  header_->setObjectName(QStringLiteral("expansionHeader"));
+  header_->setAttribute(Qt::WA_StyledBackground);
+  if (headerColor) header_->setStyleSheet(QStringLiteral("#expansionHeader{background:%1;}").arg(headerColor->name(QColor::HexArgb)));
+  header_->setCursor(Qt::PointingHandCursor);
+  auto* row = new QHBoxLayout(header_);
+  row->setContentsMargins(16, 8, 12, 8);
+  row->addWidget(title, 1);
+  arrow_ = new QLabel;
+  arrow_->setFixedSize(20, 20);
+  row->addWidget(arrow_);
+  header_->installEventFilter(this);
+  layout_->addWidget(header_);
+  anim_->setDuration(200);
+  anim_->setStartValue(0.0);
+  anim_->setEndValue(1.0);
+  anim_->setEasingCurve(QEasingCurve::InQuad);
+  connect(anim_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) { apply(v.toDouble()); });
+  connect(anim_, &QVariantAnimation::finished, this, [this] {
+    if (!expanded_) drop();
+  });
+  if (expanded_) build();
+  apply(expanded_ ? 1.0 : 0.0);
+}
+
+void ExpansionTile::toggle() {
+  expanded_ = !expanded_;
+  if (!key_.isEmpty()) savedTileStates().insert(key_, expanded_);
+  if (expanded_) build();
+  anim_->stop();
+  anim_->setDirection(expanded_ ? QAbstractAnimation::Forward : QAbstractAnimation::Backward);
+  anim_->start();
+}
+
+void ExpansionTile::clearSavedStates() { savedTileStates().clear(); }
+
+void ExpansionTile::build() {
+  if (body_) return;
+  body_ = new QWidget;
+  auto* column = new QVBoxLayout(body_);
+  column->setContentsMargins(0, 0, 0, 0);
+  for (QWidget* w : builder_()) column->addWidget(w);
+  layout_->addWidget(body_);
+}
+
+void ExpansionTile::drop() {
+  if (body_) body_->deleteLater();
+  body_ = nullptr;
+}
+
+void ExpansionTile::apply(double t) {
+  // The arrow turns half a circle and the children grow from no height to their full height.
+  const QColor hint = palette().color(QPalette::PlaceholderText);
+  const QColor selected = secondary(this);
+  QColor icon = iconColor_.value_or(QColor::fromRgbF(hint.redF() + (selected.redF() - hint.redF()) * t,
+                                                      hint.greenF() + (selected.greenF() - hint.greenF()) * t,
+                                                      hint.blueF() + (selected.blueF() - hint.blueF()) * t));
+  QPixmap pm(20, 20);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.translate(10, 10);
+  p.rotate(180.0 * t);
+  p.setPen(QPen(icon, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  p.drawPolyline(QPolygonF({QPointF(-5, -2.5), QPointF(0, 2.5), QPointF(5, -2.5)}));
+  p.end();
+  arrow_->setPixmap(pm);
+  if (body_) body_->setMaximumHeight(t >= 1.0 ? QWIDGETSIZE_MAX : static_cast<int>(body_->sizeHint().height() * t));
+}
+
+bool ExpansionTile::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == header_ && event->type() == QEvent::MouseButtonRelease) {
+    toggle();
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace velkan

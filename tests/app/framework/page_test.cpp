@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QPointer>
+
+#include "framework/page.h"
+#include "qt_app.h"
+
+namespace velkan {
+namespace {
+
+class Poller : public Controller {
+ public:
+  void onInit() override {
+    every(5, [this] { ++ticks; });
+  }
+  int ticks = 0;
+};
+
+class PageTest : public ::testing::Test {
+ protected:
+  void SetUp() override { test::app(); }
+  void TearDown() override {
+    Registry::reset();
+    test::flushDeletes();
+  }
+};
+
+TEST_F(PageTest, TimersStartWhenShownAndStopWhenDisposed) {
+  auto* page = new Page;
+  Poller* c = page->useController(std::make_unique<Poller>());
+  test::waitUntil([] { return false; }, 30);
+  EXPECT_EQ(c->ticks, 0);  // not shown yet
+  page->show();
+  ASSERT_TRUE(test::waitUntil([&] { return c->ticks > 0; }));
+  QPointer<Poller> alive = c;
+  delete page;  // the page registered it, so its disposal removes and destroys it
+  EXPECT_FALSE(Registry::isRegistered<Poller>());
+  test::flushDeletes();
+  EXPECT_TRUE(alive.isNull());
+}
+
+TEST_F(PageTest, AControllerRegisteredElsewhereOutlivesThePage) {
+  Poller* shared = Registry::put(std::make_unique<Poller>());
+  auto* page = new Page;
+  EXPECT_EQ(page->useController(std::make_unique<Poller>()), shared);
+  page->show();
+  ASSERT_TRUE(test::waitUntil([&] { return shared->ticks > 0; }));
+  delete page;
+  EXPECT_TRUE(Registry::isRegistered<Poller>());
+  EXPECT_FALSE(shared->timersRunning());
+}
+
+TEST_F(PageTest, NavigatorPushPopDeliversTheResult) {
+  Navigator nav;
+  nav.push(new QLabel("root"));
+  auto* page = new Page;
+  QVariant got;
+  bool popped = false;
+  to(&nav, page, [&](QVariant r) {
+    popped = true;
+    got = r;
+  });
+  EXPECT_EQ(nav.depth(), 2);
+  auto* inner = new QLabel(page);
+  pop(inner, 42);  // from any view inside the page
+  EXPECT_TRUE(popped);
+  EXPECT_EQ(got.toInt(), 42);
+  EXPECT_EQ(nav.depth(), 1);
+  EXPECT_FALSE(nav.pop());  // the root page stays
+}
+
+TEST_F(PageTest, NearestNavigatorWins) {
+  Navigator outer;
+  outer.push(new QLabel("root"));
+  auto* inner = new Navigator;
+  outer.push(inner);
+  inner->push(new QLabel("pane root"));
+  auto* leaf = new QLabel;
+  inner->push(leaf);
+  to(leaf, new QLabel("detail"));
+  EXPECT_EQ(inner->depth(), 3);
+  EXPECT_EQ(outer.depth(), 2);
+  EXPECT_THROW(to(nullptr, new QLabel), std::logic_error);
+}
+
+TEST_F(PageTest, WideLayoutIsStrictlyAbove1024) {
+  EXPECT_FALSE(isWideWidth(1024));
+  EXPECT_TRUE(isWideWidth(1024.5));
+  QWidget w;
+  w.resize(1025, 600);
+  EXPECT_TRUE(lg(&w));
+  w.resize(1024, 600);
+  EXPECT_FALSE(lg(&w));
+}
+
+}  // namespace
+}  // namespace velkan

@@ -1,0 +1,14 @@
+#pragma once
+#include <functional>
+#include <QApplication>
+
+namespace velkan::test {
+
+// The one application object of a test binary (offscreen platform, set by the test runner).
+QApplication& app();
+// Runs the event loop until `done` returns true or `ms` milliseconds passed; true when done.
+bool waitUntil(const std::function<bool()>& done, int ms = 5000);
+// Delivers pending deferred deletions.
+void flushDeletes();
+
+}  // namespace velkan::test

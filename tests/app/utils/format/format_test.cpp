@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "utils/format/format.h"
+
+namespace velkan {
+namespace {
+
+struct NumCase {
+  double value;
+  const char* decimal;
+  const char* shortText;
+  const char* longText;
+};
+
+TEST(FormatTest, Decimals) {
+  const NumCase cases[] = {
+      {1234567.891, "1,234,567.891", "1,234,567.89", "1,234,567.891"},
+      {2.5, "2.5", "2.5", "2.5"},
+      {0, "0", "0", "0"},
+      {100, "100", "100", "100"},
+      {999999, "999,999", "999,999", "999,999"},
+      {-1234.5, "-1,234.5", "-1,234.5", "-1,234.5"},
+      {0.123456789, "0.1235", "0.12", "0.123457"},
+      {-0.00001, "0", "0", "-0.00001"},
+      {12.30000, "12.3", "12.3", "12.3"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.decimal);
+    EXPECT_EQ(decimal(c.value), QString::fromUtf8(c.decimal));
+    EXPECT_EQ(shortDecimal(c.value), QString::fromUtf8(c.shortText));
+    EXPECT_EQ(longDecimal(c.value), QString::fromUtf8(c.longText));
+  }
+  EXPECT_EQ(decimal(std::int64_t{9007199254740993}), "9,007,199,254,740,993");  // exact beyond 2^53
+  EXPECT_EQ(decimal(std::int64_t{-1000}), "-1,000");
+  EXPECT_EQ(decimal(std::nan("")), "NaN");
+}
+
+TEST(FormatTest, CompactAndPercent) {
+  const std::pair<double, const char*> compact[] = {
+      {1234, "1234"}, {12345, "1.2万"}, {123456, "12万"}, {100000000, "1亿"},
+      {123456789, "1.2亿"}, {-23456, "-2.3万"}, {1.5e12, "1.5万亿"},
+  };
+  for (const auto& [v, text] : compact) EXPECT_EQ(compactDecimal(v), QString::fromUtf8(text)) << v;
+
+  const std::pair<double, const char*> percents[] = {
+      {0.1234, "12.34%"}, {1, "100.00%"}, {0, "0.00%"}, {-0.05, "-5.00%"}, {123.456, "12,345.60%"},
+  };
+  for (const auto& [v, text] : percents) EXPECT_EQ(percent(v), QString::fromUtf8(text)) << v;
+}
+
+// The test runs with TZ=UTC so local times are UTC.
+TEST(FormatTest, EpochSecondsAndMilliseconds) {
+  struct Case {
+    std::int64_t value;
+    const char* dateTime;
+  } cases[] = {
+      {0, "1970-01-01 00:00:00"},
+      {1700000000, "2023-11-14 22:13:20"},
+      {1700000000123, "2023-11-14 22:13:20"},
+      {10000000000, "2286-11-20 17:46:40"},  // the limit itself is still seconds
+      {10000000001, "1970-04-26 17:46:40"},  // one more is milliseconds
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    EXPECT_EQ(dateTimeString(c.value), QString::fromUtf8(c.dateTime));
+    EXPECT_EQ(dateString(c.value), QString::fromUtf8(c.dateTime).left(10));
+    EXPECT_EQ(timeString(c.value), QString::fromUtf8(c.dateTime).mid(11, 5));
+  }
+  EXPECT_EQ(standardDateTimeText(dateTimeFromSeconds(1700000000123)), "2023-11-14 22:13:20.123");
+}
+
+TEST(FormatTest, ChangeColours) {
+  const QColor hint(Qt::gray);
+  EXPECT_EQ(kRiseColor.rgba(), 0xFFC15466u);
+  EXPECT_EQ(kFallColor.rgba(), 0xFF4DAA90u);
+  EXPECT_EQ(changeColor(std::nullopt, hint), hint);
+  EXPECT_EQ(changeColor(0.0, hint), hint);
+  EXPECT_EQ(changeColor(0.01, hint), kRiseColor);
+  EXPECT_EQ(changeColor(-3.0, hint), kFallColor);
+  EXPECT_EQ(changeColor(std::nan(""), hint), kFallColor);
+
+  struct Case {
+    double a, b, percent;
+    QColor color;
+  } cases[] = {
+      {0, 5, 0, kFallColor},      // no reference: no change, yet a current value
+      {5, 0, -100, hint},         // no current value
+      {5, 5, 0, kFallColor},      // unchanged
+      {4, 5, 25, kRiseColor},
+      {5, 4, -20, kFallColor},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.a) + "->" + std::to_string(c.b));
+    const Change r = calcChange(c.a, c.b, hint);
+    EXPECT_DOUBLE_EQ(r.percent, c.percent);
+    EXPECT_EQ(r.color, c.color);
+  }
+  EXPECT_EQ(containerColor(true).rgba(), 0xFF1F2529u);
+  EXPECT_EQ(containerColor(false).rgba(), 0xFFEFF4F9u);
+}
+
+}  // namespace
+}  // namespace velkan
