@@ -9,6 +9,23 @@
 
 namespace velkan::gateway {
 
+// Service selectors (`Msg.bigCmd`). The values mirror goproto.quant.msg.BigCmd; they are
+// repeated here so that code naming a command need not pull in generated headers, and
+// because the trading service (54) has no name in BigCmd at all.
+inline constexpr std::uint32_t kSelectorUndefined = 0;
+inline constexpr std::uint32_t kSelectorQGate = 10;
+inline constexpr std::uint32_t kSelectorAdmin = 39;
+inline constexpr std::uint32_t kSelectorTradeReport = 43;
+inline constexpr std::uint32_t kSelectorAccount = 44;
+inline constexpr std::uint32_t kSelectorQuote = 45;
+inline constexpr std::uint32_t kSelectorPush = 47;
+inline constexpr std::uint32_t kSelectorDivoziRelay = 50;
+inline constexpr std::uint32_t kSelectorInvestRecommend = 52;
+inline constexpr std::uint32_t kSelectorQuoteStat = 53;
+inline constexpr std::uint32_t kSelectorTrading = 54;
+inline constexpr std::uint32_t kSelectorGtjaRelay = 55;
+inline constexpr std::uint32_t kSelectorSimulator = 57;
+
 // How the service selector of a command is chosen.
 enum class SelectorRule {
   Default,  // the enum's default selector unless the caller passes another
@@ -16,7 +33,9 @@ enum class SelectorRule {
   Trading,  // the caller must pass the trading service (54) and its server address
 };
 
-// Specialised once per command enum: its log name, default selector and selector rule.
+// Specialised once per command enum (see command_enums.h): the enum's log name, default
+// selector, selector rule, every enumerator in `values`, and `name(Enum)` giving an
+// enumerator's own name for log lines (empty for a number the enum does not hold).
 template <typename Enum>
 struct CommandEnumTraits;
 
@@ -25,12 +44,15 @@ struct CommandEnumTraits;
 template <auto Value, typename Req, typename Rsp>
 struct Command {
   using Enum = decltype(Value);
+  using Traits = CommandEnumTraits<Enum>;
   using Request = Req;
   using Response = Rsp;
   static constexpr Enum value = Value;
   static constexpr std::uint32_t number = static_cast<std::uint32_t>(Value);
-  static constexpr std::uint32_t defaultSelector = CommandEnumTraits<Enum>::defaultSelector;
-  static constexpr SelectorRule selectorRule = CommandEnumTraits<Enum>::selectorRule;
+  static constexpr std::uint32_t defaultSelector = Traits::defaultSelector;
+  static constexpr SelectorRule selectorRule = Traits::selectorRule;
+  static constexpr std::string_view name = Traits::name(Value);
+  static constexpr std::string_view enumName = Traits::enumName;
   // The reply's inner command is the request's plus one.
   static constexpr std::uint32_t replyNumber = number + 1;
 };
@@ -43,5 +65,19 @@ concept GatewayCommand = requires {
   { T::defaultSelector } -> std::convertible_to<std::uint32_t>;
   { T::selectorRule } -> std::convertible_to<SelectorRule>;
 };
+
+// What a caller has to supply besides the request. The request function constrains its
+// overloads with these, so a relay or trading command sent without its selector (which
+// would reach the wrong service, or none) fails to compile instead of failing at the gate.
+template <typename T>
+concept DefaultSelectorCommand = GatewayCommand<T> && T::selectorRule == SelectorRule::Default;
+template <typename T>
+concept RelayCommand = GatewayCommand<T> && T::selectorRule == SelectorRule::Relay;
+template <typename T>
+concept TradingCommand = GatewayCommand<T> && T::selectorRule == SelectorRule::Trading;
+
+// For static_assert at a call site: true when the command may go without a selector.
+template <GatewayCommand C>
+inline constexpr bool sendableWithoutSelector = DefaultSelectorCommand<C>;
 
 }  // namespace velkan::gateway
