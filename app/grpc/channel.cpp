@@ -1,0 +1,139 @@
+#include "grpc/channel.h"
+
+#include <charconv>
+#include <climits>
+#include <map>
+#include <mutex>
+#include <tuple>
+
+#include <grpcpp/grpcpp.h>
+
+namespace velkan::gateway {
+
+namespace {
+
+bool parseNumber(std::string_view text, int max, int* out) {
+  if (text.empty() || text.size() > 5) return false;
+  for (char c : text)
+    if (c < '0' || c > '9') return false;
+  int value = 0;
+  std::from_chars(text.data(), text.data() + text.size(), value);
+  if (value > max) return false;
+  *out = value;
+  return true;
+}
+
+bool equalsIgnoreCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    char x = a[i] >= 'A' && a[i] <= 'Z' ? char(a[i] - 'A' + 'a') : a[i];
+    char y = b[i] >= 'A' && b[i] <= 'Z' ? char(b[i] - 'A' + 'a') : b[i];
+    if (x != y) return false;
+  }
+  return true;
+}
+
+std::mutex& settingsMutex() {
+  static std::mutex m;
+  return m;
+}
+TransportSettings& settingsStore() {
+  static TransportSettings s;
+  return s;
+}
+
+}  // namespace
+
+std::string Endpoint::target() const {
+  bool v6 = host.find(':') != std::string::npos;
+  return (v6 ? "[" + host + "]" : host) + ":" + std::to_string(port);
+}
+
+std::optional<Endpoint> parseEndpoint(std::string_view text) {
+  Endpoint e;
+  std::string_view portText;
+  if (!text.empty() && text.front() == '[') {
+    auto close = text.find(']');
+    if (close == std::string_view::npos || close + 1 >= text.size() || text[close + 1] != ':')
+      return std::nullopt;
+    e.host = std::string(text.substr(1, close - 1));
+    portText = text.substr(close + 2);
+  } else {
+    auto colon = text.find(':');
+    if (colon == std::string_view::npos || text.find(':', colon + 1) != std::string_view::npos)
+      return std::nullopt;
+    e.host = std::string(text.substr(0, colon));
+    portText = text.substr(colon + 1);
+  }
+  if (e.host.empty() || !parseNumber(portText, 65535, &e.port) || e.port == 0) return std::nullopt;
+  return e;
+}
+
+bool isIpv4Literal(std::string_view host) {
+  int parts = 0;
+  while (true) {
+    auto dot = host.find('.');
+    auto part = host.substr(0, dot);
+    int value = 0;
+    if (part.size() > 3 || !parseNumber(part, 255, &value)) return false;
+    ++parts;
+    if (dot == std::string_view::npos) break;
+    host.remove_prefix(dot + 1);
+  }
+  return parts == 4;
+}
+
+bool isLoopbackHost(std::string_view host) {
+  if (equalsIgnoreCase(host, "localhost") || host == "::1") return true;
+  return isIpv4Literal(host) && host.substr(0, 4) == "127.";
+}
+
+bool usesPlaintext(const Endpoint& endpoint, bool allowPlaintext) {
+  return allowPlaintext || isLoopbackHost(endpoint.host);
+}
+
+std::shared_ptr<grpc::Channel> gatewayChannel(const EndpointSetting& setting, std::string* error) {
+  auto endpoint = parseEndpoint(setting.address);
+  if (!endpoint) {
+    if (error) *error = "invalid gateway endpoint \"" + setting.address + "\"";
+    return nullptr;
+  }
+  const bool plaintext = usesPlaintext(*endpoint, setting.allowPlaintext);
+
+  // A channel is far cheaper to reuse than to build per call; an idle one drops its
+  // connection after 300 s by itself, so keeping it around holds no connection open.
+  static std::mutex mutex;
+  static std::map<std::tuple<std::string, bool>, std::shared_ptr<grpc::Channel>> channels;
+  std::lock_guard lock(mutex);
+  auto key = std::make_tuple(endpoint->target(), plaintext);
+  if (auto it = channels.find(key); it != channels.end()) return it->second;
+
+  grpc::ChannelArguments args;
+  args.SetInt(GRPC_ARG_CLIENT_IDLE_TIMEOUT_MS, 300 * 1000);
+  args.SetInt(GRPC_ARG_KEEPALIVE_TIME_MS, INT_MAX);
+  args.SetInt(GRPC_ARG_KEEPALIVE_TIMEOUT_MS, 20 * 1000);
+  args.SetInt(GRPC_ARG_KEEPALIVE_PERMIT_WITHOUT_CALLS, 0);
+  args.SetMaxReceiveMessageSize(kMaxReceiveBytes);
+  auto credentials = plaintext ? grpc::InsecureChannelCredentials()
+                               : grpc::SslCredentials(grpc::SslCredentialsOptions());
+  auto channel = grpc::CreateCustomChannel(endpoint->target(), credentials, args);
+  channels.emplace(key, channel);
+  return channel;
+}
+
+EndpointSetting currentEndpoint() {
+  if (auto host = gatewayHost()) return host->endpoint();
+  return EndpointSetting{kDefaultEndpoint, false};
+}
+
+TransportSettings transportSettings() {
+  std::lock_guard lock(settingsMutex());
+  return settingsStore();
+}
+
+void setTransportSettings(const TransportSettings& settings) {
+  std::lock_guard lock(settingsMutex());
+  settingsStore() = settings;
+}
+
+}  // namespace velkan::gateway

@@ -1,0 +1,48 @@
+#pragma once
+// Channels to the gateway: one per endpoint and security, shared by all calls.
+
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "grpc/gateway_host.h"
+
+namespace grpc {
+class Channel;
+}
+
+namespace velkan::gateway {
+
+struct Endpoint {
+  std::string host;  // without brackets
+  int port = 0;
+  std::string target() const;  // host:port, IPv6 in brackets
+};
+
+// "host:port" or "[v6]:port"; nullopt when the text is not of that form.
+std::optional<Endpoint> parseEndpoint(std::string_view text);
+// True for a dotted IPv4 literal: four decimal parts from 0 to 255.
+bool isIpv4Literal(std::string_view host);
+// 127.0.0.0/8, ::1 and localhost: the only hosts that get plaintext by default.
+bool isLoopbackHost(std::string_view host);
+bool usesPlaintext(const Endpoint& endpoint, bool allowPlaintext);
+
+// The shared channel for an endpoint setting; nullptr with *error set when it is unusable.
+std::shared_ptr<grpc::Channel> gatewayChannel(const EndpointSetting& setting, std::string* error);
+
+// The endpoint of the installed host, else the default.
+EndpointSetting currentEndpoint();
+
+// Transport limits; the defaults suit the app, tests shorten them.
+struct TransportSettings {
+  std::chrono::milliseconds unaryDeadline{30000};
+};
+TransportSettings transportSettings();
+void setTransportSettings(const TransportSettings& settings);
+
+// Largest reply the client accepts (back-test results can be large).
+inline constexpr int kMaxReceiveBytes = 64 * 1024 * 1024;
+
+}  // namespace velkan::gateway

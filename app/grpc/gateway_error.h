@@ -1,0 +1,39 @@
+#pragma once
+// The one error type of gateway calls.
+
+#include <cstdint>
+#include <string>
+
+#include "goproto/quant/msg/msg.pb.h"
+
+namespace velkan::gateway {
+
+struct GatewayError {
+  enum class Kind {
+    Transport,  // no connection, a gRPC error status, a failed TLS handshake, a deadline
+    Gate,       // the outer envelope reported a failure (envelope holds it)
+    Command,    // the inner envelope reported a failure (envelope holds it)
+    Malformed,  // a reply body that does not decode
+    Timeout,    // a stream request that got no reply in time
+    Rejected,   // the call could not be made (bad endpoint, stream not usable)
+  };
+
+  Kind kind = Kind::Transport;
+  int status = 0;    // grpc::StatusCode for Transport
+  std::string text;  // transport message or a short description; envelope errors use errMsg
+  goproto::quant::msg::Msg envelope;  // the envelope at which reading stopped (Gate, Command)
+
+  bool isEnvelope() const { return kind == Kind::Gate || kind == Kind::Command; }
+  std::uint32_t code() const { return envelope.code(); }
+  // A human-readable summary for logs: never includes reply payloads.
+  std::string describe() const;
+
+  static GatewayError transport(int status, std::string message);
+  static GatewayError gate(goproto::quant::msg::Msg outer);
+  static GatewayError command(goproto::quant::msg::Msg inner);
+  static GatewayError malformed(std::string what);
+  static GatewayError timeout(std::string what);
+  static GatewayError rejected(std::string why);
+};
+
+}  // namespace velkan::gateway

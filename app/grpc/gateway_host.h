@@ -1,0 +1,52 @@
+#pragma once
+// What the transport needs from the rest of the app. The shell implements GatewayHost and
+// installs it once at start-up; tests install fakes. Everything here is called on the UI
+// thread only.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace goproto::quant::push {
+class Notification;
+}
+
+namespace velkan::gateway {
+
+// Where the gateway is. Plaintext goes only to loopback addresses unless allowPlaintext is
+// set for this endpoint; anything else uses TLS with the system's certificate checks.
+struct EndpointSetting {
+  std::string address;  // "host:port", or "[v6]:port"
+  bool allowPlaintext = false;
+};
+
+// The app's default until a deployment sets its own: the local gateway on loopback.
+inline constexpr const char* kDefaultEndpoint = "127.0.0.1:50082";
+
+class GatewayHost {
+ public:
+  virtual ~GatewayHost() = default;
+
+  // Token of the held login reply; nullopt while nobody is logged in.
+  virtual std::optional<std::string> sessionToken() const = 0;
+  virtual std::string packageName() const = 0;
+  virtual std::string deviceId() const = 0;
+  virtual std::string appVersion() const = 0;
+  virtual EndpointSetting endpoint() const = 0;
+
+  virtual void showErrorToast(const std::string& text) = 0;
+  // Shows a one-button alert without blocking; onClosed runs once the user has closed it.
+  virtual void showAlert(const std::string& text, std::function<void()> onClosed) = 0;
+  // Ends the session; expected to call stopGrpcStream().
+  virtual void logout() = 0;
+  // A notification pushed by the gateway.
+  virtual void notify(const goproto::quant::push::Notification& notification) = 0;
+};
+
+// Installs (or with nullptr removes) the host. Without a host, requests go to the default
+// endpoint without a session, failures are only logged and the push stream stays closed.
+void setGatewayHost(std::shared_ptr<GatewayHost> host);
+std::shared_ptr<GatewayHost> gatewayHost();
+
+}  // namespace velkan::gateway

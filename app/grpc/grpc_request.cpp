@@ -1,0 +1,150 @@
+#include "grpc/grpc_request.h"
+
+#include <chrono>
+
+#include <grpcpp/grpcpp.h>
+#include <spdlog/spdlog.h>
+
+#include "goproto/quant/gateway_rpc/gateway_rpc.grpc.pb.h"
+#include "goproto/quant/msg/msg.pb.h"
+#include "goproto/quant/qgate/qgate.pb.h"
+#include "grpc/channel.h"
+#include "grpc/gateway_host.h"
+#include "grpc/transport_util.h"
+
+namespace velkan::gateway {
+
+using goproto::quant::msg::Msg;
+
+std::optional<RelaySelector> RelaySelector::fromValue(std::int64_t value) {
+  if (value == 50 || value == 55) return RelaySelector(static_cast<std::uint32_t>(value));
+  return std::nullopt;
+}
+
+namespace detail {
+
+namespace {
+
+constexpr std::uint32_t kGateSelector = 10;
+constexpr std::uint32_t kUnaryOuterCmd = 1001;
+constexpr std::uint32_t kTokenRejected = 103;
+
+struct UnaryExchange {
+  grpc::ClientContext context;
+  Msg request;
+  Msg reply;
+  std::unique_ptr<goproto::quant::gateway_rpc::GatewayRpc::Stub> stub;
+};
+
+using Done = std::function<void(const GatewayError*)>;
+
+void fail(const Done& done, const GatewayError& error) { done(&error); }
+
+void failMalformed(const Done& done, bool quiet, const std::string& what) {
+  if (!quiet) spdlog::error("网关回复无法解析: {}", what);
+  fail(done, GatewayError::malformed(what));
+}
+
+// Reads the reply by the envelope's rules; runs on the UI thread.
+void readReply(const grpc::Status& status, const Msg& outer,
+               const std::shared_ptr<google::protobuf::Message>& response, bool quiet,
+               const Done& done) {
+  if (!status.ok()) {
+    if (!quiet) spdlog::error("网络错误，请稍后重试");
+    return fail(done, GatewayError::transport(status.error_code(), status.error_message()));
+  }
+
+  auto host = gatewayHost();
+  if (!quiet && host && host->sessionToken() && outer.code() == kTokenRejected) {
+    // The token never reaches the log.
+    spdlog::info("登录验证失败: ");
+    auto error = GatewayError::gate(outer);
+    host->showAlert("登录验证失败，请重新登录", [host, error, done] {
+      host->logout();
+      done(&error);
+    });
+    return;
+  }
+
+  if (outer.errmsg() == "suc") {
+    goproto::quant::qgate::QGateRsp wrapper;
+    if (!wrapper.ParseFromString(outer.body())) return failMalformed(done, quiet, wrapper.GetTypeName());
+    const Msg& inner = wrapper.msg();
+    if (!quiet) spdlog::info("grpcResponse: {}", inner.cmd());
+    if (inner.errmsg() == "suc") {
+      if (!response->ParseFromString(inner.body()))
+        return failMalformed(done, quiet, response->GetTypeName());
+      return done(nullptr);
+    }
+    if (!inner.errmsg().empty()) {
+      if (!quiet && host) host->showErrorToast(trimmed(inner.errmsg()));
+      return fail(done, GatewayError::command(inner));
+    }
+    if (!quiet) spdlog::error("未知请求错误");
+    return fail(done, GatewayError::command(inner));
+  }
+
+  if (!quiet) spdlog::error("网关错误：{}", outer.errmsg());
+  fail(done, GatewayError::gate(outer));
+}
+
+}  // namespace
+
+void sendUnary(const UnaryCommand& command, const google::protobuf::Message& request,
+               std::shared_ptr<google::protobuf::Message> response, bool quiet,
+               std::function<void(const GatewayError*)> done) {
+  if (!quiet) {
+    spdlog::info("grpcRequest {}\n{}", command.name, requestLogText(request));
+    if (!command.serverAddr.empty()) spdlog::info("serverAddr: {}", command.serverAddr);
+  }
+
+  Msg inner;
+  inner.set_body(request.SerializeAsString());
+  inner.set_bigcmd(command.selector);
+  inner.set_cmd(command.number);
+  if (!command.serverAddr.empty()) inner.set_serveraddr(command.serverAddr);
+  if (auto host = gatewayHost()) {
+    if (auto token = host->sessionToken()) {
+      auto* login = inner.mutable_logininfo();
+      login->set_token(*token);
+      login->set_bundleidentifier(host->packageName());
+      login->set_guid(host->deviceId());
+      login->set_clienttype(goproto::quant::msg::CLIENT_TYPE_WINDOWS);
+      login->set_platformtype(goproto::quant::msg::PLATFORM_TYPE_UNKNOW);
+    }
+  }
+  goproto::quant::qgate::QGateReq wrapper;
+  *wrapper.mutable_msg() = std::move(inner);
+
+  auto exchange = std::make_shared<UnaryExchange>();
+  exchange->request.set_body(wrapper.SerializeAsString());
+  exchange->request.set_bigcmd(kGateSelector);
+  exchange->request.set_cmd(kUnaryOuterCmd);
+
+  std::string channelError;
+  auto channel = gatewayChannel(currentEndpoint(), &channelError);
+  if (!channel) {
+    // Reported like any transport failure, and still asynchronously.
+    postToUi([quiet, done, channelError] {
+      if (!quiet) spdlog::error("网络错误，请稍后重试");
+      fail(done, GatewayError::rejected(channelError));
+    });
+    return;
+  }
+
+  // A deadline keeps polls from piling up behind a gateway that stopped answering.
+  exchange->context.set_deadline(std::chrono::system_clock::now() +
+                                 transportSettings().unaryDeadline);
+  exchange->stub = goproto::quant::gateway_rpc::GatewayRpc::NewStub(channel);
+  exchange->stub->async()->Request(
+      &exchange->context, &exchange->request, &exchange->reply,
+      [exchange, response, quiet, done](grpc::Status status) {
+        postToUi([exchange, status, response, quiet, done] {
+          readReply(status, exchange->reply, response, quiet, done);
+        });
+      });
+}
+
+}  // namespace detail
+
+}  // namespace velkan::gateway

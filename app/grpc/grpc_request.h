@@ -1,0 +1,116 @@
+#pragma once
+// grpcRequest: the one way to ask the gateway something.
+//
+//   grpcRequest(cmd::ACCOUNT_LOGIN_REQ_CMD, req, {.context = this})
+//       .then([this](const AccountLoginRsp& rsp) { ... })
+//       .fail([this](const GatewayError& e) { ... });
+//
+// Commands whose service is a broker relay need the relay of the account in use:
+//   grpcRequest(cmd::GET_SETTLEMENT_INFO_REQ_CMD, req, *RelaySelector::fromValue(50), {...});
+// Order actions need the trading service and the instrument's trading server:
+//   grpcRequest(cmd::ORDER_ACTION_REQ_CMD, req, TradingTarget{54, serverAddr}, {...});
+//
+// Failures: a non-quiet call logs them, shows the inner error text as an error toast, and on
+// a rejected session token shows the alert and logs out; the caller then only has to stay as
+// it was. `quiet` calls do none of this and only report the failure to the caller.
+// Calls never block: the reply is read and delivered on the UI event loop.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <QObject>
+
+#include "command/command.h"
+#include "grpc/gateway_call.h"
+#include "grpc/gateway_error.h"
+
+namespace google::protobuf {
+class Message;
+}
+
+namespace velkan::gateway {
+
+struct RequestOptions {
+  QObject* context = nullptr;  // results are dropped once it is destroyed
+  bool quiet = false;          // no log line, no toast, no reaction to a rejected token
+};
+
+// The service selector of a broker relay: only 50 or 55.
+class RelaySelector {
+ public:
+  static std::optional<RelaySelector> fromValue(std::int64_t value);
+  std::uint32_t value() const { return value_; }
+
+ private:
+  explicit RelaySelector(std::uint32_t value) : value_(value) {}
+  std::uint32_t value_;
+};
+
+// The trading service's selector (54) and the trading server that is to handle the order.
+struct TradingTarget {
+  std::uint32_t selector = 54;
+  std::string serverAddr;
+};
+
+namespace detail {
+
+struct UnaryCommand {
+  std::uint32_t number = 0;
+  std::uint32_t selector = 0;
+  std::string name;
+  std::string serverAddr;
+};
+
+// Sends one request; `response` receives the decoded reply. Calls back on the UI thread.
+void sendUnary(const UnaryCommand& command, const google::protobuf::Message& request,
+               std::shared_ptr<google::protobuf::Message> response, bool quiet,
+               std::function<void(const GatewayError*)> done);
+
+template <GatewayCommand C>
+GatewayCall<typename C::Response> request(C, const typename C::Request& req,
+                                          std::uint32_t selector, std::string serverAddr,
+                                          const RequestOptions& options) {
+  using Rsp = typename C::Response;
+  GatewayPromise<Rsp> promise(options.context);
+  auto response = std::make_shared<Rsp>();
+  UnaryCommand command{C::number, selector,
+                       std::string(CommandEnumTraits<typename C::Enum>::name(C::value)),
+                       std::move(serverAddr)};
+  sendUnary(command, req, response, options.quiet, [promise, response](const GatewayError* e) {
+    if (e)
+      promise.reject(*e);
+    else
+      promise.resolve(std::move(*response));
+  });
+  return promise.call();
+}
+
+}  // namespace detail
+
+template <GatewayCommand C>
+  requires(C::selectorRule == SelectorRule::Default)
+GatewayCall<typename C::Response> grpcRequest(C c, const typename C::Request& req,
+                                              const RequestOptions& options = {}) {
+  return detail::request(c, req, C::defaultSelector, {}, options);
+}
+
+template <GatewayCommand C>
+  requires(C::selectorRule == SelectorRule::Relay)
+GatewayCall<typename C::Response> grpcRequest(C c, const typename C::Request& req,
+                                              RelaySelector relay,
+                                              const RequestOptions& options = {}) {
+  return detail::request(c, req, relay.value(), {}, options);
+}
+
+template <GatewayCommand C>
+  requires(C::selectorRule == SelectorRule::Trading)
+GatewayCall<typename C::Response> grpcRequest(C c, const typename C::Request& req,
+                                              const TradingTarget& target,
+                                              const RequestOptions& options = {}) {
+  return detail::request(c, req, target.selector, target.serverAddr, options);
+}
+
+}  // namespace velkan::gateway

@@ -1,0 +1,320 @@
+#include "grpc/push_stream.h"
+
+#include <deque>
+#include <mutex>
+#include <random>
+
+#include <grpcpp/grpcpp.h>
+#include <spdlog/spdlog.h>
+
+#include "goproto/quant/gateway_rpc/gateway_rpc.grpc.pb.h"
+#include "goproto/quant/msg/msg.pb.h"
+#include "goproto/quant/qgate/qgate.pb.h"
+#include "grpc/channel.h"
+#include "grpc/gateway_host.h"
+#include "grpc/notification_sink.h"
+#include "grpc/transport_util.h"
+
+namespace velkan::gateway {
+
+using goproto::quant::msg::Msg;
+
+namespace {
+constexpr std::uint32_t kGateSelector = 10;
+constexpr std::uint32_t kStreamOuterCmd = 1003;
+constexpr std::uint32_t kHeartbeatCmd = 1011;
+constexpr std::uint32_t kBarePushCmd = 0;
+constexpr std::uint32_t kNotificationCmd = 5115;
+constexpr std::uint32_t kTokenRejected = 103;
+constexpr std::uint32_t kMaxSeq = 2147483646;
+}  // namespace
+
+// One Router call. gRPC drives it from its own threads; everything it receives is handed to
+// the UI thread tagged with the generation it belongs to, so that a call that was replaced
+// can never disturb its successor.
+class RouterCall : public grpc::ClientBidiReactor<Msg, Msg>,
+                   public std::enable_shared_from_this<RouterCall> {
+ public:
+  RouterCall(std::shared_ptr<grpc::Channel> channel, std::uint64_t generation)
+      : stub_(goproto::quant::gateway_rpc::GatewayRpc::NewStub(std::move(channel))),
+        generation_(generation) {}
+
+  void addMetadata(const std::string& key, const std::string& value) {
+    context_.AddMetadata(key, value);
+  }
+
+  void start() {
+    self_ = shared_from_this();
+    stub_->async()->Router(&context_, this);
+    StartRead(&incoming_);
+    StartCall();
+  }
+
+  void write(const Msg& msg) {
+    std::lock_guard lock(mutex_);
+    if (done_) return;
+    queue_.push_back(msg);
+    if (!writing_) {
+      writing_ = true;
+      StartWrite(&queue_.front());
+    }
+  }
+
+  void cancel() { context_.TryCancel(); }
+
+  void OnReadDone(bool ok) override {
+    if (!ok) return;  // the call is ending; OnDone follows
+    auto generation = generation_;
+    Msg msg = incoming_;
+    detail::postToUi([generation, msg] {
+      if (auto* stream = PushStream::instance()) stream->deliver(generation, msg);
+    });
+    StartRead(&incoming_);
+  }
+
+  void OnWriteDone(bool ok) override {
+    std::lock_guard lock(mutex_);
+    if (!ok) {
+      queue_.clear();
+      writing_ = false;
+      return;
+    }
+    queue_.pop_front();
+    if (queue_.empty())
+      writing_ = false;
+    else
+      StartWrite(&queue_.front());
+  }
+
+  void OnDone(const grpc::Status& status) override {
+    {
+      std::lock_guard lock(mutex_);
+      done_ = true;
+      queue_.clear();
+    }
+    auto generation = generation_;
+    int code = status.error_code();
+    std::string message = status.error_message();
+    detail::postToUi([generation, code, message] {
+      if (auto* stream = PushStream::instance()) stream->ended(generation, code, message);
+    });
+    auto keep = std::move(self_);  // may release the last reference; nothing follows
+  }
+
+ private:
+  std::unique_ptr<goproto::quant::gateway_rpc::GatewayRpc::Stub> stub_;
+  grpc::ClientContext context_;
+  std::uint64_t generation_;
+  Msg incoming_;
+  std::mutex mutex_;
+  std::deque<Msg> queue_;
+  bool writing_ = false;
+  bool done_ = false;
+  std::shared_ptr<RouterCall> self_;
+};
+
+PushStream* PushStream::instance() {
+  static PushStream* stream = new PushStream();
+  return stream;
+}
+
+bool PushStream::isOpen() const { return call_ != nullptr; }
+
+void PushStream::setTimings(const StreamTimings& timings) { timings_ = timings; }
+
+bool PushStream::start() {
+  auto host = gatewayHost();
+  if (!host) return false;
+  spdlog::info("start grpc stream guid: {}", host->deviceId());
+  auto token = host->sessionToken();
+  if (!token) return false;
+
+  // gRPC aborts the process on a metadata value it cannot send, so check them first.
+  const std::string clientType = "3", platformType = "PLATFORM_TYPE_UNKNOW", appStore = "0";
+  const std::pair<const char*, std::string> metadata[] = {
+      {"token", *token},
+      {"clienttype", clientType},
+      {"bundleidentifier", host->packageName()},
+      {"platformtype", platformType},
+      {"guid", host->deviceId()},
+      {"version", host->appVersion()},
+      {"appstore", appStore},
+  };
+  for (const auto& [key, value] : metadata) {
+    if (!detail::isValidMetadataValue(value)) {
+      spdlog::error("grpc stream not started: {} is not printable ASCII", key);
+      return false;
+    }
+  }
+  std::string channelError;
+  auto channel = gatewayChannel(currentEndpoint(), &channelError);
+  if (!channel) {
+    spdlog::error("grpc stream not started: {}", channelError);
+    return false;
+  }
+
+  closeCall();  // never two calls at once
+  lastCode_ = 0;
+  firstMessage_ = true;
+  auto call = std::make_shared<RouterCall>(channel, ++generation_);
+  for (const auto& [key, value] : metadata) call->addMetadata(key, value);
+  call_ = call;
+  call->start();
+  return true;
+}
+
+void PushStream::stop() {
+  spdlog::info("stop grpc stream");
+  closeCall();
+}
+
+void PushStream::closeCall() {
+  if (heartbeat_) heartbeat_->stop();
+  ++generation_;  // whatever the old call still reports is ignored
+  if (call_) call_->cancel();
+  call_.reset();
+}
+
+void PushStream::deliver(std::uint64_t generation, const Msg& outer) {
+  if (generation != generation_) return;
+  failures_ = 0;
+  lastCode_ = outer.code();
+
+  if (firstMessage_) {
+    firstMessage_ = false;
+    if (!heartbeat_) {
+      heartbeat_ = new QTimer(this);
+      connect(heartbeat_, &QTimer::timeout, this, &PushStream::heartbeat);
+    }
+    heartbeat_->start(timings_.heartbeat);
+    emit connected();
+  }
+
+  if (outer.code() == kTokenRejected) {
+    spdlog::info("登录验证失败: ");
+    if (auto host = gatewayHost()) {
+      std::weak_ptr<GatewayHost> weak = host;
+      host->showAlert(outer.errmsg(), [weak] {
+        if (auto h = weak.lock()) h->logout();
+      });
+    }
+    return;
+  }
+  if (!outer.errmsg().empty() && outer.errmsg() != "suc") {
+    spdlog::error("gate error: {}", outer.errmsg());
+    return;
+  }
+  switch (outer.cmd()) {
+    case kBarePushCmd:
+      // A bare body carries no sequence number, so it answers no stream request.
+      return;
+    case kNotificationCmd:
+      detail::deliverNotification(outer.body());
+      return;
+    default: {
+      if (outer.body().empty()) return;
+      goproto::quant::qgate::QGateRsp wrapper;
+      if (!wrapper.ParseFromString(outer.body())) {
+        spdlog::error("grpc stream: undecodable reply dropped");
+        return;
+      }
+      onReply(wrapper.msg());
+    }
+  }
+}
+
+void PushStream::ended(std::uint64_t generation, int status, const std::string& message) {
+  if (generation != generation_) return;  // our own stop, or a call already replaced
+  call_.reset();
+  if (heartbeat_) heartbeat_->stop();
+  // A normal end or a cancel from the gateway's side leaves us deaf to notifications just
+  // like an error does, so every end of the current call counts as a failure.
+  spdlog::warn("grpc stream ended: {} {}", detail::statusName(status), message);
+  if (lastCode_ == kTokenRejected) return;  // the session is being ended
+  auto delay = failures_ > 0 ? timings_.retryDelay : std::chrono::milliseconds(0);
+  spdlog::info("连接中断，{}s 后重连…", delay.count() / 1000);
+  // A stop or start in the meantime (logout, a new login) supersedes the reconnection.
+  QTimer::singleShot(delay, this, [this, generation] {
+    if (generation != generation_) return;
+    ++failures_;
+    stop();
+    QTimer::singleShot(timings_.restartDelay, this, [this, stopped = generation_] {
+      if (stopped == generation_) start();
+    });
+  });
+}
+
+void PushStream::sendRequest(std::uint32_t number, std::uint32_t selector,
+                             const google::protobuf::Message& request,
+                             std::shared_ptr<google::protobuf::Message> response,
+                             std::function<void(const GatewayError*)> done) {
+  static std::mt19937 random(std::random_device{}());
+  std::uniform_int_distribution<std::uint32_t> draw(0, kMaxSeq);
+  std::uint32_t seq = draw(random);
+  while (pending_.count(seq)) seq = draw(random);
+
+  Msg inner;
+  inner.set_body(request.SerializeAsString());
+  inner.set_bigcmd(selector);
+  inner.set_cmd(number);
+  inner.set_seq(seq);
+  goproto::quant::qgate::QGateReq wrapper;
+  *wrapper.mutable_msg() = std::move(inner);
+  Msg outer;
+  outer.set_body(wrapper.SerializeAsString());
+  outer.set_bigcmd(kGateSelector);
+  outer.set_cmd(kStreamOuterCmd);
+
+  auto* timer = new QTimer(this);
+  timer->setSingleShot(true);
+  connect(timer, &QTimer::timeout, this, [this, seq] {
+    auto error = GatewayError::timeout("stream request " + std::to_string(seq));
+    finishPending(seq, &error);
+  });
+  timer->start(timings_.requestTimeout);
+  pending_[seq] = Pending{number, std::move(response), std::move(done), timer, true};
+
+  if (call_) call_->write(outer);
+  // Without an open call the request is lost, as a stopped stream drops what it held;
+  // its time-out reports that.
+}
+
+void PushStream::onReply(const Msg& inner) {
+  auto it = pending_.find(inner.seq());
+  if (it == pending_.end() || !it->second.listening) return;
+  Pending& pending = it->second;
+  pending.listening = false;  // the first envelope with this seq ends the listening
+  if (!inner.errmsg().empty() && inner.errmsg() != "suc") {
+    auto error = GatewayError::command(inner);
+    return finishPending(inner.seq(), &error);
+  }
+  if (inner.cmd() != pending.number + 1) return;  // left to its time-out
+  if (!pending.response->ParseFromString(inner.body())) {
+    auto error = GatewayError::malformed(pending.response->GetTypeName());
+    return finishPending(inner.seq(), &error);
+  }
+  finishPending(inner.seq(), nullptr);
+}
+
+void PushStream::finishPending(std::uint32_t seq, const GatewayError* error) {
+  auto it = pending_.find(seq);
+  if (it == pending_.end()) return;
+  Pending pending = std::move(it->second);
+  pending_.erase(it);
+  pending.timer->deleteLater();
+  pending.done(error);
+}
+
+void PushStream::heartbeat() {
+  auto response = std::make_shared<goproto::quant::qgate::QGateHeartbeatRsp>();
+  sendRequest(kHeartbeatCmd, kGateSelector, goproto::quant::qgate::QGateHeartbeatReq(), response,
+              [](const GatewayError* error) {
+                if (error) spdlog::error("heart-beat failed: {}", error->describe());
+              });
+}
+
+bool startGrpcStream() { return PushStream::instance()->start(); }
+void stopGrpcStream() { PushStream::instance()->stop(); }
+PushStream* connectionStream() { return PushStream::instance(); }
+
+}  // namespace velkan::gateway

@@ -1,0 +1,113 @@
+#pragma once
+// The push stream: one long-lived Router call while a user is logged in. It carries the
+// heart-beat and stream requests out, and notifications and stream replies in, and reopens
+// itself after every failure (at once, then every 2 s while failures follow each other).
+//
+//   startGrpcStream();   // after a login or a restored session
+//   stopGrpcStream();    // on logout
+//   QObject::connect(connectionStream(), &PushStream::connected, this, &X::reload);
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include <QObject>
+#include <QTimer>
+
+#include "command/command.h"
+#include "grpc/gateway_call.h"
+#include "grpc/grpc_request.h"
+
+namespace goproto::quant::msg {
+class Msg;
+}
+
+namespace velkan::gateway {
+
+// Intervals of the stream; the defaults are the app's, tests shorten them.
+struct StreamTimings {
+  std::chrono::milliseconds heartbeat{10000};
+  std::chrono::milliseconds retryDelay{2000};     // before a reconnection after a failed one
+  std::chrono::milliseconds restartDelay{50};     // between closing and reopening
+  std::chrono::milliseconds requestTimeout{30000};  // a stream request without reply fails
+};
+
+class RouterCall;
+
+class PushStream : public QObject {
+  Q_OBJECT
+ public:
+  static PushStream* instance();  // created on first use on the UI thread
+
+  // Returns false when nothing was opened (no host, nobody logged in, unusable token).
+  bool start();
+  void stop();
+  bool isOpen() const;
+
+  void setTimings(const StreamTimings& timings);
+  StreamTimings timings() const { return timings_; }
+
+  // Sends a request on the stream; done runs once with the reply, an error or the time-out.
+  void sendRequest(std::uint32_t number, std::uint32_t selector,
+                   const google::protobuf::Message& request,
+                   std::shared_ptr<google::protobuf::Message> response,
+                   std::function<void(const GatewayError*)> done);
+
+ signals:
+  // A newly opened or reopened stream delivered its first message.
+  void connected();
+
+ private:
+  struct Pending {
+    std::uint32_t number = 0;
+    std::shared_ptr<google::protobuf::Message> response;
+    std::function<void(const GatewayError*)> done;
+    QTimer* timer = nullptr;
+    bool listening = true;
+  };
+
+  friend class RouterCall;
+  PushStream() = default;
+  void deliver(std::uint64_t generation, const goproto::quant::msg::Msg& outer);
+  void ended(std::uint64_t generation, int status, const std::string& message);
+  void onReply(const goproto::quant::msg::Msg& inner);
+  void finishPending(std::uint32_t seq, const GatewayError* error);
+  void heartbeat();
+  void closeCall();
+
+  StreamTimings timings_;
+  std::shared_ptr<RouterCall> call_;
+  std::uint64_t generation_ = 0;
+  bool firstMessage_ = true;
+  std::uint32_t lastCode_ = 0;
+  int failures_ = 0;
+  QTimer* heartbeat_ = nullptr;
+  std::map<std::uint32_t, Pending> pending_;
+};
+
+bool startGrpcStream();
+void stopGrpcStream();
+PushStream* connectionStream();
+
+// A request sent on the push stream and matched by its sequence number.
+template <GatewayCommand C>
+  requires(C::selectorRule == SelectorRule::Default)
+GatewayCall<typename C::Response> grpcStreamRequest(C, const typename C::Request& req,
+                                                    QObject* context = nullptr) {
+  using Rsp = typename C::Response;
+  GatewayPromise<Rsp> promise(context);
+  auto response = std::make_shared<Rsp>();
+  PushStream::instance()->sendRequest(C::number, C::defaultSelector, req, response,
+                                      [promise, response](const GatewayError* e) {
+                                        if (e)
+                                          promise.reject(*e);
+                                        else
+                                          promise.resolve(std::move(*response));
+                                      });
+  return promise.call();
+}
+
+}  // namespace velkan::gateway

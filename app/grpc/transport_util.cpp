@@ -1,0 +1,61 @@
+#include "grpc/transport_util.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+
+#include <google/protobuf/message.h>
+
+namespace velkan::gateway::detail {
+
+void postToUi(std::function<void()> f) {
+  if (auto* app = QCoreApplication::instance())
+    QMetaObject::invokeMethod(app, std::move(f), Qt::QueuedConnection);
+}
+
+std::string requestLogText(const google::protobuf::Message& request) {
+  return "<" + request.GetTypeName() + ">";
+}
+
+std::string trimmed(std::string_view text) {
+  static constexpr std::string_view kWide[] = {"\xE3\x80\x80", "\xC2\xA0", "\xEF\xBB\xBF"};
+  auto strip = [&](bool front) {
+    bool changed = true;
+    while (changed && !text.empty()) {
+      changed = false;
+      char c = front ? text.front() : text.back();
+      if (c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v') {
+        front ? text.remove_prefix(1) : text.remove_suffix(1);
+        changed = true;
+        continue;
+      }
+      for (auto w : kWide) {
+        if (front ? text.starts_with(w) : text.ends_with(w)) {
+          front ? text.remove_prefix(w.size()) : text.remove_suffix(w.size());
+          changed = true;
+          break;
+        }
+      }
+    }
+  };
+  strip(true);
+  strip(false);
+  return std::string(text);
+}
+
+std::string statusName(int code) {
+  static constexpr const char* kNames[] = {
+      "OK",        "CANCELLED",         "UNKNOWN",        "INVALID_ARGUMENT",
+      "DEADLINE_EXCEEDED", "NOT_FOUND", "ALREADY_EXISTS", "PERMISSION_DENIED",
+      "RESOURCE_EXHAUSTED", "FAILED_PRECONDITION", "ABORTED", "OUT_OF_RANGE",
+      "UNIMPLEMENTED", "INTERNAL", "UNAVAILABLE", "DATA_LOSS", "UNAUTHENTICATED"};
+  if (code >= 0 && code < int(std::size(kNames))) return kNames[code];
+  return std::to_string(code);
+}
+
+bool isValidMetadataValue(std::string_view value) {
+  for (unsigned char c : value)
+    if (c < 0x20 || c > 0x7E) return false;
+  return true;
+}
+
+}  // namespace velkan::gateway::detail

@@ -1,0 +1,29 @@
+#pragma once
+// Internal helpers shared by the request function and the push stream.
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace google::protobuf {
+class Message;
+}
+
+namespace velkan::gateway::detail {
+
+// Runs f later on the UI thread; dropped when the application is already gone.
+void postToUi(std::function<void()> f);
+
+// The request as it may appear in the log: secrets masked, never a reply payload.
+std::string requestLogText(const google::protobuf::Message& request);
+
+// Surrounding white space removed, including the wide and no-break spaces of CJK texts.
+std::string trimmed(std::string_view text);
+
+// "OK", "CANCELLED", ... for log lines.
+std::string statusName(int code);
+
+// Usable as a metadata value: printable ASCII only (anything else makes gRPC abort).
+bool isValidMetadataValue(std::string_view value);
+
+}  // namespace velkan::gateway::detail

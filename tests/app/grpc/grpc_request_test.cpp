@@ -1,0 +1,316 @@
+#include <gtest/gtest.h>
+
+#include <QObject>
+
+#include <grpcpp/grpcpp.h>
+
+#include "grpc/channel.h"
+#include "grpc/grpc_request.h"
+#include "local_gateway/local_gateway.h"
+#include "test_commands.h"
+#include "test_support.h"
+
+namespace velkan::gateway::testing {
+namespace {
+
+using goproto::quant::msg::Msg;
+using local_gateway::CallInfo;
+using local_gateway::Fault;
+using local_gateway::HandlerResult;
+using local_gateway::LocalGateway;
+using spdlog::level::err;
+using spdlog::level::info;
+
+struct Outcome {
+  bool done = false;
+  std::optional<HeartbeatRsp> value;
+  std::optional<GatewayError> error;
+};
+
+std::shared_ptr<Outcome> track(GatewayCall<HeartbeatRsp> call) {
+  auto outcome = std::make_shared<Outcome>();
+  call.then([outcome](const HeartbeatRsp& r) { outcome->value = r; })
+      .fail([outcome](const GatewayError& e) { outcome->error = e; })
+      .finally([outcome] { outcome->done = true; });
+  return outcome;
+}
+
+// Requires a relay selector / trading target: leaving them out must not compile.
+template <typename C>
+concept SendableWithoutSelector = requires(C c, Heartbeat r) { grpcRequest(c, r); };
+static_assert(SendableWithoutSelector<decltype(ECHO_REQ_CMD)>);
+static_assert(!SendableWithoutSelector<decltype(RELAY_ECHO_REQ_CMD)>);
+static_assert(!SendableWithoutSelector<decltype(TRADE_ECHO_REQ_CMD)>);
+
+class GrpcRequestTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ensureApp();
+    auto echo = [](const Heartbeat& req, const CallInfo&) {
+      HeartbeatRsp rsp;
+      rsp.set_seqid(req.seqid() + 1);
+      return HandlerResult::ok(rsp);
+    };
+    gateway_.handlers().on<Heartbeat>(kEchoSelector, 7001, echo);
+    gateway_.handlers().on<Heartbeat>(50, 7101, echo);
+    gateway_.handlers().on<Heartbeat>(55, 7101, echo);
+    gateway_.handlers().on<Heartbeat>(54, 7201, echo);
+    ASSERT_TRUE(gateway_.start());
+    host_ = std::make_shared<FakeHost>();
+    host_->endpointAddress = gateway_.endpoint();
+    setGatewayHost(host_);
+    setTransportSettings({});
+  }
+  void TearDown() override {
+    setGatewayHost(nullptr);
+    setTransportSettings({});
+  }
+
+  std::shared_ptr<Outcome> send(bool quiet = false, std::int64_t seqId = 41) {
+    Heartbeat req;
+    req.set_seqid(seqId);
+    auto outcome = track(grpcRequest(ECHO_REQ_CMD, req, {.context = &context_, .quiet = quiet}));
+    EXPECT_TRUE(waitFor([&] { return outcome->done; })) << log_.dump();
+    return outcome;
+  }
+  void login() { host_->token = gateway_.sessions().issue(10001, "demo"); }
+  void fault(Fault f) { gateway_.setFault(kEchoSelector, 7001, std::move(f)); }
+
+  LocalGateway gateway_{{.port = 0}};
+  std::shared_ptr<FakeHost> host_;
+  LogCapture log_;
+  QObject context_;
+};
+
+TEST_F(GrpcRequestTest, SuccessWrapsBothEnvelopesAndDecodesTheReply) {
+  login();
+  auto outcome = send(false, 41);
+  ASSERT_TRUE(outcome->value);
+  EXPECT_EQ(outcome->value->seqid(), 42);
+
+  auto received = gateway_.received();
+  ASSERT_EQ(received.size(), 1u);
+  const Msg& inner = received[0];
+  EXPECT_EQ(inner.cmd(), 7001u);
+  EXPECT_EQ(inner.bigcmd(), kEchoSelector);
+  EXPECT_EQ(inner.seq(), 0u);
+  EXPECT_TRUE(inner.serveraddr().empty());
+  EXPECT_EQ(inner.logininfo().token(), *host_->token);
+  EXPECT_EQ(inner.logininfo().bundleidentifier(), host_->package);
+  EXPECT_EQ(inner.logininfo().guid(), host_->guid);
+  EXPECT_EQ(inner.logininfo().clienttype(), goproto::quant::msg::CLIENT_TYPE_WINDOWS);
+  EXPECT_EQ(inner.logininfo().platformtype(), goproto::quant::msg::PLATFORM_TYPE_UNKNOW);
+
+  EXPECT_TRUE(log_.contains("grpcRequest ECHO_REQ_CMD\n")) << log_.dump();
+  EXPECT_TRUE(log_.has(info, "grpcResponse: 7002")) << log_.dump();
+  EXPECT_FALSE(log_.contains(*host_->token)) << "the token must never reach the log";
+  EXPECT_TRUE(host_->toasts.empty());
+}
+
+TEST_F(GrpcRequestTest, WithoutSessionNoLoginInfoIsSent) {
+  auto outcome = send();
+  ASSERT_TRUE(outcome->value);
+  ASSERT_EQ(gateway_.received().size(), 1u);
+  EXPECT_FALSE(gateway_.received()[0].has_logininfo());
+}
+
+TEST_F(GrpcRequestTest, EmptyInnerBodyDecodesToAnEmptyResponse) {
+  gateway_.handlers().add(kEchoSelector, 7001, [](const CallInfo&) { return HandlerResult{}; });
+  auto outcome = send();
+  ASSERT_TRUE(outcome->value);
+  EXPECT_EQ(outcome->value->seqid(), 0);
+}
+
+struct FailureCase {
+  const char* name;
+  Fault fault;
+  GatewayError::Kind kind;
+  std::optional<LogLine> logLine;  // written unless quiet
+  std::optional<std::string> toast;
+  std::string envelopeErrMsg;
+};
+
+std::vector<FailureCase> failureCases() {
+  return {
+      {"transport", Fault{.transportFailure = true}, GatewayError::Kind::Transport,
+       LogLine{err, "网络错误，请稍后重试"}, std::nullopt, ""},
+      {"gate error", Fault{.gateError = "gate down"}, GatewayError::Kind::Gate,
+       LogLine{err, "网关错误：gate down"}, std::nullopt, "gate down"},
+      {"inner text", Fault{.innerError = " \t余额不足\u3000\n"}, GatewayError::Kind::Command,
+       std::nullopt, "余额不足", " \t余额不足\u3000\n"},
+      {"inner empty", Fault{.innerError = ""}, GatewayError::Kind::Command,
+       LogLine{err, "未知请求错误"}, std::nullopt, ""},
+      {"malformed outer body", Fault{.malformedOuterBody = true}, GatewayError::Kind::Malformed,
+       LogLine{err, "网关回复无法解析: goproto.quant.qgate.QGateRsp"}, std::nullopt, ""},
+      {"malformed inner body", Fault{.malformedInnerBody = true}, GatewayError::Kind::Malformed,
+       LogLine{err, "网关回复无法解析: goproto.quant.qgate.QGateHeartbeatRsp"}, std::nullopt, ""},
+  };
+}
+
+TEST_F(GrpcRequestTest, FailureTable) {
+  login();
+  for (bool quiet : {false, true}) {
+    for (const auto& c : failureCases()) {
+      SCOPED_TRACE(std::string(c.name) + (quiet ? " (quiet)" : ""));
+      fault(c.fault);
+      log_.clear();
+      host_->toasts.clear();
+      auto outcome = send(quiet);
+      ASSERT_TRUE(outcome->error);
+      EXPECT_FALSE(outcome->value);
+      EXPECT_EQ(outcome->error->kind, c.kind);
+      if (outcome->error->isEnvelope()) {
+        EXPECT_EQ(outcome->error->envelope.errmsg(), c.envelopeErrMsg);
+      }
+      if (quiet) {
+        EXPECT_TRUE(log_.lines().empty()) << log_.dump();
+        EXPECT_TRUE(host_->toasts.empty());
+      } else {
+        if (c.logLine) {
+          EXPECT_TRUE(log_.has(c.logLine->level, c.logLine->text)) << log_.dump();
+        }
+        EXPECT_EQ(host_->toasts, c.toast ? std::vector<std::string>{*c.toast}
+                                         : std::vector<std::string>{});
+      }
+      EXPECT_EQ(host_->logouts, 0);
+    }
+  }
+}
+
+TEST_F(GrpcRequestTest, RejectedTokenAlertsThenLogsOutThenFails) {
+  login();
+  host_->autoCloseAlerts = false;
+  fault({.rejectToken = true});
+  Heartbeat req;
+  auto outcome = track(grpcRequest(ECHO_REQ_CMD, req, {.context = &context_}));
+  ASSERT_TRUE(waitFor([&] { return !host_->alerts.empty(); }));
+  EXPECT_EQ(host_->alerts, std::vector<std::string>{"登录验证失败，请重新登录"});
+  EXPECT_TRUE(log_.has(info, "登录验证失败: "));
+  QTest::qWait(50);
+  EXPECT_FALSE(outcome->done) << "the caller waits for the alert";
+  EXPECT_EQ(host_->logouts, 0);
+
+  host_->openAlerts.front()();
+  EXPECT_EQ(host_->logouts, 1);
+  ASSERT_TRUE(outcome->error);
+  EXPECT_EQ(outcome->error->kind, GatewayError::Kind::Gate);
+  EXPECT_EQ(outcome->error->code(), 103u);
+}
+
+TEST_F(GrpcRequestTest, TwoRejectedCallsEachAlertAndLogOut) {
+  login();
+  host_->autoCloseAlerts = false;
+  fault({.rejectToken = true});
+  Heartbeat req;
+  auto a = track(grpcRequest(ECHO_REQ_CMD, req, {.context = &context_}));
+  auto b = track(grpcRequest(ECHO_REQ_CMD, req, {.context = &context_}));
+  ASSERT_TRUE(waitFor([&] { return host_->alerts.size() == 2; }));
+  for (auto& close : host_->openAlerts) close();
+  EXPECT_EQ(host_->logouts, 2);
+  EXPECT_TRUE(a->done && b->done);
+}
+
+TEST_F(GrpcRequestTest, RejectedTokenOnQuietCallOrWithoutSessionIsAnOrdinaryReply) {
+  fault({.rejectToken = true});
+  auto anonymous = send(false);
+  ASSERT_TRUE(anonymous->error);
+  EXPECT_EQ(anonymous->error->kind, GatewayError::Kind::Gate);
+  EXPECT_TRUE(host_->alerts.empty());
+
+  login();
+  auto quiet = send(true);
+  ASSERT_TRUE(quiet->error);
+  EXPECT_EQ(quiet->error->code(), 103u);
+  EXPECT_TRUE(host_->alerts.empty());
+  EXPECT_EQ(host_->logouts, 0);
+}
+
+TEST_F(GrpcRequestTest, UnknownTokenIsRejectedByTheGateway) {
+  host_->token = "not-a-session";
+  auto outcome = send();
+  ASSERT_TRUE(outcome->error);
+  EXPECT_EQ(outcome->error->code(), 103u);
+  EXPECT_EQ(host_->logouts, 1);
+}
+
+TEST_F(GrpcRequestTest, ResultAfterContextIsGoneIsDropped) {
+  fault({.delay = std::chrono::milliseconds(300)});
+  bool called = false;
+  {
+    QObject page;
+    Heartbeat req;
+    grpcRequest(ECHO_REQ_CMD, req, {.context = &page})
+        .then([&called] { called = true; })
+        .fail([&called](const GatewayError&) { called = true; })
+        .finally([&called] { called = true; });
+  }
+  QTest::qWait(600);
+  EXPECT_FALSE(called);
+  EXPECT_EQ(gateway_.received().size(), 1u);
+}
+
+TEST_F(GrpcRequestTest, HungGatewayHitsTheDeadline) {
+  setTransportSettings({.unaryDeadline = std::chrono::milliseconds(200)});
+  fault({.delay = std::chrono::milliseconds(1500)});
+  auto outcome = send();
+  ASSERT_TRUE(outcome->error);
+  EXPECT_EQ(outcome->error->kind, GatewayError::Kind::Transport);
+  EXPECT_EQ(outcome->error->status, int(grpc::StatusCode::DEADLINE_EXCEEDED));
+  EXPECT_TRUE(log_.has(err, "网络错误，请稍后重试"));
+}
+
+TEST_F(GrpcRequestTest, UnreachableGatewayIsATransportFailure) {
+  gateway_.stop();
+  auto outcome = send();
+  ASSERT_TRUE(outcome->error);
+  EXPECT_EQ(outcome->error->kind, GatewayError::Kind::Transport);
+  EXPECT_TRUE(log_.has(err, "网络错误，请稍后重试"));
+}
+
+TEST_F(GrpcRequestTest, InvalidEndpointFailsCleanly) {
+  host_->endpointAddress = "no-port-here";
+  auto outcome = send();
+  ASSERT_TRUE(outcome->error);
+  EXPECT_EQ(outcome->error->kind, GatewayError::Kind::Rejected);
+}
+
+TEST_F(GrpcRequestTest, RelayAndTradingSelectorsReachTheGateway) {
+  EXPECT_TRUE(RelaySelector::fromValue(50));
+  EXPECT_TRUE(RelaySelector::fromValue(55));
+  EXPECT_FALSE(RelaySelector::fromValue(54));
+  EXPECT_FALSE(RelaySelector::fromValue(0));
+
+  Heartbeat req;
+  auto relay = track(grpcRequest(RELAY_ECHO_REQ_CMD, req, *RelaySelector::fromValue(55),
+                                 {.context = &context_}));
+  auto trade = track(grpcRequest(TRADE_ECHO_REQ_CMD, req, TradingTarget{54, "10.1.2.3:7001"},
+                                 {.context = &context_}));
+  ASSERT_TRUE(waitFor([&] { return relay->done && trade->done; }));
+  EXPECT_TRUE(relay->value);
+  EXPECT_TRUE(trade->value);
+  auto received = gateway_.received();
+  ASSERT_EQ(received.size(), 2u);
+  std::map<std::uint32_t, Msg> byCmd;
+  for (const auto& m : received) byCmd[m.cmd()] = m;
+  EXPECT_EQ(byCmd[7101].bigcmd(), 55u);
+  EXPECT_EQ(byCmd[7201].bigcmd(), 54u);
+  EXPECT_EQ(byCmd[7201].serveraddr(), "10.1.2.3:7001");
+  EXPECT_TRUE(log_.has(info, "serverAddr: 10.1.2.3:7001"));
+}
+
+TEST_F(GrpcRequestTest, LargeRepliesAboveTheDefaultLimitArrive) {
+  gateway_.handlers().add(kEchoSelector, 7001, [](const CallInfo&) {
+    HandlerResult result;
+    // An unknown field the reply type skips: only its size matters here.
+    std::string big(6 * 1024 * 1024, 'x');
+    goproto::quant::msg::Msg carrier;
+    carrier.set_body(big);
+    result.body = carrier.SerializeAsString();
+    return result;
+  });
+  auto outcome = send(true);
+  EXPECT_TRUE(outcome->value) << (outcome->error ? outcome->error->describe() : "");
+}
+
+}  // namespace
+}  // namespace velkan::gateway::testing

@@ -1,0 +1,381 @@
+#include "local_gateway/local_gateway.h"
+
+#include <deque>
+#include <filesystem>
+#include <random>
+#include <thread>
+
+#include <grpcpp/grpcpp.h>
+
+#include "goproto/quant/gateway_rpc/gateway_rpc.grpc.pb.h"
+#include "goproto/quant/qgate/qgate.pb.h"
+
+namespace velkan::local_gateway {
+
+using goproto::quant::msg::Msg;
+
+namespace {
+constexpr std::uint32_t kGateSelector = 10;
+constexpr std::uint32_t kUnaryCmd = 1001;
+constexpr std::uint32_t kStreamCmd = 1003;
+constexpr std::uint32_t kTokenRejected = 103;
+// A length-delimited field that claims more bytes than follow: no message decodes it.
+const std::string kMalformed("\x0a\x7f\x01", 3);
+
+Msg gateReply(std::uint32_t cmd) {
+  Msg reply;
+  reply.set_cmd(cmd + 1);
+  reply.set_bigcmd(kGateSelector);
+  return reply;
+}
+}  // namespace
+
+// ---- sessions
+
+Sessions::Sessions(std::string user, std::string password)
+    : user_(std::move(user)), password_(std::move(password)) {}
+
+bool Sessions::checkPassword(const std::string& user, const std::string& password) const {
+  return user == user_ && password == password_;
+}
+
+std::string Sessions::issue(std::int64_t userId, const std::string& userName) {
+  static thread_local std::mt19937_64 random(std::random_device{}());
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string token;
+  for (int i = 0; i < 32; ++i) token += kHex[random() % 16];
+  std::lock_guard lock(mutex_);
+  sessions_[token] = Session{token, userId, userName};
+  return token;
+}
+
+std::optional<Session> Sessions::find(const std::string& token) const {
+  std::lock_guard lock(mutex_);
+  auto it = sessions_.find(token);
+  if (it == sessions_.end()) return std::nullopt;
+  return it->second;
+}
+
+void Sessions::revoke(const std::string& token) {
+  std::lock_guard lock(mutex_);
+  sessions_.erase(token);
+}
+
+// ---- the push stream, one reactor per Router call
+
+class StreamReactor : public grpc::ServerBidiReactor<Msg, Msg> {
+ public:
+  StreamReactor(LocalGateway& gateway, grpc::CallbackServerContext* context)
+      : gateway_(gateway) {
+    std::multimap<std::string, std::string> metadata;
+    for (const auto& [key, value] : context->client_metadata())
+      metadata.emplace(std::string(key.data(), key.size()),
+                       std::string(value.data(), value.size()));
+    if (auto it = metadata.find("token"); it != metadata.end())
+      session_ = gateway.sessions().find(it->second);
+    gateway_.streamOpened(this, std::move(metadata));
+
+    // The client starts its heart-beat on the first message, so one goes out at once.
+    Msg first;
+    if (session_) {
+      first.set_errmsg("suc");
+    } else {
+      first.set_code(kTokenRejected);
+      first.set_errmsg("登录已失效，请重新登录");
+    }
+    write(first);
+    StartRead(&incoming_);
+  }
+
+  void write(const Msg& msg) {
+    std::lock_guard lock(mutex_);
+    if (finishing_) return;
+    queue_.push_back(msg);
+    if (!writing_) {
+      writing_ = true;
+      StartWrite(&queue_.front());
+    }
+  }
+
+  void finish(const grpc::Status& status) {
+    std::lock_guard lock(mutex_);
+    if (finishing_) return;
+    finishing_ = true;
+    finalStatus_ = status;
+    if (!writing_) Finish(status);  // otherwise once the last write is done
+  }
+
+  void OnReadDone(bool ok) override {
+    if (!ok) return finish(grpc::Status::OK);
+    if (auto reply = gateway_.handleStream(incoming_, session_ ? &*session_ : nullptr))
+      write(*reply);
+    StartRead(&incoming_);
+  }
+
+  void OnWriteDone(bool ok) override {
+    std::lock_guard lock(mutex_);
+    if (ok && !queue_.empty()) queue_.pop_front();
+    if (!ok) queue_.clear();
+    if (!queue_.empty() && !finishing_) {
+      StartWrite(&queue_.front());
+      return;
+    }
+    writing_ = false;
+    if (finishing_) Finish(finalStatus_);
+  }
+
+  void OnCancel() override {}
+
+  void OnDone() override {
+    gateway_.streamClosed(this);
+    delete this;
+  }
+
+ private:
+  LocalGateway& gateway_;
+  std::optional<Session> session_;
+  Msg incoming_;
+  std::mutex mutex_;
+  std::deque<Msg> queue_;
+  bool writing_ = false;
+  bool finishing_ = false;
+  grpc::Status finalStatus_;
+};
+
+// ---- the service: unary requests on the synchronous pool, the stream on callbacks
+
+class LocalGateway::Service
+    : public goproto::quant::gateway_rpc::GatewayRpc::WithCallbackMethod_Router<
+          goproto::quant::gateway_rpc::GatewayRpc::Service> {
+ public:
+  explicit Service(LocalGateway& gateway) : gateway_(gateway) {}
+
+  grpc::Status Request(grpc::ServerContext*, const Msg* request, Msg* response) override {
+    bool transportFailure = false;
+    *response = gateway_.handleUnary(*request, &transportFailure);
+    if (transportFailure) return grpc::Status(grpc::StatusCode::UNAVAILABLE, "injected failure");
+    return grpc::Status::OK;
+  }
+
+  grpc::ServerBidiReactor<Msg, Msg>* Router(grpc::CallbackServerContext* context) override {
+    return new StreamReactor(gateway_, context);
+  }
+
+ private:
+  LocalGateway& gateway_;
+};
+
+// ---- the gateway
+
+LocalGateway::LocalGateway(GatewayOptions options)
+    : options_(std::move(options)), sessions_(options_.demoUser, options_.demoPassword) {
+  registerServices(*this);
+}
+
+LocalGateway::~LocalGateway() { stop(); }
+
+bool LocalGateway::start(std::string* error) {
+  if (!options_.dataDir.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(options_.dataDir, ec);
+    if (ec) {
+      if (error) *error = "cannot create data folder " + options_.dataDir + ": " + ec.message();
+      return false;
+    }
+  }
+  service_ = std::make_unique<Service>(*this);
+  grpc::ServerBuilder builder;
+  // Loopback only: the local gateway carries logins in plaintext.
+  builder.AddListeningPort("127.0.0.1:" + std::to_string(options_.port),
+                           grpc::InsecureServerCredentials(), &port_);
+  builder.SetMaxReceiveMessageSize(64 * 1024 * 1024);
+  builder.SetMaxSendMessageSize(64 * 1024 * 1024);
+  builder.RegisterService(service_.get());
+  server_ = builder.BuildAndStart();
+  if (!server_ || port_ == 0) {
+    if (error) *error = "cannot listen on 127.0.0.1:" + std::to_string(options_.port);
+    server_.reset();
+    return false;
+  }
+  return true;
+}
+
+void LocalGateway::stop() {
+  if (!server_) return;
+  cancelStreams();
+  server_->Shutdown(std::chrono::system_clock::now() + std::chrono::seconds(2));
+  server_->Wait();
+  server_.reset();
+}
+
+void LocalGateway::wait() {
+  if (server_) server_->Wait();
+}
+
+void LocalGateway::setFault(std::uint32_t selector, std::uint32_t cmd, Fault fault) {
+  std::lock_guard lock(mutex_);
+  faults_[{selector, cmd}] = std::move(fault);
+}
+
+void LocalGateway::clearFaults() {
+  std::lock_guard lock(mutex_);
+  faults_.clear();
+}
+
+Fault LocalGateway::faultFor(std::uint32_t selector, std::uint32_t cmd) const {
+  std::lock_guard lock(mutex_);
+  auto it = faults_.find({selector, cmd});
+  return it == faults_.end() ? Fault{} : it->second;
+}
+
+std::vector<Msg> LocalGateway::received() const {
+  std::lock_guard lock(mutex_);
+  return received_;
+}
+
+void LocalGateway::clearReceived() {
+  std::lock_guard lock(mutex_);
+  received_.clear();
+}
+
+void LocalGateway::record(const Msg& inner) {
+  std::lock_guard lock(mutex_);
+  received_.push_back(inner);
+  if (received_.size() > 10000) received_.erase(received_.begin(), received_.begin() + 5000);
+}
+
+int LocalGateway::openStreams() const {
+  std::lock_guard lock(mutex_);
+  return int(streams_.size());
+}
+
+std::multimap<std::string, std::string> LocalGateway::lastStreamMetadata() const {
+  std::lock_guard lock(mutex_);
+  return lastMetadata_;
+}
+
+void LocalGateway::streamOpened(StreamReactor* stream,
+                                std::multimap<std::string, std::string> metadata) {
+  std::lock_guard lock(mutex_);
+  streams_.insert(stream);
+  lastMetadata_ = std::move(metadata);
+  ++streamsOpened_;
+}
+
+void LocalGateway::streamClosed(StreamReactor* stream) {
+  std::lock_guard lock(mutex_);
+  streams_.erase(stream);
+}
+
+void LocalGateway::push(const Msg& outer) {
+  std::lock_guard lock(mutex_);
+  for (auto* stream : streams_) stream->write(outer);
+}
+
+void LocalGateway::closeStreams() {
+  std::lock_guard lock(mutex_);
+  for (auto* stream : streams_) stream->finish(grpc::Status::OK);
+}
+
+void LocalGateway::cancelStreams() {
+  std::lock_guard lock(mutex_);
+  for (auto* stream : streams_)
+    stream->finish(grpc::Status(grpc::StatusCode::CANCELLED, "cancelled by the gateway"));
+}
+
+Msg LocalGateway::answer(const Msg& inner, const Session* session, const Fault& fault) {
+  Msg reply;
+  reply.set_cmd(inner.cmd() + 1);
+  reply.set_bigcmd(inner.bigcmd());
+  reply.set_seq(inner.seq());
+  if (const Handler* handler = handlers_.find(inner.bigcmd(), inner.cmd())) {
+    HandlerResult result = (*handler)(CallInfo{inner, session, *this});
+    reply.set_body(std::move(result.body));
+    reply.set_errmsg(std::move(result.errMsg));
+    reply.set_code(result.code);
+  } else {
+    reply.set_errmsg("未知命令 " + std::to_string(inner.bigcmd()) + "/" +
+                     std::to_string(inner.cmd()));
+  }
+  if (fault.innerError) {
+    reply.clear_body();
+    reply.set_errmsg(*fault.innerError);
+  }
+  if (fault.malformedInnerBody) {
+    reply.set_errmsg("suc");
+    reply.set_body(kMalformed);
+  }
+  if (fault.wrongReplyCmd) reply.set_cmd(inner.cmd() + 3);
+  return reply;
+}
+
+Msg LocalGateway::handleUnary(const Msg& outer, bool* transportFailure) {
+  Msg reply = gateReply(kUnaryCmd);
+  goproto::quant::qgate::QGateReq request;
+  if (outer.cmd() != kUnaryCmd || !request.ParseFromString(outer.body())) {
+    reply.set_errmsg("无效的网关请求");
+    return reply;
+  }
+  const Msg& inner = request.msg();
+  record(inner);
+  Fault fault = faultFor(inner.bigcmd(), inner.cmd());
+  if (fault.delay.count() > 0) std::this_thread::sleep_for(fault.delay);
+  if (fault.transportFailure) {
+    *transportFailure = true;
+    return reply;
+  }
+  std::optional<Session> session;
+  const std::string& token = inner.logininfo().token();
+  if (!token.empty()) session = sessions_.find(token);
+  if (fault.rejectToken || (!token.empty() && !session)) {
+    reply.set_code(kTokenRejected);
+    reply.set_errmsg("登录已失效");
+    return reply;
+  }
+  if (fault.gateError) {
+    reply.set_errmsg(*fault.gateError);
+    return reply;
+  }
+  reply.set_errmsg("suc");
+  if (fault.malformedOuterBody) {
+    reply.set_body(kMalformed);
+    return reply;
+  }
+  goproto::quant::qgate::QGateRsp wrapper;
+  *wrapper.mutable_msg() = answer(inner, session ? &*session : nullptr, fault);
+  reply.set_body(wrapper.SerializeAsString());
+  return reply;
+}
+
+std::optional<Msg> LocalGateway::handleStream(const Msg& outer, const Session* session) {
+  Msg reply = gateReply(kStreamCmd);
+  goproto::quant::qgate::QGateReq request;
+  if (outer.cmd() != kStreamCmd || !request.ParseFromString(outer.body())) {
+    reply.set_errmsg("无效的网关请求");
+    return reply;
+  }
+  const Msg& inner = request.msg();
+  record(inner);
+  Fault fault = faultFor(inner.bigcmd(), inner.cmd());
+  if (fault.noReply) return std::nullopt;
+  if (fault.rejectToken) {
+    reply.set_code(kTokenRejected);
+    reply.set_errmsg("登录已失效");
+    return reply;
+  }
+  if (fault.gateError) {
+    reply.set_errmsg(*fault.gateError);
+    return reply;
+  }
+  reply.set_errmsg("suc");
+  if (fault.malformedOuterBody) {
+    reply.set_body(kMalformed);
+    return reply;
+  }
+  goproto::quant::qgate::QGateRsp wrapper;
+  *wrapper.mutable_msg() = answer(inner, session, fault);
+  reply.set_body(wrapper.SerializeAsString());
+  return reply;
+}
+
+}  // namespace velkan::local_gateway

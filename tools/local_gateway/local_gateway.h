@@ -1,0 +1,132 @@
+#pragma once
+// A gateway of our own on loopback: the same service and envelopes as the real one, with
+// simulated data, sessions for a demo user and faults that tests switch on per command.
+//
+//   LocalGateway gateway({.port = 0});
+//   gateway.start();
+//   ... endpoint "127.0.0.1:" + std::to_string(gateway.port())
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "goproto/quant/msg/msg.pb.h"
+#include "local_gateway/handler_table.h"
+
+namespace grpc {
+class Server;
+}
+
+namespace velkan::local_gateway {
+
+struct GatewayOptions {
+  int port = 50082;  // 0 picks a free port
+  std::string dataDir = {};
+  std::string demoUser = "demo";
+  std::string demoPassword = "demo123";
+};
+
+// Per-command faults; several may be on at once and apply in the order listed.
+struct Fault {
+  std::chrono::milliseconds delay{0};      // unary: answer late
+  bool transportFailure = false;           // unary: fail the call with UNAVAILABLE
+  bool rejectToken = false;                // outer code 103
+  std::optional<std::string> gateError = std::nullopt;    // outer errMsg
+  bool malformedOuterBody = false;         // outer "suc" with a body that is no QGateRsp
+  std::optional<std::string> innerError = std::nullopt;   // inner errMsg ("" for an empty one)
+  bool malformedInnerBody = false;         // inner "suc" with undecodable bytes
+  bool noReply = false;                    // stream: never answer
+  bool wrongReplyCmd = false;              // answer with another command number
+};
+
+class Sessions {
+ public:
+  Sessions(std::string user, std::string password);
+  bool checkPassword(const std::string& user, const std::string& password) const;
+  std::int64_t demoUserId() const { return 10001; }
+  const std::string& demoUser() const { return user_; }
+  std::string issue(std::int64_t userId, const std::string& userName);
+  std::optional<Session> find(const std::string& token) const;
+  void revoke(const std::string& token);
+
+ private:
+  std::string user_;
+  std::string password_;
+  mutable std::mutex mutex_;
+  std::map<std::string, Session> sessions_;
+};
+
+class StreamReactor;
+
+class LocalGateway {
+ public:
+  explicit LocalGateway(GatewayOptions options = {});
+  ~LocalGateway();
+  LocalGateway(const LocalGateway&) = delete;
+  LocalGateway& operator=(const LocalGateway&) = delete;
+
+  bool start(std::string* error = nullptr);
+  void stop();
+  void wait();
+  int port() const { return port_; }
+  std::string endpoint() const { return "127.0.0.1:" + std::to_string(port_); }
+  const GatewayOptions& options() const { return options_; }
+
+  HandlerTable& handlers() { return handlers_; }
+  Sessions& sessions() { return sessions_; }
+
+  void setFault(std::uint32_t selector, std::uint32_t cmd, Fault fault);
+  void clearFaults();
+
+  // Inner envelopes received, unary and stream, oldest first.
+  std::vector<goproto::quant::msg::Msg> received() const;
+  void clearReceived();
+
+  // Push stream control.
+  int openStreams() const;
+  int streamsOpened() const { return streamsOpened_.load(); }
+  std::multimap<std::string, std::string> lastStreamMetadata() const;
+  void push(const goproto::quant::msg::Msg& outer);  // to every open stream
+  void closeStreams();                                // end normally
+  void cancelStreams();                               // end with CANCELLED
+
+  // Used by the service glue.
+  goproto::quant::msg::Msg handleUnary(const goproto::quant::msg::Msg& outer, bool* transportFailure);
+  std::optional<goproto::quant::msg::Msg> handleStream(const goproto::quant::msg::Msg& outer,
+                                                       const Session* session);
+  void streamOpened(StreamReactor* stream, std::multimap<std::string, std::string> metadata);
+  void streamClosed(StreamReactor* stream);
+
+ private:
+  Fault faultFor(std::uint32_t selector, std::uint32_t cmd) const;
+  goproto::quant::msg::Msg answer(const goproto::quant::msg::Msg& inner, const Session* session,
+                                  const Fault& fault);
+  void record(const goproto::quant::msg::Msg& inner);
+
+  GatewayOptions options_;
+  HandlerTable handlers_;
+  Sessions sessions_;
+  int port_ = 0;
+  class Service;
+  std::unique_ptr<Service> service_;
+  std::unique_ptr<grpc::Server> server_;
+
+  mutable std::mutex mutex_;
+  std::map<std::pair<std::uint32_t, std::uint32_t>, Fault> faults_;
+  std::vector<goproto::quant::msg::Msg> received_;
+  std::set<StreamReactor*> streams_;
+  std::multimap<std::string, std::string> lastMetadata_;
+  std::atomic<int> streamsOpened_{0};
+};
+
+// Every service file registers its commands here.
+void registerServices(LocalGateway& gateway);
+
+}  // namespace velkan::local_gateway

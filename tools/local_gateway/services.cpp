@@ -1,0 +1,9 @@
+#include "local_gateway/services.h"
+
+namespace velkan::local_gateway {
+
+void registerServices(LocalGateway& gateway) {
+  registerQGateService(gateway);
+}
+
+}  // namespace velkan::local_gateway

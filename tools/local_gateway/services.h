@@ -1,0 +1,10 @@
+#pragma once
+// One registration function per gateway service, each in its own file.
+
+#include "local_gateway/local_gateway.h"
+
+namespace velkan::local_gateway {
+
+void registerQGateService(LocalGateway& gateway);
+
+}  // namespace velkan::local_gateway
