@@ -4,6 +4,7 @@ namespace velkan::local_gateway {
 
 void registerServices(LocalGateway& gateway) {
   registerQGateService(gateway);
+  registerAccountService(gateway);
 }
 
 }  // namespace velkan::local_gateway

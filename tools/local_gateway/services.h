@@ -6,5 +6,6 @@
 namespace velkan::local_gateway {
 
 void registerQGateService(LocalGateway& gateway);
+void registerAccountService(LocalGateway& gateway);
 
 }  // namespace velkan::local_gateway
