@@ -2,17 +2,10 @@
 
 #include <QKeyEvent>
 #include <QPainter>
-#include <QPointer>
 #include <QVBoxLayout>
-#include <stdexcept>
 
 namespace velkan {
 namespace {
-
-QPointer<QWidget>& root() {
-  static QPointer<QWidget> w;
-  return w;
-}
 
 QList<Overlay*>& openList() {
   static QList<Overlay*> list;
@@ -20,14 +13,6 @@ QList<Overlay*>& openList() {
 }
 
 }  // namespace
-
-QWidget* rootWindow() { return root(); }
-void setRootWindow(QWidget* window) { root() = window; }
-
-QWidget* requireRootWindow() {
-  if (!root()) throw std::logic_error("the app has no root window yet");
-  return root();
-}
 
 Overlay::Overlay(QWidget* content, Placement placement, bool dismissible, QColor barrier)
     : QWidget(requireRootWindow()),

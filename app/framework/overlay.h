@@ -12,13 +12,9 @@
 #include <QWidget>
 #include <memory>
 
-namespace velkan {
+#include "framework/root.h"
 
-// The application's root window; overlays and toasts need it.
-QWidget* rootWindow();
-void setRootWindow(QWidget* window);
-// The root window, or an error when the app has no root window yet.
-QWidget* requireRootWindow();
+namespace velkan {
 
 class Overlay : public QWidget {
   Q_OBJECT

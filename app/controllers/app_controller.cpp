@@ -1,0 +1,129 @@
+#include "controllers/app_controller.h"
+
+#include <spdlog/spdlog.h>
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+#include <QUuid>
+#include <optional>
+
+#include "framework/root.h"
+#include "framework/storage.h"
+#include "utils/log/log.h"
+#include "utils/notify/notify.h"
+
+#ifndef VELKAN_VERSION
+#define VELKAN_VERSION "0.0.0"
+#endif
+#ifndef VELKAN_BUILD_NUMBER
+#define VELKAN_BUILD_NUMBER "1"
+#endif
+
+namespace velkan {
+namespace {
+
+std::optional<int>& startWidthOverride() {
+  static std::optional<int> w;
+  return w;
+}
+
+int startWidth() {
+  if (startWidthOverride()) return *startWidthOverride();
+  QWidget* root = rootWindow();
+  return root ? root->width() : 0;
+}
+
+}  // namespace
+
+QString PackageInfo::text() const {
+  return QStringLiteral("PackageInfo(appName: %1, packageName: %2, version: %3, buildNumber: %4)")
+      .arg(appName, packageName, version, buildNumber);
+}
+
+PackageInfo currentPackageInfo() {
+  return {QStringLiteral("Orbenta"), QStringLiteral("velkan_app"), QStringLiteral(VELKAN_VERSION),
+          QStringLiteral(VELKAN_BUILD_NUMBER)};
+}
+
+QString newTimeOrderedUuid() {
+  QByteArray b(16, 0);
+  auto* out = reinterpret_cast<quint32*>(b.data());
+  QRandomGenerator::system()->fillRange(out, 4);
+  const quint64 ms = static_cast<quint64>(QDateTime::currentMSecsSinceEpoch());
+  for (int i = 0; i < 6; ++i) b[i] = static_cast<char>((ms >> (8 * (5 - i))) & 0xFF);
+  b[6] = static_cast<char>((b[6] & 0x0F) | 0x80);  // version 8
+  b[8] = static_cast<char>((b[8] & 0x3F) | 0x80);  // RFC variant
+  return QUuid::fromRfc4122(b).toString(QUuid::WithoutBraces);
+}
+
+AppController::AppController()
+    : userController(Registry::put(makeSession())),
+      notifySettingController(nullptr),
+      notifier_(std::make_unique<BusNotifier>()) {
+  Registry::put(std::make_unique<ThemeController>());
+  inited.set(true);
+  notifySettingController = Registry::put(std::make_unique<NotifySettingController>());
+}
+
+void AppController::setStartWidthForTests(int width) { startWidthOverride() = width; }
+
+void AppController::setDesktopNotifier(std::unique_ptr<DesktopNotifier> notifier) { notifier_ = std::move(notifier); }
+
+void AppController::onInit() {
+  storage = &velkan::storage();
+  // A wide window never shows the splash and stores nothing for it.
+  inited.set(startWidth() > 768 || storage->contains("inited"));
+
+  const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+  if (!cache.isEmpty() && QDir().mkpath(cache)) {
+    logFile = cache + QStringLiteral("/log.txt");
+    if (!initLogger(logFile)) logFile.clear();
+  }
+  initGUID();
+  initPackageInfo();
+  userController->restore();
+}
+
+void AppController::initGUID() {
+  QString id = storage->value("guid").toString();
+  if (id.isEmpty()) {
+    id = newTimeOrderedUuid();
+    storage->setValue("guid", id);
+  }
+  guid = id;
+}
+
+void AppController::initPackageInfo() {
+  packageInfo = currentPackageInfo();
+  spdlog::info(packageInfo.text().toStdString());
+}
+
+void AppController::firstRun() {
+  inited.set(true);
+  storage->setValue("inited", true);
+}
+
+void AppController::initPush() {
+  if (pushReady_) return;
+  pushReady_ = true;
+  notifier_->setUp(packageInfo.appName.isEmpty() ? QStringLiteral("Orbenta") : packageInfo.appName);
+}
+
+void AppController::notify(const QString& title, const QString& content, const QString& textForm) {
+  spdlog::info("notification:\n{}", textForm.toStdString());
+  // Both switches are read now, so a change of the settings applies to the next notification.
+  const bool inApp = notifySettingController->inApp();
+  if (inApp) message(title, content);
+  if (notifySettingController->local()) {
+    const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    // When the desktop cannot show it, the user still sees it in the app.
+    notifier_->show(id, title, content, [title, content, inApp] {
+      if (!inApp && rootWindow()) message(title, content);
+    });
+  }
+}
+
+}  // namespace velkan

@@ -1,0 +1,34 @@
+#pragma once
+// What the shell needs of the user session; the session's controller derives from it and is
+// plugged in through the root routes (app/shell/routes.cpp).
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "framework/observable.h"
+#include "framework/registry.h"
+
+namespace velkan {
+
+class Session : public Controller {
+  Q_OBJECT
+ public:
+  // True while the saved session is being restored (the root page shows an empty page).
+  Rx<bool> loading{true};
+  // True while a user is logged in (login page when false, home page when true).
+  Rx<bool> signedIn{false};
+
+  // Restores the saved session; run once by the app controller's init step.
+  virtual void restore() { loading.set(false); }
+  // The logged-in user's ID, absent when nobody is logged in.
+  virtual std::optional<qint64> userId() const { return std::nullopt; }
+};
+
+// Makes the session controller that the app controller registers.
+using SessionFactory = std::function<std::unique_ptr<Session>()>;
+void setSessionFactory(SessionFactory factory);
+std::unique_ptr<Session> makeSession();
+
+}  // namespace velkan

@@ -1,0 +1,94 @@
+#include "controllers/theme_controller.h"
+
+#include <QApplication>
+#include <QFont>
+#include <QStyle>
+#include <QStyleFactory>
+
+#include "framework/storage.h"
+
+namespace velkan {
+namespace {
+
+const char kThemeModeKey[] = "theme-mode";
+
+// The palette the platform offered before the app replaced it, to tell the system's brightness.
+QPalette& systemPalette() {
+  static QPalette p = QApplication::palette();
+  return p;
+}
+
+bool& shownDark() {
+  static bool dark = false;
+  return dark;
+}
+
+}  // namespace
+
+ThemeMode storedThemeMode() {
+  bool ok = false;
+  const int index = storage().value(kThemeModeKey, 0).toInt(&ok);
+  if (!ok || index < 0 || index > 2) return ThemeMode::System;
+  return static_cast<ThemeMode>(index);
+}
+
+QPalette themePalette(bool dark) {
+  // Colours of a scheme generated from a light blue seed.
+  struct Scheme {
+    QRgb window, base, alternate, text, button, highlight, onHighlight, secondary, hint, divider, tooltip;
+  };
+  const Scheme s = dark ? Scheme{0xFF191C1E, 0xFF1F2529, 0xFF22272B, 0xFFE2E2E5, 0xFF2A3136, 0xFF89CEFF, 0xFF00344D,
+                                 0xFFB6C9D8, 0xFF8C9198, 0xFF41484D, 0xFF2E3338}
+                        : Scheme{0xFFFCFCFF, 0xFFFFFFFF, 0xFFEFF4F9, 0xFF1A1C1E, 0xFFE7EEF5, 0xFF00658E, 0xFFFFFFFF,
+                                 0xFF4F616E, 0xFF72787E, 0xFFC1C7CE, 0xFFF0F4F8};
+  QPalette p;
+  p.setColor(QPalette::Window, QColor::fromRgba(s.window));
+  p.setColor(QPalette::WindowText, QColor::fromRgba(s.text));
+  p.setColor(QPalette::Base, QColor::fromRgba(s.base));
+  p.setColor(QPalette::AlternateBase, QColor::fromRgba(s.alternate));
+  p.setColor(QPalette::Text, QColor::fromRgba(s.text));
+  p.setColor(QPalette::Button, QColor::fromRgba(s.button));
+  p.setColor(QPalette::ButtonText, QColor::fromRgba(s.text));
+  p.setColor(QPalette::Highlight, QColor::fromRgba(s.highlight));
+  p.setColor(QPalette::HighlightedText, QColor::fromRgba(s.onHighlight));
+  p.setColor(QPalette::Link, QColor::fromRgba(s.secondary));
+  p.setColor(QPalette::PlaceholderText, QColor::fromRgba(s.hint));
+  p.setColor(QPalette::Mid, QColor::fromRgba(s.divider));
+  p.setColor(QPalette::ToolTipBase, QColor::fromRgba(s.tooltip));
+  p.setColor(QPalette::ToolTipText, QColor::fromRgba(s.text));
+  p.setColor(QPalette::BrightText, QColor::fromRgba(s.onHighlight));
+  for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+    p.setColor(QPalette::Disabled, role, QColor::fromRgba(s.hint));
+  return p;
+}
+
+bool systemIsDark() { return systemPalette().color(QPalette::Window).lightness() < 128; }
+
+void applyThemeMode(ThemeMode mode) {
+  systemPalette();
+  const bool dark = mode == ThemeMode::Dark || (mode == ThemeMode::System && systemIsDark());
+  shownDark() = dark;
+  if (qobject_cast<QApplication*>(QCoreApplication::instance())) QApplication::setPalette(themePalette(dark));
+}
+
+bool appIsDark() { return shownDark(); }
+
+void ThemeController::onInit() {
+  themeMode.set(storedThemeMode());
+  applyThemeMode(themeMode());
+}
+
+void ThemeController::updateFollowSystem(bool on) {
+  // Turning the switch off keeps the look the app shows now.
+  store(on ? ThemeMode::System : (appIsDark() ? ThemeMode::Dark : ThemeMode::Light));
+}
+
+void ThemeController::updateDarkMode(bool on) { store(on ? ThemeMode::Dark : ThemeMode::Light); }
+
+void ThemeController::store(ThemeMode mode) {
+  themeMode.set(mode);
+  storage().setValue(kThemeModeKey, static_cast<int>(mode));
+  applyThemeMode(mode);
+}
+
+}  // namespace velkan

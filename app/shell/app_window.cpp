@@ -1,0 +1,127 @@
+#include "shell/app_window.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "assets/assets.h"
+#include "controllers/app_controller.h"
+#include "framework/root.h"
+#include "shell/routes.h"
+
+namespace velkan {
+
+Home::Home(QWidget* parent) : QWidget(parent) {
+  app_ = Registry::put(std::make_unique<AppController>());
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  watch(this, [this] { rebuild(); }, app_->inited, app_->userController->loading, app_->userController->signedIn);
+}
+
+Home::Screen Home::screenFor(bool inited, bool loading, bool signedIn) {
+  if (!inited) return Screen::Splash;
+  if (loading) return Screen::Empty;
+  return signedIn ? Screen::Home : Screen::Login;
+}
+
+void Home::rebuild() {
+  if (!app_) return;
+  Session* session = app_->userController;
+  const Screen next = screenFor(app_->inited(), session->loading(), session->signedIn());
+  if (next == screen_) return;
+  screen_ = next;
+  QWidget* page = nullptr;
+  switch (next) {
+    case Screen::Splash: {
+      auto* splash = new Splash;
+      connect(splash, &Splash::tapped, this, [this] {
+        if (app_) app_->firstRun();
+      });
+      page = splash;
+      break;
+    }
+    case Screen::Login:
+      page = rootRoutes().loginPage ? rootRoutes().loginPage() : new QWidget;
+      break;
+    case Screen::Home:
+      page = rootRoutes().homePage ? rootRoutes().homePage() : new QWidget;
+      break;
+    case Screen::Empty:
+    case Screen::None:
+      page = new QWidget;
+      break;
+  }
+  if (current_) current_->deleteLater();
+  current_ = page;
+  layout()->addWidget(page);
+}
+
+Splash::Splash(QWidget* parent) : QWidget(parent), background_(assetPath(QStringLiteral("splash-bg.png"))) {
+  setCursor(Qt::PointingHandCursor);
+}
+
+void Splash::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::SmoothPixmapTransform);
+  if (!background_.isNull()) {
+    // Scaled to cover the whole window, centred.
+    const QSize scaled = background_.size().scaled(size(), Qt::KeepAspectRatioByExpanding);
+    const QRect target((width() - scaled.width()) / 2, (height() - scaled.height()) / 2, scaled.width(), scaled.height());
+    p.drawPixmap(target, background_);
+  } else {
+    p.fillRect(rect(), palette().color(QPalette::Window));
+  }
+  QFont f = font();
+  f.setPixelSize(12);
+  p.setFont(f);
+  p.setPen(palette().color(QPalette::PlaceholderText));
+  const int textHeight = QFontMetrics(f).height();
+  p.drawText(QRect(0, height() - 32 - textHeight, width(), textHeight), Qt::AlignCenter, QStringLiteral("点击开始使用"));
+}
+
+void Splash::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() == Qt::LeftButton) emit tapped();
+}
+
+AppWindow::AppWindow() : nav_(new Navigator) {
+  setWindowTitle(QStringLiteral("Orbenta"));
+  setCentralWidget(nav_);
+  // The size is known before the first root page, which decides on the splash by the width.
+  resize(1280, 800);
+  setMinimumSize(360, 600);
+  setRootWindow(this);
+  setRestartHandler([this] { restart(); });
+  qApp->installEventFilter(this);
+  update();
+}
+
+AppWindow::~AppWindow() {
+  qApp->removeEventFilter(this);
+  setRestartHandler({});
+  if (rootWindow() == this) setRootWindow(nullptr);
+}
+
+Home* AppWindow::home() const { return nav_->depth() ? qobject_cast<Home*>(nav_->widget(0)) : nullptr; }
+
+void AppWindow::update() { nav_->replaceAll(new Home); }
+
+void AppWindow::restart() {
+  nav_->replaceAll(new QWidget);
+  Registry::reset();
+  // The new tree is built on the next turn, after the caller (the logout) has returned.
+  QTimer::singleShot(0, this, [this] { update(); });
+}
+
+bool AppWindow::eventFilter(QObject* watched, QEvent* event) {
+  // A tap on something that takes no focus removes the text cursor from the focused field.
+  if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType()) {
+    auto* w = static_cast<QWidget*>(watched);
+    if (w->window() == this && !(w->focusPolicy() & Qt::ClickFocus))
+      if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+}  // namespace velkan

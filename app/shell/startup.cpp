@@ -1,0 +1,88 @@
+#include "shell/startup.h"
+
+#include <spdlog/spdlog.h>
+
+#include <QFont>
+#include <QLocale>
+#include <QMessageBox>
+#include <QStyleFactory>
+#include <exception>
+
+#include "controllers/theme_controller.h"
+#include "shell/app_window.h"
+#include "shell/routes.h"
+#include "utils/log/log.h"
+
+namespace velkan {
+
+bool isWebViewTitleBar(const QStringList& args) {
+  if (args.size() < 2 || args[0] != QLatin1String("web_view_title_bar")) return false;
+  bool ok = false;
+  args[1].toLongLong(&ok);
+  return ok;
+}
+
+int runWebViewTitleBar(const QStringList&) {
+  // The help and editor windows open in the system's browser, so a title-bar process has
+  // nothing to draw and ends at once.
+  return 0;
+}
+
+GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool GuardedApplication::notify(QObject* receiver, QEvent* event) {
+  try {
+    return QApplication::notify(receiver, event);
+  } catch (const std::exception& e) {
+    logUncaughtError(QString::fromUtf8(e.what()));
+  } catch (...) {
+    logUncaughtError(QStringLiteral("unknown error"));
+  }
+  return false;
+}
+
+void installErrorHooks() {
+  installQtMessageHandler();
+  std::set_terminate([] {
+    QString what = QStringLiteral("terminated");
+    if (auto e = std::current_exception()) {
+      try {
+        std::rethrow_exception(e);
+      } catch (const std::exception& ex) {
+        what = QString::fromUtf8(ex.what());
+      } catch (...) {
+      }
+    }
+    logUncaughtError(what);
+    spdlog::default_logger()->flush();
+    std::abort();
+  });
+}
+
+void startApp() {
+  QCoreApplication::setApplicationName(QStringLiteral("Orbenta"));
+  QApplication::setApplicationDisplayName(QStringLiteral("Orbenta"));
+  // Dates and the toolkit's own texts in Chinese; numbers use "," and "." like every locale we run in.
+  QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+  QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+  QFont font = QApplication::font();
+  font.setFamilies({QStringLiteral("Source Han Sans CN"), QStringLiteral("Noto Sans CJK SC"),
+                    QStringLiteral("Noto Sans CJK"), QStringLiteral("sans-serif")});
+  font.setPixelSize(14);
+  QApplication::setFont(font);
+  applyThemeMode(storedThemeMode());
+  installRoutes();
+
+  auto* window = new AppWindow;
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  window->show();
+}
+
+void showStartFailure(const QString& reason) {
+  auto* box = new QMessageBox(QMessageBox::Critical, QStringLiteral("Orbenta"),
+                              QStringLiteral("程序启动失败：%1").arg(reason), QMessageBox::Ok);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->show();
+}
+
+}  // namespace velkan

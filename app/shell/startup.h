@@ -1,0 +1,31 @@
+#pragma once
+// The program's start: the web-view title-bar path, the error guard, locale, theme and the
+// root window.
+
+#include <QApplication>
+#include <QStringList>
+
+namespace velkan {
+
+// True when the process only serves as the title bar of a web-view window: the first argument
+// is "web_view_title_bar" and the second an integer window identifier.
+bool isWebViewTitleBar(const QStringList& args);
+// Hands the process to the web-view support; returns the exit code.
+int runWebViewTitleBar(const QStringList& args);
+
+// The error guard: an exception that escapes an event handler is logged (text, line feed,
+// stack trace) and the app keeps running.
+class GuardedApplication : public QApplication {
+ public:
+  GuardedApplication(int& argc, char** argv);
+  bool notify(QObject* receiver, QEvent* event) override;
+};
+
+// Routes the toolkit's messages and errors that end the process into the log.
+void installErrorHooks();
+// Locale, stored theme mode, font, routes and the root window; throws when the start fails.
+void startApp();
+// Shown instead of a blank window when the start failed.
+void showStartFailure(const QString& reason);
+
+}  // namespace velkan

@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include "controllers/app_controller.h"
+#include "framework/storage.h"
+#include "qt_app.h"
+#include "utils/log/log.h"
+#include "utils/notify/notify.h"
+
+namespace velkan {
+namespace {
+
+class FakeNotifier : public DesktopNotifier {
+ public:
+  void setUp(const QString& name) override { setUps.append(name); }
+  void show(const QString& id, const QString& title, const QString&, std::function<void()> failed) override {
+    ids.append(id);
+    titles.append(title);
+    if (fail) failed();
+  }
+  QStringList setUps, ids, titles;
+  bool fail = false;
+};
+
+class AppControllerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::app();
+    QStandardPaths::setTestModeEnabled(true);
+    setStorageFile(dir_.filePath("settings.ini"));
+    root_ = std::make_unique<QWidget>();
+    setRootWindow(root_.get());
+  }
+  void TearDown() override {
+    Registry::reset();
+    test::flushDeletes();
+    setRootWindow(nullptr);
+    dropLogsUntilInit();
+  }
+  AppController* start(int width) {
+    AppController::setStartWidthForTests(width);
+    return Registry::put(std::make_unique<AppController>());
+  }
+  void restartApp() {
+    Registry::reset();
+    test::flushDeletes();
+  }
+  QTemporaryDir dir_;
+  std::unique_ptr<QWidget> root_;
+};
+
+TEST_F(AppControllerTest, RegistersItsControllersAndStartsTheLog) {
+  AppController* app = start(1280);
+  EXPECT_TRUE(Registry::isRegistered<Session>());
+  EXPECT_TRUE(Registry::isRegistered<ThemeController>());
+  EXPECT_EQ(app->notifySettingController, Registry::findOrNull<NotifySettingController>());
+  EXPECT_EQ(app->userController, &Registry::find<Session>());
+  EXPECT_FALSE(app->userController->loading());  // the restore ran
+  EXPECT_TRUE(app->logFile.endsWith("/log.txt"));
+  EXPECT_EQ(logFilePath(), app->logFile);
+  EXPECT_EQ(app->packageInfo.appName, "Orbenta");
+  // A second registration keeps the first app controller.
+  EXPECT_EQ(Registry::put(std::make_unique<AppController>()), app);
+}
+
+TEST_F(AppControllerTest, GuidIsCreatedOnceAsTimeOrderedUuid) {
+  const QString guid = start(1280)->guid;
+  EXPECT_TRUE(QRegularExpression("^[0-9a-f]{8}-[0-9a-f]{4}-8[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$")
+                  .match(guid)
+                  .hasMatch())
+      << guid.toStdString();
+  // The leading 48 bits are the creation time in milliseconds.
+  const qint64 ms = QString(guid).remove('-').left(12).toLongLong(nullptr, 16);
+  EXPECT_LE(std::llabs(ms - QDateTime::currentMSecsSinceEpoch()), 60'000);
+  restartApp();
+  EXPECT_EQ(start(1280)->guid, guid);  // read back after a restart
+  EXPECT_NE(newTimeOrderedUuid(), newTimeOrderedUuid());
+}
+
+TEST_F(AppControllerTest, SplashOnlyOnNarrowWindowsUntilConfirmed) {
+  struct Case {
+    int width;
+    bool stored;
+    bool inited;
+  } cases[] = {{769, false, true}, {768, false, false}, {768, true, true}, {1280, true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.width);
+    storage().remove("inited");
+    if (c.stored) storage().setValue("inited", true);
+    EXPECT_EQ(start(c.width)->inited(), c.inited);
+    EXPECT_EQ(storage().contains("inited"), c.stored);  // a wide start writes nothing
+    restartApp();
+  }
+  storage().remove("inited");
+  AppController* app = start(400);
+  ASSERT_FALSE(app->inited());
+  app->firstRun();
+  EXPECT_TRUE(app->inited());
+  restartApp();
+  EXPECT_TRUE(start(400)->inited());
+}
+
+TEST_F(AppControllerTest, NotifyFollowsTheSwitchesAtEachCall) {
+  AppController* app = start(1280);
+  auto notifier = std::make_unique<FakeNotifier>();
+  FakeNotifier* fake = notifier.get();
+  app->setDesktopNotifier(std::move(notifier));
+  app->initPush();
+  app->initPush();
+  EXPECT_EQ(fake->setUps, QStringList{"Orbenta"});
+
+  struct Case {
+    bool inApp, local, desktopFails;
+    int toasts, desktop;
+  } cases[] = {
+      {true, true, false, 1, 1},
+      {true, false, false, 1, 0},
+      {false, true, false, 0, 1},
+      {false, false, false, 0, 0},  // only logged
+      {false, true, true, 1, 1},    // the desktop cannot show it: the app does
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.inApp) + std::to_string(c.local) + std::to_string(c.desktopFails));
+    for (Toast* t : openToasts()) t->dismiss();
+    fake->titles.clear();
+    fake->fail = c.desktopFails;
+    app->notifySettingController->setInApp(c.inApp);
+    app->notifySettingController->setLocal(c.local);
+    app->notify("标题", "内容", "Title: \"标题\"");
+    EXPECT_EQ(openToasts().size(), c.toasts);
+    EXPECT_EQ(fake->titles.size(), c.desktop);
+  }
+  EXPECT_EQ(storage().value("notify-in-app").toBool(), false);
+  EXPECT_FALSE(QUuid::fromString(fake->ids.last()).isNull());
+}
+
+TEST_F(AppControllerTest, NotificationSwitchesDefaultOnAndPersist) {
+  AppController* app = start(1280);
+  EXPECT_TRUE(app->notifySettingController->inApp());
+  EXPECT_TRUE(app->notifySettingController->local());
+  app->notifySettingController->setLocal(false);
+  restartApp();
+  app = start(1280);
+  EXPECT_TRUE(app->notifySettingController->inApp());
+  EXPECT_FALSE(app->notifySettingController->local());
+}
+
+TEST_F(AppControllerTest, ThemeModeStoredByPosition) {
+  start(1280);
+  auto& theme = Registry::find<ThemeController>();
+  EXPECT_EQ(theme.themeMode(), ThemeMode::System);
+  theme.updateDarkMode(true);
+  EXPECT_EQ(storage().value("theme-mode").toInt(), 2);
+  EXPECT_TRUE(appIsDark());
+  theme.updateFollowSystem(false);  // keeps the dark look
+  EXPECT_EQ(storage().value("theme-mode").toInt(), 2);
+  theme.updateDarkMode(false);
+  EXPECT_EQ(storage().value("theme-mode").toInt(), 1);
+  theme.updateFollowSystem(true);
+  EXPECT_EQ(storage().value("theme-mode").toInt(), 0);
+  storage().setValue("theme-mode", 7);  // never written by the app; still starts
+  EXPECT_EQ(storedThemeMode(), ThemeMode::System);
+  storage().setValue("theme-mode", 2);
+  EXPECT_EQ(storedThemeMode(), ThemeMode::Dark);
+}
+
+}  // namespace
+}  // namespace velkan

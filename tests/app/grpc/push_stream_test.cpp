@@ -1,0 +1,269 @@
+#include <gtest/gtest.h>
+
+#include <QObject>
+
+#include "goproto/quant/qgate/qgate.pb.h"
+#include "grpc/push_stream.h"
+#include "local_gateway/local_gateway.h"
+#include "test_commands.h"
+#include "test_support.h"
+
+namespace velkan::gateway::testing {
+namespace {
+
+using namespace std::chrono_literals;
+using goproto::quant::msg::Msg;
+using local_gateway::CallInfo;
+using local_gateway::Fault;
+using local_gateway::HandlerResult;
+using local_gateway::LocalGateway;
+
+class PushStreamTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ensureApp();
+    startGateway(0);
+    host_ = std::make_shared<FakeHost>();
+    host_->endpointAddress = gateway_->endpoint();
+    host_->token = gateway_->sessions().issue(10001, "demo");
+    host_->onLogout = [] { stopGrpcStream(); };
+    setGatewayHost(host_);
+    PushStream::instance()->setTimings(
+        {.heartbeat = 200ms, .retryDelay = 300ms, .restartDelay = 50ms, .requestTimeout = 500ms});
+    QObject::connect(connectionStream(), &PushStream::connected, &context_,
+                     [this] { ++connections_; });
+  }
+  void TearDown() override {
+    stopGrpcStream();
+    QTest::qWait(100);  // let the cancelled call report, and be ignored
+    setGatewayHost(nullptr);
+    PushStream::instance()->setTimings({});
+  }
+
+  void startGateway(int port) {
+    gateway_.reset();
+    gateway_ = std::make_unique<LocalGateway>(local_gateway::GatewayOptions{.port = port});
+    ASSERT_TRUE(gateway_->start());
+  }
+  void open() {
+    ASSERT_TRUE(startGrpcStream());
+    ASSERT_TRUE(waitFor([&] { return connections_ == 1; })) << log_.dump();
+  }
+  int heartbeatsReceived() const {
+    int n = 0;
+    for (const auto& m : gateway_->received()) n += m.cmd() == 1011 && m.bigcmd() == 10;
+    return n;
+  }
+
+  std::unique_ptr<LocalGateway> gateway_;
+  std::shared_ptr<FakeHost> host_;
+  LogCapture log_;
+  QObject context_;
+  int connections_ = 0;
+};
+
+TEST_F(PushStreamTest, NothingOpensWithoutHostOrSession) {
+  setGatewayHost(nullptr);
+  EXPECT_FALSE(startGrpcStream());
+  setGatewayHost(host_);
+  host_->token.reset();
+  EXPECT_FALSE(startGrpcStream());
+  EXPECT_TRUE(log_.has(spdlog::level::info, "start grpc stream guid: " + host_->guid));
+  QTest::qWait(100);
+  EXPECT_EQ(gateway_->streamsOpened(), 0);
+}
+
+// gRPC aborts the process on metadata it cannot send; such a token is a failed start.
+TEST_F(PushStreamTest, UnsendableTokenIsAFailedStartNotACrash) {
+  for (std::string token : {std::string("abc\ndef"), std::string("令牌"), std::string("a\0b", 3)}) {
+    host_->token = token;
+    EXPECT_FALSE(startGrpcStream());
+  }
+  EXPECT_TRUE(log_.contains("grpc stream not started: token"));
+  EXPECT_EQ(gateway_->streamsOpened(), 0);
+}
+
+TEST_F(PushStreamTest, OpensWithCallMetadataAndSignalsTheConnection) {
+  open();
+  auto metadata = gateway_->lastStreamMetadata();
+  auto value = [&](const std::string& key) {
+    auto it = metadata.find(key);
+    return it == metadata.end() ? std::string("<missing>") : it->second;
+  };
+  EXPECT_EQ(value("token"), *host_->token);
+  EXPECT_EQ(value("clienttype"), "3");
+  EXPECT_EQ(value("bundleidentifier"), host_->package);
+  EXPECT_EQ(value("platformtype"), "PLATFORM_TYPE_UNKNOW");
+  EXPECT_EQ(value("guid"), host_->guid);
+  EXPECT_EQ(value("version"), host_->version);
+  EXPECT_EQ(value("appstore"), "0");
+  EXPECT_FALSE(log_.contains(*host_->token));
+}
+
+TEST_F(PushStreamTest, HeartbeatGoesOutPeriodicallyAndIsAnswered) {
+  open();
+  ASSERT_TRUE(waitFor([&] { return heartbeatsReceived() >= 3; })) << log_.dump();
+  for (const auto& m : gateway_->received()) {
+    EXPECT_FALSE(m.has_logininfo());
+    EXPECT_LE(m.seq(), 2147483646u);
+  }
+  QTest::qWait(100);
+  EXPECT_FALSE(log_.contains("heart-beat failed")) << log_.dump();
+}
+
+TEST_F(PushStreamTest, UnansweredHeartbeatTimesOut) {
+  gateway_->setFault(10, 1011, Fault{.noReply = true});
+  open();
+  ASSERT_TRUE(waitFor([&] { return log_.contains("heart-beat failed: no reply"); }, 3000))
+      << log_.dump();
+}
+
+TEST_F(PushStreamTest, StreamRequestsAreMatchedBySeq) {
+  open();
+  std::map<std::int64_t, std::int64_t> answers;
+  for (std::int64_t id : {1, 2, 3, 4, 5}) {
+    Heartbeat req;
+    req.set_seqid(id);
+    grpcStreamRequest(GATE_ECHO_REQ_CMD, req, &context_).then([&answers, id](const HeartbeatRsp& r) {
+      answers[id] = r.seqid();
+    });
+  }
+  ASSERT_TRUE(waitFor([&] { return answers.size() == 5; })) << log_.dump();
+  for (auto [id, answer] : answers) EXPECT_EQ(answer, id);
+}
+
+TEST_F(PushStreamTest, StreamRequestFailures) {
+  struct Case {
+    const char* name;
+    Fault fault;
+    GatewayError::Kind kind;
+  };
+  const Case cases[] = {
+      {"inner error", Fault{.innerError = "no"}, GatewayError::Kind::Command},
+      {"no reply", Fault{.noReply = true}, GatewayError::Kind::Timeout},
+      {"other command", Fault{.wrongReplyCmd = true}, GatewayError::Kind::Timeout},
+      {"malformed body", Fault{.malformedInnerBody = true}, GatewayError::Kind::Malformed},
+  };
+  open();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    gateway_->setFault(10, 1011, c.fault);
+    std::optional<GatewayError> error;
+    grpcStreamRequest(GATE_ECHO_REQ_CMD, Heartbeat(), &context_)
+        .fail([&error](const GatewayError& e) { error = e; });
+    ASSERT_TRUE(waitFor([&] { return error.has_value(); }, 3000));
+    EXPECT_EQ(error->kind, c.kind);
+  }
+}
+
+TEST_F(PushStreamTest, GateErrorsAndUndecodableMessagesAreDroppedAndTheStreamStays) {
+  open();
+  Msg gateError;
+  gateError.set_cmd(5115);
+  gateError.set_errmsg("oops");
+  gateway_->push(gateError);
+  Msg garbage;
+  garbage.set_cmd(1004);
+  garbage.set_errmsg("suc");
+  garbage.set_body(std::string("\x0a\x7f\x01", 3));
+  gateway_->push(garbage);
+  Msg bare;
+  bare.set_errmsg("suc");
+  bare.set_body("anything");
+  gateway_->push(bare);
+  ASSERT_TRUE(waitFor([&] { return log_.has(spdlog::level::err, "gate error: oops"); }));
+  ASSERT_TRUE(waitFor([&] { return log_.contains("undecodable reply dropped"); }));
+  QTest::qWait(200);
+  EXPECT_EQ(gateway_->streamsOpened(), 1);
+  EXPECT_TRUE(host_->notifications.empty());
+}
+
+TEST_F(PushStreamTest, RejectedTokenAlertsWithTheGatewayTextAndEndsTheSession) {
+  host_->autoCloseAlerts = false;
+  open();
+  Msg rejected;
+  rejected.set_code(103);
+  rejected.set_errmsg("账号已在别处登录");
+  gateway_->push(rejected);
+  ASSERT_TRUE(waitFor([&] { return !host_->alerts.empty(); }));
+  EXPECT_EQ(host_->alerts.front(), "账号已在别处登录");
+  EXPECT_TRUE(log_.has(spdlog::level::info, "登录验证失败: "));
+
+  // The gateway drops the call while the alert is open: no reconnection.
+  gateway_->closeStreams();
+  QTest::qWait(500);
+  EXPECT_EQ(gateway_->streamsOpened(), 1);
+  EXPECT_FALSE(log_.contains("后重连"));
+
+  host_->openAlerts.front()();
+  EXPECT_EQ(host_->logouts, 1);
+  EXPECT_TRUE(log_.has(spdlog::level::info, "stop grpc stream"));
+}
+
+TEST_F(PushStreamTest, FirstMessageWithRejectedTokenStillSignalsTheConnection) {
+  host_->token = "unknown-token";
+  ASSERT_TRUE(startGrpcStream());
+  ASSERT_TRUE(waitFor([&] { return host_->logouts == 1; })) << log_.dump();
+  EXPECT_EQ(connections_, 1);
+  EXPECT_EQ(host_->alerts.size(), 1u);
+}
+
+// Any end of the current call leaves the app deaf to notifications, so it reconnects at once.
+TEST_F(PushStreamTest, ReconnectsAfterTheGatewayEndsOrCancelsTheStream) {
+  open();
+  for (bool cancel : {false, true}) {
+    SCOPED_TRACE(cancel ? "cancel" : "normal end");
+    int before = connections_;
+    log_.clear();
+    cancel ? gateway_->cancelStreams() : gateway_->closeStreams();
+    ASSERT_TRUE(waitFor([&] { return connections_ == before + 1; })) << log_.dump();
+    EXPECT_TRUE(log_.has(spdlog::level::info, "连接中断，0s 后重连…")) << log_.dump();
+    EXPECT_TRUE(log_.contains("grpc stream ended: "));
+    EXPECT_EQ(gateway_->openStreams(), 1);
+  }
+  // The heart-beat runs on the new stream.
+  int heartbeats = heartbeatsReceived();
+  ASSERT_TRUE(waitFor([&] { return heartbeatsReceived() > heartbeats; }));
+}
+
+TEST_F(PushStreamTest, ConsecutiveFailuresWaitTheRetryDelayAndAMessageResetsIt) {
+  PushStream::instance()->setTimings(
+      {.heartbeat = 200ms, .retryDelay = 2000ms, .restartDelay = 50ms, .requestTimeout = 500ms});
+  open();
+  int port = gateway_->port();
+  gateway_->stop();
+  ASSERT_TRUE(waitFor([&] { return log_.count("连接中断，0s 后重连…") == 1; })) << log_.dump();
+  ASSERT_TRUE(waitFor([&] { return log_.count("连接中断，2s 后重连…") >= 1; }, 3000))
+      << log_.dump();
+  EXPECT_EQ(log_.count("连接中断，0s 后重连…"), 1);
+
+  startGateway(port);
+  host_->token = gateway_->sessions().issue(10001, "demo");
+  ASSERT_TRUE(waitFor([&] { return connections_ == 2; }, 5000)) << log_.dump();
+  gateway_->closeStreams();
+  ASSERT_TRUE(waitFor([&] { return log_.count("连接中断，0s 后重连…") == 2; })) << log_.dump();
+}
+
+TEST_F(PushStreamTest, StopClosesTheCallAndDoesNotReconnect) {
+  open();
+  stopGrpcStream();
+  EXPECT_TRUE(log_.has(spdlog::level::info, "stop grpc stream"));
+  ASSERT_TRUE(waitFor([&] { return gateway_->openStreams() == 0; }));
+  int heartbeats = heartbeatsReceived();
+  QTest::qWait(600);
+  EXPECT_EQ(gateway_->streamsOpened(), 1);
+  EXPECT_EQ(heartbeatsReceived(), heartbeats);
+  EXPECT_FALSE(log_.contains("后重连"));
+}
+
+TEST_F(PushStreamTest, RestartReplacesTheOpenCall) {
+  open();
+  ASSERT_TRUE(startGrpcStream());
+  ASSERT_TRUE(waitFor([&] { return connections_ == 2; }));
+  ASSERT_TRUE(waitFor([&] { return gateway_->openStreams() == 1; }));
+  QTest::qWait(300);
+  EXPECT_EQ(gateway_->streamsOpened(), 2);
+}
+
+}  // namespace
+}  // namespace velkan::gateway::testing

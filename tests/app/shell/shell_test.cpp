@@ -1,0 +1,115 @@
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPointer>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "framework/root.h"
+#include "framework/storage.h"
+#include "qt_app.h"
+#include "shell/app_window.h"
+#include "shell/routes.h"
+#include "shell/startup.h"
+#include "utils/log/log.h"
+
+namespace velkan {
+namespace {
+
+TEST(StartupTest, WebViewTitleBarNeedsTheMarkerAndAnIntegerWindowId) {
+  struct Case {
+    QStringList args;
+    bool titleBar;
+  } cases[] = {
+      {{}, false},
+      {{"web_view_title_bar"}, false},
+      {{"web_view_title_bar", "12"}, true},
+      {{"web_view_title_bar", "-3", "more"}, true},
+      {{"web_view_title_bar", "abc"}, false},  // starts the app normally
+      {{"other", "12"}, false},
+      {{"12", "web_view_title_bar"}, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(isWebViewTitleBar(c.args), c.titleBar) << c.args.join(' ').toStdString();
+}
+
+TEST(StartupTest, ScreenTable) {
+  using S = Home::Screen;
+  struct Case {
+    bool inited, loading, signedIn;
+    S screen;
+  } cases[] = {
+      {false, true, true, S::Splash}, {false, false, false, S::Splash}, {true, true, false, S::Empty},
+      {true, true, true, S::Empty},   {true, false, false, S::Login},   {true, false, true, S::Home},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Home::screenFor(c.inited, c.loading, c.signedIn), c.screen);
+}
+
+class ShellTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::app();
+    QStandardPaths::setTestModeEnabled(true);
+    setStorageFile(dir_.filePath("settings.ini"));
+    installRoutes();
+  }
+  void TearDown() override {
+    window_.reset();
+    Registry::reset();
+    test::flushDeletes();
+    dropLogsUntilInit();
+  }
+  QTemporaryDir dir_;
+  std::unique_ptr<AppWindow> window_;
+};
+
+TEST_F(ShellTest, ShowsLoginWithoutSessionAndRestartsWithFreshControllers) {
+  window_ = std::make_unique<AppWindow>();
+  window_->show();
+  ASSERT_NE(window_->home(), nullptr);
+  EXPECT_EQ(window_->home()->screen(), Home::Screen::Login);  // wide window: no splash
+  QPointer<AppController> first = window_->home()->appController();
+  int ticks = 0;
+  first->every(5, [&] { ++ticks; })->start();
+
+  restartApp();  // what the session's logout asks for
+  EXPECT_EQ(Registry::size(), 0);
+  EXPECT_FALSE(first->timersRunning());
+  ASSERT_TRUE(test::waitUntil([&] { return window_->home() != nullptr; }));
+  test::flushDeletes();
+  EXPECT_TRUE(first.isNull());
+  EXPECT_NE(window_->home()->appController(), nullptr);
+  EXPECT_EQ(window_->home()->screen(), Home::Screen::Login);
+  EXPECT_TRUE(Registry::isRegistered<AppController>());
+}
+
+TEST_F(ShellTest, SplashTapConfirmsTheFirstStart) {
+  window_ = std::make_unique<AppWindow>();
+  window_->resize(600, 800);
+  window_->update();  // a narrow start
+  window_->show();
+  // The controller was made on the wide default size; a narrow start decides anew.
+  restartApp();
+  ASSERT_TRUE(test::waitUntil([&] { return window_->home() != nullptr; }));
+  ASSERT_EQ(window_->home()->screen(), Home::Screen::Splash);
+  auto* splash = window_->home()->findChild<Splash*>();
+  ASSERT_NE(splash, nullptr);
+  QTest::mouseClick(splash, Qt::LeftButton);
+  EXPECT_EQ(window_->home()->screen(), Home::Screen::Login);
+  EXPECT_TRUE(storage().value("inited").toBool());
+}
+
+TEST_F(ShellTest, TapOnEmptySpaceRemovesTheTextCursor) {
+  window_ = std::make_unique<AppWindow>();
+  auto* edit = new QLineEdit(window_->home());
+  window_->show();
+  window_->activateWindow();
+  edit->setFocus();
+  ASSERT_TRUE(test::waitUntil([&] { return edit->hasFocus(); }, 1000));
+  QTest::mouseClick(window_->home(), Qt::LeftButton, {}, QPoint(5, 5));
+  EXPECT_FALSE(edit->hasFocus());
+}
+
+}  // namespace
+}  // namespace velkan
