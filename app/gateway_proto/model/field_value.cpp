@@ -74,16 +74,16 @@ bool setScalar(gp::Message& message, const gp::FieldDescriptor* field, const jso
       repeated ? r->AddUInt64(&message, field, v) : r->SetUInt64(&message, field, v);
       return true;
     }
-    case gp::FieldDescriptor::CPPTYPE_DOUBLE:
+    case gp::FieldDescriptor::CPPTYPE_DOUBLE: {
+      if (value.kind != Kind::Number && value.kind != Kind::String) wrongKind(field, value, "a number");
+      auto v = convertIn<double>(field, json::toDouble, value.text);
+      repeated ? r->AddDouble(&message, field, v) : r->SetDouble(&message, field, v);
+      return true;
+    }
     case gp::FieldDescriptor::CPPTYPE_FLOAT: {
       if (value.kind != Kind::Number && value.kind != Kind::String) wrongKind(field, value, "a number");
-      double v = convertIn<double>(field, json::toDouble, value.text);
-      if (field->cpp_type() == gp::FieldDescriptor::CPPTYPE_DOUBLE) {
-        repeated ? r->AddDouble(&message, field, v) : r->SetDouble(&message, field, v);
-      } else {
-        auto f = static_cast<float>(v);
-        repeated ? r->AddFloat(&message, field, f) : r->SetFloat(&message, field, f);
-      }
+      auto v = convertIn<float>(field, json::toFloat, value.text);
+      repeated ? r->AddFloat(&message, field, v) : r->SetFloat(&message, field, v);
       return true;
     }
     case gp::FieldDescriptor::CPPTYPE_BOOL: {

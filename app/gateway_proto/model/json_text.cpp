@@ -297,18 +297,26 @@ std::uint64_t toUInt64(std::string_view text) { return parseInteger<std::uint64_
 std::int32_t toInt32(std::string_view text) { return parseInteger<std::int32_t>(text); }
 std::uint32_t toUInt32(std::string_view text) { return parseInteger<std::uint32_t>(text); }
 
-double toDouble(std::string_view text) {
-  if (text == "NaN") return std::numeric_limits<double>::quiet_NaN();
-  if (text == "Infinity") return std::numeric_limits<double>::infinity();
-  if (text == "-Infinity") return -std::numeric_limits<double>::infinity();
-  double value = 0;
+namespace {
+
+template <typename F>
+F parseFloating(std::string_view text) {
+  if (text == "NaN") return std::numeric_limits<F>::quiet_NaN();
+  if (text == "Infinity") return std::numeric_limits<F>::infinity();
+  if (text == "-Infinity") return -std::numeric_limits<F>::infinity();
+  F value = 0;
   auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  // Overflow to infinity is refused: such text was never written by a double.
+  // Overflow to infinity is refused: such text was never written from this type.
   if (ec != std::errc() || end != text.data() + text.size() || text.empty()) {
     throw FormatError("not a number: " + std::string(text));
   }
   return value;
 }
+
+}  // namespace
+
+double toDouble(std::string_view text) { return parseFloating<double>(text); }
+float toFloat(std::string_view text) { return parseFloating<float>(text); }
 
 bool isValidUtf8(std::string_view s) {
   std::size_t i = 0;

@@ -69,6 +69,8 @@ std::int32_t toInt32(std::string_view text);
 std::uint32_t toUInt32(std::string_view text);
 // Accepts a number token or its text, and "NaN", "Infinity", "-Infinity".
 double toDouble(std::string_view text);
+// Read directly as a float, so the shortest float text gives back the very same float.
+float toFloat(std::string_view text);
 
 bool isValidUtf8(std::string_view s);
 

@@ -2,7 +2,6 @@
 
 #include <google/protobuf/descriptor.h>
 
-#include <charconv>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -17,10 +16,10 @@ namespace gp = google::protobuf;
 
 namespace {
 
-// A source value as the proto3 JSON form writes it: 64-bit integers as decimal strings,
-// enums by name (by number when the enum lacks it), bytes in Base64, non-finite doubles
-// as strings. The target then takes it by the proto3 JSON reading rules, which is what
-// decides whether two same-named fields of different types are compatible.
+// A scalar as the proto3 JSON form writes it: 64-bit integers as decimal strings, enums
+// by name (by number when the enum lacks it), bytes in Base64, non-finite doubles as
+// strings. The target takes it by the proto3 JSON reading rules, which is what decides
+// whether two same-named fields of different types are compatible.
 json::Value jsonScalar(const gp::Message& message, const gp::FieldDescriptor* field, int index) {
   json::Value out;
   auto floating = [&out](auto v) {
@@ -53,118 +52,112 @@ json::Value jsonScalar(const gp::Message& message, const gp::FieldDescriptor* fi
   return out;
 }
 
-// The JSON shape of a field: what a reader of the other type sees before any value.
-enum class Shape { Scalar, Object, Array, Map };
-
-Shape shapeOf(const gp::FieldDescriptor* field) {
-  if (field->is_map()) return Shape::Map;
-  if (field->is_repeated()) return Shape::Array;
-  return field->cpp_type() == gp::FieldDescriptor::CPPTYPE_MESSAGE ? Shape::Object : Shape::Scalar;
-}
-
-bool isMessageValued(const gp::FieldDescriptor* field) {
-  return field->cpp_type() == gp::FieldDescriptor::CPPTYPE_MESSAGE;
-}
-
-[[noreturn]] void mismatch(const gp::FieldDescriptor* target, const gp::FieldDescriptor* source) {
-  throw json::FormatError(detail::describe(target) + " cannot take " + detail::describe(source) +
-                          ": the fields are of different kinds");
-}
-
-const gp::FieldDescriptor* findByJsonName(const gp::Descriptor* descriptor, const std::string& name) {
-  for (int i = 0; i < descriptor->field_count(); ++i) {
-    const auto* field = descriptor->field(i);
-    if (field->json_name() == name) return field;
-  }
-  return nullptr;
-}
-
-void mergeInto(gp::Message& target, const gp::Message& source);
-
-// A map key travels as an object key, i.e. as text; the target reads it by its key type.
-json::Value mapKeyAsJson(const gp::Message& entry) {
+std::string mapKeyText(const gp::Message& entry) {
   json::Value key = jsonScalar(entry, entry.GetDescriptor()->map_key(), -1);
-  key.kind = json::Value::Kind::String;
-  if (entry.GetDescriptor()->map_key()->cpp_type() == gp::FieldDescriptor::CPPTYPE_BOOL) {
-    key.text = key.boolean ? "true" : "false";
-  }
-  return key;
+  if (key.kind == json::Value::Kind::Bool) return key.boolean ? "true" : "false";
+  return key.text;  // integers and strings; no other key types exist
 }
 
-void mergeMapKey(gp::Message& entry, const json::Value& key) {
-  const auto* keyField = entry.GetDescriptor()->map_key();
-  if (keyField->cpp_type() == gp::FieldDescriptor::CPPTYPE_BOOL) {
-    if (key.text != "true" && key.text != "false") {
-      throw json::FormatError(detail::describe(keyField) + ": map key \"" + key.text + "\" is not a boolean");
-    }
-    entry.GetReflection()->SetBool(&entry, keyField, key.text == "true");
-    return;
-  }
-  detail::setScalar(entry, keyField, key, detail::UnknownEnumName::Fail);
+json::Value toJsonObject(const gp::Message& message);
+
+json::Value fieldToJson(const gp::Message& message, const gp::FieldDescriptor* field, int index) {
+  if (field->cpp_type() != gp::FieldDescriptor::CPPTYPE_MESSAGE) return jsonScalar(message, field, index);
+  const auto* r = message.GetReflection();
+  return toJsonObject(index >= 0 ? r->GetRepeatedMessage(message, field, index) : r->GetMessage(message, field));
 }
 
-void mergeMap(gp::Message& target, const gp::FieldDescriptor* tf, const gp::Message& source,
-              const gp::FieldDescriptor* sf) {
-  const auto* sr = source.GetReflection();
-  const auto* tr = target.GetReflection();
-  const auto* sValue = sf->message_type()->map_value();
-  const auto* tValue = tf->message_type()->map_value();
-  if (isMessageValued(sValue) != isMessageValued(tValue)) mismatch(tf, sf);
-  const gp::Message* prototype = tr->GetMessageFactory()->GetPrototype(tf->message_type());
-  const int size = sr->FieldSize(source, sf);
-  for (int i = 0; i < size; ++i) {
-    const gp::Message& sEntry = sr->GetRepeatedMessage(source, sf, i);
-    std::unique_ptr<gp::Message> entry(prototype->New());
-    mergeMapKey(*entry, mapKeyAsJson(sEntry));
-    if (isMessageValued(tValue)) {
-      mergeInto(*entry->GetReflection()->MutableMessage(entry.get(), tValue),
-                sEntry.GetReflection()->GetMessage(sEntry, sValue));
-    } else {
-      detail::setScalar(*entry, tValue, jsonScalar(sEntry, sValue, -1), detail::UnknownEnumName::Skip);
-    }
-    detail::putMapEntry(target, tf, *entry);
-  }
-}
-
-void mergeField(gp::Message& target, const gp::FieldDescriptor* tf, const gp::Message& source,
-                const gp::FieldDescriptor* sf) {
-  if (shapeOf(tf) != shapeOf(sf)) mismatch(tf, sf);
-  const auto* sr = source.GetReflection();
-  const auto* tr = target.GetReflection();
-  switch (shapeOf(tf)) {
-    case Shape::Map:
-      mergeMap(target, tf, source, sf);
-      return;
-    case Shape::Object:
-      mergeInto(*tr->MutableMessage(&target, tf), sr->GetMessage(source, sf));
-      return;
-    case Shape::Scalar:
-      detail::setScalar(target, tf, jsonScalar(source, sf, -1), detail::UnknownEnumName::Skip);
-      return;
-    case Shape::Array: {
-      if (isMessageValued(tf) != isMessageValued(sf)) mismatch(tf, sf);
-      const int size = sr->FieldSize(source, sf);
-      for (int i = 0; i < size; ++i) {
-        if (isMessageValued(tf)) {
-          mergeInto(*tr->AddMessage(&target, tf), sr->GetRepeatedMessage(source, sf, i));
-        } else {
-          detail::setScalar(target, tf, jsonScalar(source, sf, i), detail::UnknownEnumName::Skip);
-        }
-      }
-      return;
-    }
-  }
-}
-
-void mergeInto(gp::Message& target, const gp::Message& source) {
+// The proto3 JSON object of a message, as a value tree: keys are JSON names, and only the
+// fields that hold a value are present (proto3 scalars at their default are not listed).
+json::Value toJsonObject(const gp::Message& message) {
+  json::Value object;
+  object.kind = json::Value::Kind::Object;
   std::vector<const gp::FieldDescriptor*> fields;
-  // Exactly the fields that hold a value; proto3 scalars at their default are not listed,
-  // as the proto3 JSON form would not write them either.
-  source.GetReflection()->ListFields(source, &fields);
-  const auto* targetDescriptor = target.GetDescriptor();
-  for (const auto* sf : fields) {
-    const auto* tf = findByJsonName(targetDescriptor, sf->json_name());
-    if (tf != nullptr) mergeField(target, tf, source, sf);
+  const auto* r = message.GetReflection();
+  r->ListFields(message, &fields);
+  for (const auto* field : fields) {
+    json::Value value;
+    if (field->is_map()) {
+      value.kind = json::Value::Kind::Object;
+      const auto* valueField = field->message_type()->map_value();
+      for (int i = 0; i < r->FieldSize(message, field); ++i) {
+        const gp::Message& entry = r->GetRepeatedMessage(message, field, i);
+        value.members.emplace_back(mapKeyText(entry), fieldToJson(entry, valueField, -1));
+      }
+    } else if (field->is_repeated()) {
+      value.kind = json::Value::Kind::Array;
+      for (int i = 0; i < r->FieldSize(message, field); ++i) value.items.push_back(fieldToJson(message, field, i));
+    } else {
+      value = fieldToJson(message, field, -1);
+    }
+    object.members.emplace_back(field->json_name(), std::move(value));
+  }
+  return object;
+}
+
+// Like protobuf's JSON reader, a key may give the JSON name or the proto name.
+const gp::FieldDescriptor* findField(const gp::Descriptor* descriptor, const std::string& name) {
+  for (int i = 0; i < descriptor->field_count(); ++i) {
+    if (descriptor->field(i)->json_name() == name) return descriptor->field(i);
+  }
+  return descriptor->FindFieldByName(name);
+}
+
+void mergeObject(const json::Value& object, gp::Message& target, const std::string& where);
+
+void expectKind(const json::Value& value, json::Value::Kind kind, const gp::FieldDescriptor* field) {
+  if (value.kind != kind) {
+    throw json::FormatError(detail::describe(field) + " cannot take " + json::kindName(value.kind) + ", it needs " +
+                            json::kindName(kind));
+  }
+}
+
+void mergeValue(const json::Value& value, gp::Message& target, const gp::FieldDescriptor* field) {
+  if (field->cpp_type() == gp::FieldDescriptor::CPPTYPE_MESSAGE) {
+    expectKind(value, json::Value::Kind::Object, field);
+    const auto* r = target.GetReflection();
+    mergeObject(value, field->is_repeated() ? *r->AddMessage(&target, field) : *r->MutableMessage(&target, field),
+                detail::describe(field));
+  } else {
+    detail::setScalar(target, field, value, detail::UnknownEnumName::Skip);
+  }
+}
+
+void mergeMapEntries(const json::Value& object, gp::Message& target, const gp::FieldDescriptor* field) {
+  expectKind(object, json::Value::Kind::Object, field);
+  const gp::Message* prototype = target.GetReflection()->GetMessageFactory()->GetPrototype(field->message_type());
+  const auto* keyField = field->message_type()->map_key();
+  for (const auto& [key, value] : object.members) {
+    std::unique_ptr<gp::Message> entry(prototype->New());
+    if (keyField->cpp_type() == gp::FieldDescriptor::CPPTYPE_BOOL) {
+      if (key != "true" && key != "false") {
+        throw json::FormatError(detail::describe(field) + ": map key \"" + key + "\" is not a boolean");
+      }
+      entry->GetReflection()->SetBool(entry.get(), keyField, key == "true");
+    } else {
+      detail::setScalar(*entry, keyField, json::Value::string(key), detail::UnknownEnumName::Fail);
+    }
+    mergeValue(value, *entry, field->message_type()->map_value());
+    detail::putMapEntry(target, field, *entry);
+  }
+}
+
+// Merges a proto3 JSON object into a message: singular values replace, messages merge,
+// arrays append, map entries are put, and names the message lacks are ignored.
+void mergeObject(const json::Value& object, gp::Message& target, const std::string& where) {
+  if (object.kind != json::Value::Kind::Object) {
+    throw json::FormatError(where + " cannot take " + json::kindName(object.kind));
+  }
+  for (const auto& [name, value] : object.members) {
+    const auto* field = findField(target.GetDescriptor(), name);
+    if (field == nullptr || value.kind == json::Value::Kind::Null) continue;
+    if (field->is_map()) {
+      mergeMapEntries(value, target, field);
+    } else if (field->is_repeated()) {
+      expectKind(value, json::Value::Kind::Array, field);
+      for (const auto& item : value.items) mergeValue(item, target, field);
+    } else {
+      mergeValue(value, target, field);
+    }
   }
 }
 
@@ -175,7 +168,7 @@ Outcome merge(gp::Message& target, const gp::Message& source) {
     // Work on a copy so that a failure half-way leaves the target as it was.
     std::unique_ptr<gp::Message> work(target.New());
     work->CopyFrom(target);
-    mergeInto(*work, source);
+    mergeObject(toJsonObject(source), *work, work->GetDescriptor()->full_name());
     target.GetReflection()->Swap(&target, work.get());
     return Outcome::success();
   } catch (const json::FormatError& e) {

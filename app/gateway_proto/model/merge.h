@@ -14,9 +14,13 @@
 
 namespace velkan::gateway {
 
+// The source travels as a proto3 JSON value tree, not as text, so a map and a message of
+// the same name meet through map keys and field names, as they would in JSON.
+//
 // Fails with a format error when the target's field cannot take the source's value (the
-// same name on fields of different kinds, e.g. a string and a nested message, or a text
-// that is not a number going into a number); the target is then left unchanged.
+// same name on fields of different kinds, e.g. a string and a nested message, a list and
+// a single value, or a text that is not a number going into a number); the target is then
+// left unchanged.
 Outcome merge(google::protobuf::Message& target, const google::protobuf::Message& source);
 
 }  // namespace velkan::gateway

@@ -11,6 +11,7 @@
 
 #include "gateway_proto_files.h"
 #include "message_filler.h"
+#include "model/merge.h"
 #include "model/numbered_json.h"
 
 namespace {
@@ -88,6 +89,43 @@ TEST(AllMessages, EmptyMessagesWriteEmptyObjects) {
     ASSERT_TRUE(fromNumberedJson("{}", *back).ok());
     EXPECT_EQ(back->ByteSizeLong(), 0u);
   }
+}
+
+// merge must give what writing the source as proto3 JSON and merging that object into
+// the target gives, with protobuf's own JSON code as the reference: for every gateway
+// message merged into the instrument identities that pages build this way. (Elsewhere
+// protobuf's reader also takes a lone value for a repeated field; merge does not, as a
+// value is not a list.)
+TEST(AllMessages, MergeAgreesWithTheProto3JsonRoute) {
+  const char* targets[] = {"goproto.quant.admin.InstrumentCodeInfo", "goproto.quant.quote.InstrumentItem",
+                           "goproto.quant.quote_stat.UnderlyingInstrument"};
+  gp::util::JsonParseOptions ignoreUnknown;
+  ignoreUnknown.ignore_unknown_fields = true;
+  int merged = 0;
+  for (const auto* sourceType : allGatewayMessages()) {
+    auto source = newMessage(sourceType);
+    velkan::test::fillMessage(*source);
+    std::string json;
+    ASSERT_TRUE(gp::util::MessageToJsonString(*source, &json).ok());
+    for (const char* targetName : targets) {
+      SCOPED_TRACE(sourceType->full_name() + " into " + targetName);
+      const auto* targetType = gp::DescriptorPool::generated_pool()->FindMessageTypeByName(targetName);
+      ASSERT_NE(targetType, nullptr);
+      auto parsed = newMessage(targetType);
+      const bool referenceOk = gp::util::JsonStringToMessage(json, parsed.get(), ignoreUnknown).ok();
+      auto expected = newMessage(targetType);
+      expected->MergeFrom(*parsed);
+
+      auto target = newMessage(targetType);
+      const auto outcome = velkan::gateway::merge(*target, *source);
+      EXPECT_EQ(outcome.ok(), referenceOk) << outcome.error << "\n" << json;
+      if (outcome.ok() && referenceOk) {
+        EXPECT_TRUE(MessageDifferencer::Equals(*expected, *target)) << target->DebugString();
+        merged += target->ByteSizeLong() > 0 ? 1 : 0;
+      }
+    }
+  }
+  EXPECT_GT(merged, 10);  // the comparison must have met real overlaps
 }
 
 }  // namespace

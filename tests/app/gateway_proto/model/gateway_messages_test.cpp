@@ -98,6 +98,21 @@ TEST(GatewayMessages, TickCodeDoesNotMergeIntoInstrumentID) {
   EXPECT_EQ(item.instrumentid(), "");
 }
 
+// A map and a message both travel as JSON objects: map keys meet field names.
+TEST(GatewayMessages, MapAndMessageOfTheSameNameMergeThroughTheirKeys) {
+  q::account::AccountLoginReq withMap;
+  (*withMap.mutable_deviceinfo())["SystemInfo"] = "AAEC";  // Base64 of 00 01 02
+  (*withMap.mutable_deviceinfo())["os"] = "win";           // no such field: ignored
+  q::divozi_relay::UserLoginReq withMessage;
+  ASSERT_TRUE(merge(withMessage, withMap).ok());
+  EXPECT_EQ(withMessage.deviceinfo().systeminfo(), std::string("\0\1\2", 3));
+
+  q::account::AccountLoginReq back;
+  ASSERT_TRUE(merge(back, withMessage).ok());
+  ASSERT_EQ(back.deviceinfo().size(), 1u);
+  EXPECT_EQ(back.deviceinfo().at("SystemInfo"), "AAEC");
+}
+
 TEST(GatewayMessages, LoginRequestLogShowsUserButNotSecrets) {
   q::account::AccountLoginReq request;
   request.set_username("13800001111");

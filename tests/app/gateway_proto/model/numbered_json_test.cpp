@@ -30,6 +30,7 @@ const WriteCase kWriteCases[] = {
     {"shortest round trip", [](Sample& s) { s.set_price(1.0 / 3); }, R"({"4":0.3333333333333333})"},
     {"tiny double", [](Sample& s) { s.set_price(1.5e-300); }, R"({"4":1.5e-300})"},
     {"huge integral double", [](Sample& s) { s.set_price(1e300); }, R"({"4":1e+300})"},
+    {"negative zero", [](Sample& s) { s.set_price(-0.0); }, R"({"4":-0})"},
     {"NaN", [](Sample& s) { s.set_price(std::nan("")); }, R"({"4":"NaN"})"},
     {"infinity", [](Sample& s) { s.set_price(HUGE_VAL); }, R"({"4":"Infinity"})"},
     {"minus infinity", [](Sample& s) { s.set_price(-HUGE_VAL); }, R"({"4":"-Infinity"})"},

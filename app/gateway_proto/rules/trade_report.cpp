@@ -1,0 +1,137 @@
+#include "rules/trade_report.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace velkan::gateway::rules::trade_report {
+
+namespace {
+
+constexpr Label kPeriods[] = {{7, "近1周"}, {30, "近1月"}, {180, "近6月"}, {0, "全部"}};
+
+std::int64_t dayNumberOf(std::chrono::year_month_day day) {
+  return dayNumber(static_cast<int>(day.year()), static_cast<unsigned>(day.month()), static_cast<unsigned>(day.day()));
+}
+
+template <typename Info>
+void sortDays(google::protobuf::RepeatedPtrField<Info>& days) {
+  std::stable_sort(days.begin(), days.end(),
+                   [](const Info& a, const Info& b) { return a.tradedate() < b.tradedate(); });
+}
+
+}  // namespace
+
+pb::UserAccountInvestStatReq investStatRequest(std::int64_t userId, std::int32_t tradeMode) {
+  pb::UserAccountInvestStatReq req;
+  req.set_userid(userId);
+  req.set_trademode(tradeMode);
+  return req;
+}
+
+pb::UserDailyProfitReq dailyProfitRequest(std::int64_t userId, std::int32_t tradeMode) {
+  pb::UserDailyProfitReq req;
+  req.set_userid(userId);
+  req.set_trademode(tradeMode);
+  return req;
+}
+
+pb::UserAccumulateProfitListReq accumulateProfitRequest(std::int64_t userId, std::int32_t tradeMode) {
+  pb::UserAccumulateProfitListReq req;
+  req.set_userid(userId);
+  req.set_trademode(tradeMode);
+  return req;
+}
+
+pb::InvestorStatReq investorStatRequest(std::int64_t userId, std::string investorId) {
+  pb::InvestorStatReq req;
+  req.set_userid(userId);
+  req.set_investorid(std::move(investorId));
+  return req;
+}
+
+std::span<const Label> statisticsPeriods() { return kPeriods; }
+
+pb::InvestorIntervalStatReq intervalStatRequest(std::int64_t userId, std::string investorId, std::int32_t days,
+                                                std::chrono::year_month_day today) {
+  pb::InvestorIntervalStatReq req;
+  req.set_userid(userId);
+  req.set_investorid(std::move(investorId));
+  if (days > 0) {
+    const std::chrono::sys_days begin = std::chrono::sys_days(today) - std::chrono::days(days);
+    req.set_begindate(dayNumberOf(std::chrono::year_month_day(begin)));
+  } else {
+    req.set_begindate(0);
+  }
+  req.set_enddate(dayNumberOf(today));
+  return req;
+}
+
+pb::GetInvestorBalanceDetailListReq balanceDetailRequest(std::int64_t userId, std::string investorId,
+                                                         std::int32_t page, std::int32_t pageSize) {
+  const Window window = windowOf(page, pageSize);
+  pb::GetInvestorBalanceDetailListReq req;
+  req.set_userid(userId);
+  req.set_investorid(std::move(investorId));
+  req.set_offset(window.offset);
+  req.set_wantnum(window.wantNum);
+  return req;
+}
+
+pb::GetStrategyProfitDetailListReq strategyProfitRequest(std::int64_t userId, std::int64_t strategyId,
+                                                         std::int32_t page, std::int32_t pageSize) {
+  const Window window = windowOf(page, pageSize);
+  pb::GetStrategyProfitDetailListReq req;
+  req.set_userid(userId);
+  req.set_strategyid(strategyId);
+  req.set_offset(window.offset);
+  req.set_wantnum(window.wantNum);
+  return req;
+}
+
+pb::GetStrategyOverviewStatReq strategyOverviewRequest(std::int64_t userId, std::int64_t strategyId) {
+  pb::GetStrategyOverviewStatReq req;
+  req.set_userid(userId);
+  req.set_strategyid(strategyId);
+  return req;
+}
+
+pb::GetSimulatorTestResultReq testResultRequest(std::int64_t userId, std::int64_t taskId, bool deepBackTest) {
+  pb::GetSimulatorTestResultReq req;
+  req.set_userid(userId);
+  req.set_resulttype(0);
+  req.set_taskid(taskId);
+  if (deepBackTest) req.set_simulatetype(1);
+  return req;
+}
+
+TestPhase testPhase(std::int32_t taskStatus) {
+  switch (taskStatus) {
+    case 0:
+    case 1: return TestPhase::Running;
+    case 2: return TestPhase::Finished;
+    case 3: return TestPhase::Failed;
+    default: return TestPhase::Ended;
+  }
+}
+
+std::string testFailureText(const pb::GetSimulatorTestResultRsp& rsp) {
+  return "测试失败: " + (rsp.retmsg().empty() ? std::string("未知原因") : rsp.retmsg());
+}
+
+double chartedYield(double yield) { return std::isfinite(yield) ? yield * 100 : 0; }
+
+std::vector<double> runningTotals(const google::protobuf::RepeatedPtrField<pb::DailyProfitInfo>& days) {
+  std::vector<double> totals;
+  totals.reserve(days.size());
+  double sum = 0;
+  for (const pb::DailyProfitInfo& day : days) {
+    sum += day.profit();
+    totals.push_back(sum);
+  }
+  return totals;
+}
+
+void sortByTradeDate(google::protobuf::RepeatedPtrField<pb::UserDailyProfitInfo>& days) { sortDays(days); }
+void sortByTradeDate(google::protobuf::RepeatedPtrField<pb::UserAccumulateProfitInfo>& days) { sortDays(days); }
+
+}  // namespace velkan::gateway::rules::trade_report
