@@ -51,7 +51,7 @@ class RelaySelector {
 
 // The trading service's selector (54) and the trading server that is to handle the order.
 struct TradingTarget {
-  std::uint32_t selector = 54;
+  std::uint32_t selector = kSelectorTrading;
   std::string serverAddr;
 };
 
@@ -76,9 +76,7 @@ GatewayCall<typename C::Response> request(C, const typename C::Request& req,
   using Rsp = typename C::Response;
   GatewayPromise<Rsp> promise(options.context);
   auto response = std::make_shared<Rsp>();
-  UnaryCommand command{C::number, selector,
-                       std::string(CommandEnumTraits<typename C::Enum>::name(C::value)),
-                       std::move(serverAddr)};
+  UnaryCommand command{C::number, selector, std::string(C::name), std::move(serverAddr)};
   sendUnary(command, req, response, options.quiet, [promise, response](const GatewayError* e) {
     if (e)
       promise.reject(*e);
@@ -90,23 +88,20 @@ GatewayCall<typename C::Response> request(C, const typename C::Request& req,
 
 }  // namespace detail
 
-template <GatewayCommand C>
-  requires(C::selectorRule == SelectorRule::Default)
+template <DefaultSelectorCommand C>
 GatewayCall<typename C::Response> grpcRequest(C c, const typename C::Request& req,
                                               const RequestOptions& options = {}) {
   return detail::request(c, req, C::defaultSelector, {}, options);
 }
 
-template <GatewayCommand C>
-  requires(C::selectorRule == SelectorRule::Relay)
+template <RelayCommand C>
 GatewayCall<typename C::Response> grpcRequest(C c, const typename C::Request& req,
                                               RelaySelector relay,
                                               const RequestOptions& options = {}) {
   return detail::request(c, req, relay.value(), {}, options);
 }
 
-template <GatewayCommand C>
-  requires(C::selectorRule == SelectorRule::Trading)
+template <TradingCommand C>
 GatewayCall<typename C::Response> grpcRequest(C c, const typename C::Request& req,
                                               const TradingTarget& target,
                                               const RequestOptions& options = {}) {

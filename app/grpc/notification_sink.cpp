@@ -2,10 +2,18 @@
 
 #include <spdlog/spdlog.h>
 
+#include "goproto/quant/push/push.pb.h"
+#include "grpc/gateway_host.h"
+
 namespace velkan::gateway::detail {
 
 void deliverNotification(const std::string& body) {
-  spdlog::warn("notification of {} bytes not delivered", body.size());
+  goproto::quant::push::Notification notification;
+  if (!notification.ParseFromString(body)) {
+    spdlog::error("grpc stream: undecodable notification dropped");
+    return;
+  }
+  if (auto host = gatewayHost()) host->notify(notification);
 }
 
 }  // namespace velkan::gateway::detail

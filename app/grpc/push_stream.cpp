@@ -7,6 +7,7 @@
 #include <grpcpp/grpcpp.h>
 #include <spdlog/spdlog.h>
 
+#include "command/qgate_commands.h"
 #include "goproto/quant/gateway_rpc/gateway_rpc.grpc.pb.h"
 #include "goproto/quant/msg/msg.pb.h"
 #include "goproto/quant/qgate/qgate.pb.h"
@@ -20,9 +21,8 @@ namespace velkan::gateway {
 using goproto::quant::msg::Msg;
 
 namespace {
-constexpr std::uint32_t kGateSelector = 10;
+constexpr std::uint32_t kGateSelector = kSelectorQGate;
 constexpr std::uint32_t kStreamOuterCmd = 1003;
-constexpr std::uint32_t kHeartbeatCmd = 1011;
 constexpr std::uint32_t kBarePushCmd = 0;
 constexpr std::uint32_t kNotificationCmd = 5115;
 constexpr std::uint32_t kTokenRejected = 103;
@@ -306,11 +306,11 @@ void PushStream::finishPending(std::uint32_t seq, const GatewayError* error) {
 }
 
 void PushStream::heartbeat() {
-  auto response = std::make_shared<goproto::quant::qgate::QGateHeartbeatRsp>();
-  sendRequest(kHeartbeatCmd, kGateSelector, goproto::quant::qgate::QGateHeartbeatReq(), response,
-              [](const GatewayError* error) {
-                if (error) spdlog::error("heart-beat failed: {}", error->describe());
-              });
+  // Nothing waits for the reply; a failure only reaches the log.
+  grpcStreamRequest(cmd::GATE_BIZ_HEARTBEAT_REQ_CMD, goproto::quant::qgate::QGateHeartbeatReq())
+      .fail([](const GatewayError& error) {
+        spdlog::error("heart-beat failed: {}", error.describe());
+      });
 }
 
 bool startGrpcStream() { return PushStream::instance()->start(); }

@@ -93,8 +93,7 @@ void stopGrpcStream();
 PushStream* connectionStream();
 
 // A request sent on the push stream and matched by its sequence number.
-template <GatewayCommand C>
-  requires(C::selectorRule == SelectorRule::Default)
+template <DefaultSelectorCommand C>
 GatewayCall<typename C::Response> grpcStreamRequest(C, const typename C::Request& req,
                                                     QObject* context = nullptr) {
   using Rsp = typename C::Response;

@@ -5,6 +5,8 @@
 
 #include <google/protobuf/message.h>
 
+#include "model/masked_text.h"
+
 namespace velkan::gateway::detail {
 
 void postToUi(std::function<void()> f) {
@@ -13,7 +15,7 @@ void postToUi(std::function<void()> f) {
 }
 
 std::string requestLogText(const google::protobuf::Message& request) {
-  return "<" + request.GetTypeName() + ">";
+  return maskedText(request);
 }
 
 std::string trimmed(std::string_view text) {

@@ -3,8 +3,10 @@
 namespace velkan::local_gateway {
 
 void registerServices(LocalGateway& gateway) {
-  registerQGateService(gateway);
   registerAccountService(gateway);
+  registerAdminService(gateway);
+  registerQGateService(gateway);
+  registerQuoteService(gateway);
 }
 
 }  // namespace velkan::local_gateway

@@ -5,7 +5,9 @@
 
 namespace velkan::local_gateway {
 
-void registerQGateService(LocalGateway& gateway);
 void registerAccountService(LocalGateway& gateway);
+void registerAdminService(LocalGateway& gateway);
+void registerQGateService(LocalGateway& gateway);
+void registerQuoteService(LocalGateway& gateway);
 
 }  // namespace velkan::local_gateway

@@ -314,3 +314,47 @@ TEST_F(GrpcRequestTest, LargeRepliesAboveTheDefaultLimitArrive) {
 
 }  // namespace
 }  // namespace velkan::gateway::testing
+
+#include "command/account_commands.h"
+#include "command/divozi_relay_commands.h"
+
+namespace velkan::gateway::testing {
+namespace {
+
+// The log file leaves the machine with the log upload: no password, code, token or bank
+// number may ever be written to it.
+TEST_F(GrpcRequestTest, LogNeverHoldsSecrets) {
+  goproto::quant::account::AccountLoginReq login;
+  login.set_username("demo");
+  login.set_password("demo123");
+  login.set_verifycode("8K3Q");
+  std::optional<goproto::quant::account::AccountLoginRsp> session;
+  grpcRequest(cmd::ACCOUNT_LOGIN_REQ_CMD, login, {.context = &context_})
+      .then([&](const goproto::quant::account::AccountLoginRsp& rsp) { session = rsp; });
+  ASSERT_TRUE(waitFor([&] { return session.has_value(); })) << log_.dump();
+  ASSERT_FALSE(session->token().empty());
+  host_->token = session->token();
+
+  goproto::quant::divozi_relay::BankToFuturesReq transfer;
+  transfer.set_futurepassword("fut-secret-1");
+  transfer.set_bankpassword("bank-secret-2");
+  transfer.mutable_info()->set_bankaccount("6222020200112233445");
+  transfer.set_tradeamount(1000);
+  bool done = false;
+  grpcRequest(cmd::BANK_TO_FUTURES_REQ_CMD, transfer, *RelaySelector::fromValue(50),
+              {.context = &context_})
+      .finally([&] { done = true; });
+  ASSERT_TRUE(waitFor([&] { return done; }));
+
+  EXPECT_TRUE(log_.contains("grpcRequest ACCOUNT_LOGIN_REQ_CMD\n")) << log_.dump();
+  EXPECT_TRUE(log_.contains("demo")) << "the user name stays readable";
+  EXPECT_TRUE(log_.contains("grpcRequest BANK_TO_FUTURES_REQ_CMD\n")) << log_.dump();
+  for (const std::string& secret :
+       {std::string("demo123"), std::string("8K3Q"), session->token(), std::string("fut-secret-1"),
+        std::string("bank-secret-2"), std::string("6222020200112233445")}) {
+    EXPECT_FALSE(log_.contains(secret)) << secret << " leaked into:\n" << log_.dump();
+  }
+}
+
+}  // namespace
+}  // namespace velkan::gateway::testing

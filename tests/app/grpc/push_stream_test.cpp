@@ -2,7 +2,9 @@
 
 #include <QObject>
 
+#include "goproto/quant/push/push.pb.h"
 #include "goproto/quant/qgate/qgate.pb.h"
+#include "command/qgate_commands.h"
 #include "grpc/push_stream.h"
 #include "local_gateway/local_gateway.h"
 #include "test_commands.h"
@@ -124,7 +126,7 @@ TEST_F(PushStreamTest, StreamRequestsAreMatchedBySeq) {
   for (std::int64_t id : {1, 2, 3, 4, 5}) {
     Heartbeat req;
     req.set_seqid(id);
-    grpcStreamRequest(GATE_ECHO_REQ_CMD, req, &context_).then([&answers, id](const HeartbeatRsp& r) {
+    grpcStreamRequest(cmd::GATE_BIZ_HEARTBEAT_REQ_CMD, req, &context_).then([&answers, id](const HeartbeatRsp& r) {
       answers[id] = r.seqid();
     });
   }
@@ -149,7 +151,7 @@ TEST_F(PushStreamTest, StreamRequestFailures) {
     SCOPED_TRACE(c.name);
     gateway_->setFault(10, 1011, c.fault);
     std::optional<GatewayError> error;
-    grpcStreamRequest(GATE_ECHO_REQ_CMD, Heartbeat(), &context_)
+    grpcStreamRequest(cmd::GATE_BIZ_HEARTBEAT_REQ_CMD, Heartbeat(), &context_)
         .fail([&error](const GatewayError& e) { error = e; });
     ASSERT_TRUE(waitFor([&] { return error.has_value(); }, 3000));
     EXPECT_EQ(error->kind, c.kind);
@@ -176,6 +178,33 @@ TEST_F(PushStreamTest, GateErrorsAndUndecodableMessagesAreDroppedAndTheStreamSta
   QTest::qWait(200);
   EXPECT_EQ(gateway_->streamsOpened(), 1);
   EXPECT_TRUE(host_->notifications.empty());
+}
+
+TEST_F(PushStreamTest, NotificationsReachTheHost) {
+  open();
+  auto pushNotification = [&](const std::string& title, const std::string& errMsg) {
+    goproto::quant::push::Notification n;
+    n.set_title(title);
+    n.set_content("rb2505 买入 1 手已成交");
+    Msg outer;
+    outer.set_cmd(5115);
+    outer.set_errmsg(errMsg);
+    outer.set_body(n.SerializeAsString());
+    gateway_->push(outer);
+  };
+  pushNotification("成交通知", "suc");
+  pushNotification("第二条", "");
+  pushNotification("不应显示", "failed");
+  Msg broken;
+  broken.set_cmd(5115);
+  broken.set_body(std::string("\x0a\x7f\x01", 3));
+  gateway_->push(broken);
+  pushNotification("最后一条", "suc");
+  ASSERT_TRUE(waitFor([&] { return host_->notifications.size() == 3; })) << log_.dump();
+  EXPECT_EQ(host_->notifications,
+            (std::vector<std::string>{"成交通知", "第二条", "最后一条"}));
+  EXPECT_TRUE(log_.contains("undecodable notification dropped"));
+  EXPECT_EQ(gateway_->streamsOpened(), 1);
 }
 
 TEST_F(PushStreamTest, RejectedTokenAlertsWithTheGatewayTextAndEndsTheSession) {

@@ -13,7 +13,6 @@ namespace velkan::gateway::testing {
 enum class EchoCmd : std::uint32_t { ECHO_REQ_CMD = 7001 };
 enum class RelayTestCmd : std::uint32_t { RELAY_ECHO_REQ_CMD = 7101 };
 enum class TradeTestCmd : std::uint32_t { TRADE_ECHO_REQ_CMD = 7201 };
-enum class GateTestCmd : std::uint32_t { GATE_ECHO_REQ_CMD = 1011 };
 
 inline constexpr std::uint32_t kEchoSelector = 39;
 
@@ -23,27 +22,24 @@ namespace velkan::gateway {
 
 template <>
 struct CommandEnumTraits<testing::EchoCmd> {
+  static constexpr std::string_view enumName = "EchoCmd";
   static constexpr std::uint32_t defaultSelector = testing::kEchoSelector;
   static constexpr SelectorRule selectorRule = SelectorRule::Default;
   static constexpr std::string_view name(testing::EchoCmd) { return "ECHO_REQ_CMD"; }
 };
 template <>
 struct CommandEnumTraits<testing::RelayTestCmd> {
+  static constexpr std::string_view enumName = "RelayTestCmd";
   static constexpr std::uint32_t defaultSelector = 50;
   static constexpr SelectorRule selectorRule = SelectorRule::Relay;
   static constexpr std::string_view name(testing::RelayTestCmd) { return "RELAY_ECHO_REQ_CMD"; }
 };
 template <>
 struct CommandEnumTraits<testing::TradeTestCmd> {
+  static constexpr std::string_view enumName = "TradeTestCmd";
   static constexpr std::uint32_t defaultSelector = 0;
   static constexpr SelectorRule selectorRule = SelectorRule::Trading;
   static constexpr std::string_view name(testing::TradeTestCmd) { return "TRADE_ECHO_REQ_CMD"; }
-};
-template <>
-struct CommandEnumTraits<testing::GateTestCmd> {
-  static constexpr std::uint32_t defaultSelector = 10;
-  static constexpr SelectorRule selectorRule = SelectorRule::Default;
-  static constexpr std::string_view name(testing::GateTestCmd) { return "GATE_ECHO_REQ_CMD"; }
 };
 
 namespace testing {
@@ -54,8 +50,6 @@ inline constexpr Command<RelayTestCmd::RELAY_ECHO_REQ_CMD, Heartbeat, HeartbeatR
     RELAY_ECHO_REQ_CMD{};
 inline constexpr Command<TradeTestCmd::TRADE_ECHO_REQ_CMD, Heartbeat, HeartbeatRsp>
     TRADE_ECHO_REQ_CMD{};
-inline constexpr Command<GateTestCmd::GATE_ECHO_REQ_CMD, Heartbeat, HeartbeatRsp>
-    GATE_ECHO_REQ_CMD{};
 }  // namespace testing
 
 }  // namespace velkan::gateway
