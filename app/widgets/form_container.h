@@ -1,0 +1,58 @@
+#pragma once
+// The form layout of the login, registration, password and deletion pages, and the full-width
+// submit button that shows a spinner while its request runs.
+//
+//   auto* form = new velkan::FormContainer({nameRow, passwordRow, button});
+//   button->setBusy(true);   // disabled, spinner instead of the text
+
+#include <QFrame>
+#include <QList>
+#include <QPushButton>
+
+class QVBoxLayout;
+
+namespace velkan {
+
+class Loading;
+
+// Wide windows: a centred card 480 wide with inner margins 32, 48, 32, 24; narrow ones: a plain
+// column as wide as the page. The layout follows the window across the width limit.
+class FormContainer : public QWidget {
+  Q_OBJECT
+ public:
+  explicit FormContainer(QList<QWidget*> children = {}, QWidget* parent = nullptr);
+  void addRow(QWidget* row);
+  bool isCard() const { return card_; }
+  QFrame* frame() const { return frame_; }
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void relayout();
+  QFrame* frame_;
+  QVBoxLayout* rows_;
+  QWidget* watchedWindow_ = nullptr;
+  bool card_ = false;
+};
+
+// Full width, 40 high; while busy it is disabled and shows the 16-pixel spinner.
+class SubmitButton : public QPushButton {
+  Q_OBJECT
+ public:
+  explicit SubmitButton(const QString& text, QWidget* parent = nullptr);
+  void setBusy(bool busy);
+  bool isBusy() const { return busy_; }
+  Loading* spinner() const { return spinner_; }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  QString text_;
+  Loading* spinner_;
+  bool busy_ = false;
+};
+
+}  // namespace velkan
