@@ -1,5 +1,8 @@
 #include "controllers/session.h"
 
+#include "framework/root.h"
+#include "grpc/push_stream.h"
+
 namespace velkan {
 namespace {
 
@@ -11,6 +14,11 @@ SessionFactory& factory() {
 }  // namespace
 
 void setSessionFactory(SessionFactory f) { factory() = std::move(f); }
+
+void Session::logout() {
+  gateway::stopGrpcStream();
+  restartApp();
+}
 
 std::unique_ptr<Session> makeSession() { return factory() ? factory()() : std::make_unique<Session>(); }
 

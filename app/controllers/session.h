@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "framework/observable.h"
 #include "framework/registry.h"
@@ -24,6 +25,10 @@ class Session : public Controller {
   virtual void restore() { loading.set(false); }
   // The logged-in user's ID, absent when nobody is logged in.
   virtual std::optional<qint64> userId() const { return std::nullopt; }
+  // The session token sent with every request; absent while nobody is logged in.
+  virtual std::optional<std::string> token() const { return std::nullopt; }
+  // Ends the session and restarts the app's tree.
+  virtual void logout();
 };
 
 // Makes the session controller that the app controller registers.

@@ -35,12 +35,12 @@ ThemeMode storedThemeMode() {
 QPalette themePalette(bool dark) {
   // Colours of a scheme generated from a light blue seed.
   struct Scheme {
-    QRgb window, base, alternate, text, button, highlight, onHighlight, secondary, hint, divider, tooltip;
+    QRgb window, base, alternate, text, button, highlight, onHighlight, secondary, hint, divider, tooltip, hover;
   };
-  const Scheme s = dark ? Scheme{0xFF191C1E, 0xFF1F2529, 0xFF22272B, 0xFFE2E2E5, 0xFF2A3136, 0xFF89CEFF, 0xFF00344D,
-                                 0xFFB6C9D8, 0xFF8C9198, 0xFF41484D, 0xFF2E3338}
-                        : Scheme{0xFFFCFCFF, 0xFFFFFFFF, 0xFFEFF4F9, 0xFF1A1C1E, 0xFFE7EEF5, 0xFF00658E, 0xFFFFFFFF,
-                                 0xFF4F616E, 0xFF72787E, 0xFFC1C7CE, 0xFFF0F4F8};
+  const Scheme s = dark ? Scheme{0xFF191C1E, 0xFF1F2529, 0xFF22272B, 0xFFE2E2E5, 0xFF334A5A, 0xFF89CEFF, 0xFF00344D,
+                                 0xFFB6C9D8, 0xFF8C9198, 0xFF41484D, 0xFF2E3338, 0xFF2C3338}
+                        : Scheme{0xFFFCFCFF, 0xFFFFFFFF, 0xFFEFF4F9, 0xFF1A1C1E, 0xFFD2E5F5, 0xFF00658E, 0xFFFFFFFF,
+                                 0xFF4F616E, 0xFF72787E, 0xFFC1C7CE, 0xFFF0F4F8, 0xFFE8EEF4};
   QPalette p;
   p.setColor(QPalette::Window, QColor::fromRgba(s.window));
   p.setColor(QPalette::WindowText, QColor::fromRgba(s.text));
@@ -57,9 +57,33 @@ QPalette themePalette(bool dark) {
   p.setColor(QPalette::ToolTipBase, QColor::fromRgba(s.tooltip));
   p.setColor(QPalette::ToolTipText, QColor::fromRgba(s.text));
   p.setColor(QPalette::BrightText, QColor::fromRgba(s.onHighlight));
+  p.setColor(QPalette::Midlight, QColor::fromRgba(s.hover));
+  p.setColor(QPalette::Light, QColor::fromRgba(s.hover));
   for (auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
     p.setColor(QPalette::Disabled, role, QColor::fromRgba(s.hint));
   return p;
+}
+
+QString appStyleSheet() {
+  // Filled buttons for the main action (default), tonal ones for the others, text buttons in
+  // dialogs; outlined, dense input fields.
+  return QStringLiteral(
+      "QPushButton{border:none;border-radius:20px;padding:8px 20px;background:palette(button);"
+      "color:palette(button-text);}"
+      "QPushButton:hover{background:palette(midlight);}"
+      "QPushButton[tonal=\"true\"]{background:palette(button);}"
+      "QPushButton:default{background:palette(highlight);color:palette(highlighted-text);}"
+      "QPushButton:default:hover{background:palette(link);}"
+      "QPushButton:disabled{background:palette(alternate-base);color:palette(mid);}"
+      "QPushButton[flat=\"true\"]{background:transparent;color:palette(highlight);padding:6px 12px;border-radius:18px;}"
+      "QPushButton[flat=\"true\"]:hover{background:palette(midlight);}"
+      "QLineEdit,QTextEdit,QPlainTextEdit,QSpinBox,QDoubleSpinBox,QComboBox,QDateTimeEdit{border:1px solid palette(mid);"
+      "border-radius:4px;padding:6px 12px;background:palette(base);}"
+      "QLineEdit:focus,QTextEdit:focus,QPlainTextEdit:focus,QSpinBox:focus,QDoubleSpinBox:focus,QComboBox:focus,"
+      "QDateTimeEdit:focus{border:1px solid palette(highlight);}"
+      "QToolTip{border:none;border-radius:4px;padding:6px 8px;background:palette(tool-tip-base);"
+      "color:palette(tool-tip-text);}"
+      "QScrollBar:vertical,QScrollBar:horizontal{width:0px;height:0px;}");
 }
 
 bool systemIsDark() { return systemPalette().color(QPalette::Window).lightness() < 128; }
@@ -68,7 +92,11 @@ void applyThemeMode(ThemeMode mode) {
   systemPalette();
   const bool dark = mode == ThemeMode::Dark || (mode == ThemeMode::System && systemIsDark());
   shownDark() = dark;
-  if (qobject_cast<QApplication*>(QCoreApplication::instance())) QApplication::setPalette(themePalette(dark));
+  if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
+    QApplication::setPalette(themePalette(dark));
+    // Set again so that the style sheet picks up the new palette's colours.
+    app->setStyleSheet(appStyleSheet());
+  }
 }
 
 bool appIsDark() { return shownDark(); }

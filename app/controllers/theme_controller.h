@@ -14,6 +14,7 @@ enum class ThemeMode { System = 0, Light = 1, Dark = 2 };
 // The stored theme mode; a value outside 0 to 2 counts as following the system.
 ThemeMode storedThemeMode();
 QPalette themePalette(bool dark);
+QString appStyleSheet();
 bool systemIsDark();
 // Switches the whole app to the mode's palette.
 void applyThemeMode(ThemeMode mode);

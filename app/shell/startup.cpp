@@ -8,6 +8,7 @@
 #include <QStyleFactory>
 #include <exception>
 
+#include "controllers/app_gateway_host.h"
 #include "controllers/theme_controller.h"
 #include "shell/app_window.h"
 #include "shell/routes.h"
@@ -72,6 +73,7 @@ void startApp() {
   QApplication::setFont(font);
   applyThemeMode(storedThemeMode());
   installRoutes();
+  installGatewayHost();
 
   auto* window = new AppWindow;
   window->setAttribute(Qt::WA_DeleteOnClose);

@@ -9,5 +9,6 @@ void registerAccountService(LocalGateway& gateway);
 void registerAdminService(LocalGateway& gateway);
 void registerQGateService(LocalGateway& gateway);
 void registerQuoteService(LocalGateway& gateway);
+void registerUploadService(LocalGateway& gateway);
 
 }  // namespace velkan::local_gateway

@@ -1,6 +1,7 @@
 #include "utils/notify/notify.h"
 
 #include <QApplication>
+#include <algorithm>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -58,6 +59,7 @@ class ToastColumn : public QObject {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() == QEvent::Resize) place();
+    if (event->type() == QEvent::ChildAdded) QTimer::singleShot(0, this, [this] { raiseAll(); });
     return QObject::eventFilter(watched, event);
   }
 
@@ -68,11 +70,16 @@ class ToastColumn : public QObject {
     watched_ = root;
     root->installEventFilter(this);
   }
+  // A dialog opened later still lies below the toasts.
+  void raiseAll() {
+    for (Toast* t : toasts()) t->raise();
+  }
   void place() {
     int y = 16;
     for (Toast* t : toasts()) {
-      t->adjustSize();
       const QWidget* root = t->parentWidget();
+      t->setFixedWidth(std::min(360, std::max(160, root->width() - 32)));
+      t->adjustSize();
       t->move(root->width() - t->width() - 16, y);
       t->raise();
       y += t->height() + 8;
@@ -130,7 +137,6 @@ Toast::Toast(const QString& title, const QString& description, ToastType type, Q
   setStyleSheet(QStringLiteral("#toast{background:%1;border-radius:8px;} QLabel{color:white;background:transparent;}"
                                "QToolButton{color:white;border:none;background:transparent;}")
                     .arg(style.background.name()));
-  setFixedWidth(360);
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(14, 12, 8, 12);
   row->setSpacing(10);

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUuid>
 
 #include "controllers/app_controller.h"
+#include "controllers/app_gateway_host.h"
+#include "goproto/quant/push/push.pb.h"
 #include "framework/storage.h"
 #include "qt_app.h"
 #include "utils/log/log.h"
@@ -166,6 +169,50 @@ TEST_F(AppControllerTest, ThemeModeStoredByPosition) {
   EXPECT_EQ(storedThemeMode(), ThemeMode::System);
   storage().setValue("theme-mode", 2);
   EXPECT_EQ(storedThemeMode(), ThemeMode::Dark);
+}
+
+class TokenSession : public Session {
+ public:
+  std::optional<std::string> token() const override { return std::string("tkn"); }
+  void logout() override { ++logouts; }
+  int logouts = 0;
+};
+
+TEST_F(AppControllerTest, GatewayHostReadsTheCurrentTreeAndShowsThroughTheApp) {
+  AppGatewayHost host;
+  EXPECT_EQ(host.sessionToken(), std::nullopt);  // no app controller yet
+  EXPECT_EQ(host.packageName(), "velkan_app");
+
+  setSessionFactory([] { return std::make_unique<TokenSession>(); });
+  AppController* app = start(1280);
+  setSessionFactory({});
+  EXPECT_EQ(host.sessionToken(), "tkn");
+  EXPECT_EQ(host.deviceId(), app->guid.toStdString());
+  EXPECT_EQ(host.appVersion(), app->packageInfo.version.toStdString());
+
+  host.showErrorToast("下单失败");
+  ASSERT_EQ(openToasts().size(), 1);
+  EXPECT_EQ(openToasts()[0]->type(), ToastType::Error);
+
+  bool closed = false;
+  host.showAlert("登录验证失败，请重新登录", [&] { closed = true; });
+  ASSERT_EQ(Overlay::open().size(), 1);
+  EXPECT_FALSE(closed);  // waits for the user
+  Overlay::open()[0]->findChild<QPushButton*>()->click();
+  EXPECT_TRUE(closed);
+
+  host.logout();
+  EXPECT_EQ(static_cast<TokenSession*>(app->userController)->logouts, 1);
+
+  goproto::quant::push::Notification n;
+  n.set_title("成交通知");
+  n.set_content("rb2501 买入 1 手");
+  auto notifier = std::make_unique<FakeNotifier>();
+  FakeNotifier* fake = notifier.get();
+  app->setDesktopNotifier(std::move(notifier));
+  host.notify(n);
+  EXPECT_EQ(fake->titles, QStringList{"成交通知"});
+  EXPECT_EQ(openToasts().last()->description(), "rb2501 买入 1 手");
 }
 
 }  // namespace

@@ -1,0 +1,86 @@
+#include "utils/fetch/fetch.h"
+
+#include <set>
+#include <utility>
+
+#include "command/admin_commands.h"
+#include "command/quote_commands.h"
+#include "grpc/grpc_request.h"
+
+namespace velkan::fetch {
+
+using goproto::quant::quote::BarInfo;
+using goproto::quant::quote::InstrumentItem;
+
+void mergeLatestBars(BarMap& bars, const google::protobuf::RepeatedPtrField<BarInfo>& infoList) {
+  for (const BarInfo& bar : infoList) {
+    auto it = bars.find(bar.instrumentid());
+    if (it != bars.end() && it->second.close() == bar.close()) continue;
+    bars[bar.instrumentid()] = bar;
+  }
+}
+
+gateway::GatewayCall<gateway::Done> fetchLatestBarInfo(BarMap& bars,
+                                                       const std::vector<InstrumentItem>& items,
+                                                       QObject* context) {
+  goproto::quant::quote::GetBatchNewestBarReq req;
+  std::set<std::pair<std::string, std::string>> seen;
+  for (const auto& item : items)
+    if (seen.emplace(item.exchangeid(), item.instrumentid()).second) *req.add_itemlist() = item;
+
+  gateway::GatewayPromise<gateway::Done> promise(context);
+  gateway::grpcRequest(gateway::cmd::QUOTE_GET_BATCH_NEWEST_BAR_REQ_CMD, req,
+                       {.context = context, .quiet = true})
+      .then([&bars, promise](const goproto::quant::quote::GetBatchNewestBarRsp& rsp) {
+        mergeLatestBars(bars, rsp.infolist());
+        promise.resolve({});
+      })
+      .fail([promise](const gateway::GatewayError& e) { promise.reject(e); });
+  return promise.call();
+}
+
+goproto::quant::admin::InvestorOrderListReq orderListRequest(const OrderListQuery& q) {
+  goproto::quant::admin::InvestorOrderListReq req;
+  if (q.userId) req.set_userid(*q.userId);
+  *req.mutable_page() = q.page.value_or(goproto::quant::admin::PageInfo());
+  if (q.tradingId) req.set_tradingid(*q.tradingId);
+  if (q.investorId) req.set_investorid(*q.investorId);
+  if (q.exchangeId) req.set_exchangeid(*q.exchangeId);
+  if (q.instrumentId) req.set_instrumentid(*q.instrumentId);
+  if (q.statusType) req.set_statustype(*q.statusType);
+  return req;
+}
+
+gateway::GatewayCall<std::vector<goproto::quant::db_model::Order>> fetchOrderList(
+    const OrderListQuery& query, QObject* context) {
+  gateway::GatewayPromise<std::vector<goproto::quant::db_model::Order>> promise(context);
+  gateway::grpcRequest(gateway::cmd::INVESTOR_ORDER_LIST_REQ, orderListRequest(query),
+                       {.context = context})
+      .then([promise](const goproto::quant::admin::InvestorOrderListRsp& rsp) {
+        promise.resolve({rsp.orderlist().begin(), rsp.orderlist().end()});
+      })
+      .fail([promise](const gateway::GatewayError& e) { promise.reject(e); });
+  return promise.call();
+}
+
+gateway::GatewayCall<std::vector<goproto::quant::admin::InstrumentCodeInfo>>
+fetchInstrumentInfoList(const std::string& text, QObject* context) {
+  goproto::quant::admin::GetInstrumentCodeListReq req;
+  req.set_instrumentname(text);
+  req.set_offset(0);
+  req.set_wantnum(20);
+  gateway::GatewayPromise<std::vector<goproto::quant::admin::InstrumentCodeInfo>> promise(context);
+  gateway::grpcRequest(gateway::cmd::GET_INSTRUMENT_CODE_LIST_REQ_CMD, req, {.context = context})
+      .then([promise](const goproto::quant::admin::GetInstrumentCodeListRsp& rsp) {
+        promise.resolve({rsp.infolist().begin(), rsp.infolist().end()});
+      })
+      .fail([promise](const gateway::GatewayError& e) { promise.reject(e); });
+  return promise.call();
+}
+
+const std::map<int, std::string>& strategyTypeMap() {
+  static const std::map<int, std::string> labels = {{0, "自定义"}, {1, "市场"}};
+  return labels;
+}
+
+}  // namespace velkan::fetch

@@ -1,0 +1,62 @@
+#pragma once
+// Request routines that several pages share, and the strategy type labels.
+//
+//   fetchLatestBarInfo(bars_, items, this).then([this] { redrawRows(); });
+//   fetchOrderList({.investorId = id, .statusType = 3, .instrumentId = shown}, this)
+//       .then([this](const std::vector<Order>& orders) { ... });
+//
+// Results arrive on the UI thread and are dropped once the context object is gone; the bar
+// map given to fetchLatestBarInfo must live as long as that context.
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QObject>
+
+#include "goproto/quant/admin/admin.pb.h"
+#include "goproto/quant/db_model/db_model.pb.h"
+#include "goproto/quant/quote/quote.pb.h"
+#include "grpc/gateway_call.h"
+
+namespace velkan::fetch {
+
+// Newest bar by InstrumentID.
+using BarMap = std::map<std::string, goproto::quant::quote::BarInfo>;
+
+// Stores each bar under its InstrumentID unless the stored bar has exactly the same Close
+// (then the stored one stays, even if other fields differ); a NaN Close never equals.
+void mergeLatestBars(BarMap& bars,
+                     const google::protobuf::RepeatedPtrField<goproto::quant::quote::BarInfo>& infoList);
+
+// Asks (quietly) for the newest bars of the distinct items and merges them into bars.
+gateway::GatewayCall<gateway::Done> fetchLatestBarInfo(
+    BarMap& bars, const std::vector<goproto::quant::quote::InstrumentItem>& items,
+    QObject* context);
+
+// Each field is sent only when given; without a page an empty one leaves paging to the gateway.
+struct OrderListQuery {
+  std::optional<std::string> investorId = std::nullopt;
+  std::optional<std::int32_t> statusType = std::nullopt;
+  std::optional<std::int64_t> tradingId = std::nullopt;
+  std::optional<std::int64_t> userId = std::nullopt;
+  std::optional<std::string> exchangeId = std::nullopt;
+  std::optional<std::string> instrumentId = std::nullopt;
+  std::optional<goproto::quant::admin::PageInfo> page = std::nullopt;
+};
+
+goproto::quant::admin::InvestorOrderListReq orderListRequest(const OrderListQuery& query);
+
+gateway::GatewayCall<std::vector<goproto::quant::db_model::Order>> fetchOrderList(
+    const OrderListQuery& query, QObject* context);
+
+// At most the 20 instruments the gateway finds for the text.
+gateway::GatewayCall<std::vector<goproto::quant::admin::InstrumentCodeInfo>>
+fetchInstrumentInfoList(const std::string& text, QObject* context);
+
+// Labels of AiStrategyInfo.StrategyType: 0 "自定义", 1 "市场".
+const std::map<int, std::string>& strategyTypeMap();
+
+}  // namespace velkan::fetch

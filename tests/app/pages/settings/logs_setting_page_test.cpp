@@ -1,0 +1,213 @@
+#include <gtest/gtest.h>
+#include <spdlog/sinks/base_sink.h>
+#include <spdlog/spdlog.h>
+
+#include <QFile>
+#include <QLabel>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include "command/admin_commands.h"
+#include "command/product_commands.h"
+#include "controllers/app_gateway_host.h"
+#include "framework/storage.h"
+#include "goproto/quant/admin/admin.pb.h"
+#include "goproto/quant/product/product.pb.h"
+#include "local_gateway/local_gateway.h"
+#include "pages/settings/logs_setting_page.h"
+#include "qt_app.h"
+#include "utils/log/gzip.h"
+#include "utils/log/log.h"
+#include "utils/notify/notify.h"
+#include "widgets/widgets.h"
+
+namespace velkan {
+namespace {
+
+namespace cmd = gateway::cmd;
+
+// Every line of the log, as written, for scanning.
+struct CaptureSink : spdlog::sinks::base_sink<std::mutex> {
+  std::vector<std::string> lines;
+  void sink_it_(const spdlog::details::log_msg& msg) override { lines.emplace_back(msg.payload.data(), msg.payload.size()); }
+  void flush_() override {}
+};
+
+class LogsPageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::app();
+    QStandardPaths::setTestModeEnabled(true);
+    setStorageFile(dir_.filePath("settings.ini"));
+    root_ = std::make_unique<QWidget>();
+    root_->resize(1280, 800);
+    setRootWindow(root_.get());
+    ASSERT_TRUE(gateway_.start());
+    gateway::setGatewayHost(std::make_shared<AppGatewayHost>(gateway::EndpointSetting{gateway_.endpoint(), false}));
+    AppController::setStartWidthForTests(1280);
+    app_ = Registry::put(std::make_unique<AppController>());
+    app_->logFile = dir_.filePath("log.txt");  // a log of this test's own
+    ASSERT_TRUE(initLogger(app_->logFile));
+    capture_ = std::make_shared<CaptureSink>();
+    spdlog::default_logger()->sinks().push_back(capture_);
+    controller_ = Registry::put(std::make_unique<LogsSettingPageController>());
+  }
+  void TearDown() override {
+    gateway::setGatewayHost(nullptr);
+    Registry::reset();
+    test::flushDeletes();
+    setRootWindow(nullptr);
+    dropLogsUntilInit();
+    gateway_.stop();
+  }
+  void writeLog(const QByteArray& content) {
+    QFile f(app_->logFile);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(content);
+  }
+  std::vector<goproto::quant::msg::Msg> requests(std::uint32_t number) const {
+    std::vector<goproto::quant::msg::Msg> out;
+    for (const auto& m : gateway_.received())
+      if (m.cmd() == number) out.push_back(m);
+    return out;
+  }
+  // Runs one upload to its end; true when the gateway took it.
+  bool runUpload() {
+    std::optional<bool> result;
+    QObject::connect(controller_, &LogsSettingPageController::uploadFinished, controller_,
+                     [&](bool ok) { result = ok; });
+    controller_->upload();
+    EXPECT_TRUE(test::waitUntil([&] { return result.has_value(); }, 20000));
+    return result.value_or(false);
+  }
+
+  QTemporaryDir dir_;
+  std::unique_ptr<QWidget> root_;
+  local_gateway::LocalGateway gateway_{{.port = 0}};
+  AppController* app_ = nullptr;
+  LogsSettingPageController* controller_ = nullptr;
+  std::shared_ptr<CaptureSink> capture_;
+};
+
+TEST_F(LogsPageTest, UploadsTheLastTenMillionBytesGzippedOnAWorkerAndClearsTheLog) {
+  for (qint64 total : {qint64{25'000'000}, qint64{10'000'000}}) {
+    SCOPED_TRACE(total);
+    gateway_.clearReceived();
+    capture_->lines.clear();
+    // Older bytes are all "o"; the newest ten million carry a counter pattern.
+    QByteArray content(total, 'o');
+    const qint64 from = std::max<qint64>(0, total - 10'000'000);
+    for (qint64 i = from; i < total; ++i) content[i] = static_cast<char>('a' + (i * 7) % 26);
+    writeLog(content);
+    const QByteArray expected = content.mid(from);
+
+    QThread* compressedOn = nullptr;
+    controller_->compress = [&](const QByteArray& data) {
+      compressedOn = QThread::currentThread();
+      return gzipCompress(data, 6);
+    };
+    ASSERT_TRUE(runUpload());
+    EXPECT_NE(compressedOn, nullptr);
+    EXPECT_NE(compressedOn, QThread::currentThread());  // not on the UI loop
+
+    const auto files = requests(cmd::FILE_UPLOAD_REQ_CMD.number);
+    ASSERT_EQ(files.size(), 1u);
+    goproto::quant::product::FileUploadReq file;
+    ASSERT_TRUE(file.ParseFromString(files[0].body()));
+    EXPECT_EQ(file.contenttype(), "application/gzip");
+    EXPECT_EQ(file.userid(), 0);  // nobody logged in
+    const QByteArray gz = QByteArray::fromStdString(file.content());
+    EXPECT_EQ(gz.left(2), QByteArray("\x1f\x8b"));
+    EXPECT_EQ(gzipDecompress(gz), expected);
+
+    const auto reports = requests(cmd::APP_LOG_UPLOAD_REQ_CMD.number);
+    ASSERT_EQ(reports.size(), 1u);
+    goproto::quant::admin::AppLogsUploadReq report;
+    ASSERT_TRUE(report.ParseFromString(reports[0].body()));
+    EXPECT_TRUE(report.logcontent().starts_with("https://oss.local/uploads/")) << report.logcontent();
+
+    // The whole log is emptied, older part included.
+    EXPECT_EQ(controller_->logFileSize(), 0.0);
+    EXPECT_FALSE(controller_->uploading());
+    ASSERT_FALSE(openToasts().isEmpty());
+    EXPECT_EQ(openToasts().last()->title(), "日志上传成功");
+
+    // The payload never reaches the log.
+    const std::string marker = expected.left(64).toStdString();
+    const std::string gzHead = gz.mid(10, 32).toStdString();
+    for (const std::string& line : capture_->lines) {
+      EXPECT_LT(line.size(), 4096u);
+      EXPECT_EQ(line.find(marker), std::string::npos);
+      EXPECT_EQ(line.find(gzHead), std::string::npos);
+    }
+    EXPECT_LT(QFile(app_->logFile).size(), 4096);
+  }
+}
+
+TEST_F(LogsPageTest, EmptyLogUploadsNothing) {
+  writeLog({});
+  controller_->upload();
+  EXPECT_FALSE(controller_->uploading());
+  test::waitUntil([] { return false; }, 100);
+  EXPECT_TRUE(requests(cmd::FILE_UPLOAD_REQ_CMD.number).empty());
+  EXPECT_TRUE(openToasts().isEmpty());
+}
+
+TEST_F(LogsPageTest, FailedUploadKeepsTheLogAndAllowsAnotherTry) {
+  const QByteArray content = "[I] 2026-01-01 00:00:00.000 line\n";
+  struct Case {
+    std::uint32_t selector, number;
+  } cases[] = {{cmd::FILE_UPLOAD_REQ_CMD.defaultSelector, cmd::FILE_UPLOAD_REQ_CMD.number},
+               {cmd::APP_LOG_UPLOAD_REQ_CMD.defaultSelector, cmd::APP_LOG_UPLOAD_REQ_CMD.number}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.number);
+    gateway_.clearFaults();
+    gateway_.setFault(c.selector, c.number, {.innerError = std::string("存储失败")});
+    writeLog(content);
+    const qint64 before = QFile(app_->logFile).size();
+    EXPECT_FALSE(runUpload());
+    EXPECT_FALSE(controller_->uploading());
+    EXPECT_GE(QFile(app_->logFile).size(), before);  // kept (the request lines are added)
+    ASSERT_FALSE(openToasts().isEmpty());
+    EXPECT_EQ(openToasts().last()->title(), "存储失败");  // shown by the request function
+  }
+}
+
+TEST_F(LogsPageTest, OneUploadAtATime) {
+  writeLog(QByteArray(100'000, 'x'));
+  std::optional<bool> result;
+  QObject::connect(controller_, &LogsSettingPageController::uploadFinished, controller_, [&](bool ok) { result = ok; });
+  controller_->upload();
+  controller_->upload();
+  ASSERT_TRUE(test::waitUntil([&] { return result.has_value(); }, 20000));
+  test::waitUntil([] { return false; }, 100);
+  EXPECT_EQ(requests(cmd::FILE_UPLOAD_REQ_CMD.number).size(), 1u);
+}
+
+TEST_F(LogsPageTest, PageShowsSizeAndSwapsTheUploadTextForTheSpinner) {
+  EXPECT_EQ(logSizeText(1536.0 / 1024), "1.5 KB");
+  EXPECT_EQ(logSizeText(0), "0.0 KB");
+  Registry::remove<LogsSettingPageController>();
+  writeLog(QByteArray(1536, 'x'));
+  auto page = std::make_unique<LogsSettingPage>(root_.get());
+  page->show();
+  EXPECT_EQ(page->sizeLabel()->text(), "1.5 KB");
+  EXPECT_EQ(page->uploadButton()->text(), "上传日志文件");
+  page->controller()->uploading.set(true);
+  EXPECT_FALSE(page->uploadButton()->isEnabled());
+  EXPECT_TRUE(page->uploadButton()->text().isEmpty());
+  ASSERT_NE(page->uploadButton()->findChild<Loading*>(), nullptr);
+  EXPECT_TRUE(page->uploadButton()->findChild<Loading*>()->isVisibleTo(page.get()));
+  page->controller()->uploading.set(false);
+  page->clearButton()->click();
+  EXPECT_EQ(page->sizeLabel()->text(), "0.0 KB");
+  LogsSettingPageController* c = page->controller();
+  page.reset();  // the page removes the controller it registered
+  EXPECT_FALSE(Registry::isRegistered<LogsSettingPageController>());
+  (void)c;
+}
+
+}  // namespace
+}  // namespace velkan

@@ -1,0 +1,69 @@
+// The error guard needs its own application object, so it has a binary of its own.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <stdexcept>
+
+#include "shell/startup.h"
+#include "utils/log/log.h"
+
+namespace velkan {
+namespace {
+
+class Thrower : public QObject {
+ public:
+  bool event(QEvent* e) override {
+    if (e->type() == QEvent::User) throw std::runtime_error("handler failed");
+    return QObject::event(e);
+  }
+};
+
+GuardedApplication& guardedApp() {
+  static int argc = 1;
+  static char name[] = "guard_test";
+  static char* argv[] = {name, nullptr};
+  static auto* app = new GuardedApplication(argc, argv);
+  return *app;
+}
+
+TEST(GuardTest, AnErrorEscapingAHandlerIsLoggedAndTheLoopGoesOn) {
+  guardedApp();
+  QTemporaryDir dir;
+  const QString log = dir.filePath("log.txt");
+  ASSERT_TRUE(initLogger(log));
+  installErrorHooks();
+  Thrower thrower;
+  QCoreApplication::postEvent(&thrower, new QEvent(QEvent::User));
+  bool later = false;
+  QTimer::singleShot(0, [&] {
+    later = true;
+    QCoreApplication::quit();
+  });
+  QCoreApplication::exec();
+  EXPECT_TRUE(later);  // the app kept running after the error
+  QFile f(log);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QString text = QString::fromUtf8(f.readAll());
+  EXPECT_TRUE(text.startsWith("[E] ")) << text.toStdString();
+  EXPECT_TRUE(text.contains(" handler failed\n"));
+  EXPECT_GT(text.count('\n'), 2);  // the stack trace follows on its own lines
+  qInstallMessageHandler(nullptr);
+  dropLogsUntilInit();
+}
+
+TEST(GuardTest, AFailedStartShowsAMessage) {
+  guardedApp();
+  showStartFailure("settings store unavailable");
+  QMessageBox* box = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible()) box = b;
+  ASSERT_NE(box, nullptr);
+  EXPECT_TRUE(box->text().contains("settings store unavailable"));
+  box->close();
+}
+
+}  // namespace
+}  // namespace velkan

@@ -1,0 +1,176 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "local_gateway/local_gateway.h"
+#include "test_support.h"
+#include "utils/fetch/fetch.h"
+
+namespace velkan::fetch {
+namespace {
+
+using goproto::quant::quote::BarInfo;
+using goproto::quant::quote::InstrumentItem;
+using gateway::testing::waitFor;
+using local_gateway::CallInfo;
+using local_gateway::HandlerResult;
+
+BarInfo bar(const std::string& exchange, const std::string& id, double close, double volume = 0) {
+  BarInfo b;
+  b.set_exchangeid(exchange);
+  b.set_instrumentid(id);
+  b.set_close(close);
+  b.set_volume(volume);
+  return b;
+}
+
+InstrumentItem item(const std::string& exchange, const std::string& id) {
+  InstrumentItem i;
+  i.set_exchangeid(exchange);
+  i.set_instrumentid(id);
+  return i;
+}
+
+TEST(MergeLatestBars, KeepsBarsWhoseCloseIsUnchanged) {
+  BarMap bars;
+  bars["rb2505"] = bar("SHFE", "rb2505", 3300, 10);
+  bars["au2506"] = bar("SHFE", "au2506", 620, 5);
+  bars["m2505"] = bar("DCE", "m2505", std::nan(""), 1);
+  google::protobuf::RepeatedPtrField<BarInfo> reply;
+  *reply.Add() = bar("SHFE", "rb2505", 3300, 99);   // same close, new volume: kept as was
+  *reply.Add() = bar("SHFE", "au2506", 621, 7);     // new close: replaced
+  *reply.Add() = bar("DCE", "m2505", std::nan(""), 2);  // NaN never equals: replaced
+  *reply.Add() = bar("CZCE", "SR505", 5900, 3);     // new instrument: stored
+  mergeLatestBars(bars, reply);
+  EXPECT_EQ(bars["rb2505"].volume(), 10);
+  EXPECT_EQ(bars["au2506"].close(), 621);
+  EXPECT_EQ(bars["m2505"].volume(), 2);
+  EXPECT_EQ(bars["SR505"].volume(), 3);
+  EXPECT_EQ(bars.size(), 4u);
+}
+
+TEST(MergeLatestBars, SameInstrumentIdOnTwoExchangesSharesOneEntry) {
+  BarMap bars;
+  google::protobuf::RepeatedPtrField<BarInfo> reply;
+  *reply.Add() = bar("X1", "abc", 1);
+  *reply.Add() = bar("X2", "abc", 2);
+  *reply.Add() = bar("X3", "abc", 2);  // equal close: the X2 bar stays
+  mergeLatestBars(bars, reply);
+  ASSERT_EQ(bars.size(), 1u);
+  EXPECT_EQ(bars["abc"].exchangeid(), "X2");
+}
+
+TEST(StrategyTypeMap, HasExactlyTheTwoLabels) {
+  EXPECT_EQ(strategyTypeMap(), (std::map<int, std::string>{{0, "自定义"}, {1, "市场"}}));
+  EXPECT_EQ(strategyTypeMap().count(2), 0u);
+}
+
+TEST(OrderListRequest, SetsOnlyGivenFieldsAndAlwaysAPage) {
+  auto empty = orderListRequest({});
+  EXPECT_TRUE(empty.has_page());
+  EXPECT_EQ(empty.page().ByteSizeLong(), 0u);
+  EXPECT_EQ(empty.userid(), 0);
+  EXPECT_TRUE(empty.investorid().empty());
+
+  goproto::quant::admin::PageInfo page;
+  page.set_current(2);
+  page.set_pagesize(20);
+  auto full = orderListRequest({.investorId = "8800123",
+                                .statusType = 3,
+                                .tradingId = 7,
+                                .userId = 10001,
+                                .exchangeId = "SHFE",
+                                .instrumentId = "rb2505",
+                                .page = page});
+  EXPECT_EQ(full.investorid(), "8800123");
+  EXPECT_EQ(full.statustype(), 3);
+  EXPECT_EQ(full.tradingid(), 7);
+  EXPECT_EQ(full.userid(), 10001);
+  EXPECT_EQ(full.exchangeid(), "SHFE");
+  EXPECT_EQ(full.instrumentid(), "rb2505");
+  EXPECT_EQ(full.page().current(), 2);
+  EXPECT_EQ(full.trademode(), 0);
+}
+
+class FetchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gateway::testing::ensureApp();
+    ASSERT_TRUE(gateway_.start());
+    host_ = std::make_shared<gateway::testing::FakeHost>();
+    host_->endpointAddress = gateway_.endpoint();
+    host_->token = gateway_.sessions().issue(10001, "demo");
+    gateway::setGatewayHost(host_);
+  }
+  void TearDown() override { gateway::setGatewayHost(nullptr); }
+
+  local_gateway::LocalGateway gateway_{{.port = 0}};
+  std::shared_ptr<gateway::testing::FakeHost> host_;
+  gateway::testing::LogCapture log_;
+  QObject context_;
+};
+
+TEST_F(FetchTest, LatestBarsAskOncePerItemQuietlyAndMerge) {
+  BarMap bars;
+  bool done = false;
+  fetchLatestBarInfo(bars,
+                     {item("SHFE", "rb2505"), item("DCE", "m2505"), item("SHFE", "rb2505"),
+                      item("CFFEX", "rb2505")},
+                     &context_)
+      .then([&] { done = true; });
+  ASSERT_TRUE(waitFor([&] { return done; })) << log_.dump();
+  EXPECT_TRUE(bars.count("rb2505"));
+  EXPECT_TRUE(bars.count("m2505"));
+
+  auto received = gateway_.received();
+  ASSERT_EQ(received.size(), 1u);
+  goproto::quant::quote::GetBatchNewestBarReq sent;
+  ASSERT_TRUE(sent.ParseFromString(received[0].body()));
+  ASSERT_EQ(sent.itemlist_size(), 3);
+  EXPECT_EQ(sent.itemlist(0).instrumentid(), "rb2505");
+  EXPECT_EQ(sent.itemlist(1).instrumentid(), "m2505");
+  EXPECT_EQ(sent.itemlist(2).exchangeid(), "CFFEX");
+  EXPECT_EQ(sent.instrumentidlist_size(), 0);
+  EXPECT_TRUE(log_.lines().empty()) << "the bar refresh is quiet";
+}
+
+TEST_F(FetchTest, LatestBarsFailureReachesTheCallerSilently) {
+  gateway_.setFault(45, 4503, {.innerError = "行情服务不可用"});
+  BarMap bars;
+  std::optional<gateway::GatewayError> error;
+  fetchLatestBarInfo(bars, {item("SHFE", "rb2505")}, &context_)
+      .fail([&](const gateway::GatewayError& e) { error = e; });
+  ASSERT_TRUE(waitFor([&] { return error.has_value(); }));
+  EXPECT_TRUE(bars.empty());
+  EXPECT_TRUE(host_->toasts.empty());
+  EXPECT_TRUE(log_.lines().empty());
+}
+
+TEST_F(FetchTest, OrderListReturnsTheOrders) {
+  std::optional<std::vector<goproto::quant::db_model::Order>> orders;
+  fetchOrderList({.statusType = 3, .instrumentId = "rb2505"}, &context_)
+      .then([&](const std::vector<goproto::quant::db_model::Order>& o) { orders = o; });
+  ASSERT_TRUE(waitFor([&] { return orders.has_value(); })) << log_.dump();
+  ASSERT_EQ(orders->size(), 1u);
+  EXPECT_EQ((*orders)[0].instrumentid(), "rb2505");
+  EXPECT_TRUE(log_.contains("grpcRequest INVESTOR_ORDER_LIST_REQ\n"));
+}
+
+TEST_F(FetchTest, InstrumentSearchAsksForTwentyByName) {
+  std::optional<std::vector<goproto::quant::admin::InstrumentCodeInfo>> found;
+  fetchInstrumentInfoList("黄金", &context_)
+      .then([&](const std::vector<goproto::quant::admin::InstrumentCodeInfo>& list) {
+        found = list;
+      });
+  ASSERT_TRUE(waitFor([&] { return found.has_value(); })) << log_.dump();
+  ASSERT_EQ(found->size(), 1u);
+  EXPECT_EQ((*found)[0].instrumentid(), "au2506");
+  goproto::quant::admin::GetInstrumentCodeListReq sent;
+  ASSERT_TRUE(sent.ParseFromString(gateway_.received().at(0).body()));
+  EXPECT_EQ(sent.instrumentname(), "黄金");
+  EXPECT_EQ(sent.offset(), 0);
+  EXPECT_EQ(sent.wantnum(), 20);
+}
+
+}  // namespace
+}  // namespace velkan::fetch

@@ -1,0 +1,229 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+
+#include <grpcpp/grpcpp.h>
+
+#include "command/account_commands.h"
+#include "command/admin_commands.h"
+#include "command/qgate_commands.h"
+#include "command/quote_commands.h"
+#include "goproto/quant/gateway_rpc/gateway_rpc.grpc.pb.h"
+#include "grpc/channel.h"
+#include "local_gateway/local_gateway.h"
+
+namespace velkan::local_gateway {
+namespace {
+
+using goproto::quant::msg::Msg;
+
+// Talks to the gateway with bare gRPC calls, so the gateway is checked on its own.
+class Client {
+ public:
+  explicit Client(const std::string& endpoint)
+      : stub_(goproto::quant::gateway_rpc::GatewayRpc::NewStub(
+            grpc::CreateChannel(endpoint, grpc::InsecureChannelCredentials()))) {}
+
+  // Returns the outer reply; *inner gets the inner reply when there is one.
+  Msg send(std::uint32_t selector, std::uint32_t cmd, const google::protobuf::Message& req,
+           Msg* inner, const std::string& token = {}) {
+    Msg in;
+    in.set_cmd(cmd);
+    in.set_bigcmd(selector);
+    in.set_body(req.SerializeAsString());
+    if (!token.empty()) in.mutable_logininfo()->set_token(token);
+    goproto::quant::qgate::QGateReq wrapper;
+    *wrapper.mutable_msg() = in;
+    Msg outer;
+    outer.set_cmd(1001);
+    outer.set_bigcmd(10);
+    outer.set_body(wrapper.SerializeAsString());
+    Msg reply;
+    grpc::ClientContext context;
+    context.set_deadline(std::chrono::system_clock::now() + std::chrono::seconds(5));
+    status = stub_->Request(&context, outer, &reply);
+    goproto::quant::qgate::QGateRsp rsp;
+    if (inner && rsp.ParseFromString(reply.body())) *inner = rsp.msg();
+    return reply;
+  }
+  template <typename C>
+  std::optional<typename C::Response> call(C, std::uint32_t selector,
+                                           const typename C::Request& req,
+                                           const std::string& token = {}, Msg* innerOut = nullptr) {
+    Msg inner;
+    Msg outer = send(selector, C::number, req, &inner, token);
+    if (innerOut) *innerOut = inner;
+    if (outer.errmsg() != "suc" || inner.errmsg() != "suc") return std::nullopt;
+    typename C::Response rsp;
+    if (!rsp.ParseFromString(inner.body())) return std::nullopt;
+    return rsp;
+  }
+  grpc::Status status;
+
+ private:
+  std::unique_ptr<goproto::quant::gateway_rpc::GatewayRpc::Stub> stub_;
+};
+
+class LocalGatewayTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(gateway_.start());
+    client_ = std::make_unique<Client>(gateway_.endpoint());
+  }
+  std::string login() {
+    goproto::quant::account::AccountLoginReq req;
+    req.set_username("trader");
+    req.set_password("s3cret");
+    auto rsp = client_->call(gateway::cmd::ACCOUNT_LOGIN_REQ_CMD, 44, req);
+    return rsp ? rsp->token() : std::string();
+  }
+  LocalGateway gateway_{{.port = 0, .demoUser = "trader", .demoPassword = "s3cret"}};
+  std::unique_ptr<Client> client_;
+};
+
+TEST_F(LocalGatewayTest, DemoUserLogsInAndTheTokenIsChecked) {
+  std::string token = login();
+  ASSERT_FALSE(token.empty());
+  goproto::quant::admin::TokenAuthReq auth;
+  auth.set_token(token);
+  auto ok = client_->call(gateway::cmd::TOKEN_AUTH_REQ_CMD, 39, auth, token);
+  ASSERT_TRUE(ok);
+  EXPECT_TRUE(ok->ok());
+  EXPECT_EQ(ok->adminid(), gateway_.sessions().demoUserId());
+
+  goproto::quant::account::AccountLoginReq wrong;
+  wrong.set_username("trader");
+  wrong.set_password("guess");
+  Msg inner;
+  EXPECT_FALSE(client_->call(gateway::cmd::ACCOUNT_LOGIN_REQ_CMD, 44, wrong, {}, &inner));
+  EXPECT_EQ(inner.errmsg(), "用户名或密码错误");
+
+  Msg rejected = client_->send(39, 3803, auth, nullptr, "forged-token");
+  EXPECT_EQ(rejected.code(), 103u);
+}
+
+TEST_F(LocalGatewayTest, RepliesFollowTheEnvelopeRules) {
+  Msg inner;
+  goproto::quant::qgate::QGateHeartbeatReq hb;
+  Msg outer = client_->send(39, 9999, hb, &inner);
+  EXPECT_EQ(outer.errmsg(), "suc");
+  EXPECT_EQ(outer.bigcmd(), 10u);
+  EXPECT_EQ(inner.cmd(), 10000u);
+  EXPECT_NE(inner.errmsg(), "suc") << "an unknown command is a command failure";
+}
+
+TEST_F(LocalGatewayTest, FaultsApplyPerCommand) {
+  goproto::quant::admin::GetInstrumentCodeListReq req;
+  gateway_.setFault(39, 38001, Fault{.gateError = "维护中"});
+  Msg inner;
+  EXPECT_EQ(client_->send(39, 38001, req, &inner).errmsg(), "维护中");
+  gateway_.setFault(39, 38001, Fault{.transportFailure = true});
+  client_->send(39, 38001, req, &inner);
+  EXPECT_EQ(client_->status.error_code(), grpc::StatusCode::UNAVAILABLE);
+  // Another command is untouched.
+  EXPECT_TRUE(client_->call(gateway::cmd::QUOTE_GET_BATCH_NEWEST_BAR_REQ_CMD, 45,
+                           goproto::quant::quote::GetBatchNewestBarReq()));
+  gateway_.clearFaults();
+  EXPECT_TRUE(client_->call(gateway::cmd::GET_INSTRUMENT_CODE_LIST_REQ_CMD, 39, req));
+}
+
+TEST_F(LocalGatewayTest, SimulatedData) {
+  goproto::quant::admin::GetInstrumentCodeListReq search;
+  search.set_instrumentname("螺纹");
+  search.set_wantnum(20);
+  auto found = client_->call(gateway::cmd::GET_INSTRUMENT_CODE_LIST_REQ_CMD, 39, search);
+  ASSERT_TRUE(found);
+  ASSERT_EQ(found->infolist_size(), 1);
+  EXPECT_EQ(found->infolist(0).instrumentid(), "rb2505");
+
+  goproto::quant::quote::GetBatchNewestBarReq bars;
+  auto* item = bars.add_itemlist();
+  item->set_exchangeid("SHFE");
+  item->set_instrumentid("rb2505");
+  bars.add_itemlist()->set_instrumentid("unknown");
+  auto newest = client_->call(gateway::cmd::QUOTE_GET_BATCH_NEWEST_BAR_REQ_CMD, 45, bars);
+  ASSERT_TRUE(newest);
+  ASSERT_EQ(newest->infolist_size(), 1);
+  EXPECT_GT(newest->infolist(0).close(), 0);
+
+  goproto::quant::admin::InvestorOrderListReq orders;
+  EXPECT_FALSE(client_->call(gateway::cmd::INVESTOR_ORDER_LIST_REQ, 39, orders))
+      << "orders need a session";
+  std::string token = login();
+  orders.mutable_page()->set_current(2);
+  orders.mutable_page()->set_pagesize(5);
+  auto page = client_->call(gateway::cmd::INVESTOR_ORDER_LIST_REQ, 39, orders, token);
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->orderlist_size(), 5);
+  EXPECT_GT(page->page().total(), 10);
+  orders.clear_page();
+  orders.set_statustype(3);
+  orders.set_instrumentid("rb2505");
+  auto filtered = client_->call(gateway::cmd::INVESTOR_ORDER_LIST_REQ, 39, orders, token);
+  ASSERT_TRUE(filtered);
+  ASSERT_EQ(filtered->orderlist_size(), 1);
+  EXPECT_EQ(filtered->orderlist(0).status(), 3);
+}
+
+// The app's built-in endpoint is where the program listens when started without flags.
+TEST(LocalGatewayProgram, DefaultPortIsTheAppsDefaultEndpoint) {
+  auto endpoint = gateway::parseEndpoint(gateway::kDefaultEndpoint);
+  ASSERT_TRUE(endpoint);
+  EXPECT_EQ(endpoint->port, GatewayOptions{}.port);
+}
+
+TEST(LocalGatewayProgram, RunsStandaloneAndAnswers) {
+  // Pick a free port by binding and releasing one.
+  int port = 0;
+  {
+    LocalGateway probe({.port = 0});
+    ASSERT_TRUE(probe.start());
+    port = probe.port();
+  }
+  std::string data = ::testing::TempDir() + "/local_gateway_data";
+  std::string command = std::string(LOCAL_GATEWAY_PROGRAM) + " --port " + std::to_string(port) +
+                        " --data " + data + " --user u1 --password p1 > " + data + ".out 2>&1 & echo $!";
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_TRUE(pipe);
+  std::array<char, 64> pid{};
+  ASSERT_TRUE(fgets(pid.data(), pid.size(), pipe));
+  pclose(pipe);
+
+  // Wait until it says it listens, so the client does not start in a connect back-off.
+  std::string banner;
+  for (int i = 0; i < 100 && banner.find("listening") == std::string::npos; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    if (FILE* out = fopen((data + ".out").c_str(), "r")) {
+      std::array<char, 256> line{};
+      if (fgets(line.data(), line.size(), out)) banner = line.data();
+      fclose(out);
+    }
+  }
+  EXPECT_NE(banner.find("listening on 127.0.0.1:" + std::to_string(port)), std::string::npos)
+      << banner;
+  Client client("127.0.0.1:" + std::to_string(port));
+  goproto::quant::account::AccountLoginReq req;
+  req.set_username("u1");
+  req.set_password("p1");
+  std::optional<goproto::quant::account::AccountLoginRsp> rsp;
+  for (int i = 0; i < 50 && !rsp; ++i) {
+    rsp = client.call(gateway::cmd::ACCOUNT_LOGIN_REQ_CMD, 44, req);
+    if (!rsp) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  std::string pidText = std::string(pid.data(), strcspn(pid.data(), "\n"));
+  EXPECT_EQ(std::system(("kill " + pidText).c_str()), 0);
+  bool exited = false;
+  for (int i = 0; i < 50 && !exited; ++i) {
+    exited = std::system(("kill -0 " + pidText + " 2>/dev/null").c_str()) != 0;
+    if (!exited) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_TRUE(exited) << "the program stops on SIGTERM";
+  ASSERT_TRUE(rsp);
+  EXPECT_FALSE(rsp->token().empty());
+}
+
+}  // namespace
+}  // namespace velkan::local_gateway
