@@ -33,49 +33,35 @@ std::string GatewayError::describe() const {
   return text;
 }
 
-GatewayError GatewayError::transport(int status, std::string message) {
+namespace {
+GatewayError make(GatewayError::Kind kind, std::string text) {
   GatewayError e;
-  e.kind = Kind::Transport;
+  e.kind = kind;
+  e.text = std::move(text);
+  return e;
+}
+}  // namespace
+
+GatewayError GatewayError::transport(int status, std::string message) {
+  GatewayError e = make(Kind::Transport, std::move(message));
   e.status = status;
-  e.text = std::move(message);
   return e;
 }
 
 GatewayError GatewayError::gate(goproto::quant::msg::Msg outer) {
-  GatewayError e;
-  e.kind = Kind::Gate;
-  e.text = outer.errmsg();
+  GatewayError e = make(Kind::Gate, outer.errmsg());
   e.envelope = std::move(outer);
   return e;
 }
 
 GatewayError GatewayError::command(goproto::quant::msg::Msg inner) {
-  GatewayError e;
-  e.kind = Kind::Command;
-  e.text = inner.errmsg();
+  GatewayError e = make(Kind::Command, inner.errmsg());
   e.envelope = std::move(inner);
   return e;
 }
 
-GatewayError GatewayError::malformed(std::string what) {
-  GatewayError e;
-  e.kind = Kind::Malformed;
-  e.text = std::move(what);
-  return e;
-}
-
-GatewayError GatewayError::timeout(std::string what) {
-  GatewayError e;
-  e.kind = Kind::Timeout;
-  e.text = std::move(what);
-  return e;
-}
-
-GatewayError GatewayError::rejected(std::string why) {
-  GatewayError e;
-  e.kind = Kind::Rejected;
-  e.text = std::move(why);
-  return e;
-}
+GatewayError GatewayError::malformed(std::string what) { return make(Kind::Malformed, std::move(what)); }
+GatewayError GatewayError::timeout(std::string what) { return make(Kind::Timeout, std::move(what)); }
+GatewayError GatewayError::rejected(std::string why) { return make(Kind::Rejected, std::move(why)); }
 
 }  // namespace velkan::gateway

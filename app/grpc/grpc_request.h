@@ -20,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include <QObject>
 
@@ -106,6 +107,14 @@ GatewayCall<typename C::Response> grpcRequest(C c, const typename C::Request& re
                                               const TradingTarget& target,
                                               const RequestOptions& options = {}) {
   return detail::request(c, req, target.selector, target.serverAddr, options);
+}
+
+// The entry most pages call; it is grpcRequest under the name the pages know. (The
+// heart-beat's form on the push stream is grpcStreamRequest, push_stream.h.)
+template <GatewayCommand C, typename... Args>
+auto onceGrpcStreamRequest(C c, const typename C::Request& req, Args&&... args)
+    -> decltype(grpcRequest(c, req, std::forward<Args>(args)...)) {
+  return grpcRequest(c, req, std::forward<Args>(args)...);
 }
 
 }  // namespace velkan::gateway

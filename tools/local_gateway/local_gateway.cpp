@@ -327,37 +327,11 @@ Msg LocalGateway::handleUnary(const Msg& outer, bool* transportFailure) {
   std::optional<Session> session;
   const std::string& token = inner.logininfo().token();
   if (!token.empty()) session = sessions_.find(token);
-  if (fault.rejectToken || (!token.empty() && !session)) {
-    reply.set_code(kTokenRejected);
-    reply.set_errmsg("登录已失效");
-    return reply;
-  }
-  if (fault.gateError) {
-    reply.set_errmsg(*fault.gateError);
-    return reply;
-  }
-  reply.set_errmsg("suc");
-  if (fault.malformedOuterBody) {
-    reply.set_body(kMalformed);
-    return reply;
-  }
-  goproto::quant::qgate::QGateRsp wrapper;
-  *wrapper.mutable_msg() = answer(inner, session ? &*session : nullptr, fault);
-  reply.set_body(wrapper.SerializeAsString());
-  return reply;
+  if (!token.empty() && !session) fault.rejectToken = true;
+  return wrap(std::move(reply), inner, session ? &*session : nullptr, fault);
 }
 
-std::optional<Msg> LocalGateway::handleStream(const Msg& outer, const Session* session) {
-  Msg reply = gateReply(kStreamCmd);
-  goproto::quant::qgate::QGateReq request;
-  if (outer.cmd() != kStreamCmd || !request.ParseFromString(outer.body())) {
-    reply.set_errmsg("无效的网关请求");
-    return reply;
-  }
-  const Msg& inner = request.msg();
-  record(inner);
-  Fault fault = faultFor(inner.bigcmd(), inner.cmd());
-  if (fault.noReply) return std::nullopt;
+Msg LocalGateway::wrap(Msg reply, const Msg& inner, const Session* session, const Fault& fault) {
   if (fault.rejectToken) {
     reply.set_code(kTokenRejected);
     reply.set_errmsg("登录已失效");
@@ -376,6 +350,20 @@ std::optional<Msg> LocalGateway::handleStream(const Msg& outer, const Session* s
   *wrapper.mutable_msg() = answer(inner, session, fault);
   reply.set_body(wrapper.SerializeAsString());
   return reply;
+}
+
+std::optional<Msg> LocalGateway::handleStream(const Msg& outer, const Session* session) {
+  Msg reply = gateReply(kStreamCmd);
+  goproto::quant::qgate::QGateReq request;
+  if (outer.cmd() != kStreamCmd || !request.ParseFromString(outer.body())) {
+    reply.set_errmsg("无效的网关请求");
+    return reply;
+  }
+  const Msg& inner = request.msg();
+  record(inner);
+  Fault fault = faultFor(inner.bigcmd(), inner.cmd());
+  if (fault.noReply) return std::nullopt;
+  return wrap(std::move(reply), inner, session, fault);
 }
 
 }  // namespace velkan::local_gateway

@@ -109,6 +109,9 @@ class LocalGateway {
   goproto::quant::msg::Msg answer(const goproto::quant::msg::Msg& inner, const Session* session,
                                   const Fault& fault);
   void record(const goproto::quant::msg::Msg& inner);
+  // The outer reply by the faults in force, around the handler's inner reply.
+  goproto::quant::msg::Msg wrap(goproto::quant::msg::Msg reply, const goproto::quant::msg::Msg& inner,
+                                const Session* session, const Fault& fault);
 
   GatewayOptions options_;
   HandlerTable handlers_;

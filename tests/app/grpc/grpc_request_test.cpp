@@ -41,6 +41,10 @@ concept SendableWithoutSelector = requires(C c, Heartbeat r) { grpcRequest(c, r)
 static_assert(SendableWithoutSelector<decltype(ECHO_REQ_CMD)>);
 static_assert(!SendableWithoutSelector<decltype(RELAY_ECHO_REQ_CMD)>);
 static_assert(!SendableWithoutSelector<decltype(TRADE_ECHO_REQ_CMD)>);
+template <typename C>
+concept OnceSendableWithoutSelector = requires(C c, Heartbeat r) { onceGrpcStreamRequest(c, r); };
+static_assert(OnceSendableWithoutSelector<decltype(ECHO_REQ_CMD)>);
+static_assert(!OnceSendableWithoutSelector<decltype(RELAY_ECHO_REQ_CMD)>);
 
 class GrpcRequestTest : public ::testing::Test {
  protected:
