@@ -16,12 +16,6 @@ class PageInfo;
 
 namespace velkan::gateway::rules {
 
-// An enum field as the app reads it: a number the enum lacks reads as its default (0).
-template <typename E>
-E known(E value, bool (*isValid)(int)) {
-  return isValid(static_cast<int>(value)) ? value : E{};
-}
-
 // One entry of a label map: a code as the server sends it and the text pages show.
 struct Label {
   std::int64_t code;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "model/enum_value.h"
 #include "rules/common.h"
 
 namespace velkan::gateway::rules::indicator {
@@ -123,8 +124,15 @@ void completeStoredConfiguration(pb::Indicators& stored) {
   if (!stored.has_atr()) *stored.mutable_atr() = defaults.atr();
 }
 
+std::optional<pb::Indicators> takeStoredConfiguration(const pb::Indicators& stored) {
+  if (!isStoredConfiguration(stored)) return std::nullopt;
+  pb::Indicators taken = stored;
+  completeStoredConfiguration(taken);
+  return taken;
+}
+
 bool drawsOnMainPane(const pb::IndicatorConfig& definition) {
-  return known(definition.painttype(), pb::IndicatorPaintType_IsValid) == pb::MAIN;
+  return knownEnumValue(definition.painttype()) == pb::MAIN;
 }
 
 OutputStyle outputStyle(std::string_view type) {
@@ -144,7 +152,7 @@ pb::IndicatorUserConfigItem startUserConfig(const pb::IndicatorConfig& definitio
 }
 
 bool offersEdit(const pb::KLineFormulaInfo& formula) {
-  return known(formula.indicatorinfo().type(), pb::IndicatorType_IsValid) == pb::USER;
+  return knownEnumValue(formula.indicatorinfo().type()) == pb::USER;
 }
 
 pb::KLineFormulaInfo formulaToSave(const pb::KLineFormulaInfo& formula, const pb::IndicatorConfig& edited,

@@ -4,6 +4,7 @@
 // definitions are drawn, labelled, configured and saved.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +35,9 @@ bool isStoredConfiguration(const pb::Indicators& stored);
 // Gives a stored configuration the default of each member that records saved before
 // that member existed lack (BOLLPB, BOLLW, MABIAS, EMABIAS, ATR).
 void completeStoredConfiguration(pb::Indicators& stored);
+// The configuration the chart takes from a stored record: completed, or nothing when
+// the record names no bar duration (the chart then keeps its defaults).
+std::optional<pb::Indicators> takeStoredConfiguration(const pb::Indicators& stored);
 
 // Formulas drawn on the main pane go to MainIndicator; every other paint type to
 // SubIndicator.

@@ -176,4 +176,9 @@ std::optional<Shares> recommendationShares(double longScore, double shortScore) 
 bool offersUpgrade(const pb::AppUpgradeInfo& info) { return info.id() > 0; }
 bool isForcedUpgrade(const pb::AppUpgradeInfo& info) { return offersUpgrade(info) && info.upgradetype() == 2; }
 
+std::optional<std::string> installerAddress(const pb::AppUpgradeInfo& info) {
+  if (!isWebAddress(info.appurl())) return std::nullopt;
+  return info.appurl();
+}
+
 }  // namespace velkan::gateway::rules::records

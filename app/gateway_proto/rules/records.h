@@ -107,5 +107,7 @@ std::optional<Shares> recommendationShares(double longScore, double shortScore);
 // An ID above 0 offers a newer release; 0 means the app is current, whatever else is set.
 bool offersUpgrade(const pb::AppUpgradeInfo& info);
 bool isForcedUpgrade(const pb::AppUpgradeInfo& info);
+// The installer is fetched only from a web address.
+std::optional<std::string> installerAddress(const pb::AppUpgradeInfo& info);
 
 }  // namespace velkan::gateway::rules::records

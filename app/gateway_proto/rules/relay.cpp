@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "goproto/quant/msg/sys_enum.pb.h"
+#include "command/command.h"
 #include "rules/strategy.h"
 
 namespace velkan::gateway::rules::relay {
@@ -52,7 +52,7 @@ std::size_t validSequence(std::string_view text, std::size_t at) {
 }  // namespace
 
 Checked<std::uint32_t> relaySelector(std::int64_t selector) {
-  if (selector == goproto::quant::msg::BIG_CMD_DIVOZI_RELAY || selector == goproto::quant::msg::BIG_CMD_GTJA_RELAY) {
+  if (selector == kSelectorDivoziRelay || selector == kSelectorGtjaRelay) {
     return static_cast<std::uint32_t>(selector);
   }
   return Refusal{"该交易账户的券商通道无效，无法办理此业务"};

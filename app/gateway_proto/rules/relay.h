@@ -60,7 +60,6 @@ std::string transferStatusText(const ctp::CThostFtdcTransferSerialField& record)
 
 // ---- Order actions ----
 namespace order = goproto::quant::velkan;
-inline constexpr std::uint32_t kTradingServiceSelector = 54;
 std::span<const Label> orderActionLabels();  // OrderType: 平仓 / 开仓 / 撤单 / 加仓
 // A cancel carries only its kind, the order and its trading record.
 order::OrderActionReq cancelAction(const goproto::quant::db_model::Order& target);

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "goproto/quant/db_model/db_model.pb.h"
+#include "model/enum_value.h"
 
 namespace velkan::gateway::rules::strategy {
 
@@ -102,7 +103,7 @@ std::span<const Label> indicatorTypeLabels() { return kIndicatorTypes; }
 std::optional<std::string_view> profitTypeLabel(pb::ConditionType list, pb::ChangeType type) {
   switch (type) {
     case pb::PRICE: return "金额";
-    case pb::PERCENT: return list == pb::TAKE_PROFIT_TRIGGER ? "涨幅" : "比例";
+    case pb::PERCENT: return knownEnumValue(list) == pb::TAKE_PROFIT_TRIGGER ? "涨幅" : "比例";
     case pb::Point: return "点数";
     default: return std::nullopt;
   }
@@ -111,7 +112,7 @@ std::optional<std::string_view> profitTypeLabel(pb::ConditionType list, pb::Chan
 std::string indicatorTitle(const pb::Indicator& indicator) {
   if (!indicator.label().empty()) return indicator.label();
   // OBV and the plain averages have no name of their own.
-  if (auto name = labelOf(kIndicatorTypes, known(indicator.type(), pb::IndicatorType_IsValid))) {
+  if (auto name = labelOf(kIndicatorTypes, knownEnumValue(indicator.type()))) {
     return std::string(*name);
   }
   return {};
@@ -122,7 +123,7 @@ std::string conditionTitle(const pb::Condition& condition) {
 }
 
 std::span<const Label> signalsOffered(pb::IndicatorType type) {
-  switch (type) {
+  switch (knownEnumValue(type)) {
     case pb::MACD: return kSignalsMacd;
     case pb::KDJ: return kSignalsKdj;
     case pb::BIAS_MA:
@@ -142,8 +143,8 @@ std::span<const Label> signalsOffered(pb::IndicatorType type) {
 ReboundWording reboundWording(pb::BuyDirection direction, pb::ConditionType list) {
   static constexpr ReboundWording kRebound{"反弹买入", "跌幅达到", "累计反弹"};
   static constexpr ReboundWording kFallback{"回落卖出", "涨幅达到", "累计回落"};
-  const bool isLong = known(direction, pb::BuyDirection_IsValid) == pb::BUY_DIRECTION_LONG;
-  const bool isOpen = list == pb::OPEN_TRIGGER;
+  const bool isLong = knownEnumValue(direction) == pb::BUY_DIRECTION_LONG;
+  const bool isOpen = knownEnumValue(list) == pb::OPEN_TRIGGER;
   // Opening long and closing short both wait for a rebound to buy.
   return isLong == isOpen ? kRebound : kFallback;
 }
@@ -175,9 +176,9 @@ void fillEmptyTriggerLists(pb::StrategyEditReq& req) {
   if (req.takeprofitcondition_size() == 0) *req.add_takeprofitcondition() = firstTrigger(pb::TAKE_PROFIT_TRIGGER);
 }
 
-pb::StrategyCondition& addTrigger(google::protobuf::RepeatedPtrField<pb::StrategyCondition>& list) {
-  const pb::ConditionType kind =
-      list.empty() ? pb::UNKOWN : known(list.Get(0).info().conditiontype(), pb::ConditionType_IsValid);
+pb::StrategyCondition& addTrigger(google::protobuf::RepeatedPtrField<pb::StrategyCondition>& list,
+                                  pb::ConditionType listKind) {
+  const pb::ConditionType kind = list.empty() ? listKind : knownEnumValue(list.Get(0).info().conditiontype());
   const std::string label = std::string(triggerStem(kind)) + std::to_string(list.size() + 1);
   pb::StrategyCondition* added = list.Add();
   *added->mutable_info() = newCondition(kind, label);
@@ -272,7 +273,7 @@ bool offersContractChoice(std::string_view productClass) { return productClass =
 bool offersOptionChoice(std::string_view productClass) {
   return productClass == "2" || productClass == "6" || productClass == "7";
 }
-bool offersTickReplay(pb::StrategyMode mode) { return known(mode, pb::StrategyMode_IsValid) == pb::My; }
+bool offersTickReplay(pb::StrategyMode mode) { return knownEnumValue(mode) == pb::My; }
 
 pb::StrategyEditReq copyRequest(std::int64_t strategyId) {
   pb::StrategyEditReq req;
@@ -322,7 +323,7 @@ Checked<pb::StrategyEditReq> prepareSave(pb::StrategyEditReq req, const SaveCont
   if (main.investorid().empty()) return Refusal{"请先选择交易账户"};
   if (main.label().empty()) return Refusal{"请输入标签"};
   if (!context.hadInstrument && main.instrumentid().empty()) return Refusal{"请选择合约"};
-  main.set_status(known(context.loadedStatus, pb::STATUS_IsValid) == pb::ACTIVATE ? pb::ACTIVATE : pb::INACTIVATE);
+  main.set_status(knownEnumValue(context.loadedStatus) == pb::ACTIVATE ? pb::ACTIVATE : pb::INACTIVATE);
   return req;
 }
 

@@ -67,8 +67,10 @@ pb::Condition newCondition(pb::ConditionType list, std::string label);
 pb::StrategyCondition firstTrigger(pb::ConditionType list);
 // Gives each of the four lists its first trigger when it has none.
 void fillEmptyTriggerLists(pb::StrategyEditReq& req);
-// Appends a trigger to a list: the list's kind, "<kind>条件<n>" with n the new size.
-pb::StrategyCondition& addTrigger(google::protobuf::RepeatedPtrField<pb::StrategyCondition>& list);
+// Appends a trigger to a list: the kind of the list's first trigger (`kind` for an empty
+// list) and the label "<kind>条件<n>" with n the new size.
+pb::StrategyCondition& addTrigger(google::protobuf::RepeatedPtrField<pb::StrategyCondition>& list,
+                                  pb::ConditionType kind);
 // A deep copy with "_复制" appended to its label and its own ID cleared; its
 // indicators keep their IDs.
 pb::StrategyCondition copyTrigger(const pb::StrategyCondition& trigger);

@@ -19,27 +19,38 @@ void sortDays(google::protobuf::RepeatedPtrField<Info>& days) {
                    [](const Info& a, const Info& b) { return a.tradedate() < b.tradedate(); });
 }
 
+// The account overview's requests: the user and the trade mode.
+template <typename Req>
+Req forTradeMode(std::int64_t userId, std::int32_t tradeMode) {
+  Req req;
+  req.set_userid(userId);
+  req.set_trademode(tradeMode);
+  return req;
+}
+
+// A page of a list asked for by offset and count.
+template <typename Req>
+Req paged(std::int64_t userId, std::int32_t page, std::int32_t pageSize) {
+  const Window window = windowOf(page, pageSize);
+  Req req;
+  req.set_userid(userId);
+  req.set_offset(window.offset);
+  req.set_wantnum(window.wantNum);
+  return req;
+}
+
 }  // namespace
 
 pb::UserAccountInvestStatReq investStatRequest(std::int64_t userId, std::int32_t tradeMode) {
-  pb::UserAccountInvestStatReq req;
-  req.set_userid(userId);
-  req.set_trademode(tradeMode);
-  return req;
+  return forTradeMode<pb::UserAccountInvestStatReq>(userId, tradeMode);
 }
 
 pb::UserDailyProfitReq dailyProfitRequest(std::int64_t userId, std::int32_t tradeMode) {
-  pb::UserDailyProfitReq req;
-  req.set_userid(userId);
-  req.set_trademode(tradeMode);
-  return req;
+  return forTradeMode<pb::UserDailyProfitReq>(userId, tradeMode);
 }
 
 pb::UserAccumulateProfitListReq accumulateProfitRequest(std::int64_t userId, std::int32_t tradeMode) {
-  pb::UserAccumulateProfitListReq req;
-  req.set_userid(userId);
-  req.set_trademode(tradeMode);
-  return req;
+  return forTradeMode<pb::UserAccumulateProfitListReq>(userId, tradeMode);
 }
 
 pb::InvestorStatReq investorStatRequest(std::int64_t userId, std::string investorId) {
@@ -68,23 +79,15 @@ pb::InvestorIntervalStatReq intervalStatRequest(std::int64_t userId, std::string
 
 pb::GetInvestorBalanceDetailListReq balanceDetailRequest(std::int64_t userId, std::string investorId,
                                                          std::int32_t page, std::int32_t pageSize) {
-  const Window window = windowOf(page, pageSize);
-  pb::GetInvestorBalanceDetailListReq req;
-  req.set_userid(userId);
+  auto req = paged<pb::GetInvestorBalanceDetailListReq>(userId, page, pageSize);
   req.set_investorid(std::move(investorId));
-  req.set_offset(window.offset);
-  req.set_wantnum(window.wantNum);
   return req;
 }
 
 pb::GetStrategyProfitDetailListReq strategyProfitRequest(std::int64_t userId, std::int64_t strategyId,
                                                          std::int32_t page, std::int32_t pageSize) {
-  const Window window = windowOf(page, pageSize);
-  pb::GetStrategyProfitDetailListReq req;
-  req.set_userid(userId);
+  auto req = paged<pb::GetStrategyProfitDetailListReq>(userId, page, pageSize);
   req.set_strategyid(strategyId);
-  req.set_offset(window.offset);
-  req.set_wantnum(window.wantNum);
   return req;
 }
 
@@ -116,6 +119,16 @@ TestPhase testPhase(std::int32_t taskStatus) {
 
 std::string testFailureText(const pb::GetSimulatorTestResultRsp& rsp) {
   return "测试失败: " + (rsp.retmsg().empty() ? std::string("未知原因") : rsp.retmsg());
+}
+
+std::optional<std::string> orderFileAddress(const pb::GetSimulatorTestResultRsp& rsp) {
+  if (!isWebAddress(rsp.orderlisturl())) return std::nullopt;
+  return rsp.orderlisturl();
+}
+
+std::optional<std::string> profitFileAddress(const pb::GetSimulatorTestResultRsp& rsp) {
+  if (!isWebAddress(rsp.strategyprofitlisturl())) return std::nullopt;
+  return rsp.strategyprofitlisturl();
 }
 
 double chartedYield(double yield) { return std::isfinite(yield) ? yield * 100 : 0; }

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -44,6 +45,11 @@ enum class TestPhase { Running, Finished, Failed, Ended };
 TestPhase testPhase(std::int32_t taskStatus);
 // "测试失败: " and the reply's reason, "未知原因" when it gives none.
 std::string testFailureText(const pb::GetSimulatorTestResultRsp& rsp);
+
+// The order and profit-list files of a result are fetched only from web addresses;
+// without one the page keeps the reply's order list and an empty profit list.
+std::optional<std::string> orderFileAddress(const pb::GetSimulatorTestResultRsp& rsp);
+std::optional<std::string> profitFileAddress(const pb::GetSimulatorTestResultRsp& rsp);
 
 // A yield as charted: × 100, an infinite or undefined yield as 0.
 double chartedYield(double yield);

@@ -82,6 +82,15 @@ TEST(StoredIndicators, TakenOnlyWithADurationAndCompletedFromDefaults) {
   EXPECT_TRUE(MessageDifferencer::Equals(stored.ma_bias(), defaultIndicators().ma_bias()));
   EXPECT_TRUE(MessageDifferencer::Equals(stored.ema_bias(), defaultIndicators().ema_bias()));
   EXPECT_FALSE(stored.has_kdj());  // not one of the late members
+
+  pb::Indicators undated;
+  *undated.mutable_ma() = linesConfig(true);
+  EXPECT_EQ(takeStoredConfiguration(undated), std::nullopt);
+  undated.set_currentduration(60);
+  const auto taken = takeStoredConfiguration(undated);
+  ASSERT_TRUE(taken);
+  EXPECT_EQ(taken->currentduration(), 60);
+  EXPECT_TRUE(taken->has_atr());
 }
 
 TEST(Formulas, PanesAndOutputStyles) {

@@ -201,7 +201,9 @@ TEST(StrategyLabels, SignalsPerIndicatorType) {
       {sp::Candle, {sp::Signal_Candle_Formula}},
       {sp::ATR, {sp::Signal_ATR}},
       {sp::MA, {}},
-      {static_cast<sp::IndicatorType>(40), {}},
+      // A type number the enum lacks reads as MACD, the enum's default.
+      {static_cast<sp::IndicatorType>(40),
+       {sp::Signal_MACD, sp::Signal_DEA, sp::Signal_DIF, sp::Signal_CROSS_OVER_BEARISH, sp::Signal_CROSS_OVER_BULLISH}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);

@@ -243,6 +243,22 @@ TEST(Records, TaskDownloadOnlyForFinishedTasksWithWebAddresses) {
   }
 }
 
+TEST(Records, OtherServerAddressesAreWebAddressesOnly) {
+  goproto::quant::db_model::AppUpgradeInfo release;
+  release.set_id(2);
+  release.set_appurl("https://dl.example/setup-2.0.exe");
+  EXPECT_EQ(records::installerAddress(release), "https://dl.example/setup-2.0.exe");
+  release.set_appurl("\\\\share\\setup.exe");
+  EXPECT_EQ(records::installerAddress(release), std::nullopt);
+
+  goproto::quant::trade_report::GetSimulatorTestResultRsp result;
+  EXPECT_EQ(trade_report::orderFileAddress(result), std::nullopt);
+  result.set_orderlisturl("http://oss.example/orders.gz");
+  result.set_strategyprofitlisturl("file:///etc/passwd");
+  EXPECT_EQ(trade_report::orderFileAddress(result), "http://oss.example/orders.gz");
+  EXPECT_EQ(trade_report::profitFileAddress(result), std::nullopt);
+}
+
 TEST(Records, Favourites) {
   goproto::quant::db_model::PortfolioInfoData list;
   records::addFavourite(list, records::favourite("SHFE", "rb2505", "螺纹钢2505"));

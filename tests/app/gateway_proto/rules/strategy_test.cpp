@@ -114,12 +114,18 @@ TEST(StrategyTriggers, FirstTriggersOfEmptyLists) {
 TEST(StrategyTriggers, AddedTriggerTakesTheListsKindAndCount) {
   sp::StrategyEditReq req;
   fillEmptyTriggerLists(req);
-  addTrigger(*req.mutable_opencondition());
-  const sp::StrategyCondition& added = addTrigger(*req.mutable_opencondition());
+  addTrigger(*req.mutable_opencondition(), sp::OPEN_TRIGGER);
+  const sp::StrategyCondition& added = addTrigger(*req.mutable_opencondition(), sp::OPEN_TRIGGER);
   EXPECT_EQ(added.info().label(), "开仓条件3");
   EXPECT_EQ(added.info().openpositioninterval(), 60);
-  EXPECT_EQ(addTrigger(*req.mutable_takeprofitcondition()).info().label(), "止盈条件2");
-  EXPECT_EQ(addTrigger(*req.mutable_closecondition()).info().closeratio(), 100);
+  EXPECT_EQ(addTrigger(*req.mutable_takeprofitcondition(), sp::TAKE_PROFIT_TRIGGER).info().label(), "止盈条件2");
+  EXPECT_EQ(addTrigger(*req.mutable_closecondition(), sp::CLOSE_TRIGGER).info().closeratio(), 100);
+  // The first trigger's kind decides, as stored.
+  sp::StrategyEditReq odd;
+  *odd.add_closecondition() = firstTrigger(sp::STOP_LOSS_TRIGGER);
+  EXPECT_EQ(addTrigger(*odd.mutable_closecondition(), sp::CLOSE_TRIGGER).info().label(), "止损条件2");
+  sp::StrategyEditReq empty;
+  EXPECT_EQ(addTrigger(*empty.mutable_opencondition(), sp::OPEN_TRIGGER).info().label(), "开仓条件1");
 }
 
 TEST(StrategyTriggers, NewIndicatorDefaults) {
