@@ -37,7 +37,7 @@ class UserController : public Session {
 
   void restore() override { init(); }
   std::optional<qint64> userId() const override;
-  std::optional<std::string> token() const;
+  std::optional<std::string> token() const override;
 
   // Restores the saved session and renews its token.
   void init();
@@ -51,7 +51,7 @@ class UserController : public Session {
   void login(const LoginReply& reply);
   void saveLoginInfo();
   // Ends the session: forgets it, stops the push stream and restarts the app's tree.
-  void logout();
+  void logout() override;
   // After the account was deleted: forgets the last user name too.
   void unregister();
   std::optional<QString> lastUsername() const;

@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "framework/page.h"
@@ -77,6 +78,24 @@ void SubmitButton::setBusy(bool busy) {
 void SubmitButton::resizeEvent(QResizeEvent* event) {
   QPushButton::resizeEvent(event);
   spinner_->move((width() - spinner_->width()) / 2, (height() - spinner_->height()) / 2);
+}
+
+QWidget* titledScrollPage(QWidget* page, const QString& title, QWidget* content) {
+  auto* column = new QVBoxLayout(page);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  column->addWidget(new AppBar(title));
+  auto* scroll = new QScrollArea;
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  auto* body = new QWidget;
+  auto* inner = new QVBoxLayout(body);
+  inner->setContentsMargins(16, 16, 16, 16);
+  inner->addWidget(content);
+  inner->addStretch();
+  scroll->setWidget(body);
+  column->addWidget(scroll, 1);
+  return page;
 }
 
 }  // namespace velkan

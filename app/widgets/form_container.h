@@ -4,6 +4,7 @@
 //
 //   auto* form = new velkan::FormContainer({nameRow, passwordRow, button});
 //   button->setBusy(true);   // disabled, spinner instead of the text
+//   titledScrollPage(this, "登录", form);
 
 #include <QFrame>
 #include <QList>
@@ -54,5 +55,8 @@ class SubmitButton : public QPushButton {
   Loading* spinner_;
   bool busy_ = false;
 };
+
+// A page body: the app bar over a scroll area whose content has a margin of 16.
+QWidget* titledScrollPage(QWidget* page, const QString& title, QWidget* content);
 
 }  // namespace velkan

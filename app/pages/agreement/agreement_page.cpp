@@ -9,7 +9,7 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
-#include "widgets/app_bar.h"
+#include "widgets/widgets.h"
 
 namespace velkan {
 namespace {
