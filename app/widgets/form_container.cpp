@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -96,6 +97,25 @@ QWidget* titledScrollPage(QWidget* page, const QString& title, QWidget* content)
   scroll->setWidget(body);
   column->addWidget(scroll, 1);
   return page;
+}
+
+void bindText(QLineEdit* edit, Rx<QString>& text) {
+  QObject::connect(edit, &QLineEdit::textChanged, edit, [&text](const QString& now) { text.set(now); });
+  watch(edit, [edit, &text] {
+    if (edit->text() != text()) edit->setText(text());
+  }, text);
+}
+
+QWidget* labeled(const QString& label, QWidget* input) {
+  auto* box = new QWidget;
+  auto* column = new QVBoxLayout(box);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(4);
+  auto* caption = new QLabel(label);
+  caption->setObjectName(QStringLiteral("fieldLabel"));
+  column->addWidget(caption);
+  column->addWidget(input);
+  return box;
 }
 
 }  // namespace velkan

@@ -7,8 +7,11 @@
 //   titledScrollPage(this, "登录", form);
 
 #include <QFrame>
+#include <QLineEdit>
 #include <QList>
 #include <QPushButton>
+
+#include "framework/observable.h"
 
 class QVBoxLayout;
 
@@ -55,6 +58,11 @@ class SubmitButton : public QPushButton {
   Loading* spinner_;
   bool busy_ = false;
 };
+
+// Keeps `edit` and `text` equal both ways for as long as `edit` lives; `text` must outlive it.
+void bindText(QLineEdit* edit, Rx<QString>& text);
+// A form row: the label above its input.
+QWidget* labeled(const QString& label, QWidget* input);
 
 // A page body: the app bar over a scroll area whose content has a margin of 16.
 QWidget* titledScrollPage(QWidget* page, const QString& title, QWidget* content);
