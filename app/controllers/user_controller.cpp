@@ -3,6 +3,7 @@
 #include <spdlog/spdlog.h>
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QTimer>
 
 #include "command/account_commands.h"
@@ -224,9 +225,10 @@ void UserController::logout() {
   // whoever called this returns into objects that still exist.
   if (restartPending()) return;
   restartPending() = true;
-  QTimer::singleShot(0, qApp, [] {
+  QTimer::singleShot(0, qApp, [self = QPointer<UserController>(this)] {
     restartPending() = false;
-    restartApp();
+    // Gone already: the tree was rebuilt meanwhile and this session has nothing left to end.
+    if (self) restartApp();
   });
 }
 

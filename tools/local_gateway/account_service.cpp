@@ -5,6 +5,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -354,6 +355,7 @@ class Accounts final : public AccountService {
                               {"salt", QString::fromLatin1(u.salt.toBase64())},
                               {"digest", QString::fromLatin1(u.digest.toBase64())}});
     }
+    QDir().mkpath(QFileInfo(file_).absolutePath());
     QSaveFile f(file_);
     if (!f.open(QIODevice::WriteOnly)) {
       std::cerr << "local_gateway: cannot write " << file_.toStdString() << std::endl;
