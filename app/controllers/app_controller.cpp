@@ -60,7 +60,7 @@ QString newTimeOrderedUuid() {
 }
 
 AppController::AppController()
-    : userController(Registry::put(makeSession())),
+    : userController(registerSession()),
       notifySettingController(nullptr),
       notifier_(std::make_unique<BusNotifier>()) {
   Registry::put(std::make_unique<ThemeController>());

@@ -20,6 +20,8 @@ void Session::logout() {
   restartApp();
 }
 
-std::unique_ptr<Session> makeSession() { return factory() ? factory()() : std::make_unique<Session>(); }
+Session* registerSession() {
+  return factory() ? factory()() : Registry::put(std::make_unique<Session>());
+}
 
 }  // namespace velkan

@@ -31,9 +31,11 @@ class Session : public Controller {
   virtual void logout();
 };
 
-// Makes the session controller that the app controller registers.
-using SessionFactory = std::function<std::unique_ptr<Session>()>;
+// Registers the session controller (under its own type, so that pages find it by that type)
+// and returns the registered instance; run by the app controller's constructor.
+//   setSessionFactory([] { return Registry::put(std::make_unique<UserController>()); });
+using SessionFactory = std::function<Session*()>;
 void setSessionFactory(SessionFactory factory);
-std::unique_ptr<Session> makeSession();
+Session* registerSession();
 
 }  // namespace velkan

@@ -9,6 +9,9 @@
 //   auto& same = velkan::Registry::find<QuotesController>();               // throws if absent
 //   auto* maybe = velkan::Registry::findOrNull<QuotesController>("tag");   // nullptr if absent
 //
+// Pages, their timers and navigation: framework/page.h; observable fields: framework/observable.h;
+// dialogs and sheets over the root window: framework/overlay.h; settings: framework/storage.h.
+//
 // Putting a type (and tag) that is already registered keeps the registered instance and drops
 // the new one. Registry::reset() (logout) closes and destroys every controller, newest first,
 // so no timer of a previous session keeps running.

@@ -8,6 +8,7 @@
 
 #include "assets/assets.h"
 #include "controllers/app_controller.h"
+#include "framework/overlay.h"
 #include "framework/root.h"
 #include "shell/routes.h"
 
@@ -108,6 +109,8 @@ Home* AppWindow::home() const { return nav_->depth() ? qobject_cast<Home*>(nav_-
 void AppWindow::update() { nav_->replaceAll(new Home); }
 
 void AppWindow::restart() {
+  // Dialogs and sheets belong to the old tree too, as pages on the navigator would.
+  for (Overlay* o : Overlay::open()) o->closeWith();
   nav_->replaceAll(new QWidget);
   Registry::reset();
   // The new tree is built on the next turn, after the caller (the logout) has returned.

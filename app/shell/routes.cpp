@@ -12,7 +12,7 @@ RootRoutes& rootRoutes() {
 }
 
 void installRoutes() {
-  setSessionFactory([] { return std::make_unique<UserController>(); });
+  setSessionFactory([] { return Registry::put(std::make_unique<UserController>()); });
   rootRoutes().loginPage = [] { return new LoginPage; };
   rootRoutes().homePage = [] { return new HomePage; };
 }

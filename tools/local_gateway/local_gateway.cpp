@@ -272,6 +272,14 @@ void LocalGateway::push(const Msg& outer) {
   for (auto* stream : streams_) stream->write(outer);
 }
 
+void LocalGateway::pushNotification(const goproto::quant::push::Notification& notification) {
+  Msg outer;
+  outer.set_cmd(5115);
+  outer.set_errmsg("suc");
+  outer.set_body(notification.SerializeAsString());
+  push(outer);
+}
+
 void LocalGateway::closeStreams() {
   std::lock_guard lock(mutex_);
   for (auto* stream : streams_) stream->finish(grpc::Status::OK);

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "goproto/quant/msg/msg.pb.h"
+#include "goproto/quant/push/push.pb.h"
 #include "local_gateway/handler_table.h"
 
 namespace grpc {
@@ -94,6 +95,7 @@ class LocalGateway {
   int streamsOpened() const { return streamsOpened_.load(); }
   std::multimap<std::string, std::string> lastStreamMetadata() const;
   void push(const goproto::quant::msg::Msg& outer);  // to every open stream
+  void pushNotification(const goproto::quant::push::Notification& notification);
   void closeStreams();                                // end normally
   void cancelStreams();                               // end with CANCELLED
 

@@ -2,8 +2,6 @@
 
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QUuid>
 
 #include "controllers/app_controller.h"
@@ -11,6 +9,7 @@
 #include "goproto/quant/push/push.pb.h"
 #include "framework/storage.h"
 #include "qt_app.h"
+#include "sandbox.h"
 #include "utils/log/log.h"
 #include "utils/notify/notify.h"
 
@@ -31,29 +30,12 @@ class FakeNotifier : public DesktopNotifier {
 
 class AppControllerTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    test::app();
-    QStandardPaths::setTestModeEnabled(true);
-    setStorageFile(dir_.filePath("settings.ini"));
-    root_ = std::make_unique<QWidget>();
-    setRootWindow(root_.get());
-  }
-  void TearDown() override {
-    Registry::reset();
-    test::flushDeletes();
-    setRootWindow(nullptr);
-    dropLogsUntilInit();
-  }
   AppController* start(int width) {
     AppController::setStartWidthForTests(width);
     return Registry::put(std::make_unique<AppController>());
   }
-  void restartApp() {
-    Registry::reset();
-    test::flushDeletes();
-  }
-  QTemporaryDir dir_;
-  std::unique_ptr<QWidget> root_;
+  void restartApp() { test::Sandbox::resetRegistry(); }
+  test::Sandbox sandbox_{true};
 };
 
 TEST_F(AppControllerTest, RegistersItsControllersAndStartsTheLog) {
@@ -183,7 +165,7 @@ TEST_F(AppControllerTest, GatewayHostReadsTheCurrentTreeAndShowsThroughTheApp) {
   EXPECT_EQ(host.sessionToken(), std::nullopt);  // no app controller yet
   EXPECT_EQ(host.packageName(), "velkan_app");
 
-  setSessionFactory([] { return std::make_unique<TokenSession>(); });
+  setSessionFactory([] { return Registry::put(std::make_unique<TokenSession>()); });
   AppController* app = start(1280);
   setSessionFactory({});
   EXPECT_EQ(host.sessionToken(), "tkn");
@@ -202,7 +184,7 @@ TEST_F(AppControllerTest, GatewayHostReadsTheCurrentTreeAndShowsThroughTheApp) {
   EXPECT_TRUE(closed);
 
   host.logout();
-  EXPECT_EQ(static_cast<TokenSession*>(app->userController)->logouts, 1);
+  EXPECT_EQ(Registry::find<TokenSession>().logouts, 1);  // found by its own type
 
   goproto::quant::push::Notification n;
   n.set_title("成交通知");

@@ -278,6 +278,22 @@ TEST_F(GrpcRequestTest, InvalidEndpointFailsCleanly) {
   EXPECT_EQ(outcome->error->kind, GatewayError::Kind::Rejected);
 }
 
+// "127.1" reaches the same loopback server but is no dotted IPv4 literal, so the channel
+// uses TLS and the handshake with the plaintext gateway fails in transport, unless the
+// endpoint setting explicitly allows plaintext. (The system resolver, chosen for this test
+// binary, reads "127.1" as 127.0.0.1.)
+TEST_F(GrpcRequestTest, OtherHostsUseTlsUnlessPlaintextIsAllowed) {
+  host_->endpointAddress = "127.1:" + std::to_string(gateway_.port());
+  auto tls = send();
+  ASSERT_TRUE(tls->error);
+  EXPECT_EQ(tls->error->kind, GatewayError::Kind::Transport);
+  EXPECT_TRUE(gateway_.received().empty());
+
+  host_->allowPlaintext = true;
+  auto plain = send();
+  EXPECT_TRUE(plain->value) << (plain->error ? plain->error->describe() : "");
+}
+
 TEST_F(GrpcRequestTest, RelayAndTradingSelectorsReachTheGateway) {
   EXPECT_TRUE(RelaySelector::fromValue(50));
   EXPECT_TRUE(RelaySelector::fromValue(55));

@@ -192,7 +192,9 @@ TEST_F(PushStreamTest, NotificationsReachTheHost) {
     outer.set_body(n.SerializeAsString());
     gateway_->push(outer);
   };
-  pushNotification("成交通知", "suc");
+  goproto::quant::push::Notification first;
+  first.set_title("成交通知");
+  gateway_->pushNotification(first);
   pushNotification("第二条", "");
   pushNotification("不应显示", "failed");
   Msg broken;
@@ -271,6 +273,20 @@ TEST_F(PushStreamTest, ConsecutiveFailuresWaitTheRetryDelayAndAMessageResetsIt) 
   ASSERT_TRUE(waitFor([&] { return connections_ == 2; }, 5000)) << log_.dump();
   gateway_->closeStreams();
   ASSERT_TRUE(waitFor([&] { return log_.count("连接中断，0s 后重连…") == 2; })) << log_.dump();
+}
+
+TEST_F(PushStreamTest, LogoutDuringTheReconnectWaitOpensNothing) {
+  open();
+  int port = gateway_->port();
+  gateway_->stop();
+  ASSERT_TRUE(waitFor([&] { return log_.contains("连接中断，0s"); })) << log_.dump();
+  ASSERT_TRUE(waitFor([&] { return log_.count("连接中断，0s 后重连…") == 2; })) << log_.dump();
+  // Now in the 300 ms wait before the next attempt.
+  host_->logout();
+  startGateway(port);
+  QTest::qWait(800);
+  EXPECT_EQ(gateway_->streamsOpened(), 0);
+  EXPECT_FALSE(PushStream::instance()->isOpen());
 }
 
 TEST_F(PushStreamTest, StopClosesTheCallAndDoesNotReconnect) {

@@ -36,6 +36,7 @@ class FakeHost : public GatewayHost {
  public:
   std::optional<std::string> token;
   std::string endpointAddress;
+  bool allowPlaintext = false;
   std::string package = "com.velkan.app";
   std::string guid = "0190c2de-5a1f-8d2e-9f00-1234567890ab";
   std::string version = "1.0.0";
@@ -52,7 +53,7 @@ class FakeHost : public GatewayHost {
   std::string packageName() const override { return package; }
   std::string deviceId() const override { return guid; }
   std::string appVersion() const override { return version; }
-  EndpointSetting endpoint() const override { return {endpointAddress, false}; }
+  EndpointSetting endpoint() const override { return {endpointAddress, allowPlaintext}; }
   void showErrorToast(const std::string& text) override { toasts.push_back(text); }
   void showAlert(const std::string& text, std::function<void()> onClosed) override {
     alerts.push_back(text);

@@ -2,14 +2,14 @@
 
 #include <QLineEdit>
 #include <QPointer>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+#include "framework/overlay.h"
 #include "framework/root.h"
 #include "framework/storage.h"
 #include "qt_app.h"
+#include "sandbox.h"
 #include "shell/app_window.h"
 #include "shell/routes.h"
 #include "shell/startup.h"
@@ -48,19 +48,9 @@ TEST(StartupTest, ScreenTable) {
 
 class ShellTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    test::app();
-    QStandardPaths::setTestModeEnabled(true);
-    setStorageFile(dir_.filePath("settings.ini"));
-    installRoutes();
-  }
-  void TearDown() override {
-    window_.reset();
-    Registry::reset();
-    test::flushDeletes();
-    dropLogsUntilInit();
-  }
-  QTemporaryDir dir_;
+  void SetUp() override { installRoutes(); }
+  void TearDown() override { window_.reset(); }
+  test::Sandbox sandbox_;
   std::unique_ptr<AppWindow> window_;
 };
 
@@ -73,8 +63,12 @@ TEST_F(ShellTest, ShowsLoginWithoutSessionAndRestartsWithFreshControllers) {
   int ticks = 0;
   first->every(5, [&] { ++ticks; })->start();
 
+  auto* dialog = new Overlay(new QWidget, Overlay::Placement::Center, true);
+  QFuture<QVariant> dialogResult = dialog->result();
   restartApp();  // what the session's logout asks for
   EXPECT_EQ(Registry::size(), 0);
+  EXPECT_TRUE(dialogResult.isFinished());  // no dialog of the old session stays open
+  EXPECT_TRUE(Overlay::open().isEmpty());
   EXPECT_FALSE(first->timersRunning());
   ASSERT_TRUE(test::waitUntil([&] { return window_->home() != nullptr; }));
   test::flushDeletes();

@@ -5,8 +5,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
-#include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QThread>
 
 #include "command/admin_commands.h"
@@ -18,6 +16,7 @@
 #include "local_gateway/local_gateway.h"
 #include "pages/settings/logs_setting_page.h"
 #include "qt_app.h"
+#include "sandbox.h"
 #include "utils/log/gzip.h"
 #include "utils/log/log.h"
 #include "utils/notify/notify.h"
@@ -38,17 +37,11 @@ struct CaptureSink : spdlog::sinks::base_sink<std::mutex> {
 class LogsPageTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    test::app();
-    QStandardPaths::setTestModeEnabled(true);
-    setStorageFile(dir_.filePath("settings.ini"));
-    root_ = std::make_unique<QWidget>();
-    root_->resize(1280, 800);
-    setRootWindow(root_.get());
     ASSERT_TRUE(gateway_.start());
     gateway::setGatewayHost(std::make_shared<AppGatewayHost>(gateway::EndpointSetting{gateway_.endpoint(), false}));
     AppController::setStartWidthForTests(1280);
     app_ = Registry::put(std::make_unique<AppController>());
-    app_->logFile = dir_.filePath("log.txt");  // a log of this test's own
+    app_->logFile = sandbox_.filePath("log.txt");  // a log of this test's own
     ASSERT_TRUE(initLogger(app_->logFile));
     capture_ = std::make_shared<CaptureSink>();
     spdlog::default_logger()->sinks().push_back(capture_);
@@ -56,10 +49,6 @@ class LogsPageTest : public ::testing::Test {
   }
   void TearDown() override {
     gateway::setGatewayHost(nullptr);
-    Registry::reset();
-    test::flushDeletes();
-    setRootWindow(nullptr);
-    dropLogsUntilInit();
     gateway_.stop();
   }
   void writeLog(const QByteArray& content) {
@@ -83,8 +72,7 @@ class LogsPageTest : public ::testing::Test {
     return result.value_or(false);
   }
 
-  QTemporaryDir dir_;
-  std::unique_ptr<QWidget> root_;
+  test::Sandbox sandbox_{true};
   local_gateway::LocalGateway gateway_{{.port = 0}};
   AppController* app_ = nullptr;
   LogsSettingPageController* controller_ = nullptr;
@@ -191,7 +179,7 @@ TEST_F(LogsPageTest, PageShowsSizeAndSwapsTheUploadTextForTheSpinner) {
   EXPECT_EQ(logSizeText(0), "0.0 KB");
   Registry::remove<LogsSettingPageController>();
   writeLog(QByteArray(1536, 'x'));
-  auto page = std::make_unique<LogsSettingPage>(root_.get());
+  auto page = std::make_unique<LogsSettingPage>(sandbox_.root());
   page->show();
   EXPECT_EQ(page->sizeLabel()->text(), "1.5 KB");
   EXPECT_EQ(page->uploadButton()->text(), "上传日志文件");
