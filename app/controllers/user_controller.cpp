@@ -37,9 +37,7 @@ void forgetStoredToken() {
 
 }  // namespace
 
-UserController* UserController::current() {
-  return dynamic_cast<UserController*>(Registry::findOrNull<Session>());
-}
+UserController* UserController::current() { return Registry::findOrNull<UserController>(); }
 
 std::optional<qint64> UserController::userId() const {
   if (!loginInfo()) return std::nullopt;

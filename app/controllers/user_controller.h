@@ -28,7 +28,7 @@ class UserController : public Session {
   using LoginReply = goproto::quant::account::AccountLoginRsp;
   using AccountDetail = goproto::quant::account::AccountDetailInfo;
 
-  // The registered session, when it is this kind of controller.
+  // The registered session, or nullptr.
   static UserController* current();
 
   QSettings* storage = nullptr;
