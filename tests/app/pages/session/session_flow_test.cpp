@@ -297,6 +297,12 @@ TEST_F(SessionFlowTest, RegistrationWithSmsCodeLogsTheNewUserIn) {
   EXPECT_TRUE(sms->timer()->isActive());
   sms->tick();
   EXPECT_EQ(sms->countdownLabel()->text(), "59s");
+  for (int i = 0; i < 58; ++i) sms->tick();
+  EXPECT_EQ(sms->countdownLabel()->text(), "1s");
+  EXPECT_FALSE(sms->sendButton()->isVisible());
+  sms->tick();
+  EXPECT_TRUE(sms->sendButton()->isVisible()) << "the send button returns at 0";
+  EXPECT_FALSE(sms->timer()->isActive());
 
   page->smsInput()->setText(QString::fromStdString(*accounts().smsCode("13911112222")));
   QPointer<RegisterPage> guard(page);
