@@ -13,12 +13,13 @@ namespace {
 class DrawnIcon : public QIconEngine {
  public:
   explicit DrawnIcon(std::function<void(QPainter&)> draw) : draw_(std::move(draw)) {}
-  void paint(QPainter* p, const QRect& rect, QIcon::Mode mode, QIcon::State) override {
+  void paint(QPainter* p, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
     p->save();
     p->setRenderHint(QPainter::Antialiasing);
     p->translate(rect.topLeft());
     p->scale(rect.width() / 24.0, rect.height() / 24.0);
-    QColor c = mode == QIcon::Selected ? QColor(0x03, 0x69, 0xA8) : QColor(0x44, 0x47, 0x4E);
+    // The selected destination (a checked button) is drawn in the accent colour.
+    QColor c = mode == QIcon::Selected || state == QIcon::On ? QColor(0x03, 0x69, 0xA8) : QColor(0x44, 0x47, 0x4E);
     if (mode == QIcon::Disabled) c.setAlpha(96);
     QPen pen(c, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     p->setPen(pen);

@@ -96,8 +96,8 @@ HomePage::HomePage(QWidget* parent) : Page(parent) {
   bottomBar_->setObjectName(QStringLiteral("homeBottomBar"));
   bottomBar_->setStyleSheet(QStringLiteral(
       "#homeBottomBar{background:palette(base);border-top:1px solid palette(midlight);}"
-      "#homeBottomBar QToolButton{padding:4px;}"
-      "#homeBottomBar QToolButton:checked{color:palette(highlight);}"));
+      "#homeBottomBar QToolButton{padding:4px;border:none;background:transparent;}"
+      "#homeBottomBar QToolButton:checked{color:palette(highlight);font-weight:bold;}"));
   auto* barRow = new QHBoxLayout(bottomBar_);
   barRow->setContentsMargins(0, 4, 0, 4);
 

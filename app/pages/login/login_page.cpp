@@ -32,6 +32,9 @@ LoginPage::LoginPage(QWidget* parent) : Page(parent) {
     loginType_->addButton(b, index++);
     choiceRow->addWidget(b);
   }
+  choice->setStyleSheet(QStringLiteral(
+      "QPushButton#segment{border:1px solid palette(mid);padding:6px;background:palette(base);border-radius:0;}"
+      "QPushButton#segment:checked{background:palette(highlight);color:palette(highlighted-text);}"));
   connect(loginType_, &QButtonGroup::idClicked, this, [this](int id) { c_->loginType.set(id); });
 
   identity_ = new QLineEdit;
@@ -105,6 +108,12 @@ LoginPage::LoginPage(QWidget* parent) : Page(parent) {
     picture_->setPixmap(pixmap.isNull() ? QPixmap() : pixmap.scaledToHeight(36, Qt::SmoothTransformation));
   }, c_->imageCode);
   watch(this, [this] { submit_->setBusy(c_->submitting()); }, c_->submitting);
+}
+
+void LoginPage::showEvent(QShowEvent* event) {
+  Page::showEvent(event);
+  // Typing can start at once: in the identity field, or the password when a name is filled in.
+  (identity_->text().isEmpty() ? identity_ : password_)->setFocus();
 }
 
 bool LoginPage::eventFilter(QObject* watched, QEvent* event) {

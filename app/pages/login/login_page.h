@@ -37,6 +37,7 @@ class LoginPage : public Page {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   LoginController* c_;
