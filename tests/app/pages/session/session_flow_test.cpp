@@ -6,6 +6,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUuid>
+#include <cstdlib>
 #include <set>
 
 #include <spdlog/spdlog.h>
@@ -548,6 +550,35 @@ TEST_F(SessionFlowTest, RejectedTokenOnARequestLogsOut) {
   if (Overlay* o = overlayTitled("登录验证失败，请重新登录")) press(o, "确定");
   ASSERT_TRUE(waitUntil([&] { return ended.isNull() && screen() == Home::Screen::Login && loginPage() != nullptr; }, 20000));
   EXPECT_FALSE(storage().contains("user"));
+}
+
+// The same restore through the system's keychain; runs inside scripts/with-keyring.
+TEST_F(SessionFlowTest, RealKeychainKeepsTheTokenAcrossARestart) {
+  if (!std::getenv("VELKAN_REQUIRE_KEYCHAIN")) GTEST_SKIP() << "runs as session_keychain_test";
+  auto keychain = std::make_shared<KeychainCredentialStore>("velkan-test-" + QUuid::createUuid().toString(QUuid::WithoutBraces));
+  setCredentialStore(keychain);
+  auto stored = [&] {
+    std::optional<CredentialStore::ReadResult> out;
+    keychain->read("user", nullptr, [&](const CredentialStore::ReadResult& r) { out = r; });
+    EXPECT_TRUE(waitUntil([&] { return out.has_value(); }, 20000));
+    return out.value_or(CredentialStore::ReadResult{});
+  };
+  start();
+  logIn();
+  const std::string token = *user()->token();
+  ASSERT_TRUE(waitUntil([&] { return stored().value == QString::fromStdString(token); }, 20000));
+  EXPECT_FALSE(storage().value("user").toString().contains(QString::fromStdString(token)));
+
+  restart();
+  ASSERT_TRUE(waitUntil([&] { return screen() == Home::Screen::Home; }, 20000));
+  EXPECT_NE(*user()->token(), token);
+  ASSERT_TRUE(waitUntil([&] { return stored().value == QString::fromStdString(*user()->token()); }, 20000));
+
+  QPointer<UserController> ended = user();
+  user()->logout();
+  ASSERT_TRUE(waitUntil([&] { return ended.isNull() && screen() == Home::Screen::Login; }, 20000));
+  ASSERT_TRUE(waitUntil([&] { return !stored().value.has_value(); }, 20000));
+  EXPECT_TRUE(stored().available);
 }
 
 }  // namespace
