@@ -22,6 +22,7 @@
 #include "local_gateway/account_service.h"
 #include "model/numbered_json.h"
 #include "local_gateway/local_gateway.h"
+#include "pages/agreement/agreement_page.h"
 #include "pages/agreement/agreement_row.h"
 #include "pages/home/home_page.h"
 #include "pages/login/login_controller.h"
@@ -220,6 +221,44 @@ TEST_F(SessionFlowTest, InputChecksComeBeforeAnyRequest) {
     EXPECT_EQ(openToasts().value(0)->type(), ToastType::Warning);
   }
   EXPECT_TRUE(gateway_->received().empty());
+}
+
+TEST_F(SessionFlowTest, AgreementRowTogglesAndItsLinksOpenTheDocuments) {
+  setLegalBaseUrl({});
+  start();
+  AgreementRow* row = loginPage()->agreementRow();
+  EXPECT_FALSE(loginPage()->controller()->agreed());
+  QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(row->width() - 2, row->height() / 2));
+  EXPECT_TRUE(loginPage()->controller()->agreed()) << "a tap beside the links toggles the box";
+  EXPECT_TRUE(row->checkBox()->isChecked());
+  row->checkBox()->click();
+  EXPECT_FALSE(loginPage()->controller()->agreed());
+
+  const std::pair<QString, QString> docs[] = {{"服务协议.html", "Orbenta用户服务协议"},
+                                              {"隐私政策.html", "隐私政策"},
+                                              {"免责声明.html", "免责声明"}};
+  for (const auto& [file, title] : docs) {
+    row->openDocument(file);
+    auto* page = qobject_cast<AgreementPage*>(window_->navigator()->top());
+    ASSERT_NE(page, nullptr) << file.toStdString();
+    EXPECT_EQ(page->title(), title);
+    EXPECT_FALSE(page->html().isEmpty());
+    window_->navigator()->pop();
+  }
+  EXPECT_FALSE(loginPage()->controller()->agreed()) << "opening a document does not tick the box";
+
+  // A real tap on a link: it opens the document and leaves the box as it was.
+  QLabel* text = row->text();
+  const int y = text->fontMetrics().height() / 2 + 1;
+  AgreementPage* opened = nullptr;
+  for (int x = 1; x < text->width() && !opened; x += 6) {
+    QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(x, y));
+    opened = qobject_cast<AgreementPage*>(window_->navigator()->top());
+    if (!opened) loginPage()->controller()->agreed.set(false);
+  }
+  ASSERT_NE(opened, nullptr);
+  EXPECT_EQ(opened->title(), "Orbenta用户服务协议");
+  EXPECT_FALSE(loginPage()->controller()->agreed());
 }
 
 TEST_F(SessionFlowTest, WrongPasswordShowsTheGatewaysMessageAndStays) {
