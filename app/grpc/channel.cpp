@@ -92,21 +92,28 @@ bool usesPlaintext(const Endpoint& endpoint, bool allowPlaintext) {
   return allowPlaintext || isLoopbackHost(endpoint.host);
 }
 
-std::shared_ptr<grpc::Channel> gatewayChannel(const EndpointSetting& setting, std::string* error) {
+namespace {
+
+struct Connection {
+  std::shared_ptr<grpc::Channel> channel;
+  std::shared_ptr<GatewayStub> stub;
+};
+
+std::optional<Connection> connection(const EndpointSetting& setting, std::string* error) {
   auto endpoint = parseEndpoint(setting.address);
   if (!endpoint) {
     if (error) *error = "invalid gateway endpoint \"" + setting.address + "\"";
-    return nullptr;
+    return std::nullopt;
   }
   const bool plaintext = usesPlaintext(*endpoint, setting.allowPlaintext);
 
   // A channel is far cheaper to reuse than to build per call; an idle one drops its
   // connection after 300 s by itself, so keeping it around holds no connection open.
   static std::mutex mutex;
-  static std::map<std::tuple<std::string, bool>, std::shared_ptr<grpc::Channel>> channels;
+  static std::map<std::tuple<std::string, bool>, Connection> connections;
   std::lock_guard lock(mutex);
   auto key = std::make_tuple(endpoint->target(), plaintext);
-  if (auto it = channels.find(key); it != channels.end()) return it->second;
+  if (auto it = connections.find(key); it != connections.end()) return it->second;
 
   grpc::ChannelArguments args;
   args.SetInt(GRPC_ARG_CLIENT_IDLE_TIMEOUT_MS, 300 * 1000);
@@ -116,9 +123,23 @@ std::shared_ptr<grpc::Channel> gatewayChannel(const EndpointSetting& setting, st
   args.SetMaxReceiveMessageSize(kMaxReceiveBytes);
   auto credentials = plaintext ? grpc::InsecureChannelCredentials()
                                : grpc::SslCredentials(grpc::SslCredentialsOptions());
-  auto channel = grpc::CreateCustomChannel(endpoint->target(), credentials, args);
-  channels.emplace(key, channel);
-  return channel;
+  Connection c;
+  c.channel = grpc::CreateCustomChannel(endpoint->target(), credentials, args);
+  c.stub = goproto::quant::gateway_rpc::GatewayRpc::NewStub(c.channel);
+  connections.emplace(key, c);
+  return c;
+}
+
+}  // namespace
+
+std::shared_ptr<grpc::Channel> gatewayChannel(const EndpointSetting& setting, std::string* error) {
+  auto c = connection(setting, error);
+  return c ? c->channel : nullptr;
+}
+
+std::shared_ptr<GatewayStub> gatewayStub(const EndpointSetting& setting, std::string* error) {
+  auto c = connection(setting, error);
+  return c ? c->stub : nullptr;
 }
 
 EndpointSetting currentEndpoint() {

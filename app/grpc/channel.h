@@ -7,11 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "goproto/quant/gateway_rpc/gateway_rpc.grpc.pb.h"
 #include "grpc/gateway_host.h"
-
-namespace grpc {
-class Channel;
-}
 
 namespace velkan::gateway {
 
@@ -31,6 +28,11 @@ bool usesPlaintext(const Endpoint& endpoint, bool allowPlaintext);
 
 // The shared channel for an endpoint setting; nullptr with *error set when it is unusable.
 std::shared_ptr<grpc::Channel> gatewayChannel(const EndpointSetting& setting, std::string* error);
+
+// The shared service client on that channel (a client is thread-safe and costs a method
+// registration to build, so one serves every call).
+using GatewayStub = goproto::quant::gateway_rpc::GatewayRpc::Stub;
+std::shared_ptr<GatewayStub> gatewayStub(const EndpointSetting& setting, std::string* error);
 
 // The endpoint of the installed host, else the default.
 EndpointSetting currentEndpoint();

@@ -33,7 +33,7 @@ struct UnaryExchange {
   grpc::ClientContext context;
   Msg request;
   Msg reply;
-  std::unique_ptr<goproto::quant::gateway_rpc::GatewayRpc::Stub> stub;
+  std::shared_ptr<GatewayStub> stub;
 };
 
 using Done = std::function<void(const GatewayError*)>;
@@ -122,8 +122,8 @@ void sendUnary(const UnaryCommand& command, const google::protobuf::Message& req
   exchange->request.set_cmd(kUnaryOuterCmd);
 
   std::string channelError;
-  auto channel = gatewayChannel(currentEndpoint(), &channelError);
-  if (!channel) {
+  auto stub = gatewayStub(currentEndpoint(), &channelError);
+  if (!stub) {
     // Reported like any transport failure, and still asynchronously.
     postToUi([quiet, done, channelError] {
       if (!quiet) spdlog::error("网络错误，请稍后重试");
@@ -135,7 +135,7 @@ void sendUnary(const UnaryCommand& command, const google::protobuf::Message& req
   // A deadline keeps polls from piling up behind a gateway that stopped answering.
   exchange->context.set_deadline(std::chrono::system_clock::now() +
                                  transportSettings().unaryDeadline);
-  exchange->stub = goproto::quant::gateway_rpc::GatewayRpc::NewStub(channel);
+  exchange->stub = std::move(stub);
   exchange->stub->async()->Request(
       &exchange->context, &exchange->request, &exchange->reply,
       [exchange, response, quiet, done](grpc::Status status) {

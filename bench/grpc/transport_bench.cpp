@@ -68,13 +68,14 @@ Fixture& fixture() {
 void runGrpcRequest(benchmark::State& state, bool quiet) {
   auto& f = fixture();
   QObject context;
+  QEventLoop loop;
   for (auto _ : state) {
-    bool done = false, ok = false;
+    bool ok = false;
     gateway::grpcRequest(gateway::cmd::GATE_BIZ_HEARTBEAT_REQ_CMD, f.request,
                          {.context = &context, .quiet = quiet})
         .then([&ok] { ok = true; })
-        .finally([&done] { done = true; });
-    while (!done) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        .finally([&loop] { loop.quit(); });
+    loop.exec();  // the result always arrives later, on this loop
     if (!ok) state.SkipWithError("request failed");
   }
 }
@@ -145,7 +146,36 @@ void BM_BareUnaryAsync(benchmark::State& state) {
   }
 }
 
+// The same bare call with its result handed to the Qt event loop, as any call must be that
+// is not to block the UI: what remains between this and grpcRequest is the envelope and the
+// bookkeeping alone.
+void BM_BareUnaryToEventLoop(benchmark::State& state) {
+  auto& f = fixture();
+  Msg outer = bareEnvelope(f);
+  std::string error;
+  auto stub = goproto::quant::gateway_rpc::GatewayRpc::NewStub(
+      gateway::gatewayChannel(f.host->endpoint(), &error));
+  QEventLoop loop;
+  for (auto _ : state) {
+    grpc::ClientContext context;
+    Msg reply;
+    bool ok = false;
+    stub->async()->Request(&context, &outer, &reply, [&](grpc::Status status) {
+      QMetaObject::invokeMethod(
+          QCoreApplication::instance(),
+          [&, status] {
+            ok = status.ok() && reply.errmsg() == "suc";
+            loop.quit();
+          },
+          Qt::QueuedConnection);
+    });
+    loop.exec();
+    if (!ok) state.SkipWithError("bare call failed");
+  }
+}
+
 BENCHMARK(BM_BareUnary)->UseRealTime();
+BENCHMARK(BM_BareUnaryToEventLoop)->UseRealTime();
 BENCHMARK(BM_BareUnaryAsync)->UseRealTime();
 BENCHMARK(BM_GrpcRequest)->UseRealTime();
 BENCHMARK(BM_GrpcRequestQuiet)->UseRealTime();
@@ -161,13 +191,17 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
-    auto bare = times.find("BM_BareUnary/real_time");
-    if (bare == times.end()) return;
-    for (const char* name : {"BM_BareUnaryAsync/real_time", "BM_GrpcRequest/real_time",
-                             "BM_GrpcRequestQuiet/real_time"}) {
-      auto it = times.find(name);
-      if (it != times.end())
-        std::printf("%s / BM_BareUnary: %.3f\n", name, median(it->second) / median(bare->second));
+    auto ratio = [&](const char* name, const char* base) {
+      auto a = times.find(std::string(name) + "/real_time");
+      auto b = times.find(std::string(base) + "/real_time");
+      if (a != times.end() && b != times.end())
+        std::printf("%s / %s: %.3f\n", name, base, median(a->second) / median(b->second));
+    };
+    ratio("BM_BareUnaryAsync", "BM_BareUnary");
+    ratio("BM_BareUnaryToEventLoop", "BM_BareUnary");
+    for (const char* base : {"BM_BareUnary", "BM_BareUnaryToEventLoop"}) {
+      ratio("BM_GrpcRequest", base);
+      ratio("BM_GrpcRequestQuiet", base);
     }
   }
   static double median(std::vector<double> v) {
