@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -10,6 +11,40 @@
 #include "widgets/widgets.h"
 
 namespace velkan {
+namespace {
+
+// Watches the view's Show events and its window's Resize events.
+class WidthFollower : public QObject {
+ public:
+  WidthFollower(QWidget* view, std::function<void()> apply) : QObject(view), view_(view), apply_(std::move(apply)) {
+    view->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == view_ && event->type() == QEvent::Show) {
+      // The window can change when the view is moved into another one.
+      if (view_->window() != window_) {
+        if (window_) window_->removeEventFilter(this);
+        window_ = view_->window();
+        if (window_ != view_) window_->installEventFilter(this);
+      }
+      apply_();
+    } else if (watched == window_ && event->type() == QEvent::Resize) {
+      apply_();
+    }
+    return false;
+  }
+
+ private:
+  QWidget* view_;
+  QPointer<QWidget> window_;
+  std::function<void()> apply_;
+};
+
+}  // namespace
+
+void followWindowWidth(QWidget* view, std::function<void()> apply) { new WidthFollower(view, std::move(apply)); }
 
 FormContainer::FormContainer(QList<QWidget*> children, QWidget* parent) : QWidget(parent), frame_(new QFrame) {
   frame_->setObjectName(QStringLiteral("formCard"));
@@ -20,24 +55,10 @@ FormContainer::FormContainer(QList<QWidget*> children, QWidget* parent) : QWidge
   outer->addWidget(frame_, 0, Qt::AlignTop | Qt::AlignHCenter);
   for (QWidget* w : children) addRow(w);
   relayout();
+  followWindowWidth(this, [this] { relayout(); });
 }
 
 void FormContainer::addRow(QWidget* row) { rows_->addWidget(row); }
-
-void FormContainer::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  if (window() != watchedWindow_) {
-    if (watchedWindow_) watchedWindow_->removeEventFilter(this);
-    watchedWindow_ = window();
-    watchedWindow_->installEventFilter(this);
-  }
-  relayout();
-}
-
-bool FormContainer::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == watchedWindow_ && event->type() == QEvent::Resize) relayout();
-  return QWidget::eventFilter(watched, event);
-}
 
 void FormContainer::relayout() {
   const bool wide = lg(this);

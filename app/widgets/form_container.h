@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QList>
 #include <QPushButton>
+#include <functional>
 
 #include "framework/observable.h"
 
@@ -29,15 +30,10 @@ class FormContainer : public QWidget {
   bool isCard() const { return card_; }
   QFrame* frame() const { return frame_; }
 
- protected:
-  void showEvent(QShowEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
  private:
   void relayout();
   QFrame* frame_;
   QVBoxLayout* rows_;
-  QWidget* watchedWindow_ = nullptr;
   bool card_ = false;
 };
 
@@ -58,6 +54,10 @@ class SubmitButton : public QPushButton {
   Loading* spinner_;
   bool busy_ = false;
 };
+
+// Runs `apply` when `view` is shown and whenever its window is resized, for as long as `view`
+// lives: for layouts that change at the wide-window limit.
+void followWindowWidth(QWidget* view, std::function<void()> apply);
 
 // Keeps `edit` and `text` equal both ways for as long as `edit` lives; `text` must outlive it.
 void bindText(QLineEdit* edit, Rx<QString>& text);

@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "framework/page.h"
+#include "widgets/form_container.h"
 
 namespace velkan {
 
@@ -24,21 +25,7 @@ RootNestedNavigator::RootNestedNavigator(QWidget* child, QWidget* parent) : QWid
   column->setContentsMargins(0, 0, 0, 0);
   child->setParent(this);
   column->addWidget(child);
-}
-
-void RootNestedNavigator::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  if (window() != watchedWindow_) {
-    if (watchedWindow_) watchedWindow_->removeEventFilter(this);
-    watchedWindow_ = window();
-    watchedWindow_->installEventFilter(this);
-  }
-  apply();
-}
-
-bool RootNestedNavigator::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == watchedWindow_ && event->type() == QEvent::Resize) apply();
-  return QWidget::eventFilter(watched, event);
+  followWindowWidth(this, [this] { apply(); });
 }
 
 void RootNestedNavigator::apply() {

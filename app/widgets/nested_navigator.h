@@ -39,15 +39,10 @@ class RootNestedNavigator : public QWidget {
   // The nested frame, or nullptr on a narrow window.
   NestedNavigator* nested() const { return nested_; }
 
- protected:
-  void showEvent(QShowEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
  private:
   void apply();
   QPointer<QWidget> child_;
   NestedNavigator* nested_ = nullptr;
-  QWidget* watchedWindow_ = nullptr;
   bool decided_ = false;
   bool wide_ = false;
 };

@@ -1,6 +1,5 @@
 #include "pages/home/home_page.h"
 
-#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -10,6 +9,7 @@
 #include "controllers/user_controller.h"
 #include "pages/home/home_icons.h"
 #include "utils/notify/notify.h"
+#include "widgets/form_container.h"
 #include "widgets/nested_navigator.h"
 #include "widgets/widgets.h"
 
@@ -145,6 +145,7 @@ HomePage::HomePage(QWidget* parent) : Page(parent) {
 
   watch(this, [this] { showTab(); }, c_->index);
   applyWidth();
+  followWindowWidth(this, [this] { applyWidth(); });
 }
 
 void HomePage::showTab() {
@@ -164,21 +165,6 @@ void HomePage::showTab() {
   if (index < 0 || index >= homeTabs().size()) return;
   current_ = homeTabs()[index].page();
   area_->layout()->addWidget(current_);
-}
-
-void HomePage::showEvent(QShowEvent* event) {
-  Page::showEvent(event);
-  if (window() != watchedWindow_) {
-    if (watchedWindow_) watchedWindow_->removeEventFilter(this);
-    watchedWindow_ = window();
-    watchedWindow_->installEventFilter(this);
-  }
-  applyWidth();
-}
-
-bool HomePage::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == watchedWindow_ && event->type() == QEvent::Resize) applyWidth();
-  return Page::eventFilter(watched, event);
 }
 
 void HomePage::applyWidth() {

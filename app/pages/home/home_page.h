@@ -51,10 +51,6 @@ class HomePage : public Page {
   // What "退出" does: asks, then ends the session.
   void confirmLogout();
 
- protected:
-  void showEvent(QShowEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
  private:
   void showTab();
   void applyWidth();
@@ -68,7 +64,6 @@ class HomePage : public Page {
   QList<QAbstractButton*> barButtons_;
   QPointer<QWidget> current_;
   int shownIndex_ = -1;
-  QWidget* watchedWindow_ = nullptr;
 };
 
 }  // namespace velkan
