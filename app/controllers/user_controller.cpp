@@ -29,9 +29,14 @@ bool& restartPending() {
   return pending;
 }
 
-void forgetStoredToken() {
-  credentialStore().remove(kUserKey, nullptr, [](bool ok, const QString& error) {
-    if (!ok) spdlog::warn("could not remove the session token from the credential storage: {}", error.toStdString());
+// `tidyOnly`: a clean-up at start with nothing known to be stored, so a missing keychain is no news.
+void forgetStoredToken(bool tidyOnly = false) {
+  credentialStore().remove(kUserKey, nullptr, [tidyOnly](bool ok, const QString& error) {
+    if (ok) return;
+    if (tidyOnly)
+      spdlog::debug("credential storage not reachable: {}", error.toStdString());
+    else
+      spdlog::warn("could not remove the session token from the credential storage: {}", error.toStdString());
   });
 }
 
@@ -79,7 +84,7 @@ void UserController::init() {
   const QString saved = storage->value(kUserKey).toString();
   if (saved.isEmpty()) {
     // A token left behind by an interrupted logout must not outlive its session.
-    forgetStoredToken();
+    forgetStoredToken(true);
     loading.set(false);
     afterRestore();
     return;
