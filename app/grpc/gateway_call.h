@@ -8,7 +8,8 @@
 // Callbacks run on the UI thread, never inside the call that started the request. Once the
 // context object is destroyed nothing more is delivered and the callbacks are released, so
 // they may capture `this` of the context freely. `then` also accepts a callback without
-// arguments. Attach callbacks right away; a callback attached after the result has arrived
+// arguments. A failure the request function already showed needs no second message; where
+// a page needs the gateway's code: `if (e.isEnvelope() && e.code() == 8) ...`. Attach callbacks right away; a callback attached after the result has arrived
 // runs at once.
 
 #include <QObject>

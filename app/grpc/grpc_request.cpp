@@ -93,6 +93,7 @@ void readReply(const grpc::Status& status, const Msg& outer,
 void sendUnary(const UnaryCommand& command, const google::protobuf::Message& request,
                std::shared_ptr<google::protobuf::Message> response, bool quiet,
                std::function<void(const GatewayError*)> done) {
+  openUiGate();
   if (!quiet) {
     spdlog::info("grpcRequest {}\n{}", command.name, requestLogText(request));
     if (!command.serverAddr.empty()) spdlog::info("serverAddr: {}", command.serverAddr);

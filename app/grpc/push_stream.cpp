@@ -153,6 +153,7 @@ bool PushStream::start() {
     return false;
   }
 
+  detail::openUiGate();
   closeCall();  // never two calls at once
   lastCode_ = 0;
   firstMessage_ = true;

@@ -3,15 +3,38 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 
+#include <mutex>
+
 #include <google/protobuf/message.h>
 
 #include "model/masked_text.h"
 
 namespace velkan::gateway::detail {
 
+namespace {
+// gRPC threads may still report while the application shuts down; posting to an
+// application object that is being destroyed would crash, so posting goes through a gate
+// that its destructor closes first.
+std::mutex uiGateMutex;
+QCoreApplication* uiApp = nullptr;
+
+void closeUiGate() {
+  std::lock_guard lock(uiGateMutex);
+  uiApp = nullptr;
+}
+}  // namespace
+
+void openUiGate() {
+  auto* app = QCoreApplication::instance();
+  std::lock_guard lock(uiGateMutex);
+  if (uiApp == app || !app) return;
+  uiApp = app;
+  qAddPostRoutine(closeUiGate);
+}
+
 void postToUi(std::function<void()> f) {
-  if (auto* app = QCoreApplication::instance())
-    QMetaObject::invokeMethod(app, std::move(f), Qt::QueuedConnection);
+  std::lock_guard lock(uiGateMutex);
+  if (uiApp) QMetaObject::invokeMethod(uiApp, std::move(f), Qt::QueuedConnection);
 }
 
 std::string requestLogText(const google::protobuf::Message& request) {

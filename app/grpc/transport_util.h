@@ -11,8 +11,11 @@ class Message;
 
 namespace velkan::gateway::detail {
 
-// Runs f later on the UI thread; dropped when the application is already gone.
+// Runs f later on the UI thread; dropped once the application object is being destroyed.
 void postToUi(std::function<void()> f);
+// Called on the UI thread before a call starts: from then on postToUi reaches this thread,
+// until the application object's destruction begins.
+void openUiGate();
 
 // The request as it may appear in the log: secrets masked, never a reply payload.
 std::string requestLogText(const google::protobuf::Message& request);
