@@ -1,34 +1,10 @@
 #include "shell/routes.h"
 
-#include <QLabel>
-#include <QVBoxLayout>
-
-#include "controllers/session.h"
+#include "controllers/user_controller.h"
+#include "pages/home/home_page.h"
+#include "pages/login/login_page.h"
 
 namespace velkan {
-namespace {
-
-// Shown until the session's pages are plugged in: the app's name on an empty page.
-QWidget* namePage(const QString& caption) {
-  auto* page = new QWidget;
-  auto* column = new QVBoxLayout(page);
-  auto* name = new QLabel(QStringLiteral("Orbenta"));
-  QFont f = name->font();
-  f.setPixelSize(32);
-  f.setBold(true);
-  name->setFont(f);
-  auto* note = new QLabel(caption);
-  QPalette muted = note->palette();
-  muted.setColor(QPalette::WindowText, muted.color(QPalette::PlaceholderText));
-  note->setPalette(muted);
-  column->addStretch();
-  column->addWidget(name, 0, Qt::AlignHCenter);
-  column->addWidget(note, 0, Qt::AlignHCenter);
-  column->addStretch();
-  return page;
-}
-
-}  // namespace
 
 RootRoutes& rootRoutes() {
   static RootRoutes routes;
@@ -36,9 +12,9 @@ RootRoutes& rootRoutes() {
 }
 
 void installRoutes() {
-  setSessionFactory([] { return Registry::put(std::make_unique<Session>()); });
-  rootRoutes().loginPage = [] { return namePage(QStringLiteral("期货期权交易客户端")); };
-  rootRoutes().homePage = [] { return namePage(QStringLiteral("首页")); };
+  setSessionFactory([] { return Registry::put(std::make_unique<UserController>()); });
+  rootRoutes().loginPage = [] { return new LoginPage; };
+  rootRoutes().homePage = [] { return new HomePage; };
 }
 
 }  // namespace velkan

@@ -1,4 +1,5 @@
-// The general app service: session check, instrument search and order lists.
+// The general app service: instrument search and order lists (token renewal lives with the
+// account service).
 #include <algorithm>
 
 #include "command/admin_commands.h"
@@ -10,17 +11,6 @@ namespace velkan::local_gateway {
 void registerAdminService(LocalGateway& gateway) {
   using namespace goproto::quant::admin;
   auto& handlers = gateway.handlers();
-
-  handlers.on(gateway::cmd::TOKEN_AUTH_REQ_CMD,
-              [&gateway](const TokenAuthReq& req, const CallInfo&) {
-                TokenAuthRsp rsp;
-                if (auto session = gateway.sessions().find(req.token())) {
-                  rsp.set_ok(true);
-                  rsp.set_adminid(session->userId);
-                  rsp.set_token(session->token);
-                }
-                return HandlerResult::ok(rsp);
-              });
 
   handlers.on(gateway::cmd::GET_INSTRUMENT_CODE_LIST_REQ_CMD,
               [](const GetInstrumentCodeListReq& req, const CallInfo&) {

@@ -1,0 +1,243 @@
+#include "controllers/user_controller.h"
+
+#include <spdlog/spdlog.h>
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QTimer>
+
+#include "command/account_commands.h"
+#include "command/admin_commands.h"
+#include "controllers/app_controller.h"
+#include "controllers/credential_store.h"
+#include "framework/root.h"
+#include "framework/storage.h"
+#include "grpc/grpc_request.h"
+#include "grpc/push_stream.h"
+#include "model/numbered_json.h"
+#include "rules/account.h"
+#include "rules/admin_session.h"
+
+namespace velkan {
+namespace {
+
+const QString kUserKey = QStringLiteral("user");
+const QString kLastUserKey = QStringLiteral("last-user");
+
+bool& restartPending() {
+  static bool pending = false;
+  return pending;
+}
+
+// `tidyOnly`: a clean-up at start with nothing known to be stored, so a missing keychain is no news.
+void forgetStoredToken(bool tidyOnly = false) {
+  credentialStore().remove(kUserKey, nullptr, [tidyOnly](bool ok, const QString& error) {
+    if (ok) return;
+    if (tidyOnly)
+      spdlog::debug("credential storage not reachable: {}", error.toStdString());
+    else
+      spdlog::warn("could not remove the session token from the credential storage: {}", error.toStdString());
+  });
+}
+
+}  // namespace
+
+UserController* UserController::current() { return Registry::findOrNull<UserController>(); }
+
+std::optional<qint64> UserController::userId() const {
+  if (!loginInfo()) return std::nullopt;
+  return loginInfo()->accountinfo().id();
+}
+
+std::optional<std::string> UserController::token() const {
+  if (!loginInfo()) return std::nullopt;
+  return loginInfo()->token();
+}
+
+std::optional<QString> UserController::lastUsername() const {
+  if (!storage || !storage->contains(kLastUserKey)) return std::nullopt;
+  return storage->value(kLastUserKey).toString();
+}
+
+UserController::LoginReply UserController::withoutCredentials(const LoginReply& reply) {
+  LoginReply saved = reply;
+  saved.clear_token();
+  auto* account = saved.mutable_accountinfo();
+  account->clear_authsecret();
+  account->clear_password();
+  account->clear_salt();
+  account->clear_token();
+  account->clear_passcode();
+  account->clear_secretqrcodeurl();
+  if (!reply.has_accountinfo()) saved.clear_accountinfo();
+  return saved;
+}
+
+void UserController::setLoginInfo(std::optional<LoginReply> reply) {
+  const bool present = reply.has_value();
+  loginInfo.set(std::move(reply));
+  signedIn.set(present);
+}
+
+void UserController::init() {
+  storage = &velkan::storage();
+  const QString saved = storage->value(kUserKey).toString();
+  if (saved.isEmpty()) {
+    // A token left behind by an interrupted logout must not outlive its session.
+    forgetStoredToken(true);
+    loading.set(false);
+    afterRestore();
+    return;
+  }
+  LoginReply reply;
+  if (auto read = gateway::fromNumberedJson(saved.toStdString(), reply); !read) {
+    spdlog::warn("the saved session cannot be read: {}", read.error);
+    loading.set(false);
+    afterRestore();
+    return;
+  }
+  if (!reply.token().empty()) {
+    // An entry from before the token moved to the credential storage.
+    restoreWith(std::move(reply));
+    return;
+  }
+  credentialStore().read(kUserKey, this, [this, reply](const CredentialStore::ReadResult& r) mutable {
+    if (!r.value || r.value->isEmpty()) {
+      if (!r.available)
+        spdlog::warn("the saved session is not restored: credential storage unavailable ({})", r.error.toStdString());
+      else
+        spdlog::warn("the saved session is not restored: its token is missing");
+      storage->remove(kUserKey);
+      loading.set(false);
+      afterRestore();
+      return;
+    }
+    reply.set_token(r.value->toStdString());
+    restoreWith(std::move(reply));
+  });
+}
+
+void UserController::restoreWith(LoginReply reply) {
+  setLoginInfo(std::move(reply));
+  updateToken([this](bool goesOn) {
+    // When the renewal failed the session has ended and the restarted tree restores afresh.
+    if (!goesOn) return;
+    loading.set(false);
+    initUser().fail([](const gateway::GatewayError& e) {
+      spdlog::error("the restored session could not be started: {}", e.describe());
+    });
+    afterRestore();
+  });
+}
+
+void UserController::afterRestore() {
+  // The quiet version check belongs here once the upgrade service exists in the app.
+  spdlog::debug("session restore finished");
+}
+
+void UserController::updateToken(std::function<void(bool)> done) {
+  auto current = token();
+  if (!current) {
+    if (done) done(false);
+    return;
+  }
+  gateway::grpcRequest(gateway::cmd::TOKEN_AUTH_REQ_CMD, gateway::rules::admin::tokenAuthRequest(*current),
+                       {.context = this})
+      .then([this, done](const goproto::quant::admin::TokenAuthRsp& rsp) {
+        if (!loginInfo() || rsp.token().empty()) {
+          logout();
+          if (done) done(false);
+          return;
+        }
+        loginInfo.update([&](std::optional<LoginReply>& info) { info->set_token(rsp.token()); });
+        saveLoginInfo();
+        if (done) done(true);
+      })
+      .fail([this, done](const gateway::GatewayError& e) {
+        spdlog::warn("token renewal failed: {}", e.describe());
+        logout();
+        if (done) done(false);
+      });
+}
+
+gateway::GatewayCall<gateway::Done> UserController::initUser() {
+  gateway::GatewayPromise<gateway::Done> promise(this);
+  if (!loginInfo()) {
+    promise.reject(gateway::GatewayError::rejected("nobody is logged in"));
+    return promise.call();
+  }
+  gateway::startGrpcStream();
+  fetchUserDetail()
+      .then([promise] {
+        if (auto* app = Registry::findOrNull<AppController>()) app->initPush();
+        promise.resolve({});
+      })
+      .fail([promise](const gateway::GatewayError& e) { promise.reject(e); });
+  return promise.call();
+}
+
+gateway::GatewayCall<gateway::Done> UserController::fetchUserDetail() {
+  gateway::GatewayPromise<gateway::Done> promise(this);
+  gateway::grpcRequest(gateway::cmd::GET_ACCOUNT_DETAIL_INFO_REQ_CMD,
+                       gateway::rules::account::accountDetailRequest(userId()), {.context = this})
+      .then([this, promise](const goproto::quant::account::GetAccountInfoDetailRsp& rsp) {
+        accountDetail.set(rsp.info());
+        promise.resolve({});
+      })
+      .fail([promise](const gateway::GatewayError& e) { promise.reject(e); });
+  return promise.call();
+}
+
+void UserController::login(const LoginReply& reply) {
+  setLoginInfo(reply);
+  saveLoginInfo();
+  const std::string name = reply.accountinfo().name();
+  initUser()
+      .then([this, name] {
+        if (storage) storage->setValue(kLastUserKey, QString::fromStdString(name));
+      })
+      .fail([](const gateway::GatewayError& e) {
+        spdlog::error("the new session could not be started: {}", e.describe());
+      });
+}
+
+void UserController::saveLoginInfo() {
+  if (!loginInfo() || !storage) return;
+  const LoginReply& info = *loginInfo();
+  storage->setValue(kUserKey, QString::fromStdString(gateway::toNumberedJson(withoutCredentials(info))));
+  const std::string savedToken = info.token();
+  credentialStore().write(kUserKey, QString::fromStdString(savedToken), this,
+                          [this, savedToken](bool ok, const QString& error) {
+                            if (ok) return;
+                            spdlog::warn("the session is not remembered: credential storage unavailable ({})",
+                                         error.toStdString());
+                            // Without its token the saved entry could never be restored.
+                            if (storage && token() == savedToken) storage->remove(kUserKey);
+                          });
+}
+
+void UserController::logout() {
+  if (storage) {
+    storage->remove(kUserKey);
+    forgetStoredToken();
+  }
+  setLoginInfo(std::nullopt);
+  accountDetail.set(std::nullopt);
+  gateway::stopGrpcStream();
+  // The tree (and this controller with it) is rebuilt on the next turn of the event loop, so
+  // whoever called this returns into objects that still exist.
+  if (restartPending()) return;
+  restartPending() = true;
+  QTimer::singleShot(0, qApp, [self = QPointer<UserController>(this)] {
+    restartPending() = false;
+    // Gone already: the tree was rebuilt meanwhile and this session has nothing left to end.
+    if (self) restartApp();
+  });
+}
+
+void UserController::unregister() {
+  if (storage) storage->remove(kLastUserKey);
+  logout();
+}
+
+}  // namespace velkan

@@ -1,0 +1,68 @@
+#pragma once
+// The user's session: the login reply with the account record and the session token.
+//
+//   auto* user = velkan::UserController::current();         // nullptr before the app starts
+//   if (user && user->loginInfo()) id = user->loginInfo()->accountinfo().id();
+//   user->login(reply);                                      // after a login or registration
+//   user->logout();                                          // ends it and restarts the tree
+//
+// The saved session lives in the settings store under "user" without any credential; the
+// token goes to the operating system's credential storage under the same name. When that
+// storage is unavailable the session is simply not remembered.
+
+#include <QSettings>
+#include <QString>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "controllers/session.h"
+#include "goproto/quant/account/account.pb.h"
+#include "grpc/gateway_call.h"
+
+namespace velkan {
+
+class UserController : public Session {
+  Q_OBJECT
+ public:
+  using LoginReply = goproto::quant::account::AccountLoginRsp;
+  using AccountDetail = goproto::quant::account::AccountDetailInfo;
+
+  // The registered session, or nullptr.
+  static UserController* current();
+
+  QSettings* storage = nullptr;
+  Rx<std::optional<LoginReply>> loginInfo;
+  Rx<std::optional<AccountDetail>> accountDetail;
+
+  void restore() override { init(); }
+  std::optional<qint64> userId() const override;
+  std::optional<std::string> token() const override;
+
+  // Restores the saved session and renews its token.
+  void init();
+  // Replaces the token by a fresh one; on any failure the session ends. `done` gets whether
+  // the session goes on.
+  void updateToken(std::function<void(bool)> done = {});
+  // Starts what a session needs: push stream, account detail, notification services.
+  gateway::GatewayCall<gateway::Done> initUser();
+  gateway::GatewayCall<gateway::Done> fetchUserDetail();
+  // Takes a login reply as the new session.
+  void login(const LoginReply& reply);
+  void saveLoginInfo();
+  // Ends the session: forgets it, stops the push stream and restarts the app's tree.
+  void logout() override;
+  // After the account was deleted: forgets the last user name too.
+  void unregister();
+  std::optional<QString> lastUsername() const;
+
+  // The saved form of a login reply: no token and no credential of the account record.
+  static LoginReply withoutCredentials(const LoginReply& reply);
+
+ private:
+  void setLoginInfo(std::optional<LoginReply> reply);
+  void restoreWith(LoginReply reply);
+  void afterRestore();
+};
+
+}  // namespace velkan

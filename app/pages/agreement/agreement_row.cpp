@@ -1,0 +1,47 @@
+#include "pages/agreement/agreement_row.h"
+
+#include <QHBoxLayout>
+#include <QMouseEvent>
+
+#include "framework/page.h"
+#include "pages/agreement/agreement_page.h"
+
+namespace velkan {
+
+AgreementRow::AgreementRow(Rx<bool>& agreed, QWidget* parent)
+    : QWidget(parent), agreed_(agreed), box_(new QCheckBox), text_(new QLabel) {
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(4);
+  row->addWidget(box_);
+  row->addWidget(text_, 1);
+  setCursor(Qt::PointingHandCursor);
+
+  const QString link = palette().color(QPalette::Highlight).name();
+  QString html = QStringLiteral("我已阅读并接受");
+  QStringList links;
+  for (const auto& doc : loginAgreements())
+    links << QStringLiteral("<a href=\"%1\" style=\"color:%2;text-decoration:none\">%3</a>")
+                 .arg(doc.file.toHtmlEscaped(), link, doc.link.toHtmlEscaped());
+  text_->setText(html + links.join(QStringLiteral("、")));
+  text_->setTextFormat(Qt::RichText);
+  text_->setWordWrap(true);
+  text_->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+  connect(text_, &QLabel::linkActivated, this, &AgreementRow::openDocument);
+
+  connect(box_, &QCheckBox::clicked, this, [this](bool checked) { agreed_.set(checked); });
+  watch(this, [this] { box_->setChecked(agreed_()); }, agreed_);
+}
+
+void AgreementRow::openDocument(const QString& file) {
+  for (const auto& doc : loginAgreements())
+    if (doc.file == file) to(this, new AgreementPage(doc.file, doc.title));
+}
+
+void AgreementRow::mouseReleaseEvent(QMouseEvent* event) {
+  // Taps on the text outside the links reach the row too.
+  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) agreed_.set(!agreed_());
+  QWidget::mouseReleaseEvent(event);
+}
+
+}  // namespace velkan

@@ -1,0 +1,15 @@
+#pragma once
+// The tab and logout icons, drawn in the rounded style of the navigation.
+
+#include <QIcon>
+
+namespace velkan::home_icons {
+
+QIcon star();
+QIcon chartLine();
+QIcon swapCircle();
+QIcon puzzle();
+QIcon person();
+QIcon logout();
+
+}  // namespace velkan::home_icons

@@ -1,0 +1,107 @@
+#include "pages/reset_password/reset_password_page.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include "command/account_commands.h"
+#include "controllers/user_controller.h"
+#include "grpc/grpc_request.h"
+#include "rules/account.h"
+#include "utils/notify/notify.h"
+#include "widgets/form_container.h"
+#include "widgets/sms_code.h"
+
+namespace velkan {
+
+namespace {
+
+bool signedIn() {
+  auto* user = UserController::current();
+  return user && user->loginInfo();
+}
+
+}  // namespace
+
+void ResetPasswordController::onInit() {
+  auto* user = UserController::current();
+  username.set(user && user->loginInfo() ? QString::fromStdString(user->loginInfo()->accountinfo().name()) : QString());
+}
+
+void ResetPasswordController::submit() {
+  if (username().isEmpty()) return message(QStringLiteral("请输入用户名"));
+  if (phone().isEmpty()) return message(QStringLiteral("请输入手机号"));
+  if (password().isEmpty()) return message(QStringLiteral("请输入新密码"));
+  if (password() != confirmPassword()) return message(QStringLiteral("两次输入的密码不匹配"));
+  if (smsCode().isEmpty()) return message(QStringLiteral("请输入验证码"));
+  gateway::grpcRequest(gateway::cmd::PASSWORD_RESET_REQ_CMD,
+                       gateway::rules::account::passwordResetRequest(username().toStdString(), password().toStdString(),
+                                                                     phone().toStdString(), smsCode().toStdString()),
+                       {.context = this})
+      .then([this] {
+        // Cleared first: closing the page lets go of this controller.
+        phone.set({});
+        password.set({});
+        confirmPassword.set({});
+        smsCode.set({});
+        message(QStringLiteral("密码修改成功"));
+        if (close) close();
+      });
+}
+
+ResetPasswordPage::ResetPasswordPage(QWidget* parent) : Page(parent) {
+  c_ = useController(std::make_unique<ResetPasswordController>());
+  c_->close = [this] { pop(this); };
+  const bool session = signedIn();
+
+  password_ = new QLineEdit;
+  confirm_ = new QLineEdit;
+  for (QLineEdit* e : {password_, confirm_}) {
+    e->setEchoMode(QLineEdit::Password);
+    e->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhNoPredictiveText | Qt::ImhSensitiveData);
+  }
+  phone_ = new QLineEdit;
+  phone_->setInputMethodHints(Qt::ImhDialableCharactersOnly);
+  sms_ = new QLineEdit;
+  // Without a session the name is typed; with one the SMS goes to the logged-in user.
+  QLineEdit* nameSource = new QLineEdit(this);
+  nameSource->hide();
+  if (!session) {
+    delete nameSource;
+    username_ = new QLineEdit;
+    nameSource = username_;
+  }
+  bindText(nameSource, c_->username);
+  smsCode_ = new SmsCode(sms_, phone_, nameSource);
+  submit_ = new SubmitButton(QStringLiteral("提交"));
+
+  QList<QWidget*> rows;
+  if (username_) rows << labeled(QStringLiteral("用户名"), username_);
+  rows << labeled(QStringLiteral("新密码"), password_) << labeled(QStringLiteral("确认密码"), confirm_)
+       << labeled(QStringLiteral("手机号码"), phone_) << labeled(QStringLiteral("短信验证码"), smsCode_) << submit_;
+
+  QWidget* body;
+  if (!session) {
+    body = new FormContainer(rows);
+  } else {
+    body = new QWidget;
+    auto* outer = new QHBoxLayout(body);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* column = new QWidget;
+    column->setMaximumWidth(480);
+    auto* list = new QVBoxLayout(column);
+    list->setContentsMargins(0, 0, 0, 0);
+    list->setSpacing(16);
+    for (QWidget* w : rows) list->addWidget(w);
+    outer->addWidget(column, 1, Qt::AlignTop | Qt::AlignHCenter);
+  }
+  titledScrollPage(this, QStringLiteral("修改密码"), body);
+
+  bindText(password_, c_->password);
+  bindText(confirm_, c_->confirmPassword);
+  bindText(phone_, c_->phone);
+  bindText(sms_, c_->smsCode);
+  // The button stays enabled while the request runs.
+  connect(submit_, &QPushButton::clicked, this, [this] { c_->submit(); });
+}
+
+}  // namespace velkan

@@ -1,0 +1,142 @@
+#include "widgets/form_container.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "framework/page.h"
+#include "widgets/widgets.h"
+
+namespace velkan {
+namespace {
+
+// Watches the view's Show events and its window's Resize events.
+class WidthFollower : public QObject {
+ public:
+  WidthFollower(QWidget* view, std::function<void()> apply) : QObject(view), view_(view), apply_(std::move(apply)) {
+    view->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == view_ && event->type() == QEvent::Show) {
+      // The window can change when the view is moved into another one.
+      if (view_->window() != window_) {
+        if (window_) window_->removeEventFilter(this);
+        window_ = view_->window();
+        if (window_ != view_) window_->installEventFilter(this);
+      }
+      apply_();
+    } else if (watched == window_ && event->type() == QEvent::Resize) {
+      apply_();
+    }
+    return false;
+  }
+
+ private:
+  QWidget* view_;
+  QPointer<QWidget> window_;
+  std::function<void()> apply_;
+};
+
+}  // namespace
+
+void followWindowWidth(QWidget* view, std::function<void()> apply) { new WidthFollower(view, std::move(apply)); }
+
+FormContainer::FormContainer(QList<QWidget*> children, QWidget* parent) : QWidget(parent), frame_(new QFrame) {
+  frame_->setObjectName(QStringLiteral("formCard"));
+  rows_ = new QVBoxLayout(frame_);
+  rows_->setSpacing(16);
+  auto* outer = new QHBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->addWidget(frame_, 0, Qt::AlignTop | Qt::AlignHCenter);
+  for (QWidget* w : children) addRow(w);
+  relayout();
+  followWindowWidth(this, [this] { relayout(); });
+}
+
+void FormContainer::addRow(QWidget* row) { rows_->addWidget(row); }
+
+void FormContainer::relayout() {
+  const bool wide = lg(this);
+  card_ = wide;
+  auto* outer = static_cast<QHBoxLayout*>(layout());
+  if (wide) {
+    frame_->setFixedWidth(480);
+    rows_->setContentsMargins(32, 48, 32, 24);
+    frame_->setFrameShape(QFrame::StyledPanel);
+    frame_->setStyleSheet(QStringLiteral(
+        "#formCard{background:palette(base);border:1px solid palette(mid);border-radius:12px;}"));
+    outer->setAlignment(frame_, Qt::AlignTop | Qt::AlignHCenter);
+  } else {
+    frame_->setMinimumWidth(0);
+    frame_->setMaximumWidth(QWIDGETSIZE_MAX);
+    rows_->setContentsMargins(0, 0, 0, 0);
+    frame_->setFrameShape(QFrame::NoFrame);
+    frame_->setStyleSheet({});
+    outer->setAlignment(frame_, Qt::AlignTop);
+  }
+}
+
+SubmitButton::SubmitButton(const QString& text, QWidget* parent)
+    : QPushButton(text, parent), text_(text), spinner_(new Loading(this)) {
+  setFixedHeight(40);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  setDefault(true);
+  spinner_->hide();
+}
+
+void SubmitButton::setBusy(bool busy) {
+  busy_ = busy;
+  setEnabled(!busy);
+  setText(busy ? QString() : text_);
+  spinner_->setVisible(busy);
+  spinner_->move((width() - spinner_->width()) / 2, (height() - spinner_->height()) / 2);
+}
+
+void SubmitButton::resizeEvent(QResizeEvent* event) {
+  QPushButton::resizeEvent(event);
+  spinner_->move((width() - spinner_->width()) / 2, (height() - spinner_->height()) / 2);
+}
+
+QWidget* titledScrollPage(QWidget* page, const QString& title, QWidget* content) {
+  auto* column = new QVBoxLayout(page);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  column->addWidget(new AppBar(title));
+  auto* scroll = new QScrollArea;
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  auto* body = new QWidget;
+  auto* inner = new QVBoxLayout(body);
+  inner->setContentsMargins(16, 16, 16, 16);
+  inner->addWidget(content);
+  inner->addStretch();
+  scroll->setWidget(body);
+  column->addWidget(scroll, 1);
+  return page;
+}
+
+void bindText(QLineEdit* edit, Rx<QString>& text) {
+  QObject::connect(edit, &QLineEdit::textChanged, edit, [&text](const QString& now) { text.set(now); });
+  watch(edit, [edit, &text] {
+    if (edit->text() != text()) edit->setText(text());
+  }, text);
+}
+
+QWidget* labeled(const QString& label, QWidget* input) {
+  auto* box = new QWidget;
+  auto* column = new QVBoxLayout(box);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(4);
+  auto* caption = new QLabel(label);
+  caption->setObjectName(QStringLiteral("fieldLabel"));
+  column->addWidget(caption);
+  column->addWidget(input);
+  return box;
+}
+
+}  // namespace velkan

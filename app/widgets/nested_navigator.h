@@ -1,0 +1,55 @@
+#pragma once
+// Navigation areas of their own: pages opened from inside one stay inside it.
+//
+//   layout->addWidget(new velkan::RootNestedNavigator(new QuotesView));   // a tab's content
+//   velkan::to(viewInside, new DetailPage);        // opens inside the nearest area
+//   velkan::toRoot(viewInside, new RegisterPage);  // covers the whole window
+
+#include <QPalette>
+#include <QPointer>
+#include <QWidget>
+#include <optional>
+
+namespace velkan {
+
+class Navigator;
+
+// A frame with its own navigation stack whose first page is `child`; clipped to its bounds.
+// With a theme (a palette here) the frame and its pages use it, else the surrounding one.
+class NestedNavigator : public QWidget {
+  Q_OBJECT
+ public:
+  explicit NestedNavigator(QWidget* child, std::optional<QPalette> theme = std::nullopt, QWidget* parent = nullptr);
+  Navigator* navigator() const { return nav_; }
+  QWidget* child() const { return child_; }
+
+ private:
+  Navigator* nav_;
+  QPointer<QWidget> child_;
+};
+
+// On a wide window a NestedNavigator around `child`, so that detail pages open next to the
+// navigation rail; on a narrow one the page itself, whose pages then cover the whole window.
+// The choice follows the window across the width limit while the child keeps its state.
+class RootNestedNavigator : public QWidget {
+  Q_OBJECT
+ public:
+  explicit RootNestedNavigator(QWidget* child, QWidget* parent = nullptr);
+  QWidget* child() const { return child_; }
+  // The nested frame, or nullptr on a narrow window.
+  NestedNavigator* nested() const { return nested_; }
+
+ private:
+  void apply();
+  QPointer<QWidget> child_;
+  NestedNavigator* nested_ = nullptr;
+  bool decided_ = false;
+  bool wide_ = false;
+};
+
+// The outermost navigator above `context` (the root window's), or nullptr.
+Navigator* rootNavigatorOf(QWidget* context);
+// Pushes `page` on the root navigator, so that it covers the whole window.
+void toRoot(QWidget* context, QWidget* page);
+
+}  // namespace velkan

@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QPointer>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include "framework/overlay.h"
+#include "framework/page.h"
+#include "pages/home/home_page.h"
+#include "qt_app.h"
+#include "widgets/form_container.h"
+#include "widgets/nested_navigator.h"
+
+namespace velkan {
+namespace {
+
+bool shows(QWidget* w, const QString& text) {
+  for (QLabel* l : w->findChildren<QLabel*>())
+    if (l->text() == text && l->isVisible()) return true;
+  return false;
+}
+
+class HomePageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::app();
+    window_ = std::make_unique<QWidget>();
+    auto* column = new QVBoxLayout(window_.get());
+    column->setContentsMargins(0, 0, 0, 0);
+    nav_ = new Navigator;
+    column->addWidget(nav_);
+    setRootWindow(window_.get());
+  }
+  void TearDown() override {
+    setRootWindow(nullptr);
+    window_.reset();
+    Registry::reset();
+    test::flushDeletes();
+  }
+  HomePage* open(int width) {
+    window_->resize(width, 800);
+    auto* home = new HomePage;
+    nav_->push(home);
+    window_->show();
+    test::waitUntil([] { return false; }, 20);
+    return home;
+  }
+  void resize(int width) {
+    window_->resize(width, 800);
+    test::waitUntil([] { return false; }, 20);
+  }
+
+  std::unique_ptr<QWidget> window_;
+  Navigator* nav_ = nullptr;
+};
+
+TEST_F(HomePageTest, TabsStartAtTheFirstAndOnlyTheSelectedPageExists) {
+  ASSERT_EQ(homeTabs().size(), 5);
+  const QStringList labels = {"智选", "行情", "交易", "策略", "我的"};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(homeTabs()[i].label, labels[i]);
+
+  HomePage* home = open(1280);
+  EXPECT_EQ(home->controller()->index(), 0);
+  EXPECT_TRUE(home->railButtons()[0]->isChecked());
+  QPointer<QWidget> first = home->current();
+  EXPECT_TRUE(shows(first, "智选"));
+
+  home->railButtons()[1]->click();
+  test::waitUntil([] { return false; }, 20);
+  test::flushDeletes();
+  EXPECT_TRUE(first.isNull()) << "the previous tab's page ends";
+  EXPECT_TRUE(shows(home->current(), "行情"));
+  home->railButtons()[0]->click();
+  test::waitUntil([] { return false; }, 20);
+  test::flushDeletes();
+  EXPECT_TRUE(shows(home->current(), "智选"));
+  EXPECT_EQ(home->findChildren<RootNestedNavigator*>().size(), 1);
+}
+
+TEST_F(HomePageTest, RailOnWideWindowsBottomBarOnNarrowOnesAndTheTabStays) {
+  HomePage* home = open(1280);
+  home->railButtons()[2]->click();
+  QPointer<QWidget> page = home->current();
+  EXPECT_TRUE(home->rail()->isVisible());
+  EXPECT_FALSE(home->bottomBar()->isVisible());
+  EXPECT_TRUE(home->logoutButton()->isVisible());
+
+  resize(1024);  // not wider than 1024: narrow
+  EXPECT_FALSE(home->rail()->isVisible());
+  EXPECT_TRUE(home->bottomBar()->isVisible());
+  EXPECT_TRUE(home->barButtons()[2]->isChecked());
+  EXPECT_EQ(home->current(), page.data());
+
+  home->barButtons()[4]->click();
+  resize(1025);
+  EXPECT_TRUE(home->rail()->isVisible());
+  EXPECT_TRUE(home->railButtons()[4]->isChecked());
+  EXPECT_EQ(home->controller()->index(), 4);
+}
+
+TEST_F(HomePageTest, DetailPagesStayInTheTabAreaOnlyOnWideWindows) {
+  HomePage* home = open(1280);
+  auto* nested = home->current()->findChild<RootNestedNavigator*>();
+  if (!nested) nested = qobject_cast<RootNestedNavigator*>(home->current());
+  ASSERT_NE(nested, nullptr);
+  ASSERT_NE(nested->nested(), nullptr);
+  auto* detail = new Page;
+  to(nested->child(), detail);
+  EXPECT_EQ(nested->nested()->navigator()->top(), detail);
+  EXPECT_EQ(nav_->top(), home) << "the rail stays";
+  EXPECT_TRUE(home->rail()->isVisible());
+
+  resize(800);
+  EXPECT_EQ(nested->nested(), nullptr);
+  auto* cover = new Page;
+  to(nested->child(), cover);
+  EXPECT_EQ(nav_->top(), cover) << "a narrow window's detail covers the bottom bar";
+  EXPECT_FALSE(home->bottomBar()->isVisible());
+}
+
+TEST_F(HomePageTest, RebuiltHomeKeepsItsTabAndRegistersSharedControllersOnce) {
+  int registrations = 0;
+  addHomeSharedController([&] { ++registrations; });
+  HomePage* home = open(1280);
+  home->railButtons()[3]->click();
+  nav_->replaceAll(new HomePage);  // what a rebuild of the root page does
+  test::flushDeletes();
+  auto* again = qobject_cast<HomePage*>(nav_->top());
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->controller()->index(), 3);
+  EXPECT_EQ(registrations, 1);
+}
+
+TEST_F(HomePageTest, LogoutCancelledDoesNothing) {
+  HomePage* home = open(1280);
+  home->logoutButton()->click();
+  ASSERT_EQ(Overlay::open().size(), 1);
+  for (QPushButton* b : Overlay::open()[0]->findChildren<QPushButton*>())
+    if (b->text() == "取消") b->click();
+  test::waitUntil([] { return false; }, 30);
+  EXPECT_TRUE(Overlay::open().isEmpty());
+  EXPECT_EQ(nav_->top(), home);
+}
+
+TEST(FormContainerTest, CardOnWideWindowsPlainColumnOnNarrowOnes) {
+  test::app();
+  QWidget window;
+  auto* column = new QVBoxLayout(&window);
+  auto* form = new FormContainer({new QLabel("a"), new QLabel("b")});
+  column->addWidget(form);
+  window.resize(1280, 800);
+  window.show();
+  test::waitUntil([] { return false; }, 20);
+  EXPECT_TRUE(form->isCard());
+  EXPECT_EQ(form->frame()->width(), 480);
+  window.resize(700, 800);
+  test::waitUntil([] { return false; }, 20);
+  EXPECT_FALSE(form->isCard());
+  EXPECT_GT(form->frame()->width(), 480);
+}
+
+}  // namespace
+}  // namespace velkan

@@ -1,0 +1,624 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QLabel>
+#include <QPointer>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUuid>
+#include <cstdlib>
+#include <set>
+
+#include <spdlog/spdlog.h>
+
+#include "controllers/app_controller.h"
+#include "controllers/app_gateway_host.h"
+#include "controllers/credential_store.h"
+#include "controllers/user_controller.h"
+#include "framework/overlay.h"
+#include "framework/storage.h"
+#include "grpc/push_stream.h"
+#include "local_gateway/account_service.h"
+#include "model/numbered_json.h"
+#include "local_gateway/local_gateway.h"
+#include "pages/agreement/agreement_page.h"
+#include "pages/agreement/agreement_row.h"
+#include "pages/home/home_page.h"
+#include "pages/login/login_controller.h"
+#include "pages/login/login_page.h"
+#include "pages/register/register_page.h"
+#include "pages/reset_password/reset_password_page.h"
+#include "pages/unregister/unregister_page.h"
+#include "qt_app.h"
+#include "shell/app_window.h"
+#include "shell/routes.h"
+#include "utils/log/log.h"
+#include "utils/notify/notify.h"
+#include "widgets/form_container.h"
+#include "widgets/nested_navigator.h"
+#include "widgets/sms_code.h"
+
+namespace velkan {
+namespace {
+
+using local_gateway::LocalGateway;
+using test::waitUntil;
+
+class SessionFlowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::app();
+    QStandardPaths::setTestModeEnabled(true);
+    ASSERT_TRUE(dir_.isValid());
+    setStorageFile(dir_.filePath("settings.ini"));
+    store_ = std::make_shared<MemoryCredentialStore>();
+    setCredentialStore(store_);
+    gateway_ = std::make_unique<LocalGateway>(
+        local_gateway::GatewayOptions{.port = 0, .dataDir = dir_.filePath("gateway").toStdString()});
+    ASSERT_TRUE(gateway_->start());
+    gateway::setGatewayHost(
+        std::make_shared<AppGatewayHost>(gateway::EndpointSetting{gateway_->endpoint(), false}));
+    AppController::setStartWidthForTests(1280);
+    installRoutes();
+  }
+  void TearDown() override {
+    window_.reset();
+    gateway::stopGrpcStream();
+    Registry::reset();
+    test::flushDeletes();
+    gateway::setGatewayHost(nullptr);
+    gateway_.reset();
+    setCredentialStore(nullptr);
+    dropLogsUntilInit();
+  }
+
+  local_gateway::AccountService& accounts() { return *local_gateway::accountService(*gateway_); }
+
+  // Starts the app as the program does and waits for the login or home page.
+  void start(int width = 1280) {
+    window_ = std::make_unique<AppWindow>();
+    window_->resize(width, 800);
+    window_->show();
+    ASSERT_TRUE(waitUntil([&] { return screen() == Home::Screen::Login || screen() == Home::Screen::Home; }, 20000));
+  }
+  // The program ends and starts again with the same settings and credential storage.
+  void restart(int width = 1280) {
+    window_.reset();
+    gateway::stopGrpcStream();
+    Registry::reset();
+    test::flushDeletes();
+    start(width);
+  }
+  Home::Screen screen() const {
+    return window_ && window_->home() ? window_->home()->screen() : Home::Screen::None;
+  }
+  LoginPage* loginPage() const { return window_->home()->findChild<LoginPage*>(); }
+  HomePage* homePage() const { return window_->home()->findChild<HomePage*>(); }
+  UserController* user() const { return UserController::current(); }
+
+  static QStringList toastTitles() {
+    QStringList out;
+    for (Toast* t : openToasts()) out << t->title();
+    return out;
+  }
+  static void dismissToasts() {
+    for (Toast* t : openToasts()) t->dismiss();
+  }
+  static Overlay* overlayTitled(const QString& title) {
+    for (Overlay* o : Overlay::open())
+      for (QLabel* l : o->findChildren<QLabel*>())
+        if (l->text() == title) return o;
+    return nullptr;
+  }
+  static void press(Overlay* o, const QString& button) {
+    for (QPushButton* b : o->findChildren<QPushButton*>())
+      if (b->text() == button) return b->click();
+    ADD_FAILURE() << "no button " << button.toStdString();
+  }
+
+  void fillLogin(const QString& identity, const QString& password, int type = 0) {
+    LoginPage* page = loginPage();
+    ASSERT_NE(page, nullptr);
+    page->loginTypeChoice()->button(type)->click();
+    page->identityInput()->setText(identity);
+    page->passwordInput()->setText(password);
+    if (!page->controller()->agreed()) page->agreementRow()->checkBox()->click();
+  }
+  void logIn(const QString& identity = "demo", const QString& password = "demo123", int type = 0) {
+    fillLogin(identity, password, type);
+    loginPage()->loginButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return screen() == Home::Screen::Home; }, 20000)) << toastTitles().join(",").toStdString();
+    ASSERT_TRUE(waitUntil([&] { return user()->accountDetail().has_value(); }, 20000));
+  }
+
+  // Every token the gateway has seen on a request, and the one the session holds now.
+  std::set<std::string> tokensSeen() const {
+    std::set<std::string> out;
+    for (const auto& m : gateway_->received())
+      if (!m.logininfo().token().empty()) out.insert(m.logininfo().token());
+    if (UserController::current() && UserController::current()->token()) out.insert(*UserController::current()->token());
+    return out;
+  }
+  void expectNoTokenWritten(const std::set<std::string>& tokens) {
+    ASSERT_FALSE(tokens.empty());
+    storage().sync();
+    QFile settings(storageFile());
+    ASSERT_TRUE(settings.open(QIODevice::ReadOnly));
+    const QByteArray settingsText = settings.readAll();
+    spdlog::default_logger()->flush();
+    QFile log(logFilePath());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << logFilePath().toStdString();
+    const QByteArray logText = log.readAll();
+    EXPECT_TRUE(logText.contains("ACCOUNT_LOGIN_REQ_CMD")) << "the requests are logged";
+    for (const auto& t : tokens) {
+      EXPECT_FALSE(settingsText.contains(QByteArray::fromStdString(t))) << "token in the settings file";
+      EXPECT_FALSE(logText.contains(QByteArray::fromStdString(t))) << "token in the log";
+    }
+  }
+
+  QTemporaryDir dir_;
+  std::shared_ptr<MemoryCredentialStore> store_;
+  std::unique_ptr<LocalGateway> gateway_;
+  std::unique_ptr<AppWindow> window_;
+};
+
+TEST_F(SessionFlowTest, LogInByUserNameKeepsTheTokenOutOfSettingsAndLog) {
+  start();
+  ASSERT_EQ(screen(), Home::Screen::Login);
+  logIn("demo", "demo123");
+  EXPECT_EQ(user()->loginInfo()->accountinfo().name(), "demo");
+  ASSERT_TRUE(waitUntil([&] { return gateway_->openStreams() == 1; }, 20000)) << "push stream opens";
+  EXPECT_EQ(storage().value("last-user").toString(), "demo");
+  ASSERT_TRUE(waitUntil([&] { return store_->peek("user").has_value(); }));
+  EXPECT_EQ(store_->peek("user")->toStdString(), *user()->token());
+  EXPECT_TRUE(storage().contains("user"));
+  EXPECT_EQ(loginPage(), nullptr);
+  // The form is cleared for the next time.
+  auto* login = Registry::findOrNull<LoginController>();
+  ASSERT_NE(login, nullptr);
+  EXPECT_TRUE(login->identity().isEmpty());
+  EXPECT_TRUE(login->password().isEmpty());
+  expectNoTokenWritten(tokensSeen());
+}
+
+TEST_F(SessionFlowTest, LogInByPhoneSendsThePhoneAsBothFields) {
+  start();
+  logIn("13800000000", "demo123", 1);
+  EXPECT_EQ(user()->loginInfo()->accountinfo().name(), "demo");
+  bool found = false;
+  for (const auto& m : gateway_->received()) {
+    if (m.cmd() != 4407) continue;
+    goproto::quant::account::AccountLoginReq req;
+    ASSERT_TRUE(req.ParseFromString(m.body()));
+    EXPECT_EQ(req.username(), "13800000000");
+    EXPECT_EQ(req.phone(), "13800000000");
+    EXPECT_EQ(req.logintype(), 1);
+    found = true;
+  }
+  EXPECT_TRUE(found);
+}
+
+TEST_F(SessionFlowTest, InputChecksComeBeforeAnyRequest) {
+  start();
+  LoginPage* page = loginPage();
+  struct Case {
+    bool agree;
+    QString identity, password;
+    QString toast;
+  } cases[] = {
+      {false, "", "", "登录需阅读并同意《Orbenta用户服务协议》和《隐私政策》以及《免责声明》"},
+      {true, "", "x", "请输入用户名/手机号"},
+      {true, "demo", "", "请输入密码"},
+  };
+  for (const Case& c : cases) {
+    dismissToasts();
+    page->controller()->agreed.set(c.agree);
+    page->identityInput()->setText(c.identity);
+    page->passwordInput()->setText(c.password);
+    page->loginButton()->click();
+    EXPECT_EQ(toastTitles(), QStringList{c.toast});
+    EXPECT_EQ(openToasts().value(0)->type(), ToastType::Warning);
+  }
+  EXPECT_TRUE(gateway_->received().empty());
+}
+
+TEST_F(SessionFlowTest, AgreementRowTogglesAndItsLinksOpenTheDocuments) {
+  setLegalBaseUrl({});
+  start();
+  AgreementRow* row = loginPage()->agreementRow();
+  EXPECT_FALSE(loginPage()->controller()->agreed());
+  QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(row->width() - 2, row->height() / 2));
+  EXPECT_TRUE(loginPage()->controller()->agreed()) << "a tap beside the links toggles the box";
+  EXPECT_TRUE(row->checkBox()->isChecked());
+  row->checkBox()->click();
+  EXPECT_FALSE(loginPage()->controller()->agreed());
+
+  const std::pair<QString, QString> docs[] = {{"服务协议.html", "Orbenta用户服务协议"},
+                                              {"隐私政策.html", "隐私政策"},
+                                              {"免责声明.html", "免责声明"}};
+  for (const auto& [file, title] : docs) {
+    row->openDocument(file);
+    auto* page = qobject_cast<AgreementPage*>(window_->navigator()->top());
+    ASSERT_NE(page, nullptr) << file.toStdString();
+    EXPECT_EQ(page->title(), title);
+    EXPECT_FALSE(page->html().isEmpty());
+    window_->navigator()->pop();
+  }
+  EXPECT_FALSE(loginPage()->controller()->agreed()) << "opening a document does not tick the box";
+
+  // A real tap on a link: it opens the document and leaves the box as it was.
+  QLabel* text = row->text();
+  const int y = text->fontMetrics().height() / 2 + 1;
+  AgreementPage* opened = nullptr;
+  for (int x = 1; x < text->width() && !opened; x += 6) {
+    QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(x, y));
+    opened = qobject_cast<AgreementPage*>(window_->navigator()->top());
+    if (!opened) loginPage()->controller()->agreed.set(false);
+  }
+  ASSERT_NE(opened, nullptr);
+  EXPECT_EQ(opened->title(), "Orbenta用户服务协议");
+  EXPECT_FALSE(loginPage()->controller()->agreed());
+}
+
+TEST_F(SessionFlowTest, WrongPasswordShowsTheGatewaysMessageAndStays) {
+  start();
+  fillLogin("demo", "wrong");
+  loginPage()->loginButton()->click();
+  EXPECT_TRUE(loginPage()->controller()->submitting());
+  EXPECT_FALSE(loginPage()->loginButton()->isEnabled());
+  // Enter while the login runs starts nothing more.
+  QTest::keyClick(loginPage()->passwordInput(), Qt::Key_Return);
+  ASSERT_TRUE(waitUntil([&] { return !loginPage()->controller()->submitting(); }));
+  EXPECT_TRUE(toastTitles().contains("用户名或密码错误"));
+  EXPECT_EQ(screen(), Home::Screen::Login);
+  EXPECT_TRUE(loginPage()->loginButton()->isEnabled());
+  EXPECT_EQ(loginPage()->passwordInput()->text(), "wrong");
+  int logins = 0;
+  for (const auto& m : gateway_->received()) logins += m.cmd() == 4407;
+  EXPECT_EQ(logins, 1);
+  EXPECT_FALSE(storage().contains("user"));
+}
+
+TEST_F(SessionFlowTest, ImageCodeAfterTwoWrongPasswords) {
+  start();
+  LoginPage* page = loginPage();
+  fillLogin("demo", "wrong");
+  for (int i = 0; i < 2; ++i) {
+    page->loginButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return !page->controller()->submitting(); }));
+  }
+  ASSERT_TRUE(waitUntil([&] { return !page->controller()->imageCode().isEmpty(); }));
+  ASSERT_TRUE(waitUntil([&] { return !page->controller()->fetchingImage(); }));
+  EXPECT_TRUE(page->imageCodeRow()->isVisible());
+  ASSERT_NE(page->imageCodePicture()->pixmap().isNull(), true) << "the picture decodes";
+  const QByteArray first = page->controller()->imageCode();
+
+  // The typed code is needed now.
+  dismissToasts();
+  page->passwordInput()->setText("demo123");
+  page->loginButton()->click();
+  EXPECT_EQ(toastTitles(), QStringList{"请输入验证码"});
+
+  // A tap on the picture draws a new one.
+  QTest::mouseClick(page->imageCodePicture(), Qt::LeftButton);
+  ASSERT_TRUE(waitUntil([&] { return page->controller()->imageCode() != first; }));
+  ASSERT_TRUE(waitUntil([&] { return !page->controller()->fetchingImage(); }));
+  page->imageCodeInput()->setText(QString::fromStdString(*accounts().imageCode("demo")));
+  QTest::keyClick(page->imageCodeInput(), Qt::Key_Return);
+  ASSERT_TRUE(waitUntil([&] { return screen() == Home::Screen::Home; }, 20000)) << toastTitles().join(",").toStdString();
+  auto* login = Registry::findOrNull<LoginController>();
+  EXPECT_TRUE(login->imageCode().isEmpty()) << "the field goes with a successful login";
+}
+
+TEST_F(SessionFlowTest, RegistrationWithSmsCodeLogsTheNewUserIn) {
+  start();
+  loginPage()->registerButton()->click();
+  auto* page = qobject_cast<RegisterPage*>(window_->navigator()->top());
+  ASSERT_NE(page, nullptr) << "opens on the root navigator";
+
+  page->usernameInput()->setText("newbie");
+  page->passwordInput()->setText("pw-1 ");
+  page->confirmInput()->setText("pw-1");
+  page->phoneInput()->setText("13911112222");
+  page->agreementRow()->checkBox()->click();
+  page->smsInput()->setText("1");
+  page->registerButton()->click();
+  EXPECT_EQ(toastTitles().value(0), "两次输入的密码不匹配") << "a trailing blank counts";
+  dismissToasts();
+  page->confirmInput()->setText("pw-1 ");
+
+  SmsCode* sms = page->smsCode();
+  EXPECT_TRUE(sms->sendButton()->isVisible());
+  sms->sendButton()->click();
+  ASSERT_TRUE(waitUntil([&] { return sms->countdown() == SmsCode::kWaitSeconds; }));
+  EXPECT_TRUE(toastTitles().contains("短信验证码发送成功，请注意查收"));
+  EXPECT_FALSE(sms->sendButton()->isVisible());
+  EXPECT_EQ(sms->countdownLabel()->text(), "60s");
+  EXPECT_TRUE(sms->timer()->isActive());
+  sms->tick();
+  EXPECT_EQ(sms->countdownLabel()->text(), "59s");
+  for (int i = 0; i < 58; ++i) sms->tick();
+  EXPECT_EQ(sms->countdownLabel()->text(), "1s");
+  EXPECT_FALSE(sms->sendButton()->isVisible());
+  sms->tick();
+  EXPECT_TRUE(sms->sendButton()->isVisible()) << "the send button returns at 0";
+  EXPECT_FALSE(sms->timer()->isActive());
+
+  page->smsInput()->setText(QString::fromStdString(*accounts().smsCode("13911112222")));
+  QPointer<RegisterPage> guard(page);
+  page->registerButton()->click();
+  ASSERT_TRUE(waitUntil([&] { return overlayTitled("注册成功") != nullptr; }, 20000)) << toastTitles().join(",").toStdString();
+  Overlay* done = overlayTitled("注册成功");
+  bool saysWelcome = false;
+  for (QLabel* l : done->findChildren<QLabel*>()) saysWelcome |= l->text().contains("欢迎");
+  EXPECT_TRUE(saysWelcome) << "the gateway's message is shown";
+  test::flushDeletes();
+  EXPECT_TRUE(guard.isNull()) << "the registration page closed";
+  EXPECT_EQ(screen(), Home::Screen::Home);
+  EXPECT_EQ(user()->loginInfo()->accountinfo().name(), "newbie");
+  EXPECT_TRUE(user()->loginInfo()->retmsg().empty()) << "only the record and token are taken";
+  ASSERT_TRUE(waitUntil([&] { return storage().value("last-user").toString() == "newbie"; }));
+  press(done, "确定");
+}
+
+TEST_F(SessionFlowTest, SmsSendWithoutPhoneShowsTheGatewaysErrorAndNoCountdown) {
+  start();
+  loginPage()->registerButton()->click();
+  auto* page = qobject_cast<RegisterPage*>(window_->navigator()->top());
+  page->usernameInput()->setText("x");
+  page->smsCode()->sendButton()->click();
+  ASSERT_TRUE(waitUntil([&] { return toastTitles().contains("手机号不能为空"); }));
+  EXPECT_EQ(page->smsCode()->countdown(), 0);
+  EXPECT_TRUE(page->smsCode()->sendButton()->isVisible());
+}
+
+TEST_F(SessionFlowTest, PasswordResetWhileLoggedOut) {
+  start();
+  loginPage()->forgotButton()->click();
+  auto* page = qobject_cast<ResetPasswordPage*>(window_->navigator()->top());
+  ASSERT_NE(page, nullptr);
+  ASSERT_NE(page->usernameInput(), nullptr);
+  page->submitButton()->click();
+  EXPECT_EQ(toastTitles(), QStringList{"请输入用户名"});
+  EXPECT_EQ(openToasts().value(0)->type(), ToastType::Info);
+
+  page->usernameInput()->setText("demo");
+  page->phoneInput()->setText("13800000000");
+  page->passwordInput()->setText("fresh-pw");
+  page->confirmInput()->setText("fresh-pw");
+  page->smsCode()->sendButton()->click();
+  ASSERT_TRUE(waitUntil([&] { return page->smsCode()->countdown() > 0; }));
+  page->smsInput()->setText(QString::fromStdString(*accounts().smsCode("13800000000")));
+  QPointer<ResetPasswordPage> guard(page);
+  dismissToasts();
+  page->submitButton()->click();
+  ASSERT_TRUE(waitUntil([&] { return toastTitles().contains("密码修改成功"); }, 20000)) << toastTitles().join(",").toStdString();
+  test::flushDeletes();
+  EXPECT_TRUE(guard.isNull());
+  ASSERT_NE(loginPage(), nullptr);
+  logIn("demo", "fresh-pw");
+}
+
+TEST_F(SessionFlowTest, PasswordChangeWhileLoggedInUsesTheSessionsName) {
+  start();
+  logIn();
+  auto* page = new ResetPasswordPage;
+  window_->navigator()->push(page);
+  EXPECT_EQ(page->usernameInput(), nullptr) << "no user-name row with a session";
+  EXPECT_EQ(page->controller()->username(), "demo");
+  page->phoneInput()->setText("13800000000");
+  gateway_->clearReceived();
+  page->smsCode()->sendButton()->click();
+  ASSERT_TRUE(waitUntil([&] { return page->smsCode()->countdown() > 0; }));
+  goproto::quant::account::VerifyCodeSendReq sent;
+  for (const auto& m : gateway_->received())
+    if (m.cmd() == 4403) {
+      ASSERT_TRUE(sent.ParseFromString(m.body()));
+    }
+  EXPECT_EQ(sent.username(), "demo");
+}
+
+TEST_F(SessionFlowTest, DeletionNamesTheLoggedInAccountAndEndsTheSession) {
+  start();
+  // The last user on this machine is someone else than the one being deleted.
+  storage().setValue("last-user", "someone-else");
+  loginPage()->registerButton()->click();
+  auto* reg = qobject_cast<RegisterPage*>(window_->navigator()->top());
+  reg->usernameInput()->setText("leaving");
+  reg->passwordInput()->setText("pw-leave");
+  reg->confirmInput()->setText("pw-leave");
+  reg->phoneInput()->setText("13900009999");
+  reg->agreementRow()->checkBox()->click();
+  reg->smsCode()->sendButton()->click();
+  ASSERT_TRUE(waitUntil([&] { return accounts().smsCode("13900009999").has_value(); }));
+  reg->smsInput()->setText(QString::fromStdString(*accounts().smsCode("13900009999")));
+  reg->registerButton()->click();
+  ASSERT_TRUE(waitUntil([&] { return overlayTitled("注册成功") != nullptr; }, 20000));
+  press(overlayTitled("注册成功"), "确定");
+  ASSERT_TRUE(waitUntil([&] { return storage().value("last-user").toString() == "leaving"; }));
+  storage().setValue("last-user", "someone-else");
+
+  auto* page = new UnregisterPage;
+  window_->navigator()->push(page);
+  EXPECT_EQ(page->usernameInput()->text(), "leaving");
+  EXPECT_TRUE(page->usernameInput()->isReadOnly());
+
+  page->submitButton()->click();
+  EXPECT_TRUE(toastTitles().contains("请输入密码"));
+  page->passwordInput()->setText("pw-leave");
+  page->submitButton()->click();
+  Overlay* ask = overlayTitled("确定注销账号“leaving”？");
+  ASSERT_NE(ask, nullptr);
+  press(ask, "取消");
+  test::waitUntil([] { return false; }, 50);
+  EXPECT_TRUE(page->submitButton()->isEnabled());
+
+  gateway_->clearReceived();
+  QTest::keyClick(page->passwordInput(), Qt::Key_Return);
+  ask = overlayTitled("确定注销账号“leaving”？");
+  ASSERT_NE(ask, nullptr);
+  QPointer<UserController> deleted = user();
+  press(ask, "确定");
+  ASSERT_TRUE(waitUntil([&] { return deleted.isNull() && screen() == Home::Screen::Login && loginPage() != nullptr; }, 20000));
+  EXPECT_FALSE(accounts().hasUser("leaving"));
+  EXPECT_FALSE(storage().contains("user"));
+  EXPECT_FALSE(storage().contains("last-user"));
+  ASSERT_TRUE(waitUntil([&] { return !store_->peek("user").has_value(); }));
+  EXPECT_TRUE(loginPage()->identityInput()->text().isEmpty());
+}
+
+TEST_F(SessionFlowTest, RestartRestoresTheSessionWithARenewedToken) {
+  start();
+  logIn();
+  ASSERT_TRUE(waitUntil([&] { return store_->peek("user").has_value(); }));
+  const std::string before = *user()->token();
+  const QString saved = storage().value("user").toString();
+  EXPECT_FALSE(saved.contains(QString::fromStdString(before)));
+  auto tokens = tokensSeen();
+
+  gateway_->clearReceived();
+  restart();
+  ASSERT_TRUE(waitUntil([&] { return screen() == Home::Screen::Home; }, 20000));
+  const std::string after = *user()->token();
+  EXPECT_NE(after, before);
+  bool renewed = false;
+  for (const auto& m : gateway_->received()) renewed |= m.cmd() == 3803;
+  EXPECT_TRUE(renewed);
+  ASSERT_TRUE(waitUntil([&] { return store_->peek("user") == QString::fromStdString(after); }));
+  ASSERT_TRUE(waitUntil([&] { return gateway_->openStreams() == 1; }, 20000));
+  ASSERT_TRUE(waitUntil([&] { return user()->accountDetail().has_value(); }, 20000));
+  for (const auto& t : tokensSeen()) tokens.insert(t);
+  expectNoTokenWritten(tokens);
+}
+
+TEST_F(SessionFlowTest, RejectedTokenOnRestartGoesToTheLoginPageWithTheLastName) {
+  start();
+  logIn();
+  ASSERT_TRUE(waitUntil([&] { return store_->peek("user").has_value(); }));
+  gateway_->sessions().revoke(*user()->token());
+  window_.reset();
+  gateway::stopGrpcStream();
+  Registry::reset();
+  test::flushDeletes();
+  window_ = std::make_unique<AppWindow>();
+  window_->show();
+  ASSERT_TRUE(waitUntil([&] { return overlayTitled("登录验证失败，请重新登录") != nullptr; }, 20000));
+  EXPECT_EQ(screen(), Home::Screen::Empty) << "nothing is shown while the session is restored";
+  press(overlayTitled("登录验证失败，请重新登录"), "确定");
+  ASSERT_TRUE(waitUntil([&] { return screen() == Home::Screen::Login && loginPage() != nullptr; }, 20000));
+  EXPECT_FALSE(storage().contains("user"));
+  EXPECT_EQ(storage().value("last-user").toString(), "demo");
+  EXPECT_EQ(loginPage()->identityInput()->text(), "demo");
+}
+
+TEST_F(SessionFlowTest, WithoutCredentialStorageTheSessionIsNotRemembered) {
+  store_->setAvailable(false);
+  start();
+  logIn();
+  ASSERT_TRUE(waitUntil([&] { return !storage().contains("user"); }));
+  EXPECT_EQ(screen(), Home::Screen::Home) << "the session itself goes on";
+  restart();
+  EXPECT_EQ(screen(), Home::Screen::Login);
+  spdlog::default_logger()->flush();
+  QFile log(logFilePath());
+  ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(log.readAll().contains("[W]")) << "a warning says why";
+}
+
+TEST_F(SessionFlowTest, SavedEntryStillHoldingItsTokenIsReadAndRewrittenWithout) {
+  start();
+  logIn();
+  ASSERT_TRUE(waitUntil([&] { return store_->peek("user").has_value(); }));
+  // An entry as an older version wrote it: the token inside the JSON, nothing in the keychain.
+  UserController::LoginReply old = *user()->loginInfo();
+  storage().setValue("user", QString::fromStdString(gateway::toNumberedJson(old)));
+  bool removed = false;
+  store_->remove("user", nullptr, [&](bool, const QString&) { removed = true; });
+  ASSERT_TRUE(waitUntil([&] { return removed; }));
+  restart();
+  ASSERT_TRUE(waitUntil([&] { return screen() == Home::Screen::Home; }, 20000));
+  ASSERT_TRUE(waitUntil([&] { return store_->peek("user").has_value(); }));
+  EXPECT_FALSE(storage().value("user").toString().contains(QString::fromStdString(old.token())));
+  EXPECT_FALSE(storage().value("user").toString().contains(QString::fromStdString(*user()->token())));
+}
+
+TEST_F(SessionFlowTest, LogoutReturnsToLoginWithEveryControllerDestroyed) {
+  start();
+  logIn();
+  ASSERT_TRUE(waitUntil([&] { return gateway_->openStreams() == 1; }, 20000));
+  QPointer<UserController> oldUser = user();
+  QPointer<AppController> oldApp = Registry::findOrNull<AppController>();
+  QPointer<HomeController> oldHome = Registry::findOrNull<HomeController>();
+  QPointer<LoginController> oldLogin = Registry::findOrNull<LoginController>();
+  ASSERT_TRUE(oldUser && oldApp && oldHome && oldLogin);
+
+  homePage()->logoutButton()->click();
+  Overlay* ask = overlayTitled("确定退出登录？");
+  ASSERT_NE(ask, nullptr);
+  press(ask, "取消");
+  test::waitUntil([] { return false; }, 50);
+  EXPECT_EQ(screen(), Home::Screen::Home);
+
+  homePage()->logoutButton()->click();
+  press(overlayTitled("确定退出登录？"), "确定");
+  ASSERT_TRUE(waitUntil([&] { return oldApp.isNull() && screen() == Home::Screen::Login && loginPage() != nullptr; }, 20000));
+  test::flushDeletes();
+  EXPECT_TRUE(oldUser.isNull());
+  EXPECT_TRUE(oldApp.isNull());
+  EXPECT_TRUE(oldHome.isNull());
+  EXPECT_TRUE(oldLogin.isNull());
+  EXPECT_FALSE(Registry::isRegistered<HomeController>());
+  EXPECT_FALSE(storage().contains("user"));
+  ASSERT_TRUE(waitUntil([&] { return !store_->peek("user").has_value(); }));
+  ASSERT_TRUE(waitUntil([&] { return gateway_->openStreams() == 0; }, 20000));
+  EXPECT_EQ(loginPage()->identityInput()->text(), "demo") << "the last user name survives";
+
+  // A new login gets a fresh home controller.
+  logIn();
+  EXPECT_NE(Registry::findOrNull<HomeController>(), nullptr);
+}
+
+TEST_F(SessionFlowTest, RejectedTokenOnARequestLogsOut) {
+  start();
+  logIn();
+  gateway_->sessions().revoke(*user()->token());
+  user()->fetchUserDetail();
+  ASSERT_TRUE(waitUntil([&] { return overlayTitled("登录验证失败，请重新登录") != nullptr || screen() == Home::Screen::Login; }, 20000));
+  QPointer<UserController> ended = user();
+  if (Overlay* o = overlayTitled("登录验证失败，请重新登录")) press(o, "确定");
+  ASSERT_TRUE(waitUntil([&] { return ended.isNull() && screen() == Home::Screen::Login && loginPage() != nullptr; }, 20000));
+  EXPECT_FALSE(storage().contains("user"));
+}
+
+// The same restore through the system's keychain; runs inside scripts/with-keyring.
+TEST_F(SessionFlowTest, RealKeychainKeepsTheTokenAcrossARestart) {
+  if (!std::getenv("VELKAN_REQUIRE_KEYCHAIN")) GTEST_SKIP() << "runs as session_keychain_test";
+  auto keychain = std::make_shared<KeychainCredentialStore>("velkan-test-" + QUuid::createUuid().toString(QUuid::WithoutBraces));
+  setCredentialStore(keychain);
+  auto stored = [&] {
+    std::optional<CredentialStore::ReadResult> out;
+    keychain->read("user", nullptr, [&](const CredentialStore::ReadResult& r) { out = r; });
+    EXPECT_TRUE(waitUntil([&] { return out.has_value(); }, 20000));
+    return out.value_or(CredentialStore::ReadResult{});
+  };
+  start();
+  logIn();
+  const std::string token = *user()->token();
+  ASSERT_TRUE(waitUntil([&] { return stored().value == QString::fromStdString(token); }, 20000));
+  EXPECT_FALSE(storage().value("user").toString().contains(QString::fromStdString(token)));
+
+  restart();
+  ASSERT_TRUE(waitUntil([&] { return screen() == Home::Screen::Home; }, 20000));
+  EXPECT_NE(*user()->token(), token);
+  ASSERT_TRUE(waitUntil([&] { return stored().value == QString::fromStdString(*user()->token()); }, 20000));
+
+  QPointer<UserController> ended = user();
+  user()->logout();
+  ASSERT_TRUE(waitUntil([&] { return ended.isNull() && screen() == Home::Screen::Login; }, 20000));
+  ASSERT_TRUE(waitUntil([&] { return !stored().value.has_value(); }, 20000));
+  EXPECT_TRUE(stored().available);
+}
+
+}  // namespace
+}  // namespace velkan
