@@ -48,7 +48,7 @@ void failMalformed(const Done& done, bool quiet, const std::string& what) {
 // Reads the reply by the envelope's rules; runs on the UI thread.
 void readReply(const grpc::Status& status, const Msg& outer,
                const std::shared_ptr<google::protobuf::Message>& response, bool quiet,
-               const Done& done) {
+               bool replyBodyRead, const Done& done) {
   if (!status.ok()) {
     if (!quiet) spdlog::error("网络错误，请稍后重试");
     return fail(done, GatewayError::transport(status.error_code(), status.error_message()));
@@ -72,8 +72,10 @@ void readReply(const grpc::Status& status, const Msg& outer,
     const Msg& inner = wrapper.msg();
     if (!quiet) spdlog::info("grpcResponse: {}", inner.cmd());
     if (inner.errmsg() == "suc") {
-      if (!response->ParseFromString(inner.body()))
-        return failMalformed(done, quiet, response->GetTypeName());
+      if (!response->ParseFromString(inner.body())) {
+        if (replyBodyRead) return failMalformed(done, quiet, response->GetTypeName());
+        response->Clear();  // nobody reads it, so the envelope's success stands
+      }
       return done(nullptr);
     }
     if (!inner.errmsg().empty()) {
@@ -139,9 +141,9 @@ void sendUnary(const UnaryCommand& command, const google::protobuf::Message& req
   exchange->stub = std::move(stub);
   exchange->stub->async()->Request(
       &exchange->context, &exchange->request, &exchange->reply,
-      [exchange, response, quiet, done](grpc::Status status) {
-        postToUi([exchange, status, response, quiet, done] {
-          readReply(status, exchange->reply, response, quiet, done);
+      [exchange, response, quiet, replyBodyRead = command.replyBodyRead, done](grpc::Status status) {
+        postToUi([exchange, status, response, quiet, replyBodyRead, done] {
+          readReply(status, exchange->reply, response, quiet, replyBodyRead, done);
         });
       });
 }

@@ -63,6 +63,7 @@ struct UnaryCommand {
   std::uint32_t selector = 0;
   std::string name;
   std::string serverAddr;
+  bool replyBodyRead = true;
 };
 
 // Sends one request; `response` receives the decoded reply. Calls back on the UI thread.
@@ -77,7 +78,8 @@ GatewayCall<typename C::Response> request(C, const typename C::Request& req,
   using Rsp = typename C::Response;
   GatewayPromise<Rsp> promise(options.context);
   auto response = std::make_shared<Rsp>();
-  UnaryCommand command{C::number, selector, std::string(C::name), std::move(serverAddr)};
+  UnaryCommand command{C::number, selector, std::string(C::name), std::move(serverAddr),
+                       C::replyBodyRead};
   sendUnary(command, req, response, options.quiet, [promise, response](const GatewayError* e) {
     if (e)
       promise.reject(*e);

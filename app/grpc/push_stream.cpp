@@ -46,13 +46,17 @@ class RouterCall : public grpc::ClientBidiReactor<Msg, Msg>,
   void start() {
     self_ = shared_from_this();
     stub_->async()->Router(&context_, this);
+    // Writes start on the UI thread, outside the reactions; without a hold gRPC may free
+    // the call between its last reaction and OnDone, under a write that starts just then.
+    // The hold is let go once the call is ending (the read fails) and no write may start.
+    AddHold();
     StartRead(&incoming_);
     StartCall();
   }
 
   void write(const Msg& msg) {
     std::lock_guard lock(mutex_);
-    if (done_) return;
+    if (ending_) return;
     queue_.push_back(msg);
     if (!writing_) {
       writing_ = true;
@@ -63,7 +67,15 @@ class RouterCall : public grpc::ClientBidiReactor<Msg, Msg>,
   void cancel() { context_.TryCancel(); }
 
   void OnReadDone(bool ok) override {
-    if (!ok) return;  // the call is ending; OnDone follows
+    if (!ok) {
+      // The call is ending; OnDone follows once the hold is gone.
+      {
+        std::lock_guard lock(mutex_);
+        ending_ = true;  // a write in flight still finishes in OnWriteDone
+      }
+      RemoveHold();
+      return;
+    }
     auto generation = generation_;
     Msg msg = incoming_;
     detail::postToUi([generation, msg] {
@@ -74,7 +86,7 @@ class RouterCall : public grpc::ClientBidiReactor<Msg, Msg>,
 
   void OnWriteDone(bool ok) override {
     std::lock_guard lock(mutex_);
-    if (!ok) {
+    if (!ok || ending_) {
       queue_.clear();
       writing_ = false;
       return;
@@ -87,11 +99,6 @@ class RouterCall : public grpc::ClientBidiReactor<Msg, Msg>,
   }
 
   void OnDone(const grpc::Status& status) override {
-    {
-      std::lock_guard lock(mutex_);
-      done_ = true;
-      queue_.clear();
-    }
     auto generation = generation_;
     int code = status.error_code();
     std::string message = status.error_message();
@@ -109,7 +116,7 @@ class RouterCall : public grpc::ClientBidiReactor<Msg, Msg>,
   std::mutex mutex_;
   std::deque<Msg> queue_;
   bool writing_ = false;
-  bool done_ = false;
+  bool ending_ = false;  // no write may start any more
   std::shared_ptr<RouterCall> self_;
 };
 

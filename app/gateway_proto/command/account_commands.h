@@ -14,7 +14,7 @@ inline constexpr Command<AccountCmd::ACCOUNT_REGISTER_REQ_CMD, account::AccountR
 // The gateway answers with no reply type of its own; the body is read as the request type
 // and ignored, so an empty or odd body is no failure.
 inline constexpr Command<AccountCmd::VERIFY_CODE_SEND_REQ_CMD, account::VerifyCodeSendReq,
-                         account::VerifyCodeSendReq>
+                         account::VerifyCodeSendReq, ReplyBody::Unread>
     VERIFY_CODE_SEND_REQ_CMD{};
 inline constexpr Command<AccountCmd::PASSWORD_RESET_REQ_CMD, account::PasswordResetReq,
                          account::PasswordResetRsp>

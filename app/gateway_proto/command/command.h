@@ -39,9 +39,13 @@ enum class SelectorRule {
 template <typename Enum>
 struct CommandEnumTraits;
 
+// Whether the app reads the reply body. A body that is never read is decoded when it can
+// be; when it cannot, the call still succeeds by its envelope.
+enum class ReplyBody { Read, Unread };
+
 // Descriptor of one command: `Command<AccountCmd::ACCOUNT_LOGIN_REQ_CMD, Req, Rsp>`.
 // Requests take the descriptor as a value, so passing the wrong message does not compile.
-template <auto Value, typename Req, typename Rsp>
+template <auto Value, typename Req, typename Rsp, ReplyBody Reply = ReplyBody::Read>
 struct Command {
   using Enum = decltype(Value);
   using Traits = CommandEnumTraits<Enum>;
@@ -55,6 +59,7 @@ struct Command {
   static constexpr std::string_view enumName = Traits::enumName;
   // The reply's inner command is the request's plus one.
   static constexpr std::uint32_t replyNumber = number + 1;
+  static constexpr bool replyBodyRead = Reply == ReplyBody::Read;
 };
 
 template <typename T>

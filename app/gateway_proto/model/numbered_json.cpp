@@ -158,11 +158,13 @@ void readMessage(const json::Value& object, gp::Message& message) {
   }
   const auto* descriptor = message.GetDescriptor();
   for (const auto& [key, value] : object.members) {
-    int number = 0;
-    auto [end, ec] = std::from_chars(key.data(), key.data() + key.size(), number);
-    if (key.empty() || ec != std::errc() || end != key.data() + key.size() || number < 0) {
+    if (key.empty() || !std::all_of(key.begin(), key.end(), [](char c) { return c >= '0' && c <= '9'; })) {
       throw json::FormatError(descriptor->full_name() + ": key \"" + key + "\" is not a field number");
     }
+    int number = 0;
+    auto [end, ec] = std::from_chars(key.data(), key.data() + key.size(), number);
+    // A decimal key too large for any field number names no field of this message either.
+    if (ec == std::errc::result_out_of_range) continue;
     const auto* field = descriptor->FindFieldByNumber(number);
     if (field == nullptr) continue;  // written by a newer message version
     if (value.kind == Kind::Null) continue;

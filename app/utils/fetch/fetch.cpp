@@ -1,11 +1,12 @@
 #include "utils/fetch/fetch.h"
 
-#include <set>
 #include <utility>
 
 #include "command/admin_commands.h"
 #include "command/quote_commands.h"
 #include "grpc/grpc_request.h"
+#include "rules/admin_market.h"
+#include "rules/quote.h"
 
 namespace velkan::fetch {
 
@@ -23,11 +24,7 @@ void mergeLatestBars(BarMap& bars, const google::protobuf::RepeatedPtrField<BarI
 gateway::GatewayCall<gateway::Done> fetchLatestBarInfo(BarMap& bars,
                                                        const std::vector<InstrumentItem>& items,
                                                        QObject* context) {
-  goproto::quant::quote::GetBatchNewestBarReq req;
-  std::set<std::pair<std::string, std::string>> seen;
-  for (const auto& item : items)
-    if (seen.emplace(item.exchangeid(), item.instrumentid()).second) *req.add_itemlist() = item;
-
+  const auto req = gateway::rules::quote::newestBarsRequest(items);
   gateway::GatewayPromise<gateway::Done> promise(context);
   gateway::grpcRequest(gateway::cmd::QUOTE_GET_BATCH_NEWEST_BAR_REQ_CMD, req,
                        {.context = context, .quiet = true})
@@ -65,10 +62,7 @@ gateway::GatewayCall<std::vector<goproto::quant::db_model::Order>> fetchOrderLis
 
 gateway::GatewayCall<std::vector<goproto::quant::admin::InstrumentCodeInfo>>
 fetchInstrumentInfoList(const std::string& text, QObject* context) {
-  goproto::quant::admin::GetInstrumentCodeListReq req;
-  req.set_instrumentname(text);
-  req.set_offset(0);
-  req.set_wantnum(20);
+  const auto req = gateway::rules::admin::instrumentSearchRequest(text);
   gateway::GatewayPromise<std::vector<goproto::quant::admin::InstrumentCodeInfo>> promise(context);
   gateway::grpcRequest(gateway::cmd::GET_INSTRUMENT_CODE_LIST_REQ_CMD, req, {.context = context})
       .then([promise](const goproto::quant::admin::GetInstrumentCodeListRsp& rsp) {

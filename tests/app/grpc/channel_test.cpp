@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "grpc/channel.h"
+#include "grpc/transport_util.h"
 
 namespace velkan::gateway {
 namespace {
@@ -84,6 +85,37 @@ TEST(Endpoint, DefaultPointsAtTheLocalGateway) {
   auto e = parseEndpoint(kDefaultEndpoint);
   ASSERT_TRUE(e);
   EXPECT_TRUE(isLoopbackHost(e->host));
+}
+
+}  // namespace
+}  // namespace velkan::gateway
+
+namespace velkan::gateway {
+namespace {
+
+// The error toast shows the gateway's text without surrounding white space of any kind;
+// the caller still gets the text as it came.
+TEST(ToastText, TrimsUnicodeWhiteSpaceOnBothEnds) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"ascii", " \t\r\n余额不足 \v\f", "余额不足"},
+      {"ideographic space", "\u3000余额不足\u3000", "余额不足"},
+      {"no-break and zero-width no-break", "\u00A0\uFEFF余额不足\u00A0", "余额不足"},
+      {"general punctuation spaces", "\u2002\u2003\u2009余额不足\u200A\u202F\u205F", "余额不足"},
+      {"line and paragraph separators", "\u2028余额不足\u2029\u0085", "余额不足"},
+      {"ogham space", "\u1680余额不足", "余额不足"},
+      {"inner spaces stay", " 余额 不足\u3000 ", "余额 不足"},
+      {"only white space", " \u3000\t", ""},
+      {"zero-width space is no white space", "\u200B余额不足", "\u200B余额不足"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(detail::trimmed(c.text), c.expected);
+  }
 }
 
 }  // namespace

@@ -341,6 +341,22 @@ TEST_F(GrpcRequestTest, LargeRepliesAboveTheDefaultLimitArrive) {
 namespace velkan::gateway::testing {
 namespace {
 
+// The SMS code reply has no type of its own and its body is never read: whatever the
+// gateway puts there, the envelope's "suc" makes the call a success.
+TEST_F(GrpcRequestTest, UnreadReplyBodyThatDoesNotDecodeIsNoFailure) {
+  gateway_.setFault(kSelectorAccount, 4403, Fault{.malformedInnerBody = true});
+  goproto::quant::account::VerifyCodeSendReq req;
+  req.set_phone("13800000000");
+  bool succeeded = false, failed = false;
+  grpcRequest(cmd::VERIFY_CODE_SEND_REQ_CMD, req, {.context = &context_})
+      .then([&] { succeeded = true; })
+      .fail([&](const GatewayError&) { failed = true; });
+  ASSERT_TRUE(waitFor([&] { return succeeded || failed; })) << log_.dump();
+  EXPECT_TRUE(succeeded);
+  EXPECT_TRUE(host_->toasts.empty());
+  EXPECT_FALSE(log_.contains("网关回复无法解析")) << log_.dump();
+}
+
 // The log file leaves the machine with the log upload: no password, code, token or bank
 // number may ever be written to it.
 TEST_F(GrpcRequestTest, LogNeverHoldsSecrets) {

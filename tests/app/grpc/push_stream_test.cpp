@@ -257,6 +257,20 @@ TEST_F(PushStreamTest, ReconnectsAfterTheGatewayEndsOrCancelsTheStream) {
   ASSERT_TRUE(waitFor([&] { return heartbeatsReceived() > heartbeats; }));
 }
 
+// Requests are written from the UI thread while gRPC ends the call on its own threads; a
+// write starting just as the call ends must be dropped, never reach a freed call.
+TEST_F(PushStreamTest, WritesRacingTheEndOfTheCallAreSafe) {
+  open();
+  for (int round = 0; round < 20; ++round) {
+    int before = connections_;
+    gateway_->closeStreams();
+    for (int i = 0; i < 200; ++i)
+      grpcStreamRequest(cmd::GATE_BIZ_HEARTBEAT_REQ_CMD, Heartbeat(), &context_);
+    ASSERT_TRUE(waitFor([&] { return connections_ == before + 1; })) << "round " << round;
+  }
+  EXPECT_EQ(gateway_->openStreams(), 1);
+}
+
 TEST_F(PushStreamTest, ConsecutiveFailuresWaitTheRetryDelayAndAMessageResetsIt) {
   PushStream::instance()->setTimings(
       {.heartbeat = 200ms, .retryDelay = 2000ms, .restartDelay = 50ms, .requestTimeout = 500ms});

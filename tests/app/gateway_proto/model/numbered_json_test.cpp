@@ -135,6 +135,8 @@ struct ReadCase {
 // Forms other writers produce, which the reader takes as the same values.
 const ReadCase kLenientReads[] = {
     {"unknown number key skipped", R"({"99":{"1":2},"2":"x"})", [](Sample& s) { s.set_text("x"); }},
+    {"number key beyond any field skipped", R"({"99999999999999999999":1,"2":"x"})",
+     [](Sample& s) { s.set_text("x"); }},
     {"int64 from a number token", R"({"7":9223372036854775807})",
      [](Sample& s) { s.set_big(std::numeric_limits<std::int64_t>::max()); }},
     {"uint64 from a number token", R"({"9":18446744073709551615})",
