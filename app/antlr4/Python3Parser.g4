@@ -291,13 +291,15 @@ match_stmt
     : 'match' subject_expr ':' NEWLINE INDENT case_block+ DEDENT
     ;
 
+// A subject of several expressions is the first one, then each further one
+// after its comma, or a lone trailing comma.
 subject_expr
-    : star_named_expression ',' star_named_expressions?
+    : star_named_expression (star_named_expressions | ',')
     | test
     ;
 
 star_named_expressions
-    : star_named_expression (',' star_named_expression)* ','?
+    : (',' star_named_expression)+ ','?
     ;
 
 star_named_expression
@@ -554,7 +556,7 @@ atom
     | '{' dictorsetmaker? '}'
     | name
     | NUMBER
-    | strings
+    | STRING+
     | '...'
     | 'None'
     | 'True'

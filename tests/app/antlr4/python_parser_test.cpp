@@ -59,7 +59,7 @@ TEST(Python3Parser, RuleNamesAndAtn)
     for (size_t r = 0; r < 119; ++r)
         EXPECT_EQ(atn.ruleToStartState[r]->stateNumber, 2 * r) << r;
     // Pinned so that an accidental change of a rule shows.
-    EXPECT_EQ(atn.states.size(), 1433u);
+    EXPECT_EQ(atn.states.size(), 1435u);
 }
 
 struct Case {
@@ -103,6 +103,8 @@ TEST(Python3Parser, ValidScripts)
          {}},
         {"negative literal pattern", "match x:\n    case -1:\n        pass\n", {}},
         {"match subject tuple", "match a, *b:\n    case [*_]: pass\n", {}},
+        {"match subject tuples with trailing commas",
+         "match a,:\n    case _: pass\nmatch *a, b, c,:\n    case _: pass\n", {}},
         {"tabs and spaces", "if x:\n\ty = 1\n        z = 2\nelse:\n  \tw = 3\n", {}},
         {"brackets over lines", "x = [1,\n  2,\n        3]\nf(a,\nb)\nd = {'k':\n   (1,\n2)}\n", {}},
         {"every operator level", "x = -a ** b * c @ d / e % f // g + h - i << j >> k & l ^ m | ~n\n",
@@ -130,6 +132,8 @@ TEST(Python3Parser, SyntaxErrors)
     runCases({
         {"case as a name", "case = 3\n",
          {{0, 0, "mismatched input 'case' expecting {<EOF>, " + kStatementStart + "}"}}},
+        {"match subject without commas", "match a b:\n    case _: pass\n",
+         {{0, 8, "extraneous input 'b' expecting ':'"}}},
         {"error on the third line", "a = 1\nb = 2\nc = )\n",
          {{2, 4, "mismatched input ')' expecting " + kOperand}}},
         {"operator at a line break", "x = 1 +\ny = 2\n",
