@@ -54,7 +54,12 @@ void Home::rebuild() {
       page = new QWidget;
       break;
   }
-  if (current_) current_->deleteLater();
+  if (current_) {
+    // Deleted later (this may run inside one of its own handlers), but out of sight at once.
+    layout()->removeWidget(current_);
+    current_->hide();
+    current_->deleteLater();
+  }
   current_ = page;
   layout()->addWidget(page);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QLayout>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
@@ -87,10 +88,14 @@ TEST_F(ShellTest, SplashTapConfirmsTheFirstStart) {
   restartApp();
   ASSERT_TRUE(test::waitUntil([&] { return window_->home() != nullptr; }));
   ASSERT_EQ(window_->home()->screen(), Home::Screen::Splash);
-  auto* splash = window_->home()->findChild<Splash*>();
+  QPointer<Splash> splash = window_->home()->findChild<Splash*>();
   ASSERT_NE(splash, nullptr);
   QTest::mouseClick(splash, Qt::LeftButton);
   EXPECT_EQ(window_->home()->screen(), Home::Screen::Login);
+  // The old screen leaves at once; it must not share the window with the new one meanwhile.
+  ASSERT_FALSE(splash.isNull());
+  EXPECT_FALSE(splash->isVisible());
+  EXPECT_EQ(window_->home()->layout()->count(), 1);
   EXPECT_TRUE(storage().value("inited").toBool());
 }
 
