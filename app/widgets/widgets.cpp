@@ -88,7 +88,11 @@ void AppBar::paintEvent(QPaintEvent*) {
   p.drawLine(0, height() - 1, width(), height() - 1);
 }
 
-Tag::Tag(const QString& text, QWidget* parent) : QLabel(text, parent) { restyle(); }
+Tag::Tag(const QString& text, QWidget* parent) : QLabel(text, parent) {
+  // Its own size in any row: a taller neighbour (a button) must not stretch the box.
+  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  restyle();
+}
 
 void Tag::changeEvent(QEvent* event) {
   QLabel::changeEvent(event);
@@ -145,8 +149,14 @@ Loading::Loading(QWidget* parent) : QWidget(parent) { setFixedSize(16, 16); }
 void Loading::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(QPen(palette().color(QPalette::Base), 2, Qt::SolidLine, Qt::RoundCap));
+  p.setPen(QPen(color(), 2, Qt::SolidLine, Qt::RoundCap));
   p.drawArc(QRectF(2, 2, 12, 12), angle_ * 16, 270 * 16);
+}
+
+QColor Loading::color() const {
+  // The surface colour suits a filled button; a disabled button (busy) has a pale surface of
+  // its own, on which only its disabled text colour shows.
+  return isEnabled() ? palette().color(QPalette::Base) : palette().color(QPalette::Disabled, QPalette::ButtonText);
 }
 
 void Loading::showEvent(QShowEvent* event) {

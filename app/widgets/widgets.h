@@ -89,6 +89,8 @@ class Loading : public QWidget {
  public:
   explicit Loading(QWidget* parent = nullptr);
   QSize sizeHint() const override { return {16, 16}; }
+  // The colour it is drawn in.
+  QColor color() const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QHBoxLayout>
+#include <QImage>
 #include <QLabel>
 #include <QPointer>
+#include <QPushButton>
 
 #include "qt_app.h"
 #include "widgets/widgets.h"
@@ -52,6 +55,59 @@ TEST(WidgetsTest, ExpansionTileBuildsChildrenOnlyWhileExpandedAndKeepsItsState) 
   EXPECT_EQ(builds, 1);
   auto other = std::make_unique<ExpansionTile>(new QLabel("t"), builder, "page/other", true);
   EXPECT_TRUE(other->childrenBuilt());
+}
+
+// Pixels of `image` within a small distance of `color`.
+int pixelsNear(const QImage& image, const QColor& color) {
+  int n = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      if (c.alpha() > 128 && std::abs(c.red() - color.red()) + std::abs(c.green() - color.green()) +
+                                     std::abs(c.blue() - color.blue()) < 60)
+        ++n;
+    }
+  return n;
+}
+
+TEST(WidgetsTest, SpinnerStandsOutOnEnabledAndBusyButtons) {
+  test::app();
+  const QColor surface(Qt::white), disabledText(0x72, 0x78, 0x7E), disabledFace(0xEF, 0xF4, 0xF9);
+  for (bool enabled : {true, false}) {
+    SCOPED_TRACE(enabled ? "enabled" : "disabled");
+    QPushButton button;
+    QPalette p = button.palette();
+    p.setColor(QPalette::Window, Qt::black);  // what shows through around the arc
+    p.setColor(QPalette::Base, surface);
+    p.setColor(QPalette::Disabled, QPalette::ButtonText, disabledText);
+    p.setColor(QPalette::Disabled, QPalette::Button, disabledFace);
+    button.setPalette(p);
+    button.setFixedSize(120, 40);
+    auto* spinner = new Loading;
+    (new QHBoxLayout(&button))->addWidget(spinner, 0, Qt::AlignCenter);
+    button.setEnabled(enabled);
+    button.show();
+    const QImage drawn = spinner->grab().toImage();
+    // A busy (disabled) button has a pale face: a spinner in the surface colour would vanish.
+    EXPECT_GT(pixelsNear(drawn, enabled ? surface : disabledText), 5);
+    if (!enabled) {
+      EXPECT_EQ(pixelsNear(drawn, surface), 0);
+    }
+  }
+}
+
+TEST(WidgetsTest, TagKeepsItsOwnHeightInATallerRow) {
+  test::app();
+  QWidget row;
+  auto* layout = new QHBoxLayout(&row);
+  auto* tag = new Tag("主连");
+  auto* button = new QPushButton("x");
+  button->setFixedHeight(40);
+  layout->addWidget(tag);
+  layout->addWidget(button);
+  row.show();
+  EXPECT_EQ(tag->height(), tag->sizeHint().height());
+  EXPECT_LT(tag->height(), 40);
 }
 
 TEST(WidgetsTest, WikiTopicAddress) {

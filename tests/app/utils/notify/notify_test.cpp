@@ -7,6 +7,7 @@
 #include "framework/page.h"
 #include "qt_app.h"
 #include "utils/notify/notify.h"
+#include "widgets/widgets.h"
 
 namespace velkan {
 namespace {
@@ -148,8 +149,15 @@ TEST_F(NotifyTest, ModalIsADialogOnlyAbove1024) {
 TEST_F(NotifyTest, LoadingOverlayYieldsTheResultOrNothing) {
   QPromise<int> op;
   op.start();
+  QPalette dark = root_->palette();
+  dark.setColor(QPalette::Base, QColor(0x1F, 0x25, 0x29));  // a dark theme's surface
+  root_->setPalette(dark);
   QFuture<std::optional<int>> good = showLoadingOverlay(op.future());
   EXPECT_EQ(Overlay::open().size(), 1);
+  // The indicator is light on the overlay's dark box in either theme.
+  auto* spinner = top()->findChild<Loading*>();
+  ASSERT_NE(spinner, nullptr);
+  EXPECT_GT(spinner->color().lightness(), 200);
   top()->tapBarrier();  // the barrier cannot be dismissed
   EXPECT_EQ(Overlay::open().size(), 1);
   op.addResult(5);
