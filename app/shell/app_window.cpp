@@ -126,8 +126,15 @@ bool AppWindow::eventFilter(QObject* watched, QEvent* event) {
   // A tap on something that takes no focus removes the text cursor from the focused field.
   if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType()) {
     auto* w = static_cast<QWidget*>(watched);
-    if (w->window() == this && !(w->focusPolicy() & Qt::ClickFocus))
-      if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
+    if (w->window() == this) {
+      // The inner area of an editor or a list takes no focus itself, but its owner does
+      // (and has already been given it by this click): look up the chain as the toolkit does.
+      bool takesFocus = false;
+      for (QWidget* up = w; up && !takesFocus; up = up->isWindow() ? nullptr : up->parentWidget())
+        takesFocus = (up->focusPolicy() & Qt::ClickFocus) != 0;
+      if (!takesFocus)
+        if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
+    }
   }
   return QMainWindow::eventFilter(watched, event);
 }

@@ -2,6 +2,7 @@
 
 #include <QLayout>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -108,6 +109,18 @@ TEST_F(ShellTest, TapOnEmptySpaceRemovesTheTextCursor) {
   ASSERT_TRUE(test::waitUntil([&] { return edit->hasFocus(); }, 1000));
   QTest::mouseClick(window_->home(), Qt::LeftButton, {}, QPoint(5, 5));
   EXPECT_FALSE(edit->hasFocus());
+}
+
+TEST_F(ShellTest, ClickIntoAMultiLineEditorKeepsItsCursor) {
+  window_ = std::make_unique<AppWindow>();
+  // Editors of several lines take clicks on an inner area that itself takes no focus.
+  auto* editor = new QPlainTextEdit(window_->home());
+  editor->setGeometry(10, 10, 300, 200);
+  window_->show();
+  window_->activateWindow();
+  ASSERT_TRUE(test::waitUntil([&] { return window_->isActiveWindow(); }, 1000));
+  QTest::mouseClick(editor->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
+  EXPECT_TRUE(editor->hasFocus());
 }
 
 }  // namespace
