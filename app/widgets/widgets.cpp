@@ -3,6 +3,7 @@
 #include "framework/page.h"
 
 #include <QApplication>
+#include <QEasingCurve>
 #include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QHash>
@@ -37,6 +38,13 @@ QIcon outlineIcon(const QString& glyph, const QColor& color, int size) {
   p.setFont(f);
   p.drawText(QRectF(0, 0, size, size), Qt::AlignCenter, glyph);
   return QIcon(pm);
+}
+
+// `a` at 0, `b` at 1, alpha included.
+QColor mix(const QColor& a, const QColor& b, double t) {
+  auto lerp = [t](double x, double y) { return x + (y - x) * t; };
+  return QColor::fromRgbF(static_cast<float>(lerp(a.redF(), b.redF())), static_cast<float>(lerp(a.greenF(), b.greenF())),
+                          static_cast<float>(lerp(a.blueF(), b.blueF())), static_cast<float>(lerp(a.alphaF(), b.alphaF())));
 }
 
 QString& wikiBase() {
@@ -233,13 +241,14 @@ void DraggableSheet::paintEvent(QPaintEvent*) {
 ExpansionTile::ExpansionTile(QWidget* title, Builder children, const QString& storageKey, bool initiallyExpanded,
                              std::optional<QColor> headerColor, std::optional<QColor> iconColor, QWidget* parent)
     : QWidget(parent),
+      title_(title),
       builder_(std::move(children)),
       key_(storageKey),
       expanded_(savedTileStates().value(storageKey, initiallyExpanded)),
       iconColor_(iconColor),
       anim_(new QVariantAnimation(this)) {
   layout_ = new QVBoxLayout(this);
-  layout_->setContentsMargins(0, 0, 0, 0);
+  layout_->setContentsMargins(0, 0, 0, 1);  // room for the divider below
   layout_->setSpacing(0);
   header_ = new QWidget;
   header_->setObjectName(QStringLiteral("expansionHeader"));
@@ -257,7 +266,6 @@ ExpansionTile::ExpansionTile(QWidget* title, Builder children, const QString& st
   anim_->setDuration(200);
   anim_->setStartValue(0.0);
   anim_->setEndValue(1.0);
-  anim_->setEasingCurve(QEasingCurve::InQuad);
   connect(anim_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) { apply(v.toDouble()); });
   connect(anim_, &QVariantAnimation::finished, this, [this] {
     if (!expanded_) drop();
@@ -292,23 +300,44 @@ void ExpansionTile::drop() {
 }
 
 void ExpansionTile::apply(double t) {
-  // The arrow turns half a circle and the children grow from no height to their full height.
-  const QColor hint = palette().color(QPalette::PlaceholderText);
+  progress_ = t;
+  const double in = QEasingCurve(QEasingCurve::InQuad).valueForProgress(t);
+  const QPalette& pal = palette();
   const QColor selected = secondary(this);
-  QColor icon = iconColor_.value_or(QColor::fromRgbF(hint.redF() + (selected.redF() - hint.redF()) * t,
-                                                      hint.greenF() + (selected.greenF() - hint.greenF()) * t,
-                                                      hint.blueF() + (selected.blueF() - hint.blueF()) * t));
+  // The header's text and arrow turn to the secondary colour as the tile opens.
+  QPalette titlePalette = title_->palette();
+  const QColor text = mix(pal.color(QPalette::Text), selected, in);
+  titlePalette.setColor(QPalette::WindowText, text);
+  titlePalette.setColor(QPalette::Text, text);
+  title_->setPalette(titlePalette);
+  const QColor icon = iconColor_.value_or(mix(pal.color(QPalette::PlaceholderText), selected, in));
   QPixmap pm(20, 20);
   pm.fill(Qt::transparent);
   QPainter p(&pm);
   p.setRenderHint(QPainter::Antialiasing);
   p.translate(10, 10);
-  p.rotate(180.0 * t);
+  p.rotate(180.0 * in);
   p.setPen(QPen(icon, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
   p.drawPolyline(QPolygonF({QPointF(-5, -2.5), QPointF(0, 2.5), QPointF(5, -2.5)}));
   p.end();
   arrow_->setPixmap(pm);
-  if (body_) body_->setMaximumHeight(t >= 1.0 ? QWIDGETSIZE_MAX : static_cast<int>(body_->sizeHint().height() * t));
+  if (body_) body_->setMaximumHeight(t >= 1.0 ? QWIDGETSIZE_MAX : static_cast<int>(body_->sizeHint().height() * in));
+  update();
+}
+
+void ExpansionTile::paintEvent(QPaintEvent*) {
+  // An open tile stands on the surface colour with a divider below it; a closed one on nothing.
+  const double out = QEasingCurve(QEasingCurve::OutQuad).valueForProgress(progress_);
+  if (out <= 0) return;
+  QPainter p(this);
+  const QColor none(0, 0, 0, 0);
+  p.fillRect(rect(), mix(none, palette().color(QPalette::Base), out));
+  p.fillRect(QRect(0, height() - 1, width(), 1), mix(none, divider(this), out));
+}
+
+void ExpansionTile::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::PaletteChange) apply(progress_);  // the theme changed
 }
 
 bool ExpansionTile::eventFilter(QObject* watched, QEvent* event) {

@@ -146,11 +146,15 @@ class ExpansionTile : public QWidget {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   void build();
   void drop();
   void apply(double t);
+  QWidget* title_;
+  double progress_ = 0;  // 0 collapsed, 1 expanded, linear over the animation
   QWidget* header_;
   QLabel* arrow_;
   QVBoxLayout* layout_;

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 #include "qt_app.h"
 #include "widgets/widgets.h"
@@ -108,6 +109,36 @@ TEST(WidgetsTest, TagKeepsItsOwnHeightInATallerRow) {
   row.show();
   EXPECT_EQ(tag->height(), tag->sizeHint().height());
   EXPECT_LT(tag->height(), 40);
+}
+
+TEST(WidgetsTest, ExpansionTileHeaderAndBorderFollowItsState) {
+  test::app();
+  ExpansionTile::clearSavedStates();
+  QWidget holder;
+  QPalette p = holder.palette();
+  p.setColor(QPalette::Text, Qt::black);
+  p.setColor(QPalette::Link, Qt::blue);  // the secondary colour
+  p.setColor(QPalette::Mid, Qt::red);    // the divider
+  p.setColor(QPalette::Base, Qt::white);
+  holder.setPalette(p);
+  auto* layout = new QVBoxLayout(&holder);
+  auto* openTitle = new QLabel("open");
+  auto* closedTitle = new QLabel("closed");
+  auto child = [] { return QList<QWidget*>{new QLabel("child")}; };
+  auto* open = new ExpansionTile(openTitle, child, "tiles/open", true);
+  auto* closed = new ExpansionTile(closedTitle, child, "tiles/closed", false);
+  layout->addWidget(open);
+  layout->addWidget(closed);
+  holder.show();
+  EXPECT_EQ(openTitle->palette().color(QPalette::WindowText), QColor(Qt::blue));
+  EXPECT_EQ(closedTitle->palette().color(QPalette::WindowText), QColor(Qt::black));
+  const QImage openImage = open->grab().toImage();
+  EXPECT_EQ(openImage.pixelColor(openImage.width() / 2, openImage.height() - 1), QColor(Qt::red));
+  const QImage closedImage = closed->grab().toImage();
+  EXPECT_NE(closedImage.pixelColor(closedImage.width() / 2, closedImage.height() - 1), QColor(Qt::red));
+
+  closed->toggle();  // opens: the header turns to the secondary colour by the animation's end
+  ASSERT_TRUE(test::waitUntil([&] { return closedTitle->palette().color(QPalette::WindowText) == QColor(Qt::blue); }, 2000));
 }
 
 TEST(WidgetsTest, WikiTopicAddress) {
