@@ -47,6 +47,22 @@ QColor mix(const QColor& a, const QColor& b, double t) {
                           static_cast<float>(lerp(a.blueF(), b.blueF())), static_cast<float>(lerp(a.alphaF(), b.alphaF())));
 }
 
+// The bar at the top of a draggable sheet; painted from the current theme, so it follows a
+// switch between light and dark.
+class Grabber : public QWidget {
+ public:
+  Grabber() { setFixedSize(32, 3); }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(palette().color(QPalette::PlaceholderText));
+    p.drawRoundedRect(rect(), 4, 4);
+  }
+};
+
 QString& wikiBase() {
   static QString base = QStringLiteral("https://help.orbenta.cn/");
   return base;
@@ -128,6 +144,11 @@ Tip::Tip(const QString& message, QMargins padding, QWidget* parent) : QToolButto
   connect(this, &QToolButton::clicked, this, &Tip::showTip);
 }
 
+void Tip::changeEvent(QEvent* event) {
+  QToolButton::changeEvent(event);
+  if (event->type() == QEvent::PaletteChange) setIcon(outlineIcon(QStringLiteral("i"), secondary(this), 14));
+}
+
 void Tip::showTip() {
   // Stays up for an hour, as long as the user reads it; 16 pixels from the window's sides.
   const QRect screen = window()->geometry().adjusted(16, 0, -16, 0);
@@ -150,6 +171,11 @@ WikiTip::WikiTip(const QString& wikiKey, QWidget* parent) : QToolButton(parent),
   setStyleSheet(QStringLiteral("QToolButton{border:none;margin-left:2px;}"));
   setCursor(Qt::PointingHandCursor);
   connect(this, &QToolButton::clicked, this, [this] { showWikiTip(key_); });
+}
+
+void WikiTip::changeEvent(QEvent* event) {
+  QToolButton::changeEvent(event);
+  if (event->type() == QEvent::PaletteChange) setIcon(outlineIcon(QStringLiteral("?"), secondary(this), 14));
 }
 
 Loading::Loading(QWidget* parent) : QWidget(parent) { setFixedSize(16, 16); }
@@ -187,9 +213,8 @@ DraggableSheet::DraggableSheet(QWidget* child, QWidget* area) : QFrame(area), ar
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 8, 0, 0);
   column->setSpacing(2);
-  auto* grabber = new QWidget;
-  grabber->setFixedSize(32, 3);
-  grabber->setStyleSheet(QStringLiteral("background:%1;border-radius:1px;").arg(palette().color(QPalette::PlaceholderText).name()));
+  auto* grabber = new Grabber;
+  grabber->setObjectName(QStringLiteral("sheetGrabber"));
   column->addWidget(grabber, 0, Qt::AlignHCenter);
   column->addWidget(child, 1);
   setAttribute(Qt::WA_StyledBackground, false);

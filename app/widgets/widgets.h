@@ -61,6 +61,9 @@ class Tip : public QToolButton {
   // Shows the tooltip as a tap does.
   void showTip();
 
+ protected:
+  void changeEvent(QEvent* event) override;
+
  private:
   QString message_;
 };
@@ -78,6 +81,9 @@ class WikiTip : public QToolButton {
  public:
   explicit WikiTip(const QString& wikiKey, QWidget* parent = nullptr);
   const QString& wikiKey() const { return key_; }
+
+ protected:
+  void changeEvent(QEvent* event) override;
 
  private:
   QString key_;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
@@ -27,6 +28,15 @@ TEST(WidgetsTest, DraggableSheetStartsAtHalfAndClampsDrags) {
   EXPECT_EQ(sheet->height(), 600);
   sheet->dragBy(300);  // half the window's height down
   EXPECT_EQ(sheet->height(), 300);
+
+  // The grabber follows a change of theme.
+  auto* grabber = sheet->findChild<QWidget*>("sheetGrabber");
+  ASSERT_NE(grabber, nullptr);
+  QPalette dark = area.palette();
+  dark.setColor(QPalette::PlaceholderText, QColor(0x8C, 0x91, 0x98));
+  area.setPalette(dark);
+  const QImage bar = grabber->grab().toImage();
+  EXPECT_EQ(bar.pixelColor(bar.width() / 2, 1), QColor(0x8C, 0x91, 0x98));
 
   area.resize(400, 1000);  // a new minimum, the same fraction
   EXPECT_DOUBLE_EQ(sheet->minSize(), 56.0 / 1000);
@@ -139,6 +149,29 @@ TEST(WidgetsTest, ExpansionTileHeaderAndBorderFollowItsState) {
 
   closed->toggle();  // opens: the header turns to the secondary colour by the animation's end
   ASSERT_TRUE(test::waitUntil([&] { return closedTitle->palette().color(QPalette::WindowText) == QColor(Qt::blue); }, 2000));
+}
+
+TEST(WidgetsTest, TipIconsFollowAChangeOfTheme) {
+  test::app();
+  qApp->setStyleSheet(QStringLiteral("QToolTip{}"));  // the app runs with a style sheet
+  QWidget holder;
+  auto* tip = new Tip("说明");
+  auto* wiki = new WikiTip("blog/174");
+  (new QHBoxLayout(&holder))->addWidget(tip);
+  holder.layout()->addWidget(wiki);
+  holder.show();
+  // A theme switch replaces the application's palette.
+  const QPalette before = QApplication::palette();
+  QPalette p = before;
+  p.setColor(QPalette::Link, Qt::red);
+  QApplication::setPalette(p);
+  qApp->setStyleSheet(qApp->styleSheet());  // and sets the style sheet again, as the app does
+  for (QToolButton* b : {static_cast<QToolButton*>(tip), static_cast<QToolButton*>(wiki)}) {
+    const QImage icon = b->icon().pixmap(14, 14).toImage();
+    EXPECT_GT(pixelsNear(icon, Qt::red), 5) << b->metaObject()->className();
+  }
+  QApplication::setPalette(before);
+  qApp->setStyleSheet({});
 }
 
 TEST(WidgetsTest, WikiTopicAddress) {
