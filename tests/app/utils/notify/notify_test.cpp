@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QtConcurrent>
 
@@ -144,6 +145,26 @@ TEST_F(NotifyTest, ModalIsADialogOnlyAbove1024) {
     pop(view, 7);  // the view closes itself with a result
     EXPECT_EQ(r.result().toInt(), 7);
   }
+}
+
+TEST_F(NotifyTest, DialogKeepsTheKeyboardFromTheFormBeneathAndGivesItBack) {
+  auto* beneath = new QLineEdit(root_.get());
+  beneath->show();
+  root_->activateWindow();
+  ASSERT_TRUE(test::waitUntil([&] { return root_->isActiveWindow(); }, 1000));
+  beneath->setFocus();
+  ASSERT_TRUE(test::waitUntil([&] { return beneath->hasFocus(); }, 1000));
+
+  QFuture<bool> answer = confirm({.title = "删除?"});
+  EXPECT_FALSE(beneath->hasFocus());
+  beneath->setFocus();  // as Tab or a page's own code would
+  EXPECT_TRUE(test::waitUntil([&] { return !beneath->hasFocus(); }, 1000));
+  EXPECT_TRUE(top()->hasFocus() || top()->isAncestorOf(QApplication::focusWidget()));
+
+  button(top(), "取消")->click();
+  EXPECT_TRUE(beneath->hasFocus());  // the cursor is back where it was
+  ASSERT_TRUE(test::waitUntil([&] { return answer.isFinished(); }));
+  EXPECT_FALSE(answer.result());
 }
 
 TEST_F(NotifyTest, LoadingOverlayYieldsTheResultOrNothing) {
