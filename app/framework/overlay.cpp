@@ -1,5 +1,6 @@
 #include "framework/overlay.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -37,6 +38,10 @@ Overlay::Overlay(QWidget* content, Placement placement, bool dismissible, QColor
   }
   QWidget* window = parentWidget();
   window->installEventFilter(this);
+  // Keyboard focus stays on the topmost overlay: Tab or a programmatic focus change must not
+  // reach (and Enter must not submit) a form that lies under the barrier.
+  qApp->installEventFilter(this);
+  focusBefore_ = QApplication::focusWidget();
   setGeometry(window->rect());
   openList().append(this);
   show();
@@ -58,6 +63,8 @@ void Overlay::closeWith(const QVariant& result) {
   closed_ = true;
   openList().removeAll(this);
   hide();
+  // The field that had the cursor before the dialog gets it back.
+  if (focusBefore_ && openList().isEmpty()) focusBefore_->setFocus(Qt::OtherFocusReason);
   promise_->addResult(result);
   promise_->finish();
   emit finished(result);
@@ -96,6 +103,14 @@ void Overlay::paintEvent(QPaintEvent*) {
 
 bool Overlay::eventFilter(QObject* watched, QEvent* event) {
   if (watched == parentWidget() && event->type() == QEvent::Resize) setGeometry(parentWidget()->rect());
+  if (event->type() == QEvent::FocusIn && watched->isWidgetType() && !closed_ && !openList().isEmpty() &&
+      openList().last() == this) {
+    auto* w = static_cast<QWidget*>(watched);
+    if (w != this && w->window() == window() && !isAncestorOf(w))
+      QMetaObject::invokeMethod(this, [this] {
+        if (!closed_) setFocus(Qt::OtherFocusReason);
+      }, Qt::QueuedConnection);
+  }
   return QWidget::eventFilter(watched, event);
 }
 

@@ -7,6 +7,7 @@
 //   velkan::pop(viewInsidePanel, true);                    // closes the overlay with true
 
 #include <QFuture>
+#include <QPointer>
 #include <QPromise>
 #include <QVariant>
 #include <QWidget>
@@ -53,6 +54,7 @@ class Overlay : public QWidget {
   bool closed_ = false;
   QColor barrier_;
   std::shared_ptr<QPromise<QVariant>> promise_;
+  QPointer<QWidget> focusBefore_;
   QFuture<QVariant> future_;
 };
 

@@ -11,14 +11,14 @@ Page::Page(QWidget* parent) : QWidget(parent) {}
 Page::~Page() {
   for (Use& u : uses_) {
     if (!u.controller) continue;
-    u.controller->stopTimers();
+    if (shown_) u.controller->pageDisposed();
     if (u.ownsRegistration) Registry::removeInstance(u.controller);
   }
 }
 
 void Page::attach(Controller* c, bool ownsRegistration) {
   uses_.push_back({c, ownsRegistration});
-  if (shown_) c->startTimers();
+  if (shown_) c->pageShown();
 }
 
 void Page::showEvent(QShowEvent* event) {
@@ -26,7 +26,7 @@ void Page::showEvent(QShowEvent* event) {
   if (shown_) return;
   shown_ = true;
   for (Use& u : uses_)
-    if (u.controller) u.controller->startTimers();
+    if (u.controller) u.controller->pageShown();
 }
 
 Navigator::Navigator(QWidget* parent) : QStackedWidget(parent) {}

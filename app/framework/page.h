@@ -11,7 +11,7 @@
 //   velkan::pop(this, 42);                                                // close with a result
 //
 // The timers of every controller a page uses start when the page is first shown and stop when
-// the page is disposed.
+// the last shown page that uses the controller is disposed.
 
 #include <QPointer>
 #include <QStackedWidget>

@@ -37,6 +37,16 @@ bool Controller::timersRunning() const {
   return false;
 }
 
+void Controller::pageShown() {
+  ++shownPages_;
+  startTimers();
+}
+
+void Controller::pageDisposed() {
+  if (shownPages_ > 0 && --shownPages_ > 0) return;
+  stopTimers();
+}
+
 void Controller::runInit() {
   if (inited_ || closed_) return;
   inited_ = true;

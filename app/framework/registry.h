@@ -51,8 +51,15 @@ class Controller : public QObject {
   void runInit();
   void runClose();
 
+  // Called by pages: a shown page that uses this controller starts its timers, and the timers
+  // stop when the last such page is disposed (a shared controller keeps polling for the pages
+  // still on screen).
+  void pageShown();
+  void pageDisposed();
+
  private:
   std::vector<QTimer*> timers_;
+  int shownPages_ = 0;
   bool inited_ = false;
   bool closed_ = false;
 };

@@ -54,7 +54,12 @@ void Home::rebuild() {
       page = new QWidget;
       break;
   }
-  if (current_) current_->deleteLater();
+  if (current_) {
+    // Deleted later (this may run inside one of its own handlers), but out of sight at once.
+    layout()->removeWidget(current_);
+    current_->hide();
+    current_->deleteLater();
+  }
   current_ = page;
   layout()->addWidget(page);
 }
@@ -121,8 +126,15 @@ bool AppWindow::eventFilter(QObject* watched, QEvent* event) {
   // A tap on something that takes no focus removes the text cursor from the focused field.
   if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType()) {
     auto* w = static_cast<QWidget*>(watched);
-    if (w->window() == this && !(w->focusPolicy() & Qt::ClickFocus))
-      if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
+    if (w->window() == this) {
+      // The inner area of an editor or a list takes no focus itself, but its owner does
+      // (and has already been given it by this click): look up the chain as the toolkit does.
+      bool takesFocus = false;
+      for (QWidget* up = w; up && !takesFocus; up = up->isWindow() ? nullptr : up->parentWidget())
+        takesFocus = (up->focusPolicy() & Qt::ClickFocus) != 0;
+      if (!takesFocus)
+        if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
+    }
   }
   return QMainWindow::eventFilter(watched, event);
 }

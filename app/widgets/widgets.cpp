@@ -3,6 +3,7 @@
 #include "framework/page.h"
 
 #include <QApplication>
+#include <QEasingCurve>
 #include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QHash>
@@ -38,6 +39,29 @@ QIcon outlineIcon(const QString& glyph, const QColor& color, int size) {
   p.drawText(QRectF(0, 0, size, size), Qt::AlignCenter, glyph);
   return QIcon(pm);
 }
+
+// `a` at 0, `b` at 1, alpha included.
+QColor mix(const QColor& a, const QColor& b, double t) {
+  auto lerp = [t](double x, double y) { return x + (y - x) * t; };
+  return QColor::fromRgbF(static_cast<float>(lerp(a.redF(), b.redF())), static_cast<float>(lerp(a.greenF(), b.greenF())),
+                          static_cast<float>(lerp(a.blueF(), b.blueF())), static_cast<float>(lerp(a.alphaF(), b.alphaF())));
+}
+
+// The bar at the top of a draggable sheet; painted from the current theme, so it follows a
+// switch between light and dark.
+class Grabber : public QWidget {
+ public:
+  Grabber() { setFixedSize(32, 3); }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(palette().color(QPalette::PlaceholderText));
+    p.drawRoundedRect(rect(), 4, 4);
+  }
+};
 
 QString& wikiBase() {
   static QString base = QStringLiteral("https://help.orbenta.cn/");
@@ -88,7 +112,11 @@ void AppBar::paintEvent(QPaintEvent*) {
   p.drawLine(0, height() - 1, width(), height() - 1);
 }
 
-Tag::Tag(const QString& text, QWidget* parent) : QLabel(text, parent) { restyle(); }
+Tag::Tag(const QString& text, QWidget* parent) : QLabel(text, parent) {
+  // Its own size in any row: a taller neighbour (a button) must not stretch the box.
+  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+  restyle();
+}
 
 void Tag::changeEvent(QEvent* event) {
   QLabel::changeEvent(event);
@@ -116,6 +144,11 @@ Tip::Tip(const QString& message, QMargins padding, QWidget* parent) : QToolButto
   connect(this, &QToolButton::clicked, this, &Tip::showTip);
 }
 
+void Tip::changeEvent(QEvent* event) {
+  QToolButton::changeEvent(event);
+  if (event->type() == QEvent::PaletteChange) setIcon(outlineIcon(QStringLiteral("i"), secondary(this), 14));
+}
+
 void Tip::showTip() {
   // Stays up for an hour, as long as the user reads it; 16 pixels from the window's sides.
   const QRect screen = window()->geometry().adjusted(16, 0, -16, 0);
@@ -140,13 +173,24 @@ WikiTip::WikiTip(const QString& wikiKey, QWidget* parent) : QToolButton(parent),
   connect(this, &QToolButton::clicked, this, [this] { showWikiTip(key_); });
 }
 
+void WikiTip::changeEvent(QEvent* event) {
+  QToolButton::changeEvent(event);
+  if (event->type() == QEvent::PaletteChange) setIcon(outlineIcon(QStringLiteral("?"), secondary(this), 14));
+}
+
 Loading::Loading(QWidget* parent) : QWidget(parent) { setFixedSize(16, 16); }
 
 void Loading::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(QPen(palette().color(QPalette::Base), 2, Qt::SolidLine, Qt::RoundCap));
+  p.setPen(QPen(color(), 2, Qt::SolidLine, Qt::RoundCap));
   p.drawArc(QRectF(2, 2, 12, 12), angle_ * 16, 270 * 16);
+}
+
+QColor Loading::color() const {
+  // The surface colour suits a filled button; a disabled button (busy) has a pale surface of
+  // its own, on which only its disabled text colour shows.
+  return isEnabled() ? palette().color(QPalette::Base) : palette().color(QPalette::Disabled, QPalette::ButtonText);
 }
 
 void Loading::showEvent(QShowEvent* event) {
@@ -169,9 +213,8 @@ DraggableSheet::DraggableSheet(QWidget* child, QWidget* area) : QFrame(area), ar
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 8, 0, 0);
   column->setSpacing(2);
-  auto* grabber = new QWidget;
-  grabber->setFixedSize(32, 3);
-  grabber->setStyleSheet(QStringLiteral("background:%1;border-radius:1px;").arg(palette().color(QPalette::PlaceholderText).name()));
+  auto* grabber = new Grabber;
+  grabber->setObjectName(QStringLiteral("sheetGrabber"));
   column->addWidget(grabber, 0, Qt::AlignHCenter);
   column->addWidget(child, 1);
   setAttribute(Qt::WA_StyledBackground, false);
@@ -223,13 +266,14 @@ void DraggableSheet::paintEvent(QPaintEvent*) {
 ExpansionTile::ExpansionTile(QWidget* title, Builder children, const QString& storageKey, bool initiallyExpanded,
                              std::optional<QColor> headerColor, std::optional<QColor> iconColor, QWidget* parent)
     : QWidget(parent),
+      title_(title),
       builder_(std::move(children)),
       key_(storageKey),
       expanded_(savedTileStates().value(storageKey, initiallyExpanded)),
       iconColor_(iconColor),
       anim_(new QVariantAnimation(this)) {
   layout_ = new QVBoxLayout(this);
-  layout_->setContentsMargins(0, 0, 0, 0);
+  layout_->setContentsMargins(0, 0, 0, 1);  // room for the divider below
   layout_->setSpacing(0);
   header_ = new QWidget;
   header_->setObjectName(QStringLiteral("expansionHeader"));
@@ -247,7 +291,6 @@ ExpansionTile::ExpansionTile(QWidget* title, Builder children, const QString& st
   anim_->setDuration(200);
   anim_->setStartValue(0.0);
   anim_->setEndValue(1.0);
-  anim_->setEasingCurve(QEasingCurve::InQuad);
   connect(anim_, &QVariantAnimation::valueChanged, this, [this](const QVariant& v) { apply(v.toDouble()); });
   connect(anim_, &QVariantAnimation::finished, this, [this] {
     if (!expanded_) drop();
@@ -282,23 +325,44 @@ void ExpansionTile::drop() {
 }
 
 void ExpansionTile::apply(double t) {
-  // The arrow turns half a circle and the children grow from no height to their full height.
-  const QColor hint = palette().color(QPalette::PlaceholderText);
+  progress_ = t;
+  const double in = QEasingCurve(QEasingCurve::InQuad).valueForProgress(t);
+  const QPalette& pal = palette();
   const QColor selected = secondary(this);
-  QColor icon = iconColor_.value_or(QColor::fromRgbF(hint.redF() + (selected.redF() - hint.redF()) * t,
-                                                      hint.greenF() + (selected.greenF() - hint.greenF()) * t,
-                                                      hint.blueF() + (selected.blueF() - hint.blueF()) * t));
+  // The header's text and arrow turn to the secondary colour as the tile opens.
+  QPalette titlePalette = title_->palette();
+  const QColor text = mix(pal.color(QPalette::Text), selected, in);
+  titlePalette.setColor(QPalette::WindowText, text);
+  titlePalette.setColor(QPalette::Text, text);
+  title_->setPalette(titlePalette);
+  const QColor icon = iconColor_.value_or(mix(pal.color(QPalette::PlaceholderText), selected, in));
   QPixmap pm(20, 20);
   pm.fill(Qt::transparent);
   QPainter p(&pm);
   p.setRenderHint(QPainter::Antialiasing);
   p.translate(10, 10);
-  p.rotate(180.0 * t);
+  p.rotate(180.0 * in);
   p.setPen(QPen(icon, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
   p.drawPolyline(QPolygonF({QPointF(-5, -2.5), QPointF(0, 2.5), QPointF(5, -2.5)}));
   p.end();
   arrow_->setPixmap(pm);
-  if (body_) body_->setMaximumHeight(t >= 1.0 ? QWIDGETSIZE_MAX : static_cast<int>(body_->sizeHint().height() * t));
+  if (body_) body_->setMaximumHeight(t >= 1.0 ? QWIDGETSIZE_MAX : static_cast<int>(body_->sizeHint().height() * in));
+  update();
+}
+
+void ExpansionTile::paintEvent(QPaintEvent*) {
+  // An open tile stands on the surface colour with a divider below it; a closed one on nothing.
+  const double out = QEasingCurve(QEasingCurve::OutQuad).valueForProgress(progress_);
+  if (out <= 0) return;
+  QPainter p(this);
+  const QColor none(0, 0, 0, 0);
+  p.fillRect(rect(), mix(none, palette().color(QPalette::Base), out));
+  p.fillRect(QRect(0, height() - 1, width(), 1), mix(none, divider(this), out));
+}
+
+void ExpansionTile::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::PaletteChange) apply(progress_);  // the theme changed
 }
 
 bool ExpansionTile::eventFilter(QObject* watched, QEvent* event) {

@@ -61,6 +61,9 @@ class Tip : public QToolButton {
   // Shows the tooltip as a tap does.
   void showTip();
 
+ protected:
+  void changeEvent(QEvent* event) override;
+
  private:
   QString message_;
 };
@@ -79,6 +82,9 @@ class WikiTip : public QToolButton {
   explicit WikiTip(const QString& wikiKey, QWidget* parent = nullptr);
   const QString& wikiKey() const { return key_; }
 
+ protected:
+  void changeEvent(QEvent* event) override;
+
  private:
   QString key_;
 };
@@ -89,6 +95,8 @@ class Loading : public QWidget {
  public:
   explicit Loading(QWidget* parent = nullptr);
   QSize sizeHint() const override { return {16, 16}; }
+  // The colour it is drawn in.
+  QColor color() const;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -144,11 +152,15 @@ class ExpansionTile : public QWidget {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   void build();
   void drop();
   void apply(double t);
+  QWidget* title_;
+  double progress_ = 0;  // 0 collapsed, 1 expanded, linear over the animation
   QWidget* header_;
   QLabel* arrow_;
   QVBoxLayout* layout_;

@@ -59,6 +59,13 @@ void LogsSettingPageController::upload() {
   // Compressing megabytes takes a moment; the UI loop stays free meanwhile.
   QtConcurrent::run([part, compress = compress] { return compress(part); })
       .then(this, [this, user, finish](const QByteArray& gz) {
+        if (gz.isEmpty()) {
+          // Sending nothing would only be refused; the log stays for another try.
+          spdlog::error("log compression failed");
+          errorMessage(QStringLiteral("日志压缩失败"));
+          finish(false);
+          return;
+        }
         goproto::quant::product::FileUploadReq file;
         if (user) file.set_userid(*user);
         file.set_content(gz.toStdString());

@@ -4,6 +4,7 @@
 #include <QTimeZone>
 #include <QWidget>
 #include <cmath>
+#include <limits>
 
 namespace velkan {
 namespace {
@@ -77,6 +78,9 @@ QString compactDecimal(double value) {
 QString percent(double ratio) { return formatFixed(ratio * 100.0, 2, true) + QLatin1Char('%'); }
 
 QDateTime dateTimeFromSeconds(std::int64_t value) {
+  // Seconds this far back have no millisecond count (a broken field): no date rather than a
+  // wrapped-around one.
+  if (value < std::numeric_limits<std::int64_t>::min() / 1000) return {};
   const std::int64_t ms = value < kEpochSecondsLimit + 1 ? value * 1000 : value;
   return QDateTime::fromMSecsSinceEpoch(ms, Qt::LocalTime);
 }

@@ -255,7 +255,12 @@ Overlay* openLoadingBarrier() {
   box->setAttribute(Qt::WA_StyledBackground);
   box->setStyleSheet(QStringLiteral("#loadingBox{background:rgba(0,0,0,150);border-radius:12px;}"));
   auto* layout = new QVBoxLayout(box);
-  layout->addWidget(new Loading, 0, Qt::AlignCenter);
+  // Light on the dark box in either theme.
+  auto* spinner = new Loading;
+  QPalette light = spinner->palette();
+  light.setColor(QPalette::Base, Qt::white);
+  spinner->setPalette(light);
+  layout->addWidget(spinner, 0, Qt::AlignCenter);
   return new Overlay(box, Overlay::Placement::Center, false, QColor(0, 0, 0, 64));
 }
 

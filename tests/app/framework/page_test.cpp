@@ -51,6 +51,24 @@ TEST_F(PageTest, AControllerRegisteredElsewhereOutlivesThePage) {
   EXPECT_FALSE(shared->timersRunning());
 }
 
+TEST_F(PageTest, ASharedControllerPollsUntilItsLastShownPageIsDisposed) {
+  Poller* shared = Registry::put(std::make_unique<Poller>());
+  auto* list = new Page;
+  auto* detail = new Page;
+  auto* neverShown = new Page;
+  for (Page* p : {list, detail, neverShown}) p->attach(shared);
+  list->show();
+  detail->show();
+  delete neverShown;  // started nothing, stops nothing
+  EXPECT_TRUE(shared->timersRunning());
+  delete detail;  // the list is still on screen and keeps its data fresh
+  EXPECT_TRUE(shared->timersRunning());
+  const int before = shared->ticks;
+  ASSERT_TRUE(test::waitUntil([&] { return shared->ticks > before; }));
+  delete list;
+  EXPECT_FALSE(shared->timersRunning());
+}
+
 TEST_F(PageTest, NavigatorPushPopDeliversTheResult) {
   Navigator nav;
   nav.push(new QLabel("root"));

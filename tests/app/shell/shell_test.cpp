@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QLayout>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
@@ -87,10 +89,14 @@ TEST_F(ShellTest, SplashTapConfirmsTheFirstStart) {
   restartApp();
   ASSERT_TRUE(test::waitUntil([&] { return window_->home() != nullptr; }));
   ASSERT_EQ(window_->home()->screen(), Home::Screen::Splash);
-  auto* splash = window_->home()->findChild<Splash*>();
+  QPointer<Splash> splash = window_->home()->findChild<Splash*>();
   ASSERT_NE(splash, nullptr);
   QTest::mouseClick(splash, Qt::LeftButton);
   EXPECT_EQ(window_->home()->screen(), Home::Screen::Login);
+  // The old screen leaves at once; it must not share the window with the new one meanwhile.
+  ASSERT_FALSE(splash.isNull());
+  EXPECT_FALSE(splash->isVisible());
+  EXPECT_EQ(window_->home()->layout()->count(), 1);
   EXPECT_TRUE(storage().value("inited").toBool());
 }
 
@@ -103,6 +109,18 @@ TEST_F(ShellTest, TapOnEmptySpaceRemovesTheTextCursor) {
   ASSERT_TRUE(test::waitUntil([&] { return edit->hasFocus(); }, 1000));
   QTest::mouseClick(window_->home(), Qt::LeftButton, {}, QPoint(5, 5));
   EXPECT_FALSE(edit->hasFocus());
+}
+
+TEST_F(ShellTest, ClickIntoAMultiLineEditorKeepsItsCursor) {
+  window_ = std::make_unique<AppWindow>();
+  // Editors of several lines take clicks on an inner area that itself takes no focus.
+  auto* editor = new QPlainTextEdit(window_->home());
+  editor->setGeometry(10, 10, 300, 200);
+  window_->show();
+  window_->activateWindow();
+  ASSERT_TRUE(test::waitUntil([&] { return window_->isActiveWindow(); }, 1000));
+  QTest::mouseClick(editor->viewport(), Qt::LeftButton, {}, QPoint(20, 20));
+  EXPECT_TRUE(editor->hasFocus());
 }
 
 }  // namespace

@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QImage>
 #include <QLabel>
 #include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 #include "qt_app.h"
 #include "widgets/widgets.h"
@@ -23,6 +28,15 @@ TEST(WidgetsTest, DraggableSheetStartsAtHalfAndClampsDrags) {
   EXPECT_EQ(sheet->height(), 600);
   sheet->dragBy(300);  // half the window's height down
   EXPECT_EQ(sheet->height(), 300);
+
+  // The grabber follows a change of theme.
+  auto* grabber = sheet->findChild<QWidget*>("sheetGrabber");
+  ASSERT_NE(grabber, nullptr);
+  QPalette dark = area.palette();
+  dark.setColor(QPalette::PlaceholderText, QColor(0x8C, 0x91, 0x98));
+  area.setPalette(dark);
+  const QImage bar = grabber->grab().toImage();
+  EXPECT_EQ(bar.pixelColor(bar.width() / 2, 1), QColor(0x8C, 0x91, 0x98));
 
   area.resize(400, 1000);  // a new minimum, the same fraction
   EXPECT_DOUBLE_EQ(sheet->minSize(), 56.0 / 1000);
@@ -52,6 +66,112 @@ TEST(WidgetsTest, ExpansionTileBuildsChildrenOnlyWhileExpandedAndKeepsItsState) 
   EXPECT_EQ(builds, 1);
   auto other = std::make_unique<ExpansionTile>(new QLabel("t"), builder, "page/other", true);
   EXPECT_TRUE(other->childrenBuilt());
+}
+
+// Pixels of `image` within a small distance of `color`.
+int pixelsNear(const QImage& image, const QColor& color) {
+  int n = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      if (c.alpha() > 128 && std::abs(c.red() - color.red()) + std::abs(c.green() - color.green()) +
+                                     std::abs(c.blue() - color.blue()) < 60)
+        ++n;
+    }
+  return n;
+}
+
+TEST(WidgetsTest, SpinnerStandsOutOnEnabledAndBusyButtons) {
+  test::app();
+  const QColor surface(Qt::white), disabledText(0x72, 0x78, 0x7E), disabledFace(0xEF, 0xF4, 0xF9);
+  for (bool enabled : {true, false}) {
+    SCOPED_TRACE(enabled ? "enabled" : "disabled");
+    QPushButton button;
+    QPalette p = button.palette();
+    p.setColor(QPalette::Window, Qt::black);  // what shows through around the arc
+    p.setColor(QPalette::Base, surface);
+    p.setColor(QPalette::Disabled, QPalette::ButtonText, disabledText);
+    p.setColor(QPalette::Disabled, QPalette::Button, disabledFace);
+    button.setPalette(p);
+    button.setFixedSize(120, 40);
+    auto* spinner = new Loading;
+    (new QHBoxLayout(&button))->addWidget(spinner, 0, Qt::AlignCenter);
+    button.setEnabled(enabled);
+    button.show();
+    const QImage drawn = spinner->grab().toImage();
+    // A busy (disabled) button has a pale face: a spinner in the surface colour would vanish.
+    EXPECT_GT(pixelsNear(drawn, enabled ? surface : disabledText), 5);
+    if (!enabled) {
+      EXPECT_EQ(pixelsNear(drawn, surface), 0);
+    }
+  }
+}
+
+TEST(WidgetsTest, TagKeepsItsOwnHeightInATallerRow) {
+  test::app();
+  QWidget row;
+  auto* layout = new QHBoxLayout(&row);
+  auto* tag = new Tag("主连");
+  auto* button = new QPushButton("x");
+  button->setFixedHeight(40);
+  layout->addWidget(tag);
+  layout->addWidget(button);
+  row.show();
+  EXPECT_EQ(tag->height(), tag->sizeHint().height());
+  EXPECT_LT(tag->height(), 40);
+}
+
+TEST(WidgetsTest, ExpansionTileHeaderAndBorderFollowItsState) {
+  test::app();
+  ExpansionTile::clearSavedStates();
+  QWidget holder;
+  QPalette p = holder.palette();
+  p.setColor(QPalette::Text, Qt::black);
+  p.setColor(QPalette::Link, Qt::blue);  // the secondary colour
+  p.setColor(QPalette::Mid, Qt::red);    // the divider
+  p.setColor(QPalette::Base, Qt::white);
+  holder.setPalette(p);
+  auto* layout = new QVBoxLayout(&holder);
+  auto* openTitle = new QLabel("open");
+  auto* closedTitle = new QLabel("closed");
+  auto child = [] { return QList<QWidget*>{new QLabel("child")}; };
+  auto* open = new ExpansionTile(openTitle, child, "tiles/open", true);
+  auto* closed = new ExpansionTile(closedTitle, child, "tiles/closed", false);
+  layout->addWidget(open);
+  layout->addWidget(closed);
+  holder.show();
+  EXPECT_EQ(openTitle->palette().color(QPalette::WindowText), QColor(Qt::blue));
+  EXPECT_EQ(closedTitle->palette().color(QPalette::WindowText), QColor(Qt::black));
+  const QImage openImage = open->grab().toImage();
+  EXPECT_EQ(openImage.pixelColor(openImage.width() / 2, openImage.height() - 1), QColor(Qt::red));
+  const QImage closedImage = closed->grab().toImage();
+  EXPECT_NE(closedImage.pixelColor(closedImage.width() / 2, closedImage.height() - 1), QColor(Qt::red));
+
+  closed->toggle();  // opens: the header turns to the secondary colour by the animation's end
+  ASSERT_TRUE(test::waitUntil([&] { return closedTitle->palette().color(QPalette::WindowText) == QColor(Qt::blue); }, 2000));
+}
+
+TEST(WidgetsTest, TipIconsFollowAChangeOfTheme) {
+  test::app();
+  qApp->setStyleSheet(QStringLiteral("QToolTip{}"));  // the app runs with a style sheet
+  QWidget holder;
+  auto* tip = new Tip("说明");
+  auto* wiki = new WikiTip("blog/174");
+  (new QHBoxLayout(&holder))->addWidget(tip);
+  holder.layout()->addWidget(wiki);
+  holder.show();
+  // A theme switch replaces the application's palette.
+  const QPalette before = QApplication::palette();
+  QPalette p = before;
+  p.setColor(QPalette::Link, Qt::red);
+  QApplication::setPalette(p);
+  qApp->setStyleSheet(qApp->styleSheet());  // and sets the style sheet again, as the app does
+  for (QToolButton* b : {static_cast<QToolButton*>(tip), static_cast<QToolButton*>(wiki)}) {
+    const QImage icon = b->icon().pixmap(14, 14).toImage();
+    EXPECT_GT(pixelsNear(icon, Qt::red), 5) << b->metaObject()->className();
+  }
+  QApplication::setPalette(before);
+  qApp->setStyleSheet({});
 }
 
 TEST(WidgetsTest, WikiTopicAddress) {

@@ -163,6 +163,18 @@ TEST_F(LogsPageTest, FailedUploadKeepsTheLogAndAllowsAnotherTry) {
   }
 }
 
+TEST_F(LogsPageTest, FailedCompressionSendsNothingAndKeepsTheLog) {
+  writeLog("[I] 2026-01-01 00:00:00.000 line\n");
+  controller_->compress = [](const QByteArray&) { return QByteArray(); };
+  const qint64 before = QFile(app_->logFile).size();
+  EXPECT_FALSE(runUpload());
+  EXPECT_FALSE(controller_->uploading());
+  EXPECT_TRUE(requests(cmd::FILE_UPLOAD_REQ_CMD.number).empty());
+  EXPECT_GE(QFile(app_->logFile).size(), before);
+  ASSERT_FALSE(openToasts().isEmpty());
+  EXPECT_EQ(openToasts().last()->type(), ToastType::Error);
+}
+
 TEST_F(LogsPageTest, OneUploadAtATime) {
   writeLog(QByteArray(100'000, 'x'));
   std::optional<bool> result;

@@ -70,6 +70,9 @@ TEST(FormatTest, EpochSecondsAndMilliseconds) {
     EXPECT_EQ(timeString(c.value), QString::fromUtf8(c.dateTime).mid(11, 5));
   }
   EXPECT_EQ(standardDateTimeText(dateTimeFromSeconds(1700000000123)), "2023-11-14 22:13:20.123");
+  // A value too far back to count in milliseconds gives no text, not a wrapped-around date.
+  EXPECT_EQ(dateString(std::numeric_limits<std::int64_t>::min()), "");
+  EXPECT_EQ(dateTimeString(std::numeric_limits<std::int64_t>::min() / 1000 - 1), "");
 }
 
 TEST(FormatTest, ChangeColours) {

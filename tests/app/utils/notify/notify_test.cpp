@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QtConcurrent>
 
 #include "framework/page.h"
 #include "qt_app.h"
 #include "utils/notify/notify.h"
+#include "widgets/widgets.h"
 
 namespace velkan {
 namespace {
@@ -145,11 +147,38 @@ TEST_F(NotifyTest, ModalIsADialogOnlyAbove1024) {
   }
 }
 
+TEST_F(NotifyTest, DialogKeepsTheKeyboardFromTheFormBeneathAndGivesItBack) {
+  auto* beneath = new QLineEdit(root_.get());
+  beneath->show();
+  root_->activateWindow();
+  ASSERT_TRUE(test::waitUntil([&] { return root_->isActiveWindow(); }, 1000));
+  beneath->setFocus();
+  ASSERT_TRUE(test::waitUntil([&] { return beneath->hasFocus(); }, 1000));
+
+  QFuture<bool> answer = confirm({.title = "删除?"});
+  EXPECT_FALSE(beneath->hasFocus());
+  beneath->setFocus();  // as Tab or a page's own code would
+  EXPECT_TRUE(test::waitUntil([&] { return !beneath->hasFocus(); }, 1000));
+  EXPECT_TRUE(top()->hasFocus() || top()->isAncestorOf(QApplication::focusWidget()));
+
+  button(top(), "取消")->click();
+  EXPECT_TRUE(beneath->hasFocus());  // the cursor is back where it was
+  ASSERT_TRUE(test::waitUntil([&] { return answer.isFinished(); }));
+  EXPECT_FALSE(answer.result());
+}
+
 TEST_F(NotifyTest, LoadingOverlayYieldsTheResultOrNothing) {
   QPromise<int> op;
   op.start();
+  QPalette dark = root_->palette();
+  dark.setColor(QPalette::Base, QColor(0x1F, 0x25, 0x29));  // a dark theme's surface
+  root_->setPalette(dark);
   QFuture<std::optional<int>> good = showLoadingOverlay(op.future());
   EXPECT_EQ(Overlay::open().size(), 1);
+  // The indicator is light on the overlay's dark box in either theme.
+  auto* spinner = top()->findChild<Loading*>();
+  ASSERT_NE(spinner, nullptr);
+  EXPECT_GT(spinner->color().lightness(), 200);
   top()->tapBarrier();  // the barrier cannot be dismissed
   EXPECT_EQ(Overlay::open().size(), 1);
   op.addResult(5);
