@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 #include "calculator.h"
 #include "lower.h"
@@ -63,7 +64,11 @@ BinaryOp binaryOp(std::string_view op) {
 double readNumber(std::string_view text) {
   double v = 0;
   const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (ec != std::errc() || ptr != text.data() + text.size()) return 0;
+  if (ptr != text.data() + text.size()) return 0;
+  // A number out of range is one past the largest double or below the smallest; numbers carry no
+  // sign, so one that starts with a nonzero digit is at least 1 and its nearest double is infinity.
+  if (ec == std::errc::result_out_of_range) return text.front() != '0' ? std::numeric_limits<double>::infinity() : 0;
+  if (ec != std::errc()) return 0;
   return v;
 }
 
