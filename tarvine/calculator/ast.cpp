@@ -31,17 +31,29 @@ void Variable::clear() {
 
 BuildinVariables::BuildinVariables() : all{&Open, &High, &Low, &Close, &Vol, &Time} {}
 
+namespace {
+
+// A tree cursor that is deleted however its scope is left, memory running out included.
+struct Cursor {
+  explicit Cursor(TSNode node) : c(ts_tree_cursor_new(node)) {}
+  ~Cursor() { ts_tree_cursor_delete(&c); }
+  Cursor(const Cursor &) = delete;
+  Cursor &operator=(const Cursor &) = delete;
+  TSTreeCursor c;
+};
+
+}  // namespace
+
 std::vector<TSNode> codeChildren(TSNode node) {
   std::vector<TSNode> out;
   // A cursor walks siblings in constant time each; indexing children one by one would not.
-  TSTreeCursor cursor = ts_tree_cursor_new(node);
-  if (ts_tree_cursor_goto_first_child(&cursor)) {
+  Cursor cursor(node);
+  if (ts_tree_cursor_goto_first_child(&cursor.c)) {
     do {
-      TSNode child = ts_tree_cursor_current_node(&cursor);
+      TSNode child = ts_tree_cursor_current_node(&cursor.c);
       if (std::strcmp(ts_node_type(child), "comment") != 0) out.push_back(child);
-    } while (ts_tree_cursor_goto_next_sibling(&cursor));
+    } while (ts_tree_cursor_goto_next_sibling(&cursor.c));
   }
-  ts_tree_cursor_delete(&cursor);
   return out;
 }
 
@@ -133,7 +145,8 @@ const std::vector<Diagnostic> &AST::parse(TSNode root, std::string_view source) 
 }
 
 void AST::reportUnvisitedErrors(TSNode root) {
-  TSTreeCursor cursor = ts_tree_cursor_new(root);
+  Cursor walk(root);
+  TSTreeCursor &cursor = walk.c;
   // Pre-order walk without recursion; an error node is reported whole, its inside is skipped.
   bool descend = true;
   int depth = 0;
@@ -143,10 +156,7 @@ void AST::reportUnvisitedErrors(TSNode root) {
     } else {
       while (!ts_tree_cursor_goto_next_sibling(&cursor)) {
         --depth;
-        if (depth < 0 || !ts_tree_cursor_goto_parent(&cursor)) {
-          ts_tree_cursor_delete(&cursor);
-          return;
-        }
+        if (depth < 0 || !ts_tree_cursor_goto_parent(&cursor)) return;
       }
     }
     const TSNode node = ts_tree_cursor_current_node(&cursor);
