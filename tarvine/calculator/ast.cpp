@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 #include "calculator.h"
 #include "lower.h"
@@ -30,17 +31,29 @@ void Variable::clear() {
 
 BuildinVariables::BuildinVariables() : all{&Open, &High, &Low, &Close, &Vol, &Time} {}
 
+namespace {
+
+// A tree cursor that is deleted however its scope is left, memory running out included.
+struct Cursor {
+  explicit Cursor(TSNode node) : c(ts_tree_cursor_new(node)) {}
+  ~Cursor() { ts_tree_cursor_delete(&c); }
+  Cursor(const Cursor &) = delete;
+  Cursor &operator=(const Cursor &) = delete;
+  TSTreeCursor c;
+};
+
+}  // namespace
+
 std::vector<TSNode> codeChildren(TSNode node) {
   std::vector<TSNode> out;
   // A cursor walks siblings in constant time each; indexing children one by one would not.
-  TSTreeCursor cursor = ts_tree_cursor_new(node);
-  if (ts_tree_cursor_goto_first_child(&cursor)) {
+  Cursor cursor(node);
+  if (ts_tree_cursor_goto_first_child(&cursor.c)) {
     do {
-      TSNode child = ts_tree_cursor_current_node(&cursor);
+      TSNode child = ts_tree_cursor_current_node(&cursor.c);
       if (std::strcmp(ts_node_type(child), "comment") != 0) out.push_back(child);
-    } while (ts_tree_cursor_goto_next_sibling(&cursor));
+    } while (ts_tree_cursor_goto_next_sibling(&cursor.c));
   }
-  ts_tree_cursor_delete(&cursor);
   return out;
 }
 
@@ -63,7 +76,11 @@ BinaryOp binaryOp(std::string_view op) {
 double readNumber(std::string_view text) {
   double v = 0;
   const auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (ec != std::errc() || ptr != text.data() + text.size()) return 0;
+  if (ptr != text.data() + text.size()) return 0;
+  // A number out of range is one past the largest double or below the smallest; numbers carry no
+  // sign, so one that starts with a nonzero digit is at least 1 and its nearest double is infinity.
+  if (ec == std::errc::result_out_of_range) return text.front() != '0' ? std::numeric_limits<double>::infinity() : 0;
+  if (ec != std::errc()) return 0;
   return v;
 }
 
@@ -128,7 +145,8 @@ const std::vector<Diagnostic> &AST::parse(TSNode root, std::string_view source) 
 }
 
 void AST::reportUnvisitedErrors(TSNode root) {
-  TSTreeCursor cursor = ts_tree_cursor_new(root);
+  Cursor walk(root);
+  TSTreeCursor &cursor = walk.c;
   // Pre-order walk without recursion; an error node is reported whole, its inside is skipped.
   bool descend = true;
   int depth = 0;
@@ -138,10 +156,7 @@ void AST::reportUnvisitedErrors(TSNode root) {
     } else {
       while (!ts_tree_cursor_goto_next_sibling(&cursor)) {
         --depth;
-        if (depth < 0 || !ts_tree_cursor_goto_parent(&cursor)) {
-          ts_tree_cursor_delete(&cursor);
-          return;
-        }
+        if (depth < 0 || !ts_tree_cursor_goto_parent(&cursor)) return;
       }
     }
     const TSNode node = ts_tree_cursor_current_node(&cursor);

@@ -114,7 +114,11 @@ void ic_calc(int64_t h, double open, double high, double low, double close, doub
 double ic_get_value(int64_t h, int64_t f, const char *name) {
   calculator::Variable *v = series(h, f, name);
   if (!v) return kNaN;
-  return v->values[lookup(h)->newestSlot()];
+  const Calculator *calc = lookup(h);
+  // Before the first bar (and after a reset) there is no newest bar, so no value, rather than
+  // the zero a fresh ring holds.
+  if (calc->index < 0) return kNaN;
+  return v->values[calc->newestSlot()];
 }
 
 double *ic_get_values(int64_t h, int64_t f, const char *name) {

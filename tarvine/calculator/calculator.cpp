@@ -73,8 +73,11 @@ ParseResult Calculator::Parse(std::string_view source) {
       result.diagnostics.push_back(Diagnostic{0, 0, 0, 0, "Unexpected " + std::string(source)});
       return result;
     }
-    ast->parse(ts_tree_root_node(tree), source);
-    ts_tree_delete(tree);
+    {
+      // Released as soon as the formula is built, and also when memory runs out while building.
+      const std::unique_ptr<TSTree, void (*)(TSTree *)> owned(tree, ts_tree_delete);
+      ast->parse(ts_tree_root_node(tree), source);
+    }
     if (!ast->diagnostics.empty()) {
       result.diagnostics = std::move(ast->diagnostics);
       ast.reset();

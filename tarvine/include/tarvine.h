@@ -52,7 +52,7 @@ TARVINE_API int64_t ic_get_length(int64_t h);
  * bar replaces it (the forming bar); any other time starts a new bar. */
 TARVINE_API void ic_calc(int64_t h, double open, double high, double low, double close, double vol, double time);
 
-/* The newest value of series `name` (lower case) of formula f. */
+/* The newest value of series `name` (lower case) of formula f; NaN while no bar is held. */
 TARVINE_API double ic_get_value(int64_t h, int64_t f, const char *name);
 
 /* The values of series `name` of formula f for all bars held, oldest first: ic_get_length doubles

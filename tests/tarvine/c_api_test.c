@@ -141,6 +141,7 @@ static void test_series(void) {
   double *v = ic_get_values(h, 0, "close");
   CHECK(v != NULL && ic_get_length(h) == 0);
   ic_free(v);
+  CHECK(isnan(ic_get_value(h, 0, "close")) && isnan(ic_get_value(h, 0, "s"))); /* no bar, no value */
   for (int i = 1; i <= 5; ++i) bar(h, i, i * 10);
   CHECK(ic_get_length(h) == 3);
   v = ic_get_values(h, 0, "close");
@@ -160,7 +161,7 @@ static void test_series(void) {
   CHECK(ic_get_length(h) == 3 && ic_get_value(h, 0, "close") == 55 && ic_get_value(h, 0, "s") == 155);
   /* Before the ring wraps, slots come out from the first. */
   ic_reset(h);
-  CHECK(ic_get_length(h) == 0);
+  CHECK(ic_get_length(h) == 0 && isnan(ic_get_value(h, 0, "close")));
   bar(h, 9, 1);
   bar(h, 10, 2);
   v = ic_get_values(h, 0, "close");

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -288,16 +287,15 @@ TEST(BuiltinsTest, CountsUpToTheCapacityWork) {
   expectSeries({NAN, NAN, NAN, 3.75, NAN, NAN}, b, "ma");
 }
 
-TEST(BuiltinsTest, HugeWindowsStayFast) {
-  // Windows are bounded by the bars held, so a window of the whole capacity over few bars costs
-  // only those bars; the time limit is generous and only catches a loop over the count itself.
+TEST(BuiltinsTest, HugeWindowsStopAtTheBarsHeld) {
+  // A window of the whole capacity over few bars looks only at those bars: the ring's unfed,
+  // zero-filled slots must not take part (a positive series would show a lowest value of 0), and
+  // a loop over the count itself would run the test into its time-out.
   Engine e(1 << 20);
   const int64_t f = e.parse("a := hhv(close, 1048576); b := llv(close, 1048576); c := std(close, 1048576);");
-  const auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < 200; ++i) e.feed(Bar{1, 1, 1, static_cast<double>(i), 1, static_cast<double>(i + 1)});
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
-  EXPECT_EQ(e.value(f, "a"), 199);
-  EXPECT_EQ(e.value(f, "b"), 0);
+  for (int i = 0; i < 200; ++i) e.feed(Bar{1, 1, 1, static_cast<double>(i + 1), 1, static_cast<double>(i + 1)});
+  EXPECT_EQ(e.value(f, "a"), 200);
+  EXPECT_EQ(e.value(f, "b"), 1);
   EXPECT_TRUE(std::isnan(e.value(f, "c")));
 }
 

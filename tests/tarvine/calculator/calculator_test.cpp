@@ -116,7 +116,7 @@ TEST(CalculatorTest, ResetForgetsBarsAndRefeedingMatchesAFreshCalculator) {
 
 TEST(CalculatorTest, ExpressionValues) {
   const struct {
-    const char *expr;
+    std::string expr;
     double want;  // the close is 4, the open 2
   } cases[] = {
       {"1 / 0", INFINITY},
@@ -147,6 +147,10 @@ TEST(CalculatorTest, ExpressionValues) {
       {"5.", 5},
       {"0.5", 0.5},
       {"12.25 + 0", 12.25},
+      // numbers past the largest double read as the nearest value, infinity; tiny ones as 0
+      {"1" + std::string(400, '0'), INFINITY},
+      {"1" + std::string(400, '0') + ".5", INFINITY},
+      {"0." + std::string(400, '0') + "1", 0},
       {"'text'", NAN},
       {"vol.x", NAN},
       {"ma(close)", NAN},
@@ -155,7 +159,7 @@ TEST(CalculatorTest, ExpressionValues) {
   };
   for (const auto &c : cases) {
     Engine e;
-    const int64_t f = e.parse(std::string("x := ") + c.expr + ";");
+    const int64_t f = e.parse("x := " + c.expr + ";");
     e.feed(Bar{2, 5, 1, 4, 10, 1});
     const double got = e.value(f, "x");
     if (std::isnan(c.want)) {
