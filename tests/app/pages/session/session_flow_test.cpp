@@ -155,6 +155,9 @@ class SessionFlowTest : public ::testing::Test {
       EXPECT_FALSE(settingsText.contains(QByteArray::fromStdString(t))) << "token in the settings file";
       EXPECT_FALSE(logText.contains(QByteArray::fromStdString(t))) << "token in the log";
     }
+    // The password typed at the login neither.
+    EXPECT_FALSE(settingsText.contains("demo123"));
+    EXPECT_FALSE(logText.contains("demo123"));
   }
 
   QTemporaryDir dir_;
