@@ -52,7 +52,13 @@ FormContainer::FormContainer(QList<QWidget*> children, QWidget* parent) : QWidge
   rows_->setSpacing(16);
   auto* outer = new QHBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
-  outer->addWidget(frame_, 0, Qt::AlignTop | Qt::AlignHCenter);
+  // Centred by spacers rather than by alignment: an aligned item is asked for its height at
+  // the whole row's width, so wrapping rows of the narrower card would get too little height.
+  left_ = new QSpacerItem(0, 0);
+  right_ = new QSpacerItem(0, 0);
+  outer->addItem(left_);
+  outer->addWidget(frame_);
+  outer->addItem(right_);
   for (QWidget* w : children) addRow(w);
   relayout();
   followWindowWidth(this, [this] { relayout(); });
@@ -63,22 +69,24 @@ void FormContainer::addRow(QWidget* row) { rows_->addWidget(row); }
 void FormContainer::relayout() {
   const bool wide = lg(this);
   card_ = wide;
-  auto* outer = static_cast<QHBoxLayout*>(layout());
   if (wide) {
     frame_->setFixedWidth(480);
     rows_->setContentsMargins(32, 48, 32, 24);
+    left_->changeSize(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum);
+    right_->changeSize(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum);
     frame_->setFrameShape(QFrame::StyledPanel);
     frame_->setStyleSheet(QStringLiteral(
         "#formCard{background:palette(base);border:1px solid palette(mid);border-radius:12px;}"));
-    outer->setAlignment(frame_, Qt::AlignTop | Qt::AlignHCenter);
   } else {
     frame_->setMinimumWidth(0);
     frame_->setMaximumWidth(QWIDGETSIZE_MAX);
     rows_->setContentsMargins(0, 0, 0, 0);
+    left_->changeSize(0, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    right_->changeSize(0, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
     frame_->setFrameShape(QFrame::NoFrame);
     frame_->setStyleSheet({});
-    outer->setAlignment(frame_, Qt::AlignTop);
   }
+  layout()->invalidate();
 }
 
 SubmitButton::SubmitButton(const QString& text, QWidget* parent)

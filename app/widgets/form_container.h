@@ -14,6 +14,7 @@
 
 #include "framework/observable.h"
 
+class QSpacerItem;
 class QVBoxLayout;
 
 namespace velkan {
@@ -34,6 +35,8 @@ class FormContainer : public QWidget {
   void relayout();
   QFrame* frame_;
   QVBoxLayout* rows_;
+  QSpacerItem* left_;
+  QSpacerItem* right_;
   bool card_ = false;
 };
 

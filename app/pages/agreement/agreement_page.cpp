@@ -7,6 +7,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QPainter>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "widgets/widgets.h"
@@ -21,6 +22,10 @@ QString& baseOverride() {
 bool& baseOverridden() {
   static bool set = false;
   return set;
+}
+int& webTimeoutMs() {
+  static int ms = AgreementPage::kWebTimeoutMs;
+  return ms;
 }
 std::function<void(const QUrl&)>& linkOpener() {
   static std::function<void(const QUrl&)> opener = [](const QUrl& url) { QDesktopServices::openUrl(url); };
@@ -67,6 +72,8 @@ void setLegalBaseUrl(const QString& base) {
   baseOverridden() = true;
 }
 
+void setLegalWebTimeout(int ms) { webTimeoutMs() = ms; }
+
 void setLinkOpener(std::function<void(const QUrl&)> opener) { linkOpener() = std::move(opener); }
 
 AgreementPage::AgreementPage(QString file, QString title, QWidget* parent)
@@ -89,6 +96,8 @@ AgreementPage::AgreementPage(QString file, QString title, QWidget* parent)
   browser_->setOpenLinks(false);
   browser_->setOpenExternalLinks(false);
   browser_->setFrameShape(QFrame::NoFrame);
+  // The app's input-field border is not for a document that fills the page.
+  browser_->setStyleSheet(QStringLiteral("QTextBrowser{border:none;border-radius:0;padding:0;}"));
   browser_->document()->setDocumentMargin(16);
   connect(browser_, &QTextBrowser::anchorClicked, this, &AgreementPage::openLink);
 
@@ -105,8 +114,13 @@ AgreementPage::AgreementPage(QString file, QString title, QWidget* parent)
     loading_ = false;
   } else {
     QNetworkRequest request(QUrl(base + QStringLiteral("/") + path));
-    request.setTransferTimeout(kWebTimeoutMs);
+    request.setTransferTimeout(webTimeoutMs());
     QNetworkReply* reply = network_->get(request);
+    // The transfer time-out only notices silence; a server that trickles must end in time too.
+    auto* deadline = new QTimer(reply);
+    deadline->setSingleShot(true);
+    connect(deadline, &QTimer::timeout, reply, &QNetworkReply::abort);
+    deadline->start(webTimeoutMs());
     connect(reply, &QNetworkReply::finished, this, [this, reply] { webReplied(reply); });
   }
   body_->setCurrentWidget(loading_ ? skeleton_ : static_cast<QWidget*>(browser_));

@@ -20,6 +20,8 @@ namespace velkan {
 // set here. Empty means there is no web copy to ask for.
 QString legalBaseUrl();
 void setLegalBaseUrl(const QString& base);
+// How long the web copy may take in all (AgreementPage::kWebTimeoutMs unless a test shortens it).
+void setLegalWebTimeout(int ms);
 // How links inside a document are opened (the system's browser unless a test replaces it).
 void setLinkOpener(std::function<void(const QUrl&)> opener);
 

@@ -2,6 +2,9 @@
 
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
+#include <QApplication>
+#include <QImage>
 #include <memory>
 
 #include "pages/agreement/agreement_page.h"
@@ -106,6 +109,30 @@ TEST_F(AgreementPageTest, OfflineKeepsTheShippedTextAndEndsLoading) {
   EXPECT_TRUE(page.html().contains(QStringLiteral("投资风险")));
 }
 
+// Headers at once, then a byte now and then: never silent, never finished.
+TEST_F(AgreementPageTest, TricklingWebSiteIsGivenUpAtTheTimeOut) {
+  QTcpServer server;
+  server.listen(QHostAddress::LocalHost, 0);
+  QTimer drip;
+  QList<QTcpSocket*> clients;
+  QObject::connect(&server, &QTcpServer::newConnection, [&] {
+    while (QTcpSocket* s = server.nextPendingConnection()) {
+      s->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 100000\r\n\r\n<html>");
+      clients << s;
+    }
+  });
+  QObject::connect(&drip, &QTimer::timeout, [&] {
+    for (QTcpSocket* s : clients) s->write("x");
+  });
+  drip.start(50);
+  velkan::setLegalWebTimeout(400);
+  velkan::setLegalBaseUrl(QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort()));
+  AgreementPage page(QStringLiteral("免责声明.html"), QStringLiteral("免责声明"));
+  EXPECT_TRUE(velkan::test::waitUntil([&] { return !page.loading(); }, 3000)) << "the skeleton stays no longer than the time-out";
+  EXPECT_TRUE(page.html().contains(QStringLiteral("投资风险")));
+  velkan::setLegalWebTimeout(AgreementPage::kWebTimeoutMs);
+}
+
 TEST_F(AgreementPageTest, MissingAssetWaitsForTheWebCopy) {
   CannedServer server;
   server.body = "<html><body>" + kWebText.toUtf8() + "</body></html>";
@@ -114,6 +141,20 @@ TEST_F(AgreementPageTest, MissingAssetWaitsForTheWebCopy) {
   EXPECT_TRUE(page.html().isEmpty());
   ASSERT_TRUE(velkan::test::waitUntil([&] { return !page.loading(); }, 10000));
   EXPECT_TRUE(page.html().contains(kWebText));
+}
+
+// The app's style gives text fields a border; a document filling the page draws none.
+TEST_F(AgreementPageTest, DocumentHasNoFieldBorder) {
+  velkan::setLegalBaseUrl({});
+  qApp->setStyleSheet(QStringLiteral("QTextEdit{border:3px solid #ff0000;border-radius:4px;padding:6px 12px;}"));
+  AgreementPage page(QStringLiteral("服务协议.html"), QStringLiteral("t"));
+  page.resize(600, 400);
+  page.show();
+  velkan::test::waitUntil([] { return false; }, 30);
+  const QImage shot = page.browser()->grab().toImage();
+  qApp->setStyleSheet({});
+  EXPECT_NE(shot.pixelColor(1, shot.height() / 2), QColor(Qt::red));
+  EXPECT_NE(shot.pixelColor(shot.width() / 2, shot.height() - 2), QColor(Qt::red));
 }
 
 TEST_F(AgreementPageTest, OnlyWebLinksAreOpened) {

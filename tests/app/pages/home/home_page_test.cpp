@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QTest>
 #include <QVBoxLayout>
@@ -158,6 +159,34 @@ TEST(FormContainerTest, CardOnWideWindowsPlainColumnOnNarrowOnes) {
   test::waitUntil([] { return false; }, 20);
   EXPECT_FALSE(form->isCard());
   EXPECT_GT(form->frame()->width(), 480);
+}
+
+// A row that wraps inside the 480-wide card must not take its height from the inputs.
+TEST(FormContainerTest, WrappingRowInTheCardLeavesTheInputsTheirHeight) {
+  test::app();
+  QWidget window;
+  auto* column = new QVBoxLayout(&window);
+  column->setContentsMargins(0, 0, 0, 0);
+  auto* page = new QWidget;
+  column->addWidget(page);
+  auto* input = new QLineEdit;
+  auto* wrapping = new QLabel(QString("很长的一行文字，").repeated(6));
+  wrapping->setWordWrap(true);
+  auto* form = new FormContainer({input, wrapping, new QLineEdit});
+  titledScrollPage(page, "t", form);
+  for (int width : {700, 1400, 700}) {
+    window.resize(width, 800);
+    if (!window.isVisible()) window.show();
+    test::waitUntil([] { return false; }, 30);
+    EXPECT_EQ(input->height(), input->sizeHint().height()) << width;
+    EXPECT_GE(wrapping->height(), wrapping->heightForWidth(wrapping->width())) << width;
+  }
+  EXPECT_FALSE(form->isCard());
+  window.resize(1400, 800);
+  test::waitUntil([] { return false; }, 30);
+  const QRect card = form->frame()->geometry();
+  EXPECT_EQ(card.width(), 480);
+  EXPECT_NEAR(card.center().x(), form->width() / 2, 1) << "the card is centred";
 }
 
 }  // namespace

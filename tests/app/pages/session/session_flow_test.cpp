@@ -155,6 +155,9 @@ class SessionFlowTest : public ::testing::Test {
       EXPECT_FALSE(settingsText.contains(QByteArray::fromStdString(t))) << "token in the settings file";
       EXPECT_FALSE(logText.contains(QByteArray::fromStdString(t))) << "token in the log";
     }
+    // The password typed at the login neither.
+    EXPECT_FALSE(settingsText.contains("demo123"));
+    EXPECT_FALSE(logText.contains("demo123"));
   }
 
   QTemporaryDir dir_;
@@ -360,6 +363,70 @@ TEST_F(SessionFlowTest, RegistrationWithSmsCodeLogsTheNewUserIn) {
   EXPECT_TRUE(user()->loginInfo()->retmsg().empty()) << "only the record and token are taken";
   ASSERT_TRUE(waitUntil([&] { return storage().value("last-user").toString() == "newbie"; }));
   press(done, "确定");
+}
+
+TEST_F(SessionFlowTest, RegistrationChecksItsInputsInOrderBeforeSending) {
+  start();
+  loginPage()->registerButton()->click();
+  auto* page = qobject_cast<RegisterPage*>(window_->navigator()->top());
+  ASSERT_NE(page, nullptr);
+  struct Case {
+    bool agree;
+    QString name, phone, password, confirm, sms;
+    QString toast;
+    ToastType type;
+  } cases[] = {
+      {false, "", "", "", "", "", "注册需阅读并同意《Orbenta用户服务协议》和《隐私政策》以及《免责声明》", ToastType::Warning},
+      {true, "", "1", "p", "p", "1", "请输入用户名", ToastType::Info},
+      {true, "n", "", "p", "p", "1", "请输入手机号", ToastType::Info},
+      {true, "n", "1", "", "", "1", "请输入密码", ToastType::Info},
+      {true, "n", "1", "p", "P", "1", "两次输入的密码不匹配", ToastType::Info},
+      {true, "n", "1", "p", "p", "", "请输入验证码", ToastType::Info},
+  };
+  gateway_->clearReceived();
+  for (const Case& c : cases) {
+    dismissToasts();
+    page->controller()->agreed.set(c.agree);
+    page->usernameInput()->setText(c.name);
+    page->phoneInput()->setText(c.phone);
+    page->passwordInput()->setText(c.password);
+    page->confirmInput()->setText(c.confirm);
+    page->smsInput()->setText(c.sms);
+    page->registerButton()->click();
+    EXPECT_EQ(toastTitles(), QStringList{c.toast});
+    EXPECT_EQ(openToasts().value(0)->type(), c.type) << c.toast.toStdString();
+  }
+  EXPECT_TRUE(gateway_->received().empty());
+}
+
+TEST_F(SessionFlowTest, PasswordResetChecksItsInputsInOrderBeforeSending) {
+  start();
+  loginPage()->forgotButton()->click();
+  auto* page = qobject_cast<ResetPasswordPage*>(window_->navigator()->top());
+  ASSERT_NE(page, nullptr);
+  struct Case {
+    QString name, phone, password, confirm, sms;
+    QString toast;
+  } cases[] = {
+      {"", "1", "p", "p", "1", "请输入用户名"},
+      {"n", "", "p", "p", "1", "请输入手机号"},
+      {"n", "1", "", "", "1", "请输入新密码"},
+      {"n", "1", "p", "p ", "1", "两次输入的密码不匹配"},
+      {"n", "1", "p", "p", "", "请输入验证码"},
+  };
+  gateway_->clearReceived();
+  for (const Case& c : cases) {
+    dismissToasts();
+    page->usernameInput()->setText(c.name);
+    page->phoneInput()->setText(c.phone);
+    page->passwordInput()->setText(c.password);
+    page->confirmInput()->setText(c.confirm);
+    page->smsInput()->setText(c.sms);
+    page->submitButton()->click();
+    EXPECT_EQ(toastTitles(), QStringList{c.toast});
+    EXPECT_EQ(openToasts().value(0)->type(), ToastType::Info) << c.toast.toStdString();
+  }
+  EXPECT_TRUE(gateway_->received().empty());
 }
 
 TEST_F(SessionFlowTest, SmsSendWithoutPhoneShowsTheGatewaysErrorAndNoCountdown) {
