@@ -23,7 +23,8 @@ ToastStyle styleOf(ToastType type) {
   switch (type) {
     case ToastType::Success: return {QColor(0x2E7D32), "✓"};
     case ToastType::Warning: return {QColor(0xE68A00), "!"};
-    case ToastType::Error: return {QColor(0xC62828), "✕"};
+    // Not a cross: the close button beside it already is one.
+    case ToastType::Error: return {QColor(0xC62828), "!"};
     case ToastType::Info: break;
   }
   return {QColor(0x1E88E5), "i"};
