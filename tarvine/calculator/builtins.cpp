@@ -37,6 +37,11 @@ void Calculator::forEachBack(Expression *x, int64_t last, Visit &&visit) {
   for (int64_t j = beforeWrap + 1; j <= last; ++j) visit(h[current_ - j + capacity]);
 }
 
+// What a built-in knows of its first argument x and its count when compiled: nothing; that x is a
+// series with a ring; or, besides, that the count is a constant window from 1 to below the
+// capacity, which leaves none of the count's special cases to test per bar.
+enum class Shape : uint8_t { General, Series, SeriesWindow };
+
 struct Builtins {
   static CallExpression *call(Calculator &c, Expression *e) {
     auto *self = static_cast<CallExpression *>(e);
@@ -49,14 +54,19 @@ struct Builtins {
     return self->fixed[i] ? self->fixedValue[i] : c.evalLeaf(self->argv[i]);
   }
 
+  template <Shape X = Shape::General>
   static Window count(Calculator &c, CallExpression *self) {
-    return self->fixed[1] ? self->fixedWindow : c.count(self->argv[1]);
+    if constexpr (X == Shape::SeriesWindow) {
+      return Window{true, self->fixedWindow.N, self->fixedWindow.k};
+    } else {
+      return self->fixed[1] ? self->fixedWindow : c.count(self->argv[1]);
+    }
   }
 
-  // x now, kept (saveEval); Series says x is a series with a ring, read in place.
-  template <bool Series>
+  // x now, kept (saveEval); a series is read in place.
+  template <Shape X>
   static double keep(Calculator &c, Expression *x) {
-    if constexpr (Series) {
+    if constexpr (X != Shape::General) {
       return static_cast<Variable *>(x)->values[c.current_];
     } else {
       return c.saveEval(x);
@@ -64,9 +74,12 @@ struct Builtins {
   }
 
   // x n bars back, n >= 1 (getExpVal).
-  template <bool Series>
+  template <Shape X>
   static double back(Calculator &c, Expression *x, int64_t n) {
-    if constexpr (Series) {
+    if constexpr (X == Shape::SeriesWindow) {
+      if (c.index < n) return kNaN;
+      return static_cast<Variable *>(x)->values[c.slotBack(n)];
+    } else if constexpr (X == Shape::Series) {
       if (c.index < n || n >= c.capacity) return kNaN;
       return static_cast<Variable *>(x)->values[c.slotBack(n)];
     } else {
@@ -74,28 +87,34 @@ struct Builtins {
     }
   }
 
+  // The state ring; a compiled stateful call got it while parsing.
+  template <Shape X = Shape::General>
   static double *stateOf(Calculator &c, CallExpression *self) {
-    if (!self->state.values && !self->state.ensureRing(c)) return nullptr;
+    if constexpr (X == Shape::General) {
+      if (!self->state.values && !self->state.ensureRing(c)) return nullptr;
+    }
     return self->state.values;
   }
 
   // The running total of sum on the state of the call self; v is x now.
-  template <bool Series>
+  template <Shape X>
   static double runSum(Calculator &c, CallExpression *self, Expression *x, double v, const Window &w) {
-    double *S = stateOf(c, self);
+    double *S = stateOf<X>(c, self);
     if (!S) return kNaN;
-    // A window as long as the ring has lost its oldest value by the time it would be taken out.
-    if (!w.ok || (w.k >= c.capacity && c.index >= w.k)) {
-      S[c.current_] = kNaN;
-      return kNaN;
+    if constexpr (X != Shape::SeriesWindow) {
+      // A window as long as the ring has lost its oldest value by the time it would be taken out.
+      if (!w.ok || (w.k >= c.capacity && c.index >= w.k)) {
+        S[c.current_] = kNaN;
+        return kNaN;
+      }
     }
     if (std::isnan(v)) v = 0;
     if (c.index > 0) {
       const double previous = S[c.previous_];
       if (!std::isnan(previous)) v += previous;
     }
-    if (c.index >= w.k && w.k != 0) {
-      const double old = back<Series>(c, x, w.k);
+    if (c.index >= w.k && (X == Shape::SeriesWindow || w.k != 0)) {
+      const double old = back<X>(c, x, w.k);
       if (!std::isnan(old)) v -= old;
     }
     S[c.current_] = v;
@@ -132,35 +151,35 @@ struct Builtins {
     return a > b ? a : b;
   }
 
-  template <bool Series>
+  template <Shape X>
   static double ref(Calculator &c, Expression *e) {
     CallExpression *self = call(c, e);
     Expression *x = self->argv[0];
-    const double now = keep<Series>(c, x);
-    const Window w = count(c, self);
+    const double now = keep<X>(c, x);
+    const Window w = count<X>(c, self);
     if (!w.ok) return kNaN;
-    if constexpr (Series) {
-      return w.k == 0 ? now : back<true>(c, x, w.k);
+    if constexpr (X != Shape::General) {
+      return w.k == 0 ? now : back<X>(c, x, w.k);
     } else {
       return c.getExpVal(x, w.k);
     }
   }
 
-  template <bool Series>
+  template <Shape X>
   static double sum(Calculator &c, Expression *e) {
     CallExpression *self = call(c, e);
     Expression *x = self->argv[0];
-    const double v = keep<Series>(c, x);
-    return runSum<Series>(c, self, x, v, count(c, self));
+    const double v = keep<X>(c, x);
+    return runSum<X>(c, self, x, v, count<X>(c, self));
   }
 
-  template <bool Series>
+  template <Shape X>
   static double ma(Calculator &c, Expression *e) {
     CallExpression *self = call(c, e);
     Expression *x = self->argv[0];
-    const double v = keep<Series>(c, x);
-    const Window w = count(c, self);
-    const double s = runSum<Series>(c, self, x, v, w);
+    const double v = keep<X>(c, x);
+    const Window w = count<X>(c, self);
+    const double s = runSum<X>(c, self, x, v, w);
     if (!w.ok || c.index < w.k - 1) return kNaN;
     return s / w.N;
   }
@@ -176,12 +195,12 @@ struct Builtins {
     return v;
   }
 
-  template <bool Series>
+  template <Shape X>
   static double sma(Calculator &c, Expression *e) {
     CallExpression *self = call(c, e);
-    double *S = stateOf(c, self);
+    double *S = stateOf<X>(c, self);
     if (!S) return kNaN;
-    const Window w = count(c, self);
+    const Window w = count<X>(c, self);
     if (!w.ok) {
       S[c.current_] = kNaN;
       return kNaN;
@@ -195,19 +214,19 @@ struct Builtins {
     const int64_t rounds = static_cast<int64_t>(a) - 1;
     if (rounds > 0 && std::isnan(previous)) a -= static_cast<double>(rounds);
     const double M = value(c, self, 2);
-    const double v = keep<Series>(c, self->argv[0]);
+    const double v = keep<X>(c, self->argv[0]);
     if (std::isnan(previous)) previous = v;
     const double result = (previous * (a - M) + v * M) / a;
     S[c.current_] = result;
     return result;
   }
 
-  template <bool Series, bool Highest>
+  template <Shape X, bool Highest>
   static double extreme(Calculator &c, Expression *e) {
     CallExpression *self = call(c, e);
     Expression *x = self->argv[0];
-    double r = keep<Series>(c, x);
-    const Window w = count(c, self);
+    double r = keep<X>(c, x);
+    const Window w = count<X>(c, self);
     if (!w.ok) return kNaN;
     const int64_t last = std::min({w.k - 1, c.index, c.capacity - 1});
     if constexpr (Highest) {
@@ -220,34 +239,34 @@ struct Builtins {
 
   // The start shared by std and avedev: x now and the mean of its window, through the running
   // total on this call's state; false while the window is not full or the count is unusable.
-  template <bool Series>
+  template <Shape X>
   static bool windowMean(Calculator &c, CallExpression *self, double &now, double &mean, Window &w) {
     Expression *x = self->argv[0];
-    now = keep<Series>(c, x);
-    w = count(c, self);
-    const double s = runSum<Series>(c, self, x, now, w);
+    now = keep<X>(c, x);
+    w = count<X>(c, self);
+    const double s = runSum<X>(c, self, x, now, w);
     if (!w.ok || c.index < w.k - 1) return false;
     mean = s / w.N;
     return true;
   }
 
-  template <bool Series>
+  template <Shape X>
   static double std(Calculator &c, Expression *e) {
     CallExpression *self = call(c, e);
     double now, m;
     Window w;
-    if (!windowMean<Series>(c, self, now, m, w)) return kNaN;
+    if (!windowMean<X>(c, self, now, m, w)) return kNaN;
     double d = (now - m) * (now - m);
     c.forEachBack(self->argv[0], w.k - 1, [&d, m](double v) { d = (v - m) * (v - m) + d; });
     return std::sqrt(d / w.N);
   }
 
-  template <bool Series>
+  template <Shape X>
   static double aveDev(Calculator &c, Expression *e) {
     CallExpression *self = call(c, e);
     double now, mean;
     Window w;
-    if (!windowMean<Series>(c, self, now, mean, w)) return kNaN;
+    if (!windowMean<X>(c, self, now, mean, w)) return kNaN;
     double d = std::fabs(now - mean);
     c.forEachBack(self->argv[0], w.k - 1, [&d, mean](double v) { d = std::fabs(v - mean) + d; });
     return d / w.N;
@@ -258,15 +277,15 @@ double Calculator::builtinIf(const ArgumentList &) { return Builtins::builtinIf(
 double Calculator::builtinCross(const ArgumentList &) { return Builtins::cross(*this, function); }
 double Calculator::builtinAbs(const ArgumentList &) { return Builtins::abs(*this, function); }
 double Calculator::builtinMax(const ArgumentList &) { return Builtins::max(*this, function); }
-double Calculator::buildinRef(const ArgumentList &) { return Builtins::ref<false>(*this, function); }
-double Calculator::builtinSum(const ArgumentList &) { return Builtins::sum<false>(*this, function); }
-double Calculator::builtinMA(const ArgumentList &) { return Builtins::ma<false>(*this, function); }
+double Calculator::buildinRef(const ArgumentList &) { return Builtins::ref<Shape::General>(*this, function); }
+double Calculator::builtinSum(const ArgumentList &) { return Builtins::sum<Shape::General>(*this, function); }
+double Calculator::builtinMA(const ArgumentList &) { return Builtins::ma<Shape::General>(*this, function); }
 double Calculator::builtinEMA(const ArgumentList &) { return Builtins::ema(*this, function); }
-double Calculator::builtinSMA(const ArgumentList &) { return Builtins::sma<false>(*this, function); }
-double Calculator::builtinHHV(const ArgumentList &) { return Builtins::extreme<false, true>(*this, function); }
-double Calculator::builtinLLV(const ArgumentList &) { return Builtins::extreme<false, false>(*this, function); }
-double Calculator::builtinStd(const ArgumentList &) { return Builtins::std<false>(*this, function); }
-double Calculator::builtinAveDev(const ArgumentList &) { return Builtins::aveDev<false>(*this, function); }
+double Calculator::builtinSMA(const ArgumentList &) { return Builtins::sma<Shape::General>(*this, function); }
+double Calculator::builtinHHV(const ArgumentList &) { return Builtins::extreme<Shape::General, true>(*this, function); }
+double Calculator::builtinLLV(const ArgumentList &) { return Builtins::extreme<Shape::General, false>(*this, function); }
+double Calculator::builtinStd(const ArgumentList &) { return Builtins::std<Shape::General>(*this, function); }
+double Calculator::builtinAveDev(const ArgumentList &) { return Builtins::aveDev<Shape::General>(*this, function); }
 
 namespace {
 
@@ -285,6 +304,40 @@ double binary(Calculator &c, Expression *e) {
   const double l = c.evalLeaf(b->Left);
   const double r = c.evalLeaf(b->Right);
   return applyBinary(Op, l, r);
+}
+
+// Where a binary operand's value comes from: a series' ring, a constant, or its own node.
+enum class Operand : uint8_t { Series, Constant, Node };
+
+template <Operand O>
+double operand(Calculator &c, Expression *e) {
+  if constexpr (O == Operand::Series) {
+    return static_cast<Variable *>(e)->values[c.newestSlot()];
+  } else if constexpr (O == Operand::Constant) {
+    return e->constant;
+  } else {
+    return e->fn(c, e);
+  }
+}
+
+template <BinaryOp Op, Operand L, Operand R>
+double shapedBinary(Calculator &c, Expression *e) {
+  auto *b = static_cast<BinaryExpression *>(e);
+  const double l = operand<L>(c, b->Left);
+  const double r = operand<R>(c, b->Right);
+  return applyBinary(Op, l, r);
+}
+
+// The arithmetic operators, which carry most of the per-bar work, read their operands in place.
+template <BinaryOp Op>
+EvalFn arithmetic(Operand l, Operand r) {
+  using enum Operand;
+  static constexpr EvalFn kTable[3][3] = {
+      {&shapedBinary<Op, Series, Series>, &shapedBinary<Op, Series, Constant>, &shapedBinary<Op, Series, Node>},
+      {&shapedBinary<Op, Constant, Series>, &shapedBinary<Op, Constant, Constant>, &shapedBinary<Op, Constant, Node>},
+      {&shapedBinary<Op, Node, Series>, &shapedBinary<Op, Node, Constant>, &shapedBinary<Op, Node, Node>},
+  };
+  return kTable[static_cast<size_t>(l)][static_cast<size_t>(r)];
 }
 
 constexpr EvalFn kBinary[] = {
@@ -312,14 +365,31 @@ bool isSeries(const Expression *e) {
   return e->kind == ExpressionKind::Variable && static_cast<const Variable *>(e)->values;
 }
 
+Operand operandOf(const Expression *e) {
+  double v;
+  if (isSeries(e)) return Operand::Series;
+  return constantOf(e, v) ? Operand::Constant : Operand::Node;
+}
+
+template <EvalFn General, EvalFn Series, EvalFn SeriesWindow>
+EvalFn byShape(Shape shape) {
+  return shape == Shape::General ? General : shape == Shape::Series ? Series : SeriesWindow;
+}
+
 }  // namespace
 
 void Calculator::compileExpression(Expression *e) {
   double a = 0, b = 0;
   switch (e->kind) {
-    case ExpressionKind::Number: e->fn = &numberValue; return;
+    case ExpressionKind::Number:
+      e->fn = &numberValue;
+      e->constant = static_cast<NumberExpression *>(e)->Value;
+      return;
     case ExpressionKind::Variable: e->fn = &seriesValue; return;
-    case ExpressionKind::NoValue: e->fn = &noValue; return;
+    case ExpressionKind::NoValue:
+      e->fn = &noValue;
+      e->constant = kNaN;
+      return;
     case ExpressionKind::Unary: {
       auto *u = static_cast<UnaryExpression *>(e);
       compileExpression(u->Operand);
@@ -339,7 +409,15 @@ void Calculator::compileExpression(Expression *e) {
         e->constant = applyBinary(bin->op, a, b);
         e->fn = &constantValue;
       } else {
-        e->fn = kBinary[static_cast<size_t>(bin->op)];
+        const Operand l = operandOf(bin->Left);
+        const Operand r = operandOf(bin->Right);
+        switch (bin->op) {
+          case BinaryOp::Add: e->fn = arithmetic<BinaryOp::Add>(l, r); break;
+          case BinaryOp::Sub: e->fn = arithmetic<BinaryOp::Sub>(l, r); break;
+          case BinaryOp::Mul: e->fn = arithmetic<BinaryOp::Mul>(l, r); break;
+          case BinaryOp::Div: e->fn = arithmetic<BinaryOp::Div>(l, r); break;
+          default: e->fn = kBinary[static_cast<size_t>(bin->op)];
+        }
       }
       return;
     }
@@ -354,21 +432,30 @@ void Calculator::compileExpression(Expression *e) {
     w.ok = w.N >= 0 && w.N <= static_cast<double>(capacity);
     w.k = w.ok ? static_cast<int64_t>(w.N) : 0;
   }
-  const bool series = isSeries(self->argv[0]);
+  const Shape shape = !isSeries(self->argv[0]) ? Shape::General
+                      : self->fixed[1] && self->fixedWindow.ok && self->fixedWindow.k >= 1 &&
+                              self->fixedWindow.k < capacity
+                          ? Shape::SeriesWindow
+                          : Shape::Series;
   const Builtin f = self->function;
   bool stateful = true;
   if (f == &Calculator::builtinSum) {
-    e->fn = series ? &Builtins::sum<true> : &Builtins::sum<false>;
+    e->fn = byShape<&Builtins::sum<Shape::General>, &Builtins::sum<Shape::Series>,
+                     &Builtins::sum<Shape::SeriesWindow>>(shape);
   } else if (f == &Calculator::builtinMA) {
-    e->fn = series ? &Builtins::ma<true> : &Builtins::ma<false>;
+    e->fn = byShape<&Builtins::ma<Shape::General>, &Builtins::ma<Shape::Series>,
+                     &Builtins::ma<Shape::SeriesWindow>>(shape);
   } else if (f == &Calculator::builtinEMA) {
     e->fn = &Builtins::ema;
   } else if (f == &Calculator::builtinSMA) {
-    e->fn = series ? &Builtins::sma<true> : &Builtins::sma<false>;
+    e->fn = byShape<&Builtins::sma<Shape::General>, &Builtins::sma<Shape::Series>,
+                     &Builtins::sma<Shape::SeriesWindow>>(shape);
   } else if (f == &Calculator::builtinStd) {
-    e->fn = series ? &Builtins::std<true> : &Builtins::std<false>;
+    e->fn = byShape<&Builtins::std<Shape::General>, &Builtins::std<Shape::Series>,
+                     &Builtins::std<Shape::SeriesWindow>>(shape);
   } else if (f == &Calculator::builtinAveDev) {
-    e->fn = series ? &Builtins::aveDev<true> : &Builtins::aveDev<false>;
+    e->fn = byShape<&Builtins::aveDev<Shape::General>, &Builtins::aveDev<Shape::Series>,
+                     &Builtins::aveDev<Shape::SeriesWindow>>(shape);
   } else {
     stateful = false;
     if (f == &Calculator::builtinIf) {
@@ -380,11 +467,14 @@ void Calculator::compileExpression(Expression *e) {
     } else if (f == &Calculator::builtinMax) {
       e->fn = &Builtins::max;
     } else if (f == &Calculator::buildinRef) {
-      e->fn = series ? &Builtins::ref<true> : &Builtins::ref<false>;
+      e->fn = byShape<&Builtins::ref<Shape::General>, &Builtins::ref<Shape::Series>,
+                     &Builtins::ref<Shape::SeriesWindow>>(shape);
     } else if (f == &Calculator::builtinHHV) {
-      e->fn = series ? &Builtins::extreme<true, true> : &Builtins::extreme<false, true>;
+      e->fn = byShape<&Builtins::extreme<Shape::General, true>, &Builtins::extreme<Shape::Series, true>,
+                       &Builtins::extreme<Shape::SeriesWindow, true>>(shape);
     } else if (f == &Calculator::builtinLLV) {
-      e->fn = series ? &Builtins::extreme<true, false> : &Builtins::extreme<false, false>;
+      e->fn = byShape<&Builtins::extreme<Shape::General, false>, &Builtins::extreme<Shape::Series, false>,
+                       &Builtins::extreme<Shape::SeriesWindow, false>>(shape);
     }
   }
   // The state is taken now rather than in the middle of a bar, where running out of memory could

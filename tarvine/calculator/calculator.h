@@ -108,6 +108,7 @@ class Calculator {
   struct Step {
     double *out;  // the ring of the assigned series
     Expression *right;
+    EvalFn fn;  // right's
     int64_t formula;
   };
   // Chooses for every node of a freshly built formula the function that evaluates it, folds

@@ -64,6 +64,8 @@ TEST(CompiledFormulaTest, MatchesTheWalkByNodeKind) {
       "a : if(close > open, ref(close + 0, 1), -1); b : if(1 > 0, close, open); c : if(0, sum(close, 2), 7);",
       "a : abs(-close); b : max(close, open); c : max(1, 0 / 0); d : -(-(2)); e : 1 / 0 - 2 * 3;",
       "x := close; a : ma(x, 3); x := open; b : ma(x, 3); c : sum(ma(close, 2), 3); d : a and b or -1;",
+      "a : 2 - close; b : ma(close, 2) / close; c : close * ma(close, 3); d : ma(close, 2) - 1; e : 10 / ma(close, 2);"
+      "f : ma(close, 2) + ma(open, 3); g : close - 0 / 0; h : -close * open; i : (close < open) + (2 <> close);",
       "a : std(ma(close, 2), 3); b : avedev(ema(close, 2), 3); c : hhv(sma(close, 3, 1), 4);",
   };
   constexpr int64_t kCapacity = 8;
