@@ -109,6 +109,11 @@ struct CallExpression : Expression {
   bool fixed[3] = {false, false, false};
   double fixedValue[3] = {0, 0, 0};
   Window fixedWindow;
+  // A call whose value an identical call evaluated earlier in the same bar already gave reads
+  // that call's latest value; the earlier one records it, evaluating through `recorded`.
+  CallExpression *sameAs = nullptr;
+  EvalFn recorded = nullptr;
+  double latest = 0;
 };
 
 struct AssignmentStatement {

@@ -7,7 +7,9 @@
 // the dispatch on node kinds nor for re-evaluating counts.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <new>
+#include <vector>
 
 #include "calculator.h"
 
@@ -184,11 +186,12 @@ struct Builtins {
     return s / w.N;
   }
 
+  template <Shape X>
   static double ema(Calculator &c, Expression *e) {
     CallExpression *self = call(c, e);
-    double v = value(c, self, 0);
-    const double N = value(c, self, 1);
-    double *S = stateOf(c, self);
+    double v = X == Shape::General ? value(c, self, 0) : static_cast<Variable *>(self->argv[0])->values[c.current_];
+    const double N = X == Shape::SeriesWindow ? self->fixedValue[1] : value(c, self, 1);
+    double *S = stateOf<X>(c, self);
     if (!S) return kNaN;
     if (c.index > 0) v = (v + v) / (1 + N) + ((N - 1) * S[c.previous_]) / (1 + N);
     S[c.current_] = v;
@@ -206,12 +209,18 @@ struct Builtins {
       return kNaN;
     }
     double a = w.N;
-    if (a - 1 > static_cast<double>(c.index)) a = static_cast<double>(c.index + 1);
+    // Rounds of shortening below; a whole count of bars less one, known for a constant count.
+    int64_t rounds = w.k - 1;
+    if (a - 1 > static_cast<double>(c.index)) {
+      a = static_cast<double>(c.index + 1);
+      rounds = c.index;
+    } else if constexpr (X != Shape::SeriesWindow) {
+      rounds = static_cast<int64_t>(a) - 1;
+    }
     // The first bar reads no earlier result, as on a fresh calculator, even after a reset left
     // the previous run's values in the ring.
     double previous = c.index == 0 ? 0.0 : S[c.previous_];
     // Every round of shortening looks at the same previous result, so it shortens all at once.
-    const int64_t rounds = static_cast<int64_t>(a) - 1;
     if (rounds > 0 && std::isnan(previous)) a -= static_cast<double>(rounds);
     const double M = value(c, self, 2);
     const double v = keep<X>(c, self->argv[0]);
@@ -280,10 +289,14 @@ double Calculator::builtinMax(const ArgumentList &) { return Builtins::max(*this
 double Calculator::buildinRef(const ArgumentList &) { return Builtins::ref<Shape::General>(*this, function); }
 double Calculator::builtinSum(const ArgumentList &) { return Builtins::sum<Shape::General>(*this, function); }
 double Calculator::builtinMA(const ArgumentList &) { return Builtins::ma<Shape::General>(*this, function); }
-double Calculator::builtinEMA(const ArgumentList &) { return Builtins::ema(*this, function); }
+double Calculator::builtinEMA(const ArgumentList &) { return Builtins::ema<Shape::General>(*this, function); }
 double Calculator::builtinSMA(const ArgumentList &) { return Builtins::sma<Shape::General>(*this, function); }
-double Calculator::builtinHHV(const ArgumentList &) { return Builtins::extreme<Shape::General, true>(*this, function); }
-double Calculator::builtinLLV(const ArgumentList &) { return Builtins::extreme<Shape::General, false>(*this, function); }
+double Calculator::builtinHHV(const ArgumentList &) {
+  return Builtins::extreme<Shape::General, true>(*this, function);
+}
+double Calculator::builtinLLV(const ArgumentList &) {
+  return Builtins::extreme<Shape::General, false>(*this, function);
+}
 double Calculator::builtinStd(const ArgumentList &) { return Builtins::std<Shape::General>(*this, function); }
 double Calculator::builtinAveDev(const ArgumentList &) { return Builtins::aveDev<Shape::General>(*this, function); }
 
@@ -446,7 +459,8 @@ void Calculator::compileExpression(Expression *e) {
     e->fn = byShape<&Builtins::ma<Shape::General>, &Builtins::ma<Shape::Series>,
                      &Builtins::ma<Shape::SeriesWindow>>(shape);
   } else if (f == &Calculator::builtinEMA) {
-    e->fn = &Builtins::ema;
+    e->fn = byShape<&Builtins::ema<Shape::General>, &Builtins::ema<Shape::Series>,
+                     &Builtins::ema<Shape::SeriesWindow>>(shape);
   } else if (f == &Calculator::builtinSMA) {
     e->fn = byShape<&Builtins::sma<Shape::General>, &Builtins::sma<Shape::Series>,
                      &Builtins::sma<Shape::SeriesWindow>>(shape);
@@ -482,8 +496,95 @@ void Calculator::compileExpression(Expression *e) {
   if (stateful && !self->state.ensureRing(*this)) throw std::bad_alloc();
 }
 
+namespace {
+
+double recordValue(Calculator &c, Expression *e) {
+  auto *self = static_cast<CallExpression *>(e);
+  return self->latest = self->recorded(c, e);
+}
+
+double sharedValue(Calculator &, Expression *e) { return static_cast<CallExpression *>(e)->sameAs->latest; }
+
+// Calls evaluated on every bar, in evaluation order: those reached from the statement's value
+// through operators only. Arguments of calls are left out, since a call may skip them (the
+// branches of if, the arguments of cross at the first bar).
+void unconditionalCalls(Expression *e, std::vector<CallExpression *> &out) {
+  switch (e->kind) {
+    case ExpressionKind::Unary: unconditionalCalls(static_cast<UnaryExpression *>(e)->Operand, out); break;
+    case ExpressionKind::Binary:
+      unconditionalCalls(static_cast<BinaryExpression *>(e)->Left, out);
+      unconditionalCalls(static_cast<BinaryExpression *>(e)->Right, out);
+      break;
+    case ExpressionKind::Call: out.push_back(static_cast<CallExpression *>(e)); break;
+    default: break;
+  }
+}
+
+// Arguments that are series or constants only, so that a call's value depends on nothing but
+// them, the bar and its own state.
+bool leafArguments(const CallExpression *call) {
+  double v;
+  for (const Expression *a : call->Arguments)
+    if (!isSeries(a) && !constantOf(a, v)) return false;
+  return true;
+}
+
+bool sameArguments(const CallExpression *a, const CallExpression *b) {
+  if (a->function != b->function || a->Arguments.size() != b->Arguments.size()) return false;
+  for (size_t i = 0; i < a->Arguments.size(); ++i) {
+    const Expression *x = a->Arguments[i];
+    const Expression *y = b->Arguments[i];
+    double vx, vy;
+    if (isSeries(x) || isSeries(y)) {
+      if (x != y) return false;
+    } else if (!constantOf(x, vx) || !constantOf(y, vy) || std::memcmp(&vx, &vy, sizeof vx) != 0) {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+void Calculator::shareRepeatedCalls(AST &ast) {
+  struct Seen {
+    CallExpression *call;
+    size_t statement;
+  };
+  std::vector<Seen> seen;
+  std::vector<CallExpression *> calls;
+  for (size_t s = 0; s < ast.statements.size(); ++s) {
+    calls.clear();
+    unconditionalCalls(ast.statements[s].Right, calls);
+    for (CallExpression *call : calls) {
+      if (!leafArguments(call)) continue;
+      // Both calls run on every bar from the same first bar on, so their states never differ; the
+      // series they read must not be assigned between the two.
+      const auto first = std::find_if(seen.begin(), seen.end(), [&](const Seen &earlier) {
+        if (!sameArguments(earlier.call, call)) return false;
+        for (size_t between = earlier.statement; between < s; ++between)
+          for (const Expression *a : call->Arguments)
+            if (a == ast.statements[between].Left) return false;
+        return true;
+      });
+      if (first == seen.end()) {
+        seen.push_back(Seen{call, s});
+        continue;
+      }
+      CallExpression *earlier = first->call;
+      if (!earlier->recorded) {
+        earlier->recorded = earlier->fn;
+        earlier->fn = &recordValue;
+      }
+      call->sameAs = earlier;
+      call->fn = &sharedValue;
+    }
+  }
+}
+
 void Calculator::compile(AST &ast) {
   for (const AssignmentStatement &st : ast.statements) compileExpression(st.Right);
+  shareRepeatedCalls(ast);
 }
 
 }  // namespace calculator

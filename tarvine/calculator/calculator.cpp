@@ -68,7 +68,8 @@ void Calculator::appendSteps(int64_t f) {
   const AST &ast = *formulas[static_cast<size_t>(f)];
   // Reserved first, so that the formula's steps go in whole or not at all.
   steps_.reserve(steps_.size() + ast.statements.size());
-  for (const AssignmentStatement &st : ast.statements) steps_.push_back(Step{st.Left->values, st.Right, st.Right->fn, f});
+  for (const AssignmentStatement &st : ast.statements)
+    steps_.push_back(Step{st.Left->values, st.Right, f});
 }
 
 ParseResult Calculator::Parse(std::string_view source) {
@@ -132,7 +133,7 @@ void Calculator::feedInputs(double open, double high, double low, double close, 
 
 void Calculator::runSteps() {
   for (const Step &st : steps_) {
-    const double v = st.fn(*this, st.right);
+    const double v = st.right->fn(*this, st.right);
     if (st.out) st.out[current_] = v;
   }
 }

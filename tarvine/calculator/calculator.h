@@ -108,13 +108,14 @@ class Calculator {
   struct Step {
     double *out;  // the ring of the assigned series
     Expression *right;
-    EvalFn fn;  // right's
     int64_t formula;
   };
   // Chooses for every node of a freshly built formula the function that evaluates it, folds
   // what depends on no bar and gives stateful calls their state; throws std::bad_alloc.
   void compile(AST &ast);
   void compileExpression(Expression *e);
+  // Lets repeated calls on the same series reuse the value of their first occurrence.
+  static void shareRepeatedCalls(AST &ast);
   // Adds the statements of formula f to those every bar runs.
   void appendSteps(int64_t f);
   void feedInputs(double open, double high, double low, double close, double vol, double time);

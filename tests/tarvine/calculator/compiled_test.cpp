@@ -36,7 +36,10 @@ void walkByKind(calculator::Expression *e) {
   }
 }
 
-bool sameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+// Bit for bit, but for the NaN that arithmetic makes out of two NaN operands: which operand's
+// sign and payload it carries is the machine's choice and follows the order of the operands in
+// the instruction the compiler picked, so only its being NaN is the engine's result.
+bool same(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0 || (std::isnan(a) && std::isnan(b)); }
 
 // Closes with NaN, a forming bar rewritten twice, and more bars than the ring holds.
 std::vector<Bar> trickyBars() {
@@ -66,6 +69,16 @@ TEST(CompiledFormulaTest, MatchesTheWalkByNodeKind) {
       "x := close; a : ma(x, 3); x := open; b : ma(x, 3); c : sum(ma(close, 2), 3); d : a and b or -1;",
       "a : 2 - close; b : ma(close, 2) / close; c : close * ma(close, 3); d : ma(close, 2) - 1; e : 10 / ma(close, 2);"
       "f : ma(close, 2) + ma(open, 3); g : close - 0 / 0; h : -close * open; i : (close < open) + (2 <> close);",
+      // Repeated calls, shared only where both run on every bar and read the same values.
+      "a : llv(low, 3) - llv(low, 3); b : llv(low, 3) * 2; c : hhv(high, 3) / llv(low, 3); d : llv(low, 4);",
+      "a : std(close, 4); b : close + std(close, 4); c : std(close, 4) - std(close, 5); d : -std(close, 4);",
+      "a : if(close > open, sum(close, 2), 0) + sum(close, 2); b : sum(close, 2);"
+      "c : cross(close, 3) + cross(close, 3);",
+      "x := close; a : ma(x, 3) + 0; x := open; b : ma(x, 3) + 0; c : ma(x, 3);",
+      "close := close * 2; a : ma(close, 3); close := close + 1; b : ma(close, 3); c : ma(close, 3) + ma(close, 3);",
+      "a : sma(close, 3, 1) + sma(close, 3, 1); b : sma(close, 3, 2) + sma(close, 3, 1);"
+      "c : ema(close, 2) - ema(close, 2);",
+      "a : ma(close, 3) + ma(close, 1 + 2) + ma(close, 3, 7) + ma(open, 3); b : ref(close, 2) + ref(close, 2);",
       "a : std(ma(close, 2), 3); b : avedev(ema(close, 2), 3); c : hhv(sma(close, 3, 1), 4);",
   };
   constexpr int64_t kCapacity = 8;
@@ -84,7 +97,7 @@ TEST(CompiledFormulaTest, MatchesTheWalkByNodeKind) {
         for (const auto &[name, v] : compiled.calc.formula(fc)->variables) {
           const double want = walked.value(fw, name);
           const double got = compiled.value(fc, name);
-          EXPECT_TRUE(sameBits(want, got)) << text << " series " << name << " bar " << i << " round " << round
+          EXPECT_TRUE(same(want, got)) << text << " series " << name << " bar " << i << " round " << round
                                            << ": walk " << want << ", compiled " << got;
         }
       }
