@@ -14,7 +14,8 @@ static void moving_average(const double *x, size_t n, int k, double *out) {
 static void exponential_average(const double *x, size_t n, double k, double *out) {
   double prev = 0;
   for (size_t i = 0; i < n; ++i) {
-    prev = i == 0 ? x[0] : (2 * x[i] + (k - 1) * prev) / (k + 1);
+    /* Two divisions as the engine's ema does them, so both give the same values to the last bit. */
+    prev = i == 0 ? x[0] : (x[i] + x[i]) / (1 + k) + ((k - 1) * prev) / (1 + k);
     out[i] = prev;
   }
 }
@@ -33,10 +34,10 @@ void hand_ema(const double *close, size_t n, double *ema12, double *ema26) {
 void hand_macd(const double *close, size_t n, double *dif, double *dea, double *macd) {
   double e12 = 0, e26 = 0, d = 0;
   for (size_t i = 0; i < n; ++i) {
-    e12 = i == 0 ? close[0] : (2 * close[i] + 11 * e12) / 13;
-    e26 = i == 0 ? close[0] : (2 * close[i] + 25 * e26) / 27;
+    e12 = i == 0 ? close[0] : (close[i] + close[i]) / 13 + (11 * e12) / 13;
+    e26 = i == 0 ? close[0] : (close[i] + close[i]) / 27 + (25 * e26) / 27;
     dif[i] = e12 - e26;
-    d = i == 0 ? dif[0] : (2 * dif[i] + 8 * d) / 10;
+    d = i == 0 ? dif[0] : (dif[i] + dif[i]) / 10 + (8 * d) / 10;
     dea[i] = d;
     macd[i] = (dif[i] - d) * 2;
   }

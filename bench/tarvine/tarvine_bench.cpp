@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -46,17 +47,32 @@ const Bars &bars() {
 struct Family {
   const char *name;
   const char *formula;
+  const char *series[3];  // the series the hand loop computes, in its order of outputs
 };
 
 const Family kFamilies[] = {
-    {"MA", "MA5 : MA(CLOSE, 5); MA10 : MA(CLOSE, 10); MA20 : MA(CLOSE, 20);"},
-    {"EMA", "EMA12 : EMA(CLOSE, 12); EMA26 : EMA(CLOSE, 26);"},
-    {"MACD", "DIF : EMA(CLOSE, 12) - EMA(CLOSE, 26); DEA : EMA(DIF, 9); MACD : (DIF - DEA) * 2;"},
+    {"MA", "MA5 : MA(CLOSE, 5); MA10 : MA(CLOSE, 10); MA20 : MA(CLOSE, 20);", {"ma5", "ma10", "ma20"}},
+    {"EMA", "EMA12 : EMA(CLOSE, 12); EMA26 : EMA(CLOSE, 26);", {"ema12", "ema26", nullptr}},
+    {"MACD", "DIF : EMA(CLOSE, 12) - EMA(CLOSE, 26); DEA : EMA(DIF, 9); MACD : (DIF - DEA) * 2;",
+     {"dif", "dea", "macd"}},
     {"KDJ",
      "RSV := (CLOSE - LLV(LOW, 9)) / (HHV(HIGH, 9) - LLV(LOW, 9)) * 100;"
-     "K : SMA(RSV, 3, 1); D : SMA(K, 3, 1); J : 3 * K - 2 * D;"},
-    {"BOLL", "MID : MA(CLOSE, 20); UPPER : MID + 2 * STD(CLOSE, 20); LOWER : MID - 2 * STD(CLOSE, 20);"},
+     "K : SMA(RSV, 3, 1); D : SMA(K, 3, 1); J : 3 * K - 2 * D;",
+     {"k", "d", "j"}},
+    {"BOLL", "MID : MA(CLOSE, 20); UPPER : MID + 2 * STD(CLOSE, 20); LOWER : MID - 2 * STD(CLOSE, 20);",
+     {"mid", "upper", "lower"}},
 };
+
+void runHandLoop(int64_t family, size_t n, std::vector<double> &o1, std::vector<double> &o2, std::vector<double> &o3) {
+  const Bars &b = bars();
+  switch (family) {
+    case 0: hand_ma(b.close.data(), n, o1.data(), o2.data(), o3.data()); break;
+    case 1: hand_ema(b.close.data(), n, o1.data(), o2.data()); break;
+    case 2: hand_macd(b.close.data(), n, o1.data(), o2.data(), o3.data()); break;
+    case 3: hand_kdj(b.high.data(), b.low.data(), b.close.data(), n, o1.data(), o2.data(), o3.data()); break;
+    case 4: hand_boll(b.close.data(), n, o1.data(), o2.data(), o3.data()); break;
+  }
+}
 
 int64_t calculatorWith(const char *formula, int64_t capacity) {
   const int64_t h = ic_new_calculator(capacity);
@@ -71,11 +87,36 @@ void feed(int64_t h, size_t from, size_t to) {
   for (size_t i = from; i < to; ++i) ic_calc(h, b.open[i], b.high[i], b.low[i], b.close[i], b.vol[i], b.time[i]);
 }
 
+// The ratio only means something when both sides compute the same series: the engine over one
+// ring's worth of bars must match the hand loop bit for bit (NaN matching NaN).
+bool sameAsHandLoop(int64_t family) {
+  const size_t n = static_cast<size_t>(kCapacity);
+  const Family &f = kFamilies[family];
+  const int64_t h = calculatorWith(f.formula, kCapacity);
+  feed(h, 0, n);
+  std::vector<double> out[3] = {std::vector<double>(n), std::vector<double>(n), std::vector<double>(n)};
+  runHandLoop(family, n, out[0], out[1], out[2]);
+  bool same = true;
+  for (int s = 0; s < 3 && f.series[s]; ++s) {
+    double *engine = ic_get_values(h, 0, f.series[s]);
+    for (size_t i = 0; engine && i < n && same; ++i)
+      same = std::memcmp(&engine[i], &out[s][i], sizeof(double)) == 0 ||
+             (std::isnan(engine[i]) && std::isnan(out[s][i]));
+    same = same && engine;
+    ic_free(engine);
+  }
+  ic_del_calculator(h);
+  return same;
+}
+
 void BM_Engine(benchmark::State &state) {
   const Family &f = kFamilies[state.range(0)];
   state.SetLabel(f.name);
+  if (!sameAsHandLoop(state.range(0))) {
+    state.SkipWithError("the engine and the hand loop compute different series");
+    return;
+  }
   const int64_t h = calculatorWith(f.formula, kCapacity);
-  bars();
   for (auto _ : state) {
     ic_reset(h);
     feed(h, 0, kBars);
@@ -87,17 +128,11 @@ void BM_Engine(benchmark::State &state) {
 BENCHMARK(BM_Engine)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 
 void BM_HandLoop(benchmark::State &state) {
-  const Bars &b = bars();
+  bars();
   state.SetLabel(kFamilies[state.range(0)].name);
   std::vector<double> o1(kBars), o2(kBars), o3(kBars);
   for (auto _ : state) {
-    switch (state.range(0)) {
-      case 0: hand_ma(b.close.data(), kBars, o1.data(), o2.data(), o3.data()); break;
-      case 1: hand_ema(b.close.data(), kBars, o1.data(), o2.data()); break;
-      case 2: hand_macd(b.close.data(), kBars, o1.data(), o2.data(), o3.data()); break;
-      case 3: hand_kdj(b.high.data(), b.low.data(), b.close.data(), kBars, o1.data(), o2.data(), o3.data()); break;
-      case 4: hand_boll(b.close.data(), kBars, o1.data(), o2.data(), o3.data()); break;
-    }
+    runHandLoop(state.range(0), kBars, o1, o2, o3);
     benchmark::DoNotOptimize(o1.data());
     benchmark::DoNotOptimize(o3.data());
     benchmark::ClobberMemory();

@@ -13,6 +13,13 @@ namespace calculator {
 
 const double kNaN = std::bit_cast<double>(0x7FF8000000000001ULL);
 
+NoValueExpression kMissingArgument;
+
+void CallExpression::setArguments(ArgumentList args) {
+  Arguments = std::move(args);
+  for (size_t i = 0; i < 3; ++i) argv[i] = i < Arguments.size() ? Arguments[i] : &kMissingArgument;
+}
+
 Variable::~Variable() { std::free(values); }
 
 bool Variable::ensureRing(Calculator &owner) {
@@ -234,7 +241,7 @@ Expression *AST::buildExpression(TSNode node, int depth) {
     }
     auto *call = make<CallExpression>();
     call->Name = name;
-    call->Arguments = std::move(args);
+    call->setArguments(std::move(args));
     call->function = found->second;
     return call;
   }

@@ -25,10 +25,25 @@ using FunctionTable = std::unordered_map<std::string, Builtin>;
 
 enum class ExpressionKind : uint8_t { Number, Variable, Unary, Binary, Call, NoValue };
 
+// Computes a node's value for the newest bar.
+using EvalFn = double (*)(Calculator &, Expression *);
+// Any node by its kind; nodes of a formula ready to run get a function chosen for their shape.
+double evalTree(Calculator &calc, Expression *e);
+
 struct Expression {
   explicit Expression(ExpressionKind k) : kind(k) {}
   virtual ~Expression() = default;
   ExpressionKind kind;
+  EvalFn fn = &evalTree;
+  // The value of a node that depends on no bar, once its function returns it.
+  double constant = 0;
+};
+
+// How many bars a window-taking built-in looks at, from its count argument.
+struct Window {
+  bool ok = false;  // false when the count is unusable; the result is then NaN
+  double N = 0;
+  int64_t k = 0;
 };
 
 struct NumberExpression : Expression {
@@ -71,18 +86,34 @@ struct BinaryExpression : Expression {
   Variable value;
 };
 
+// Stands for a node the engine cannot evaluate (a string, a selector, an error); reads as NaN.
+struct NoValueExpression : Expression {
+  NoValueExpression() : Expression(ExpressionKind::NoValue) {}
+};
+
+// What a call reads for an argument it was not given.
+extern NoValueExpression kMissingArgument;
+
 struct CallExpression : Expression {
   CallExpression() : Expression(ExpressionKind::Call) {}
+  // Sets the arguments and the first three of them as the built-ins address them.
+  void setArguments(ArgumentList args);
   std::string Name;
   ArgumentList Arguments;
   Builtin function = nullptr;
   Variable value;
   Variable state;
-};
-
-// Stands for a node the engine cannot evaluate (a string, a selector, an error); reads as NaN.
-struct NoValueExpression : Expression {
-  NoValueExpression() : Expression(ExpressionKind::NoValue) {}
+  // No built-in reads more than three arguments; the missing ones read NaN.
+  Expression *argv[3] = {&kMissingArgument, &kMissingArgument, &kMissingArgument};
+  // Arguments that depend on no bar, with their values, and the window of a constant count.
+  bool fixed[3] = {false, false, false};
+  double fixedValue[3] = {0, 0, 0};
+  Window fixedWindow;
+  // A call whose value an identical call evaluated earlier in the same bar already gave reads
+  // that call's latest value; the earlier one records it, evaluating through `recorded`.
+  CallExpression *sameAs = nullptr;
+  EvalFn recorded = nullptr;
+  double latest = 0;
 };
 
 struct AssignmentStatement {

@@ -57,7 +57,19 @@ AST *Calculator::formula(int64_t f) const {
 }
 
 void Calculator::deleteFormula(int64_t f) {
-  if (f >= 0 && f < static_cast<int64_t>(formulas.size())) formulas[static_cast<size_t>(f)].reset();
+  if (f >= 0 && f < static_cast<int64_t>(formulas.size())) {
+    // Erasing takes no memory, so the steps can never outlive their formula.
+    std::erase_if(steps_, [f](const Step &s) { return s.formula == f; });
+    formulas[static_cast<size_t>(f)].reset();
+  }
+}
+
+void Calculator::appendSteps(int64_t f) {
+  const AST &ast = *formulas[static_cast<size_t>(f)];
+  // Reserved first, so that the formula's steps go in whole or not at all.
+  steps_.reserve(steps_.size() + ast.statements.size());
+  for (const AssignmentStatement &st : ast.statements)
+    steps_.push_back(Step{st.Left->values, st.Right, f});
 }
 
 ParseResult Calculator::Parse(std::string_view source) {
@@ -85,6 +97,9 @@ ParseResult Calculator::Parse(std::string_view source) {
     }
     for (auto &[name, v] : ast->variables)
       if (!v->ensureRing(*this)) throw std::bad_alloc();
+    compile(*ast);
+    // Slots are never reused, so the newest formula's statements run last.
+    appendSteps(slot);
   } catch (...) {
     ast.reset();
     throw;
@@ -97,18 +112,19 @@ void Calculator::initExecuteData(double time) {
   if (index == -1) {
     index = 0;
     current_ = 0;
+    previous_ = capacity - 1;
     return;
   }
   // The same time again rewrites the forming bar; 0 or any other time (NaN included) starts one.
   const double stored = BuiltinVariables.Time.values[current_];
   if (time == 0 || !(time == stored)) {
     ++index;
+    previous_ = current_;
     current_ = current_ + 1 == capacity ? 0 : current_ + 1;
   }
 }
 
-void Calculator::CalcWithPreVariables(double open, double high, double low, double close, double vol, double time,
-                                      const std::vector<double> &extra) {
+void Calculator::feedInputs(double open, double high, double low, double close, double vol, double time) {
   initExecuteData(time);
   BuiltinVariables.Open.values[current_] = open;
   BuiltinVariables.High.values[current_] = high;
@@ -116,21 +132,32 @@ void Calculator::CalcWithPreVariables(double open, double high, double low, doub
   BuiltinVariables.Close.values[current_] = close;
   BuiltinVariables.Vol.values[current_] = vol;
   BuiltinVariables.Time.values[current_] = time;
+}
+
+void Calculator::runSteps() {
+  for (const Step &st : steps_) {
+    const double v = st.right->fn(*this, st.right);
+    if (st.out) st.out[current_] = v;
+  }
+}
+
+void Calculator::CalcWithPreVariables(double open, double high, double low, double close, double vol, double time,
+                                      const std::vector<double> &extra) {
+  feedInputs(open, high, low, close, vol, time);
   if (!extra.empty() && extra.size() == preVariables.size())
     for (size_t i = 0; i < extra.size(); ++i) preVariables[i]->values[current_] = extra[i];
+  runSteps();
+}
 
-  for (const auto &ast : formulas) {
-    if (!ast) continue;
-    for (const AssignmentStatement &st : ast->statements) {
-      const double v = evalLeaf(st.Right);
-      if (st.Left->values) st.Left->values[current_] = v;
-    }
-  }
+void Calculator::CalcWithPreVariables(double open, double high, double low, double close, double vol, double time) {
+  feedInputs(open, high, low, close, vol, time);
+  runSteps();
 }
 
 void Calculator::Reset() {
   index = -1;
   current_ = 0;
+  previous_ = 0;
   for (Variable *v : BuiltinVariables.all) v->clear();
   for (const auto &v : preVariables) v->clear();
   for (const auto &ast : formulas)
@@ -140,41 +167,26 @@ void Calculator::Reset() {
 
 int64_t Calculator::GetLength() const { return index + 1 < capacity ? index + 1 : capacity; }
 
-double Calculator::eval(Expression *e) {
+double evalTree(Calculator &calc, Expression *e) {
   switch (e->kind) {
     case ExpressionKind::Number:
       return static_cast<NumberExpression *>(e)->Value;
     case ExpressionKind::Variable: {
       const double *values = static_cast<Variable *>(e)->values;
-      return values ? values[current_] : kNaN;
+      return values ? values[calc.newestSlot()] : kNaN;
     }
     case ExpressionKind::Unary:
-      return -evalLeaf(static_cast<UnaryExpression *>(e)->Operand);
+      return -calc.evalLeaf(static_cast<UnaryExpression *>(e)->Operand);
     case ExpressionKind::Binary: {
       auto *b = static_cast<BinaryExpression *>(e);
-      const double l = evalLeaf(b->Left);
-      const double r = evalLeaf(b->Right);
-      switch (b->op) {
-        case BinaryOp::Add: return l + r;
-        case BinaryOp::Sub: return l - r;
-        case BinaryOp::Mul: return l * r;
-        case BinaryOp::Div: return l / r;
-        case BinaryOp::Eq: return l == r ? 1.0 : 0.0;
-        case BinaryOp::Ne: return l != r ? 1.0 : 0.0;
-        case BinaryOp::Lt: return l < r ? 1.0 : 0.0;
-        case BinaryOp::Le: return l <= r ? 1.0 : 0.0;
-        case BinaryOp::Gt: return l > r ? 1.0 : 0.0;
-        case BinaryOp::Ge: return l >= r ? 1.0 : 0.0;
-        case BinaryOp::And: return (l > 0 && r > 0) ? 1.0 : 0.0;
-        case BinaryOp::Or: return (l > 0 || r > 0) ? 1.0 : 0.0;
-        case BinaryOp::Unknown: return kNaN;
-      }
-      return kNaN;
+      const double l = calc.evalLeaf(b->Left);
+      const double r = calc.evalLeaf(b->Right);
+      return applyBinary(b->op, l, r);
     }
     case ExpressionKind::Call: {
       auto *c = static_cast<CallExpression *>(e);
-      function = c;
-      return (this->*(c->function))(c->Arguments);
+      calc.function = c;
+      return (calc.*(c->function))(c->Arguments);
     }
     case ExpressionKind::NoValue:
       return kNaN;

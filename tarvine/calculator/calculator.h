@@ -17,6 +17,26 @@ struct ParseResult {
   std::vector<Diagnostic> diagnostics;
 };
 
+// The value of a binary operator on its two operands (both always evaluated, left first).
+inline double applyBinary(BinaryOp op, double l, double r) {
+  switch (op) {
+    case BinaryOp::Add: return l + r;
+    case BinaryOp::Sub: return l - r;
+    case BinaryOp::Mul: return l * r;
+    case BinaryOp::Div: return l / r;
+    case BinaryOp::Eq: return l == r ? 1.0 : 0.0;
+    case BinaryOp::Ne: return l != r ? 1.0 : 0.0;
+    case BinaryOp::Lt: return l < r ? 1.0 : 0.0;
+    case BinaryOp::Le: return l <= r ? 1.0 : 0.0;
+    case BinaryOp::Gt: return l > r ? 1.0 : 0.0;
+    case BinaryOp::Ge: return l >= r ? 1.0 : 0.0;
+    case BinaryOp::And: return (l > 0 && r > 0) ? 1.0 : 0.0;
+    case BinaryOp::Or: return (l > 0 || r > 0) ? 1.0 : 0.0;
+    case BinaryOp::Unknown: return kNaN;
+  }
+  return kNaN;
+}
+
 class Calculator {
  public:
   // Throws std::invalid_argument for a capacity below 1 and std::bad_alloc when the input series
@@ -32,7 +52,9 @@ class Calculator {
   int64_t NewFormula();
   ParseResult Parse(std::string_view source);
   void CalcWithPreVariables(double open, double high, double low, double close, double vol, double time,
-                            const std::vector<double> &extra = {});
+                            const std::vector<double> &extra);
+  // A bar without extra values, as the C interface feeds them.
+  void CalcWithPreVariables(double open, double high, double low, double close, double vol, double time);
   void Reset();
   int64_t GetLength() const;
   void Close();
@@ -42,7 +64,7 @@ class Calculator {
   AST *formula(int64_t f) const;
 
   // Evaluation, for the built-ins and for tests.
-  double eval(Expression *e);
+  inline double eval(Expression *e);
   // eval, with series and numbers read in place.
   inline double evalLeaf(Expression *e);
   inline double saveEval(Expression *e);
@@ -54,6 +76,8 @@ class Calculator {
     return s < 0 ? s + capacity : s;
   }
   int64_t newestSlot() const { return current_; }
+  // The slot of the bar before the newest.
+  int64_t previousSlot() const { return previous_; }
 
   int64_t index = -1;
   TSParser *parser = nullptr;
@@ -80,24 +104,33 @@ class Calculator {
   double builtinAveDev(const ArgumentList &args);
 
  private:
-  struct Window {
-    bool ok = false;  // false when the count is unusable; the result is then NaN
-    double N = 0;
-    int64_t k = 0;
+  friend struct Builtins;
+  struct Step {
+    double *out;  // the ring of the assigned series
+    Expression *right;
+    int64_t formula;
   };
+  // Chooses for every node of a freshly built formula the function that evaluates it, folds
+  // what depends on no bar and gives stateful calls their state; throws std::bad_alloc.
+  void compile(AST &ast);
+  void compileExpression(Expression *e);
+  // Lets repeated calls on the same series reuse the value of their first occurrence.
+  static void shareRepeatedCalls(AST &ast);
+  // Adds the statements of formula f to those every bar runs.
+  void appendSteps(int64_t f);
+  void feedInputs(double open, double high, double low, double close, double vol, double time);
+  void runSteps();
   // Moves to the bar of the given time: the next bar, or the newest one again when it is forming.
   void initExecuteData(double time);
   Window count(Expression *n);
-  // The running total of sum, on the state of the call self; v is x now.
-  double runSum(CallExpression *self, Expression *x, double v, const Window &w);
-  bool windowMean(const ArgumentList &args, Expression *&x, double &now, double &mean, Window &w);
   template <typename Visit>
   void forEachBack(Expression *x, int64_t last, Visit &&visit);
-  double extreme(const ArgumentList &args, bool highest);
   // The ring that holds earlier values of e, or null when e keeps none.
   static inline const double *history(Expression *e);
 
   int64_t current_ = 0;  // index modulo capacity, kept so that no bar pays for a division per read
+  int64_t previous_ = 0;  // the slot one bar back
+  std::vector<Step> steps_;
 };
 
 // The series a node keeps its own values in: calls, binary expressions and negations have one.
@@ -111,6 +144,8 @@ inline Variable *ownSeries(Expression *e) {
 }
 
 // The evaluation helpers the built-ins call on every bar live here so that they inline there.
+inline double Calculator::eval(Expression *e) { return e->fn(*this, e); }
+
 inline double Calculator::evalLeaf(Expression *e) {
   // Series and numbers, the usual operands, are read here without the general dispatch.
   if (e->kind == ExpressionKind::Variable) {
