@@ -39,6 +39,19 @@ protected:
         return execATN(input, start);
     }
 
+    // The run time guards every edge look-up, one per character, with a
+    // process-wide reader lock that costs more than the look-up. Only
+    // Python3Lexer instances touch this lexer's DFA, and they run one at a
+    // time (the analyzer serialises its analyses), so the edges are read as
+    // they are; adding an edge still takes the run time's lock.
+    antlr4::dfa::DFAState* getExistingTargetState(antlr4::dfa::DFAState* s, size_t t) override
+    {
+        if (t > MAX_DFA_EDGE)
+            return nullptr;
+        auto edge = s->edges.find(t - MIN_DFA_EDGE);
+        return edge == s->edges.end() ? nullptr : edge->second;
+    }
+
 private:
     static std::atomic<antlr4::dfa::DFAState*> cachedStart;
 };

@@ -75,6 +75,15 @@ public:
     }
 
 protected:
+    // Analyses run one at a time, so the parser's DFA edges are read without
+    // the run time's process-wide reader lock, which costs more than the
+    // look-up itself; adding an edge still takes the lock.
+    antlr4::dfa::DFAState* getExistingTargetState(antlr4::dfa::DFAState* previous, size_t t) override
+    {
+        auto edge = previous->edges.find(t);
+        return edge == previous->edges.end() ? nullptr : edge->second;
+    }
+
     std::shared_ptr<antlr4::atn::ATNConfig> getEpsilonTarget(std::shared_ptr<antlr4::atn::ATNConfig> const& config,
                                                          antlr4::atn::Transition* t, bool collectPredicates,
                                                          bool inContext, bool fullCtx,
@@ -211,7 +220,8 @@ std::mutex& analysisMutex()
     return mutex;
 }
 
-std::optional<AnalysisResult> runAnalysis(const std::string& code, Cancellation& cancellation)
+std::optional<AnalysisResult> runAnalysis(const std::string& code, Cancellation& cancellation,
+                                          bool fullContextOnly)
 {
     if (auto issue = findInvalidUtf8(code))
         return AnalysisResult{{*issue}};
@@ -224,6 +234,28 @@ std::optional<AnalysisResult> runAnalysis(const std::string& code, Cancellation&
         Python3Lexer lexer(&input);
         CancellableTokenStream tokens(&lexer, cancellation);
         CancellableParser parser(&tokens, cancellation);
+        auto* simulator = parser.getInterpreter<antlr4::atn::ParserATNSimulator>();
+
+        // Most texts are valid, and the faster SLL prediction parses every valid
+        // text that has no ambiguity needing full context. Its first error stops
+        // it without a report; the text is then parsed again from its first
+        // token with full LL prediction and error recovery, so every issue comes
+        // from that second run alone. Both runs build the parse tree.
+        if (!fullContextOnly) {
+            auto fallbackStrategy = parser.getErrorHandler();
+            parser.removeErrorListeners();
+            parser.setErrorHandler(std::make_shared<antlr4::BailErrorStrategy>());
+            simulator->setPredictionMode(antlr4::atn::PredictionMode::SLL);
+            try {
+                parser.file_input();
+                return AnalysisResult{};
+            } catch (const antlr4::ParseCancellationException&) {
+            }
+            parser.reset(); // rewinds the token stream; the tokens stay lexed
+            parser.setErrorHandler(fallbackStrategy);
+            parser.addErrorListener(&antlr4::ConsoleErrorListener::INSTANCE);
+            simulator->setPredictionMode(antlr4::atn::PredictionMode::LL);
+        }
 
         AnalysisResult result;
         Python3ErrorListener listener(
@@ -244,8 +276,9 @@ std::optional<AnalysisResult> runAnalysis(const std::string& code, Cancellation&
 
 } // namespace
 
-PythonAnalyzer::PythonAnalyzer(CodeCallback codeCallback, std::chrono::milliseconds budget)
-    : codeCallback(std::move(codeCallback)), budget(budget)
+PythonAnalyzer::PythonAnalyzer(CodeCallback codeCallback, std::chrono::milliseconds budget,
+                               Prediction prediction)
+    : codeCallback(std::move(codeCallback)), budget(budget), prediction(prediction)
 {
     pthread_attr_t attributes;
     pthread_attr_init(&attributes);
@@ -318,7 +351,7 @@ void PythonAnalyzer::workerLoop()
         }
         Cancellation cancellation(generation, job.generation,
                                   std::chrono::steady_clock::now() + budget);
-        std::optional<AnalysisResult> result = runAnalysis(job.text, cancellation);
+        std::optional<AnalysisResult> result = runAnalysis(job.text, cancellation, prediction == Prediction::FullContextOnly);
         if (generation.load() != job.generation)
             result.reset(); // a newer text arrived meanwhile: this result is stale
         if (job.done)

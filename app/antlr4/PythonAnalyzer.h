@@ -29,8 +29,13 @@ public:
     // itself refuses them.
     static constexpr int kMaxNesting = 200;
 
+    // How the parser predicts: SLL first, falling back to full LL for a text
+    // that SLL cannot parse; or full LL alone (to compare against in tests).
+    enum class Prediction { TwoStage, FullContextOnly };
+
     explicit PythonAnalyzer(CodeCallback codeCallback = {},
-                            std::chrono::milliseconds budget = std::chrono::seconds(2));
+                            std::chrono::milliseconds budget = std::chrono::seconds(2),
+                            Prediction prediction = Prediction::TwoStage);
     ~PythonAnalyzer() override;
 
     PythonAnalyzer(const PythonAnalyzer&) = delete;
@@ -54,6 +59,7 @@ private:
 
     CodeCallback codeCallback;
     const std::chrono::milliseconds budget;
+    const Prediction prediction;
 
     std::mutex mutex;
     std::condition_variable wake;
