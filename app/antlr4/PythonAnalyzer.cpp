@@ -111,6 +111,20 @@ public:
                                                          cancellation);
         delete generated;
     }
+
+    // As the run time enters a rule, but the new context joins its parent's
+    // children without a dynamic_cast per rule: every context this parser
+    // makes is a ParserRuleContext.
+    void enterRule(antlr4::ParserRuleContext* localctx, size_t state, size_t) override
+    {
+        setState(state);
+        _ctx = localctx;
+        _ctx->start = _input->LT(1);
+        if (_buildParseTrees && _ctx->parent != nullptr)
+            static_cast<antlr4::ParserRuleContext*>(_ctx->parent)->addChild(_ctx);
+        if (!_parseListeners.empty())
+            triggerEnterRuleEvent();
+    }
 };
 
 int columnOf(const std::string& text, size_t lineStart, size_t at)
