@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "LexerNoViableAltException.h"
 #include "atn/LexerATNSimulator.h"
 #include "atn/PredictionContext.h"
 #include "dfa/DFA.h"
@@ -100,7 +101,65 @@ void Python3LexerBase::installStartCachingSimulator()
                                                       lexerContextCache());
     caching->copyState(current);
     _interpreter = caching;
+    simulator = caching;
     delete current;
+}
+
+size_t Python3LexerBase::getLine() const
+{
+    return simulator != nullptr ? simulator->getLine() : Lexer::getLine();
+}
+
+size_t Python3LexerBase::getCharPositionInLine()
+{
+    return simulator != nullptr ? simulator->getCharPositionInLine() : Lexer::getCharPositionInLine();
+}
+
+// The run time's token loop, with the simulator known rather than cast for
+// every line, column and match of every token.
+std::unique_ptr<Token> Python3LexerBase::matchToken()
+{
+    if (simulator == nullptr)
+        return Lexer::nextToken();
+
+    struct Release {
+        CharStream* input;
+        ssize_t marker;
+        ~Release() { input->release(marker); }
+    } release{_input, _input->mark()};
+
+    for (;;) {
+        if (hitEOF) {
+            emitEOF();
+            return std::move(token);
+        }
+        token.reset();
+        channel = Token::DEFAULT_CHANNEL;
+        tokenStartCharIndex = _input->index();
+        tokenStartCharPositionInLine = simulator->getCharPositionInLine();
+        tokenStartLine = simulator->getLine();
+        _text = "";
+        do {
+            type = Token::INVALID_TYPE;
+            size_t matched;
+            try {
+                matched = simulator->match(_input, mode);
+            } catch (antlr4::LexerNoViableAltException& e) {
+                notifyListeners(e);
+                recover(e);
+                matched = SKIP;
+            }
+            if (_input->LA(1) == Token::EOF)
+                hitEOF = true;
+            if (type == Token::INVALID_TYPE)
+                type = matched;
+        } while (type == MORE);
+        if (type == SKIP)
+            continue;
+        if (!token)
+            Lexer::emit();
+        return std::move(token);
+    }
 }
 
 std::unique_ptr<Token> Python3LexerBase::nextToken()
@@ -111,7 +170,7 @@ std::unique_ptr<Token> Python3LexerBase::nextToken()
     if (_input->LA(1) == Token::EOF && !indentStack.empty())
         closeOpenBlocks();
 
-    std::unique_ptr<Token> next = Lexer::nextToken();
+    std::unique_ptr<Token> next = matchToken();
     // A skipped match (a trailing comment) can reach the end of input inside
     // a block; the run time's EOF then gives way to the same closing sequence.
     if (next && next->getType() == Token::EOF && !indentStack.empty())

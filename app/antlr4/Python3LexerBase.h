@@ -20,6 +20,10 @@ public:
     explicit Python3LexerBase(antlr4::CharStream* input);
 
     std::unique_ptr<antlr4::Token> nextToken() override;
+    // Every token asks its lexer for line and column as it is made; the run
+    // time's answer casts the simulator each time.
+    size_t getLine() const override;
+    size_t getCharPositionInLine() override;
     // Every token the run time emits, its own end-of-input token included,
     // passes through here.
     void emit(std::unique_ptr<antlr4::Token> token) override;
@@ -42,6 +46,7 @@ protected:
 
 private:
     void installStartCachingSimulator();
+    std::unique_ptr<antlr4::Token> matchToken();
     // Queues NEWLINE, a DEDENT per open block and EOF, dropping queued EOFs.
     void closeOpenBlocks();
 
@@ -52,4 +57,5 @@ private:
     // Kept as a number: the token itself belongs to the token stream.
     size_t lastDefaultTokenLine = 0;
     bool simulatorInstalled = false;
+    antlr4::atn::LexerATNSimulator* simulator = nullptr;
 };
