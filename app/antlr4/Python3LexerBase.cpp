@@ -180,6 +180,7 @@ std::unique_ptr<Token> Python3LexerBase::nextToken()
 
     if (pendingTokens.empty())
         return next;
+    spareStandIn = std::move(next); // the stand-in that emitToken made
     std::unique_ptr<Token> front = std::move(pendingTokens.front());
     pendingTokens.pop_front();
     return front;
@@ -210,9 +211,15 @@ void Python3LexerBase::emitToken(std::unique_ptr<Token> token)
     // The queue owns the token; the run time's current token is a stand-in
     // with the fields that nextToken reads (type, channel, line), because the
     // run time hands its current token over to the caller.
-    auto current = std::make_unique<CommonToken>(token->getType());
-    current->setChannel(token->getChannel());
-    current->setLine(token->getLine());
+    // The stand-in comes back from the run time with every token and is
+    // reused rather than allocated per token.
+    std::unique_ptr<Token> current = std::move(spareStandIn);
+    if (!current)
+        current = std::make_unique<CommonToken>(token->getType());
+    auto* standIn = static_cast<CommonToken*>(current.get());
+    standIn->setType(token->getType());
+    standIn->setChannel(token->getChannel());
+    standIn->setLine(token->getLine());
     this->token = std::move(current);
     pendingTokens.push_back(std::move(token));
 }

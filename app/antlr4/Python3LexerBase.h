@@ -58,4 +58,5 @@ private:
     size_t lastDefaultTokenLine = 0;
     bool simulatorInstalled = false;
     antlr4::atn::LexerATNSimulator* simulator = nullptr;
+    std::unique_ptr<antlr4::Token> spareStandIn;
 };
