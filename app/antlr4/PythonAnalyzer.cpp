@@ -1,5 +1,6 @@
 #include "PythonAnalyzer.h"
 
+#include <exception>
 #include <future>
 #include <stdexcept>
 
@@ -29,6 +30,11 @@ public:
 
     void check()
     {
+        // A cancelled analysis unwinds through the run time's rule exits, which
+        // read the token stream again from destructors: a second throw there
+        // would abort the process.
+        if (std::uncaught_exceptions() > 0)
+            return;
         if (generation.load(std::memory_order_relaxed) != mine)
             throw AnalysisCancelled{};
         if ((++calls & 0x3f) == 0 && std::chrono::steady_clock::now() > deadline)

@@ -3,6 +3,7 @@
 #include <future>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "analyze_helper.h"
@@ -76,6 +77,22 @@ TEST(PythonAnalyzer, NewerTextCancelsTheRunningAnalysis)
                      [&](std::optional<AnalysisResult> r) { second.set_value(std::move(r)); });
     EXPECT_FALSE(first.get_future().get().has_value());
     auto latest = second.get_future().get();
+    ASSERT_TRUE(latest);
+    EXPECT_TRUE(latest->issues.empty());
+}
+
+TEST(PythonAnalyzer, NewerTextCancelsAnAnalysisUnderWay)
+{
+    // Long enough that the second text arrives while the parser is inside it.
+    std::string lines;
+    for (int i = 0; i < 300000; ++i)
+        lines += "x = y\n";
+    PythonAnalyzer analyzer({}, std::chrono::seconds(60));
+    std::promise<std::optional<AnalysisResult>> first;
+    analyzer.analyze(lines, [&](std::optional<AnalysisResult> r) { first.set_value(std::move(r)); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    auto latest = analyzer.analyzeAndWait("x = 1\n");
+    EXPECT_FALSE(first.get_future().get().has_value());
     ASSERT_TRUE(latest);
     EXPECT_TRUE(latest->issues.empty());
 }
