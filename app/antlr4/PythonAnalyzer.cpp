@@ -30,9 +30,7 @@ public:
 
     void check()
     {
-        // A cancelled analysis unwinds through the run time's rule exits, which
-        // read the token stream again from destructors: a second throw there
-        // would abort the process.
+        // Never a second throw while a cancellation unwinds the parser.
         if (std::uncaught_exceptions() > 0)
             return;
         if (generation.load(std::memory_order_relaxed) != mine)
@@ -48,8 +46,10 @@ private:
     unsigned calls = 0;
 };
 
-// Every look-ahead of the parser and of its prediction passes through LT, so
-// this is where a long analysis notices that it has been cancelled.
+// Every decision of the parser and of its prediction reads the next token type
+// through LA, so this is where a long analysis notices that it has been
+// cancelled. LT is left alone: the run time's rule exits call it from
+// destructors, where a throw would abort the process.
 class CancellableTokenStream : public antlr4::CommonTokenStream {
 public:
     CancellableTokenStream(antlr4::TokenSource* source, Cancellation& cancellation)
@@ -57,10 +57,10 @@ public:
     {
     }
 
-    antlr4::Token* LT(ssize_t k) override
+    size_t LA(ssize_t i) override
     {
         cancellation.check();
-        return CommonTokenStream::LT(k);
+        return CommonTokenStream::LA(i);
     }
 
 private:
