@@ -160,44 +160,62 @@ std::optional<Issue> findInvalidUtf8(const std::string& text)
     return std::nullopt;
 }
 
+bool endsShortString(char c) { return c == '\n' || c == '\r' || c == '\f'; }
+
+// Where the string literal opened by the quote at `open` ends (its last
+// character), or nothing when the lexer would not take it as one string.
+std::optional<size_t> stringEnd(const std::string& text, size_t open)
+{
+    const char quote = text[open];
+    const size_t size = text.size();
+    const bool triple = open + 2 < size && text[open + 1] == quote && text[open + 2] == quote;
+    for (size_t i = open + (triple ? 3 : 1); i < size; ++i) {
+        if (text[i] == '\\') {
+            ++i; // escapes any character, a line break included
+        } else if (!triple && endsShortString(text[i])) {
+            return std::nullopt;
+        } else if (text[i] == quote) {
+            if (!triple)
+                return i;
+            if (i + 2 < size && text[i + 1] == quote && text[i + 2] == quote)
+                return i + 2;
+        }
+    }
+    return std::nullopt;
+}
+
 // Python refuses brackets nested deeper than 200; so do we, before the parser
-// would recurse once per level. Brackets inside strings and comments do not count.
+// would recurse once per level. Brackets inside strings and comments do not
+// count; the scan ends strings and comments where the lexer ends them, so
+// that no bracket the parser will see escapes it.
 std::optional<Issue> findTooDeepNesting(const std::string& text)
 {
     int line = 0;
     size_t lineStart = 0;
     int depth = 0;
     const size_t size = text.size();
-    auto newline = [&](size_t i) {
-        ++line;
-        lineStart = i + 1;
-    };
     for (size_t i = 0; i < size; ++i) {
         const char c = text[i];
         if (c == '\n') {
-            newline(i);
+            ++line;
+            lineStart = i + 1;
         } else if (c == '#') {
-            while (i + 1 < size && text[i + 1] != '\n')
+            while (i + 1 < size && text[i + 1] != '\n' && text[i + 1] != '\r' &&
+                   text[i + 1] != '\f')
                 ++i;
         } else if (c == '\'' || c == '"') {
-            const bool triple = i + 2 < size && text[i + 1] == c && text[i + 2] == c;
-            i += triple ? 3 : 1;
-            for (; i < size; ++i) {
-                if (text[i] == '\\' && i + 1 < size) {
-                    if (text[++i] == '\n')
-                        newline(i);
-                } else if (text[i] == '\n') {
-                    if (!triple)
-                        break; // an unterminated string ends with its line
-                    newline(i);
-                } else if (text[i] == c &&
-                           (!triple || (i + 2 < size && text[i + 1] == c && text[i + 2] == c))) {
-                    i += triple ? 2 : 0;
-                    break;
+            if (const std::optional<size_t> end = stringEnd(text, i)) {
+                for (size_t k = i; k <= *end; ++k) {
+                    if (text[k] == '\n') {
+                        ++line;
+                        lineStart = k + 1;
+                    }
                 }
+                i = *end;
+            } else if (i + 2 < size && text[i + 1] == c && text[i + 2] == c) {
+                ++i; // an unclosed triple quote lexes as an empty string, then a quote
             }
-            if (i < size && text[i] == '\n')
-                newline(i);
+            // An unclosed single quote is a character of its own; the scan goes on after it.
         } else if (c == '(' || c == '[' || c == '{') {
             if (++depth > PythonAnalyzer::kMaxNesting)
                 return Issue{line, columnOf(text, lineStart, i), "too many nested parentheses"};

@@ -54,6 +54,18 @@ TEST(PythonAnalyzer, ChecksBeforeParsing)
          "s = '" + std::string(300, '(') + "'\n# " + std::string(300, '[') + "\nt = \"\"\"\n" +
              std::string(300, '{') + "\n\"\"\"\n",
          {}},
+        // Where the lexer does not take a quote as a string, its brackets count.
+        {"brackets after an unclosed quote", "x = ' " + std::string(201, '(') + "\n",
+         {{0, 6 + 200, "too many nested parentheses"}}},
+        {"brackets after a quote ended by a carriage return", "x = '\r" + std::string(201, '[') + "'\n",
+         {{0, 6 + 200, "too many nested parentheses"}}},
+        {"brackets after an unclosed triple quote", "x = '''" + std::string(201, '{') + "\n",
+         {{0, 7 + 200, "too many nested parentheses"}}},
+        {"brackets after a comment ended by a form feed", "# c\f" + std::string(201, '('),
+         {{0, 4 + 200, "too many nested parentheses"}}},
+        {"brackets in a string with escaped line breaks", "s = 'a\\\n" + std::string(300, '(') +
+             "'\nt = '''\\''' " + std::string(300, '(') + "'''\n",
+         {}},
         {"invalid UTF-8", "x = 1\ny = 'caf\xc3'\n", {{1, 8, "invalid UTF-8 in the text"}}},
         {"encoded surrogate", "\xed\xa0\x80\n", {{0, 0, "invalid UTF-8 in the text"}}},
         {"valid UTF-8 names and strings", "名字 = '价格'\nπ = 3.14\n", {}},

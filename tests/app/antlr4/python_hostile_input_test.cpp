@@ -89,6 +89,7 @@ TEST(PythonHostileInput, PathologicalTexts)
     const std::vector<std::pair<const char*, std::string>> cases = {
         {"10,000 nested brackets", "x = " + repeat("(", 10000) + "1" + repeat(")", 10000)},
         {"10,000 unclosed brackets", repeat("[", 10000)},
+        {"a million brackets after an unclosed quote", "x = ' " + repeat("(", 1000000) + "\n"},
         {"thousands of unclosed brackets over lines", repeat("f(a,\n", 5000)},
         {"brackets below the limit on many lines", repeat(repeat("(", 150) + repeat(")", 150) + "\n", 300)},
         {"10,000 closing brackets", repeat(")]}", 10000)},
