@@ -17,6 +17,11 @@ namespace {
 // Deep but legal scripts recurse deeply in the parser and in the run time's
 // prediction; this is reserved address space, touched only as far as used.
 constexpr size_t kWorkerStackBytes = size_t(512) << 20;
+// Chains that recurse without brackets ("not not ...", "lambda: lambda: ...")
+// are not refused by the pre-scan; an analysis that has used this much of the
+// stack gives up, leaving room for the run time's own recursion over the
+// contexts it has built.
+constexpr size_t kStackGuardBytes = kWorkerStackBytes / 2;
 
 struct AnalysisCancelled {};
 
@@ -24,7 +29,7 @@ class Cancellation {
 public:
     Cancellation(const std::atomic<std::uint64_t>& generation, std::uint64_t mine,
                  std::chrono::steady_clock::time_point deadline)
-        : generation(generation), mine(mine), deadline(deadline)
+        : generation(generation), mine(mine), deadline(deadline), stackTop(stackAddress())
     {
     }
 
@@ -35,6 +40,8 @@ public:
             return;
         if (generation.load(std::memory_order_relaxed) != mine)
             throw AnalysisCancelled{};
+        if (stackTop - stackAddress() > kStackGuardBytes)
+            throw AnalysisCancelled{};
         if ((++calls & 0x3f) == 0 && std::chrono::steady_clock::now() > deadline)
             throw AnalysisCancelled{};
     }
@@ -44,6 +51,13 @@ private:
     const std::uint64_t mine;
     const std::chrono::steady_clock::time_point deadline;
     unsigned calls = 0;
+    // The worker's stack grows down from about here.
+    const std::uintptr_t stackTop;
+
+    static std::uintptr_t stackAddress()
+    {
+        return reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
+    }
 };
 
 // Every decision of the parser and of its prediction reads the next token type

@@ -124,6 +124,23 @@ TEST(PythonHostileInput, PathologicalTexts)
     }
 }
 
+// Recursion without brackets, with time enough to go as deep as the text
+// leads: the analysis must give up before the worker's stack runs out.
+TEST(PythonHostileInput, DeepChainsWithoutBrackets)
+{
+    PythonAnalyzer analyzer({}, std::chrono::minutes(5));
+    for (const std::string piece : {"not ", "lambda:"}) {
+        SCOPED_TRACE(piece);
+        const Outcome outcome = check(analyzer, "x = " + repeat(piece, 3000000) + "y\n");
+        std::cout << "3,000,000 x '" << piece << "': "
+                  << (outcome.cancelled ? std::string("cancelled")
+                                        : std::to_string(outcome.issues) + " issues")
+                  << " in "
+                  << std::chrono::duration_cast<std::chrono::milliseconds>(outcome.took).count()
+                  << " ms\n";
+    }
+}
+
 TEST(PythonHostileInput, RandomTokenSoup)
 {
     const std::vector<std::string> pieces = {
