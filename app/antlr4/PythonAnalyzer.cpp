@@ -249,7 +249,9 @@ std::mutex& analysisMutex()
     return mutex;
 }
 
-std::optional<AnalysisResult> runAnalysis(const std::string& code, Cancellation& cancellation)
+std::optional<AnalysisResult> runAnalysis(const std::string& code,
+                                          const std::atomic<std::uint64_t>& generation,
+                                          std::uint64_t mine, std::chrono::milliseconds budget)
 {
     if (auto issue = findInvalidUtf8(code))
         return AnalysisResult{{*issue}};
@@ -257,6 +259,9 @@ std::optional<AnalysisResult> runAnalysis(const std::string& code, Cancellation&
         return AnalysisResult{{*issue}};
 
     std::lock_guard lock(analysisMutex());
+    // The budget counts from here: waiting for another editor's analysis
+    // spends none of it.
+    Cancellation cancellation(generation, mine, std::chrono::steady_clock::now() + budget);
     try {
         antlr4::ANTLRInputStream input(code + "\n");
         Python3Lexer lexer(&input);
@@ -354,9 +359,8 @@ void PythonAnalyzer::workerLoop()
             job = std::move(*pending);
             pending.reset();
         }
-        Cancellation cancellation(generation, job.generation,
-                                  std::chrono::steady_clock::now() + budget);
-        std::optional<AnalysisResult> result = runAnalysis(job.text, cancellation);
+        std::optional<AnalysisResult> result =
+            runAnalysis(job.text, generation, job.generation, budget);
         if (generation.load() != job.generation)
             result.reset(); // a newer text arrived meanwhile: this result is stale
         if (job.done)

@@ -121,6 +121,24 @@ TEST(PythonAnalyzer, TimeBudgetCancels)
     EXPECT_TRUE(next->issues.empty());
 }
 
+TEST(PythonAnalyzer, WaitingForAnotherEditorsAnalysisDoesNotSpendTheBudget)
+{
+    // Analyses are serialised across the process: the second editor's text
+    // waits while the first one's runs out its budget.
+    PythonAnalyzer first({}, std::chrono::milliseconds(1500));
+    PythonAnalyzer second({}, std::chrono::milliseconds(1000));
+    std::promise<std::optional<AnalysisResult>> slow;
+    first.analyze(slowText(), [&](std::optional<AnalysisResult> r) { slow.set_value(std::move(r)); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::string lines;
+    for (int i = 0; i < 200; ++i)
+        lines += "x = 1\n";
+    const auto result = second.analyzeAndWait(lines);
+    EXPECT_FALSE(slow.get_future().get().has_value());
+    ASSERT_TRUE(result);
+    EXPECT_TRUE(result->issues.empty());
+}
+
 TEST(PythonAnalyzer, DestroyingCancelsPendingWork)
 {
     std::mutex mutex;
