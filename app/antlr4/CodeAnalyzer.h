@@ -23,9 +23,11 @@ struct AnalysisResult {
 // What the code editor installs to check the text it holds.
 class CodeAnalyzer {
 public:
-    // Called exactly once per analyze(), on a worker thread: with the result,
-    // or with nothing when the analysis was cancelled (a newer text arrived,
-    // the time budget ran out, or the analyzer was destroyed).
+    // Called exactly once per analyze(): with the result, or with nothing when
+    // the analysis was cancelled (a newer text arrived, the time budget ran
+    // out, or the analyzer was destroyed). A job that had not started yet is
+    // cancelled on the thread that calls analyze() or destroys the analyzer,
+    // before that call returns; every other outcome arrives on the worker.
     using ResultCallback = std::function<void(std::optional<AnalysisResult>)>;
 
     virtual ~CodeAnalyzer() = default;

@@ -171,12 +171,13 @@ std::unique_ptr<Token> Python3LexerBase::nextToken()
         closeOpenBlocks();
 
     std::unique_ptr<Token> next = matchToken();
-    // A skipped match (a trailing comment) can reach the end of input inside
-    // a block; the run time's EOF then gives way to the same closing sequence.
-    if (next && next->getType() == Token::EOF && !indentStack.empty())
-        closeOpenBlocks();
     if (next && next->getChannel() == Token::DEFAULT_CHANNEL)
         lastDefaultTokenLine = next->getLine();
+    // A skipped match (a trailing comment) can reach the end of input inside
+    // a block; the run time's EOF then gives way to the same closing sequence,
+    // whose DEDENTs take that EOF's line like any channel-0 token before them.
+    if (next && next->getType() == Token::EOF && !indentStack.empty())
+        closeOpenBlocks();
 
     if (pendingTokens.empty())
         return next;

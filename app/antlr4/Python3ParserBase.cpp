@@ -12,7 +12,7 @@ bool Python3ParserBase::CannotBeDotLpEq() { return true; }
 std::string Python3ErrorStrategy::getTokenErrorDisplay(antlr4::Token* token)
 {
     if (token == nullptr)
-        return "<no token>";
+        return "<no Token>";
     if (getSymbolType(token) == antlr4::Token::EOF)
         return escapeWSAndQuote("<EOF>");
     return escapeWSAndQuote(getSymbolText(token));

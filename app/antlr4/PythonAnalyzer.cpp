@@ -1,5 +1,6 @@
 #include "PythonAnalyzer.h"
 
+#include <exception>
 #include <future>
 #include <stdexcept>
 
@@ -16,6 +17,11 @@ namespace {
 // Deep but legal scripts recurse deeply in the parser and in the run time's
 // prediction; this is reserved address space, touched only as far as used.
 constexpr size_t kWorkerStackBytes = size_t(512) << 20;
+// Chains that recurse without brackets ("not not ...", "lambda: lambda: ...")
+// are not refused by the pre-scan; an analysis that has used this much of the
+// stack gives up, leaving room for the run time's own recursion over the
+// contexts it has built.
+constexpr size_t kStackGuardBytes = kWorkerStackBytes / 2;
 
 struct AnalysisCancelled {};
 
@@ -23,13 +29,18 @@ class Cancellation {
 public:
     Cancellation(const std::atomic<std::uint64_t>& generation, std::uint64_t mine,
                  std::chrono::steady_clock::time_point deadline)
-        : generation(generation), mine(mine), deadline(deadline)
+        : generation(generation), mine(mine), deadline(deadline), stackTop(stackAddress())
     {
     }
 
     void check()
     {
+        // Never a second throw while a cancellation unwinds the parser.
+        if (std::uncaught_exceptions() > 0)
+            return;
         if (generation.load(std::memory_order_relaxed) != mine)
+            throw AnalysisCancelled{};
+        if (stackTop - stackAddress() > kStackGuardBytes)
             throw AnalysisCancelled{};
         if ((++calls & 0x3f) == 0 && std::chrono::steady_clock::now() > deadline)
             throw AnalysisCancelled{};
@@ -40,10 +51,19 @@ private:
     const std::uint64_t mine;
     const std::chrono::steady_clock::time_point deadline;
     unsigned calls = 0;
+    // The worker's stack grows down from about here.
+    const std::uintptr_t stackTop;
+
+    static std::uintptr_t stackAddress()
+    {
+        return reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
+    }
 };
 
-// Every look-ahead of the parser and of its prediction passes through LT, so
-// this is where a long analysis notices that it has been cancelled.
+// Every decision of the parser and of its prediction reads the next token type
+// through LA, so this is where a long analysis notices that it has been
+// cancelled. LT is left alone: the run time's rule exits call it from
+// destructors, where a throw would abort the process.
 class CancellableTokenStream : public antlr4::CommonTokenStream {
 public:
     CancellableTokenStream(antlr4::TokenSource* source, Cancellation& cancellation)
@@ -51,10 +71,10 @@ public:
     {
     }
 
-    antlr4::Token* LT(ssize_t k) override
+    size_t LA(ssize_t i) override
     {
         cancellation.check();
-        return CommonTokenStream::LT(k);
+        return CommonTokenStream::LA(i);
     }
 
 private:
@@ -177,44 +197,62 @@ std::optional<Issue> findInvalidUtf8(const std::string& text)
     return std::nullopt;
 }
 
+bool endsShortString(char c) { return c == '\n' || c == '\r' || c == '\f'; }
+
+// Where the string literal opened by the quote at `open` ends (its last
+// character), or nothing when the lexer would not take it as one string.
+std::optional<size_t> stringEnd(const std::string& text, size_t open)
+{
+    const char quote = text[open];
+    const size_t size = text.size();
+    const bool triple = open + 2 < size && text[open + 1] == quote && text[open + 2] == quote;
+    for (size_t i = open + (triple ? 3 : 1); i < size; ++i) {
+        if (text[i] == '\\') {
+            ++i; // escapes any character, a line break included
+        } else if (!triple && endsShortString(text[i])) {
+            return std::nullopt;
+        } else if (text[i] == quote) {
+            if (!triple)
+                return i;
+            if (i + 2 < size && text[i + 1] == quote && text[i + 2] == quote)
+                return i + 2;
+        }
+    }
+    return std::nullopt;
+}
+
 // Python refuses brackets nested deeper than 200; so do we, before the parser
-// would recurse once per level. Brackets inside strings and comments do not count.
+// would recurse once per level. Brackets inside strings and comments do not
+// count; the scan ends strings and comments where the lexer ends them, so
+// that no bracket the parser will see escapes it.
 std::optional<Issue> findTooDeepNesting(const std::string& text)
 {
     int line = 0;
     size_t lineStart = 0;
     int depth = 0;
     const size_t size = text.size();
-    auto newline = [&](size_t i) {
-        ++line;
-        lineStart = i + 1;
-    };
     for (size_t i = 0; i < size; ++i) {
         const char c = text[i];
         if (c == '\n') {
-            newline(i);
+            ++line;
+            lineStart = i + 1;
         } else if (c == '#') {
-            while (i + 1 < size && text[i + 1] != '\n')
+            while (i + 1 < size && text[i + 1] != '\n' && text[i + 1] != '\r' &&
+                   text[i + 1] != '\f')
                 ++i;
         } else if (c == '\'' || c == '"') {
-            const bool triple = i + 2 < size && text[i + 1] == c && text[i + 2] == c;
-            i += triple ? 3 : 1;
-            for (; i < size; ++i) {
-                if (text[i] == '\\' && i + 1 < size) {
-                    if (text[++i] == '\n')
-                        newline(i);
-                } else if (text[i] == '\n') {
-                    if (!triple)
-                        break; // an unterminated string ends with its line
-                    newline(i);
-                } else if (text[i] == c &&
-                           (!triple || (i + 2 < size && text[i + 1] == c && text[i + 2] == c))) {
-                    i += triple ? 2 : 0;
-                    break;
+            if (const std::optional<size_t> end = stringEnd(text, i)) {
+                for (size_t k = i; k <= *end; ++k) {
+                    if (text[k] == '\n') {
+                        ++line;
+                        lineStart = k + 1;
+                    }
                 }
+                i = *end;
+            } else if (i + 2 < size && text[i + 1] == c && text[i + 2] == c) {
+                ++i; // an unclosed triple quote lexes as an empty string, then a quote
             }
-            if (i < size && text[i] == '\n')
-                newline(i);
+            // An unclosed single quote is a character of its own; the scan goes on after it.
         } else if (c == '(' || c == '[' || c == '{') {
             if (++depth > PythonAnalyzer::kMaxNesting)
                 return Issue{line, columnOf(text, lineStart, i), "too many nested parentheses"};
@@ -234,7 +272,9 @@ std::mutex& analysisMutex()
     return mutex;
 }
 
-std::optional<AnalysisResult> runAnalysis(const std::string& code, Cancellation& cancellation,
+std::optional<AnalysisResult> runAnalysis(const std::string& code,
+                                          const std::atomic<std::uint64_t>& generation,
+                                          std::uint64_t mine, std::chrono::milliseconds budget,
                                           bool fullContextOnly)
 {
     if (auto issue = findInvalidUtf8(code))
@@ -243,6 +283,9 @@ std::optional<AnalysisResult> runAnalysis(const std::string& code, Cancellation&
         return AnalysisResult{{*issue}};
 
     std::lock_guard lock(analysisMutex());
+    // The budget counts from here: waiting for another editor's analysis
+    // spends none of it.
+    Cancellation cancellation(generation, mine, std::chrono::steady_clock::now() + budget);
     try {
         antlr4::ANTLRInputStream input(code + "\n");
         Python3Lexer lexer(&input);
@@ -363,9 +406,9 @@ void PythonAnalyzer::workerLoop()
             job = std::move(*pending);
             pending.reset();
         }
-        Cancellation cancellation(generation, job.generation,
-                                  std::chrono::steady_clock::now() + budget);
-        std::optional<AnalysisResult> result = runAnalysis(job.text, cancellation, prediction == Prediction::FullContextOnly);
+        std::optional<AnalysisResult> result =
+            runAnalysis(job.text, generation, job.generation, budget,
+                        prediction == Prediction::FullContextOnly);
         if (generation.load() != job.generation)
             result.reset(); // a newer text arrived meanwhile: this result is stale
         if (job.done)

@@ -2,6 +2,9 @@
 // Python's own compile() over the same files, and a first (cold) analysis of
 // each text against a second (warm) one.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdlib>
 
 #include <chrono>
 #include <cstdio>
@@ -63,7 +66,11 @@ const Corpus& corpus()
 // Python so that starting the interpreter does not count; best of five.
 double pythonCompileSeconds()
 {
-    const std::string list = "/tmp/python_checker_bench_files.txt";
+    // A folder of our own, so that nobody else's file stands in for the script.
+    char folder[] = "/tmp/python_checker_bench.XXXXXX";
+    if (mkdtemp(folder) == nullptr)
+        return 0.0;
+    const std::string list = std::string(folder) + "/files.txt";
     {
         std::ofstream out(list);
         for (const auto& path : corpus().paths)
@@ -78,11 +85,12 @@ double pythonCompileSeconds()
         "    for s in srcs: compile(s,'f','exec',dont_inherit=True)\n"
         "    best=min(best,time.perf_counter()-t)\n"
         "print(best)\n";
-    const std::string scriptPath = "/tmp/python_checker_bench_compile.py";
+    const std::string scriptPath = std::string(folder) + "/compile.py";
     std::ofstream(scriptPath) << script;
     const std::string out = run(std::string("'") + PYTHON3_EXECUTABLE + "' " + scriptPath + " " + list);
     std::remove(list.c_str());
     std::remove(scriptPath.c_str());
+    rmdir(folder);
     return out.empty() ? 0.0 : std::stod(out);
 }
 

@@ -140,7 +140,11 @@ pb::PortfolioInfo favourite(std::string exchangeId, std::string instrumentId, st
   return entry;
 }
 
-void addFavourite(pb::PortfolioInfoData& list, pb::PortfolioInfo entry) { *list.add_infolist() = std::move(entry); }
+bool addFavourite(pb::PortfolioInfoData& list, pb::PortfolioInfo entry) {
+  if (isFavourite(list, entry.instrumentid())) return false;
+  *list.add_infolist() = std::move(entry);
+  return true;
+}
 
 bool removeFavourite(pb::PortfolioInfoData& list, std::string_view instrumentId) {
   auto& entries = *list.mutable_infolist();
@@ -164,6 +168,7 @@ pb::InstrumentDailyQuoteStatInfo favouriteRow(const pb::PortfolioInfo& entry) {
   row.set_exchangeid(entry.exchangeid());
   row.set_instrumentid(entry.instrumentid());
   row.set_instrumentname(entry.instrumentname());
+  row.set_updatetime(entry.updatetime());
   return row;
 }
 

@@ -86,13 +86,14 @@ bool isTopLevelBlock(const pb::QuoteBlockInfo& block);
 
 // ---- Favourites ----
 pb::PortfolioInfo favourite(std::string exchangeId, std::string instrumentId, std::string instrumentName);
-// Appends a favourite at the end.
-void addFavourite(pb::PortfolioInfoData& list, pb::PortfolioInfo entry);
+// Appends a favourite at the end; false, and nothing added, when its instrument code is
+// already among the favourites.
+bool addFavourite(pb::PortfolioInfoData& list, pb::PortfolioInfo entry);
 // Removes the favourite with this instrument code; false when there is none.
 bool removeFavourite(pb::PortfolioInfoData& list, std::string_view instrumentId);
 bool isFavourite(const pb::PortfolioInfoData& list, std::string_view instrumentId);
 // The quote row of a favourite: its statistics, or, when they name no instrument, a
-// row built from the favourite's own code, name and exchange.
+// row built from the favourite's own code, name, exchange and update time.
 pb::InstrumentDailyQuoteStatInfo favouriteRow(const pb::PortfolioInfo& entry);
 
 // ---- Recommendations ----

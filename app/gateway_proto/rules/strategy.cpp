@@ -319,7 +319,8 @@ pb::StrategyEditReq positionMigrationRequest(const goproto::quant::db_model::Inv
 Checked<pb::StrategyEditReq> prepareSave(pb::StrategyEditReq req, const SaveContext& context) {
   pb::Strategy& main = *req.mutable_mainconfig();
   // A strategy not saved yet trades on the current account; a saved one keeps its own.
-  if (main.id() == 0) main.set_investorid(context.currentInvestorId);
+  // Without a current account an unsaved copy keeps the account of its source.
+  if (main.id() == 0 && !context.currentInvestorId.empty()) main.set_investorid(context.currentInvestorId);
   if (main.investorid().empty()) return Refusal{"请先选择交易账户"};
   if (main.label().empty()) return Refusal{"请输入标签"};
   if (!context.hadInstrument && main.instrumentid().empty()) return Refusal{"请选择合约"};

@@ -116,7 +116,7 @@ pb::StrategyEditReq positionMigrationRequest(const goproto::quant::db_model::Inv
 struct SaveContext {
   pb::STATUS loadedStatus = pb::DEFAULT;
   bool hadInstrument = false;
-  std::string currentInvestorId;  // the current trading account
+  std::string currentInvestorId;  // the current trading account; empty when there is none
 };
 // Checks and completes the request before a save; refuses with the editor's warning.
 Checked<pb::StrategyEditReq> prepareSave(pb::StrategyEditReq req, const SaveContext& context);

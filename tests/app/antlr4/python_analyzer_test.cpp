@@ -3,6 +3,7 @@
 #include <future>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "analyze_helper.h"
@@ -19,11 +20,12 @@ std::string nested(int depth)
     return "x = " + std::string(depth, '(') + "1" + std::string(depth, ')') + "\n";
 }
 
-// Takes the parser far longer than any budget here: each unary minus makes the
-// prediction look ahead over all the following ones.
+// Takes the parser far longer than any budget here, SLL prediction included
+// (seconds where full LL takes minutes): each unary minus makes the prediction
+// look ahead over all the following ones.
 std::string slowText()
 {
-    return "x = " + std::string(5000, '-') + "y\n";
+    return "x = " + std::string(20000, '-') + "y\n";
 }
 
 TEST(PythonAnalyzer, CodeCallbackGetsTheTextAsHeldBeforeTheResult)
@@ -53,6 +55,18 @@ TEST(PythonAnalyzer, ChecksBeforeParsing)
          "s = '" + std::string(300, '(') + "'\n# " + std::string(300, '[') + "\nt = \"\"\"\n" +
              std::string(300, '{') + "\n\"\"\"\n",
          {}},
+        // Where the lexer does not take a quote as a string, its brackets count.
+        {"brackets after an unclosed quote", "x = ' " + std::string(201, '(') + "\n",
+         {{0, 6 + 200, "too many nested parentheses"}}},
+        {"brackets after a quote ended by a carriage return", "x = '\r" + std::string(201, '[') + "'\n",
+         {{0, 6 + 200, "too many nested parentheses"}}},
+        {"brackets after an unclosed triple quote", "x = '''" + std::string(201, '{') + "\n",
+         {{0, 7 + 200, "too many nested parentheses"}}},
+        {"brackets after a comment ended by a form feed", "# c\f" + std::string(201, '('),
+         {{0, 4 + 200, "too many nested parentheses"}}},
+        {"brackets in a string with escaped line breaks", "s = 'a\\\n" + std::string(300, '(') +
+             "'\nt = '''\\''' " + std::string(300, '(') + "'''\n",
+         {}},
         {"invalid UTF-8", "x = 1\ny = 'caf\xc3'\n", {{1, 8, "invalid UTF-8 in the text"}}},
         {"encoded surrogate", "\xed\xa0\x80\n", {{0, 0, "invalid UTF-8 in the text"}}},
         {"valid UTF-8 names and strings", "名字 = '价格'\nπ = 3.14\n", {}},
@@ -80,6 +94,22 @@ TEST(PythonAnalyzer, NewerTextCancelsTheRunningAnalysis)
     EXPECT_TRUE(latest->issues.empty());
 }
 
+TEST(PythonAnalyzer, NewerTextCancelsAnAnalysisUnderWay)
+{
+    // Long enough that the second text arrives while the parser is inside it.
+    std::string lines;
+    for (int i = 0; i < 300000; ++i)
+        lines += "x = y\n";
+    PythonAnalyzer analyzer({}, std::chrono::seconds(60));
+    std::promise<std::optional<AnalysisResult>> first;
+    analyzer.analyze(lines, [&](std::optional<AnalysisResult> r) { first.set_value(std::move(r)); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    auto latest = analyzer.analyzeAndWait("x = 1\n");
+    EXPECT_FALSE(first.get_future().get().has_value());
+    ASSERT_TRUE(latest);
+    EXPECT_TRUE(latest->issues.empty());
+}
+
 TEST(PythonAnalyzer, TimeBudgetCancels)
 {
     PythonAnalyzer analyzer({}, std::chrono::milliseconds(50));
@@ -90,6 +120,24 @@ TEST(PythonAnalyzer, TimeBudgetCancels)
     auto next = analyzer.analyzeAndWait("x = 1\n");
     ASSERT_TRUE(next);
     EXPECT_TRUE(next->issues.empty());
+}
+
+TEST(PythonAnalyzer, WaitingForAnotherEditorsAnalysisDoesNotSpendTheBudget)
+{
+    // Analyses are serialised across the process: the second editor's text
+    // waits while the first one's runs out its budget.
+    PythonAnalyzer first({}, std::chrono::milliseconds(1500));
+    PythonAnalyzer second({}, std::chrono::milliseconds(1000));
+    std::promise<std::optional<AnalysisResult>> slow;
+    first.analyze(slowText(), [&](std::optional<AnalysisResult> r) { slow.set_value(std::move(r)); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::string lines;
+    for (int i = 0; i < 200; ++i)
+        lines += "x = 1\n";
+    const auto result = second.analyzeAndWait(lines);
+    EXPECT_FALSE(slow.get_future().get().has_value());
+    ASSERT_TRUE(result);
+    EXPECT_TRUE(result->issues.empty());
 }
 
 TEST(PythonAnalyzer, DestroyingCancelsPendingWork)

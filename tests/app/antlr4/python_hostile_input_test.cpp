@@ -89,6 +89,7 @@ TEST(PythonHostileInput, PathologicalTexts)
     const std::vector<std::pair<const char*, std::string>> cases = {
         {"10,000 nested brackets", "x = " + repeat("(", 10000) + "1" + repeat(")", 10000)},
         {"10,000 unclosed brackets", repeat("[", 10000)},
+        {"a million brackets after an unclosed quote", "x = ' " + repeat("(", 1000000) + "\n"},
         {"thousands of unclosed brackets over lines", repeat("f(a,\n", 5000)},
         {"brackets below the limit on many lines", repeat(repeat("(", 150) + repeat(")", 150) + "\n", 300)},
         {"10,000 closing brackets", repeat(")]}", 10000)},
@@ -115,6 +116,23 @@ TEST(PythonHostileInput, PathologicalTexts)
         const Outcome outcome = check(analyzer, text);
         EXPECT_LT(outcome.took, kBudget + kSlack);
         std::cout << name << ": "
+                  << (outcome.cancelled ? std::string("cancelled")
+                                        : std::to_string(outcome.issues) + " issues")
+                  << " in "
+                  << std::chrono::duration_cast<std::chrono::milliseconds>(outcome.took).count()
+                  << " ms\n";
+    }
+}
+
+// Recursion without brackets, with time enough to go as deep as the text
+// leads: the analysis must give up before the worker's stack runs out.
+TEST(PythonHostileInput, DeepChainsWithoutBrackets)
+{
+    PythonAnalyzer analyzer({}, std::chrono::minutes(5));
+    for (const std::string piece : {"not ", "lambda:"}) {
+        SCOPED_TRACE(piece);
+        const Outcome outcome = check(analyzer, "x = " + repeat(piece, 3000000) + "y\n");
+        std::cout << "3,000,000 x '" << piece << "': "
                   << (outcome.cancelled ? std::string("cancelled")
                                         : std::to_string(outcome.issues) + " issues")
                   << " in "

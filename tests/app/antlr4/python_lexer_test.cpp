@@ -192,6 +192,13 @@ TEST(Python3Lexer, TokenTextsAndLines)
     EXPECT_EQ(tail, (std::vector<Tok>{{"NEWLINE", "\n", 3}, {"DEDENT", "", 3}, {"DEDENT", "", 3},
                                       {"EOF", "<EOF>", 3}}));
 
+    // A skipped match that reaches the end of input inside a block: the run
+    // time's end-of-input token is the last channel-0 token before the DEDENT.
+    const std::vector<Tok> joined = lex("if x:\n    y \\\n");
+    const std::vector<Tok> joinedTail(joined.end() - 3, joined.end());
+    EXPECT_EQ(joinedTail, (std::vector<Tok>{{"NEWLINE", "\n", 2}, {"DEDENT", "", 3},
+                                            {"EOF", "<EOF>", 2}}));
+
     // Line breaks keep their characters.
     const std::vector<Tok> crlf = lex("a\r\nb\rc\n");
     EXPECT_EQ(crlf[1].text, "\r\n");

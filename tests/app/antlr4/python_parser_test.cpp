@@ -62,6 +62,32 @@ TEST(Python3Parser, RuleNamesAndAtn)
     EXPECT_EQ(atn.states.size(), 1435u);
 }
 
+// Shows tokens as the run time's default strategy does, except for empty texts.
+class DisplayProbe : public Python3ErrorStrategy {
+public:
+    using Python3ErrorStrategy::getTokenErrorDisplay;
+};
+
+TEST(Python3Parser, TokenDisplayInMessages)
+{
+    const std::vector<std::tuple<const char*, std::unique_ptr<antlr4::Token>, std::string>> cases = [] {
+        std::vector<std::tuple<const char*, std::unique_ptr<antlr4::Token>, std::string>> out;
+        auto token = [](size_t type, const std::string& text) {
+            return std::make_unique<antlr4::CommonToken>(type, text);
+        };
+        out.emplace_back("name", token(Python3Lexer::NAME, "x"), "'x'");
+        out.emplace_back("line break and tab", token(Python3Lexer::NEWLINE, "\r\n\t"), "'\\r\\n\\t'");
+        out.emplace_back("end of input", token(antlr4::Token::EOF, "<EOF>"), "'<EOF>'");
+        out.emplace_back("end of input without text", token(antlr4::Token::EOF, ""), "'<EOF>'");
+        out.emplace_back("empty text", token(Python3Lexer::DEDENT, ""), "''");
+        out.emplace_back("no token", nullptr, "<no Token>");
+        return out;
+    }();
+    DisplayProbe probe;
+    for (const auto& [name, token, shown] : cases)
+        EXPECT_EQ(probe.getTokenErrorDisplay(token.get()), shown) << name;
+}
+
 struct Case {
     const char* name;
     std::string text;

@@ -261,8 +261,11 @@ TEST(Records, OtherServerAddressesAreWebAddressesOnly) {
 
 TEST(Records, Favourites) {
   goproto::quant::db_model::PortfolioInfoData list;
-  records::addFavourite(list, records::favourite("SHFE", "rb2505", "螺纹钢2505"));
-  records::addFavourite(list, records::favourite("DCE", "m2505", "豆粕2505"));
+  EXPECT_TRUE(records::addFavourite(list, records::favourite("SHFE", "rb2505", "螺纹钢2505")));
+  EXPECT_TRUE(records::addFavourite(list, records::favourite("DCE", "m2505", "豆粕2505")));
+  // An instrument already among the favourites is not added a second time.
+  EXPECT_FALSE(records::addFavourite(list, records::favourite("DCE", "m2505", "豆粕2505")));
+  EXPECT_EQ(list.infolist_size(), 2);
   EXPECT_TRUE(records::isFavourite(list, "m2505"));
   EXPECT_TRUE(records::removeFavourite(list, "rb2505"));
   EXPECT_FALSE(records::removeFavourite(list, "rb2505"));
@@ -270,9 +273,13 @@ TEST(Records, Favourites) {
   EXPECT_EQ(list.infolist(0).instrumentid(), "m2505");
 
   auto entry = list.infolist(0);
+  entry.set_updatetime(1700000000);
+  entry.set_createtime(1600000000);
   auto row = records::favouriteRow(entry);
   EXPECT_EQ(row.instrumentid(), "m2505");
   EXPECT_EQ(row.instrumentname(), "豆粕2505");
+  EXPECT_EQ(row.exchangeid(), "DCE");
+  EXPECT_EQ(row.updatetime(), 1700000000);
   entry.mutable_statinfo()->set_instrumentid("m2505");
   entry.mutable_statinfo()->set_openinterest(42);
   EXPECT_EQ(records::favouriteRow(entry).openinterest(), 42);

@@ -255,8 +255,15 @@ TEST(StrategySave, ChecksAndCompletion) {
   };
   const Case cases[] = {
       {[](auto&, auto&) {}, ""},
-      {[](auto& r, auto& c) { r.mutable_mainconfig()->set_id(0); c.currentInvestorId.clear(); r.mutable_mainconfig()->clear_label(); },
+      {[](auto& r, auto& c) {
+         r.mutable_mainconfig()->set_id(0);
+         r.mutable_mainconfig()->clear_investorid();
+         c.currentInvestorId.clear();
+         r.mutable_mainconfig()->clear_label();
+       },
        "请先选择交易账户"},
+      // An unsaved copy without a current account keeps its source's account.
+      {[](auto& r, auto& c) { r.mutable_mainconfig()->set_id(0); c.currentInvestorId.clear(); }, ""},
       {[](auto& r, auto&) { r.mutable_mainconfig()->clear_label(); r.mutable_mainconfig()->clear_instrumentid(); }, "请输入标签"},
       {[](auto& r, auto&) { r.mutable_mainconfig()->clear_instrumentid(); }, "请选择合约"},
       {[](auto& r, auto& c) { r.mutable_mainconfig()->clear_instrumentid(); c.hadInstrument = true; }, ""},
@@ -285,6 +292,15 @@ TEST(StrategySave, NewStrategyTakesTheCurrentAccountAndStatus) {
   ASSERT_TRUE(prepared.ok());
   EXPECT_EQ(prepared->mainconfig().investorid(), "9009");
   EXPECT_EQ(prepared->mainconfig().status(), sp::ACTIVATE);
+
+  // Without a current account an unsaved copy keeps the account it came with.
+  sp::StrategyEditReq copy = savedStrategy();
+  copy.mutable_mainconfig()->set_id(0);
+  SaveContext noAccount = contextWith(sp::INACTIVATE);
+  noAccount.currentInvestorId.clear();
+  const auto copied = prepareSave(copy, noAccount);
+  ASSERT_TRUE(copied.ok()) << copied.warning();
+  EXPECT_EQ(copied->mainconfig().investorid(), "8001");
 
   // A saved strategy keeps its account; anything but ACTIVATE saves INACTIVATE.
   for (sp::STATUS loaded : {sp::DEFAULT, sp::INACTIVATE, sp::DELETE, static_cast<sp::STATUS>(17)}) {
