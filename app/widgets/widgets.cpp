@@ -2,6 +2,8 @@
 
 #include "framework/page.h"
 
+#include <spdlog/spdlog.h>
+
 #include <QApplication>
 #include <QEasingCurve>
 #include <QDesktopServices>
@@ -63,8 +65,9 @@ class Grabber : public QWidget {
   }
 };
 
+// The wiki's address belongs to the deployment, like the gateway's: none is built in.
 QString& wikiBase() {
-  static QString base = QStringLiteral("https://help.orbenta.cn/");
+  static QString base = QString::fromUtf8(qgetenv("VELKAN_HELP_WIKI_URL"));
   return base;
 }
 
@@ -161,7 +164,14 @@ QString wikiBaseUrl() { return wikiBase(); }
 void setWikiBaseUrl(const QString& base) { wikiBase() = base; }
 QString wikiUrl(const QString& topic) { return wikiBase() + QStringLiteral("#/") + topic; }
 
-bool showWikiTip(const QString& topic) { return QDesktopServices::openUrl(QUrl(wikiUrl(topic))); }
+bool showWikiTip(const QString& topic) {
+  const QUrl url(wikiUrl(topic));
+  if (wikiBase().isEmpty() || (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http"))) {
+    spdlog::warn("help wiki address not configured or not a web address");
+    return false;
+  }
+  return QDesktopServices::openUrl(url);
+}
 
 WikiTip::WikiTip(const QString& wikiKey, QWidget* parent) : QToolButton(parent), key_(wikiKey) {
   setAutoRaise(true);

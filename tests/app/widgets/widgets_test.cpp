@@ -180,5 +180,13 @@ TEST(WidgetsTest, WikiTopicAddress) {
   EXPECT_EQ(WikiTip("category/40/65").wikiKey(), "category/40/65");
 }
 
+// Nothing is opened without a configured web address: no built-in host, no other schemes.
+TEST(WidgetsTest, WikiOpensOnlyAConfiguredWebAddress) {
+  for (const char* base : {"", "file:///etc/", "javascript:alert(1)//"}) {
+    setWikiBaseUrl(QString::fromUtf8(base));
+    EXPECT_FALSE(showWikiTip("blog/174")) << base;
+  }
+}
+
 }  // namespace
 }  // namespace velkan
