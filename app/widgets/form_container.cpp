@@ -135,6 +135,13 @@ void bindText(QLineEdit* edit, Rx<QString>& text) {
   }, text);
 }
 
+QLineEdit* newPasswordEdit() {
+  auto* edit = new QLineEdit;
+  edit->setEchoMode(QLineEdit::Password);
+  edit->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhNoPredictiveText | Qt::ImhSensitiveData);
+  return edit;
+}
+
 QWidget* labeled(const QString& label, QWidget* input) {
   auto* box = new QWidget;
   auto* column = new QVBoxLayout(box);

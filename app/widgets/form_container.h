@@ -64,6 +64,8 @@ void followWindowWidth(QWidget* view, std::function<void()> apply);
 
 // Keeps `edit` and `text` equal both ways for as long as `edit` lives; `text` must outlive it.
 void bindText(QLineEdit* edit, Rx<QString>& text);
+// A masked input that keeps on-screen keyboards from suggesting or remembering what is typed.
+QLineEdit* newPasswordEdit();
 // A form row: the label above its input.
 QWidget* labeled(const QString& label, QWidget* input);
 

@@ -46,9 +46,7 @@ LoginPage::LoginPage(QWidget* parent) : Page(parent) {
   identityColumn->addWidget(identityLabel_);
   identityColumn->addWidget(identity_);
 
-  password_ = new QLineEdit;
-  password_->setEchoMode(QLineEdit::Password);
-  password_->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhNoPredictiveText | Qt::ImhSensitiveData);
+  password_ = newPasswordEdit();
 
   imageCode_ = new QLineEdit;
   imageCode_->setInputMethodHints(Qt::ImhDigitsOnly);

@@ -52,12 +52,8 @@ RegisterPage::RegisterPage(QWidget* parent) : Page(parent) {
   c_->close = [this] { pop(this); };
 
   username_ = new QLineEdit;
-  password_ = new QLineEdit;
-  confirm_ = new QLineEdit;
-  for (QLineEdit* e : {password_, confirm_}) {
-    e->setEchoMode(QLineEdit::Password);
-    e->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhNoPredictiveText | Qt::ImhSensitiveData);
-  }
+  password_ = newPasswordEdit();
+  confirm_ = newPasswordEdit();
   phone_ = new QLineEdit;
   phone_->setInputMethodHints(Qt::ImhDialableCharactersOnly);
   sms_ = new QLineEdit;

@@ -53,12 +53,8 @@ ResetPasswordPage::ResetPasswordPage(QWidget* parent) : Page(parent) {
   c_->close = [this] { pop(this); };
   const bool session = signedIn();
 
-  password_ = new QLineEdit;
-  confirm_ = new QLineEdit;
-  for (QLineEdit* e : {password_, confirm_}) {
-    e->setEchoMode(QLineEdit::Password);
-    e->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhNoPredictiveText | Qt::ImhSensitiveData);
-  }
+  password_ = newPasswordEdit();
+  confirm_ = newPasswordEdit();
   phone_ = new QLineEdit;
   phone_->setInputMethodHints(Qt::ImhDialableCharactersOnly);
   sms_ = new QLineEdit;

@@ -45,9 +45,7 @@ UnregisterPage::UnregisterPage(QWidget* parent) : Page(parent) {
   c_ = useController(std::make_unique<UnregisterController>());
   username_ = new QLineEdit;
   username_->setReadOnly(true);
-  password_ = new QLineEdit;
-  password_->setEchoMode(QLineEdit::Password);
-  password_->setInputMethodHints(Qt::ImhHiddenText | Qt::ImhNoPredictiveText | Qt::ImhSensitiveData);
+  password_ = newPasswordEdit();
   submit_ = new SubmitButton(QStringLiteral("注销"));
   auto* form = new FormContainer({username_, labeled(QStringLiteral("密码"), password_), submit_});
   titledScrollPage(this, QStringLiteral("注销账号"), form);
