@@ -47,8 +47,8 @@ QByteArray LogsSettingPageController::uploadPart(const QString& path) {
 
 void LogsSettingPageController::upload() {
   if (uploading()) return;  // one upload at a time
-  const QByteArray part = uploadPart(logFile());
-  if (part.isEmpty()) return;
+  const QString path = logFile();
+  if (QFileInfo(path).size() <= 0) return;  // nothing to send
   uploading.set(true);
   const std::optional<qint64> user = appController->userController->userId();
 
@@ -56,8 +56,11 @@ void LogsSettingPageController::upload() {
     uploading.set(false);
     emit uploadFinished(ok);
   };
-  // Compressing megabytes takes a moment; the UI loop stays free meanwhile.
-  QtConcurrent::run([part, compress = compress] { return compress(part); })
+  // Reading and compressing megabytes takes a moment; the UI loop stays free meanwhile.
+  QtConcurrent::run([path, compress = compress] {
+    const QByteArray part = uploadPart(path);
+    return part.isEmpty() ? QByteArray() : compress(part);
+  })
       .then(this, [this, user, finish](const QByteArray& gz) {
         if (gz.isEmpty()) {
           // Sending nothing would only be refused; the log stays for another try.
