@@ -122,6 +122,7 @@ class Calculator {
   void runSteps();
   // Moves to the bar of the given time: the next bar, or the newest one again when it is forming.
   void initExecuteData(double time);
+  Window windowOf(double N) const;
   Window count(Expression *n);
   template <typename Visit>
   void forEachBack(Expression *x, int64_t last, Visit &&visit);
