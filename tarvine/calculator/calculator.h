@@ -76,8 +76,6 @@ class Calculator {
     return s < 0 ? s + capacity : s;
   }
   int64_t newestSlot() const { return current_; }
-  // The slot of the bar before the newest.
-  int64_t previousSlot() const { return previous_; }
 
   int64_t index = -1;
   TSParser *parser = nullptr;
