@@ -197,7 +197,8 @@ std::optional<Issue> findInvalidUtf8(const std::string& text)
     return std::nullopt;
 }
 
-bool endsShortString(char c) { return c == '\n' || c == '\r' || c == '\f'; }
+// A line break as the lexer sees it; it ends short strings and comments.
+bool isLineBreak(char c) { return c == '\n' || c == '\r' || c == '\f'; }
 
 // Where the string literal opened by the quote at `open` ends (its last
 // character), or nothing when the lexer would not take it as one string.
@@ -209,7 +210,7 @@ std::optional<size_t> stringEnd(const std::string& text, size_t open)
     for (size_t i = open + (triple ? 3 : 1); i < size; ++i) {
         if (text[i] == '\\') {
             ++i; // escapes any character, a line break included
-        } else if (!triple && endsShortString(text[i])) {
+        } else if (!triple && isLineBreak(text[i])) {
             return std::nullopt;
         } else if (text[i] == quote) {
             if (!triple)
@@ -237,8 +238,7 @@ std::optional<Issue> findTooDeepNesting(const std::string& text)
             ++line;
             lineStart = i + 1;
         } else if (c == '#') {
-            while (i + 1 < size && text[i + 1] != '\n' && text[i + 1] != '\r' &&
-                   text[i + 1] != '\f')
+            while (i + 1 < size && !isLineBreak(text[i + 1]))
                 ++i;
         } else if (c == '\'' || c == '"') {
             if (const std::optional<size_t> end = stringEnd(text, i)) {

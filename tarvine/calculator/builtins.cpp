@@ -17,13 +17,15 @@ namespace calculator {
 
 // A count is usable only when it is a finite number from 0 up to the capacity; anything else would
 // make the ring arithmetic meaningless (or a window loop endless), so such a call yields NaN.
-inline Window Calculator::count(Expression *n) {
+Window Calculator::windowOf(double N) const {
   Window w;
-  w.N = evalLeaf(n);
+  w.N = N;
   w.ok = w.N >= 0 && w.N <= static_cast<double>(capacity);
   w.k = w.ok ? static_cast<int64_t>(w.N) : 0;
   return w;
 }
+
+inline Window Calculator::count(Expression *n) { return windowOf(evalLeaf(n)); }
 
 // Visits x 1, 2, ..., last bars back (last <= index, last < capacity) in that order. A ring is read
 // as its two contiguous stretches, so the loops carry no wrap-around test.
@@ -439,12 +441,7 @@ void Calculator::compileExpression(Expression *e) {
   auto *self = static_cast<CallExpression *>(e);
   for (Expression *arg : self->Arguments) compileExpression(arg);
   for (size_t i = 0; i < 3; ++i) self->fixed[i] = constantOf(self->argv[i], self->fixedValue[i]);
-  if (self->fixed[1]) {
-    Window &w = self->fixedWindow;
-    w.N = self->fixedValue[1];
-    w.ok = w.N >= 0 && w.N <= static_cast<double>(capacity);
-    w.k = w.ok ? static_cast<int64_t>(w.N) : 0;
-  }
+  if (self->fixed[1]) self->fixedWindow = windowOf(self->fixedValue[1]);
   const Shape shape = !isSeries(self->argv[0]) ? Shape::General
                       : self->fixed[1] && self->fixedWindow.ok && self->fixedWindow.k >= 1 &&
                               self->fixedWindow.k < capacity

@@ -76,8 +76,6 @@ class Calculator {
     return s < 0 ? s + capacity : s;
   }
   int64_t newestSlot() const { return current_; }
-  // The slot of the bar before the newest.
-  int64_t previousSlot() const { return previous_; }
 
   int64_t index = -1;
   TSParser *parser = nullptr;
@@ -122,6 +120,7 @@ class Calculator {
   void runSteps();
   // Moves to the bar of the given time: the next bar, or the newest one again when it is forming.
   void initExecuteData(double time);
+  Window windowOf(double N) const;
   Window count(Expression *n);
   template <typename Visit>
   void forEachBack(Expression *x, int64_t last, Visit &&visit);
