@@ -11,14 +11,16 @@
 #include "grpc/channel.h"
 #include "grpc/gateway_host.h"
 #include "grpc/transport_util.h"
+#include "rules/relay.h"
 
 namespace velkan::gateway {
 
 using goproto::quant::msg::Msg;
 
 std::optional<RelaySelector> RelaySelector::fromValue(std::int64_t value) {
-  if (value == 50 || value == 55) return RelaySelector(static_cast<std::uint32_t>(value));
-  return std::nullopt;
+  const auto selector = rules::relay::relaySelector(value);
+  if (!selector) return std::nullopt;
+  return RelaySelector(*selector);
 }
 
 namespace detail {

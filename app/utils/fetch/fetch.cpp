@@ -7,6 +7,7 @@
 #include "grpc/grpc_request.h"
 #include "rules/admin_market.h"
 #include "rules/quote.h"
+#include "rules/records.h"
 
 namespace velkan::fetch {
 
@@ -73,7 +74,13 @@ fetchInstrumentInfoList(const std::string& text, QObject* context) {
 }
 
 const std::map<int, std::string>& strategyTypeMap() {
-  static const std::map<int, std::string> labels = {{0, "自定义"}, {1, "市场"}};
+  static const std::map<int, std::string> labels = [] {
+    std::map<int, std::string> map;
+    for (const auto& label : gateway::rules::records::strategyTypeLabels()) {
+      map.emplace(static_cast<int>(label.code), std::string(label.text));
+    }
+    return map;
+  }();
   return labels;
 }
 
