@@ -9,10 +9,18 @@
 
 namespace velkan::tulip {
 
+namespace {
+
+// How far an output moves: k - 1 when 1 < k < L + 1, otherwise not at all.
+size_t shiftBy(int k, size_t size) {
+  return k > 1 && static_cast<size_t>(k) < size + 1 ? static_cast<size_t>(k - 1) : 0;
+}
+
+}  // namespace
+
 Series shift(Series values, int k) {
-  const auto size = static_cast<long long>(values.size());
-  if (k <= 1 || k >= size + 1) return values;
-  const auto by = static_cast<size_t>(k - 1);
+  const size_t by = shiftBy(k, values.size());
+  if (by == 0) return values;
   std::move_backward(values.begin(), values.end() - static_cast<std::ptrdiff_t>(by), values.end());
   std::fill_n(values.begin(), by, kUndefined);
   return values;
@@ -20,45 +28,45 @@ Series shift(Series values, int k) {
 
 std::vector<Series> simpleCall(BoundFunction function, Inputs inputs, std::initializer_list<double> options,
                                int outputNum, int outputOffset) {
-  if (inputs.size() == 0) throw std::invalid_argument(std::string(function.name) + ": no input series");
-  if (outputNum < 1) throw std::invalid_argument(std::string(function.name) + ": no output series");
+  const std::string name = function.name;
+  if (inputs.size() == 0) throw std::invalid_argument(name + ": no input series");
+  if (outputNum < 1) throw std::invalid_argument(name + ": no output series");
   const size_t size = inputs.begin()->get().size();
   size_t index = 0;
   for (const Series& input : inputs) {
     if (input.size() != size)
-      throw std::invalid_argument(std::string(function.name) + ": input series " + std::to_string(index) + " has " +
+      throw std::invalid_argument(name + ": input series " + std::to_string(index) + " has " +
                                   std::to_string(input.size()) + " values, series 0 has " + std::to_string(size));
     ++index;
   }
-  if (size > static_cast<size_t>(INT_MAX))
-    throw std::invalid_argument(std::string(function.name) + ": more values than the library can take");
+  if (size > static_cast<size_t>(INT_MAX)) throw std::invalid_argument(name + ": more values than the library takes");
 
-  // Inputs side by side in one block, series i from value i * size.
-  Series inputBlock(inputs.size() * size);
+  std::vector<Series> results(static_cast<size_t>(outputNum));
+  if (size == 0) return results;
+
+  // Each input series is read where it is: one contiguous block of `size` values per series,
+  // all of the same length (checked above), so the library never reads past one.
   std::vector<const double*> inputTable;
-  index = 0;
-  for (const Series& input : inputs) {
-    std::copy(input.begin(), input.end(), inputBlock.begin() + static_cast<std::ptrdiff_t>(index * size));
-    inputTable.push_back(inputBlock.data() + index * size);
-    ++index;
-  }
+  for (const Series& input : inputs) inputTable.push_back(input.data());
   const Series optionBlock(options);
-  Series outputBlock(static_cast<size_t>(outputNum) * size, kUndefined);
+
+  // The library writes each output from index 0, its first value belonging to input index
+  // k - 1. Handing it each result k - 1 values in does the shift without a second copy; the
+  // block is k - 1 values longer than the result so that even a write of `size` values stays
+  // inside it, and the surplus is cut off after the call.
+  const size_t by = shiftBy(outputOffset, size);
   std::vector<double*> outputTable;
-  for (int j = 0; j < outputNum; ++j) outputTable.push_back(outputBlock.data() + static_cast<size_t>(j) * size);
+  for (Series& result : results) {
+    result.assign(size + by, kUndefined);
+    outputTable.push_back(result.data() + by);
+  }
 
   const int status = function.call(static_cast<int>(size), inputTable.data(), optionBlock.data(), outputTable.data());
-  if (status != 0) {
-    spdlog::debug("{} returned status {}; its outputs stay undefined", function.name, status);
-    std::fill(outputBlock.begin(), outputBlock.end(), kUndefined);
+  for (Series& result : results) {
+    result.resize(size);
+    if (status != 0) std::fill(result.begin(), result.end(), kUndefined);
   }
-
-  std::vector<Series> results;
-  results.reserve(static_cast<size_t>(outputNum));
-  for (int j = 0; j < outputNum; ++j) {
-    const auto from = outputBlock.begin() + static_cast<std::ptrdiff_t>(static_cast<size_t>(j) * size);
-    results.push_back(shift(Series(from, from + static_cast<std::ptrdiff_t>(size)), outputOffset));
-  }
+  if (status != 0) spdlog::debug("{} returned status {}; its outputs stay undefined", name, status);
   return results;
 }
 

@@ -210,6 +210,20 @@ TEST(TulipIndicators, ShiftAlignsOnlyWhenTheOffsetFits) {
   EXPECT_TRUE(shift({}, 3).empty());
 }
 
+TEST(TulipIndicators, AnyOffsetAlignsLikeShiftingTheRawOutput) {
+  // Whatever offset a caller gives, the call equals the library's raw output (offset 0) shifted;
+  // offsets past the library's start index must not write beyond the result.
+  const Bars b = walk(10);
+  const BoundFunction sma5 = bindings().function(Function::sma);
+  const Series raw = simpleCall(sma5, {b.close}, {5})[0];
+  for (int k = -1; k <= 13; ++k) {
+    const Series expected = shift(raw, k);
+    const Series out = simpleCall(sma5, {b.close}, {5}, 1, k)[0];
+    ASSERT_EQ(out.size(), expected.size()) << "k " << k;
+    EXPECT_EQ(std::memcmp(out.data(), expected.data(), out.size() * sizeof(double)), 0) << "k " << k;
+  }
+}
+
 TEST(TulipLibrary, ClearErrorWhenTheLibraryOrAFunctionIsMissing) {
   Library missing({"/nonexistent/libtulipindicators.so"});
   NativeLibrary table(missing);
