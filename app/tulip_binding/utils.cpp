@@ -3,6 +3,7 @@
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <stdexcept>
 #include <string>
@@ -10,6 +11,21 @@
 namespace velkan::tulip {
 
 namespace {
+
+// `n` undefined values. Copying from a block of the pattern uses the machine's widest stores; a
+// plain loop of single-value stores costs as much as a fast indicator over a long series.
+Series undefinedValues(size_t n) {
+  static const std::array<double, 512> block = [] {
+    std::array<double, 512> values;
+    values.fill(kUndefined);
+    return values;
+  }();
+  Series values;
+  values.reserve(n);
+  while (n - values.size() >= block.size()) values.insert(values.end(), block.begin(), block.end());
+  values.insert(values.end(), block.begin(), block.begin() + static_cast<std::ptrdiff_t>(n - values.size()));
+  return values;
+}
 
 // How far an output moves: k - 1 when 1 < k < L + 1, otherwise not at all.
 size_t shiftBy(int k, size_t size) {
@@ -57,7 +73,7 @@ std::vector<Series> simpleCall(BoundFunction function, Inputs inputs, std::initi
   const size_t by = shiftBy(outputOffset, size);
   std::vector<double*> outputTable;
   for (Series& result : results) {
-    result.assign(size + by, kUndefined);
+    result = undefinedValues(size + by);
     outputTable.push_back(result.data() + by);
   }
 
