@@ -28,6 +28,7 @@ void GlobeView::setParams(const GlobeViewParams& params) {
 
 void GlobeView::setChildren(QList<GlobeChild> children) {
   children_ = std::move(children);
+  veils_.resize(static_cast<std::size_t>(children_.size()));
   updateItems(false);
   update();
 }
@@ -112,13 +113,87 @@ void GlobeView::paintEvent(QPaintEvent*) {
   const QRectF disc = discRect();
   if (disc.isEmpty()) return;
   QPainter painter(this);
-  painter.setRenderHint(QPainter::Antialiasing);
+  const qreal dpr = painter.device()->devicePixelRatioF();
   const QColor background = backgroundColor();
+  const int side = static_cast<int>(disc.width());
 
-  if (params_.elevation > 0) {
-    // A soft ring below the disc, lit from above; only the ring is filled, not the whole shadow.
-    const double blur = params_.elevation * 1.5;
-    const QPointF centre = disc.center() + QPointF(0, params_.elevation / 2);
+  // The disc with its shadow and the outline do not change while the globe turns: they are
+  // drawn once per size and colour and copied on every frame.
+  const int margin = params_.elevation > 0 ? static_cast<int>(std::ceil(2 * params_.elevation)) + 1 : 0;
+  const LayerKey backdropKey{side, background.rgba(), params_.elevation, dpr};
+  if (backdropKey != backdropKey_ || backdrop_.isNull()) {
+    backdrop_ = paintBackdrop(side, margin, background, params_.elevation, dpr);
+    backdropKey_ = backdropKey;
+  }
+  painter.drawPixmap(disc.topLeft() - QPointF(margin, margin), backdrop_);
+
+  const QColor lineColor = palette().color(QPalette::Highlight);
+  const LayerKey outlineKey{side, lineColor.rgba(), 0, dpr};
+  if (outlineKey != outlineKey_ || outline_.isNull()) {
+    outline_ = QPixmap(QSize(side, side) * dpr);
+    outline_.setDevicePixelRatio(dpr);
+    outline_.fill(Qt::transparent);
+    QPainter lines(&outline_);
+    GridLinesPainter(lineColor, kGlobeLines).paint(lines, QSizeF(side, side));
+    outlineKey_ = outlineKey;
+  }
+
+  // Drawing through a round clip costs several times a plain copy, so only pictures that cross
+  // the disc's edge are clipped; the outline lies inside the disc.
+  const bool clips = params_.clipBehavior != GlobeClip::None;
+  if (clips) {
+    painter.setRenderHint(QPainter::Antialiasing, params_.clipBehavior == GlobeClip::AntiAlias);
+    QPainterPath edge;
+    edge.addEllipse(disc);
+    painter.setClipPath(edge);
+    painter.setClipping(false);
+  }
+  // Pictures are placed at fractions of a pixel; smoothing handles that, edge antialiasing
+  // would only slow every picture down.
+  painter.setRenderHint(QPainter::Antialiasing, false);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+
+  paintOrder_.clear();
+  for (int i = 0; i < static_cast<int>(points_.size()); ++i)
+    if (!std::isnan(points_[static_cast<std::size_t>(i)].z)) paintOrder_.push_back(i);
+  std::stable_sort(paintOrder_.begin(), paintOrder_.end(), [&](int a, int b) {
+    return points_[static_cast<std::size_t>(a)].z < points_[static_cast<std::size_t>(b)].z;
+  });
+  const auto firstNear = std::find_if(paintOrder_.begin(), paintOrder_.end(),
+                                      [&](int i) { return points_[static_cast<std::size_t>(i)].z >= 0; });
+  const bool dark = isDark(this);
+  const QPointF centre = disc.center();
+  const double inside = disc.width() * disc.width() / 4;
+  auto within = [&](const QPointF& p) {
+    const QPointF d = p - centre;
+    return d.x() * d.x() + d.y() * d.y() <= inside;
+  };
+  auto draw = [&](int index) {
+    const QRectF target = itemRect(index);
+    if (target.isEmpty()) return;
+    if (clips) {
+      painter.setClipping(!(within(target.topLeft()) && within(target.topRight()) && within(target.bottomLeft()) &&
+                            within(target.bottomRight())));
+    }
+    drawItem(painter, index, target, background, dark);
+  };
+  std::for_each(paintOrder_.begin(), firstNear, draw);
+  painter.setClipping(false);
+  painter.drawPixmap(disc.topLeft(), outline_);
+  std::for_each(firstNear, paintOrder_.end(), draw);
+}
+
+QPixmap GlobeView::paintBackdrop(int side, int margin, const QColor& background, double elevation, qreal dpr) {
+  QPixmap backdrop(QSize(side + 2 * margin, side + 2 * margin) * dpr);
+  backdrop.setDevicePixelRatio(dpr);
+  backdrop.fill(Qt::transparent);
+  QPainter painter(&backdrop);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const QRectF disc(margin, margin, side, side);
+  if (elevation > 0) {
+    // A soft ring below the disc, lit from above.
+    const double blur = elevation * 1.5;
+    const QPointF centre = disc.center() + QPointF(0, elevation / 2);
     const double r = disc.width() / 2;
     QRadialGradient shade(centre, r + blur);
     shade.setColorAt(std::max(0.0, (r - blur) / (r + blur)), QColor(0, 0, 0, 70));
@@ -132,47 +207,48 @@ void GlobeView::paintEvent(QPaintEvent*) {
   painter.setPen(Qt::NoPen);
   painter.setBrush(background);
   painter.drawEllipse(disc);
-
-  if (params_.clipBehavior != GlobeClip::None) {
-    painter.setRenderHint(QPainter::Antialiasing, params_.clipBehavior == GlobeClip::AntiAlias);
-    QPainterPath edge;
-    edge.addEllipse(disc);
-    painter.setClipPath(edge);
-    painter.setRenderHint(QPainter::Antialiasing);
-  }
-  painter.setRenderHint(QPainter::SmoothPixmapTransform);
-
-  paintOrder_.clear();
-  for (int i = 0; i < static_cast<int>(points_.size()); ++i)
-    if (!std::isnan(points_[static_cast<std::size_t>(i)].z)) paintOrder_.push_back(i);
-  std::stable_sort(paintOrder_.begin(), paintOrder_.end(), [&](int a, int b) {
-    return points_[static_cast<std::size_t>(a)].z < points_[static_cast<std::size_t>(b)].z;
-  });
-  const auto firstNear = std::find_if(paintOrder_.begin(), paintOrder_.end(),
-                                      [&](int i) { return points_[static_cast<std::size_t>(i)].z >= 0; });
-  // Fading towards a dark background darkens; towards a light one it lightens.
-  const auto tint = isDark(this) ? QPainter::CompositionMode_Darken : QPainter::CompositionMode_Lighten;
-
-  for (auto it = paintOrder_.begin(); it != firstNear; ++it) drawItem(painter, *it, tint, background);
-  painter.save();
-  painter.translate(disc.topLeft());
-  GridLinesPainter(palette().color(QPalette::Highlight), kGlobeLines).paint(painter, disc.size());
-  painter.restore();
-  for (auto it = firstNear; it != paintOrder_.end(); ++it) drawItem(painter, *it, tint, background);
+  return backdrop;
 }
 
-void GlobeView::drawItem(QPainter& painter, int index, QPainter::CompositionMode tint, const QColor& background) const {
-  const QRectF target = itemRect(index);
-  if (target.isEmpty()) return;
+void GlobeView::drawItem(QPainter& painter, int index, const QRectF& target, const QColor& background, bool dark) {
   const QPixmap& picture = children_[index].picture;
-  painter.drawPixmap(target, picture, QRectF(picture.rect()));
-  const double fade = std::clamp(1 - points_[static_cast<std::size_t>(index)].opacity, 0.0, 1.0);
-  if (!(fade > 0)) return;
-  QColor veil = background;
-  veil.setAlphaF(static_cast<float>(background.alphaF() * fade));
-  painter.setCompositionMode(tint);
-  painter.fillRect(target, veil);
-  painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  const double strength =
+      std::clamp(1 - points_[static_cast<std::size_t>(index)].opacity, 0.0, 1.0) * background.alphaF();
+  if (!(strength > 0)) {
+    painter.drawPixmap(target, picture, QRectF(picture.rect()));
+    return;
+  }
+  // The background is blended over the picture at strength 1 - opacity, with darken in a dark
+  // theme and lighten in a light one. That blend is linear in its strength: it equals the picture
+  // mixed with the picture blended at full strength. So the fully blended picture is made once
+  // per picture, and the mix is made again only when the strength moved by a colour step; each
+  // frame then copies one ready picture instead of blending every pixel.
+  Veil& veil = veils_[static_cast<std::size_t>(index)];
+  if (veil.pictureKey != picture.cacheKey() || veil.background != background.rgb() || veil.dark != dark ||
+      veil.source.isNull()) {
+    veil.source = picture.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    veil.source.setDevicePixelRatio(1);
+    veil.blended = veil.source.copy();
+    QPainter blend(&veil.blended);
+    blend.setCompositionMode(dark ? QPainter::CompositionMode_Darken : QPainter::CompositionMode_Lighten);
+    blend.fillRect(veil.blended.rect(), QColor::fromRgb(background.rgb()));
+    blend.end();
+    veil.pictureKey = picture.cacheKey();
+    veil.background = background.rgb();
+    veil.dark = dark;
+    veil.strength = -1;
+  }
+  if (std::abs(strength - veil.strength) >= 1.0 / 256) {
+    if (veil.faded.size() != veil.source.size()) veil.faded = QImage(veil.source.size(), veil.source.format());
+    QPainter mix(&veil.faded);
+    mix.setCompositionMode(QPainter::CompositionMode_Source);
+    mix.drawImage(0, 0, veil.source);
+    mix.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    mix.setOpacity(strength);
+    mix.drawImage(0, 0, veil.blended);
+    veil.strength = strength;
+  }
+  painter.drawImage(target, veil.faded, QRectF(veil.faded.rect()));
 }
 
 void GlobeView::resizeEvent(QResizeEvent* event) {
@@ -218,6 +294,7 @@ void GlobeView::startTurning() {
 void GlobeView::frame() {
   const double now = seconds();
   const double elapsed = now - lastFrame_;
+  if (elapsed <= 0) return;  // no time passed, so nothing moved
   lastFrame_ = now;
   if (flinging_) {
     flingStep(now - flingStart_);

@@ -12,6 +12,7 @@
 // its shadow.
 
 #include <QColor>
+#include <QImage>
 #include <QList>
 #include <QPainter>
 #include <QPixmap>
@@ -100,12 +101,37 @@ class GlobeView : public QWidget {
   double seconds() const;
   globe::OpacityRange opacityRange() const { return {params_.minOpacity, params_.maxOpacity}; }
   QColor backgroundColor() const;
-  void drawItem(QPainter& painter, int index, QPainter::CompositionMode tint, const QColor& background) const;
+  void drawItem(QPainter& painter, int index, const QRectF& target, const QColor& background, bool dark);
+  static QPixmap paintBackdrop(int side, int margin, const QColor& background, double elevation, qreal dpr);
 
   GlobeViewParams params_;
   QList<GlobeChild> children_;
   std::vector<globe::SpherePoint> points_;
   std::vector<int> paintOrder_;
+
+  // A child's picture faded towards the background: `blended` at full strength, kept while the
+  // picture and the colours stay, and `faded` at `strength`.
+  struct Veil {
+    qint64 pictureKey = 0;
+    QRgb background = 0;
+    bool dark = false;
+    QImage source;
+    QImage blended;
+    QImage faded;
+    double strength = -1;
+  };
+  std::vector<Veil> veils_;
+  struct LayerKey {
+    int side = 0;
+    QRgb color = 0;
+    double elevation = 0;
+    qreal dpr = 0;
+    bool operator==(const LayerKey&) const = default;
+  };
+  QPixmap backdrop_;
+  LayerKey backdropKey_;
+  QPixmap outline_;
+  LayerKey outlineKey_;
   double radius_ = 0;
   QPointF direction_{0.7071067811865476, 0.7071067811865476};
 
