@@ -24,7 +24,10 @@ double vega(double x, double s);
 // The total volatility s at which b(x, s) = beta, given complement = e^{x/2} − beta computed by
 // the caller from the prices themselves. NaN unless x ≤ 0 and both are positive (the price is
 // strictly inside its no-arbitrage bounds); otherwise a finite positive s, kept in a bracket,
-// after at most kMaxEvaluations prices. `evaluations`, when given, receives their number.
+// after at most kMaxEvaluations prices (one or two for most options). `evaluations`, when
+// given, receives their number. s is as exact as b itself allows: to a few units in the last
+// place where b keeps its digits; for a small s away from the money, b is the difference of two
+// close terms and its own rounding sets the limit (about 1e-13 relative at s = 0.004, z = 3).
 inline constexpr int kMaxEvaluations = 10;
 double totalVolatility(double x, double beta, double complement, int* evaluations = nullptr);
 
