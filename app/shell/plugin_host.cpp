@@ -55,6 +55,10 @@ void PluginHost::loadBundledPlugins() {
 }
 
 bool PluginHost::loadPlugin(const QString& path, const char* registerFunction) {
+  if (!QFileInfo(path).isFile()) {
+    spdlog::warn("plug-in {} not loaded: no such file", path.toStdString());
+    return false;
+  }
   auto library = std::make_unique<QLibrary>(path);
   if (!library->load()) {
     spdlog::warn("plug-in {} not loaded: {}", path.toStdString(), library->errorString().toStdString());
