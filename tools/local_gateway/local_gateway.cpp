@@ -9,6 +9,8 @@
 
 #include "goproto/quant/gateway_rpc/gateway_rpc.grpc.pb.h"
 #include "goproto/quant/qgate/qgate.pb.h"
+#include "local_gateway/book_market.h"
+#include "local_gateway/trading_book.h"
 
 namespace velkan::local_gateway {
 
@@ -168,7 +170,13 @@ class LocalGateway::Service
 // ---- the gateway
 
 LocalGateway::LocalGateway(GatewayOptions options)
-    : options_(std::move(options)), sessions_(options_.demoUser, options_.demoPassword) {
+    : options_(std::move(options)),
+      sessions_(options_.demoUser, options_.demoPassword),
+      market_(std::make_unique<SimMarketFeed>()),
+      book_(std::make_unique<TradingBook>(
+          *market_, BookOptions{.dataDir = options_.dataDir,
+                                .demoUserId = sessions_.demoUserId(),
+                                .brokerPassword = options_.brokerPassword})) {
   registerServices(*this);
 }
 
@@ -336,7 +344,10 @@ Msg LocalGateway::handleUnary(const Msg& outer, bool* transportFailure) {
   const std::string& token = inner.logininfo().token();
   if (!token.empty()) session = sessions_.find(token);
   if (!token.empty() && !session) fault.rejectToken = true;
-  return wrap(std::move(reply), inner, session ? &*session : nullptr, fault);
+  Msg answered = wrap(std::move(reply), inner, session ? &*session : nullptr, fault);
+  if (fault.delayAfterHandling.count() > 0) std::this_thread::sleep_for(fault.delayAfterHandling);
+  if (fault.transportFailureAfterHandling) *transportFailure = true;
+  return answered;
 }
 
 Msg LocalGateway::wrap(Msg reply, const Msg& inner, const Session* session, const Fault& fault) {

@@ -32,6 +32,8 @@ struct GatewayOptions {
   std::string dataDir = {};
   std::string demoUser = "demo";
   std::string demoPassword = "demo123";
+  // The trading password every broker login must give (a test fixture's, never a real one).
+  std::string brokerPassword = "trade123";
 };
 
 // Per-command faults; several may be on at once and apply in the order listed.
@@ -45,6 +47,9 @@ struct Fault {
   bool malformedInnerBody = false;         // inner "suc" with undecodable bytes
   bool noReply = false;                    // stream: never answer
   bool wrongReplyCmd = false;              // answer with another command number
+  // The request is carried out, and only then does its answer go wrong.
+  std::chrono::milliseconds delayAfterHandling{0};  // unary: handle, then answer late
+  bool transportFailureAfterHandling = false;      // unary: handle, then fail the call
 };
 
 class Sessions {
@@ -65,6 +70,8 @@ class Sessions {
 };
 
 class StreamReactor;
+class MarketFeed;
+class TradingBook;
 
 class LocalGateway {
  public:
@@ -82,6 +89,8 @@ class LocalGateway {
 
   HandlerTable& handlers() { return handlers_; }
   Sessions& sessions() { return sessions_; }
+  // The simulated broker book behind the trading services.
+  TradingBook& book() { return *book_; }
 
   void setFault(std::uint32_t selector, std::uint32_t cmd, Fault fault);
   void clearFaults();
@@ -118,6 +127,8 @@ class LocalGateway {
   GatewayOptions options_;
   HandlerTable handlers_;
   Sessions sessions_;
+  std::unique_ptr<MarketFeed> market_;
+  std::unique_ptr<TradingBook> book_;
   int port_ = 0;
   class Service;
   std::unique_ptr<Service> service_;

@@ -8,6 +8,10 @@ void registerServices(LocalGateway& gateway) {
   registerQGateService(gateway);
   registerQuoteService(gateway);
   registerUploadService(gateway);
+  registerTradingAdminService(gateway);
+  registerTradeReportService(gateway);
+  registerOrderService(gateway);
+  registerRelayService(gateway);
 }
 
 }  // namespace velkan::local_gateway

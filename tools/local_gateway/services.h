@@ -10,5 +10,9 @@ void registerAdminService(LocalGateway& gateway);
 void registerQGateService(LocalGateway& gateway);
 void registerQuoteService(LocalGateway& gateway);
 void registerUploadService(LocalGateway& gateway);
+void registerTradingAdminService(LocalGateway& gateway);
+void registerTradeReportService(LocalGateway& gateway);
+void registerOrderService(LocalGateway& gateway);
+void registerRelayService(LocalGateway& gateway);
 
 }  // namespace velkan::local_gateway
