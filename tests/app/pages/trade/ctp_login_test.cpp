@@ -148,7 +148,9 @@ TEST_F(CTPLoginTest, ASuccessfulLoginListsTheAccountAndClosesThePage) {
   QPointer<QLineEdit> password = page_->passwordInput();
   press();
   ASSERT_TRUE(waitUntil([&] { return page.isNull() || nav_->depth() == 1; }, 10000));
-  if (password) EXPECT_TRUE(password->text().isEmpty()) << "the password is cleared before the page goes";
+  if (password) {
+    EXPECT_TRUE(password->text().isEmpty()) << "the password is cleared before the page goes";
+  }
   EXPECT_TRUE(toastTitles().contains("登录成功"));
   ASSERT_TRUE(waitUntil([&] { return trade_->accountList().size() == 3; }, 10000));
   const auto& added = trade_->accountList().back();
