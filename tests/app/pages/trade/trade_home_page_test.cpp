@@ -1,0 +1,124 @@
+// The trade tab: which body it shows, the account tile and its figures, and where its buttons go.
+#include "pages/trade/home/trade_home_page.h"
+#include "pages/trade/accounts/account_select.h"
+#include "pages/trade/accounts/account_type_switch.h"
+#include "pages/trade/ctp_apply/apply_list_page.h"
+#include "pages/trade/ctp_login/ctp_login_page.h"
+#include "pages/trade/trade_home_controller.h"
+#include "trade_fixture.h"
+
+namespace velkan::trade_test {
+namespace {
+
+class TradeHomePageTest : public TradeFixture {
+ protected:
+  void start() {
+    c_ = Registry::put(std::make_unique<TradeHomeController>());
+    nav_ = new Navigator(sandbox_.root());
+    nav_->resize(sandbox_.root()->size());
+    page_ = new TradeHomePage;
+    nav_->push(page_);
+    nav_->show();
+  }
+  void answerFigures(double equity, double profit, double available, double usage) {
+    gateway_->handlers().on<goproto::quant::trade_report::InvestorStatReq>(
+        43, 4421, [=](const goproto::quant::trade_report::InvestorStatReq& req, const CallInfo&) {
+          goproto::quant::trade_report::InvestorStatRsp rsp;
+          rsp.mutable_info()->set_investorid(req.investorid());
+          rsp.mutable_info()->set_currentequity(equity);
+          rsp.mutable_info()->set_positionprofit(profit);
+          rsp.mutable_info()->set_availableamt(available);
+          rsp.mutable_info()->set_amtusagerate(usage);
+          return HandlerResult::ok(rsp);
+        });
+  }
+  bool loaded() const { return !c_->loading(); }
+  TradeHomeController* c_ = nullptr;
+  Navigator* nav_ = nullptr;
+  TradeHomePage* page_ = nullptr;
+};
+
+TEST_F(TradeHomePageTest, TheDashboardOfTheAccountInUse) {
+  answerFigures(1234567.891, -345.5, 1000000, 0.1234);
+  start();
+  ASSERT_TRUE(waitUntil([&] { return loaded() && c_->assetsInfo().has_value(); }, 10000));
+  EXPECT_EQ(page_->body(), page_->dashboard());
+  auto* home = page_->dashboard();
+  EXPECT_EQ(home->accountTitle()->text(), "中信期货");
+  EXPECT_EQ(home->accountLine()->text(), "交易账户: 88001234");
+  EXPECT_EQ(home->figure("当前权益")->value()->text(), "1,234,567.891");
+  EXPECT_EQ(home->figure("持仓盈亏")->value()->text(), "-345.5");
+  EXPECT_EQ(home->figure("可用资金")->value()->text(), "1,000,000");
+  EXPECT_EQ(home->figure("资金使用率")->value()->text(), "12.34%");
+  QStringList tiles;
+  for (auto* t : home->tiles()) tiles << t->title();
+  EXPECT_EQ(tiles, (QStringList{"下单", "撤单", "委托", "成交"}));
+  EXPECT_NE(page_->findChild<AccountTypeSwitch*>(), nullptr);
+}
+
+TEST_F(TradeHomePageTest, RealModeWithoutARealAccountOffersToAddOne) {
+  answerAccounts({account("S10001", 1, "模拟账户")});
+  start();
+  ASSERT_TRUE(waitUntil([&] { return loaded(); }, 10000));
+  EXPECT_EQ(page_->body(), page_->noAccount());
+  EXPECT_EQ(page_->haveAccountButton()->text(), "已有账户");
+  EXPECT_EQ(page_->openAccountButton()->text(), "立即开户");
+  page_->haveAccountButton()->click();
+  EXPECT_NE(qobject_cast<CTPLoginPage*>(nav_->top()), nullptr);
+  nav_->pop();
+  page_->openAccountButton()->click();
+  EXPECT_NE(qobject_cast<ApplyListPage*>(nav_->top()), nullptr);
+}
+
+TEST_F(TradeHomePageTest, SimulatedModeAlwaysShowsTheDashboard) {
+  answerAccounts({account("88001234", 2)});
+  start();
+  ASSERT_TRUE(waitUntil([&] { return loaded(); }, 10000));
+  EXPECT_EQ(page_->dashboard()->accountTitle()->text(), "模拟账号") << "a real account without a label";
+  c_->setTradeMode(1);
+  EXPECT_EQ(page_->body(), page_->dashboard());
+  EXPECT_EQ(page_->dashboard()->accountTitle()->text(), "模拟账号");
+  EXPECT_EQ(page_->dashboard()->accountLine()->text(), "交易账户: --");
+  for (const char* label : {"当前权益", "持仓盈亏", "可用资金", "资金使用率"})
+    EXPECT_FALSE(page_->dashboard()->figure(QString::fromUtf8(label))->value()->isVisibleTo(page_)) << label;
+}
+
+TEST_F(TradeHomePageTest, AFailedFirstLoadKeepsTheProgress) {
+  gateway_->setFault(39, 38009, Fault{.innerError = "账户服务维护中"});
+  start();
+  ASSERT_TRUE(waitUntil([&] { return received(39, 38009) >= 1 && !host_->toasts.empty(); }, 10000));
+  EXPECT_EQ(page_->body(), page_->progress());
+  c_->setTradeMode(1);
+  EXPECT_EQ(page_->body(), page_->dashboard());
+}
+
+TEST_F(TradeHomePageTest, EachOpeningAsksForTheAccounts) {
+  start();
+  ASSERT_TRUE(waitUntil([&] { return loaded(); }, 10000));
+  const int before = received(39, 38009);
+  nav_->push(new TradeHomePage);
+  EXPECT_TRUE(waitUntil([&] { return received(39, 38009) == before + 1; }, 10000));
+}
+
+TEST_F(TradeHomePageTest, TheAccountTileOpensThePicker) {
+  start();
+  ASSERT_TRUE(waitUntil([&] { return loaded(); }, 10000));
+  page_->dashboard()->chooseAccount();
+  ASSERT_EQ(Overlay::open().size(), 1);
+  auto* picker = Overlay::open().back()->findChild<AccountSelect*>();
+  ASSERT_NE(picker, nullptr);
+  EXPECT_EQ(picker->findChild<AccountTypeSwitch*>(), nullptr) << "the tile's picker has no switch";
+}
+
+TEST_F(TradeHomePageTest, TheSwitchFollowsTheMode) {
+  start();
+  ASSERT_TRUE(waitUntil([&] { return loaded(); }, 10000));
+  auto* modes = page_->modeSwitch();
+  EXPECT_TRUE(modes->segment(2)->isChecked());
+  modes->segment(1)->click();
+  EXPECT_EQ(c_->tradeMode(), 1);
+  EXPECT_EQ(page_->dashboard()->accountLine()->text(), "交易账户: S10001");
+}
+
+}  // namespace
+}  // namespace velkan::trade_test
