@@ -388,6 +388,8 @@ void TradeHome::relayout() {
     grid->addWidget(accountPart_, 0, 0, Qt::AlignTop);
     grid->addWidget(actionPart_, 0, 1);
     grid->setColumnStretch(1, 1);
+    grid->setRowStretch(0, 1);
+    grid->setRowStretch(2, 0);
     actionPart_->setStyleSheet(QStringLiteral("#tradeActions{background:palette(alternate-base);border-radius:12px;}"));
   } else {
     accountPart_->setMinimumWidth(0);
@@ -395,6 +397,9 @@ void TradeHome::relayout() {
     grid->addWidget(accountPart_, 0, 0);
     grid->addWidget(actionPart_, 1, 0);
     grid->setColumnStretch(1, 0);
+    // Both parts keep their height; what is left stays below them.
+    grid->setRowStretch(0, 0);
+    grid->setRowStretch(2, 1);
     actionPart_->setStyleSheet(QString());
   }
 }
@@ -413,7 +418,8 @@ TradeHomePage::TradeHomePage(QWidget* parent) : Page(parent) {
   auto* barRow = new QHBoxLayout(bar_);
   barRow->setContentsMargins(16, 0, 16, 0);
   switch_ = new AccountTypeSwitch;
-  barRow->addStretch();
+  leading_ = new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum);
+  barRow->addItem(leading_);
   barRow->addWidget(switch_);
   barRow->addStretch();
   column->addWidget(bar_);
@@ -473,8 +479,8 @@ void TradeHomePage::resizeEvent(QResizeEvent* event) {
   progress_->setMinimumHeight(boxHeight);
   noAccount_->setMinimumHeight(boxHeight);
   // The switch is centred, except on wide windows where it sits at the start.
-  auto* row = static_cast<QHBoxLayout*>(bar_->layout());
-  row->setStretch(0, lg(this) ? 0 : 1);
+  leading_->changeSize(0, 0, lg(this) ? QSizePolicy::Fixed : QSizePolicy::Expanding, QSizePolicy::Minimum);
+  bar_->layout()->invalidate();
 }
 
 }  // namespace velkan

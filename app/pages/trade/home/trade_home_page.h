@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QSpacerItem>
 #include <QStackedWidget>
 #include <functional>
 
@@ -40,6 +41,7 @@ class TradeHomePage : public Page {
   TradeHomeController* c_;
   AccountTypeSwitch* switch_;
   QWidget* bar_;
+  QSpacerItem* leading_;
   QStackedWidget* body_;
   QWidget* progress_;
   QWidget* noAccount_;
