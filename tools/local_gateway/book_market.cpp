@@ -41,6 +41,15 @@ std::optional<MarketQuote> SimMarketFeed::quote(const MarketInstrument& instrume
   return q;
 }
 
+std::optional<MarketInstrument> SimMarketFeed::mainContract(const std::string& productId) const {
+  for (const auto& i : sim::instruments()) {
+    const auto letters = i.instrumentId.find_first_of("0123456789");
+    if (i.productClass == "1" && i.instrumentId.substr(0, letters) == productId)
+      return instrument(i.exchangeId, i.instrumentId);
+  }
+  return std::nullopt;
+}
+
 double SimMarketFeed::marginRatio(const std::string&, const MarketInstrument&) const { return kDefaultMarginRatio; }
 
 }  // namespace velkan::local_gateway

@@ -14,6 +14,7 @@ class SimMarketFeed : public MarketFeed {
   std::optional<MarketQuote> quote(const MarketInstrument& instrument) const override;
   // Every account trades every instrument at the default ratio.
   double marginRatio(const std::string& investorId, const MarketInstrument& instrument) const override;
+  std::optional<MarketInstrument> mainContract(const std::string& productId) const override;
 };
 
 }  // namespace velkan::local_gateway

@@ -379,75 +379,80 @@ struct TradingBook::State {
     const std::int64_t t0 = now();
     addJournal(a, 0, 200'000, "入金", t0 - 7 * day);
 
+    // On the main contracts of a few products, at prices around today's: what traded near
+    // the price, what rests far enough from it not to trade soon.
     struct Seed {
-      std::string exchange, instrument;
+      std::string product;
       act::OrderType type;
       int direction;
-      double price, volume, traded;
+      double priceFactor, volume, traded;
       std::int32_t status;
       double daysAgo;
     };
     const Seed seeds[] = {
-        {"SHFE", "rb2505", act::ORDER_TYPE_OPEN, 0, 3285, 3, 3, 0, 5},
-        {"SHFE", "au2506", act::ORDER_TYPE_OPEN, 1, 624, 2, 2, 0, 4},
-        {"SHFE", "cu2505", act::ORDER_TYPE_OPEN, 0, 75800, 1, 1, 0, 4},
-        {"SHFE", "cu2505", act::ORDER_TYPE_CLOSE, 0, 76300, 1, 1, 0, 3},
-        {"DCE", "m2505", act::ORDER_TYPE_OPEN, 0, 2600, 4, 2, 2, 2},
-        {"CZCE", "MA505", act::ORDER_TYPE_OPEN, 0, 2500, 1, 0, 5, 2},
-        {"DCE", "i2505", act::ORDER_TYPE_OPEN, 0, 700, 2, 0, 1, 1},
-        {"SHFE", "rb2505", act::ORDER_TYPE_OPEN, 1, 3600, 2, 0, 5, 1},
-        {"SHFE", "au2506", act::ORDER_TYPE_CLOSE, 1, 560, 1, 0, 1, 0.2},
-        {"SHFE", "rb2505", act::ORDER_TYPE_OPEN, 0, 3000, 1, 0, 1, 0.1},
-        {"CZCE", "SR505", act::ORDER_TYPE_OPEN, 1, 6300, 1, 0, 6, 0.05},
+        {"rb", act::ORDER_TYPE_OPEN, 0, 0.99, 3, 3, 0, 5},    {"au", act::ORDER_TYPE_OPEN, 1, 1.01, 2, 2, 0, 4},
+        {"cu", act::ORDER_TYPE_OPEN, 0, 0.99, 1, 1, 0, 4},    {"cu", act::ORDER_TYPE_CLOSE, 0, 1.0, 1, 1, 0, 3},
+        {"m", act::ORDER_TYPE_OPEN, 0, 0.92, 4, 2, 2, 2},     {"MA", act::ORDER_TYPE_OPEN, 0, 0.93, 1, 0, 5, 2},
+        {"i", act::ORDER_TYPE_OPEN, 0, 0.9, 2, 0, 1, 1},      {"rb", act::ORDER_TYPE_OPEN, 1, 1.09, 2, 0, 5, 1},
+        {"au", act::ORDER_TYPE_CLOSE, 1, 0.92, 1, 0, 1, 0.2}, {"rb", act::ORDER_TYPE_OPEN, 0, 0.92, 1, 0, 1, 0.1},
+        {"SR", act::ORDER_TYPE_OPEN, 1, 1.08, 1, 0, 6, 0.05},
     };
     for (const auto& s : seeds) {
-      const auto instrument = instrumentOf(s.exchange, s.instrument);
+      const auto found = market.mainContract(s.product);
+      if (!found) continue;
+      const auto& instrument = *found;
+      const double reference = markPrice(instrument, 0);
+      if (!(reference > 0)) continue;
+      const double tick = instrument.priceTick > 0 ? instrument.priceTick : 1;
+      const double price = std::round(reference * s.priceFactor / tick) * tick;
       const std::int64_t at = t0 - static_cast<std::int64_t>(s.daysAgo * day);
+      const std::string& exchangeId = instrument.exchangeId;
+      const std::string& instrumentId = instrument.instrumentId;
       OrderRec o;
       auto& order = o.order;
       order.set_id(newId());
       order.set_tradingid(a.trading.id());
       order.set_userid(userId);
-      order.set_instrumentid(s.instrument);
+      order.set_instrumentid(instrumentId);
       order.set_investorid(investor);
       order.set_buydirection(s.direction);
       order.set_ordertype(s.type);
-      order.set_orderprice(s.price);
+      order.set_orderprice(price);
       order.set_ordervolume(s.volume);
       order.set_ordertradedvolume(s.traded);
       order.set_ordervolumetotal(s.status == 5 ? 0 : s.volume - s.traded);
-      order.set_exchangeid(s.exchange);
+      order.set_exchangeid(exchangeId);
       order.set_ordersysid(std::to_string(order.id()));
       order.set_status(s.status);
       order.set_datecreated(localText(at));
       order.set_dateupdated(localText(at));
       order.set_ticktimestamp(at / 1000);
       if (s.traded > 0) {
-        order.set_pricetraded(s.price);
+        order.set_pricetraded(price);
         order.set_lasttradedvolume(s.traded);
         const double fee = cents(kCommissionPerLot * s.traded);
         order.set_commission(fee);
         if (s.type == act::ORDER_TYPE_OPEN) {
           auto& p = openPosition(a, instrument, s.direction);
           const double held = p.position.totalposition();
-          p.position.set_openavgprice((p.position.openavgprice() * held + s.price * s.traded) / (held + s.traded));
+          p.position.set_openavgprice((p.position.openavgprice() * held + price * s.traded) / (held + s.traded));
           p.position.set_totalposition(held + s.traded);
-        } else if (auto* p = position(investor, s.instrument, s.direction)) {
+        } else if (auto* p = position(investor, instrumentId, s.direction)) {
           const double sign = s.direction == 0 ? 1 : -1;
           const double profit =
-              cents((s.price - p->position.openavgprice()) * instrument.volumeMultiple * s.traded * sign);
+              cents((price - p->position.openavgprice()) * instrument.volumeMultiple * s.traded * sign);
           order.set_closeprofit(profit);
           p->position.set_totalposition(p->position.totalposition() - s.traded);
-          dropIfEmpty(investor, s.instrument, s.direction);
+          dropIfEmpty(investor, instrumentId, s.direction);
           addJournal(a, order.id(), profit, book_text::kCloseProfit, at);
         }
         addJournal(a, order.id(), -fee, book_text::kCommission, at, fee);
       }
       if (working(s.status)) {
         if (s.type == act::ORDER_TYPE_OPEN) {
-          o.frozenPerLot = cents(s.price * instrument.volumeMultiple * market.marginRatio(investor, instrument));
+          o.frozenPerLot = cents(price * instrument.volumeMultiple * market.marginRatio(investor, instrument));
           a.frozenMargin = cents(a.frozenMargin + o.frozenPerLot * remaining(order));
-        } else if (auto* p = position(investor, s.instrument, s.direction)) {
+        } else if (auto* p = position(investor, instrumentId, s.direction)) {
           p->reserved += remaining(order);
         }
       }

@@ -90,6 +90,8 @@ class MarketFeed {
   virtual std::optional<MarketQuote> quote(const MarketInstrument& instrument) const = 0;
   // The account's margin ratio by money on the instrument.
   virtual double marginRatio(const std::string& investorId, const MarketInstrument& instrument) const = 0;
+  // The most traded contract of a futures product ("rb"), which the demo account's history is on.
+  virtual std::optional<MarketInstrument> mainContract(const std::string& productId) const = 0;
 };
 
 struct BookOptions {

@@ -39,6 +39,7 @@ class BenchMarket : public MarketFeed {
     return quotes_.at(instrument.instrumentId);
   }
   double marginRatio(const std::string&, const MarketInstrument&) const override { return 0.01; }
+  std::optional<MarketInstrument> mainContract(const std::string&) const override { return std::nullopt; }
   void move(const std::string& id) {
     auto& q = quotes_[id];
     ++q.timestampMs;

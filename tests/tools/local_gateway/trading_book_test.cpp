@@ -27,6 +27,17 @@ class ScriptedMarket : public MarketFeed {
     instruments_["au2506"] = {"SHFE", "au2506", "黄金2506", 1000, 0.02};
     setQuote("rb2505", 3299, 50, 3300, 50, 3300);
     setQuote("au2506", 620.00, 10, 620.04, 10, 620.02);
+    // The other products the demo account's history is on.
+    instruments_["cu2505"] = {"SHFE", "cu2505", "沪铜2505", 5, 10};
+    instruments_["m2505"] = {"DCE", "m2505", "豆粕2505", 10, 1};
+    instruments_["MA505"] = {"CZCE", "MA505", "甲醇505", 10, 1};
+    instruments_["i2505"] = {"DCE", "i2505", "铁矿石2505", 100, 0.5};
+    instruments_["SR505"] = {"CZCE", "SR505", "白糖505", 10, 1};
+    setQuote("cu2505", 76000, 5, 76010, 5, 76000);
+    setQuote("m2505", 2750, 5, 2751, 5, 2750);
+    setQuote("MA505", 2600, 5, 2601, 5, 2600);
+    setQuote("i2505", 780, 5, 780.5, 5, 780);
+    setQuote("SR505", 5900, 5, 5901, 5, 5900);
   }
   std::int64_t nowMs() const override { return now_; }
   std::optional<MarketInstrument> instrument(const std::string& exchangeId,
@@ -41,6 +52,11 @@ class ScriptedMarket : public MarketFeed {
     return it->second;
   }
   double marginRatio(const std::string&, const MarketInstrument&) const override { return 0.1; }
+  std::optional<MarketInstrument> mainContract(const std::string& productId) const override {
+    for (const auto& [id, i] : instruments_)
+      if (id.substr(0, id.find_first_of("0123456789")) == productId) return i;
+    return std::nullopt;
+  }
 
   void setQuote(const std::string& id, double bid, double bidVolume, double ask, double askVolume, double last) {
     now_ += 500;
