@@ -92,7 +92,10 @@ AccountSelect::AccountSelect(bool showSwitch, QWidget* parent)
   hint.setColor(QPalette::WindowText, hintColor(this));
   empty_->setPalette(hint);
   list_->addWidget(empty_);
+  list_->addStretch(1);
   scroll->setWidget(body);
+  // Tall enough for the broker login that opens inside it.
+  setMinimumHeight(560);
   column->addWidget(scroll, 1);
 
   watch(
@@ -141,7 +144,7 @@ void AccountSelect::rebuild() {
       check->setPalette(accent);
       line->addWidget(check);
     }
-    list_->insertWidget(list_->count(), row);
+    list_->insertWidget(list_->count() - 1, row);  // above the closing stretch
     rows_ << row;
   }
 }
