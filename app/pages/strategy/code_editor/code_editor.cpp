@@ -1,6 +1,5 @@
 #include "code_editor.h"
 
-#include <Qsci/qsciapis.h>
 #include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
 #include <Qsci/qscilexerpython.h>
@@ -25,6 +24,7 @@
 #include "formula_lexer.h"
 #include "formula_scanner.h"
 #include "framework/observable.h"
+#include "word_completion.h"
 
 namespace velkan {
 
@@ -248,11 +248,7 @@ void CodeEditor::setLanguage(StrategyMode mode) {
     for (auto w : code::kFormulaKeywords) words << QString::fromLatin1(w.data(), static_cast<int>(w.size()));
     for (auto w : code::kFormulaBuiltIns) words << QString::fromLatin1(w.data(), static_cast<int>(w.size()));
   }
-  if (lexer) {
-    auto* apis = new QsciAPIs(lexer);
-    for (const QString& w : words) apis->add(w);
-    apis->prepare();
-  }
+  if (lexer) new WordCompletion(lexer, words);
   field_->setLexer(lexer);
   delete old;
   applyLook();

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <Qsci/qsciapis.h>
+#include <Qsci/qsciabstractapis.h>
 #include <Qsci/qscilexerpython.h>
 #include <Qsci/qsciscintilla.h>
 
@@ -174,19 +174,27 @@ TEST_F(CodeEditorTest, StoredSettingsAreUsed) {
 TEST_F(CodeEditorTest, FormulaCompletionOffersExactlyTheNineWords) {
   Strategy s = strategyOf(sm::My, "A:=1;");
   auto editor = open(s);
-  auto* apis = qobject_cast<QsciAPIs*>(editor->field()->lexer()->apis());
+  QsciAbstractAPIs* apis = editor->field()->lexer()->apis();
   ASSERT_NE(apis, nullptr);
-  QSignalSpy prepared(apis, &QsciAPIs::apiPreparationFinished);
-  ASSERT_TRUE(prepared.wait(5000));
   std::set<QString> offered;
   for (QChar c = 'A'; c <= 'Z'; c = QChar(c.unicode() + 1)) {
     for (const QString& prefix : {QString(c), QString(c).toLower()}) {
       QStringList list;
       apis->updateAutoCompletionList({prefix}, list);
-      for (const QString& w : list) offered.insert(w.section(QLatin1Char('?'), 0, 0).trimmed());
+      for (const QString& w : list) offered.insert(w);
     }
   }
   EXPECT_EQ(offered, (std::set<QString>{"AUTOFILTER", "OPEN", "HIGH", "LOW", "CLOSE", "VOL", "OPI", "REF", "UNIT"}));
+  QStringList typed;
+  apis->updateAutoCompletionList({QStringLiteral("MA5"), QStringLiteral("op")}, typed);
+  EXPECT_EQ(typed, (QStringList{"OPEN", "OPI"})) << "the word being typed, without regard to case";
+
+  // Python offers its keywords.
+  s.set_strategymode(sm::Python);
+  editor->setStrategy(s);
+  QStringList python;
+  editor->field()->lexer()->apis()->updateAutoCompletionList({QStringLiteral("whi")}, python);
+  EXPECT_EQ(python, QStringList{"while"});
 }
 
 TEST_F(CodeEditorTest, FormulaTextIsColouredByItsWords) {
