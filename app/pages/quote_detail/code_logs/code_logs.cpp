@@ -74,8 +74,7 @@ QString CodeLogs::timeText(std::int64_t timestamp) {
   // The numeric date of the Chinese locale written out by hand, without locale data; a log holds
   // thousands of times, and the C library's local time is several times quicker than a date-time
   // object's.
-  const std::int64_t seconds =
-      timestamp > kEpochSecondsLimit ? timestamp / 1000 - (timestamp % 1000 < 0 ? 1 : 0) : timestamp;
+  const std::int64_t seconds = timestamp > kEpochSecondsLimit ? timestamp / 1000 : timestamp;
   const time_t t = static_cast<time_t>(seconds);
   tm local{};
   if (!localtime_r(&t, &local)) return {};

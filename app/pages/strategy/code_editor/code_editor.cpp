@@ -106,19 +106,6 @@ QColor blend(const QColor& a, const QColor& b, double t) {
                           a.blueF() * (1 - t) + b.blueF() * t);
 }
 
-std::unique_ptr<code::CodeAnalyzer> defaultAnalyzer(CodeLanguage language, CodeEditor::Strategy& strategy) {
-  switch (language) {
-    case CodeLanguage::Python:
-      return std::make_unique<code::PythonAnalyzer>(
-          [&strategy](const std::string& text) { strategy.set_scriptcode(text); });
-    case CodeLanguage::Formula:
-      return std::make_unique<code::FormulaAnalyzer>(code::formulaParse());
-    case CodeLanguage::Plain:
-      break;
-  }
-  return nullptr;
-}
-
 }  // namespace
 
 CodeLanguage codeLanguageOf(StrategyMode mode) {
@@ -136,7 +123,24 @@ CodeEditor::CodeEditor(Strategy& strategy, QWidget* parent) : CodeEditor(strateg
 
 CodeEditor::CodeEditor(Strategy& strategy, Options options, QWidget* parent)
     : QWidget(parent), strategy_(&strategy), options_(std::move(options)) {
-  if (!options_.analyzerFactory) options_.analyzerFactory = defaultAnalyzer;
+  if (!options_.analyzerFactory) {
+    options_.analyzerFactory = [this](CodeLanguage language,
+                                      Strategy& strategy) -> std::unique_ptr<code::CodeAnalyzer> {
+      switch (language) {
+        case CodeLanguage::Python:
+          // The checker writes the text it checks into the script, as typing does; not while the
+          // editor window owns the script, whose newer text the field may not show yet.
+          return std::make_unique<code::PythonAnalyzer>([this, &strategy](const std::string& text) {
+            if (!field_->isReadOnly()) strategy.set_scriptcode(text);
+          });
+        case CodeLanguage::Formula:
+          return std::make_unique<code::FormulaAnalyzer>(code::formulaParse());
+        case CodeLanguage::Plain:
+          break;
+      }
+      return nullptr;
+    };
+  }
   controller_ = &CodeEditorController::instance();
 
   auto* layout = new QVBoxLayout(this);
@@ -204,11 +208,13 @@ CodeEditor::~CodeEditor() {
 QsciScintilla* CodeEditor::field() const { return field_; }
 
 void CodeEditor::setStrategy(Strategy& strategy) {
+  const bool another = &strategy != strategy_;
   strategy_ = &strategy;
+  applyReadOnly();
   const QString text = QString::fromStdString(strategy.scriptcode());
   if (text != field_->text()) replaceText(text);
-  if (strategy.strategymode() != mode_) setLanguage(strategy.strategymode());
-  applyReadOnly();
+  // A checker is made for one strategy; another message gets its own.
+  if (strategy.strategymode() != mode_ || another) setLanguage(strategy.strategymode());
 }
 
 void CodeEditor::replaceText(const QString& text) {
@@ -264,7 +270,8 @@ void CodeEditor::setLanguage(StrategyMode mode) {
 }
 
 void CodeEditor::onTextChanged() {
-  strategy_->set_scriptcode(field_->text().toStdString());
+  // While the editor window owns the script, the field changes only by taking the script's text.
+  if (!field_->isReadOnly()) strategy_->set_scriptcode(field_->text().toStdString());
   analysisTimer_->start();
 }
 
