@@ -1,12 +1,13 @@
 // Showing a script log of 10,000 records in the code log view, against a plain text view given
 // the same text at once (the least any view of that text costs). Both sides are drawn once after
 // the text is set, since the view's work is split between setting and first drawing. The goal is
-// a ratio of at most 2, printed after the table.
+// a ratio of at most 2, printed after the table from the interleaved run.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QPlainTextEdit>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -57,7 +58,7 @@ void BM_CodeLogs(benchmark::State& state) {
     benchmark::DoNotOptimize(view.textView()->grab());
   }
 }
-BENCHMARK(BM_CodeLogs)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_CodeLogs)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 void BM_PlainTextBaseline(benchmark::State& state) {
   const QString texts[2] = {plainText(records(0)), plainText(records(1))};
@@ -72,27 +73,59 @@ void BM_PlainTextBaseline(benchmark::State& state) {
     benchmark::DoNotOptimize(view.grab());
   }
 }
-BENCHMARK(BM_PlainTextBaseline)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_PlainTextBaseline)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
-// The goal is a ratio within one run (the machine's load moves both sides alike).
+// Both views turn about within each iteration, so that a change of the machine's load between the
+// two benchmarks above does not move the ratio; its median over the repetitions is the figure.
+void BM_Interleaved(benchmark::State& state) {
+  const CodeLogs::Logs lists[2] = {records(0), records(1)};
+  const QString texts[2] = {plainText(lists[0]), plainText(lists[1])};
+  CodeLogs view;
+  view.resize(800, 600);
+  view.show();
+  QPlainTextEdit plain;
+  plain.setReadOnly(true);
+  plain.setLineWrapMode(QPlainTextEdit::NoWrap);
+  plain.resize(800, 600);
+  plain.show();
+  using Clock = std::chrono::steady_clock;
+  Clock::duration viewTime{}, plainTime{};
+  int turn = 0;
+  for (auto _ : state) {
+    turn ^= 1;
+    const auto start = Clock::now();
+    view.setLogs(lists[turn]);
+    benchmark::DoNotOptimize(view.textView()->grab());
+    const auto middle = Clock::now();
+    plain.setPlainText(texts[turn]);
+    benchmark::DoNotOptimize(plain.grab());
+    const auto end = Clock::now();
+    viewTime += middle - start;
+    plainTime += end - middle;
+  }
+  state.counters["ratio"] = std::chrono::duration<double>(viewTime) / std::chrono::duration<double>(plainTime);
+}
+BENCHMARK(BM_Interleaved)->Unit(benchmark::kMillisecond)->MinTime(2.0)->Repetitions(3);
+
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& run : runs)
-      if (run.run_type == Run::RT_Iteration) times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+    for (const auto& run : runs) {
+      if (run.run_type != Run::RT_Iteration || run.run_name.function_name != "BM_Interleaved") continue;
+      if (auto it = run.counters.find("ratio"); it != run.counters.end()) ratios_.push_back(it->second.value);
+    }
     ConsoleReporter::ReportRuns(runs);
   }
   void Finalize() override {
     ConsoleReporter::Finalize();
-    const auto view = times_.find("BM_CodeLogs/min_time:2.000");
-    const auto base = times_.find("BM_PlainTextBaseline/min_time:2.000");
-    if (view != times_.end() && base != times_.end())
-      std::printf("ratio code log view / plain text view, %d records: %.2f (goal <= 2)\n", kRecords,
-                  view->second / base->second);
+    if (ratios_.empty()) return;
+    std::sort(ratios_.begin(), ratios_.end());
+    std::printf("ratio code log view / plain text view, %d records: %.2f (goal <= 2)\n", kRecords,
+                ratios_[ratios_.size() / 2]);
   }
 
  private:
-  std::map<std::string, double> times_;
+  std::vector<double> ratios_;
 };
 
 }  // namespace

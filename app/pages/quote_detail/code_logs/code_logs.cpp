@@ -6,6 +6,7 @@
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -15,6 +16,7 @@
 #include <array>
 #include <cstdio>
 #include <string_view>
+#include <vector>
 
 #include "utils/format/format.h"
 
@@ -70,79 +72,116 @@ CodeLogs::CodeLogs(const Logs& logs, QWidget* parent) : QWidget(parent) {
   setLogs(logs);
 }
 
-QString CodeLogs::timeText(std::int64_t timestamp) {
+namespace {
+
+// Writes the time text into `out` (at least 48 bytes); returns its length.
+int writeTime(std::int64_t timestamp, char* out) {
   // The numeric date of the Chinese locale written out by hand, without locale data; a log holds
   // thousands of times, and the C library's local time is several times quicker than a date-time
   // object's.
   const std::int64_t seconds = timestamp > kEpochSecondsLimit ? timestamp / 1000 : timestamp;
   const time_t t = static_cast<time_t>(seconds);
   tm local{};
-  if (!localtime_r(&t, &local)) return {};
+  if (!localtime_r(&t, &local)) return 0;
+  const int n = std::snprintf(out, 48, "%d/%d/%d %02d:%02d:%02d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
+                              local.tm_hour, local.tm_min, local.tm_sec);
+  return std::clamp(n, 0, 47);
+}
+
+}  // namespace
+
+QString CodeLogs::timeText(std::int64_t timestamp) {
   char text[48];
-  const int n = std::snprintf(text, sizeof text, "%d/%d/%d %02d:%02d:%02d", local.tm_year + 1900, local.tm_mon + 1,
-                              local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
-  return QString::fromLatin1(text, std::clamp(n, 0, static_cast<int>(sizeof text) - 1));
+  return QString::fromLatin1(text, writeTime(timestamp, text));
 }
 
 void CodeLogs::setLogs(const Logs& logs) {
-  // One line of text per line of a record: the time, a tab, the first line; every further line
-  // starts with a tab, which puts it under the first.
-  QString text;
-  for (const auto& log : logs) {
-    if (!text.isEmpty()) text += QLatin1Char('\n');
-    text += timeText(log.timestamp());
-    QString content = QString::fromStdString(log.logcontent());
-    content.remove(QLatin1Char('\r'));
-    content.replace(QLatin1Char('\n'), QStringLiteral("\n\t"));
-    text += QLatin1Char('\t');
-    text += content;
-  }
   empty_->setVisible(logs.empty());
   text_->setVisible(!logs.empty());
+
+  // One line of text per line of a record: the time, a tab, the first line; every further line
+  // starts with a tab, which puts it under the first. The text is written in place, as logs run
+  // to many thousands of records.
+  qsizetype capacity = 0;
+  for (const auto& log : logs) {
+    const std::string& content = log.logcontent();
+    capacity += static_cast<qsizetype>(content.size() + std::count(content.begin(), content.end(), '\n')) + 48;
+  }
+  QString text(capacity, Qt::Uninitialized);
+  QChar* out = text.data();
+  std::vector<Row> rows;
+  rows.reserve(static_cast<std::size_t>(logs.size()));
+  // The time column is as wide as the widest time. Times hold digits and a few separators only, so
+  // a time's width is the sum of its characters' advances, each measured once.
+  const QFontMetricsF metrics(timeFont());
+  std::array<qreal, 128> advance{};
+  qreal widest = 0;
+  QStringDecoder utf8(QStringDecoder::Utf8);
+  for (const auto& log : logs) {
+    if (out != text.data()) *out++ = QLatin1Char('\n');
+    char time[48];
+    const int length = writeTime(log.timestamp(), time);
+    qreal width = 0;
+    for (int i = 0; i < length; ++i) {
+      *out++ = QLatin1Char(time[i]);
+      qreal& a = advance[static_cast<unsigned char>(time[i]) & 0x7F];
+      if (a == 0) a = metrics.horizontalAdvance(QLatin1Char(time[i]));
+      width += a;
+    }
+    widest = std::max(widest, width);
+    Row row{length, 1};
+    const std::string& content = log.logcontent();
+    for (std::size_t from = 0;;) {
+      *out++ = QLatin1Char('\t');
+      const std::size_t lineEnd = std::min(content.find('\n', from), content.size());
+      std::size_t end = lineEnd;
+      if (end > from && content[end - 1] == '\r') --end;
+      utf8.resetState();
+      QChar* const lineStart = out;
+      out = utf8.appendToBuffer(out, QByteArrayView(content.data() + from, static_cast<qsizetype>(end - from)));
+      // A paragraph separator would start a line of its own, without the tab.
+      std::replace(lineStart, out, QChar(QChar::ParagraphSeparator), QChar(QChar::Space));
+      if (lineEnd == content.size()) break;
+      *out++ = QLatin1Char('\n');
+      ++row.lines;
+      from = lineEnd + 1;
+    }
+    rows.push_back(row);
+  }
+  text.truncate(out - text.data());
   if (text == shown_ && !text.isEmpty()) return;
   shown_ = text;
+  rows_ = std::move(rows);
+  // The column stop first, so that the text is laid out once.
+  text_->setTabStopDistance(widest + kTimeGap);
   text_->setPlainText(text);
   applyFormats();
 }
 
+QFont CodeLogs::timeFont() const {
+  QFont f = font();
+  f.setPixelSize(kTextPixels);
+  return f;
+}
+
 void CodeLogs::applyFormats() {
-  QTextDocument* doc = text_->document();
-  QFont timeFont = font();
-  timeFont.setPixelSize(kTextPixels);
   QTextCharFormat time;
-  time.setFont(timeFont);
+  time.setFont(timeFont());
   time.setForeground(hintColor(this));
   QTextCharFormat tab;
   tab.setFont(lineSpacingFont(text_->font()));
+  const QList<QTextLayout::FormatRange> continuation{{0, 1, tab}};
 
-  // The time column is as wide as the widest time. Times hold digits and a few separators only,
-  // so a time's width is the sum of its characters' advances, measured once each.
-  const QFontMetricsF metrics(timeFont);
-  std::array<qreal, 128> advance{};
-  for (char c : std::string_view("0123456789/: "))
-    advance[static_cast<unsigned char>(c)] = metrics.horizontalAdvance(QLatin1Char(c));
-  auto widthOf = [&](const QString& line, qsizetype length) {
-    qreal width = 0;
-    for (qsizetype i = 0; i < length; ++i) {
-      const char16_t c = line[i].unicode();
-      width += c < advance.size() && advance[c] > 0 ? advance[c] : metrics.horizontalAdvance(line[i]);
-    }
-    return width;
-  };
-  qreal widest = 0;
-  for (QTextBlock block = doc->begin(); block.isValid(); block = block.next()) {
-    const QString line = block.text();
-    const qsizetype at = line.indexOf(QLatin1Char('\t'));
-    if (at < 0) continue;
-    QList<QTextLayout::FormatRange> ranges;
-    if (at > 0) {
-      ranges.append({0, static_cast<int>(at), time});
-      widest = std::max(widest, widthOf(line, at));
-    }
-    ranges.append({static_cast<int>(at), 1, tab});
-    block.layout()->setFormats(ranges);
+  // Block by block as the text was written: a record's first line, then its further lines.
+  QTextDocument* doc = text_->document();
+  QTextBlock block = doc->begin();
+  for (const Row& row : rows_) {
+    if (!block.isValid()) break;
+    block.layout()->setFormats({{0, row.timeLength, time}, {row.timeLength, 1, tab}});
+    block = block.next();
+    for (int i = 1; i < row.lines && block.isValid(); ++i, block = block.next())
+      block.layout()->setFormats(continuation);
   }
-  text_->setTabStopDistance(widest + kTimeGap);
   doc->markContentsDirty(0, doc->characterCount());
 }
 

@@ -8,6 +8,7 @@
 
 #include <QWidget>
 #include <cstdint>
+#include <vector>
 
 #include "goproto/quant/db_model/db_model.pb.h"
 
@@ -38,11 +39,19 @@ class CodeLogs : public QWidget {
   void changeEvent(QEvent* event) override;
 
  private:
+  // A record as shown: the length of its time text and how many lines its text has.
+  struct Row {
+    int timeLength;
+    int lines;
+  };
+
+  QFont timeFont() const;
   void applyFormats();
 
   QPlainTextEdit* text_;
   QLabel* empty_;
   QString shown_;
+  std::vector<Row> rows_;
 };
 
 }  // namespace velkan
