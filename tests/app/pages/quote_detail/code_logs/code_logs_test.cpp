@@ -91,6 +91,20 @@ TEST_F(CodeLogsTest, ContinuationLinesStandUnderTheFirstAndTheNextRowBelow) {
   test::saveScreenshot(view.get(), QStringLiteral("code_logs"));
 }
 
+TEST_F(CodeLogsTest, OddLineBreaksKeepTheRowsInStep) {
+  // A paragraph separator would otherwise start a line of its own, and the times below it would
+  // take the wrong formats.
+  auto view = show(logs({{kSeconds, "a\u2029b"}, {kSeconds + 1, "c"}, {kSeconds + 2, "\xff\xfe broken"}}));
+  const QStringList shown = lines(*view);
+  ASSERT_EQ(shown.size(), 3);
+  EXPECT_EQ(shown[0], "2024/1/2 09:30:05\ta b");
+  EXPECT_TRUE(shown[2].startsWith("2024/1/2 09:30:07\t")) << shown[2].toStdString();
+  const auto formats = view->textView()->document()->findBlockByNumber(1).layout()->formats();
+  ASSERT_FALSE(formats.isEmpty());
+  EXPECT_EQ(formats[0].start, 0);
+  EXPECT_EQ(formats[0].length, 17) << "the time of the second record";
+}
+
 TEST_F(CodeLogsTest, LongLinesScrollSideways) {
   auto view = show(logs({{kSeconds, std::string(400, 'x').c_str()}}), {300, 200});
   QScrollBar* bar = view->textView()->horizontalScrollBar();
