@@ -265,20 +265,20 @@ TEST_F(EditorServerTest, OversizedBodiesAreRefused) {
 
 TEST_F(EditorServerTest, SeveralRequestsOnOneConnectionEachCountFromZero) {
   EditorServer::Options options;
-  options.maxBody = 1000;
+  options.maxBody = 40000;
   server_ = start(options);
   port_ = server_->port();
-  // Two posts of 800 bytes one after the other on one connection: each is within the limit.
-  const QByteArray one = request("POST", "/api/update", QByteArray(800, 'a'));
-  const QByteArray two = request("POST", "/api/update", QByteArray(800, 'b'));
+  // Three posts near the limit, one after the other on one connection, are more together than
+  // one request may be; each is within it.
   QTcpSocket socket;
   socket.connectToHost(QHostAddress::LocalHost, port_);
   ASSERT_TRUE(test::waitUntil([&] { return socket.state() == QAbstractSocket::ConnectedState; }));
-  socket.write(one);
-  ASSERT_TRUE(test::waitUntil([&] { return updates_.size() == 1; }));
-  socket.write(two);
-  ASSERT_TRUE(test::waitUntil([&] { return updates_.size() == 2; }));
-  EXPECT_EQ(updates_[1], QString(800, 'b'));
+  for (char c : {'a', 'b', 'c'}) {
+    socket.write(request("POST", "/api/update", QByteArray(39000, c)));
+    ASSERT_TRUE(test::waitUntil([&] { return updates_.size() == c - 'a' + 1; })) << c;
+  }
+  EXPECT_EQ(updates_[2], QString(39000, 'c'));
+  EXPECT_EQ(socket.state(), QAbstractSocket::ConnectedState);
 }
 
 TEST_F(EditorServerTest, OtherAddressesOfTheMachineAreRefused) {
