@@ -17,7 +17,7 @@ std::optional<int64_t> readIndex(const QByteArray& text) {
   return value;
 }
 
-// A field that is not a decimal integer reads 0, as the engine never writes one.
+// A field that is not a decimal integer reads 0 rather than dropping the row.
 int field(const QString& text) {
   bool ok = false;
   const int value = text.toInt(&ok, 10);
@@ -56,20 +56,25 @@ Tarvine::~Tarvine() {
 }
 
 Tarvine::ParseResult Tarvine::parse(const QString& source) {
-  ParseResult result;
   const QByteArray code = source.toUtf8();
   char* answer = available() ? library_.ic_parse(calculator_, code.constData()) : nullptr;
   if (!answer) {
     // No calculator (or no memory left in the engine): no index, and a line saying why, so that
     // the pane shows it instead of nothing.
     const QString why = error_.isEmpty() ? QStringLiteral("formula engine unavailable") : error_;
+    ParseResult result;
     result.diagnostics.append(Dignostic{0, 0, 0, 0, why});
     return result;
   }
   const QByteArray text(answer);
   library_.ic_free(answer);
-  result.index = readIndex(text);
-  if (!result.index) result.diagnostics = readDiagnostics(QString::fromUtf8(text));
+  return readParseResult(text);
+}
+
+Tarvine::ParseResult Tarvine::readParseResult(const QByteArray& answer) {
+  ParseResult result;
+  result.index = readIndex(answer);
+  if (!result.index) result.diagnostics = readDiagnostics(QString::fromUtf8(answer));
   return result;
 }
 

@@ -69,6 +69,10 @@ class Tarvine {
 
   // A name folded to lower case exactly as the engine folds the names it stores.
   static QString lowerName(const QString& name);
+  // The engine's answer to a parse: a whole decimal integer is the index; otherwise one row per
+  // diagnostic with exactly five tab-separated fields (other rows are skipped), a field that is
+  // not an integer reading 0.
+  static ParseResult readParseResult(const QByteArray& answer);
 
  private:
   NativeLibrary& library_;
