@@ -155,7 +155,8 @@ void CandlestickChart::onNewest() {
   main_->onNewest();
   for (auto& pane : indicators_) pane->onNewest();
   refreshLegends(true);
-  refreshInfoWindow(true);
+  // Only a replaced newest bar changes the selected bar's record.
+  refreshInfoWindow(controller_->activeIndex() == controller_->count() - 1);
   update();
 }
 

@@ -53,7 +53,7 @@ void ChartPane::didUpdate() {
   RangeSink sink;
   const int first = std::max(controller_.start(), 0);
   const int last = std::min(controller_.end(), controller_.count() - 1);
-  for (int i = first; i <= last; ++i) getValues(i, sink);
+  if (first <= last) getValues(first, last, sink);
   const MaxMin next{sink.max, std::isinf(sink.min) ? 0 : sink.min};
   if (next == target_) return;
   const int64_t now = controller_.now();

@@ -46,6 +46,20 @@ class RangeSink {
     if (v > max) max = v;
     if (v < min) min = v;
   }
+  // Values first..last of a series; the part beyond its end has none.
+  void addSeries(const std::vector<double>& series, int first, int last) {
+    const int end = std::min(last, static_cast<int>(series.size()) - 1);
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    double hi = max, lo = min;
+    for (int i = first; i <= end; ++i) {
+      // NaN fails every comparison; the infinities are ruled out by name.
+      const double v = series[static_cast<size_t>(i)];
+      if (v > hi && v != kInf) hi = v;
+      if (v < lo && v != -kInf) lo = v;
+    }
+    max = hi;
+    min = lo;
+  }
   double max = 0;
   double min = std::numeric_limits<double>::infinity();
 };
@@ -63,8 +77,9 @@ class ChartPane {
   // replaced bar).
   virtual void addAll() {}
   virtual void syncNewest() {}
-  // What bar `index` contributes to the range.
-  virtual void getValues(int index, RangeSink& sink) const = 0;
+  // What the bars first..last (all within the bars) contribute to the range. One call for the
+  // whole visible range, so that each series is walked in one pass.
+  virtual void getValues(int first, int last, RangeSink& sink) const = 0;
   // The legend row for the selection record's index (the selected bar, or the newest).
   virtual QList<LegendEntry> legend(int index) const = 0;
 

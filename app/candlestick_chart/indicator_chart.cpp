@@ -35,17 +35,17 @@ void IndicatorChart::addAll() { formula_.fetchAll(controller().formulaEngine(), 
 
 void IndicatorChart::syncNewest() { formula_.syncNewest(controller().formulaEngine(), controller().count()); }
 
-void IndicatorChart::getValues(int index, RangeSink& sink) const {
+void IndicatorChart::getValues(int first, int last, RangeSink& sink) const {
   const auto& lines = formula_.formula().indicators;
+  bool volumeSticks = false;
   for (qsizetype k = 0; k < lines.size(); ++k) {
     if (lines[k].hidden) continue;
-    const std::vector<double>& s = formula_.series(static_cast<int>(k));
-    if (static_cast<size_t>(index) < s.size()) sink.add(s[static_cast<size_t>(index)]);
+    sink.addSeries(formula_.series(static_cast<int>(k)), first, last);
+    // Volume sticks stand on a range that holds 0. Only the exact spelling counts here, while
+    // drawing ignores case.
+    volumeSticks = volumeSticks || lines[k].type == kVolumeSticks;
   }
-  // Volume sticks stand on a range that holds 0. Only the exact spelling counts here, while
-  // drawing ignores case.
-  for (const Indicator& line : lines)
-    if (!line.hidden && line.type == kVolumeSticks) sink.add(0);
+  if (volumeSticks) sink.add(0);
 }
 
 QList<LegendEntry> IndicatorChart::legend(int index) const {

@@ -24,7 +24,7 @@ class IndicatorChart : public ChartPane {
 
   void addAll() override;
   void syncNewest() override;
-  void getValues(int index, RangeSink& sink) const override;
+  void getValues(int first, int last, RangeSink& sink) const override;
   QList<LegendEntry> legend(int index) const override;
 
  protected:

@@ -15,7 +15,8 @@ IndicatorsInfo::IndicatorsInfo(QWidget* parent) : QWidget(parent) {
 void IndicatorsInfo::setEntries(QList<LegendEntry> entries) {
   if (entries == entries_) return;
   entries_ = std::move(entries);
-  scroll_ = std::clamp(scroll_, 0.0, std::max(0.0, contentWidth() - width()));
+  // Measuring costs text layout, so only a scrolled row measures again.
+  if (scroll_ > 0) scroll_ = std::clamp(scroll_, 0.0, std::max(0.0, contentWidth() - width()));
   update();
 }
 

@@ -62,18 +62,18 @@ void MainChart::syncNewest() {
   for (FormulaSeries& f : formulas_) f.syncNewest(controller().formulaEngine(), controller().count());
 }
 
-void MainChart::getValues(int index, RangeSink& sink) const {
-  const CandlestickData& bar = controller().data()[static_cast<size_t>(index)];
-  sink.add(bar.high);
-  sink.add(bar.low);
-  if (controller().minuteMode() && bar.average != 0) sink.add(bar.average);
-  for (const FormulaSeries& f : formulas_) {
-    for (qsizetype k = 0; k < f.formula().indicators.size(); ++k) {
-      if (f.formula().indicators[k].hidden) continue;
-      const std::vector<double>& s = f.series(static_cast<int>(k));
-      if (static_cast<size_t>(index) < s.size()) sink.add(s[static_cast<size_t>(index)]);
-    }
+void MainChart::getValues(int first, int last, RangeSink& sink) const {
+  const auto& bars = controller().data();
+  const bool minute = controller().minuteMode();
+  for (int i = first; i <= last; ++i) {
+    const CandlestickData& bar = bars[static_cast<size_t>(i)];
+    sink.add(bar.high);
+    sink.add(bar.low);
+    if (minute && bar.average != 0) sink.add(bar.average);
   }
+  for (const FormulaSeries& f : formulas_)
+    for (qsizetype k = 0; k < f.formula().indicators.size(); ++k)
+      if (!f.formula().indicators[k].hidden) sink.addSeries(f.series(static_cast<int>(k)), first, last);
 }
 
 QList<LegendEntry> MainChart::legend(int index) const {
