@@ -13,6 +13,8 @@ CandlestickChart::CandlestickChart(CandlestickController::Options options, const
   controller_ = std::make_unique<CandlestickController>(std::move(options));
   main_ = std::make_unique<MainChart>(*controller_, style_, MainChartType::candle, QList<Formula>{});
   legends_.push_back(new IndicatorsInfo(this));
+  legends_[0]->setFont(style_.font);
+  legends_[0]->setDefaultColor(style_.textColor);
   setFont(style_.font);
 
   connect(controller_.get(), &CandlestickController::changed, this, &CandlestickChart::onChanged);

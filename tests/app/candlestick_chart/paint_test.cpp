@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QImage>
+#include <algorithm>
 #include <cmath>
 
 #include "candlestick_chart/candlestick_chart.h"
@@ -69,6 +70,29 @@ TEST_F(PaintTest, CandleBodiesAndWicks) {
   EXPECT_NEAR(test::countInColumn(image, 1, 16, 600, style.riseColor), 20 * rowsPerUnit, 1.5);
   EXPECT_NEAR(test::countInColumn(image, 2, 16, 600, style.riseColor), 4 * rowsPerUnit, 1.5);
   EXPECT_EQ(test::countInColumn(image, 3, 16, 600, style.riseColor), 0);
+}
+
+TEST_F(PaintTest, TheItemPainterRunsLastPerVisibleBarInItsSlot) {
+  auto chart = make(1000, 620);
+  std::vector<int> calls;
+  const ItemPainter marks = [&](ChartPainter& painter, QPainter& canvas, double itemWidth, const CandlestickData& bar) {
+    calls.push_back(bar.id);
+    // A black square over the middle of the candle's body, in the slot's own coordinates.
+    canvas.fillRect(QRectF(0, painter.y((bar.open + bar.close) / 2) - 2, itemWidth, 4), Qt::black);
+  };
+  chart->setCharts(MainChartType::candle, {}, marks, {});
+  chart->controller().assignAll(test::fixtureBars(200));  // offset 700: bars 87..199 in view
+  test::deliverStreams();
+  const QImage image = render(*chart);
+  ASSERT_FALSE(calls.empty());
+  EXPECT_EQ(calls.front(), 199);  // newest first
+  EXPECT_EQ(calls.back(), chart->controller().start());
+  EXPECT_TRUE(std::is_sorted(calls.rbegin(), calls.rend()));
+  // Over the candle: bar 100's slot starts at 100 * 8 - 700 = 100.
+  const CandlestickData& b = chart->controller().data()[100];
+  const MaxMin range = chart->pane(0).range();
+  const int y = 16 + int((range.max - (b.open + b.close) / 2) / ((range.max - range.min) / 584));
+  EXPECT_EQ(image.pixelColor(103, y), QColor(Qt::black));
 }
 
 TEST_F(PaintTest, SticksStandOnTheBottomEdgeOrTheZeroLine) {
