@@ -178,13 +178,20 @@ void CandlestickChart::refreshLegends(bool force) {
 void CandlestickChart::refreshInfoWindow(bool rebuild) {
   const auto active = controller_->activeIndex();
   const bool valid = active && *active < controller_->count() && infoWindowBuilder_;
+  // The old window goes later: this may run inside one of its own event handlers.
+  const auto dropWindow = [this] {
+    if (!infoWindow_) return;
+    infoWindow_->hide();
+    infoWindow_->deleteLater();
+    infoWindow_.clear();
+  };
   if (!valid) {
-    if (infoWindow_) delete infoWindow_.data();
+    dropWindow();
     infoIndex_.reset();
     return;
   }
   if (rebuild || infoIndex_ != active || !infoWindow_) {
-    if (infoWindow_) delete infoWindow_.data();
+    dropWindow();
     infoWindow_ = infoWindowBuilder_(controller_->data()[static_cast<size_t>(*active)]);
     infoIndex_ = active;
     if (!infoWindow_) return;

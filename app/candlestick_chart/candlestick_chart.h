@@ -8,7 +8,6 @@
 // Layout, top to bottom: the main pane (3 shares of the height) and each indicator pane (1 share),
 // each with its 16 px legend row, then the 20 px time axis.
 
-#include <QElapsedTimer>
 #include <QPointF>
 #include <QPointer>
 #include <QTimer>

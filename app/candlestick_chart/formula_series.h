@@ -15,7 +15,8 @@ namespace velkan {
 
 class FormulaSeries {
  public:
-  explicit FormulaSeries(Formula formula) : formula_(std::move(formula)) {}
+  explicit FormulaSeries(Formula formula)
+      : formula_(std::move(formula)), series_(static_cast<size_t>(formula_.indicators.size())) {}
 
   void parse(Tarvine& engine);
   // Deletes the formula from the calculator (nothing when it has no index).
