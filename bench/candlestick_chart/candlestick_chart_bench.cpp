@@ -44,7 +44,8 @@ std::vector<CandlestickData> randomBars(int n) {
     b.time = ChartTime(std::chrono::milliseconds(start + int64_t(i) * 60000));
     b.timeKey = (start + int64_t(i) * 60000) / 1000;
     b.open = price;
-    price = std::max(1.0, price + step(rng) * 3);
+    // A walk that keeps to its level, so every stretch of bars looks alike.
+    price = std::max(1.0, price + step(rng) * 3 + (3500 - price) * 0.01);
     b.close = price;
     b.high = std::max(b.open, b.close) + std::fabs(step(rng)) * 2;
     b.low = std::min(b.open, b.close) - std::fabs(step(rng)) * 2;
@@ -101,8 +102,14 @@ Charts calcCharts() {
 // rest queued, and the queue then grows with every bar); the chart is hidden, so nothing repaints.
 void deliverStreams() { QCoreApplication::sendPostedEvents(); }
 
-// A laid-out chart of `bars` bars viewed at 3 px per bar: 640 of them fill the 1920 px view.
-std::unique_ptr<CandlestickChart> makeChart(int bars, const Charts& charts) {
+// The newest n bars of one long series: loading more of them leaves the bars in view as they are.
+std::vector<CandlestickData> newest(int n) {
+  static const std::vector<CandlestickData> all = randomBars(80000);
+  return std::vector<CandlestickData>(all.end() - n, all.end());
+}
+
+// A laid-out chart of the bars, viewed at 3 px per bar: 640 of them fill the 1920 px view.
+std::unique_ptr<CandlestickChart> makeChart(std::vector<CandlestickData> bars, const Charts& charts) {
   ChartOptions options;
   options.engine = &engine();
   auto chart = std::make_unique<CandlestickChart>(options, ChartStyle::fromPalette(QPalette(), QFont()));
@@ -111,7 +118,7 @@ std::unique_ptr<CandlestickChart> makeChart(int bars, const Charts& charts) {
   chart->show();  // lays it out; hidden again, updates cost nothing and render() still paints
   chart->hide();
   chart->setCharts(MainChartType::candle, charts.main, {}, charts.indicators);
-  chart->controller().assignAll(randomBars(bars));
+  chart->controller().assignAll(std::move(bars));
   deliverStreams();
   chart->controller().scaleTo(0.375, 0);
   // The newest bars, the view full of bars.
@@ -128,7 +135,7 @@ QImage& canvas() {
 
 // (a), (b) One frame of the chart, through the widget's own paint path.
 void BM_Frame(benchmark::State& state) {
-  auto chart = makeChart(static_cast<int>(state.range(0)), frameCharts());
+  auto chart = makeChart(newest(static_cast<int>(state.range(0))), frameCharts());
   const CandlestickController& c = chart->controller();
   for (auto _ : state) {
     QImage& image = canvas();
@@ -142,7 +149,7 @@ BENCHMARK(BM_Frame)->Arg(5000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
 // The same candles and lines drawn by a bare loop: batched unantialiased rects, antialiased polylines.
 void BM_BareLoop(benchmark::State& state) {
-  auto chart = makeChart(5000, frameCharts());
+  auto chart = makeChart(newest(5000), frameCharts());
   CandlestickController& c = chart->controller();
   const int first = c.start(), last = std::min(c.end(), c.count() - 1);
   const double w = c.itemWidth();
@@ -215,7 +222,7 @@ void BM_NewBar(benchmark::State& state) {
   const int held = static_cast<int>(state.range(0));
   constexpr int kBatch = 200;
   const std::vector<CandlestickData> source = randomBars(held + kBatch * 64);
-  auto chart = makeChart(held, frameCharts());
+  auto chart = makeChart(std::vector<CandlestickData>(source.begin(), source.begin() + held), frameCharts());
   CandlestickController& c = chart->controller();
   size_t next = size_t(held);
   double timed = 0;
@@ -241,7 +248,7 @@ BENCHMARK(BM_NewBar)->Arg(500)->Arg(65536)->UseManualTime()->Unit(benchmark::kMi
 
 // (d) A full recalculation: 5,000 bars through six formulas, then every pane reads its series.
 void BM_CalcAll(benchmark::State& state) {
-  auto chart = makeChart(5000, calcCharts());
+  auto chart = makeChart(newest(5000), calcCharts());
   for (auto _ : state) {
     chart->controller().calcAll();
     deliverStreams();
