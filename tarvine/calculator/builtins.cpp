@@ -1,587 +1,327 @@
-// The built-in functions of the formula language. Each receives its call's unevaluated arguments
-// and decides itself what to evaluate, what to keep for later bars and what to read back.
+// Running a plan: the operators and the built-in functions of the formula language, each as a loop
+// over the bars of a run.
 //
-// Every built-in exists in a general form and, where its first argument is a plain series, in a
-// form that reads that series' ring directly. Formulas are compiled once into nodes that call the
-// right form straight away, with constant arguments already evaluated, so a bar pays neither for
-// the dispatch on node kinds nor for re-evaluating counts.
+// Arguments are computed by earlier instructions; a built-in reads their values, now and earlier,
+// from the rings that keep them. The running states (sum, ema, sma, and the means built on sum)
+// are carried from bar to bar in registers and kept in two slots per quantity, the bar's and the
+// previous bar's, chosen by the parity of the bar: a run starts from the slots of the bar before
+// it, and a forming bar evaluated again starts from the same previous values.
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <new>
-#include <vector>
 
-#include "calculator.h"
+#include "plan.h"
 
 namespace calculator {
+namespace {
 
-// A count is usable only when it is a finite number from 0 up to the capacity; anything else would
-// make the ring arithmetic meaningless (or a window loop endless), so such a call yields NaN.
-Window Calculator::windowOf(double N) const {
-  Window w;
-  w.N = N;
-  w.ok = w.N >= 0 && w.N <= static_cast<double>(capacity);
-  w.k = w.ok ? static_cast<int64_t>(w.N) : 0;
-  return w;
+inline bool isNaN(double v) { return v != v; }
+
+inline unsigned parity(int64_t bar) { return static_cast<unsigned>(bar) & 1u; }
+
+// Runs f for every bar and keeps what it gives.
+template <typename F>
+inline void forEachBar(const Instruction &in, int64_t first, int64_t last, F f) {
+  const RingRef out = in.out;
+  const RingRef store = in.store;
+  for (int64_t bar = first; bar <= last; ++bar) {
+    const double v = f(bar);
+    out[bar] = v;
+    store[bar] = v;
+  }
 }
 
-inline Window Calculator::count(Expression *n) { return windowOf(evalLeaf(n)); }
+template <typename F>
+inline void binary(const Instruction &in, int64_t first, int64_t last, F f) {
+  const RingRef a = in.a;
+  const RingRef b = in.b;
+  forEachBar(in, first, last, [=](int64_t bar) { return f(a[bar], b[bar]); });
+}
 
-// Visits x 1, 2, ..., last bars back (last <= index, last < capacity) in that order. A ring is read
-// as its two contiguous stretches, so the loops carry no wrap-around test.
-template <typename Visit>
-void Calculator::forEachBack(Expression *x, int64_t last, Visit &&visit) {
-  const double *h = history(x);
-  if (!h) {
-    for (int64_t j = 1; j <= last; ++j) visit(getExpVal(x, j));
+// The window of a call at a bar: fixed when its count is a constant.
+template <bool PerBar>
+inline Window windowAt(const Instruction &in, const RingRef &count, int64_t bar, int64_t capacity) {
+  if constexpr (PerBar) {
+    return windowOf(count[bar], capacity);
+  } else {
+    return in.window;
+  }
+}
+
+// The value of x n bars back (n >= 1): NaN for a bar not fed yet or no longer held.
+inline double back(const RingRef &x, int64_t n, int64_t bar, int64_t capacity) {
+  if (bar < n || n >= capacity) return kNaN;
+  return x[bar - n];
+}
+
+// One bar of a running total of x over the window, missing values counting as 0, and of the count
+// of missing values in it. On entry total and missing hold the previous bar's; a NaN total (an
+// unusable count before) starts the total again from x.
+inline void addBar(const Window &w, const RingRef &x, int64_t bar, int64_t capacity, double &total,
+                   double &missing) {
+  // A window as long as the ring has lost its oldest value by the time it would be taken out.
+  if (!w.ok || (w.k >= capacity && bar >= w.k)) {
+    total = kNaN;
+    missing = 0;
     return;
   }
-  const int64_t beforeWrap = std::min(last, current_);
-  for (int64_t j = 1; j <= beforeWrap; ++j) visit(h[current_ - j]);
-  for (int64_t j = beforeWrap + 1; j <= last; ++j) visit(h[current_ - j + capacity]);
+  double t = x[bar];
+  double m = 0;
+  if (isNaN(t)) {
+    t = 0;
+    m = 1;
+  }
+  if (bar > 0 && !isNaN(total)) {
+    t += total;
+    m += missing;
+  }
+  if (bar >= w.k && w.k != 0) {
+    const double old = x[bar - w.k];
+    if (!isNaN(old)) {
+      t -= old;
+    } else {
+      m -= 1;
+    }
+  }
+  total = t;
+  missing = m;
 }
 
-// What a built-in knows of its first argument x and its count when compiled: nothing; that x is a
-// series with a ring; or, besides, that the count is a constant window from 1 to below the
-// capacity, which leaves none of the count's special cases to test per bar.
-enum class Shape : uint8_t { General, Series, SeriesWindow };
+// Runs f(bar, window, total, missing) for every bar after updating the running total and the count
+// of missing values in the window, kept in state slots 0-1 and 2-3.
+template <bool PerBar, typename F>
+inline void runningTotals(const Instruction &in, int64_t first, int64_t last, int64_t capacity, F f) {
+  const RingRef x = in.a;
+  const RingRef count = in.b;
+  double *s = in.state;
+  double total = first > 0 ? s[parity(first - 1)] : 0;
+  double missing = first > 0 ? s[2 + parity(first - 1)] : 0;
+  forEachBar(in, first, last, [&](int64_t bar) {
+    const Window w = windowAt<PerBar>(in, count, bar, capacity);
+    addBar(w, x, bar, capacity, total, missing);
+    s[parity(bar)] = total;
+    s[2 + parity(bar)] = missing;
+    return f(bar, w, total, missing);
+  });
+}
 
-struct Builtins {
-  static CallExpression *call(Calculator &c, Expression *e) {
-    auto *self = static_cast<CallExpression *>(e);
-    c.function = self;
-    return self;
-  }
+// Whether a mean over the window exists: a usable count, enough bars, and no value missing.
+inline bool hasMean(const Window &w, int64_t bar, double missing) {
+  return w.ok && bar >= w.k - 1 && missing == 0;
+}
 
-  // Argument i now, not kept.
-  static double value(Calculator &c, CallExpression *self, size_t i) {
-    return self->fixed[i] ? self->fixedValue[i] : c.evalLeaf(self->argv[i]);
-  }
-
-  template <Shape X = Shape::General>
-  static Window count(Calculator &c, CallExpression *self) {
-    if constexpr (X == Shape::SeriesWindow) {
-      return Window{true, self->fixedWindow.N, self->fixedWindow.k};
-    } else {
-      return self->fixed[1] ? self->fixedWindow : c.count(self->argv[1]);
-    }
-  }
-
-  // x now, kept (saveEval); a series is read in place.
-  template <Shape X>
-  static double keep(Calculator &c, Expression *x) {
-    if constexpr (X != Shape::General) {
-      return static_cast<Variable *>(x)->values[c.current_];
-    } else {
-      return c.saveEval(x);
-    }
-  }
-
-  // x n bars back, n >= 1 (getExpVal).
-  template <Shape X>
-  static double back(Calculator &c, Expression *x, int64_t n) {
-    if constexpr (X == Shape::SeriesWindow) {
-      if (c.index < n) return kNaN;
-      return static_cast<Variable *>(x)->values[c.slotBack(n)];
-    } else if constexpr (X == Shape::Series) {
-      if (c.index < n || n >= c.capacity) return kNaN;
-      return static_cast<Variable *>(x)->values[c.slotBack(n)];
-    } else {
-      return c.getExpVal(x, n);
-    }
-  }
-
-  // The state ring; a compiled stateful call got it while parsing.
-  template <Shape X = Shape::General>
-  static double *stateOf(Calculator &c, CallExpression *self) {
-    if constexpr (X == Shape::General) {
-      if (!self->state.values && !self->state.ensureRing(c)) return nullptr;
-    }
-    return self->state.values;
-  }
-
-  // The running total of sum on the state of the call self; v is x now.
-  template <Shape X>
-  static double runSum(Calculator &c, CallExpression *self, Expression *x, double v, const Window &w) {
-    double *S = stateOf<X>(c, self);
-    if (!S) return kNaN;
-    if constexpr (X != Shape::SeriesWindow) {
-      // A window as long as the ring has lost its oldest value by the time it would be taken out.
-      if (!w.ok || (w.k >= c.capacity && c.index >= w.k)) {
-        S[c.current_] = kNaN;
-        return kNaN;
+template <bool PerBar, bool Highest>
+inline void extreme(const Instruction &in, int64_t first, int64_t last, int64_t capacity) {
+  const RingRef x = in.a;
+  const RingRef count = in.b;
+  forEachBar(in, first, last, [&](int64_t bar) {
+    const Window w = windowAt<PerBar>(in, count, bar, capacity);
+    if (!w.ok) return kNaN;
+    double r = x[bar];
+    const int64_t furthest = std::min({w.k - 1, bar, capacity - 1});
+    // A NaN now stays NaN; earlier NaN values are passed over.
+    for (int64_t j = 1; j <= furthest; ++j) {
+      const double v = x[bar - j];
+      if constexpr (Highest) {
+        r = r < v ? v : r;
+      } else {
+        r = r > v ? v : r;
       }
-    }
-    if (std::isnan(v)) v = 0;
-    if (c.index > 0) {
-      const double previous = S[c.previous_];
-      if (!std::isnan(previous)) v += previous;
-    }
-    if (c.index >= w.k && (X == Shape::SeriesWindow || w.k != 0)) {
-      const double old = back<X>(c, x, w.k);
-      if (!std::isnan(old)) v -= old;
-    }
-    S[c.current_] = v;
-    return v;
-  }
-
-  static double builtinIf(Calculator &c, Expression *e) {
-    CallExpression *self = call(c, e);
-    return value(c, self, 0) > 0 ? value(c, self, 1) : value(c, self, 2);
-  }
-
-  static double cross(Calculator &c, Expression *e) {
-    CallExpression *self = call(c, e);
-    if (c.index == 0) return 0;
-    Expression *a = self->argv[0];
-    Expression *b = self->argv[1];
-    const double pa = c.getExpVal(a, 1);
-    const double ca = c.saveEval(a);
-    const double pb = c.getExpVal(b, 1);
-    const double cb = c.saveEval(b);
-    return (pa < pb && ca > cb) ? 1 : 0;
-  }
-
-  static double abs(Calculator &c, Expression *e) { return std::fabs(value(c, call(c, e), 0)); }
-
-  static double max(Calculator &c, Expression *e) {
-    CallExpression *self = call(c, e);
-    const double a = value(c, self, 0);
-    const double b = value(c, self, 1);
-    if (std::isinf(a) && a > 0) return a;
-    if (std::isinf(b) && b > 0) return b;
-    if (std::isnan(a) || std::isnan(b)) return kNaN;
-    if (a == 0 && b == 0) return std::signbit(a) ? b : a;
-    return a > b ? a : b;
-  }
-
-  template <Shape X>
-  static double ref(Calculator &c, Expression *e) {
-    CallExpression *self = call(c, e);
-    Expression *x = self->argv[0];
-    const double now = keep<X>(c, x);
-    const Window w = count<X>(c, self);
-    if (!w.ok) return kNaN;
-    if constexpr (X != Shape::General) {
-      return w.k == 0 ? now : back<X>(c, x, w.k);
-    } else {
-      return c.getExpVal(x, w.k);
-    }
-  }
-
-  template <Shape X>
-  static double sum(Calculator &c, Expression *e) {
-    CallExpression *self = call(c, e);
-    Expression *x = self->argv[0];
-    const double v = keep<X>(c, x);
-    return runSum<X>(c, self, x, v, count<X>(c, self));
-  }
-
-  template <Shape X>
-  static double ma(Calculator &c, Expression *e) {
-    CallExpression *self = call(c, e);
-    Expression *x = self->argv[0];
-    const double v = keep<X>(c, x);
-    const Window w = count<X>(c, self);
-    const double s = runSum<X>(c, self, x, v, w);
-    if (!w.ok || c.index < w.k - 1) return kNaN;
-    return s / w.N;
-  }
-
-  template <Shape X>
-  static double ema(Calculator &c, Expression *e) {
-    CallExpression *self = call(c, e);
-    double v = X == Shape::General ? value(c, self, 0) : static_cast<Variable *>(self->argv[0])->values[c.current_];
-    const double N = X == Shape::SeriesWindow ? self->fixedValue[1] : value(c, self, 1);
-    double *S = stateOf<X>(c, self);
-    if (!S) return kNaN;
-    if (c.index > 0) v = (v + v) / (1 + N) + ((N - 1) * S[c.previous_]) / (1 + N);
-    S[c.current_] = v;
-    return v;
-  }
-
-  template <Shape X>
-  static double sma(Calculator &c, Expression *e) {
-    CallExpression *self = call(c, e);
-    double *S = stateOf<X>(c, self);
-    if (!S) return kNaN;
-    const Window w = count<X>(c, self);
-    if (!w.ok) {
-      S[c.current_] = kNaN;
-      return kNaN;
-    }
-    double a = w.N;
-    // Rounds of shortening below; a whole count of bars less one, known for a constant count.
-    int64_t rounds = w.k - 1;
-    if (a - 1 > static_cast<double>(c.index)) {
-      a = static_cast<double>(c.index + 1);
-      rounds = c.index;
-    } else if constexpr (X != Shape::SeriesWindow) {
-      rounds = static_cast<int64_t>(a) - 1;
-    }
-    // The first bar reads no earlier result, as on a fresh calculator, even after a reset left
-    // the previous run's values in the ring.
-    double previous = c.index == 0 ? 0.0 : S[c.previous_];
-    // Every round of shortening looks at the same previous result, so it shortens all at once.
-    if (rounds > 0 && std::isnan(previous)) a -= static_cast<double>(rounds);
-    const double M = value(c, self, 2);
-    const double v = keep<X>(c, self->argv[0]);
-    if (std::isnan(previous)) previous = v;
-    const double result = (previous * (a - M) + v * M) / a;
-    S[c.current_] = result;
-    return result;
-  }
-
-  template <Shape X, bool Highest>
-  static double extreme(Calculator &c, Expression *e) {
-    CallExpression *self = call(c, e);
-    Expression *x = self->argv[0];
-    double r = keep<X>(c, x);
-    const Window w = count<X>(c, self);
-    if (!w.ok) return kNaN;
-    const int64_t last = std::min({w.k - 1, c.index, c.capacity - 1});
-    if constexpr (Highest) {
-      c.forEachBack(x, last, [&r](double v) { r = r < v ? v : r; });
-    } else {
-      c.forEachBack(x, last, [&r](double v) { r = r > v ? v : r; });
     }
     return r;
-  }
-
-  // The start shared by std and avedev: x now and the mean of its window, through the running
-  // total on this call's state; false while the window is not full or the count is unusable.
-  template <Shape X>
-  static bool windowMean(Calculator &c, CallExpression *self, double &now, double &mean, Window &w) {
-    Expression *x = self->argv[0];
-    now = keep<X>(c, x);
-    w = count<X>(c, self);
-    const double s = runSum<X>(c, self, x, now, w);
-    if (!w.ok || c.index < w.k - 1) return false;
-    mean = s / w.N;
-    return true;
-  }
-
-  template <Shape X>
-  static double std(Calculator &c, Expression *e) {
-    CallExpression *self = call(c, e);
-    double now, m;
-    Window w;
-    if (!windowMean<X>(c, self, now, m, w)) return kNaN;
-    double d = (now - m) * (now - m);
-    c.forEachBack(self->argv[0], w.k - 1, [&d, m](double v) { d = (v - m) * (v - m) + d; });
-    return std::sqrt(d / w.N);
-  }
-
-  template <Shape X>
-  static double aveDev(Calculator &c, Expression *e) {
-    CallExpression *self = call(c, e);
-    double now, mean;
-    Window w;
-    if (!windowMean<X>(c, self, now, mean, w)) return kNaN;
-    double d = std::fabs(now - mean);
-    c.forEachBack(self->argv[0], w.k - 1, [&d, mean](double v) { d = std::fabs(v - mean) + d; });
-    return d / w.N;
-  }
-};
-
-double Calculator::builtinIf(const ArgumentList &) { return Builtins::builtinIf(*this, function); }
-double Calculator::builtinCross(const ArgumentList &) { return Builtins::cross(*this, function); }
-double Calculator::builtinAbs(const ArgumentList &) { return Builtins::abs(*this, function); }
-double Calculator::builtinMax(const ArgumentList &) { return Builtins::max(*this, function); }
-double Calculator::buildinRef(const ArgumentList &) { return Builtins::ref<Shape::General>(*this, function); }
-double Calculator::builtinSum(const ArgumentList &) { return Builtins::sum<Shape::General>(*this, function); }
-double Calculator::builtinMA(const ArgumentList &) { return Builtins::ma<Shape::General>(*this, function); }
-double Calculator::builtinEMA(const ArgumentList &) { return Builtins::ema<Shape::General>(*this, function); }
-double Calculator::builtinSMA(const ArgumentList &) { return Builtins::sma<Shape::General>(*this, function); }
-double Calculator::builtinHHV(const ArgumentList &) {
-  return Builtins::extreme<Shape::General, true>(*this, function);
-}
-double Calculator::builtinLLV(const ArgumentList &) {
-  return Builtins::extreme<Shape::General, false>(*this, function);
-}
-double Calculator::builtinStd(const ArgumentList &) { return Builtins::std<Shape::General>(*this, function); }
-double Calculator::builtinAveDev(const ArgumentList &) { return Builtins::aveDev<Shape::General>(*this, function); }
-
-namespace {
-
-double numberValue(Calculator &, Expression *e) { return static_cast<NumberExpression *>(e)->Value; }
-double seriesValue(Calculator &c, Expression *e) {
-  const double *values = static_cast<Variable *>(e)->values;
-  return values ? values[c.newestSlot()] : kNaN;
-}
-double noValue(Calculator &, Expression *) { return kNaN; }
-double constantValue(Calculator &, Expression *e) { return e->constant; }
-double negation(Calculator &c, Expression *e) { return -c.evalLeaf(static_cast<UnaryExpression *>(e)->Operand); }
-
-template <BinaryOp Op>
-double binary(Calculator &c, Expression *e) {
-  auto *b = static_cast<BinaryExpression *>(e);
-  const double l = c.evalLeaf(b->Left);
-  const double r = c.evalLeaf(b->Right);
-  return applyBinary(Op, l, r);
+  });
 }
 
-// Where a binary operand's value comes from: a series' ring, a constant, or its own node.
-enum class Operand : uint8_t { Series, Constant, Node };
-
-template <Operand O>
-double operand(Calculator &c, Expression *e) {
-  if constexpr (O == Operand::Series) {
-    return static_cast<Variable *>(e)->values[c.newestSlot()];
-  } else if constexpr (O == Operand::Constant) {
-    return e->constant;
-  } else {
-    return e->fn(c, e);
-  }
-}
-
-template <BinaryOp Op, Operand L, Operand R>
-double shapedBinary(Calculator &c, Expression *e) {
-  auto *b = static_cast<BinaryExpression *>(e);
-  const double l = operand<L>(c, b->Left);
-  const double r = operand<R>(c, b->Right);
-  return applyBinary(Op, l, r);
-}
-
-// The arithmetic operators, which carry most of the per-bar work, read their operands in place.
-template <BinaryOp Op>
-EvalFn arithmetic(Operand l, Operand r) {
-  using enum Operand;
-  static constexpr EvalFn kTable[3][3] = {
-      {&shapedBinary<Op, Series, Series>, &shapedBinary<Op, Series, Constant>, &shapedBinary<Op, Series, Node>},
-      {&shapedBinary<Op, Constant, Series>, &shapedBinary<Op, Constant, Constant>, &shapedBinary<Op, Constant, Node>},
-      {&shapedBinary<Op, Node, Series>, &shapedBinary<Op, Node, Constant>, &shapedBinary<Op, Node, Node>},
-  };
-  return kTable[static_cast<size_t>(l)][static_cast<size_t>(r)];
-}
-
-constexpr EvalFn kBinary[] = {
-    &binary<BinaryOp::Add>, &binary<BinaryOp::Sub>, &binary<BinaryOp::Mul>, &binary<BinaryOp::Div>,
-    &binary<BinaryOp::Eq>,  &binary<BinaryOp::Ne>,  &binary<BinaryOp::Lt>,  &binary<BinaryOp::Le>,
-    &binary<BinaryOp::Gt>,  &binary<BinaryOp::Ge>,  &binary<BinaryOp::And>, &binary<BinaryOp::Or>,
-    &binary<BinaryOp::Unknown>,
-};
-
-// The value of a node that reads no bar and keeps nothing when evaluated.
-bool constantOf(const Expression *e, double &v) {
-  switch (e->kind) {
-    case ExpressionKind::Number: v = static_cast<const NumberExpression *>(e)->Value; return true;
-    case ExpressionKind::NoValue: v = kNaN; return true;
-    case ExpressionKind::Unary:
-    case ExpressionKind::Binary:
-      if (e->fn != &constantValue) return false;
-      v = e->constant;
-      return true;
-    default: return false;
-  }
-}
-
-bool isSeries(const Expression *e) {
-  return e->kind == ExpressionKind::Variable && static_cast<const Variable *>(e)->values;
-}
-
-Operand operandOf(const Expression *e) {
-  double v;
-  if (isSeries(e)) return Operand::Series;
-  return constantOf(e, v) ? Operand::Constant : Operand::Node;
-}
-
-template <EvalFn General, EvalFn Series, EvalFn SeriesWindow>
-EvalFn byShape(Shape shape) {
-  return shape == Shape::General ? General : shape == Shape::Series ? Series : SeriesWindow;
-}
-
-}  // namespace
-
-void Calculator::compileExpression(Expression *e) {
-  double a = 0, b = 0;
-  switch (e->kind) {
-    case ExpressionKind::Number:
-      e->fn = &numberValue;
-      e->constant = static_cast<NumberExpression *>(e)->Value;
-      return;
-    case ExpressionKind::Variable: e->fn = &seriesValue; return;
-    case ExpressionKind::NoValue:
-      e->fn = &noValue;
-      e->constant = kNaN;
-      return;
-    case ExpressionKind::Unary: {
-      auto *u = static_cast<UnaryExpression *>(e);
-      compileExpression(u->Operand);
-      if (constantOf(u->Operand, a)) {
-        e->constant = -a;
-        e->fn = &constantValue;
-      } else {
-        e->fn = &negation;
+template <bool PerBar, bool Squared>
+inline void deviation(const Instruction &in, int64_t first, int64_t last, int64_t capacity) {
+  const RingRef x = in.a;
+  runningTotals<PerBar>(in, first, last, capacity, [&](int64_t bar, const Window &w, double total, double missing) {
+    if (!hasMean(w, bar, missing)) return kNaN;
+    const double m = total / w.n;
+    const double now = x[bar];
+    if constexpr (Squared) {
+      double d = (now - m) * (now - m);
+      for (int64_t j = 1; j <= w.k - 1; ++j) {
+        const double v = x[bar - j];
+        d = (v - m) * (v - m) + d;
       }
-      return;
+      return std::sqrt(d / w.n);
+    } else {
+      double d = std::fabs(now - m);
+      for (int64_t j = 1; j <= w.k - 1; ++j) d = std::fabs(x[bar - j] - m) + d;
+      return d / w.n;
     }
-    case ExpressionKind::Binary: {
-      auto *bin = static_cast<BinaryExpression *>(e);
-      compileExpression(bin->Left);
-      compileExpression(bin->Right);
-      if (constantOf(bin->Left, a) && constantOf(bin->Right, b)) {
-        e->constant = applyBinary(bin->op, a, b);
-        e->fn = &constantValue;
-      } else {
-        const Operand l = operandOf(bin->Left);
-        const Operand r = operandOf(bin->Right);
-        switch (bin->op) {
-          case BinaryOp::Add: e->fn = arithmetic<BinaryOp::Add>(l, r); break;
-          case BinaryOp::Sub: e->fn = arithmetic<BinaryOp::Sub>(l, r); break;
-          case BinaryOp::Mul: e->fn = arithmetic<BinaryOp::Mul>(l, r); break;
-          case BinaryOp::Div: e->fn = arithmetic<BinaryOp::Div>(l, r); break;
-          default: e->fn = kBinary[static_cast<size_t>(bin->op)];
-        }
+  });
+}
+
+template <bool PerBar>
+inline void sum(const Instruction &in, int64_t first, int64_t last, int64_t capacity) {
+  runningTotals<PerBar>(in, first, last, capacity, [](int64_t, const Window &, double total, double) { return total; });
+}
+
+template <bool PerBar>
+inline void ma(const Instruction &in, int64_t first, int64_t last, int64_t capacity) {
+  runningTotals<PerBar>(in, first, last, capacity, [](int64_t bar, const Window &w, double total, double missing) {
+    return hasMean(w, bar, missing) ? total / w.n : kNaN;
+  });
+}
+
+inline void ema(const Instruction &in, int64_t first, int64_t last) {
+  const RingRef x = in.a;
+  const RingRef count = in.b;
+  double *s = in.state;
+  double previous = first > 0 ? s[parity(first - 1)] : 0;
+  forEachBar(in, first, last, [&](int64_t bar) {
+    const double n = count[bar];
+    double v = x[bar];
+    if (isNaN(n)) {
+      v = kNaN;
+    } else if (bar > 0 && !isNaN(previous)) {
+      // After a missing value the average starts again from x, as it does at the first bar.
+      v = (v + v) / (1 + n) + ((n - 1) * previous) / (1 + n);
+    }
+    previous = v;
+    s[parity(bar)] = v;
+    return v;
+  });
+}
+
+template <bool PerBar>
+inline void sma(const Instruction &in, int64_t first, int64_t last, int64_t capacity) {
+  const RingRef x = in.a;
+  const RingRef count = in.b;
+  const RingRef weight = in.c;
+  double *s = in.state;
+  double previous = first > 0 ? s[parity(first - 1)] : 0;
+  forEachBar(in, first, last, [&](int64_t bar) {
+    const Window w = windowAt<PerBar>(in, count, bar, capacity);
+    double result = kNaN;
+    if (w.ok) {
+      double a = w.n;
+      // Rounds of shortening below: a whole count of bars less one.
+      int64_t rounds = w.k - 1;
+      if (a - 1 > static_cast<double>(bar)) {
+        a = static_cast<double>(bar + 1);
+        rounds = bar;
       }
-      return;
+      const double v = x[bar];
+      // At the first bar the previous value is x itself: there is none, and a fresh state's zero
+      // would pull the average toward 0.
+      double p = bar == 0 ? v : previous;
+      // Every round of shortening looks at the same previous result, so it shortens all at once.
+      if (rounds > 0 && isNaN(p)) a -= static_cast<double>(rounds);
+      if (isNaN(p)) p = v;
+      const double m = weight[bar];
+      // Fewer bars than the weight would give the previous value a negative weight.
+      if (a < m) a = m;
+      result = (p * (a - m) + v * m) / a;
     }
-    case ExpressionKind::Call: break;
-  }
-  auto *self = static_cast<CallExpression *>(e);
-  for (Expression *arg : self->Arguments) compileExpression(arg);
-  for (size_t i = 0; i < 3; ++i) self->fixed[i] = constantOf(self->argv[i], self->fixedValue[i]);
-  if (self->fixed[1]) self->fixedWindow = windowOf(self->fixedValue[1]);
-  const Shape shape = !isSeries(self->argv[0]) ? Shape::General
-                      : self->fixed[1] && self->fixedWindow.ok && self->fixedWindow.k >= 1 &&
-                              self->fixedWindow.k < capacity
-                          ? Shape::SeriesWindow
-                          : Shape::Series;
-  const Builtin f = self->function;
-  bool stateful = true;
-  if (f == &Calculator::builtinSum) {
-    e->fn = byShape<&Builtins::sum<Shape::General>, &Builtins::sum<Shape::Series>,
-                     &Builtins::sum<Shape::SeriesWindow>>(shape);
-  } else if (f == &Calculator::builtinMA) {
-    e->fn = byShape<&Builtins::ma<Shape::General>, &Builtins::ma<Shape::Series>,
-                     &Builtins::ma<Shape::SeriesWindow>>(shape);
-  } else if (f == &Calculator::builtinEMA) {
-    e->fn = byShape<&Builtins::ema<Shape::General>, &Builtins::ema<Shape::Series>,
-                     &Builtins::ema<Shape::SeriesWindow>>(shape);
-  } else if (f == &Calculator::builtinSMA) {
-    e->fn = byShape<&Builtins::sma<Shape::General>, &Builtins::sma<Shape::Series>,
-                     &Builtins::sma<Shape::SeriesWindow>>(shape);
-  } else if (f == &Calculator::builtinStd) {
-    e->fn = byShape<&Builtins::std<Shape::General>, &Builtins::std<Shape::Series>,
-                     &Builtins::std<Shape::SeriesWindow>>(shape);
-  } else if (f == &Calculator::builtinAveDev) {
-    e->fn = byShape<&Builtins::aveDev<Shape::General>, &Builtins::aveDev<Shape::Series>,
-                     &Builtins::aveDev<Shape::SeriesWindow>>(shape);
-  } else {
-    stateful = false;
-    if (f == &Calculator::builtinIf) {
-      e->fn = &Builtins::builtinIf;
-    } else if (f == &Calculator::builtinCross) {
-      e->fn = &Builtins::cross;
-    } else if (f == &Calculator::builtinAbs) {
-      e->fn = &Builtins::abs;
-    } else if (f == &Calculator::builtinMax) {
-      e->fn = &Builtins::max;
-    } else if (f == &Calculator::buildinRef) {
-      e->fn = byShape<&Builtins::ref<Shape::General>, &Builtins::ref<Shape::Series>,
-                     &Builtins::ref<Shape::SeriesWindow>>(shape);
-    } else if (f == &Calculator::builtinHHV) {
-      e->fn = byShape<&Builtins::extreme<Shape::General, true>, &Builtins::extreme<Shape::Series, true>,
-                       &Builtins::extreme<Shape::SeriesWindow, true>>(shape);
-    } else if (f == &Calculator::builtinLLV) {
-      e->fn = byShape<&Builtins::extreme<Shape::General, false>, &Builtins::extreme<Shape::Series, false>,
-                       &Builtins::extreme<Shape::SeriesWindow, false>>(shape);
-    }
-  }
-  // The state is taken now rather than in the middle of a bar, where running out of memory could
-  // only be answered with NaN.
-  if (stateful && !self->state.ensureRing(*this)) throw std::bad_alloc();
+    previous = result;
+    s[parity(bar)] = result;
+    return result;
+  });
 }
 
-namespace {
-
-double recordValue(Calculator &c, Expression *e) {
-  auto *self = static_cast<CallExpression *>(e);
-  return self->latest = self->recorded(c, e);
+inline double maxOf(double a, double b) {
+  if (std::isinf(a) && a > 0) return a;
+  if (std::isinf(b) && b > 0) return b;
+  if (isNaN(a) || isNaN(b)) return kNaN;
+  if (a == 0 && b == 0) return std::signbit(a) ? b : a;
+  return a > b ? a : b;
 }
 
-double sharedValue(Calculator &, Expression *e) { return static_cast<CallExpression *>(e)->sameAs->latest; }
-
-// Calls evaluated on every bar, in evaluation order: those reached from the statement's value
-// through operators only. Arguments of calls are left out, since a call may skip them (the
-// branches of if, the arguments of cross at the first bar).
-void unconditionalCalls(Expression *e, std::vector<CallExpression *> &out) {
-  switch (e->kind) {
-    case ExpressionKind::Unary: unconditionalCalls(static_cast<UnaryExpression *>(e)->Operand, out); break;
-    case ExpressionKind::Binary:
-      unconditionalCalls(static_cast<BinaryExpression *>(e)->Left, out);
-      unconditionalCalls(static_cast<BinaryExpression *>(e)->Right, out);
+template <bool PerBar>
+void windowed(const Instruction &in, int64_t first, int64_t last, int64_t capacity) {
+  switch (in.op) {
+    case Op::Ref: {
+      const RingRef x = in.a;
+      const RingRef count = in.b;
+      forEachBar(in, first, last, [&](int64_t bar) {
+        const Window w = windowAt<PerBar>(in, count, bar, capacity);
+        if (!w.ok) return kNaN;
+        return w.k == 0 ? x[bar] : back(x, w.k, bar, capacity);
+      });
       break;
-    case ExpressionKind::Call: out.push_back(static_cast<CallExpression *>(e)); break;
+    }
+    case Op::Sum: sum<PerBar>(in, first, last, capacity); break;
+    case Op::Ma: ma<PerBar>(in, first, last, capacity); break;
+    case Op::Sma: sma<PerBar>(in, first, last, capacity); break;
+    case Op::Hhv: extreme<PerBar, true>(in, first, last, capacity); break;
+    case Op::Llv: extreme<PerBar, false>(in, first, last, capacity); break;
+    case Op::Std: deviation<PerBar, true>(in, first, last, capacity); break;
+    case Op::AveDev: deviation<PerBar, false>(in, first, last, capacity); break;
     default: break;
   }
 }
 
-// Arguments that are series or constants only, so that a call's value depends on nothing but
-// them, the bar and its own state.
-bool leafArguments(const CallExpression *call) {
-  double v;
-  for (const Expression *a : call->Arguments)
-    if (!isSeries(a) && !constantOf(a, v)) return false;
-  return true;
-}
-
-bool sameArguments(const CallExpression *a, const CallExpression *b) {
-  if (a->function != b->function || a->Arguments.size() != b->Arguments.size()) return false;
-  for (size_t i = 0; i < a->Arguments.size(); ++i) {
-    const Expression *x = a->Arguments[i];
-    const Expression *y = b->Arguments[i];
-    double vx, vy;
-    if (isSeries(x) || isSeries(y)) {
-      if (x != y) return false;
-    } else if (!constantOf(x, vx) || !constantOf(y, vy) || std::memcmp(&vx, &vy, sizeof vx) != 0) {
-      return false;
+void runInstruction(const Instruction &in, int64_t first, int64_t last, int64_t capacity) {
+  switch (in.op) {
+    case Op::Copy: {
+      const RingRef a = in.a;
+      forEachBar(in, first, last, [=](int64_t bar) { return a[bar]; });
+      break;
     }
+    case Op::Neg: {
+      const RingRef a = in.a;
+      forEachBar(in, first, last, [=](int64_t bar) { return -a[bar]; });
+      break;
+    }
+    case Op::Add: binary(in, first, last, [](double a, double b) { return a + b; }); break;
+    case Op::Sub: binary(in, first, last, [](double a, double b) { return a - b; }); break;
+    case Op::Mul: binary(in, first, last, [](double a, double b) { return a * b; }); break;
+    case Op::Div: binary(in, first, last, [](double a, double b) { return a / b; }); break;
+    case Op::Eq: binary(in, first, last, [](double a, double b) { return a == b ? 1.0 : 0.0; }); break;
+    case Op::Ne: binary(in, first, last, [](double a, double b) { return a != b ? 1.0 : 0.0; }); break;
+    case Op::Lt: binary(in, first, last, [](double a, double b) { return a < b ? 1.0 : 0.0; }); break;
+    case Op::Le: binary(in, first, last, [](double a, double b) { return a <= b ? 1.0 : 0.0; }); break;
+    case Op::Gt: binary(in, first, last, [](double a, double b) { return a > b ? 1.0 : 0.0; }); break;
+    case Op::Ge: binary(in, first, last, [](double a, double b) { return a >= b ? 1.0 : 0.0; }); break;
+    case Op::And: binary(in, first, last, [](double a, double b) { return (a > 0 && b > 0) ? 1.0 : 0.0; }); break;
+    case Op::Or: binary(in, first, last, [](double a, double b) { return (a > 0 || b > 0) ? 1.0 : 0.0; }); break;
+    case Op::If: {
+      // Both branches have run; only the chosen one's value counts.
+      const RingRef condition = in.a, then = in.b, otherwise = in.c;
+      forEachBar(in, first, last, [=](int64_t bar) { return condition[bar] > 0 ? then[bar] : otherwise[bar]; });
+      break;
+    }
+    case Op::Cross: {
+      // The arguments have run at the first bar too, so the second bar compares with real values.
+      const RingRef a = in.a, b = in.b;
+      forEachBar(in, first, last, [=](int64_t bar) {
+        if (bar == 0) return 0.0;
+        const double pa = back(a, 1, bar, capacity);
+        const double pb = back(b, 1, bar, capacity);
+        return (pa < pb && a[bar] > b[bar]) ? 1.0 : 0.0;
+      });
+      break;
+    }
+    case Op::Abs: {
+      const RingRef a = in.a;
+      forEachBar(in, first, last, [=](int64_t bar) { return std::fabs(a[bar]); });
+      break;
+    }
+    case Op::Max: binary(in, first, last, maxOf); break;
+    case Op::Ema: ema(in, first, last); break;
+    case Op::Ref:
+    case Op::Sum:
+    case Op::Ma:
+    case Op::Sma:
+    case Op::Hhv:
+    case Op::Llv:
+    case Op::Std:
+    case Op::AveDev:
+      if (in.countPerBar) {
+        windowed<true>(in, first, last, capacity);
+      } else {
+        windowed<false>(in, first, last, capacity);
+      }
+      break;
   }
-  return true;
 }
 
 }  // namespace
 
-void Calculator::shareRepeatedCalls(AST &ast) {
-  struct Seen {
-    CallExpression *call;
-    size_t statement;
-  };
-  std::vector<Seen> seen;
-  std::vector<CallExpression *> calls;
-  for (size_t s = 0; s < ast.statements.size(); ++s) {
-    calls.clear();
-    unconditionalCalls(ast.statements[s].Right, calls);
-    for (CallExpression *call : calls) {
-      if (!leafArguments(call)) continue;
-      // Both calls run on every bar from the same first bar on, so their states never differ; the
-      // series they read must not be assigned between the two.
-      const auto first = std::find_if(seen.begin(), seen.end(), [&](const Seen &earlier) {
-        if (!sameArguments(earlier.call, call)) return false;
-        for (size_t between = earlier.statement; between < s; ++between)
-          for (const Expression *a : call->Arguments)
-            if (a == ast.statements[between].Left) return false;
-        return true;
-      });
-      if (first == seen.end()) {
-        seen.push_back(Seen{call, s});
-        continue;
-      }
-      CallExpression *earlier = first->call;
-      if (!earlier->recorded) {
-        earlier->recorded = earlier->fn;
-        earlier->fn = &recordValue;
-      }
-      call->sameAs = earlier;
-      call->fn = &sharedValue;
-    }
-  }
-}
-
-void Calculator::compile(AST &ast) {
-  for (const AssignmentStatement &st : ast.statements) compileExpression(st.Right);
-  shareRepeatedCalls(ast);
+void run(const Instruction *begin, const Instruction *end, int64_t first, int64_t last, int64_t capacity) {
+  for (const Instruction *in = begin; in != end; ++in) runInstruction(*in, first, last, capacity);
 }
 
 }  // namespace calculator
