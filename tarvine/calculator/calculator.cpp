@@ -124,9 +124,24 @@ ParseResult Calculator::parse(std::string_view source) {
   return result;
 }
 
+void Calculator::rewrite(double open, double high, double low, double close, double vol, double time) {
+  // The forming bar as it was is evaluated first, so that it leaves what it would have left for
+  // the pass over its new values.
+  evaluateWaiting();
+  evaluated_ = index_ - 1;
+  store(open, high, low, close, vol, time);
+  if (index_ - evaluated_ >= longestRun_) evaluateWaiting();
+}
+
 void Calculator::calcWithPreVariables(double open, double high, double low, double close, double vol, double time,
                                       const std::vector<double> &extra) {
-  feed(open, high, low, close, vol, time);
+  if (index_ >= 0 && time != 0 && time == newestTime_) {
+    evaluateWaiting();
+    evaluated_ = index_ - 1;
+  } else {
+    ++index_;
+  }
+  store(open, high, low, close, vol, time);
   if (!extra.empty() && extra.size() == preVariables_.size())
     for (size_t i = 0; i < extra.size(); ++i)
       preVariables_[i]->ring()[static_cast<uint64_t>(index_) & preVariables_[i]->mask()] = extra[i];

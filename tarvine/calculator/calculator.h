@@ -68,8 +68,10 @@ class Calculator {
     std::unique_ptr<AST> ast;
     std::unique_ptr<Plan> plan;
   };
-  // Stores a bar's inputs; false when it rewrites the forming bar.
-  bool feed(double open, double high, double low, double close, double vol, double time);
+  // Stores the inputs of the newest bar.
+  void store(double open, double high, double low, double close, double vol, double time);
+  // Stores new inputs of the forming bar, to be evaluated again.
+  void rewrite(double open, double high, double low, double close, double vol, double time);
   void evaluateWaiting();
   // The longest run every formula allows.
   void updateLongestRun();
@@ -90,17 +92,7 @@ class Calculator {
   std::vector<Instruction> program_;
 };
 
-inline bool Calculator::feed(double open, double high, double low, double close, double vol, double time) {
-  // The same time again rewrites the forming bar; 0 or any other time (NaN included) starts one.
-  const bool rewrite = index_ >= 0 && time != 0 && time == newestTime_;
-  if (rewrite) {
-    // The forming bar as it was is evaluated first, so that it leaves what it would have left
-    // for the pass over its new values.
-    if (evaluated_ < index_) evaluateWaiting();
-    evaluated_ = index_ - 1;
-  } else {
-    ++index_;
-  }
+inline void Calculator::store(double open, double high, double low, double close, double vol, double time) {
   const uint64_t slot = static_cast<uint64_t>(index_) & inputMask_;
   inputRings_[InputSeries::Open][slot] = open;
   inputRings_[InputSeries::High][slot] = high;
@@ -109,11 +101,16 @@ inline bool Calculator::feed(double open, double high, double low, double close,
   inputRings_[InputSeries::Vol][slot] = vol;
   inputRings_[InputSeries::Time][slot] = time;
   newestTime_ = time;
-  return !rewrite;
 }
 
 inline void Calculator::calc(double open, double high, double low, double close, double vol, double time) {
-  feed(open, high, low, close, vol, time);
+  // The same time again rewrites the forming bar; 0 or any other time (NaN included) starts one.
+  if (index_ >= 0 && time != 0 && time == newestTime_) {
+    rewrite(open, high, low, close, vol, time);
+    return;
+  }
+  ++index_;
+  store(open, high, low, close, vol, time);
   if (index_ - evaluated_ >= longestRun_) evaluateWaiting();
 }
 

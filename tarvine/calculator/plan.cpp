@@ -103,12 +103,12 @@ double fold(BinaryOp op, double l, double r) {
   return kNaN;
 }
 
-// State slots an instruction keeps, two per quantity by bar parity: a running average, or a
-// running total with the count of missing values in its window.
+// State slots an instruction keeps: its running value and the count of missing values in its
+// window, two slots each by bar parity.
 size_t stateSlots(Op op) {
   switch (op) {
     case Op::Ema:
-    case Op::Sma: return 2;
+    case Op::Sma:
     case Op::Sum:
     case Op::Ma:
     case Op::Std:
@@ -359,7 +359,15 @@ Plan::Plan(const AST &ast, int64_t formula, int64_t capacity, const std::vector<
       nextState += slots;
     }
     in.out = ringOf[static_cast<size_t>(n.value)];
-    in.store = n.store ? RingRef{n.store->ring(), n.store->mask()} : sink;
+    if (n.store) {
+      const RingRef series{n.store->ring(), n.store->mask()};
+      // Values nobody reads go straight to the series.
+      if (values[static_cast<size_t>(n.value)].read) {
+        in.store = series;
+      } else {
+        in.out = series;
+      }
+    }
     instructions_.push_back(in);
   }
 }

@@ -78,8 +78,11 @@ struct Instruction {
   int64_t formula = -1;      // the formula slot the instruction belongs to
   // Operands; their rings also hold their earlier values for the built-ins that read them back.
   RingRef a, b, c;
-  RingRef out;    // this instruction's values, as later instructions read them (a sink if none does)
-  RingRef store;  // the series an assignment writes with them (a sink if none)
+  // This instruction's values: in its own ring as later instructions read them, or in the series
+  // an assignment writes with them when nothing reads them otherwise (a sink if neither).
+  RingRef out;
+  RingRef store;  // the series an assignment writes, when out is the instruction's own ring
+
   // Running state, two slots per quantity addressed by the parity of the bar, so that a forming bar
   // evaluated again starts from the same previous values.
   double *state = nullptr;
@@ -129,7 +132,7 @@ class Plan {
   int64_t longestRun_ = 1;
 };
 
-// Runs instructions for bars first to last (at most kMaxRun of them), in that order.
+// Runs instructions for bars first to last (at most kMaxRun of them), each over all the bars in turn.
 void run(const Instruction *begin, const Instruction *end, int64_t first, int64_t last, int64_t capacity);
 
 }  // namespace calculator

@@ -297,6 +297,9 @@ TEST(CompiledFormulaTest, MatchesAPlainWalkOverTheTree) {
       "e : close; close : open - 1; f : ref(close, 1) + close; g : hhv(high, 3); high : low;",
       "a := 0; a : ref(a, 1) + close; b : ma(a, 2); c : ref(b, 2) + ref(close, 2);",
       "x : ma(close, 3); c : cross(x, ref(x, 1)); y : ema(x, 2) - ema(ma(close, 3), 2);",
+      // Averages one after the other, each reading the one before or not.
+      "k : sma(close, 3, 1); d : sma(k, 3, 1); e : ema(d, 4); f : ema(close, 0 / 0); g : sma(close, open, 2);"
+      "h : ema(close, open);",
   };
   // A small ring wraps within the bars and allows short runs; a larger one allows longer runs.
   for (const int64_t capacity : {8, 64}) {
