@@ -305,6 +305,16 @@ void loop(const Instruction &in, int64_t first, int64_t last, int64_t capacity) 
   keep(in, last, carry);
 }
 
+// An instruction at one bar, its state in its slots: the newest bar fed and read at once.
+template <Op O, bool PerBar>
+void once(const Instruction &in, int64_t bar, int64_t capacity) {
+  Carry carry = carried(in, bar - 1);
+  const double v = step<O, PerBar>(in, bar, capacity, carry);
+  in.out[bar] = v;
+  if (in.store.data) in.store[bar] = v;
+  keep(in, bar, carry);
+}
+
 // Two instructions over bars first to last in step, bar by bar. The running averages of ema and
 // sma each wait for their previous bar's value through a multiplication and a division; one after
 // the other, two of them take twice that long per bar, in step the waits overlap.
@@ -384,6 +394,11 @@ inline void dispatch(const Instruction &in, F &&f) {
 }  // namespace
 
 void run(const Instruction *begin, const Instruction *end, int64_t first, int64_t last, int64_t capacity) {
+  if (first == last) {
+    for (const Instruction *in = begin; in != end; ++in)
+      dispatch(*in, [&]<Op O, bool PerBar>() { once<O, PerBar>(*in, first, capacity); });
+    return;
+  }
   for (const Instruction *in = begin; in != end; ++in) {
     if (in + 1 != end && averages(in[0]) && averages(in[1])) {
       dispatch(in[0], [&]<Op O1, bool PerBar1>() {

@@ -67,9 +67,9 @@ inline Window windowOf(double n, int64_t capacity) {
 
 // Where values are read or written: bar b sits at data[b & mask]. A constant is a ring of one.
 struct RingRef {
-  double *data = nullptr;
+  double* data = nullptr;
   uint64_t mask = 0;
-  double &operator[](int64_t bar) const { return data[static_cast<uint64_t>(bar) & mask]; }
+  double& operator[](int64_t bar) const { return data[static_cast<uint64_t>(bar) & mask]; }
 };
 
 struct Instruction {
@@ -85,7 +85,7 @@ struct Instruction {
 
   // Running state, two slots per quantity addressed by the parity of the bar, so that a forming bar
   // evaluated again starts from the same previous values.
-  double *state = nullptr;
+  double* state = nullptr;
   Window window;
 };
 
@@ -102,7 +102,7 @@ class Ring {
 
  private:
   struct Free {
-    void operator()(double *p) const { std::free(p); }
+    void operator()(double* p) const { std::free(p); }
   };
   std::unique_ptr<double, Free> data_;
   uint64_t mask_ = 0;
@@ -114,11 +114,11 @@ class Plan {
   // Compiles the statements of ast (whose series all have rings) for a calculator of the given
   // capacity. Series in `shared` are read and written by every formula: the input series and the
   // pre-variables. Throws std::bad_alloc when memory runs out.
-  Plan(const AST &ast, int64_t formula, int64_t capacity, const std::vector<const Variable *> &shared);
-  Plan(const Plan &) = delete;
-  Plan &operator=(const Plan &) = delete;
+  Plan(const AST& ast, int64_t formula, int64_t capacity, const std::vector<const Variable*>& shared);
+  Plan(const Plan&) = delete;
+  Plan& operator=(const Plan&) = delete;
 
-  const std::vector<Instruction> &instructions() const { return instructions_; }
+  const std::vector<Instruction>& instructions() const { return instructions_; }
   // The most bars one run may take: 1 when running an instruction over several bars before the
   // next could read a value other than the one running bar by bar reads.
   int64_t longestRun() const { return longestRun_; }
@@ -129,10 +129,11 @@ class Plan {
   std::unique_ptr<double[]> states_;
   std::vector<Ring> rings_;
   double sink_ = 0;
+  double none_ = kNaN;
   int64_t longestRun_ = 1;
 };
 
 // Runs instructions for bars first to last (at most kMaxRun of them), each over all the bars in turn.
-void run(const Instruction *begin, const Instruction *end, int64_t first, int64_t last, int64_t capacity);
+void run(const Instruction* begin, const Instruction* end, int64_t first, int64_t last, int64_t capacity);
 
 }  // namespace calculator
