@@ -237,9 +237,9 @@ class PlainWalk {
 // the instruction the compiler picked, so only its being NaN is the engine's result.
 bool same(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0 || (std::isnan(a) && std::isnan(b)); }
 
-// Closes with NaN, a forming bar rewritten twice, and more bars than the ring holds.
+// Closes with NaN and an infinity, a forming bar rewritten twice, and more bars than the ring holds.
 std::vector<Bar> trickyBars() {
-  std::vector<double> closes = {5, 3, 8, NAN, 2, 9, 9, -4, 6, 1, 7, 3, 0, 12, 5, 4, NAN, NAN, 6, 8, 2, 11, 3, 7};
+  std::vector<double> closes = {5, 3, 8, NAN, 2, 9, 9, -4, 6, 1, 7, 3, 0, 12, 5, 4, NAN, NAN, 6, 8, 2, 11, 3, 7, INFINITY, 4, 6, 2, 5, 9, 1, 3};
   std::vector<Bar> bars = tarvine_test::barsFromCloses(closes);
   bars.insert(bars.begin() + 6, Bar{1, 4, 0, 2, 7, bars[5].time});
   bars.insert(bars.begin() + 7, Bar{2, 5, 1, 3, 8, bars[5].time});
