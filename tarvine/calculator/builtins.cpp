@@ -345,6 +345,18 @@ void loopInStep(const Instruction &in1, const Instruction &in2, int64_t first, i
 // Whether an instruction waits on its own previous value for long on every bar.
 inline bool averages(const Instruction &in) { return in.op == Op::Ema || in.op == Op::Sma; }
 
+// Calls f.template operator()<O, PerBar>() for an ema or sma instruction.
+template <typename F>
+inline void dispatchAverage(const Instruction &in, F &&f) {
+  if (in.op == Op::Ema) {
+    f.template operator()<Op::Ema, false>();
+  } else if (in.countPerBar) {
+    f.template operator()<Op::Sma, true>();
+  } else {
+    f.template operator()<Op::Sma, false>();
+  }
+}
+
 // Calls f.template operator()<O, PerBar>() for the instruction's operation.
 template <typename F>
 inline void dispatch(const Instruction &in, F &&f) {
@@ -401,10 +413,9 @@ void run(const Instruction *begin, const Instruction *end, int64_t first, int64_
   }
   for (const Instruction *in = begin; in != end; ++in) {
     if (in + 1 != end && averages(in[0]) && averages(in[1])) {
-      dispatch(in[0], [&]<Op O1, bool PerBar1>() {
-        dispatch(in[1], [&]<Op O2, bool PerBar2>() {
-          if constexpr ((O1 == Op::Ema || O1 == Op::Sma) && (O2 == Op::Ema || O2 == Op::Sma))
-            loopInStep<O1, PerBar1, O2, PerBar2>(in[0], in[1], first, last, capacity);
+      dispatchAverage(in[0], [&]<Op O1, bool PerBar1>() {
+        dispatchAverage(in[1], [&]<Op O2, bool PerBar2>() {
+          loopInStep<O1, PerBar1, O2, PerBar2>(in[0], in[1], first, last, capacity);
         });
       });
       ++in;
