@@ -133,7 +133,8 @@ class Plan {
   int64_t longestRun_ = 1;
 };
 
-// Runs instructions for bars first to last (at most kMaxRun of them), each over all the bars in turn.
+// Runs instructions for bars first to last (at most kMaxRun of them), each over all the bars in turn;
+// two neighbouring averages go over them together, so that the waits of their running values overlap.
 void run(const Instruction* begin, const Instruction* end, int64_t first, int64_t last, int64_t capacity);
 
 }  // namespace calculator
