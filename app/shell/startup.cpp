@@ -73,7 +73,7 @@ void startApp() {
   QApplication::setFont(font);
   applyThemeMode(storedThemeMode());
   installRoutes();
-  installGatewayHost();
+  installGatewayHost(gatewayAddressOverride(QCoreApplication::arguments().mid(1), QProcessEnvironment::systemEnvironment()));
 
   auto* window = new AppWindow;
   window->setAttribute(Qt::WA_DeleteOnClose);

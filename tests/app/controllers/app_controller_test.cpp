@@ -3,6 +3,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QUuid>
+#include <map>
 
 #include "controllers/app_controller.h"
 #include "controllers/app_gateway_host.h"
@@ -151,6 +152,52 @@ TEST_F(AppControllerTest, ThemeModeStoredByPosition) {
   EXPECT_EQ(storedThemeMode(), ThemeMode::System);
   storage().setValue("theme-mode", 2);
   EXPECT_EQ(storedThemeMode(), ThemeMode::Dark);
+}
+
+// The deployment sets its gateway in the settings store; the environment and then the command
+// line override it. Plaintext reaches an address other than loopback only when the settings
+// name that address.
+TEST_F(AppControllerTest, GatewayEndpointFromOptionEnvironmentOrSettings) {
+  struct Case {
+    const char* name;
+    QStringList args;
+    QStringList env;
+    std::map<QString, QVariant> settings;
+    std::string address;
+    bool allowPlaintext;
+  };
+  const Case cases[] = {
+      {"nothing given: the local gateway", {}, {}, {}, "127.0.0.1:50082", false},
+      {"settings", {}, {}, {{"gateway-endpoint", "gw.example.com:82"}}, "gw.example.com:82", false},
+      {"environment over settings", {}, {"VELKAN_GATEWAY=gw2.example.com:82"},
+       {{"gateway-endpoint", "gw.example.com:82"}}, "gw2.example.com:82", false},
+      {"option over environment", {"--gateway", "10.0.0.7:82"}, {"VELKAN_GATEWAY=gw2.example.com:82"}, {},
+       "10.0.0.7:82", false},
+      {"option with equals sign", {"-x", "--gateway=gw3.example.com:443"}, {}, {}, "gw3.example.com:443", false},
+      {"plaintext allowed for the named address", {}, {},
+       {{"gateway-endpoint", "10.0.0.7:82"}, {"gateway-allow-plaintext", "10.0.0.7:82"}}, "10.0.0.7:82", true},
+      {"plaintext allowed for another address only", {}, {},
+       {{"gateway-endpoint", "10.0.0.8:82"}, {"gateway-allow-plaintext", QStringList{"10.0.0.7:82", "10.0.0.9:82"}}},
+       "10.0.0.8:82", false},
+      {"plaintext allowed among several", {"--gateway", "10.0.0.9:82"}, {},
+       {{"gateway-allow-plaintext", QStringList{"10.0.0.7:82", "10.0.0.9:82"}}}, "10.0.0.9:82", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    storage().clear();
+    for (const auto& [key, value] : c.settings) storage().setValue(key, value);
+    QProcessEnvironment env;
+    for (const QString& pair : c.env) env.insert(pair.section('=', 0, 0), pair.section('=', 1));
+    const gateway::EndpointSetting chosen = configuredEndpoint(gatewayAddressOverride(c.args, env));
+    EXPECT_EQ(chosen.address, c.address);
+    EXPECT_EQ(chosen.allowPlaintext, c.allowPlaintext);
+    EXPECT_EQ(AppGatewayHost::withAddress(gatewayAddressOverride(c.args, env))->endpoint().address, c.address);
+  }
+  EXPECT_EQ(gatewayAddressOverride({"--gateway"}, {}), std::string()) << "an option without its value";
+  EXPECT_THROW(installGatewayHost(std::string("gw.example.com")), std::invalid_argument);
+  EXPECT_NO_THROW(installGatewayHost(std::string("gw.example.com:82")));
+  EXPECT_EQ(gateway::gatewayHost()->endpoint().address, "gw.example.com:82");
+  gateway::setGatewayHost(nullptr);
 }
 
 class TokenSession : public Session {
