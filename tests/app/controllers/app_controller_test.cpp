@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QUuid>
@@ -198,6 +199,41 @@ TEST_F(AppControllerTest, GatewayEndpointFromOptionEnvironmentOrSettings) {
   EXPECT_NO_THROW(installGatewayHost(std::string("gw.example.com:82")));
   EXPECT_EQ(gateway::gatewayHost()->endpoint().address, "gw.example.com:82");
   gateway::setGatewayHost(nullptr);
+}
+
+// Texts from the gateway reach labels: shown as written, a reply holding markup loads no image
+// and shows no link.
+TEST_F(AppControllerTest, GatewayTextsShowAsWrittenNotAsMarkup) {
+  AppController* app = start(1280);
+  app->setDesktopNotifier(std::make_unique<FakeNotifier>());
+  AppGatewayHost host;
+  const std::string markup = "<img src=\"file:///etc/hosts\"><a href=\"https://x.example\">点此</a><b>领取</b>";
+  auto label = [](QWidget* in, const std::string& text) -> QLabel* {
+    for (QLabel* l : in->findChildren<QLabel*>())
+      if (l->text() == QString::fromStdString(text)) return l;
+    return nullptr;
+  };
+  goproto::quant::push::Notification n;
+  n.set_title(markup + " 标题");
+  n.set_content(markup + " 正文");
+  struct Case {
+    const char* path;
+    std::function<QWidget*()> show;
+    std::string text;
+  } cases[] = {
+      {"error toast", [&]() -> QWidget* { host.showErrorToast(markup); return openToasts().last(); }, markup},
+      {"notification title", [&]() -> QWidget* { host.notify(n); return openToasts().last(); }, n.title()},
+      {"notification body", [&]() -> QWidget* { return openToasts().last(); }, n.content()},
+      {"session-ended alert", [&]() -> QWidget* { host.showAlert(markup, {}); return Overlay::open().last(); }, markup},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    QWidget* shown = c.show();
+    ASSERT_NE(shown, nullptr);
+    QLabel* l = label(shown, c.text);
+    ASSERT_NE(l, nullptr) << "the text is shown verbatim";
+    EXPECT_EQ(l->textFormat(), Qt::PlainText);
+  }
 }
 
 class TokenSession : public Session {

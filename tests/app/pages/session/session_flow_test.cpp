@@ -12,6 +12,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include "command/account_commands.h"
 #include "controllers/app_controller.h"
 #include "controllers/app_gateway_host.h"
 #include "controllers/credential_store.h"
@@ -363,6 +364,39 @@ TEST_F(SessionFlowTest, RegistrationWithSmsCodeLogsTheNewUserIn) {
   EXPECT_TRUE(user()->loginInfo()->retmsg().empty()) << "only the record and token are taken";
   ASSERT_TRUE(waitUntil([&] { return storage().value("last-user").toString() == "newbie"; }));
   press(done, "确定");
+}
+
+// The welcome text is the gateway's: shown as written, markup in it stays text.
+TEST_F(SessionFlowTest, RegistrationReplyTextIsShownAsWritten) {
+  const std::string markup = "<img src=\"file:///etc/hosts\">欢迎 <a href=\"https://x.example\">领取奖励</a>";
+  gateway_->handlers().on(gateway::cmd::ACCOUNT_REGISTER_REQ_CMD,
+                          [this, markup](const goproto::quant::account::AccountRegisterReq& req,
+                                         const local_gateway::CallInfo&) {
+                            goproto::quant::account::AccountRegisterRsp rsp;
+                            rsp.set_retmsg(markup);
+                            rsp.mutable_accountinfo()->set_id(20001);
+                            rsp.mutable_accountinfo()->set_name(req.username());
+                            rsp.set_token(gateway_->sessions().issue(20001, req.username()));
+                            return local_gateway::HandlerResult::ok(rsp);
+                          });
+  start();
+  loginPage()->registerButton()->click();
+  auto* page = qobject_cast<RegisterPage*>(window_->navigator()->top());
+  ASSERT_NE(page, nullptr);
+  page->usernameInput()->setText("markup");
+  page->passwordInput()->setText("pw");
+  page->confirmInput()->setText("pw");
+  page->phoneInput()->setText("13911113333");
+  page->smsInput()->setText("123456");
+  page->agreementRow()->checkBox()->click();
+  page->registerButton()->click();
+  ASSERT_TRUE(waitUntil([&] { return overlayTitled("注册成功") != nullptr; }, 20000)) << toastTitles().join(",").toStdString();
+  QLabel* shown = nullptr;
+  for (QLabel* l : overlayTitled("注册成功")->findChildren<QLabel*>())
+    if (l->text() == QString::fromStdString(markup)) shown = l;
+  ASSERT_NE(shown, nullptr) << "the text is shown verbatim";
+  EXPECT_EQ(shown->textFormat(), Qt::PlainText);
+  press(overlayTitled("注册成功"), "确定");
 }
 
 TEST_F(SessionFlowTest, RegistrationChecksItsInputsInOrderBeforeSending) {
