@@ -627,6 +627,37 @@ TEST_F(SessionFlowTest, WithoutCredentialStorageTheSessionIsNotRemembered) {
   EXPECT_TRUE(log.readAll().contains("[W]")) << "a warning says why";
 }
 
+// A keychain that cannot be asked at start (locked, its service not up yet) ends nothing for
+// good: the app starts logged out and the next start restores the session. Only a keychain
+// that answers it holds no token makes the saved entry useless.
+TEST_F(SessionFlowTest, KeychainOutageAtStartKeepsTheSavedSessionForTheNextStart) {
+  start();
+  logIn();
+  ASSERT_TRUE(waitUntil([&] { return store_->peek("user").has_value(); }));
+  const QString saved = storage().value("user").toString();
+
+  store_->setAvailable(false);
+  restart();
+  EXPECT_EQ(screen(), Home::Screen::Login);
+  EXPECT_EQ(storage().value("user").toString(), saved) << "kept for the next start";
+  spdlog::default_logger()->flush();
+  QFile log(logFilePath());
+  ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(log.readAll().contains("credential storage unavailable")) << "a warning says why";
+
+  store_->setAvailable(true);
+  restart();
+  ASSERT_TRUE(waitUntil([&] { return screen() == Home::Screen::Home; }, 20000));
+
+  // The keychain answers, without the token: the entry goes.
+  bool removed = false;
+  store_->remove("user", nullptr, [&](bool, const QString&) { removed = true; });
+  ASSERT_TRUE(waitUntil([&] { return removed; }));
+  restart();
+  EXPECT_EQ(screen(), Home::Screen::Login);
+  EXPECT_FALSE(storage().contains("user"));
+}
+
 TEST_F(SessionFlowTest, SavedEntryStillHoldingItsTokenIsReadAndRewrittenWithout) {
   start();
   logIn();
