@@ -123,6 +123,17 @@ TEST_F(AppControllerTest, NotifyFollowsTheSwitchesAtEachCall) {
   }
   EXPECT_EQ(storage().value("notify-in-app").toBool(), false);
   EXPECT_FALSE(QUuid::fromString(fake->ids.last()).isNull());
+
+  // No root window (the app starting or restarting): no toast, and no error either; the
+  // desktop still shows it.
+  setRootWindow(nullptr);
+  fake->titles.clear();
+  fake->fail = false;
+  app->notifySettingController->setInApp(true);
+  app->notifySettingController->setLocal(true);
+  EXPECT_NO_THROW(app->notify("标题", "内容", "Title: \"标题\""));
+  EXPECT_EQ(fake->titles.size(), 1);
+  setRootWindow(sandbox_.root());
 }
 
 TEST_F(AppControllerTest, NotificationSwitchesDefaultOnAndPersist) {
