@@ -54,6 +54,28 @@ TEST_F(AppControllerTest, RegistersItsControllersAndStartsTheLog) {
   EXPECT_EQ(Registry::put(std::make_unique<AppController>()), app);
 }
 
+// The log may be uploaded and the settings hold the session's traces: neither is for the
+// other users of the machine, also when an older version left them readable.
+TEST_F(AppControllerTest, LogAndSettingsFilesAreTheOwnersOnly) {
+  const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
+                                    QFile::WriteOther | QFile::ExeOther;
+  QFile old(storageFile());
+  ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+  old.close();
+  ASSERT_TRUE(old.setPermissions(old.permissions() | QFile::ReadGroup | QFile::ReadOther));
+  setStorageFile(storageFile());  // opened afresh, as at a start
+
+  AppController* app = start(1280);
+  storage().setValue("theme-mode", 1);
+  storage().sync();
+  for (const QString& path : {app->logFile, storageFile()}) {
+    SCOPED_TRACE(path.toStdString());
+    ASSERT_TRUE(QFile::exists(path));
+    EXPECT_TRUE(QFile::permissions(path) & QFile::ReadOwner);
+    EXPECT_EQ(QFile::permissions(path) & others, QFile::Permissions());
+  }
+}
+
 TEST_F(AppControllerTest, GuidIsCreatedOnceAsTimeOrderedUuid) {
   const QString guid = start(1280)->guid;
   EXPECT_TRUE(QRegularExpression("^[0-9a-f]{8}-[0-9a-f]{4}-8[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$")
