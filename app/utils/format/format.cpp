@@ -138,4 +138,9 @@ QColor backgroundColor(const QWidget* context, const Swatch& swatch) {
 
 QColor containerColor(bool dark) { return QColor::fromRgba(dark ? 0xFF1F2529 : 0xFFEFF4F9); }
 
+// The scheme generated from the light blue seed has both colours, so neither falls back to
+// on-surface or on-secondary: its neutral variant at tones 30 and 80, its secondary at 10 and 90.
+QColor bodyTextColor(bool dark) { return QColor::fromRgba(dark ? 0xFFC1C7CE : 0xFF41474D); }
+QColor titleTextColor(bool dark) { return QColor::fromRgba(dark ? 0xFFD2E5F5 : 0xFF0B1D29); }
+
 }  // namespace velkan

@@ -108,6 +108,16 @@ TEST(FormatTest, ChangeColours) {
   }
   EXPECT_EQ(containerColor(true).rgba(), 0xFF1F2529u);
   EXPECT_EQ(containerColor(false).rgba(), 0xFFEFF4F9u);
+  // Text colours stand out from the container they are written on, in either theme.
+  for (bool dark : {false, true}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    for (const QColor& text : {bodyTextColor(dark), titleTextColor(dark)})
+      EXPECT_GT(std::abs(text.lightness() - containerColor(dark).lightness()), 100) << text.name().toStdString();
+  }
+  EXPECT_EQ(bodyTextColor(false).rgba(), 0xFF41474Du);
+  EXPECT_EQ(bodyTextColor(true).rgba(), 0xFFC1C7CEu);
+  EXPECT_EQ(titleTextColor(false).rgba(), 0xFF0B1D29u);
+  EXPECT_EQ(titleTextColor(true).rgba(), 0xFFD2E5F5u);
 }
 
 }  // namespace
