@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -267,6 +268,55 @@ TEST_F(AppControllerTest, GatewayTextsShowAsWrittenNotAsMarkup) {
     ASSERT_NE(l, nullptr) << "the text is shown verbatim";
     EXPECT_EQ(l->textFormat(), Qt::PlainText);
   }
+}
+
+// Following the system, the app turns light or dark with the platform's setting as soon as the
+// platform reports a change; a fixed choice stays as chosen.
+TEST_F(AppControllerTest, FollowSystemFollowsThePlatformsChanges) {
+  setSystemDarkForTests(false);
+  start(1280);
+  auto& theme = Registry::find<ThemeController>();
+  ASSERT_EQ(theme.themeMode(), ThemeMode::System);
+  EXPECT_FALSE(appIsDark());
+  // Everything posted before this marker has been handled once it ran.
+  auto settle = [] {
+    bool done = false;
+    QMetaObject::invokeMethod(qApp, [&done] { done = true; }, Qt::QueuedConnection);
+    return test::waitUntil([&] { return done; });
+  };
+  struct Report {
+    const char* how;
+    std::function<void()> send;
+  } reports[] = {
+      {"theme change to a window",
+       [this] {
+         QEvent change(QEvent::ThemeChange);
+         QCoreApplication::sendEvent(sandbox_.root(), &change);
+       }},
+      {"new application palette",
+       [] {
+         QEvent change(QEvent::ApplicationPaletteChange);
+         QCoreApplication::sendEvent(qApp, &change);
+       }},
+  };
+  bool dark = false;
+  for (const auto& r : reports) {
+    SCOPED_TRACE(r.how);
+    dark = !dark;
+    setSystemDarkForTests(dark);
+    r.send();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(appIsDark(), dark);
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window), themePalette(dark).color(QPalette::Window));
+  }
+  theme.updateDarkMode(true);  // a fixed choice
+  setSystemDarkForTests(false);
+  reports[0].send();
+  ASSERT_TRUE(settle());
+  EXPECT_TRUE(appIsDark());
+  theme.updateFollowSystem(true);
+  EXPECT_FALSE(appIsDark());
+  setSystemDarkForTests(std::nullopt);
 }
 
 class TokenSession : public Session {
