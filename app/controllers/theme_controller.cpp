@@ -138,8 +138,9 @@ void ThemeController::onInit() {
 bool ThemeController::eventFilter(QObject* watched, QEvent* event) {
   // The platform tells each window of a theme change, and the application of a new palette;
   // one look at the system's setting answers them all.
-  const bool themeChanged = event->type() == QEvent::ThemeChange ||
-                            (event->type() == QEvent::ApplicationPaletteChange && watched == QCoreApplication::instance());
+  const bool themeChanged =
+      event->type() == QEvent::ThemeChange ||
+      (event->type() == QEvent::ApplicationPaletteChange && watched == QCoreApplication::instance());
   if (themeChanged && !applyingTheme() && !followPending_ && themeMode() == ThemeMode::System) {
     followPending_ = true;
     QMetaObject::invokeMethod(

@@ -104,8 +104,7 @@ int clampedMs(std::chrono::milliseconds ms) {
   return static_cast<int>(std::clamp<std::chrono::milliseconds::rep>(ms.count(), 1, INT_MAX));
 }
 
-std::optional<Connection> connection(const EndpointSetting& setting, std::string* error,
-                                     ChannelUse use) {
+std::optional<Connection> connection(const EndpointSetting& setting, std::string* error, ChannelUse use) {
   auto endpoint = parseEndpoint(setting.address);
   if (!endpoint) {
     if (error) *error = "invalid gateway endpoint \"" + setting.address + "\"";
@@ -147,8 +146,7 @@ std::optional<Connection> connection(const EndpointSetting& setting, std::string
 
 }  // namespace
 
-std::shared_ptr<grpc::Channel> gatewayChannel(const EndpointSetting& setting, std::string* error,
-                                              ChannelUse use) {
+std::shared_ptr<grpc::Channel> gatewayChannel(const EndpointSetting& setting, std::string* error, ChannelUse use) {
   auto c = connection(setting, error, use);
   return c ? c->channel : nullptr;
 }

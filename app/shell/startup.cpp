@@ -88,7 +88,8 @@ void startApp() {
   QApplication::setFont(font);
   applyThemeMode(storedThemeMode());
   installRoutes();
-  installGatewayHost(gatewayAddressOverride(QCoreApplication::arguments().mid(1), QProcessEnvironment::systemEnvironment()));
+  installGatewayHost(
+      gatewayAddressOverride(QCoreApplication::arguments().mid(1), QProcessEnvironment::systemEnvironment()));
 
   auto* window = new AppWindow;
   window->setAttribute(Qt::WA_DeleteOnClose);

@@ -24,15 +24,13 @@ void mergeLatestBars(BarMap& bars, const google::protobuf::RepeatedPtrField<BarI
   }
 }
 
-gateway::GatewayCall<gateway::Done> fetchLatestBarInfo(BarMap& bars,
-                                                       const std::vector<InstrumentItem>& items,
+gateway::GatewayCall<gateway::Done> fetchLatestBarInfo(BarMap& bars, const std::vector<InstrumentItem>& items,
                                                        QObject* context) {
   gateway::GatewayPromise<gateway::Done> promise(context);
   if (!context) {
     // Nothing would stop the reply from writing into a map that is gone by then.
-    QTimer::singleShot(0, [promise] {
-      promise.reject(gateway::GatewayError::rejected("the bar map has no context to guard it"));
-    });
+    QTimer::singleShot(
+        0, [promise] { promise.reject(gateway::GatewayError::rejected("the bar map has no context to guard it")); });
     return promise.call();
   }
   const auto req = gateway::rules::quote::newestBarsRequest(items);

@@ -58,8 +58,8 @@ TEST_F(AppControllerTest, RegistersItsControllersAndStartsTheLog) {
 // The log may be uploaded and the settings hold the session's traces: neither is for the
 // other users of the machine, also when an older version left them readable.
 TEST_F(AppControllerTest, LogAndSettingsFilesAreTheOwnersOnly) {
-  const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
-                                    QFile::WriteOther | QFile::ExeOther;
+  const QFile::Permissions others =
+      QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
   QFile old(storageFile());
   ASSERT_TRUE(old.open(QIODevice::WriteOnly));
   old.close();
@@ -204,18 +204,37 @@ TEST_F(AppControllerTest, GatewayEndpointFromOptionEnvironmentOrSettings) {
   const Case cases[] = {
       {"nothing given: the local gateway", {}, {}, {}, "127.0.0.1:50082", false},
       {"settings", {}, {}, {{"gateway-endpoint", "gw.example.com:82"}}, "gw.example.com:82", false},
-      {"environment over settings", {}, {"VELKAN_GATEWAY=gw2.example.com:82"},
-       {{"gateway-endpoint", "gw.example.com:82"}}, "gw2.example.com:82", false},
-      {"option over environment", {"--gateway", "10.0.0.7:82"}, {"VELKAN_GATEWAY=gw2.example.com:82"}, {},
-       "10.0.0.7:82", false},
+      {"environment over settings",
+       {},
+       {"VELKAN_GATEWAY=gw2.example.com:82"},
+       {{"gateway-endpoint", "gw.example.com:82"}},
+       "gw2.example.com:82",
+       false},
+      {"option over environment",
+       {"--gateway", "10.0.0.7:82"},
+       {"VELKAN_GATEWAY=gw2.example.com:82"},
+       {},
+       "10.0.0.7:82",
+       false},
       {"option with equals sign", {"-x", "--gateway=gw3.example.com:443"}, {}, {}, "gw3.example.com:443", false},
-      {"plaintext allowed for the named address", {}, {},
-       {{"gateway-endpoint", "10.0.0.7:82"}, {"gateway-allow-plaintext", "10.0.0.7:82"}}, "10.0.0.7:82", true},
-      {"plaintext allowed for another address only", {}, {},
+      {"plaintext allowed for the named address",
+       {},
+       {},
+       {{"gateway-endpoint", "10.0.0.7:82"}, {"gateway-allow-plaintext", "10.0.0.7:82"}},
+       "10.0.0.7:82",
+       true},
+      {"plaintext allowed for another address only",
+       {},
+       {},
        {{"gateway-endpoint", "10.0.0.8:82"}, {"gateway-allow-plaintext", QStringList{"10.0.0.7:82", "10.0.0.9:82"}}},
-       "10.0.0.8:82", false},
-      {"plaintext allowed among several", {"--gateway", "10.0.0.9:82"}, {},
-       {{"gateway-allow-plaintext", QStringList{"10.0.0.7:82", "10.0.0.9:82"}}}, "10.0.0.9:82", true},
+       "10.0.0.8:82",
+       false},
+      {"plaintext allowed among several",
+       {"--gateway", "10.0.0.9:82"},
+       {},
+       {{"gateway-allow-plaintext", QStringList{"10.0.0.7:82", "10.0.0.9:82"}}},
+       "10.0.0.9:82",
+       true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -255,10 +274,25 @@ TEST_F(AppControllerTest, GatewayTextsShowAsWrittenNotAsMarkup) {
     std::function<QWidget*()> show;
     std::string text;
   } cases[] = {
-      {"error toast", [&]() -> QWidget* { host.showErrorToast(markup); return openToasts().last(); }, markup},
-      {"notification title", [&]() -> QWidget* { host.notify(n); return openToasts().last(); }, n.title()},
+      {"error toast",
+       [&]() -> QWidget* {
+         host.showErrorToast(markup);
+         return openToasts().last();
+       },
+       markup},
+      {"notification title",
+       [&]() -> QWidget* {
+         host.notify(n);
+         return openToasts().last();
+       },
+       n.title()},
       {"notification body", [&]() -> QWidget* { return openToasts().last(); }, n.content()},
-      {"session-ended alert", [&]() -> QWidget* { host.showAlert(markup, {}); return Overlay::open().last(); }, markup},
+      {"session-ended alert",
+       [&]() -> QWidget* {
+         host.showAlert(markup, {});
+         return Overlay::open().last();
+       },
+       markup},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
@@ -281,7 +315,8 @@ TEST_F(AppControllerTest, FollowSystemFollowsThePlatformsChanges) {
   // Everything posted before this marker has been handled once it ran.
   auto settle = [] {
     bool done = false;
-    QMetaObject::invokeMethod(qApp, [&done] { done = true; }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        qApp, [&done] { done = true; }, Qt::QueuedConnection);
     return test::waitUntil([&] { return done; });
   };
   struct Report {

@@ -2,9 +2,9 @@
 
 #include <QObject>
 
+#include "command/qgate_commands.h"
 #include "goproto/quant/push/push.pb.h"
 #include "goproto/quant/qgate/qgate.pb.h"
-#include "command/qgate_commands.h"
 #include "grpc/channel.h"
 #include "grpc/push_stream.h"
 #include "local_gateway/local_gateway.h"

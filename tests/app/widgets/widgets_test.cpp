@@ -67,8 +67,8 @@ TEST(WidgetsTest, ExpansionTileBuildsChildrenOnlyWhileExpandedAndKeepsItsState) 
                                          std::nullopt, std::nullopt, &page);
   EXPECT_FALSE(tile->isExpanded());
   EXPECT_EQ(builds, 1);
-  auto other = std::make_unique<ExpansionTile>(new QLabel("t"), builder, "page/other", true, std::nullopt,
-                                               std::nullopt, &page);
+  auto other =
+      std::make_unique<ExpansionTile>(new QLabel("t"), builder, "page/other", true, std::nullopt, std::nullopt, &page);
   EXPECT_TRUE(other->childrenBuilt());
 
   // A tile made first and put on the page afterwards takes the page's state then.

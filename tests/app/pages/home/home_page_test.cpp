@@ -177,8 +177,7 @@ TEST(FormContainerTest, WrappingRowInTheCardLeavesTheInputsTheirHeight) {
   // Laid out once the form follows the width and the rows have their heights; under load that
   // takes longer than any fixed wait would allow.
   auto laidOut = [&](int width) {
-    return form->isCard() == (width > 1024) &&
-           input->height() == input->sizeHint().height() &&
+    return form->isCard() == (width > 1024) && input->height() == input->sizeHint().height() &&
            wrapping->height() >= wrapping->heightForWidth(wrapping->width());
   };
   for (int width : {700, 1400, 700}) {

@@ -21,8 +21,8 @@
 #include "framework/storage.h"
 #include "grpc/push_stream.h"
 #include "local_gateway/account_service.h"
-#include "model/numbered_json.h"
 #include "local_gateway/local_gateway.h"
+#include "model/numbered_json.h"
 #include "pages/agreement/agreement_page.h"
 #include "pages/agreement/agreement_row.h"
 #include "pages/home/home_page.h"
@@ -369,16 +369,16 @@ TEST_F(SessionFlowTest, RegistrationWithSmsCodeLogsTheNewUserIn) {
 // The welcome text is the gateway's: shown as written, markup in it stays text.
 TEST_F(SessionFlowTest, RegistrationReplyTextIsShownAsWritten) {
   const std::string markup = "<img src=\"file:///etc/hosts\">欢迎 <a href=\"https://x.example\">领取奖励</a>";
-  gateway_->handlers().on(gateway::cmd::ACCOUNT_REGISTER_REQ_CMD,
-                          [this, markup](const goproto::quant::account::AccountRegisterReq& req,
-                                         const local_gateway::CallInfo&) {
-                            goproto::quant::account::AccountRegisterRsp rsp;
-                            rsp.set_retmsg(markup);
-                            rsp.mutable_accountinfo()->set_id(20001);
-                            rsp.mutable_accountinfo()->set_name(req.username());
-                            rsp.set_token(gateway_->sessions().issue(20001, req.username()));
-                            return local_gateway::HandlerResult::ok(rsp);
-                          });
+  gateway_->handlers().on(
+      gateway::cmd::ACCOUNT_REGISTER_REQ_CMD,
+      [this, markup](const goproto::quant::account::AccountRegisterReq& req, const local_gateway::CallInfo&) {
+        goproto::quant::account::AccountRegisterRsp rsp;
+        rsp.set_retmsg(markup);
+        rsp.mutable_accountinfo()->set_id(20001);
+        rsp.mutable_accountinfo()->set_name(req.username());
+        rsp.set_token(gateway_->sessions().issue(20001, req.username()));
+        return local_gateway::HandlerResult::ok(rsp);
+      });
   start();
   loginPage()->registerButton()->click();
   auto* page = qobject_cast<RegisterPage*>(window_->navigator()->top());
@@ -390,7 +390,8 @@ TEST_F(SessionFlowTest, RegistrationReplyTextIsShownAsWritten) {
   page->smsInput()->setText("123456");
   page->agreementRow()->checkBox()->click();
   page->registerButton()->click();
-  ASSERT_TRUE(waitUntil([&] { return overlayTitled("注册成功") != nullptr; }, 20000)) << toastTitles().join(",").toStdString();
+  ASSERT_TRUE(waitUntil([&] { return overlayTitled("注册成功") != nullptr; }, 20000))
+      << toastTitles().join(",").toStdString();
   QLabel* shown = nullptr;
   for (QLabel* l : overlayTitled("注册成功")->findChildren<QLabel*>())
     if (l->text() == QString::fromStdString(markup)) shown = l;
