@@ -23,6 +23,11 @@ bool& shownDark() {
   return dark;
 }
 
+bool& themeShown() {
+  static bool shown = false;
+  return shown;
+}
+
 // True while the app replaces its palette: the palette changes that this sends are its own.
 bool& applyingTheme() {
   static bool applying = false;
@@ -107,10 +112,14 @@ QString appStyleSheet() {
 void setSystemDarkForTests(std::optional<bool> dark) { systemDarkOverride() = dark; }
 
 bool systemIsDark() {
+  auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+  if (!app || systemDarkOverride()) return platformIsDark();
   applyingTheme() = true;
   const bool dark = platformIsDark();
-  if (qobject_cast<QApplication*>(QCoreApplication::instance()) && !systemDarkOverride())
+  if (themeShown()) {
     QApplication::setPalette(themePalette(shownDark()));
+    app->setStyleSheet(appStyleSheet());
+  }
   applyingTheme() = false;
   return dark;
 }
@@ -119,6 +128,7 @@ void applyThemeMode(ThemeMode mode) {
   applyingTheme() = true;
   const bool dark = mode == ThemeMode::Dark || (mode == ThemeMode::System && platformIsDark());
   shownDark() = dark;
+  themeShown() = true;
   if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
     QApplication::setPalette(themePalette(dark));
     // Set again so that the style sheet picks up the new palette's colours.
