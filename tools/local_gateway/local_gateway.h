@@ -32,6 +32,10 @@ struct GatewayOptions {
   std::string dataDir = {};
   std::string demoUser = "demo";
   std::string demoPassword = "demo123";
+  // A PEM certificate chain and its private key: the gateway then serves TLS, as a deployed
+  // one does (tests of the app's TLS path); plaintext without them.
+  std::string tlsCertificate = {};
+  std::string tlsPrivateKey = {};
   // The trading password every broker login must give (a test fixture's, never a real one).
   std::string brokerPassword = "trade123";
 };
