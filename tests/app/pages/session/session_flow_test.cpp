@@ -20,7 +20,7 @@
 #include "framework/overlay.h"
 #include "framework/storage.h"
 #include "grpc/push_stream.h"
-#include "local_gateway/account_service.h"
+#include "local_gateway/services/account_service.h"
 #include "local_gateway/local_gateway.h"
 #include "model/numbered_json.h"
 #include "pages/agreement/agreement_page.h"
@@ -74,7 +74,7 @@ class SessionFlowTest : public ::testing::Test {
     dropLogsUntilInit();
   }
 
-  local_gateway::AccountService& accounts() { return *local_gateway::accountService(*gateway_); }
+  local_gateway::AccountService& accounts() { return gateway_->service<local_gateway::AccountService>(); }
 
   // Starts the app as the program does and waits for the login or home page.
   void start(int width = 1280) {

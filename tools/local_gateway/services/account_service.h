@@ -10,18 +10,16 @@
 #include <optional>
 #include <string>
 
-namespace velkan::local_gateway {
+#include "local_gateway/service.h"
 
-class LocalGateway;
+namespace velkan::local_gateway {
 
 // After this many wrong passwords in a row a login needs the image code.
 inline constexpr int kWrongPasswordsBeforeImageCode = 2;
-// The inner code that asks the app for an image code.
-inline constexpr std::uint32_t kImageCodeNeededCode = 8;
 
-class AccountService {
+// The test controls of the account simulation (LocalGateway::service<AccountService>()).
+class AccountService : public Service {
  public:
-  virtual ~AccountService() = default;
   // The SMS code last sent to `phone`, if one is waiting.
   virtual std::optional<std::string> smsCode(const std::string& phone) const = 0;
   // The image code last drawn for the account text `account`, if one is waiting.
@@ -29,9 +27,5 @@ class AccountService {
   virtual bool hasUser(const std::string& name) const = 0;
   virtual std::optional<std::int64_t> userId(const std::string& name) const = 0;
 };
-
-void registerAccountService(LocalGateway& gateway);
-// The account service registered on `gateway`, or nullptr.
-AccountService* accountService(LocalGateway& gateway);
 
 }  // namespace velkan::local_gateway

@@ -1,4 +1,4 @@
-#include "local_gateway/sim_data.h"
+#include "local_gateway/sim/instruments.h"
 
 #include <cmath>
 #include <functional>

@@ -1,5 +1,5 @@
 #pragma once
-// Simulated market data shared by the local gateway's services.
+// The simulated instruments and their prices, shared by the local gateway's services.
 
 #include <cstdint>
 #include <string>
