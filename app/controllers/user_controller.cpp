@@ -15,8 +15,8 @@
 #include "grpc/grpc_request.h"
 #include "grpc/push_stream.h"
 #include "model/numbered_json.h"
-#include "rules/account.h"
-#include "rules/admin_session.h"
+#include "utils/message_rules/account.h"
+#include "utils/message_rules/admin_session.h"
 
 namespace velkan {
 namespace {

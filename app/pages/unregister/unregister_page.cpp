@@ -3,7 +3,7 @@
 #include "command/account_commands.h"
 #include "controllers/user_controller.h"
 #include "grpc/grpc_request.h"
-#include "rules/account.h"
+#include "utils/message_rules/account.h"
 #include "utils/notify/notify.h"
 #include "widgets/form_container.h"
 

@@ -7,9 +7,9 @@
 #include "command/admin_commands.h"
 #include "command/quote_commands.h"
 #include "grpc/grpc_request.h"
-#include "rules/admin_market.h"
-#include "rules/quote.h"
-#include "rules/records.h"
+#include "utils/message_rules/admin_market.h"
+#include "utils/message_rules/quote.h"
+#include "utils/message_rules/records.h"
 
 namespace velkan::fetch {
 

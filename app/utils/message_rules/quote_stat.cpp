@@ -1,4 +1,4 @@
-#include "rules/quote_stat.h"
+#include "utils/message_rules/quote_stat.h"
 
 #include <algorithm>
 #include <set>

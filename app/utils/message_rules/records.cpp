@@ -1,7 +1,9 @@
-#include "rules/records.h"
+#include "utils/message_rules/records.h"
 
 #include <algorithm>
 #include <cmath>
+
+#include "utils/message_rules/web_address.h"
 
 namespace velkan::gateway::rules::records {
 

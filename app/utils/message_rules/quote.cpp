@@ -1,4 +1,4 @@
-#include "rules/quote.h"
+#include "utils/message_rules/quote.h"
 
 #include <set>
 #include <utility>

@@ -11,7 +11,7 @@
 #include "goproto/quant/account/account.pb.h"
 #include "goproto/quant/product/product.pb.h"
 #include "goproto/quant/push/push.pb.h"
-#include "rules/common.h"
+#include "utils/message_rules/labels.h"
 
 namespace velkan::gateway::rules::account {
 
@@ -25,8 +25,6 @@ std::span<const Label> loginTypeLabels();
 // The account text goes into Username and Phone alike.
 pb::AccountLoginReq loginRequest(std::string account, std::string password, std::int32_t loginType,
                                  std::string verifyCode);
-// The inner code of a login reply that asks for an image verification code.
-inline constexpr std::uint32_t kImageCodeNeeded = 8;
 
 // A registration logs the user in: its reply becomes the session's login reply,
 // holding only the user's record and the token.

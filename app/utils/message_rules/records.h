@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "goproto/quant/db_model/db_model.pb.h"
-#include "rules/common.h"
+#include "utils/message_rules/labels.h"
 
 namespace velkan::gateway::rules::records {
 

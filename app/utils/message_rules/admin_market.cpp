@@ -1,4 +1,6 @@
-#include "rules/admin_market.h"
+#include "utils/message_rules/admin_market.h"
+
+#include "utils/message_rules/paging.h"
 
 namespace velkan::gateway::rules::admin {
 

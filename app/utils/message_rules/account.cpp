@@ -1,6 +1,6 @@
-#include "rules/account.h"
+#include "utils/message_rules/account.h"
 
-#include "rules/admin_market.h"
+#include "utils/message_rules/admin_market.h"
 
 namespace velkan::gateway::rules::account {
 

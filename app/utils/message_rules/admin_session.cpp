@@ -1,4 +1,4 @@
-#include "rules/admin_session.h"
+#include "utils/message_rules/admin_session.h"
 
 namespace velkan::gateway::rules::admin {
 

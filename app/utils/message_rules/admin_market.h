@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "goproto/quant/admin/admin.pb.h"
-#include "rules/common.h"
+#include "utils/message_rules/labels.h"
 
 namespace velkan::gateway::rules::admin {
 
