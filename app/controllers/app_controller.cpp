@@ -13,7 +13,7 @@
 #include "framework/root.h"
 #include "framework/storage.h"
 #include "utils/log/log.h"
-#include "utils/notify/notify.h"
+#include "widgets/notify.h"
 
 #ifndef VELKAN_VERSION
 #define VELKAN_VERSION "0.0.0"

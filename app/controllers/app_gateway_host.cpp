@@ -8,7 +8,7 @@
 #include "goproto/quant/push/push.pb.h"
 #include "grpc/channel.h"
 #include "model/masked_text.h"
-#include "utils/notify/notify.h"
+#include "widgets/notify.h"
 
 namespace velkan {
 namespace {

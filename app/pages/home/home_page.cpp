@@ -8,10 +8,10 @@
 
 #include "controllers/user_controller.h"
 #include "pages/home/home_icons.h"
-#include "utils/notify/notify.h"
+#include "widgets/notify.h"
 #include "widgets/form_container.h"
 #include "widgets/nested_navigator.h"
-#include "widgets/widgets.h"
+#include "widgets/app_bar.h"
 
 namespace velkan {
 namespace {

@@ -5,7 +5,7 @@
 #include "controllers/user_controller.h"
 #include "grpc/grpc_request.h"
 #include "utils/message_rules/account.h"
-#include "utils/notify/notify.h"
+#include "widgets/notify.h"
 
 namespace velkan {
 

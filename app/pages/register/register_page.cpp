@@ -9,9 +9,9 @@
 #include "grpc/grpc_request.h"
 #include "pages/agreement/agreement_row.h"
 #include "utils/message_rules/account.h"
-#include "utils/notify/notify.h"
+#include "widgets/notify.h"
 #include "widgets/form_container.h"
-#include "widgets/sms_code.h"
+#include "pages/register/sms_code.h"
 
 namespace velkan {
 

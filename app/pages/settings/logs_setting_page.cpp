@@ -17,8 +17,9 @@
 #include "grpc/grpc_request.h"
 #include "utils/log/gzip.h"
 #include "utils/log/log.h"
-#include "utils/notify/notify.h"
-#include "widgets/widgets.h"
+#include "widgets/notify.h"
+#include "widgets/app_bar.h"
+#include "widgets/loading.h"
 
 namespace velkan {
 

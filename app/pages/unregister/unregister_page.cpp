@@ -4,7 +4,7 @@
 #include "controllers/user_controller.h"
 #include "grpc/grpc_request.h"
 #include "utils/message_rules/account.h"
-#include "utils/notify/notify.h"
+#include "widgets/notify.h"
 #include "widgets/form_container.h"
 
 namespace velkan {

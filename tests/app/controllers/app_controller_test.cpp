@@ -14,7 +14,7 @@
 #include "qt_app.h"
 #include "sandbox.h"
 #include "utils/log/log.h"
-#include "utils/notify/notify.h"
+#include "widgets/notify.h"
 
 namespace velkan {
 namespace {

@@ -35,10 +35,10 @@
 #include "shell/app_window.h"
 #include "shell/routes.h"
 #include "utils/log/log.h"
-#include "utils/notify/notify.h"
+#include "widgets/notify.h"
 #include "widgets/form_container.h"
 #include "widgets/nested_navigator.h"
-#include "widgets/sms_code.h"
+#include "pages/register/sms_code.h"
 
 namespace velkan {
 namespace {

@@ -20,8 +20,8 @@
 #include "sandbox.h"
 #include "utils/log/gzip.h"
 #include "utils/log/log.h"
-#include "utils/notify/notify.h"
-#include "widgets/widgets.h"
+#include "widgets/notify.h"
+#include "widgets/loading.h"
 
 namespace velkan {
 namespace {

@@ -1,4 +1,4 @@
-#include "widgets/sms_code.h"
+#include "pages/register/sms_code.h"
 
 #include <QHBoxLayout>
 
@@ -6,7 +6,7 @@
 #include "controllers/user_controller.h"
 #include "grpc/grpc_request.h"
 #include "utils/message_rules/account.h"
-#include "utils/notify/notify.h"
+#include "widgets/notify.h"
 
 namespace velkan {
 

@@ -1,4 +1,4 @@
-#include "utils/notify/notify.h"
+#include "widgets/notify.h"
 
 #include <QApplication>
 #include <algorithm>
@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 #include "framework/page.h"
-#include "widgets/widgets.h"
+#include "widgets/loading.h"
 
 namespace velkan {
 namespace {

@@ -7,8 +7,8 @@
 
 #include "framework/page.h"
 #include "qt_app.h"
-#include "utils/notify/notify.h"
-#include "widgets/widgets.h"
+#include "widgets/notify.h"
+#include "widgets/loading.h"
 
 namespace velkan {
 namespace {
