@@ -10,7 +10,7 @@
 #include "controllers/app_controller.h"
 #include "framework/overlay.h"
 #include "framework/root.h"
-#include "shell/routes.h"
+#include "shell/page_groups.h"
 
 namespace velkan {
 

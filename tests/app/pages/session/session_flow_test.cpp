@@ -33,7 +33,7 @@
 #include "pages/unregister/unregister_page.h"
 #include "qt_app.h"
 #include "shell/app_window.h"
-#include "shell/routes.h"
+#include "shell/page_groups.h"
 #include "utils/log/log.h"
 #include "widgets/notify.h"
 #include "widgets/form_container.h"
@@ -61,7 +61,7 @@ class SessionFlowTest : public ::testing::Test {
     gateway::setGatewayHost(
         std::make_shared<AppGatewayHost>(gateway::EndpointSetting{gateway_->endpoint(), false}));
     AppController::setStartWidthForTests(1280);
-    installRoutes();
+    installPageGroups();
   }
   void TearDown() override {
     window_.reset();

@@ -1,4 +1,4 @@
-#include "shell/routes.h"
+#include "shell/page_groups.h"
 
 #include "controllers/user_controller.h"
 #include "pages/home/home_page.h"
@@ -11,10 +11,16 @@ RootRoutes& rootRoutes() {
   return routes;
 }
 
-void installRoutes() {
+void installPageGroups() {
   setSessionFactory([] { return Registry::put(std::make_unique<UserController>()); });
   rootRoutes().loginPage = [] { return new LoginPage; };
   rootRoutes().homePage = [] { return new HomePage; };
+
+  PageGroupPlugs& plugs = PageGroupPlugs::installed();
+  plugs.clear();
+#define VELKAN_PLUG_IN_PAGE_GROUP(Name) plugIn##Name##Pages(plugs);
+  VELKAN_PAGE_GROUPS(VELKAN_PLUG_IN_PAGE_GROUP)
+#undef VELKAN_PLUG_IN_PAGE_GROUP
 }
 
 }  // namespace velkan
