@@ -62,7 +62,7 @@ QString newTimeOrderedUuid() {
 AppController::AppController()
     : userController_(registerSession()),
       notifySettingController_(nullptr),
-      notifier_(std::make_unique<BusNotifier>()) {
+      notifier_(makeDesktopNotifier()) {
   Registry::put(std::make_unique<ThemeController>());
   inited.set(true);
   notifySettingController_ = Registry::put(std::make_unique<NotifySettingController>());

@@ -8,6 +8,17 @@
 #include <QVariantMap>
 
 namespace velkan {
+namespace {
+
+// The freedesktop notification service on the session bus.
+class BusNotifier : public DesktopNotifier {
+ public:
+  void setUp(const QString& appName) override;
+  void show(const QString& id, const QString& title, const QString& body, std::function<void()> failed) override;
+
+ private:
+  QString appName_ = QStringLiteral("Orbenta");
+};
 
 void BusNotifier::setUp(const QString& appName) { appName_ = appName; }
 
@@ -31,5 +42,9 @@ void BusNotifier::show(const QString& id, const QString& title, const QString& b
                      w->deleteLater();
                    });
 }
+
+}  // namespace
+
+std::unique_ptr<DesktopNotifier> makeDesktopNotifier() { return std::make_unique<BusNotifier>(); }
 
 }  // namespace velkan
