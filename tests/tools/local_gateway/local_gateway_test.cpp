@@ -21,9 +21,11 @@
 #include "goproto/quant/gateway_rpc/gateway_rpc.grpc.pb.h"
 #include "grpc/channel.h"
 #include "local_gateway/local_gateway.h"
-#include "local_gateway/relay_service.h"
+#include "local_gateway/services/relay_service.h"
 #include "local_gateway/services.h"
-#include "local_gateway/trading_book.h"
+#include "local_gateway/services/order_service.h"
+#include "local_gateway/sim/book_market.h"
+#include "local_gateway/sim/trading_book.h"
 
 namespace velkan::local_gateway {
 namespace {
@@ -193,7 +195,7 @@ class TradingServicesTest : public LocalGatewayTest {
     goproto::quant::admin::UserInstrumentTradingListReq req;
     req.set_investorid(investor);
     req.set_tradertype(1);
-    auto rsp = client_->call(gateway::cmd::USER_INSTRUMENT_TRADING_LIST_REQ_CMD, 39, req, token_);
+    auto rsp = client_->call(gateway::cmd::USER_INSTRUMENT_TRADING_LIST_REQ_CMD, gateway::kSelectorAdmin, req, token_);
     return rsp && rsp->infolist_size() ? rsp->infolist(0).serveraddr() : std::string();
   }
   // A buy of rb2505 at its upper limit: marketable at any simulated price.
@@ -217,11 +219,12 @@ class TradingServicesTest : public LocalGatewayTest {
     auto rsp = client_->call(gateway::cmd::DIVOZI_RELAY_LOGIN_REQ_CMD, relay, req, token_);
     return rsp.value_or(goproto::quant::divozi_relay::UserLoginRsp());
   }
+  sim::TradingBook& book() { return gateway_.service<OrderService>().book(); }
   std::string token_;
 };
 
 TEST_F(TradingServicesTest, AnOrderActionRoundTrip) {
-  auto accounts = client_->call(gateway::cmd::GET_USER_ACCOUNT_TRADING_INFO_REQ_CMD, 39,
+  auto accounts = client_->call(gateway::cmd::GET_USER_ACCOUNT_TRADING_INFO_REQ_CMD, gateway::kSelectorAdmin,
                                 goproto::quant::admin::GetUserAccountTradingInfoReq(), token_);
   ASSERT_TRUE(accounts);
   ASSERT_EQ(accounts->infolist_size(), 2);
@@ -231,14 +234,14 @@ TEST_F(TradingServicesTest, AnOrderActionRoundTrip) {
   ASSERT_FALSE(addr.empty());
 
   Msg inner;
-  auto ok = client_->call(gateway::cmd::ORDER_ACTION_REQ_CMD, 54, marketableBuy("S10001"), token_, &inner, addr);
+  auto ok = client_->call(gateway::cmd::ORDER_ACTION_REQ_CMD, gateway::kSelectorTrading, marketableBuy("S10001"), token_, &inner, addr);
   ASSERT_TRUE(ok) << inner.errmsg();
   EXPECT_TRUE(ok->ok());
-  EXPECT_EQ(gateway_.book().actionCounts().accepted, 1);
+  EXPECT_EQ(book().actionCounts().accepted, 1);
 
   goproto::quant::admin::InvestorOrderListReq orders;
   orders.set_investorid("S10001");
-  auto listed = client_->call(gateway::cmd::INVESTOR_ORDER_LIST_REQ, 39, orders, token_);
+  auto listed = client_->call(gateway::cmd::INVESTOR_ORDER_LIST_REQ, gateway::kSelectorAdmin, orders, token_);
   ASSERT_TRUE(listed);
   ASSERT_EQ(listed->orderlist_size(), 1);
   const auto order = listed->orderlist(0);
@@ -247,47 +250,76 @@ TEST_F(TradingServicesTest, AnOrderActionRoundTrip) {
 
   goproto::quant::admin::GetInvestorPositionV2Req positions;
   positions.set_investorid("S10001");
-  auto held = client_->call(gateway::cmd::GET_INVESTOR_POSITION_V2_REQ_CMD, 39, positions, token_);
+  auto held = client_->call(gateway::cmd::GET_INVESTOR_POSITION_V2_REQ_CMD, gateway::kSelectorAdmin, positions, token_);
   ASSERT_TRUE(held);
   ASSERT_EQ(held->positionlist_size(), 1);
   EXPECT_DOUBLE_EQ(held->positionlist(0).openavgprice(), order.pricetraded());
 
   goproto::quant::trade_report::InvestorStatReq stat;
   stat.set_investorid("S10001");
-  auto figures = client_->call(gateway::cmd::TRADE_REPORT_INVESTOR_STAT_REQ_CMD, 43, stat, token_);
+  auto figures = client_->call(gateway::cmd::TRADE_REPORT_INVESTOR_STAT_REQ_CMD, gateway::kSelectorTradeReport, stat, token_);
   ASSERT_TRUE(figures);
   EXPECT_GT(figures->info().amtusagerate(), 0);
   goproto::quant::trade_report::GetInvestorBalanceDetailListReq rows;
   rows.set_investorid("S10001");
-  auto journal = client_->call(gateway::cmd::TRADE_REPORT_INVESTOR_BALANCE_DETAIL_LIST_REQ_CMD, 43, rows, token_);
+  auto journal = client_->call(gateway::cmd::TRADE_REPORT_INVESTOR_BALANCE_DETAIL_LIST_REQ_CMD, gateway::kSelectorTradeReport, rows, token_);
   ASSERT_TRUE(journal);
   ASSERT_EQ(journal->infolist_size(), 1);
   EXPECT_EQ(journal->infolist(0).remark(), "手续费");
 
   // Refusals come back as the inner error text.
-  EXPECT_FALSE(client_->call(gateway::cmd::ORDER_ACTION_REQ_CMD, 54, marketableBuy("S10001"), token_, &inner,
+  EXPECT_FALSE(client_->call(gateway::cmd::ORDER_ACTION_REQ_CMD, gateway::kSelectorTrading, marketableBuy("S10001"), token_, &inner,
                              route("88001234")));
   EXPECT_EQ(inner.errmsg(), "交易通道不匹配");
   goproto::quant::velkan::OrderActionReq cancel;
   cancel.set_ordertype(goproto::quant::velkan::ORDER_TYPE_CANCEL);
   cancel.set_orderid(order.id());
   cancel.set_tradingid(order.tradingid());
-  EXPECT_FALSE(client_->call(gateway::cmd::ORDER_ACTION_REQ_CMD, 54, cancel, token_, &inner, addr));
+  EXPECT_FALSE(client_->call(gateway::cmd::ORDER_ACTION_REQ_CMD, gateway::kSelectorTrading, cancel, token_, &inner, addr));
   EXPECT_EQ(inner.errmsg(), "订单已成交或已撤销");
-  EXPECT_FALSE(client_->call(gateway::cmd::ORDER_ACTION_REQ_CMD, 54, marketableBuy("S10001"), {}, &inner, addr))
+  EXPECT_FALSE(client_->call(gateway::cmd::ORDER_ACTION_REQ_CMD, gateway::kSelectorTrading, marketableBuy("S10001"), {}, &inner, addr))
       << "no order without a session";
-  EXPECT_EQ(gateway_.book().actionCounts().accepted, 1);
+  EXPECT_EQ(book().actionCounts().accepted, 1);
+}
+
+TEST_F(TradingServicesTest, ARestingOrderFillsWhenTheQuoteComesToIt) {
+  auto& market = gateway_.service<OrderService>().market();
+  sim::MarketQuote quote{.timestampMs = 1000, .last = 3500, .bid1 = 3499, .bidVolume1 = 5, .ask1 = 3501,
+                         .askVolume1 = 5, .upperLimit = 3800, .lowerLimit = 3200};
+  market.setQuote("rb2505", quote);
+  auto buy = marketableBuy("S10001");
+  buy.set_orderprice(3495);
+  Msg inner;
+  ASSERT_TRUE(client_->call(gateway::cmd::ORDER_ACTION_REQ_CMD, gateway::kSelectorTrading, buy, token_, &inner,
+                            route("S10001")))
+      << inner.errmsg();
+  auto onlyOrder = [&] {
+    goproto::quant::admin::InvestorOrderListReq orders;
+    orders.set_investorid("S10001");
+    auto listed = client_->call(gateway::cmd::INVESTOR_ORDER_LIST_REQ, gateway::kSelectorAdmin, orders, token_);
+    return listed && listed->orderlist_size() == 1 ? listed->orderlist(0) : goproto::quant::db_model::Order();
+  };
+  EXPECT_EQ(onlyOrder().status(), 1) << "below ask1 it rests";
+
+  quote.timestampMs = 2000;
+  quote.bid1 = 3492;
+  quote.ask1 = 3494;
+  market.setQuote("rb2505", quote);
+  const auto filled = onlyOrder();
+  EXPECT_EQ(filled.status(), 0);
+  EXPECT_DOUBLE_EQ(filled.pricetraded(), 3494) << "filled at the new ask1";
+  market.setQuote("rb2505", std::nullopt);
 }
 
 TEST_F(TradingServicesTest, BrokerLoginsBindOnTheRelayTheyCameThrough) {
-  auto refused = brokerLogin(55, "66001", "trade123", "");
+  auto refused = brokerLogin(gateway::kSelectorGtjaRelay, "66001", "trade123", "");
   EXPECT_NE(refused.retcode(), 0);
   EXPECT_EQ(refused.retmsg(), "缺少终端信息");
-  refused = brokerLogin(55, "66001", "trade124", "terminal");
+  refused = brokerLogin(gateway::kSelectorGtjaRelay, "66001", "trade124", "terminal");
   EXPECT_EQ(refused.retmsg(), "资金账户或密码错误");
-  auto ok = brokerLogin(55, "66001", "trade123", "terminal");
+  auto ok = brokerLogin(gateway::kSelectorGtjaRelay, "66001", "trade123", "terminal");
   EXPECT_EQ(ok.retcode(), 0);
-  auto accounts = client_->call(gateway::cmd::GET_USER_ACCOUNT_TRADING_INFO_REQ_CMD, 39,
+  auto accounts = client_->call(gateway::cmd::GET_USER_ACCOUNT_TRADING_INFO_REQ_CMD, gateway::kSelectorAdmin,
                                 goproto::quant::admin::GetUserAccountTradingInfoReq(), token_);
   ASSERT_TRUE(accounts);
   ASSERT_EQ(accounts->infolist_size(), 3);
@@ -297,42 +329,42 @@ TEST_F(TradingServicesTest, BrokerLoginsBindOnTheRelayTheyCameThrough) {
 
   // Relay commands about an account answer only on its relay.
   gateway_.handlers().on<goproto::quant::divozi_relay::GetSettlementInfoReq>(
-      55, 5005, [](const goproto::quant::divozi_relay::GetSettlementInfoReq& req, const CallInfo& call) {
-        if (auto refusal = relayRefusal(call, req.investorid())) return HandlerResult::error(*refusal);
+      gateway::kSelectorGtjaRelay, 5005, [this](const goproto::quant::divozi_relay::GetSettlementInfoReq& req, const CallInfo& call) {
+        if (auto refusal = relayRefusal(book(), call, req.investorid())) return HandlerResult::error(*refusal);
         return HandlerResult::ok(goproto::quant::divozi_relay::GetSettlementInfoRsp());
       });
   gateway_.handlers().on<goproto::quant::divozi_relay::GetSettlementInfoReq>(
-      50, 5005, [](const goproto::quant::divozi_relay::GetSettlementInfoReq& req, const CallInfo& call) {
-        if (auto refusal = relayRefusal(call, req.investorid())) return HandlerResult::error(*refusal);
+      gateway::kSelectorDivoziRelay, 5005, [this](const goproto::quant::divozi_relay::GetSettlementInfoReq& req, const CallInfo& call) {
+        if (auto refusal = relayRefusal(book(), call, req.investorid())) return HandlerResult::error(*refusal);
         return HandlerResult::ok(goproto::quant::divozi_relay::GetSettlementInfoRsp());
       });
   goproto::quant::divozi_relay::GetSettlementInfoReq settlement;
   settlement.set_investorid("66001");
   Msg inner;
-  EXPECT_TRUE(client_->call(gateway::cmd::GET_SETTLEMENT_INFO_REQ_CMD, 55, settlement, token_, &inner));
-  EXPECT_FALSE(client_->call(gateway::cmd::GET_SETTLEMENT_INFO_REQ_CMD, 50, settlement, token_, &inner));
+  EXPECT_TRUE(client_->call(gateway::cmd::GET_SETTLEMENT_INFO_REQ_CMD, gateway::kSelectorGtjaRelay, settlement, token_, &inner));
+  EXPECT_FALSE(client_->call(gateway::cmd::GET_SETTLEMENT_INFO_REQ_CMD, gateway::kSelectorDivoziRelay, settlement, token_, &inner));
   EXPECT_EQ(inner.errmsg(), "券商通道不匹配");
 }
 
 TEST_F(TradingServicesTest, FaultsAfterHandlingLeaveTheActionDone) {
   const std::string addr = route("S10001");
-  gateway_.setFault(54, 3521, Fault{.transportFailureAfterHandling = true});
+  gateway_.setFault(gateway::kSelectorTrading, 3521, Fault{.transportFailureAfterHandling = true});
   Msg inner;
-  EXPECT_FALSE(client_->call(gateway::cmd::ORDER_ACTION_REQ_CMD, 54, marketableBuy("S10001"), token_, &inner, addr));
+  EXPECT_FALSE(client_->call(gateway::cmd::ORDER_ACTION_REQ_CMD, gateway::kSelectorTrading, marketableBuy("S10001"), token_, &inner, addr));
   EXPECT_EQ(client_->status.error_code(), grpc::StatusCode::UNAVAILABLE);
-  EXPECT_EQ(gateway_.book().actionCounts().accepted, 1) << "the order was taken before the call failed";
+  EXPECT_EQ(book().actionCounts().accepted, 1) << "the order was taken before the call failed";
 
-  gateway_.setFault(54, 3521, Fault{.delayAfterHandling = std::chrono::milliseconds(3000)});
+  gateway_.setFault(gateway::kSelectorTrading, 3521, Fault{.delayAfterHandling = std::chrono::milliseconds(3000)});
   std::atomic<bool> answered = false;
   std::thread late([&] {
     Client other(gateway_.endpoint());
-    other.call(gateway::cmd::ORDER_ACTION_REQ_CMD, 54, marketableBuy("S10001"), token_, nullptr, addr);
+    other.call(gateway::cmd::ORDER_ACTION_REQ_CMD, gateway::kSelectorTrading, marketableBuy("S10001"), token_, nullptr, addr);
     answered = true;
   });
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (gateway_.book().actionCounts().accepted < 2 && std::chrono::steady_clock::now() < deadline)
+  while (book().actionCounts().accepted < 2 && std::chrono::steady_clock::now() < deadline)
     std::this_thread::yield();
-  EXPECT_EQ(gateway_.book().actionCounts().accepted, 2);
+  EXPECT_EQ(book().actionCounts().accepted, 2);
   EXPECT_FALSE(answered) << "the order is in the book while its answer is still held back";
   late.join();
   EXPECT_TRUE(answered);

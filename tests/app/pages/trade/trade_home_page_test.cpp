@@ -5,6 +5,7 @@
 #include "pages/trade/ctp_apply/apply_list_page.h"
 #include "pages/trade/ctp_login/ctp_login_page.h"
 #include "pages/trade/trade_home_controller.h"
+#include "shell/page_groups.h"
 #include "trade_fixture.h"
 
 namespace velkan::trade_test {
@@ -37,6 +38,18 @@ class TradeHomePageTest : public TradeFixture {
   Navigator* nav_ = nullptr;
   TradeHomePage* page_ = nullptr;
 };
+
+TEST_F(TradeHomePageTest, TheGroupPlugsInTheTabAndTheSessionsController) {
+  PageGroupPlugs plugs;
+  plugInTradePages(plugs);
+  ASSERT_TRUE(plugs.tabPage(HomeTab::Trade));
+  EXPECT_FALSE(plugs.tabPage(HomeTab::Quotes));
+  plugs.registerSharedControllers();  // what the home controller's start does
+  ASSERT_TRUE(Registry::isRegistered<TradeHomeController>());
+  std::unique_ptr<QWidget> tab(plugs.tabPage(HomeTab::Trade)());
+  EXPECT_NE(tab->findChild<TradeHomePage*>(), nullptr);
+  EXPECT_TRUE(waitUntil([] { return !Registry::find<TradeHomeController>().loading(); }, 20000));
+}
 
 TEST_F(TradeHomePageTest, TheDashboardOfTheAccountInUse) {
   answerFigures(1234567.891, -345.5, 1000000, 0.1234);

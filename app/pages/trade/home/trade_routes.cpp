@@ -1,7 +1,0 @@
-#include "pages/trade/home/trade_routes.h"
-
-namespace velkan {
-
-std::function<QWidget*()> tradeRoute(TradeRoute, int) { return {}; }
-
-}  // namespace velkan
