@@ -31,7 +31,7 @@ void closeOverlays() {
 }
 
 const Scene tradeTab{
-    300, "trade", [](Demo& d) {
+    700, "trade", [](Demo& d) {
       d.homeTab(HomeTab::Trade);
       if (!d.waitFor([&] { return dashboardShown(d, 2); }, 20000, "the trade tab did not show the real account"))
         return;
@@ -44,7 +44,7 @@ const Scene tradeTab{
     }};
 
 const Scene accountPicker{
-    310, "account picker", [](Demo& d) {
+    710, "account picker", [](Demo& d) {
       auto* page = d.find<TradeHomePage>();
       if (!page || !page->dashboard()) return d.fail(QStringLiteral("the trade tab is not shown"));
       page->dashboard()->chooseAccount();
