@@ -19,7 +19,9 @@
 
 #include "goproto/quant/msg/msg.pb.h"
 #include "goproto/quant/push/push.pb.h"
+#include "local_gateway/favourites.h"
 #include "local_gateway/handler_table.h"
+#include "local_gateway/market/market.h"
 
 namespace grpc {
 class Server;
@@ -32,6 +34,9 @@ struct GatewayOptions {
   std::string dataDir = {};
   std::string demoUser = "demo";
   std::string demoPassword = "demo123";
+  // The simulated market's clock stopped at this time (and its instruments listed that day);
+  // by default it follows the wall clock.
+  std::optional<std::int64_t> marketStartMs = std::nullopt;
 };
 
 // Per-command faults; several may be on at once and apply in the order listed.
@@ -45,6 +50,7 @@ struct Fault {
   bool malformedInnerBody = false;         // inner "suc" with undecodable bytes
   bool noReply = false;                    // stream: never answer
   bool wrongReplyCmd = false;              // answer with another command number
+  int times = 0;                           // above 0: only the next `times` calls, then gone
 };
 
 class Sessions {
@@ -82,6 +88,10 @@ class LocalGateway {
 
   HandlerTable& handlers() { return handlers_; }
   Sessions& sessions() { return sessions_; }
+  // The one simulated market behind every market data reply; tests move its clock and set
+  // its overrides.
+  sim::Market& market() { return market_; }
+  Favourites& favourites() { return favourites_; }
 
   void setFault(std::uint32_t selector, std::uint32_t cmd, Fault fault);
   void clearFaults();
@@ -107,7 +117,7 @@ class LocalGateway {
   void streamClosed(StreamReactor* stream);
 
  private:
-  Fault faultFor(std::uint32_t selector, std::uint32_t cmd) const;
+  Fault faultFor(std::uint32_t selector, std::uint32_t cmd);
   goproto::quant::msg::Msg answer(const goproto::quant::msg::Msg& inner, const Session* session,
                                   const Fault& fault);
   void record(const goproto::quant::msg::Msg& inner);
@@ -118,6 +128,8 @@ class LocalGateway {
   GatewayOptions options_;
   HandlerTable handlers_;
   Sessions sessions_;
+  sim::Market market_;
+  Favourites favourites_;
   int port_ = 0;
   class Service;
   std::unique_ptr<Service> service_;

@@ -1,43 +1,20 @@
-// The quote service: newest bars of simulated instruments.
-#include <chrono>
-
+// The quote service: newest bars and tick history of the simulated market.
 #include "command/quote_commands.h"
+#include "local_gateway/market_replies.h"
 #include "local_gateway/services.h"
-#include "local_gateway/sim_data.h"
 
 namespace velkan::local_gateway {
 
 void registerQuoteService(LocalGateway& gateway) {
   using namespace goproto::quant::quote;
+  sim::Market& market = gateway.market();
   gateway.handlers().on(gateway::cmd::QUOTE_GET_BATCH_NEWEST_BAR_REQ_CMD,
-                        [](const GetBatchNewestBarReq& req, const CallInfo&) {
-                          auto now = std::chrono::duration_cast<std::chrono::seconds>(
-                                         std::chrono::system_clock::now().time_since_epoch())
-                                         .count();
-                          GetBatchNewestBarRsp rsp;
-                          auto add = [&](const sim::Instrument& i) {
-                            auto* bar = rsp.add_infolist();
-                            double open = sim::priceAt(i, now - now % 86400);
-                            double close = sim::priceAt(i, now);
-                            bar->set_exchangeid(i.exchangeId);
-                            bar->set_instrumentid(i.instrumentId);
-                            bar->set_open(open);
-                            bar->set_close(close);
-                            bar->set_high(std::max(open, close));
-                            bar->set_low(std::min(open, close));
-                            bar->set_preclose(i.basePrice);
-                            bar->set_change(close - i.basePrice);
-                            bar->set_ratio((close - i.basePrice) / i.basePrice);
-                            bar->set_volume(double(now % 10000));
-                            bar->set_timestamp(now);
-                          };
-                          for (const auto& item : req.itemlist())
-                            if (auto* i = sim::findInstrument(item.exchangeid(), item.instrumentid()))
-                              add(*i);
-                          for (const auto& id : req.instrumentidlist())
-                            if (auto* i = sim::findInstrument("", id)) add(*i);
-                          return HandlerResult::ok(rsp);
+                        [&market](const GetBatchNewestBarReq& req, const CallInfo&) {
+                          return HandlerResult::ok(newestBarsReply(market, req));
                         });
+  gateway.handlers().on(gateway::cmd::HISTORY_TICK_REQ_CMD, [&market](const TicksHistoryReq& req, const CallInfo&) {
+    return HandlerResult::ok(tickHistoryReply(market, req));
+  });
 }
 
 }  // namespace velkan::local_gateway

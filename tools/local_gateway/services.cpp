@@ -7,6 +7,7 @@ void registerServices(LocalGateway& gateway) {
   registerAdminService(gateway);
   registerQGateService(gateway);
   registerQuoteService(gateway);
+  registerQuoteStatService(gateway);
   registerUploadService(gateway);
 }
 

@@ -9,6 +9,7 @@ void registerAccountService(LocalGateway& gateway);
 void registerAdminService(LocalGateway& gateway);
 void registerQGateService(LocalGateway& gateway);
 void registerQuoteService(LocalGateway& gateway);
+void registerQuoteStatService(LocalGateway& gateway);
 void registerUploadService(LocalGateway& gateway);
 
 }  // namespace velkan::local_gateway

@@ -120,7 +120,8 @@ class FetchTest : public ::testing::Test {
   }
   void TearDown() override { gateway::setGatewayHost(nullptr); }
 
-  local_gateway::LocalGateway gateway_{{.port = 0}};
+  // The market listed on 2025-03-03, whose main contracts are rb2505, m2505 and au2506.
+  local_gateway::LocalGateway gateway_{{.port = 0, .marketStartMs = 1740967200000}};
   std::shared_ptr<gateway::testing::FakeHost> host_;
   gateway::testing::LogCapture log_;
   QObject context_;
