@@ -243,15 +243,18 @@ void QuotesController::stopTimer() {
   timer_ = nullptr;
 }
 
-void QuotesController::fetchBars() {
+GatewayCall<Done> QuotesController::fetchBars() {
   // Polls do not wait for each other; a reply older than one already merged would put older
   // bars over newer ones, so it is dropped.
+  GatewayPromise<Done> promise(this);
   const auto number = barPolls_.next();
-  fetch::fetchLatestBarInfo(bars, items(), this, [this, number] {
-    return barPolls_.take(number);
-  }).then([this](const std::vector<std::string>& moved) {
-    if (!moved.empty()) emit barsMoved(moved);
-  });
+  fetch::fetchLatestBarInfo(bars, items(), this, [this, number] { return barPolls_.take(number); })
+      .then([this, promise](const std::vector<std::string>& moved) {
+        if (!moved.empty()) emit barsMoved(moved);
+        promise.resolve({});
+      })
+      .fail([promise](const GatewayError& e) { promise.reject(e); });
+  return promise.call();
 }
 
 GatewayCall<Done> QuotesController::tmpUpdateItems(const std::string& blockId) {

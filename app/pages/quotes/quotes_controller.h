@@ -110,8 +110,8 @@ class QuotesController : public Controller {
   void stopTimer();
   void setPollInterval(int ms) { pollMs_ = ms; }
   int pollInterval() const { return pollMs_; }
-  // One newest-bar fetch for the items shown.
-  void fetchBars();
+  // One newest-bar fetch for the items shown; completes once its reply was merged (or dropped).
+  gateway::GatewayCall<gateway::Done> fetchBars();
 
   gateway::GatewayCall<gateway::Done> tmpUpdateItems(const std::string& blockId);
   void restoreItems();

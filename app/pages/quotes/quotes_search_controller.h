@@ -38,6 +38,8 @@ class QuotesSearchController : public Controller {
   // A text typed into the query field; searched once no newer one came for the debounce time.
   void query(const std::string& text);
   void setDebounceInterval(int ms) { debounce_.setInterval(ms); }
+  // True while a typed text waits out the debounce.
+  bool pending() const { return debounce_.isActive(); }
 
   void addHistory(const Instrument& instrument);
   void clearHistory();
