@@ -1,6 +1,6 @@
 #include "pages/quotes/quote_columns.h"
 
-#include "rules/quote.h"
+#include "utils/message_rules/quote.h"
 #include "utils/format/format.h"
 
 namespace velkan {

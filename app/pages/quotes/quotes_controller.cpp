@@ -5,10 +5,10 @@
 #include "controllers/user_controller.h"
 #include "grpc/grpc_request.h"
 #include "pages/quotes/quote_columns.h"
-#include "rules/admin_market.h"
-#include "rules/quote.h"
-#include "rules/quote_stat.h"
-#include "rules/records.h"
+#include "utils/message_rules/admin_market.h"
+#include "utils/message_rules/quote.h"
+#include "utils/message_rules/quote_stat.h"
+#include "utils/message_rules/records.h"
 
 namespace velkan {
 

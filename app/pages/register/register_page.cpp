@@ -8,10 +8,10 @@
 #include "controllers/user_controller.h"
 #include "grpc/grpc_request.h"
 #include "pages/agreement/agreement_row.h"
-#include "rules/account.h"
-#include "utils/notify/notify.h"
+#include "utils/message_rules/account.h"
+#include "widgets/notify.h"
 #include "widgets/form_container.h"
-#include "widgets/sms_code.h"
+#include "pages/register/sms_code.h"
 
 namespace velkan {
 
@@ -37,7 +37,9 @@ void RegisterController::submit() {
         if (auto* user = UserController::current()) user->login(rules::loginReplyOf(reply));
         if (close) close();
         AlertOptions options;
-        options.content = new QLabel(QString::fromStdString(reply.retmsg()));
+        auto* text = new QLabel(QString::fromStdString(reply.retmsg()));
+        text->setTextFormat(Qt::PlainText);  // the gateway's text, never markup
+        options.content = text;
         alert(QStringLiteral("注册成功"), std::move(options));
       })
       .fail([](const gateway::GatewayError& e) {

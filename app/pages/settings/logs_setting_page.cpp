@@ -17,8 +17,9 @@
 #include "grpc/grpc_request.h"
 #include "utils/log/gzip.h"
 #include "utils/log/log.h"
-#include "utils/notify/notify.h"
-#include "widgets/widgets.h"
+#include "widgets/notify.h"
+#include "widgets/app_bar.h"
+#include "widgets/loading.h"
 
 namespace velkan {
 
@@ -30,7 +31,7 @@ LogsSettingPageController::LogsSettingPageController()
 
 void LogsSettingPageController::onInit() { getLogFileSize(); }
 
-QString LogsSettingPageController::logFile() const { return appController->logFile; }
+QString LogsSettingPageController::logFile() const { return appController->logFile(); }
 
 void LogsSettingPageController::getLogFileSize() {
   logFileSize.set(static_cast<double>(QFileInfo(logFile()).size()) / 1024.0);
@@ -50,20 +51,31 @@ void LogsSettingPageController::upload() {
   const QString path = logFile();
   if (QFileInfo(path).size() <= 0) return;  // nothing to send
   uploading.set(true);
-  const std::optional<qint64> user = appController->userController->userId();
+  const std::optional<qint64> user = appController->userController()->userId();
 
   auto finish = [this](bool ok) {
     uploading.set(false);
     emit uploadFinished(ok);
   };
   // Reading and compressing megabytes takes a moment; the UI loop stays free meanwhile.
+  struct Packed {
+    bool read = false;  // false: the log file could not be read (gone, or not a file)
+    QByteArray gz;
+  };
   QtConcurrent::run([path, compress = compress] {
     const QByteArray part = uploadPart(path);
-    return part.isEmpty() ? QByteArray() : compress(part);
+    return part.isEmpty() ? Packed{} : Packed{true, compress(part)};
   })
-      .then(this, [this, user, finish](const QByteArray& gz) {
+      .then(this, [this, user, finish](const Packed& packed) {
+        // Sending nothing would only be refused; the log stays for another try.
+        if (!packed.read) {
+          spdlog::error("log file could not be read: {}", logFile().toStdString());
+          errorMessage(QStringLiteral("日志读取失败"));
+          finish(false);
+          return;
+        }
+        const QByteArray& gz = packed.gz;
         if (gz.isEmpty()) {
-          // Sending nothing would only be refused; the log stays for another try.
           spdlog::error("log compression failed");
           errorMessage(QStringLiteral("日志压缩失败"));
           finish(false);

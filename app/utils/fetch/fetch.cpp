@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <utility>
 
+#include <QTimer>
+
 #include "command/admin_commands.h"
 #include "command/quote_commands.h"
 #include "grpc/grpc_request.h"
-#include "rules/admin_market.h"
-#include "rules/quote.h"
-#include "rules/records.h"
+#include "utils/message_rules/admin_market.h"
+#include "utils/message_rules/quote.h"
+#include "utils/message_rules/records.h"
 
 namespace velkan::fetch {
 
@@ -30,8 +32,14 @@ std::vector<std::string> mergeLatestBars(BarMap& bars, const google::protobuf::R
 gateway::GatewayCall<std::vector<std::string>> fetchLatestBarInfo(BarMap& bars,
                                                                   const std::vector<InstrumentItem>& items,
                                                                   QObject* context, std::function<bool()> stillWanted) {
-  const auto req = gateway::rules::quote::newestBarsRequest(items);
   gateway::GatewayPromise<std::vector<std::string>> promise(context);
+  if (!context) {
+    // Nothing would stop the reply from writing into a map that is gone by then.
+    QTimer::singleShot(
+        0, [promise] { promise.reject(gateway::GatewayError::rejected("the bar map has no context to guard it")); });
+    return promise.call();
+  }
+  const auto req = gateway::rules::quote::newestBarsRequest(items);
   gateway::grpcRequest(gateway::cmd::QUOTE_GET_BATCH_NEWEST_BAR_REQ_CMD, req, {.context = context, .quiet = true})
       .then([&bars, promise,
              stillWanted = std::move(stillWanted)](const goproto::quant::quote::GetBatchNewestBarRsp& rsp) {
@@ -43,15 +51,15 @@ gateway::GatewayCall<std::vector<std::string>> fetchLatestBarInfo(BarMap& bars,
 }
 
 goproto::quant::admin::InvestorOrderListReq orderListRequest(const OrderListQuery& q) {
-  goproto::quant::admin::InvestorOrderListReq req;
-  if (q.userId) req.set_userid(*q.userId);
-  *req.mutable_page() = q.page.value_or(goproto::quant::admin::PageInfo());
-  if (q.tradingId) req.set_tradingid(*q.tradingId);
-  if (q.investorId) req.set_investorid(*q.investorId);
-  if (q.exchangeId) req.set_exchangeid(*q.exchangeId);
-  if (q.instrumentId) req.set_instrumentid(*q.instrumentId);
-  if (q.statusType) req.set_statustype(*q.statusType);
-  return req;
+  // The shared rule builds it; a user left out is 0, which the wire does not carry either.
+  return gateway::rules::admin::orderListRequest({.userId = q.userId.value_or(0),
+                                                  .page = q.page,
+                                                  .tradingId = q.tradingId,
+                                                  .tradeMode = std::nullopt,
+                                                  .statusType = q.statusType,
+                                                  .investorId = q.investorId,
+                                                  .exchangeId = q.exchangeId,
+                                                  .instrumentId = q.instrumentId});
 }
 
 gateway::GatewayCall<std::vector<goproto::quant::db_model::Order>> fetchOrderList(

@@ -34,8 +34,10 @@ std::vector<std::string> mergeLatestBars(
     BarMap& bars, const google::protobuf::RepeatedPtrField<goproto::quant::quote::BarInfo>& infoList);
 
 // Asks (quietly) for the newest bars of the distinct items and merges them into bars; completes
-// with the InstrumentIDs whose bar was stored. When `stillWanted` is given and says no as the
-// reply arrives (a newer reply was merged meanwhile), nothing is merged and none are reported.
+// with the InstrumentIDs whose bar was stored. The reply is written into `bars` only while
+// `context` lives, so the map must live as long as the context; without a context nothing is
+// sent and the call fails. When `stillWanted` is given and says no as the reply arrives (a newer
+// reply was merged meanwhile), nothing is merged and none are reported.
 gateway::GatewayCall<std::vector<std::string>> fetchLatestBarInfo(
     BarMap& bars, const std::vector<goproto::quant::quote::InstrumentItem>& items, QObject* context,
     std::function<bool()> stillWanted = {});

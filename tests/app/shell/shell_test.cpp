@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QDialogButtonBox>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTest>
@@ -13,7 +16,7 @@
 #include "qt_app.h"
 #include "sandbox.h"
 #include "shell/app_window.h"
-#include "shell/routes.h"
+#include "shell/page_groups.h"
 #include "shell/startup.h"
 #include "utils/log/log.h"
 
@@ -36,6 +39,23 @@ TEST(StartupTest, WebViewTitleBarNeedsTheMarkerAndAnIntegerWindowId) {
   for (const auto& c : cases) EXPECT_EQ(isWebViewTitleBar(c.args), c.titleBar) << c.args.join(' ').toStdString();
 }
 
+// The toolkit's own texts (the menu of every text field, the standard buttons) in Chinese.
+TEST(StartupTest, ToolkitTextsAreChinese) {
+  test::app();
+  ASSERT_TRUE(installToolkitTranslations(QLocale(QLocale::Chinese, QLocale::China)));
+  QLineEdit edit;
+  std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
+  QStringList texts;
+  for (QAction* a : menu->actions()) texts << a->text().section('\t', 0, 0);
+  EXPECT_TRUE(texts.contains("复制(&C)")) << texts.join(',').toStdString();
+  EXPECT_TRUE(texts.contains("粘贴(&P)")) << texts.join(',').toStdString();
+  QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+  texts.clear();
+  for (QAbstractButton* b : box.buttons()) texts << b->text();
+  texts.sort();
+  EXPECT_EQ(texts, (QStringList{"取消", "确定"}));
+}
+
 TEST(StartupTest, ScreenTable) {
   using S = Home::Screen;
   struct Case {
@@ -50,7 +70,7 @@ TEST(StartupTest, ScreenTable) {
 
 class ShellTest : public ::testing::Test {
  protected:
-  void SetUp() override { installRoutes(); }
+  void SetUp() override { installPageGroups(); }
   void TearDown() override { window_.reset(); }
   test::Sandbox sandbox_;
   std::unique_ptr<AppWindow> window_;

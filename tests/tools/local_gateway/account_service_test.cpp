@@ -8,8 +8,9 @@
 #include "command/account_commands.h"
 #include "command/admin_commands.h"
 #include "grpc/grpc_request.h"
-#include "local_gateway/account_service.h"
+#include "local_gateway/services/account_service.h"
 #include "local_gateway/local_gateway.h"
+#include "local_gateway/services.h"
 #include "test_support.h"
 
 namespace velkan::gateway::testing {
@@ -58,7 +59,7 @@ class AccountServiceTest : public ::testing::Test {
     host_->endpointAddress = gateway_->endpoint();
     setGatewayHost(host_);
   }
-  local_gateway::AccountService& accounts() { return *local_gateway::accountService(*gateway_); }
+  local_gateway::AccountService& accounts() { return gateway_->service<local_gateway::AccountService>(); }
 
   acc::AccountLoginReq login(const std::string& account, const std::string& password, int type = 0,
                              const std::string& code = {}) {
@@ -106,15 +107,15 @@ TEST_F(AccountServiceTest, DemoUserLogsInByNameAndByPhone) {
 TEST_F(AccountServiceTest, SecondWrongPasswordAsksForImageCodeUntilItIsTyped) {
   auto first = call(cmd::ACCOUNT_LOGIN_REQ_CMD, login("demo", "nope"));
   ASSERT_TRUE(first.error);
-  EXPECT_NE(first.error->code(), local_gateway::kImageCodeNeededCode);
+  EXPECT_NE(first.error->code(), gateway::kImageCodeNeededCode);
   auto second = call(cmd::ACCOUNT_LOGIN_REQ_CMD, login("demo", "nope"));
   ASSERT_TRUE(second.error);
-  EXPECT_EQ(second.error->code(), local_gateway::kImageCodeNeededCode);
+  EXPECT_EQ(second.error->code(), gateway::kImageCodeNeededCode);
 
   // The right password alone is not enough any more.
   auto noCode = call(cmd::ACCOUNT_LOGIN_REQ_CMD, login("demo", "demo123"));
   ASSERT_TRUE(noCode.error);
-  EXPECT_EQ(noCode.error->code(), local_gateway::kImageCodeNeededCode);
+  EXPECT_EQ(noCode.error->code(), gateway::kImageCodeNeededCode);
 
   acc::ImageVerifyCodeReq img;
   img.set_username("demo");
@@ -126,7 +127,7 @@ TEST_F(AccountServiceTest, SecondWrongPasswordAsksForImageCodeUntilItIsTyped) {
 
   auto wrongCode = call(cmd::ACCOUNT_LOGIN_REQ_CMD, login("demo", "demo123", 0, *code == "0000" ? "1111" : "0000"));
   ASSERT_TRUE(wrongCode.error);
-  EXPECT_EQ(wrongCode.error->code(), local_gateway::kImageCodeNeededCode);
+  EXPECT_EQ(wrongCode.error->code(), gateway::kImageCodeNeededCode);
 
   call(cmd::ACCOUNT_IMAGE_VERIFY_CODE_REQ_CMD, img);
   auto ok = call(cmd::ACCOUNT_LOGIN_REQ_CMD, login("demo", "demo123", 0, *accounts().imageCode("demo")));
@@ -215,6 +216,81 @@ TEST_F(AccountServiceTest, DeletionNeedsThePasswordAndTheUsersOwnSession) {
   EXPECT_FALSE(accounts().hasUser("carol"));
   host_->token.reset();
   EXPECT_TRUE(call(cmd::ACCOUNT_LOGIN_REQ_CMD, login("carol", "pw-carol")).error);
+}
+
+// A change the gateway could not write down did not happen: the app hears an error with a
+// code, and the users stay as they were.
+TEST_F(AccountServiceTest, ChangeThatCannotBeSavedIsAnErrorAndChangesNothing) {
+  const QString usersFile = QDir(dir_.path()).filePath("users.json");
+  // A folder in place of the users file: nothing can be written there.
+  auto blockSaving = [&](bool blocked) {
+    if (blocked) {
+      ASSERT_TRUE(QFile::remove(usersFile));
+      ASSERT_TRUE(QDir().mkpath(usersFile));
+    } else {
+      ASSERT_TRUE(QDir(usersFile).removeRecursively());
+    }
+  };
+  auto expectNotStored = [](const std::optional<GatewayError>& error) {
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code(), local_gateway::kNotStoredCode);
+    EXPECT_FALSE(error->envelope.errmsg().empty());
+  };
+  const std::string token = registerUser("frank", "13900000004", "pw-frank");
+  acc::VerifyCodeSendReq send;
+  send.set_phone("13900000005");
+  ASSERT_TRUE(call(cmd::VERIFY_CODE_SEND_REQ_CMD, send).value);
+  acc::AccountRegisterReq reg;
+  reg.set_username("grace");
+  reg.set_phone("13900000005");
+  reg.set_password("pw-grace");
+  reg.set_verifycode(*accounts().smsCode("13900000005"));
+
+  blockSaving(true);
+  expectNotStored(call(cmd::ACCOUNT_REGISTER_REQ_CMD, reg).error);
+  EXPECT_FALSE(accounts().hasUser("grace"));
+
+  send.set_phone("13900000004");
+  ASSERT_TRUE(call(cmd::VERIFY_CODE_SEND_REQ_CMD, send).value);
+  acc::PasswordResetReq reset;
+  reset.set_username("frank");
+  reset.set_phone("13900000004");
+  reset.set_password("new-frank");
+  reset.set_verifycode(*accounts().smsCode("13900000004"));
+  expectNotStored(call(cmd::PASSWORD_RESET_REQ_CMD, reset).error);
+  EXPECT_TRUE(call(cmd::ACCOUNT_LOGIN_REQ_CMD, login("frank", "pw-frank")).value) << "the old password holds";
+
+  host_->token = token;
+  acc::AccountUnregisterReq del;
+  del.set_userid(*accounts().userId("frank"));
+  del.set_password("pw-frank");
+  expectNotStored(call(cmd::ACCOUNT_UNREGISTER_REQ_CMD, del).error);
+  EXPECT_TRUE(accounts().hasUser("frank"));
+
+  // Once the file can be written again the same requests go through: their codes were kept.
+  blockSaving(false);
+  EXPECT_TRUE(call(cmd::ACCOUNT_REGISTER_REQ_CMD, reg).value);
+  EXPECT_TRUE(call(cmd::PASSWORD_RESET_REQ_CMD, reset).value);
+  del.set_password("new-frank");
+  EXPECT_TRUE(call(cmd::ACCOUNT_UNREGISTER_REQ_CMD, del).value);
+  EXPECT_FALSE(accounts().hasUser("frank"));
+}
+
+// Each gateway keeps its own simulation: a second gateway in the same process (a test's reference
+// server beside another) sees none of the first one's codes or users.
+TEST_F(AccountServiceTest, GatewaysInOneProcessKeepTheirOwnAccounts) {
+  LocalGateway other({.port = 0});
+  ASSERT_TRUE(other.start());
+  registerUser("grace", "13700007777", "pw-grace");
+  acc::VerifyCodeSendReq send;
+  send.set_phone("13700008888");
+  ASSERT_TRUE(call(cmd::VERIFY_CODE_SEND_REQ_CMD, send).value);
+  EXPECT_TRUE(accounts().hasUser("grace"));
+  EXPECT_TRUE(accounts().smsCode("13700008888").has_value());
+  auto& others = other.service<local_gateway::AccountService>();
+  EXPECT_FALSE(others.hasUser("grace"));
+  EXPECT_FALSE(others.smsCode("13700008888").has_value());
+  EXPECT_TRUE(others.hasUser("demo"));
 }
 
 }  // namespace

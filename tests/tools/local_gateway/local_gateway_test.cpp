@@ -4,18 +4,23 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include <grpcpp/grpcpp.h>
 
 #include "command/account_commands.h"
 #include "command/admin_commands.h"
+#include "command/product_commands.h"
 #include "command/qgate_commands.h"
 #include "command/quote_commands.h"
 #include "command/quote_stat_commands.h"
 #include "goproto/quant/gateway_rpc/gateway_rpc.grpc.pb.h"
 #include "grpc/channel.h"
 #include "local_gateway/local_gateway.h"
+#include "local_gateway/services.h"
+#include "local_gateway/services/market_service.h"
 
 namespace velkan::local_gateway {
 namespace {
@@ -82,6 +87,7 @@ class LocalGatewayTest : public ::testing::Test {
     auto rsp = client_->call(gateway::cmd::ACCOUNT_LOGIN_REQ_CMD, 44, req);
     return rsp ? rsp->token() : std::string();
   }
+  sim::Market& market() { return gateway_.service<MarketService>().market(); }
   // The market listed on 2025-03-03, whose main contracts are rb2505, m2505 and au2506.
   LocalGateway gateway_{{.port = 0, .demoUser = "trader", .demoPassword = "s3cret", .marketStartMs = 1740967200000}};
   std::unique_ptr<Client> client_;
@@ -223,19 +229,19 @@ TEST_F(LocalGatewayTest, NewestBarsFollowTheMarketsClockAndOverrides) {
   ASSERT_TRUE(first);
   ASSERT_EQ(first->infolist_size(), 1);
   const auto& bar = first->infolist(0);
-  const auto q = gateway_.market().quote(*gateway_.market().find("rb2505"));
+  const auto q = market().quote(*market().find("rb2505"));
   EXPECT_EQ(bar.close(), q.last);
   EXPECT_EQ(bar.presettlementprice(), q.preSettlement);
   EXPECT_EQ(bar.timestamp(), 1740967200);
   EXPECT_GE(bar.high(), bar.close());
   EXPECT_LE(bar.low(), bar.close());
 
-  gateway_.market().clock().advance(60'000);
+  market().clock().advance(60'000);
   auto later = client_->call(gateway::cmd::QUOTE_GET_BATCH_NEWEST_BAR_REQ_CMD, 45, req);
   ASSERT_TRUE(later);
   EXPECT_GT(later->infolist(0).volume(), bar.volume());
 
-  gateway_.market().setOverride("rb2505", [](sim::Quote& quote) {
+  market().setOverride("rb2505", [](sim::Quote& quote) {
     quote.preSettlement = 0;
     quote.low = 0;
     quote.last = std::nan("");
@@ -248,7 +254,7 @@ TEST_F(LocalGatewayTest, NewestBarsFollowTheMarketsClockAndOverrides) {
 }
 
 TEST_F(LocalGatewayTest, TheTickTapeIsPagedNewestFirst) {
-  const std::int64_t now = gateway_.market().clock().nowMs();
+  const std::int64_t now = market().clock().nowMs();
   goproto::quant::quote::TicksHistoryReq req;
   req.set_exchangeid("SHFE");
   req.set_instrumentid("rb2505");
@@ -271,7 +277,7 @@ TEST_F(LocalGatewayTest, TheTickTapeIsPagedNewestFirst) {
   EXPECT_GE(second->data(0).volume(), second->data(1).volume());
 
   // Newer ticks after a held one, as the clock moves on.
-  gateway_.market().clock().advance(5'000);
+  market().clock().advance(5'000);
   req.set_timestamp(first->data(0).timestamp());
   req.set_timecomparetype("GT");
   auto newer = client_->call(gateway::cmd::HISTORY_TICK_REQ_CMD, 45, req);
@@ -349,6 +355,37 @@ TEST_F(LocalGatewayTest, FavouritesChangeOnlyAgainstTheirVersion) {
   auto other = client_->call(gateway::cmd::GET_USER_PORTFOLIO_REQ_CMD, 39, get, token);
   ASSERT_TRUE(other);
   EXPECT_EQ(other->info().infolist_size(), 0);
+}
+
+// An upload answers with an address only for a file it kept; one it could not write is an
+// error, so the app never reports a log as uploaded that went nowhere.
+TEST(LocalGatewayUpload, FileNotWrittenIsAnErrorNotAnAddress) {
+  const std::filesystem::path data = std::filesystem::path(::testing::TempDir()) / "upload_failure_data";
+  std::filesystem::remove_all(data);
+  LocalGateway gateway({.port = 0, .dataDir = data.string()});
+  ASSERT_TRUE(gateway.start());
+  Client client(gateway.endpoint());
+  goproto::quant::product::FileUploadReq file;
+  file.set_content("log lines");
+  file.set_contenttype("application/gzip");
+
+  Msg inner;
+  auto kept = client.call(gateway::cmd::FILE_UPLOAD_REQ_CMD, 39, file, {}, &inner);
+  ASSERT_TRUE(kept) << inner.errmsg();
+  EXPECT_FALSE(kept->ossurl().empty());
+  EXPECT_FALSE(std::filesystem::is_empty(data / "uploads"));
+
+  // A plain file where the uploads folder belongs: nothing can be written there.
+  std::filesystem::remove_all(data / "uploads");
+  std::ofstream(data / "uploads") << "in the way";
+  EXPECT_FALSE(client.call(gateway::cmd::FILE_UPLOAD_REQ_CMD, 39, file, {}, &inner));
+  EXPECT_EQ(inner.code(), kNotStoredCode);
+  EXPECT_FALSE(inner.errmsg().empty());
+  EXPECT_NE(inner.errmsg(), "suc");
+  goproto::quant::product::FileUploadRsp none;
+  ASSERT_TRUE(none.ParseFromString(inner.body()));
+  EXPECT_TRUE(none.ossurl().empty());
+  std::filesystem::remove_all(data);
 }
 
 // The app's built-in endpoint is where the program listens when started without flags.

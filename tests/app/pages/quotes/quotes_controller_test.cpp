@@ -4,7 +4,7 @@
 #include "goproto/quant/quote_stat/quote_stat.pb.h"
 #include "pages/quotes/quote_columns.h"
 #include "quotes_fixture.h"
-#include "rules/records.h"
+#include "utils/message_rules/records.h"
 
 namespace velkan {
 namespace {
@@ -140,9 +140,9 @@ TEST_F(QuotesControllerTest, MergesBarsByTheirLastPrice) {
   double volume = store->bars.at(rb).volume();
   for (const auto& s : steps) {
     SCOPED_TRACE(s.name);
-    gateway_.market().clearOverrides();
-    gateway_.market().setOverride(rb, s.change);
-    gateway_.market().clock().advance(60'000);  // volume trades on
+    market().clearOverrides();
+    market().setOverride(rb, s.change);
+    market().clock().advance(60'000);  // volume trades on
     moved.clear();
     ASSERT_TRUE(finished(store->fetchBars()));
     const auto& bar = store->bars.at(rb);
@@ -187,9 +187,9 @@ TEST_F(QuotesControllerTest, FavouritesChangeThroughTheGatewayAndAFailureRestore
 
   // Someone else changed the list: the stale version is refused, and the store takes the
   // gateway's list and version, so that adding again goes through.
-  auto elsewhere = gateway_.favourites().read(gateway_.sessions().demoUserId());
+  auto elsewhere = favourites().read(gateway_.sessions().demoUserId());
   elsewhere.mutable_infolist()->DeleteSubrange(0, 1);
-  ASSERT_TRUE(gateway_.favourites().write(gateway_.sessions().demoUserId(), elsewhere));
+  ASSERT_TRUE(favourites().write(gateway_.sessions().demoUserId(), elsewhere));
   bool failed = false;
   store->addFavorite(cu).fail([&](const gateway::GatewayError&) { failed = true; });
   ASSERT_TRUE(waitUntil([&] { return failed; }));
@@ -251,7 +251,7 @@ TEST_F(QuotesControllerTest, SortsOncePerTapWithMissingAsZeroAndNotANumberOnTop)
   }
   // A later poll does not reorder.
   const auto order = ids(store->rows());
-  gateway_.market().clock().advance(60'000);
+  market().clock().advance(60'000);
   ASSERT_TRUE(finished(store->fetchBars()));
   EXPECT_EQ(ids(store->rows()), order);
   // Choosing a block clears the sort; loading the favourites does not.
@@ -349,11 +349,11 @@ TEST_F(QuotesControllerTest, ALateBarReplyDoesNotGoBackInTime) {
   const std::string rb = mainContract("rb");
   gateway_.setFault(45, kNewestBars, {.delay = std::chrono::milliseconds(300), .times = 1});
   auto late = store->fetchBars();              // asked first, answered last
-  gateway_.market().clock().advance(120'000);  // the second poll sees later prices
-  gateway_.market().setOverride(rb, [](auto& q) { q.last = 1; });
+  market().clock().advance(120'000);  // the second poll sees later prices
+  market().setOverride(rb, [](auto& q) { q.last = 1; });
   ASSERT_TRUE(finished(store->fetchBars()));
   EXPECT_EQ(store->bars.at(rb).close(), 1);
-  gateway_.market().clearOverrides();
+  market().clearOverrides();
   ASSERT_TRUE(finished(late));
   EXPECT_EQ(store->bars.at(rb).close(), 1) << "the older reply was dropped";
 }

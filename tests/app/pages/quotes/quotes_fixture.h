@@ -10,6 +10,7 @@
 
 #include "command/command.h"
 #include "local_gateway/local_gateway.h"
+#include "local_gateway/services/market_service.h"
 #include "pages/quotes/quotes_controller.h"
 #include "qt_app.h"
 #include "sandbox.h"
@@ -53,7 +54,9 @@ class QuotesFixture : public ::testing::Test {
       }
     return req;
   }
-  std::string mainContract(const std::string& product) { return gateway_.market().mainContract(product)->instrumentId; }
+  local_gateway::sim::Market& market() { return gateway_.service<local_gateway::MarketService>().market(); }
+  local_gateway::sim::Favourites& favourites() { return gateway_.service<local_gateway::MarketService>().favourites(); }
+  std::string mainContract(const std::string& product) { return market().mainContract(product)->instrumentId; }
   // The store, registered and started as the home page does, with its blocks and favourites read.
   QuotesController* startedStore() {
     auto* store = Registry::put(std::make_unique<QuotesController>());
