@@ -15,6 +15,7 @@
 
 // One line per page group: X(Name) for plugInNamePages.
 #define VELKAN_PAGE_GROUPS(X) \
+  X(Quotes)                   \
   X(Trade)
 
 namespace velkan {

@@ -27,6 +27,7 @@
 #include "local_gateway/handler_table.h"
 #include "local_gateway/service.h"
 #include "local_gateway/sessions.h"
+#include "local_gateway/sim/market.h"
 
 namespace grpc {
 class Server;
@@ -43,6 +44,9 @@ struct GatewayOptions {
   // one does (tests of the app's TLS path); plaintext without them.
   std::string tlsCertificate = {};
   std::string tlsPrivateKey = {};
+  // The simulated market's clock stopped at this time (and its instruments listed that day);
+  // by default it follows the wall clock.
+  std::optional<std::int64_t> marketStartMs = std::nullopt;
   // The trading password every broker login must give (a test fixture's, never a real one).
   std::string brokerPassword = "trade123";
 };
@@ -58,6 +62,7 @@ struct Fault {
   bool malformedInnerBody = false;         // inner success with undecodable bytes
   bool noReply = false;                    // stream: never answer
   bool wrongReplyCmd = false;              // answer with another command number
+  int times = 0;                           // above 0: only the next `times` calls, then gone
   // The request is carried out, and only then does its answer go wrong.
   std::chrono::milliseconds delayAfterHandling{0};  // unary: handle, then answer late
   bool transportFailureAfterHandling = false;      // unary: handle, then fail the call
@@ -118,7 +123,7 @@ class LocalGateway {
   void streamClosed(StreamReactor* stream);
 
  private:
-  Fault faultFor(std::uint32_t selector, std::uint32_t cmd) const;
+  Fault faultFor(std::uint32_t selector, std::uint32_t cmd);
   goproto::quant::msg::Msg answer(const goproto::quant::msg::Msg& inner, const Session* session,
                                   const Fault& fault);
   void record(const goproto::quant::msg::Msg& inner);
@@ -130,8 +135,10 @@ class LocalGateway {
   GatewayOptions options_;
   HandlerTable handlers_;
   Sessions sessions_;
-  // The market and broker book several services share; built before them.
-  std::unique_ptr<sim::SimMarketFeed> market_;
+  // The one simulated market every service reads (prices, quotes, ticks, bars), and the broker
+  // book that trades on it; built before the services, which keep references to them.
+  sim::Market market_;
+  std::unique_ptr<sim::SimMarketFeed> feed_;
   std::unique_ptr<sim::TradingBook> book_;
   std::vector<std::unique_ptr<Service>> services_;
   std::map<HandlerTable::Key, const Handler*> serviceHandlers_;

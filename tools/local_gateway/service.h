@@ -8,12 +8,12 @@
 
 #include "local_gateway/handler_table.h"
 #include "local_gateway/sessions.h"
+#include "local_gateway/sim/market.h"
 
 namespace velkan::local_gateway {
 
 struct GatewayOptions;
 namespace sim {
-class SimMarketFeed;
 class TradingBook;
 }  // namespace sim
 
@@ -25,9 +25,9 @@ inline constexpr std::uint32_t kNotStoredCode = 500;
 struct ServiceSetup {
   const GatewayOptions& options;
   Sessions& sessions;
-  // The market the broker book trades on, and the book the trading services answer from
-  // together (accounts, orders, funds, relay logins).
-  sim::SimMarketFeed& market;
+  sim::Market& market;  // the one simulated market, owned by the gateway
+  // The broker book the trading services answer from together (accounts, orders, funds, relay
+  // logins); it trades on the market.
   sim::TradingBook& book;
 };
 

@@ -11,9 +11,8 @@
 
 #define VELKAN_LOCAL_GATEWAY_SERVICES(X) \
   X(Account)                             \
-  X(Admin)                               \
+  X(Market)                              \
   X(QGate)                               \
-  X(Quote)                               \
   X(Upload)                              \
   X(TradingAdmin)                        \
   X(TradeReport)                         \

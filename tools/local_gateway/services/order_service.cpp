@@ -13,13 +13,12 @@ namespace act = goproto::quant::velkan;
 
 class Orders final : public OrderService {
  public:
-  Orders(sim::TradingBook& book, sim::SimMarketFeed& market) : book_(book), market_(market) {
+  explicit Orders(sim::TradingBook& book) : book_(book) {
     handlers_.on(gateway::cmd::ORDER_ACTION_REQ_CMD,
                  [this](const act::OrderActionReq& req, const CallInfo& call) { return action(req, call); });
   }
 
   sim::TradingBook& book() const override { return book_; }
-  sim::SimMarketFeed& market() const override { return market_; }
 
  private:
   HandlerResult action(const act::OrderActionReq& req, const CallInfo& call) {
@@ -32,13 +31,10 @@ class Orders final : public OrderService {
   }
 
   sim::TradingBook& book_;
-  sim::SimMarketFeed& market_;
 };
 
 }  // namespace
 
-std::unique_ptr<Service> makeOrderService(const ServiceSetup& setup) {
-  return std::make_unique<Orders>(setup.book, setup.market);
-}
+std::unique_ptr<Service> makeOrderService(const ServiceSetup& setup) { return std::make_unique<Orders>(setup.book); }
 
 }  // namespace velkan::local_gateway

@@ -1,6 +1,7 @@
 #pragma once
 // The test controls of the broker book (LocalGateway::service<OrderService>()): the book the
-// trading services answer from, with its action counts, and the market it trades on.
+// trading services answer from, with its action counts. The market it trades on is the
+// gateway's one simulated market, with its clock and quote overrides.
 
 #include "local_gateway/service.h"
 
@@ -9,7 +10,6 @@ namespace velkan::local_gateway {
 class OrderService : public Service {
  public:
   virtual sim::TradingBook& book() const = 0;
-  virtual sim::SimMarketFeed& market() const = 0;
 };
 
 }  // namespace velkan::local_gateway
