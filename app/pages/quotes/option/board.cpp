@@ -90,16 +90,9 @@ double clampOffset(double offset, int rowCount, double viewportHeight) {
 
 goproto::quant::admin::InstrumentCodeInfo instrumentOf(const pb::TQuoteInfo& option) {
   goproto::quant::admin::InstrumentCodeInfo info;
-  // Both records hold only strings and numbers under distinct names, so the copy cannot fail.
+  // The names the two records share are strings on both, so the copy cannot fail.
   (void)gateway::merge(info, option);
   return info;
-}
-
-std::vector<goproto::quant::admin::InstrumentCodeInfo> sideInstruments(const Side& side) {
-  std::vector<goproto::quant::admin::InstrumentCodeInfo> out;
-  out.reserve(side.size());
-  for (const pb::TQuoteInfo& option : side) out.push_back(instrumentOf(option));
-  return out;
 }
 
 }  // namespace velkan::options

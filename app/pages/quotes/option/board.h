@@ -67,9 +67,8 @@ int rowOfCall(const Board& board, const std::string& instrumentId);
 double centredOffset(int row, double viewportHeight);
 double clampOffset(double offset, int rowCount, double viewportHeight);
 
-// The instruments that a tap on one side hands to the quote detail page: the side's options in
-// strike order, each copied into an InstrumentCodeInfo by field name.
+// The instrument that a tap on an option hands to the quote detail page: the option's record
+// copied by field name.
 goproto::quant::admin::InstrumentCodeInfo instrumentOf(const pb::TQuoteInfo& option);
-std::vector<goproto::quant::admin::InstrumentCodeInfo> sideInstruments(const Side& side);
 
 }  // namespace velkan::options

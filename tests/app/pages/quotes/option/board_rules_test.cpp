@@ -240,15 +240,11 @@ TEST(BoardRulesTest, DropsLateRepliesForAnotherUnderlyingOrOlderThanShown) {
   EXPECT_FALSE(gate.take(gate.stamp(b), elsewhere));
 }
 
-TEST(BoardRulesTest, TapHandsTheSideInStrikeOrder) {
-  Side puts = side({3200, 3000, 3100}, "P");
-  sortByStrike(puts);
-  const auto list = sideInstruments(puts);
-  ASSERT_EQ(list.size(), 3u);
-  EXPECT_EQ(list[0].instrumentid(), "P3000");
-  EXPECT_EQ(list[2].instrumentid(), "P3200");
-  EXPECT_EQ(list[1].exchangeid(), "CFFEX");
-  EXPECT_EQ(list[1].instrumentname(), "P3100 name");
+TEST(BoardRulesTest, TapHandsTheOptionAsAnInstrument) {
+  const auto info = instrumentOf(option("IO2506-C-3900", 3900, 12.4));
+  EXPECT_EQ(info.exchangeid(), "CFFEX");
+  EXPECT_EQ(info.instrumentid(), "IO2506-C-3900");
+  EXPECT_EQ(info.instrumentname(), "IO2506-C-3900 name");
 }
 
 }  // namespace
