@@ -1,8 +1,8 @@
 #include "pages/quotes/option/instruments_bar.h"
 
+#include <google/protobuf/util/message_differencer.h>
 #include <QHBoxLayout>
 #include <QPushButton>
-#include <google/protobuf/util/message_differencer.h>
 
 namespace velkan::options {
 namespace {
@@ -18,7 +18,9 @@ InstrumentsBar::InstrumentsBar(OptionsController* controller, QWidget* parent) :
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   setWidgetResizable(true);
-  if (c_) watch(this, [this] { rebuild(); }, c_->underlyings, c_->currentUnderlying);
+  if (c_)
+    watch(
+        this, [this] { rebuild(); }, c_->underlyings, c_->currentUnderlying);
 }
 
 void InstrumentsBar::rebuild() {

@@ -4,10 +4,10 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "model/merge.h"
 #include "pages/quote_detail/open_quote_detail.h"
 #include "pages/quotes/option/board.h"
 #include "pages/quotes/option/option_select_modal.h"
-#include "model/merge.h"
 #include "rules/quote_stat.h"
 #include "utils/format/format.h"
 #include "widgets/notify.h"
@@ -101,7 +101,8 @@ OptionInfo::OptionInfo(OptionsController* controller, QWidget* parent) : QWidget
   grid->setContentsMargins(4, 0, 4, 0);
   grid->setHorizontalSpacing(8);
   grid->setVerticalSpacing(0);
-  const QStringList labels{QStringLiteral("最高"), QStringLiteral("成交"), QStringLiteral("最低"), QStringLiteral("持仓")};
+  const QStringList labels{QStringLiteral("最高"), QStringLiteral("成交"), QStringLiteral("最低"),
+                           QStringLiteral("持仓")};
   for (int i = 0; i < labels.size(); ++i) {
     auto* value = new ShrinkLabel({}, 12);
     value->setMinimumPixelSize(8);
@@ -113,7 +114,9 @@ OptionInfo::OptionInfo(OptionsController* controller, QWidget* parent) : QWidget
 
   connect(variety_, &QPushButton::clicked, this, &OptionInfo::openPicker);
   connect(underlying_, &QPushButton::clicked, this, &OptionInfo::openUnderlying);
-  if (c_) watch(this, [this] { rebuild(); }, c_->currentVariety, c_->currentUnderlying, c_->barInfo);
+  if (c_)
+    watch(
+        this, [this] { rebuild(); }, c_->currentVariety, c_->currentUnderlying, c_->barInfo);
 }
 
 ShrinkLabel* OptionInfo::infoValue(const QString& label) const {

@@ -162,7 +162,8 @@ OptionQuotes::OptionQuotes(OptionsController* controller, QWidget* parent)
   for (QTableView* view : {callView_, putView_}) connect(view, &QTableView::clicked, this, &OptionQuotes::tap);
   if (c_) {
     connect(c_, &OptionsController::scrollRequested, this, &OptionQuotes::scrollTo);
-    watch(this, [this] { showBoard(); }, c_->board, c_->loading, c_->atTheMoney);
+    watch(
+        this, [this] { showBoard(); }, c_->board, c_->loading, c_->atTheMoney);
   }
 }
 

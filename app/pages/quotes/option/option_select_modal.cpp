@@ -1,9 +1,9 @@
 #include "pages/quotes/option/option_select_modal.h"
 
+#include <google/protobuf/util/message_differencer.h>
 #include <QLabel>
 #include <QScrollArea>
 #include <QVBoxLayout>
-#include <google/protobuf/util/message_differencer.h>
 
 #include "framework/page.h"
 #include "widgets/flow_layout.h"
@@ -37,8 +37,7 @@ QPushButton* varietyButton(const QString& name) {
 
 }  // namespace
 
-OptionSelectModal::OptionSelectModal(OptionsController* controller, QWidget* parent)
-    : QWidget(parent), c_(controller) {
+OptionSelectModal::OptionSelectModal(OptionsController* controller, QWidget* parent) : QWidget(parent), c_(controller) {
   setObjectName(QStringLiteral("optionSelectModal"));
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);

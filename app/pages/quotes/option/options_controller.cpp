@@ -1,5 +1,6 @@
 #include "pages/quotes/option/options_controller.h"
 
+#include <google/protobuf/util/message_differencer.h>
 #include <QTimer>
 
 #include "command/quote_commands.h"
@@ -47,7 +48,7 @@ void OptionsController::setOption(const db::InstrumentVarietyInfo& variety) {
                        {.context = this})
       .then([this, variety](const pb::GetUnderlyingInstrumentRsp& rsp) {
         // The user picked another variety while this one's list was on its way.
-        if (currentVariety().SerializeAsString() != variety.SerializeAsString()) return;
+        if (!google::protobuf::util::MessageDifferencer::Equals(currentVariety(), variety)) return;
         underlyings.update([&](std::vector<pb::UnderlyingInstrument>& list) {
           list.assign(rsp.infolist().begin(), rsp.infolist().end());
         });
@@ -129,8 +130,7 @@ void OptionsController::tick() {
 }
 
 bool OptionsController::isCurrent(const pb::UnderlyingInstrument& underlying) const {
-  return currentUnderlying().exchangeid() == underlying.exchangeid() &&
-         currentUnderlying().instrumentid() == underlying.instrumentid();
+  return sameUnderlying(currentUnderlying(), underlying);
 }
 
 goproto::quant::quote::BarInfo OptionsController::barOf(const pb::UnderlyingInstrument& underlying) const {

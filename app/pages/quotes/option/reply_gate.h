@@ -9,15 +9,18 @@
 //   ... on its reply: if (!gate.take(s, current)) return;
 
 #include <cstdint>
-#include <string>
 
 #include "goproto/quant/quote_stat/quote_stat.pb.h"
 
 namespace velkan::options {
 
+// Underlyings are the same when every field is: the series of one ETF share its code and
+// differ in the rest.
+bool sameUnderlying(const goproto::quant::quote_stat::UnderlyingInstrument& a,
+                    const goproto::quant::quote_stat::UnderlyingInstrument& b);
+
 struct ReplyStamp {
-  std::string exchangeId;
-  std::string instrumentId;
+  goproto::quant::quote_stat::UnderlyingInstrument underlying;
   std::uint64_t generation = 0;
 };
 

@@ -234,10 +234,13 @@ TEST(BoardRulesTest, DropsLateRepliesForAnotherUnderlyingOrOlderThanShown) {
   EXPECT_EQ(gate.shown(), tickB.generation);
   EXPECT_TRUE(gate.take(laterB, b));
 
-  // The same code on another exchange is another underlying.
-  pb::UnderlyingInstrument elsewhere = b;
-  elsewhere.set_exchangeid("INE");
-  EXPECT_FALSE(gate.take(gate.stamp(b), elsewhere));
+  // The same code on another exchange, or another series of one ETF, is another underlying.
+  for (auto change : {+[](pb::UnderlyingInstrument& u) { u.set_exchangeid("INE"); },
+                      +[](pb::UnderlyingInstrument& u) { u.set_underlyinginstrumentid("510050-2507"); }}) {
+    pb::UnderlyingInstrument other = b;
+    change(other);
+    EXPECT_FALSE(gate.take(gate.stamp(b), other));
+  }
 }
 
 TEST(BoardRulesTest, TapHandsTheOptionAsAnInstrument) {
