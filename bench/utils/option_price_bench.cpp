@@ -22,7 +22,7 @@
 #include <vector>
 
 #include "pages/quotes/option/board.h"
-#include "rules/quote_stat.h"
+#include "utils/message_rules/quote_stat.h"
 #include "utils/option_price_cal/exact_pricing.h"
 #include "utils/option_price_cal/expiry_time.h"
 #include "utils/option_price_cal/option_values.h"

@@ -6,7 +6,7 @@
 #include "command/quote_commands.h"
 #include "command/quote_stat_commands.h"
 #include "grpc/grpc_request.h"
-#include "rules/quote_stat.h"
+#include "utils/message_rules/quote_stat.h"
 
 namespace velkan::options {
 
