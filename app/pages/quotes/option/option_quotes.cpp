@@ -14,7 +14,7 @@
 #include "pages/quote_detail/open_quote_detail.h"
 #include "utils/format/format.h"
 #include "widgets/skeleton.h"
-#include "widgets/widgets.h"
+#include "widgets/loading.h"
 
 namespace velkan::options {
 namespace {
@@ -149,7 +149,7 @@ OptionQuotes::OptionQuotes(OptionsController* controller, QWidget* parent)
 
   putView_->viewport()->installEventFilter(this);
   model_->setDark(isDark(this));
-  connect(model_, &QAbstractItemModel::modelReset, this, [this] {
+  connect(model_, &QAbstractItemModel::modelReset, this, [this, lastCall, firstPut, lastPut] {
     // A reset shows every column again; each view keeps to its own block.
     for (auto [view, first, last] : {std::tuple{callView_, 0, lastCall},
                                      std::tuple{strikeView_, BoardModel::kStrikeColumn, BoardModel::kStrikeColumn},

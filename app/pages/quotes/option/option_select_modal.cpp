@@ -8,7 +8,7 @@
 #include "framework/page.h"
 #include "widgets/flow_layout.h"
 #include "widgets/shrink_label.h"
-#include "widgets/widgets.h"
+#include "widgets/app_bar.h"
 
 namespace velkan::options {
 namespace {
