@@ -8,6 +8,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -143,6 +144,11 @@ OptionQuotes::OptionQuotes(OptionsController* controller, QWidget* parent)
   body_->addWidget(empty);
   column->addWidget(body_, 1);
 
+  connect(listScroll(), &QScrollBar::rangeChanged, this, [this](int, int maximum) {
+    if (!pendingScroll_) return;
+    listScroll()->setValue(std::min(*pendingScroll_, maximum));
+    if (*pendingScroll_ <= maximum) pendingScroll_.reset();
+  });
   animation_ = new QPropertyAnimation(listScroll(), "value", this);
   animation_->setDuration(kScrollMs);
   animation_->setEasingCurve(QEasingCurve::InOutCubic);
@@ -234,9 +240,13 @@ void OptionQuotes::scrollTo(double offset, bool animated) {
   animation_->stop();
   const int target = static_cast<int>(std::lround(offset));
   if (!animated) {
+    // Right after a new board the views may not have laid their rows out yet; the jump then
+    // lands once the range has grown to hold it.
+    pendingScroll_ = target > listScroll()->maximum() ? std::optional<int>(target) : std::nullopt;
     listScroll()->setValue(target);
     return;
   }
+  pendingScroll_.reset();
   animation_->setStartValue(listScroll()->value());
   animation_->setEndValue(target);
   animation_->start();

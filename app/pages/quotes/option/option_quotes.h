@@ -12,6 +12,7 @@
 #include <QTableView>
 #include <QToolButton>
 #include <QWidget>
+#include <optional>
 
 #include "pages/quotes/option/board_model.h"
 #include "pages/quotes/option/options_controller.h"
@@ -64,6 +65,7 @@ class OptionQuotes : public QWidget {
   QStackedWidget* body_;
   Skeleton* skeleton_;
   QPropertyAnimation* animation_;
+  std::optional<int> pendingScroll_;
 };
 
 }  // namespace velkan::options
