@@ -223,6 +223,25 @@ TEST_F(OptionViewsTest, PickerChoosesAVariety) {
   EXPECT_EQ(home_->info()->varietyButton()->text(), "铁矿石期权");
 }
 
+// The controller outlives the tab: coming back shows the variety and underlying left there, and
+// the refresh runs only while a tab is shown.
+TEST_F(OptionViewsTest, ComingBackKeepsTheChoiceAndTheRefreshFollowsTheTab) {
+  open({3000, 3100});
+  EXPECT_TRUE(c_->timersRunning());
+  c_->setOption(c_->varieties()[0].second[1]);
+  ASSERT_TRUE(waitUntil([&] { return c_->currentUnderlying().instrumentid() == "i2505" && !c_->loading(); }));
+  home_.reset();
+  EXPECT_FALSE(c_->timersRunning());
+  EXPECT_TRUE(Registry::isRegistered<OptionsController>());
+
+  home_ = std::make_unique<OptionsHome>();
+  EXPECT_EQ(home_->controller(), c_);
+  EXPECT_EQ(home_->info()->varietyButton()->text(), "铁矿石期权");
+  EXPECT_EQ(home_->quotes()->model()->rowCount(), 3);
+  home_->show();
+  EXPECT_TRUE(c_->timersRunning());
+}
+
 TEST_F(OptionViewsTest, LoadingLook) {
   open({3000, 3100});
   OptionQuotes* q = quotes();
