@@ -61,7 +61,8 @@ OptionInfo::OptionInfo(OptionsController* controller, QWidget* parent) : QWidget
   variety_->setIcon(style()->standardIcon(QStyle::SP_TitleBarUnshadeButton));
   variety_->setLayoutDirection(Qt::RightToLeft);  // the arrow after the name
   variety_->setCursor(Qt::PointingHandCursor);
-  left->addWidget(variety_, 0, Qt::AlignLeft);
+  // Absolute: the button lays its own content out right to left, the strip does not.
+  left->addWidget(variety_, 0, Qt::AlignLeft | Qt::AlignAbsolute);
   auto* quote = new QHBoxLayout;
   quote->setSpacing(8);
   price_ = new QLabel;

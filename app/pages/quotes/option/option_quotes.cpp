@@ -98,6 +98,7 @@ OptionQuotes::OptionQuotes(OptionsController* controller, QWidget* parent)
   callHeader_ = makeHeader(0, lastCall);
   callHeader_->setLayoutDirection(Qt::RightToLeft);
   strikeHeader_ = makeHeader(BoardModel::kStrikeColumn, BoardModel::kStrikeColumn);
+  strikeHeader_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   strikeHeader_->setFixedWidth(kStrikeWidth);
   putHeader_ = makeHeader(firstPut, lastPut);
   auto* headers = new QHBoxLayout;
@@ -112,6 +113,8 @@ OptionQuotes::OptionQuotes(OptionsController* controller, QWidget* parent)
   callView_ = makeTable(0, lastCall);
   callView_->setLayoutDirection(Qt::RightToLeft);
   strikeView_ = makeTable(BoardModel::kStrikeColumn, BoardModel::kStrikeColumn);
+  // Fixed, not ignored like the sides: the layout must leave the strike its own room.
+  strikeView_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
   strikeView_->setFixedWidth(kStrikeWidth);
   strikeView_->horizontalHeader()->setDefaultSectionSize(kStrikeWidth);
   putView_ = makeTable(firstPut, lastPut);

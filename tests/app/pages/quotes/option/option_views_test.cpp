@@ -83,6 +83,11 @@ TEST_F(OptionViewsTest, ShowsBothSidesAroundTheStrike) {
   EXPECT_EQ(shown(q->callView()).size(), 21u);
   EXPECT_EQ(shown(q->putView()).front(), BoardModel::putColumn(0));
   EXPECT_EQ(model->data(model->index(1, BoardModel::kStrikeColumn), Qt::DisplayRole).toString(), "3,100");
+  // The strike column between the sides, 72 wide, covered by neither.
+  EXPECT_EQ(q->strikeView()->width(), kStrikeWidth);
+  EXPECT_EQ(q->callView()->geometry().right() + 1, q->strikeView()->x());
+  EXPECT_EQ(q->strikeView()->geometry().right() + 1, q->putView()->x());
+  EXPECT_EQ(q->callHeader()->width(), q->callView()->width());
 
   // 最新价 stands next to the strike on both sides: rightmost on the call side, leftmost on the
   // put side; the headers above them agree.
