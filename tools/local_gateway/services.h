@@ -12,8 +12,9 @@
 #define VELKAN_LOCAL_GATEWAY_SERVICES(X) \
   X(Account)                             \
   X(Admin)                               \
+  X(Market)                              \
+  X(OptionBoard)                         \
   X(QGate)                               \
-  X(Quote)                               \
   X(Upload)
 
 namespace velkan::local_gateway {

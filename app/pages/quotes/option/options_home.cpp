@@ -20,4 +20,17 @@ OptionsHome::OptionsHome(QWidget* parent) : Page(parent) {
   column->addWidget(instruments_);
 }
 
+OptionsTab::OptionsTab(QWidget* parent) : QWidget(parent) {
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+}
+
+void OptionsTab::showEvent(QShowEvent* event) {
+  if (!home_) {
+    home_ = new OptionsHome;
+    layout()->addWidget(home_);
+  }
+  QWidget::showEvent(event);
+}
+
 }  // namespace velkan::options

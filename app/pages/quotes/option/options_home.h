@@ -4,7 +4,7 @@
 // coming back to the tab shows the variety and underlying left there; the refresh runs while
 // the tab is shown and stops when it is disposed.
 //
-//   quotesBody->addWidget(new velkan::options::OptionsHome);
+//   quotesBody->addWidget(new velkan::options::OptionsTab);   // builds OptionsHome when first shown
 
 #include <QPointer>
 
@@ -31,6 +31,23 @@ class OptionsHome : public Page {
   OptionInfo* info_;
   OptionQuotes* quotes_;
   InstrumentsBar* instruments_;
+};
+
+// The 期权 tab's place among the quotes page's tabs. The board is built the first time the tab is
+// shown: its controller starts loading as it is created, which a user who never opens the tab
+// should not pay for.
+class OptionsTab : public QWidget {
+  Q_OBJECT
+ public:
+  explicit OptionsTab(QWidget* parent = nullptr);
+  // Nothing until the tab was shown.
+  OptionsHome* home() const { return home_; }
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  OptionsHome* home_ = nullptr;
 };
 
 }  // namespace velkan::options
