@@ -12,6 +12,7 @@
 #define VELKAN_LOCAL_GATEWAY_SERVICES(X) \
   X(Account)                             \
   X(Market)                              \
+  X(OptionBoard)                         \
   X(QGate)                               \
   X(Upload)                              \
   X(TradingAdmin)                        \
