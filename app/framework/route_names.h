@@ -17,5 +17,11 @@ inline constexpr char kCreateOrder[] = "create-order";
 // The option board's tab `OptionsHome` (pages/quotes/option); no argument. The quotes page shows it
 // under its tab "期权", and an empty page while no group provides it.
 inline constexpr char kOptionsHome[] = "options-home";
+// The trading account's analysis `AccountStatPage`, its settlement statements `BillPage` and the
+// bank transfers `TransferPage` (pages/trade, with the account reports); no argument. The trade
+// home's links "账户分析", "结算单" and "银期转账" open them.
+inline constexpr char kAccountStat[] = "account-stat";
+inline constexpr char kBill[] = "bill";
+inline constexpr char kTransfer[] = "transfer";
 
 }  // namespace velkan::routes

@@ -11,11 +11,14 @@
 
 #define VELKAN_LOCAL_GATEWAY_SERVICES(X) \
   X(Account)                             \
-  X(Admin)                               \
   X(Market)                              \
   X(OptionBoard)                         \
   X(QGate)                               \
-  X(Upload)
+  X(Upload)                              \
+  X(TradingAdmin)                        \
+  X(TradeReport)                         \
+  X(Order)                               \
+  X(Relay)
 
 namespace velkan::local_gateway {
 
