@@ -1,5 +1,7 @@
 #include "pages/quote_detail/tick_rules.h"
 
+#include "rules/quote.h"
+
 namespace velkan {
 
 namespace pb = goproto::quant::quote;
@@ -81,7 +83,7 @@ bool sameTick(const pb::Tick& a, const pb::Tick& b) {
 
 std::size_t TickBook::appendPage(const google::protobuf::RepeatedPtrField<pb::Tick>& data) {
   loading_ = false;
-  if (static_cast<std::size_t>(data.size()) < kTickPageSize) finished_ = true;
+  if (data.size() < gateway::rules::quote::kTickPage) finished_ = true;
   int first = 0;
   while (first < data.size() && !ticks_.empty() && sameTick(data[first], ticks_.back())) ++first;
   if (first == data.size()) return 0;

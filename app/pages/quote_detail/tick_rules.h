@@ -43,8 +43,6 @@ std::string_view tickTypeName(TickType type);
 // otherwise ("多开", "空平"); the double kinds none; a row without a kind is blank.
 std::string tickLabel(std::optional<TickType> type, TickSide side);
 
-inline constexpr std::size_t kTickPageSize = 200;
-
 // Ticks and rows, newest first. Every tick but the oldest held one has had its row decided (a
 // tick with no volume traded has none); the oldest gets its row from the next older page.
 class TickBook {

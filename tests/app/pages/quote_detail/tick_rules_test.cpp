@@ -1,5 +1,7 @@
 #include "pages/quote_detail/tick_rules.h"
 
+#include "rules/quote.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -113,7 +115,8 @@ std::vector<Tick> tape(int n) {
 }
 
 // The gateway's page: up to `limit` ticks before `bound` (or up to it when inclusive), newest first.
-Ticks page(const std::vector<Tick>& all, std::int64_t bound, bool inclusive, std::size_t limit = kTickPageSize) {
+Ticks page(const std::vector<Tick>& all, std::int64_t bound, bool inclusive,
+           std::size_t limit = gateway::rules::quote::kTickPage) {
   Ticks out;
   for (auto it = all.rbegin(); it != all.rend() && std::size_t(out.size()) < limit; ++it)
     if (it->timestamp() < bound || (inclusive && it->timestamp() == bound)) *out.Add() = *it;
