@@ -7,6 +7,7 @@
 
 #include "command/quote_commands.h"
 #include "grpc/grpc_request.h"
+#include "pages/quote_detail/quote_detail_icons.h"
 #include "rules/quote.h"
 #include "utils/format/format.h"
 
@@ -30,7 +31,7 @@ TargetInstrumentInfo::TargetInstrumentInfo(const goproto::quant::quote_stat::Und
   name_ = new QLabel(this);
   price_ = new QLabel(this);
   change_ = new QLabel(this);
-  chevron_ = new QLabel(QStringLiteral("›"), this);
+  chevron_ = new QLabel(this);
   for (QLabel* label : {badge_, name_, price_, change_, chevron_}) {
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     row->addWidget(label);
@@ -82,7 +83,7 @@ void TargetInstrumentInfo::redraw() {
   badge_->setStyleSheet(QStringLiteral("QLabel { font-size: 12px; color: %1; border: 1px solid %1; border-radius: 3px; "
                                        "padding: 0 3px; }")
                             .arg(primary.name()));
-  chevron_->setStyleSheet(colorStyle(hintColor(this)));
+  chevron_->setPixmap(quote_detail_icons::chevronRight(hintColor(this)).pixmap(16, 16));
 }
 
 void TargetInstrumentInfo::paintEvent(QPaintEvent*) {
