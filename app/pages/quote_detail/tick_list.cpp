@@ -14,6 +14,7 @@
 #include "framework/registry.h"
 #include "grpc/grpc_request.h"
 #include "pages/quote_detail/quote_chart.h"
+#include "pages/quote_detail/quote_detail_controller.h"
 #include "rules/quote.h"
 #include "utils/format/format.h"
 
@@ -163,6 +164,10 @@ TickList::TickList(QWidget* parent, int liveMs) : QWidget(parent), chart_(Regist
   connect(view_->verticalScrollBar(), &QScrollBar::valueChanged, this, &TickList::updateLive);
   restyle();
   updateEmpty();
+  // Another instrument on the page: its ticks start afresh.
+  if (auto* detail = Registry::findOrNull<QuoteDetailController>())
+    watch(
+        this, [this] { restart(); }, detail->switches);
 }
 
 bool TickList::live() const { return liveTimer_->isActive(); }

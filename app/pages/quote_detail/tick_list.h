@@ -3,8 +3,8 @@
 // 200 at a time when the end of the list comes into view; newer ones are polled every second
 // while the top of the list is in (or near) view and the tab is on screen.
 //
-//   auto* ticks = new TickList;            // the registered chart names the instrument
-//   ... when the page switches instrument:  ticks->restart();
+//   auto* ticks = new TickList;   // the registered chart names the instrument; a switch of the
+//                                 // registered quote detail controller starts it afresh
 
 #include <QAbstractTableModel>
 #include <QPointer>
