@@ -63,6 +63,10 @@ void QuoteDetailController::setInstrument(const std::string& instrumentId, const
 
 GatewayCall<Done> QuoteDetailController::fetchInstrumentInfo() {
   GatewayPromise<Done> promise(this);
+  if (!chart_) {  // the page is closing: nothing is shown any more
+    promise.resolve({});
+    return promise.call();
+  }
   const int generation = generation_;
   using Rsp = goproto::quant::admin::InstrumentInfoListRsp;
   gateway::grpcRequest(gateway::cmd::INSTRUMENTINFO_LIST_REQ, admin::instrumentInfoRequest(chart_->instrumentId()),
@@ -101,6 +105,10 @@ GatewayCall<Done> QuoteDetailController::fetchInstrumentInfo() {
 
 GatewayCall<Done> QuoteDetailController::fetchInstrumentMarginRate() {
   GatewayPromise<Done> promise(this);
+  if (!chart_) {  // the page is closing: nothing is shown any more
+    promise.resolve({});
+    return promise.call();
+  }
   const int generation = generation_;
   gateway::grpcRequest(gateway::cmd::GET_INVESTOR_MARGIN_RATE_REQ_CMD,
                        admin::marginRateRequest(quote_detail::currentInvestorId().value_or(""), chart_->exchangeId(),
@@ -116,6 +124,10 @@ GatewayCall<Done> QuoteDetailController::fetchInstrumentMarginRate() {
 
 GatewayCall<Done> QuoteDetailController::fetchDetail() {
   GatewayPromise<Done> promise(this);
+  if (!chart_) {  // the page is closing: nothing is shown any more
+    promise.resolve({});
+    return promise.call();
+  }
   const int generation = generation_;
   gateway::grpcRequest(gateway::cmd::GET_INSTRUMENT_DETAIL_REQ_CMD,
                        admin::instrumentDetailRequest(chart_->exchangeId(), chart_->instrumentId()), {.context = this})

@@ -41,9 +41,19 @@ TargetInstrumentInfo::TargetInstrumentInfo(const goproto::quant::quote_stat::Und
 
   timer_.setInterval(pollMs);
   connect(&timer_, &QTimer::timeout, this, &TargetInstrumentInfo::fetch);
-  timer_.start();
   redraw();
+}
+
+void TargetInstrumentInfo::showEvent(QShowEvent* event) {
+  QAbstractButton::showEvent(event);
   fetch();
+  timer_.start();
+}
+
+void TargetInstrumentInfo::hideEvent(QHideEvent* event) {
+  // Out of view (no underlying, or another page on top) it does not poll.
+  QAbstractButton::hideEvent(event);
+  timer_.stop();
 }
 
 void TargetInstrumentInfo::setUnderlying(const goproto::quant::quote_stat::UnderlyingInstrument& underlying) {
@@ -53,7 +63,7 @@ void TargetInstrumentInfo::setUnderlying(const goproto::quant::quote_stat::Under
   if (other) {
     ++generation_;
     bar_.Clear();
-    fetch();
+    if (isVisible()) fetch();
   }
   redraw();
 }

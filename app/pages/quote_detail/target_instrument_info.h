@@ -1,7 +1,7 @@
 #pragma once
 // The strip over an option's chart: the underlying with its last price and change against the
-// previous settlement, polled quietly every 2 seconds. The page opens the underlying's own page
-// when the strip is tapped.
+// previous settlement, polled quietly every 2 seconds while the strip is on screen. The page opens the underlying's own
+// page when the strip is tapped.
 //
 //   auto* strip = new TargetInstrumentInfo(controller->underlying().value());
 //   connect(strip, &TargetInstrumentInfo::tapped, page, [=] { ... });
@@ -38,6 +38,8 @@ class TargetInstrumentInfo : public QAbstractButton {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
 
  private:
   void fetch();

@@ -179,6 +179,8 @@ void TickList::restart() {
   firstPageDone_ = false;
   updateLive();
   updateEmpty();
+  // A tab out of view starts when it is shown again.
+  started_ = isVisible();
   if (started_) fetchPage();
 }
 
