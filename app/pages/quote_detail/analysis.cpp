@@ -18,7 +18,9 @@
 #include "utils/format/format.h"
 #include "widgets/shrink_label.h"
 #include "widgets/skeleton.h"
-#include "widgets/widgets.h"
+#include "widgets/app_bar.h"
+#include "widgets/tip.h"
+#include "widgets/wiki_tip.h"
 
 namespace velkan {
 namespace {

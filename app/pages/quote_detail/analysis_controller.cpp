@@ -2,22 +2,22 @@
 
 #include "command/invest_recommend_commands.h"
 #include "grpc/grpc_request.h"
-#include "rules/recommend.h"
+#include "pages/quote_detail/analysis_rules.h"
 
 namespace velkan {
 
-namespace recommend = gateway::rules::recommend;
+using goproto::quant::invest_recommend::GetInstrumentPredictScoreRsp;
 
 void AnalysisController::load(const std::string& exchangeId, const std::string& instrumentId) {
   const int generation = ++generation_;
   score.set(std::nullopt);
   gateway::grpcRequest(gateway::cmd::GET_INSTRUMENT_PREDICT_SCORE_REQ_CMD,
-                       recommend::analysisRequest(exchangeId, instrumentId), {.context = this, .quiet = true})
-      .then([this, generation](const recommend::pb::GetInstrumentPredictScoreRsp& rsp) {
+                       analysisRequest(exchangeId, instrumentId), {.context = this, .quiet = true})
+      .then([this, generation](const GetInstrumentPredictScoreRsp& rsp) {
         if (generation == generation_) score.set(rsp);
       })
       .fail([this, generation](const gateway::GatewayError&) {
-        if (generation == generation_) score.set(recommend::pb::GetInstrumentPredictScoreRsp{});
+        if (generation == generation_) score.set(GetInstrumentPredictScoreRsp{});
       });
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace velkan {
 
@@ -37,6 +38,14 @@ GaugeReading readGauge(const std::vector<IndicatorAnalysisItem>& items) {
   const int total = reading.buy + reading.hold + reading.sell;
   if (total > 0) reading.position = (reading.sell + reading.hold / 2.0) / total;
   return reading;
+}
+
+goproto::quant::invest_recommend::GetInstrumentPredictScoreReq analysisRequest(std::string exchangeId,
+                                                                                std::string instrumentId) {
+  goproto::quant::invest_recommend::GetInstrumentPredictScoreReq req;
+  req.set_exchangeid(std::move(exchangeId));
+  req.set_instrumentid(std::move(instrumentId));
+  return req;
 }
 
 }  // namespace velkan

@@ -1,8 +1,11 @@
 #pragma once
 // The figures of the analysis tab: the long and short shares of a two-sided bar and where the
-// indicator gauge's marker stands.
+// indicator gauge's marker stands, and the request of the instrument's predict scores.
 
+#include <string>
 #include <vector>
+
+#include "goproto/quant/invest_recommend/invest_recommend.pb.h"
 
 #include "pages/candlestick/indicator_analysis.h"
 
@@ -29,5 +32,8 @@ struct GaugeReading {
 };
 
 GaugeReading readGauge(const std::vector<IndicatorAnalysisItem>& items);
+
+goproto::quant::invest_recommend::GetInstrumentPredictScoreReq analysisRequest(std::string exchangeId,
+                                                                                std::string instrumentId);
 
 }  // namespace velkan

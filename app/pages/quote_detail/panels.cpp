@@ -7,7 +7,7 @@
 #include "framework/registry.h"
 #include "pages/quote_detail/page_seams.h"
 #include "pages/quote_detail/quote_detail_controller.h"
-#include "widgets/widgets.h"
+#include "widgets/wiki_tip.h"
 
 namespace velkan {
 namespace {

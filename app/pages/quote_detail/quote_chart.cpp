@@ -4,7 +4,7 @@
 
 #include "command/quote_commands.h"
 #include "grpc/grpc_request.h"
-#include "rules/quote.h"
+#include "utils/message_rules/quote.h"
 
 namespace velkan {
 

@@ -6,8 +6,8 @@
 #include "grpc/grpc_request.h"
 #include "model/merge.h"
 #include "pages/quote_detail/page_seams.h"
-#include "rules/admin_market.h"
-#include "rules/records.h"
+#include "utils/message_rules/admin_market.h"
+#include "utils/message_rules/records.h"
 
 namespace velkan {
 namespace {

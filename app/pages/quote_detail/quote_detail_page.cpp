@@ -30,7 +30,7 @@
 #include "pages/quotes/quotes_controller.h"
 #include "pages/quotes/quotes_page.h"
 #include "utils/format/format.h"
-#include "widgets/widgets.h"
+#include "widgets/draggable_sheet.h"
 
 namespace velkan {
 namespace {

@@ -15,7 +15,7 @@
 #include "grpc/grpc_request.h"
 #include "pages/quote_detail/quote_chart.h"
 #include "pages/quote_detail/quote_detail_controller.h"
-#include "rules/quote.h"
+#include "utils/message_rules/quote.h"
 #include "utils/format/format.h"
 
 namespace velkan {

@@ -1,6 +1,6 @@
 #include "pages/quote_detail/tick_rules.h"
 
-#include "rules/quote.h"
+#include "utils/message_rules/quote.h"
 
 namespace velkan {
 

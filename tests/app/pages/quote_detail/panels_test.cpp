@@ -8,7 +8,7 @@
 #include "pages/quote_detail/page_seams.h"
 #include "pages/quote_detail/quote_detail_controller.h"
 #include "qt_app.h"
-#include "widgets/widgets.h"
+#include "widgets/wiki_tip.h"
 
 namespace velkan {
 namespace {
