@@ -271,7 +271,9 @@ QList<QAbstractButton*> Analysis::rankChoices() const { return choices_->buttons
 QList<PositionItem*> Analysis::rankRows() const { return rows_; }
 
 void Analysis::reload() {
-  if (chart_ && controller_) controller_->load(chart_->exchangeId(), chart_->instrumentId());
+  // A chart that names no instrument yet (the page is still being built) has nothing to ask for.
+  if (chart_ && controller_ && !chart_->instrumentId().empty())
+    controller_->load(chart_->exchangeId(), chart_->instrumentId());
 }
 
 void Analysis::showScores() {

@@ -6,6 +6,7 @@
 #include "grpc/grpc_request.h"
 #include "model/merge.h"
 #include "pages/quote_detail/page_seams.h"
+#include "pages/quotes/quotes_controller.h"
 #include "utils/message_rules/admin_market.h"
 #include "utils/message_rules/records.h"
 
@@ -25,10 +26,10 @@ bool takesMarginRate(std::string_view productClass) {
 
 }  // namespace
 
-QuoteDetailController::QuoteDetailController() : chart_(&Registry::find<QuoteChart>()) {}
+QuoteDetailController::QuoteDetailController()
+    : chart_(&Registry::find<QuoteChart>()), store_(Registry::findOrNull<QuotesController>()) {}
 
 GatewayCall<Done> QuoteDetailController::init(bool tmpUpdate) {
-  (void)tmpUpdate;
   GatewayPromise<Done> promise(this);
   const int generation = ++generation_;
   instrumentInfo.set(std::nullopt);
@@ -46,7 +47,11 @@ GatewayCall<Done> QuoteDetailController::init(bool tmpUpdate) {
         fetchDetail()
             .then([this, promise, generation, tmpUpdate] {
               if (!current(generation)) return promise.resolve({});
-              (void)tmpUpdate;
+              if (store_) {
+                // The related tab lists the instrument's block; the page's back puts the lists back.
+                if (!tmpUpdate && detail()) store_->tmpUpdateItems(detail()->blockinfo().blockid());
+                store_->startTimer();
+              }
               promise.resolve({});
             })
             .fail([promise](const GatewayError& e) { promise.reject(e); });

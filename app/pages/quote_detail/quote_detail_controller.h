@@ -26,6 +26,7 @@
 namespace velkan {
 
 class QuoteDetailPage;
+class QuotesController;
 
 class QuoteDetailController : public Controller {
   Q_OBJECT
@@ -69,6 +70,7 @@ class QuoteDetailController : public Controller {
   bool current(int generation) const { return generation == generation_ && chart_; }
 
   QPointer<QuoteChart> chart_;
+  QPointer<QuotesController> store_;
   int generation_ = 0;
 };
 

@@ -4,10 +4,16 @@
 #include <cmath>
 #include <limits>
 
+#include "command/invest_recommend_commands.h"
+#include "command/wire.h"
+#include "pages/quote_detail/analysis.h"
+#include "pages/quote_detail/analysis_controller.h"
 #include "pages/quote_detail/analysis_rules.h"
 #include "pages/quote_detail/indicator_gauge.h"
 #include "pages/quote_detail/pk_bar.h"
 #include "qt_app.h"
+#include "quote_detail_fixture.h"
+#include "widgets/skeleton.h"
 
 namespace velkan {
 namespace {
@@ -77,3 +83,86 @@ TEST(IndicatorGauge, CountsAndMarker) {
 
 }  // namespace
 }  // namespace velkan
+
+namespace velkan::test {
+namespace {
+
+namespace cmd = gateway::cmd;
+
+class AnalysisViewTest : public QuoteDetailFixture {};
+
+TEST_F(AnalysisViewTest, SkeletonUntilTheScoresThenBarsAndRankLists) {
+  const auto& future = mainContract("rb");
+  registerControllers(future.instrumentId, future.exchangeId);
+  Analysis view;
+  view.resize(800, 900);
+  view.show();
+  EXPECT_TRUE(view.skeleton()->loading());
+  ASSERT_TRUE(waitUntil([&] { return !view.skeleton()->loading(); }));
+  const auto& score = *view.controller()->score();
+  const double l = score.airecommendinfo().longscore(), s = score.airecommendinfo().shortscore();
+  EXPECT_DOUBLE_EQ(view.scoreBar()->shares().longShare, l / (l + s) * 100);
+  EXPECT_GT(view.positionBar()->shares().longShare, 0);
+  EXPECT_EQ(lastRequest<goproto::quant::invest_recommend::GetInstrumentPredictScoreReq>(
+                cmd::GET_INSTRUMENT_PREDICT_SCORE_REQ_CMD.number)
+                .instrumentid(),
+            future.instrumentId);
+
+  // 多单 first, then the choices: the volume list is empty.
+  EXPECT_EQ(view.rankTitle()->text(), "多单");
+  ASSERT_EQ(view.rankRows().size(), 20);
+  EXPECT_FALSE(view.rankEmpty()->isVisible());
+  bool zeroInFallColour = false;
+  for (const PositionItem* row : view.rankRows())
+    if (row->changeLabel()->text() == "0")
+      zeroInFallColour = row->changeLabel()->styleSheet().contains(kFallColor.name(), Qt::CaseInsensitive);
+  EXPECT_TRUE(zeroInFallColour);
+  const QStringList names{"多单", "空单", "成交量"};
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(view.rankChoices()[i]->text(), names[i]);
+  view.rankChoices()[2]->click();
+  EXPECT_EQ(view.controller()->rankChoice(), 2);
+  EXPECT_EQ(view.rankTitle()->text(), "成交量");
+  EXPECT_TRUE(view.rankRows().isEmpty());
+  EXPECT_TRUE(view.rankEmpty()->isVisible());
+  EXPECT_EQ(view.rankEmpty()->text(), "暂无数据");
+  view.rankChoices()[1]->click();
+  EXPECT_EQ(view.rankRows().size(), 20);
+}
+
+TEST_F(AnalysisViewTest, FailureShowsEvenBarsAndNoRanksQuietly) {
+  const auto& future = mainContract("rb");
+  registerControllers(future.instrumentId, future.exchangeId);
+  gateway_.setFault(gateway::kSelectorInvestRecommend, cmd::GET_INSTRUMENT_PREDICT_SCORE_REQ_CMD.number,
+                    {.innerError = std::string("分析不可用")});
+  Analysis view;
+  view.show();
+  ASSERT_TRUE(waitUntil([&] { return !view.skeleton()->loading(); }));
+  for (const PKBar* bar : {view.scoreBar(), view.positionBar()}) {
+    EXPECT_DOUBLE_EQ(bar->shares().longShare, 50);
+    EXPECT_DOUBLE_EQ(bar->shares().shortShare, 50);
+  }
+  EXPECT_TRUE(view.rankEmpty()->isVisible());
+  EXPECT_TRUE(host_->toasts.empty());
+}
+
+TEST_F(AnalysisViewTest, EverySwitchAsksForTheNewInstrument) {
+  const auto& a = mainContract("rb");
+  const auto& b = mainContract("cu");
+  auto* controller = registerControllers(a.instrumentId, a.exchangeId);
+  Analysis view;
+  view.show();
+  ASSERT_TRUE(waitUntil([&] { return !view.skeleton()->loading(); }));
+  // A late reply for A must not land on B's tab.
+  gateway_.setFault(gateway::kSelectorInvestRecommend, cmd::GET_INSTRUMENT_PREDICT_SCORE_REQ_CMD.number,
+                    {.delay = std::chrono::milliseconds(400), .times = 1});
+  view.controller()->load(a.exchangeId, a.instrumentId);
+  controller->setInstrument(b.instrumentId, b.exchangeId);
+  EXPECT_TRUE(view.skeleton()->loading());
+  ASSERT_TRUE(waitUntil([&] { return !view.skeleton()->loading(); }));
+  const auto bScores = view.controller()->score()->airecommendinfo().longscore();
+  EXPECT_EQ(view.controller()->score()->airecommendinfo().instrumentid(), b.instrumentId);
+  EXPECT_FALSE(waitUntil([&] { return view.controller()->score()->airecommendinfo().longscore() != bScores; }, 800));
+}
+
+}  // namespace
+}  // namespace velkan::test

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "pages/quote_detail/instrument_info.h"
 #include "pages/quote_detail/instrument_info_texts.h"
+#include "quote_detail_fixture.h"
 
 namespace velkan {
 namespace {
@@ -60,3 +62,48 @@ TEST(InstrumentInfoTexts, CellsWithTheMarginOnlyWhenAsked) {
 
 }  // namespace
 }  // namespace velkan
+
+namespace velkan::test {
+namespace {
+
+std::vector<QString> cellValues(const InstrumentInfo& view) {
+  std::vector<QString> out;
+  for (const InstrumentInfoItem* c : view.cells()) out.push_back(c->value());
+  return out;
+}
+
+class InstrumentInfoViewTest : public QuoteDetailFixture {};
+
+TEST_F(InstrumentInfoViewTest, FutureWorksOutTheMarginOfOneLot) {
+  const auto& future = mainContract("rb");
+  market().setOverride(future.instrumentId, [](local_gateway::sim::Quote& q) { q.last = 3500; });
+  auto* controller = registerControllers(future.instrumentId, future.exchangeId);
+  InstrumentInfo view;
+  view.resize(800, 600);
+  view.show();
+  EXPECT_TRUE(view.cells().isEmpty());  // nothing before the detail record
+  controller->init();
+  ASSERT_TRUE(waitUntil([&] { return view.cardRows().size() == 4 && view.cardRows()[3].value == "= 4,200"; }));
+  EXPECT_EQ(velkan::values(view.cardRows()), (std::vector<QString>{"3,500", "x 10", "x 12.00%", "= 4,200"}));
+  const auto cells = cellValues(view);
+  ASSERT_EQ(cells.size(), 10u);
+  EXPECT_EQ(cells[1].toStdString(), future.instrumentId);
+  EXPECT_EQ(cells[4], "1.0");
+  EXPECT_EQ(cells[8], "12.00%");
+  EXPECT_EQ(cells[9], "4,200");
+}
+
+TEST_F(InstrumentInfoViewTest, OptionWithItsUnderlyingShowsTheReferenceCellsOnly) {
+  const auto& option = firstCall(mainContract("m").instrumentId);
+  auto* controller = registerControllers(option.instrumentId, option.exchangeId);
+  InstrumentInfo view;
+  view.show();
+  controller->init();
+  ASSERT_TRUE(waitUntil([&] { return !view.cells().isEmpty(); }));
+  ASSERT_TRUE(controller->underlying());
+  EXPECT_EQ(view.cells().size(), 8);
+  EXPECT_TRUE(view.cardRows().empty());
+}
+
+}  // namespace
+}  // namespace velkan::test
