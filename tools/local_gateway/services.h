@@ -12,9 +12,10 @@
 #define VELKAN_LOCAL_GATEWAY_SERVICES(X) \
   X(Account)                             \
   X(Admin)                               \
+  X(InstrumentDetail)                    \
+  X(Market)                              \
   X(PredictScore)                        \
   X(QGate)                               \
-  X(Quote)                               \
   X(Upload)
 
 namespace velkan::local_gateway {

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "goproto/quant/db_model/db_model.pb.h"
+#include "pages/quote_detail/analysis_controller.h"
 #include "pages/quote_detail/indicator_gauge.h"
 #include "pages/quote_detail/pk_bar.h"
 
@@ -19,7 +20,6 @@ class QVBoxLayout;
 
 namespace velkan {
 
-class AnalysisController;
 class QuoteChart;
 class Skeleton;
 

@@ -18,6 +18,10 @@
 #include "framework/page.h"
 #include "goproto/quant/admin/admin.pb.h"
 #include "goproto/quant/quote_stat/quote_stat.pb.h"
+#include "pages/quote_detail/quote_chart.h"
+#include "pages/quote_detail/quote_detail_controller.h"
+#include "pages/quotes/quotes_controller.h"
+#include "widgets/draggable_sheet.h"
 
 class QLabel;
 class QScrollArea;
@@ -29,11 +33,7 @@ class QVBoxLayout;
 
 namespace velkan {
 
-class DraggableSheet;
 class Panels;
-class QuoteChart;
-class QuoteDetailController;
-class QuotesController;
 class TargetInstrumentInfo;
 
 class QuoteDetailPage : public Page {

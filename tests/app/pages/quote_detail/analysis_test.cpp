@@ -13,6 +13,7 @@
 #include "pages/quote_detail/pk_bar.h"
 #include "qt_app.h"
 #include "quote_detail_fixture.h"
+#include "utils/format/format.h"
 #include "widgets/skeleton.h"
 
 namespace velkan {

@@ -94,7 +94,7 @@ TEST_F(InstrumentInfoViewTest, FutureWorksOutTheMarginOfOneLot) {
 }
 
 TEST_F(InstrumentInfoViewTest, OptionWithItsUnderlyingShowsTheReferenceCellsOnly) {
-  const auto& option = firstCall(mainContract("m").instrumentId);
+  const auto& option = firstCall("m");
   auto* controller = registerControllers(option.instrumentId, option.exchangeId);
   InstrumentInfo view;
   view.show();

@@ -29,12 +29,12 @@ TEST_F(QuoteDetailControllerTest, LoadsFollowTheKindOfInstrument) {
     std::string instrumentId;
     std::string exchangeId;
     bool known;
-    int infoRequests;     // 3833
-    bool marginRequested; // 38003
+    int infoRequests;      // 3833
+    bool marginRequested;  // 38003
     bool hasUnderlying;
   };
   const auto& future = mainContract("rb");
-  const auto& option = firstCall(mainContract("m").instrumentId);
+  const auto& option = firstCall("m");
   const Case cases[] = {
       {"future", future.instrumentId, future.exchangeId, true, 1, true, false},
       {"option with its underlying", option.instrumentId, option.exchangeId, true, 2, false, true},
@@ -134,7 +134,7 @@ TEST_F(QuoteDetailControllerTest, QuickSwitchShowsOnlyTheLastInstrument) {
 }
 
 TEST_F(QuoteDetailControllerTest, SwitchToAFutureDropsTheOptionsUnderlying) {
-  const auto& option = firstCall(mainContract("m").instrumentId);
+  const auto& option = firstCall("m");
   const auto& future = mainContract("rb");
   auto* controller = registerControllers(option.instrumentId, option.exchangeId);
   ASSERT_TRUE(initFinished(controller));

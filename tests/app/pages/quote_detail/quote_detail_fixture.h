@@ -19,7 +19,7 @@
 
 namespace velkan::test {
 
-inline constexpr std::int64_t kDayOpenMs = 1797177600000;                 // 2026-12-14 00:00 Beijing
+inline constexpr std::int64_t kDayOpenMs = 1797177600000;                // 2026-12-14 00:00 Beijing
 inline constexpr std::int64_t kMorningMs = kDayOpenMs + 10 * 3'600'000;  // 10:00 Beijing
 
 class QuoteDetailFixture : public ::testing::Test {
@@ -64,10 +64,10 @@ class QuoteDetailFixture : public ::testing::Test {
   const local_gateway::sim::Instrument& mainContract(const std::string& product) {
     return *market().mainContract(product);
   }
-  // The first call option listed on an underlying.
-  const local_gateway::sim::Instrument& firstCall(const std::string& underlyingId) {
+  // The first call option listed on a contract of a futures product.
+  const local_gateway::sim::Instrument& firstCall(const std::string& product) {
     for (const auto& i : market().instruments())
-      if (i.isCall() && i.underlyingId == underlyingId) return i;
+      if (i.isCall() && i.underlying && i.underlying->productId == product) return i;
     throw std::logic_error("no such option");
   }
 

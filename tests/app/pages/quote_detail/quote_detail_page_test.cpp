@@ -45,10 +45,10 @@ class QuoteDetailPageTest : public QuoteDetailFixture {
     code.set_instrumentname(i.name);
     return code;
   }
-  // The first `n` calls on the main soybean meal contract, as the option board lists them.
+  // The first `n` calls on a soybean meal contract, as the option board lists them.
   std::vector<TQuoteInfo> callSide(int n) {
     std::vector<TQuoteInfo> side;
-    const std::string underlying = mainContract("m").instrumentId;
+    const std::string underlying = firstCall("m").underlyingId;
     for (const auto& i : market().instruments())
       if (i.isCall() && i.underlyingId == underlying && int(side.size()) < n) {
         TQuoteInfo q;
@@ -114,7 +114,7 @@ TEST_F(QuoteDetailPageTest, FromTheOptionBoardStepsThroughTheSide) {
   EXPECT_EQ(page->controller()->currentOption()->instrumentid(), side[2].instrumentid());
   // The underlying strip comes with the option's record.
   ASSERT_TRUE(waitUntil([&] { return page->strip() && page->strip()->isVisible(); }));
-  EXPECT_EQ(page->strip()->underlying().instrumentid(), mainContract("m").instrumentId);
+  EXPECT_EQ(page->strip()->underlying().instrumentid(), firstCall("m").underlyingId);
 
   struct Step {
     bool next;
@@ -137,7 +137,8 @@ TEST_F(QuoteDetailPageTest, OneOptionAndAnInstrumentOutsideTheSide) {
     page->prevButton()->click();
     EXPECT_EQ(page->currentInstrument().instrumentid(), side[0].instrumentid());
     page->back();
-    ASSERT_TRUE(waitUntil([&] { return !Registry::isRegistered<QuoteDetailController>(); }));
+    flushDeletes();  // the popped page goes
+    ASSERT_FALSE(Registry::isRegistered<QuoteDetailController>());
   }
   // Not in the list: previous gives the entry before the last.
   auto* page = open(codeOf(mainContract("m")), side);
@@ -162,7 +163,8 @@ TEST_F(QuoteDetailPageTest, PanelIndexOpensTheSheetWhenNarrowAndTheSidePaneWhenW
   EXPECT_FALSE(narrow->sheet());
   EXPECT_FALSE(narrow->bottomBarAway());
   narrow->back();
-  ASSERT_TRUE(waitUntil([&] { return !Registry::isRegistered<QuoteDetailController>(); }));
+  flushDeletes();  // the popped page goes
+  ASSERT_FALSE(Registry::isRegistered<QuoteDetailController>());
 
   nav_->resize(1400, 900);
   auto* wide = open(codeOf(future), {}, 1);
@@ -173,15 +175,22 @@ TEST_F(QuoteDetailPageTest, PanelIndexOpensTheSheetWhenNarrowAndTheSidePaneWhenW
   EXPECT_FALSE(wide->bottomBar());
 }
 
+std::vector<std::string> idsOf(const std::vector<goproto::quant::quote::InstrumentItem>& items) {
+  std::vector<std::string> ids;
+  for (const auto& i : items) ids.push_back(i.instrumentid());
+  return ids;
+}
+
 TEST_F(QuoteDetailPageTest, BackRestoresTheQuoteListsAndRemovesTheControllers) {
-  const auto before = store_->items();
+  const auto before = idsOf(store_->items());
   auto* page = open(codeOf(mainContract("rb")));
   // The store polls the block of the instrument for the related tab.
-  ASSERT_TRUE(waitUntil([&] { return !store_->items().empty() && store_->items() != before; }));
+  ASSERT_TRUE(waitUntil([&] { return !store_->items().empty() && idsOf(store_->items()) != before; }));
   page->back();
   EXPECT_EQ(nav_->depth(), 1);
-  EXPECT_EQ(store_->items(), before);
-  ASSERT_TRUE(waitUntil([&] { return !Registry::isRegistered<QuoteDetailController>(); }));
+  EXPECT_EQ(idsOf(store_->items()), before);
+  flushDeletes();  // the popped page goes
+  ASSERT_FALSE(Registry::isRegistered<QuoteDetailController>());
   EXPECT_FALSE(Registry::isRegistered<QuoteChart>());
 }
 

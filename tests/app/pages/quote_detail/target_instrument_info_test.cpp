@@ -41,8 +41,7 @@ TEST_F(UnderlyingStripTest, PriceAndChangeAgainstThePreviousSettlement) {
   EXPECT_TRUE(coloured(strip.changeLabel(), hintColor(&strip)));
   EXPECT_EQ(barRequests(), 0);  // nothing is asked while off screen
 
-  market().setOverride(future.instrumentId,
-                                [](local_gateway::sim::Quote& q) { q.last = q.preSettlement * 1.01; });
+  market().setOverride(future.instrumentId, [](local_gateway::sim::Quote& q) { q.last = q.preSettlement * 1.01; });
   strip.show();
   ASSERT_TRUE(waitUntil([&] { return strip.bar().close() > 0; }));
   EXPECT_EQ(strip.priceLabel()->text(), decimal(strip.bar().close()));
@@ -54,8 +53,7 @@ TEST_F(UnderlyingStripTest, PriceAndChangeAgainstThePreviousSettlement) {
   gateway_.setFault(gateway::kSelectorQuote, cmd::QUOTE_GET_BATCH_NEWEST_BAR_REQ_CMD.number,
                     {.innerError = std::string("行情繁忙"), .times = 1});
   market().clearOverrides();
-  market().setOverride(future.instrumentId,
-                                [](local_gateway::sim::Quote& q) { q.last = q.preSettlement * 0.98; });
+  market().setOverride(future.instrumentId, [](local_gateway::sim::Quote& q) { q.last = q.preSettlement * 0.98; });
   ASSERT_TRUE(waitUntil([&] { return strip.changeLabel()->text() == "-2.00%"; }));
   EXPECT_TRUE(coloured(strip.changeLabel(), kFallColor));
   EXPECT_TRUE(host_->toasts.empty());

@@ -1,0 +1,108 @@
+// The quote detail page: a future opened from the quotes list with its tabs and panels, then an
+// option of the board's call side with its underlying strip, each wide and narrow.
+#include <QTabBar>
+
+#include "local_gateway/local_gateway.h"
+#include "local_gateway/services/market_service.h"
+#include "pages/home/home_page.h"
+#include "pages/quote_detail/analysis.h"
+#include "pages/quote_detail/instrument_info.h"
+#include "pages/quote_detail/open_quote_detail.h"
+#include "pages/quote_detail/quote_detail_controller.h"
+#include "pages/quote_detail/quote_detail_page.h"
+#include "pages/quote_detail/target_instrument_info.h"
+#include "pages/quote_detail/tick_list.h"
+#include "pages/quotes/quotes_page.h"
+#include "session_demo/demo.h"
+#include "widgets/skeleton.h"
+
+namespace velkan::demo {
+namespace {
+
+using goproto::quant::admin::InstrumentCodeInfo;
+
+InstrumentCodeInfo codeOf(const local_gateway::sim::Instrument& i) {
+  InstrumentCodeInfo code;
+  code.set_exchangeid(i.exchangeId);
+  code.set_instrumentid(i.instrumentId);
+  code.set_instrumentname(i.name);
+  return code;
+}
+
+// Chooses a content tab by its title.
+void showTab(QuoteDetailPage* page, const QString& title) {
+  for (int i = 0; i < page->contentTabs()->count(); ++i)
+    if (page->contentTabs()->tabText(i) == title) page->contentTabs()->setCurrentIndex(i);
+}
+
+// Back until the home page is on top again.
+void backHome(Demo& d) {
+  while (auto* page = d.find<QuoteDetailPage>()) {
+    page->back();
+    if (!d.waitFor([&] { return d.find<QuoteDetailPage>() != page; }, 5000, "the detail page did not close")) return;
+  }
+}
+
+const Scene future{
+    400, "quote detail of a future", [](Demo& d) {
+      d.homeTab(HomeTab::Quotes);
+      if (!d.waitFor([&] { return d.find<QuotesPage>() != nullptr; }, 20000, "the quotes page is not shown")) return;
+      // What a tap on a row of the list does.
+      openQuoteDetail(d.find<QuotesPage>(),
+                      codeOf(*d.gateway().service<local_gateway::MarketService>().market().mainContract("rb")));
+      QuoteDetailPage* page = nullptr;
+      if (!d.waitFor([&] { return (page = d.find<QuoteDetailPage>()) != nullptr; }, 20000, "no detail page opened"))
+        return;
+      auto* analysis = page->findChild<Analysis*>();
+      d.waitFor([&] { return analysis && !analysis->skeleton()->loading(); }, 20000, "the analysis did not load");
+      d.waitFor([&] { return page->controller()->detail().has_value(); }, 20000, "the detail record did not load");
+      d.wideAndNarrow("quote-detail-future");
+      showTab(page, QStringLiteral("成交"));
+      auto* ticks = page->findChild<TickList*>();
+      d.waitFor([&] { return ticks && !ticks->book().rows().empty(); }, 20000, "no ticks were listed");
+      d.wideAndNarrow("quote-detail-ticks");
+      showTab(page, QStringLiteral("关联"));
+      d.wideAndNarrow("quote-detail-related");
+      showTab(page, QStringLiteral("资料"));
+      d.wideAndNarrow("quote-detail-info");
+      // Narrow: the strategy panel in the sheet over the page.
+      d.resize(800, 900);
+      page->openPanelSheet(1);
+      d.waitFor([&] { return page->sheet() != nullptr; }, 5000, "the panel sheet did not open");
+      d.shot(QStringLiteral("quote-detail-sheet-narrow"));
+      page->back();  // closes the sheet
+      d.resize(1400, 900);
+      backHome(d);
+    }};
+
+const Scene option{
+    410, "quote detail of an option", [](Demo& d) {
+      const auto& market = d.gateway().service<local_gateway::MarketService>().market();
+      std::string underlying;
+  for (const auto& i : market.instruments())
+    if (underlying.empty() && i.isCall() && i.underlying && i.underlying->productId == "m") underlying = i.underlyingId;
+      std::vector<goproto::quant::quote_stat::TQuoteInfo> side;
+      InstrumentCodeInfo chosen;
+      for (const auto& i : market.instruments())
+        if (i.isCall() && i.underlyingId == underlying && side.size() < 5) {
+          goproto::quant::quote_stat::TQuoteInfo q;
+          q.set_exchangeid(i.exchangeId);
+          q.set_instrumentid(i.instrumentId);
+          q.set_instrumentname(i.name);
+          side.push_back(q);
+          if (side.size() == 3) chosen = codeOf(i);
+        }
+      if (side.size() < 3) return d.fail(QStringLiteral("the market lists too few options"));
+      // As the option board opens its third call.
+      openQuoteDetail(d.window(), chosen, side, 0);
+      QuoteDetailPage* page = nullptr;
+      if (!d.waitFor([&] { return (page = d.find<QuoteDetailPage>()) != nullptr; }, 20000, "no detail page opened"))
+        return;
+      d.waitFor([&] { return page->strip() && page->strip()->bar().close() > 0; }, 20000,
+                "the underlying strip is empty");
+      d.wideAndNarrow("quote-detail-option");
+      backHome(d);
+    }};
+
+}  // namespace
+}  // namespace velkan::demo
