@@ -74,6 +74,12 @@ QVariant TickListModel::data(const QModelIndex& index, int role) const {
         bold.setBold(true);
         return bold;
       }
+      if (column == time) {
+        // The whole time fits the 60 pixels of its column.
+        QFont small;
+        small.setPixelSize(12);
+        return small;
+      }
       return {};
     case Qt::TextAlignmentRole:
       return QVariant::fromValue(Qt::AlignVCenter | (column == time ? Qt::AlignLeft : Qt::AlignRight));
@@ -150,6 +156,7 @@ TickList::TickList(QWidget* parent, int liveMs) : QWidget(parent), chart_(Regist
   view_->horizontalHeader()->setMinimumSectionSize(0);
   view_->setColumnWidth(TickListModel::time, kTimeWidth);
   view_->setShowGrid(false);
+  view_->setTextElideMode(Qt::ElideNone);
   view_->setFrameShape(QFrame::NoFrame);
   view_->setSelectionMode(QAbstractItemView::NoSelection);
   view_->setFocusPolicy(Qt::NoFocus);

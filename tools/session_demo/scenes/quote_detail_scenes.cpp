@@ -1,5 +1,6 @@
 // The quote detail page: a future opened from the quotes list with its tabs and panels, then an
 // option of the board's call side with its underlying strip, each wide and narrow.
+#include <QCoreApplication>
 #include <QTabBar>
 
 #include "local_gateway/local_gateway.h"
@@ -35,12 +36,21 @@ void showTab(QuoteDetailPage* page, const QString& title) {
     if (page->contentTabs()->tabText(i) == title) page->contentTabs()->setCurrentIndex(i);
 }
 
-// Back until the home page is on top again.
-void backHome(Demo& d) {
-  while (auto* page = d.find<QuoteDetailPage>()) {
-    page->back();
-    if (!d.waitFor([&] { return d.find<QuoteDetailPage>() != page; }, 5000, "the detail page did not close")) return;
-  }
+// The detail page on screen (a closed one may linger until its deletion is delivered).
+QuoteDetailPage* shownPage(Demo& d) {
+  if (!d.window()) return nullptr;
+  for (auto* page : d.window()->findChildren<QuoteDetailPage*>())
+    if (page->isVisible()) return page;
+  return nullptr;
+}
+
+// Back to the page the detail page was opened from.
+void closePage(Demo& d, QuoteDetailPage* page) {
+  page->back();
+  d.waitFor([&] { return shownPage(d) == nullptr; }, 5000, "the detail page did not close");
+  // The scenes run inside an event of the loop, which holds deletions back until it returns; the
+  // page's controllers go with the page, so that the next instrument opens a page of its own.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 const Scene future{
@@ -51,8 +61,7 @@ const Scene future{
       openQuoteDetail(d.find<QuotesPage>(),
                       codeOf(*d.gateway().service<local_gateway::MarketService>().market().mainContract("rb")));
       QuoteDetailPage* page = nullptr;
-      if (!d.waitFor([&] { return (page = d.find<QuoteDetailPage>()) != nullptr; }, 20000, "no detail page opened"))
-        return;
+      if (!d.waitFor([&] { return (page = shownPage(d)) != nullptr; }, 20000, "no detail page opened")) return;
       auto* analysis = page->findChild<Analysis*>();
       d.waitFor([&] { return analysis && !analysis->skeleton()->loading(); }, 20000, "the analysis did not load");
       d.waitFor([&] { return page->controller()->detail().has_value(); }, 20000, "the detail record did not load");
@@ -72,37 +81,37 @@ const Scene future{
       d.shot(QStringLiteral("quote-detail-sheet-narrow"));
       page->back();  // closes the sheet
       d.resize(1400, 900);
-      backHome(d);
+      closePage(d, page);
     }};
 
-const Scene option{
-    410, "quote detail of an option", [](Demo& d) {
-      const auto& market = d.gateway().service<local_gateway::MarketService>().market();
-      std::string underlying;
-  for (const auto& i : market.instruments())
-    if (underlying.empty() && i.isCall() && i.underlying && i.underlying->productId == "m") underlying = i.underlyingId;
-      std::vector<goproto::quant::quote_stat::TQuoteInfo> side;
-      InstrumentCodeInfo chosen;
-      for (const auto& i : market.instruments())
-        if (i.isCall() && i.underlyingId == underlying && side.size() < 5) {
-          goproto::quant::quote_stat::TQuoteInfo q;
-          q.set_exchangeid(i.exchangeId);
-          q.set_instrumentid(i.instrumentId);
-          q.set_instrumentname(i.name);
-          side.push_back(q);
-          if (side.size() == 3) chosen = codeOf(i);
-        }
-      if (side.size() < 3) return d.fail(QStringLiteral("the market lists too few options"));
-      // As the option board opens its third call.
-      openQuoteDetail(d.window(), chosen, side, 0);
-      QuoteDetailPage* page = nullptr;
-      if (!d.waitFor([&] { return (page = d.find<QuoteDetailPage>()) != nullptr; }, 20000, "no detail page opened"))
-        return;
-      d.waitFor([&] { return page->strip() && page->strip()->bar().close() > 0; }, 20000,
-                "the underlying strip is empty");
-      d.wideAndNarrow("quote-detail-option");
-      backHome(d);
-    }};
+const Scene option{410, "quote detail of an option", [](Demo& d) {
+                     const auto& market = d.gateway().service<local_gateway::MarketService>().market();
+                     std::string underlying;
+                     for (const auto& i : market.instruments())
+                       if (underlying.empty() && i.isCall() && i.underlying && i.underlying->productId == "m")
+                         underlying = i.underlyingId;
+                     std::vector<goproto::quant::quote_stat::TQuoteInfo> side;
+                     InstrumentCodeInfo chosen;
+                     for (const auto& i : market.instruments())
+                       if (i.isCall() && i.underlyingId == underlying && side.size() < 5) {
+                         goproto::quant::quote_stat::TQuoteInfo q;
+                         q.set_exchangeid(i.exchangeId);
+                         q.set_instrumentid(i.instrumentId);
+                         q.set_instrumentname(i.name);
+                         side.push_back(q);
+                         if (side.size() == 3) chosen = codeOf(i);
+                       }
+                     if (side.size() < 3) return d.fail(QStringLiteral("the market lists too few options"));
+                     // As the option board opens its third call.
+                     openQuoteDetail(d.find<QuotesPage>(), chosen, side, 0);
+                     QuoteDetailPage* page = nullptr;
+                     if (!d.waitFor([&] { return (page = shownPage(d)) != nullptr; }, 20000, "no detail page opened"))
+                       return;
+                     d.waitFor([&] { return page->strip() && page->strip()->bar().close() > 0; }, 20000,
+                               "the underlying strip is empty");
+                     d.wideAndNarrow("quote-detail-option");
+                     closePage(d, page);
+                   }};
 
 }  // namespace
 }  // namespace velkan::demo

@@ -4,6 +4,7 @@
 #include <QInputMethodEvent>
 #include <QTest>
 
+#include "pages/quote_detail/open_quote_detail.h"
 #include "pages/quotes/quotes_page.h"
 #include "pages/quotes/quotes_search.h"
 #include "session_demo/demo.h"
@@ -56,7 +57,14 @@ const Scene search{
       if (!d.waitFor([&] { return d.find<QuotesSearch>() != nullptr; }, 20000, "the search did not open")) return;
       QuotesSearch* searchPage = d.find<QuotesSearch>();
 
-      // Two choices make a history; the detail page they would open is not part of this group.
+      // Two choices make a history; the detail page they would open is not part of this group, so
+      // the choices only note the instrument here (the detail group's scenes open it).
+      struct Quiet {
+        OpenQuoteDetailHandler opener =
+            setOpenQuoteDetailHandler([](QWidget*, const goproto::quant::admin::InstrumentCodeInfo&,
+                                         const std::vector<goproto::quant::quote_stat::TQuoteInfo>&, int) {});
+        ~Quiet() { setOpenQuoteDetailHandler(opener); }
+      } quiet;
       for (const char* text : {"螺纹", "豆粕"}) {
         searchPage->queryField()->clear();
         // Chinese arrives from the input method as committed text.
