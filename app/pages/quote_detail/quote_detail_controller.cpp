@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "command/admin_commands.h"
+#include "command/wire.h"
 #include "grpc/grpc_request.h"
 #include "model/merge.h"
 #include "pages/quote_detail/page_seams.h"
@@ -21,7 +22,8 @@ using gateway::GatewayPromise;
 
 // Futures, and the options whose margin follows their own rate (commodity and index options).
 bool takesMarginRate(std::string_view productClass) {
-  return productClass == "1" || productClass == "6" || productClass == "2";
+  return productClass == gateway::kProductClassFutures || productClass == gateway::kProductClassIndexOption ||
+         productClass == gateway::kProductClassCommodityOption;
 }
 
 }  // namespace

@@ -3,11 +3,13 @@
 #include "pages/home/page_group.h"
 #include "pages/quotes/quotes_controller.h"
 #include "pages/quotes/quotes_page.h"
+#include "widgets/nested_navigator.h"
 
 namespace velkan {
 
 void plugInQuotesPages(PageGroupPlugs& app) {
-  app.homeTab(HomeTab::Quotes, [] { return new QuotesPage; });
+  // Wide, what the quotes page opens (the search, a detail page) stays inside the tab's area.
+  app.homeTab(HomeTab::Quotes, [] { return new RootNestedNavigator(new QuotesPage); });
   app.sharedController<QuotesController>();
 }
 

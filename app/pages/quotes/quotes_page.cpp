@@ -7,6 +7,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include "framework/route_names.h"
+#include "framework/routes.h"
 #include "pages/quotes/quote_columns.h"
 #include "pages/quotes/quote_icons.h"
 #include "pages/quotes/quotes_search.h"
@@ -150,7 +152,8 @@ void QuotesPage::rebuild() {
     body_->addWidget(new BlockQuotes(store_, block));
   }
   tabs_->addTab(QStringLiteral("期权"));
-  body_->addWidget(new QWidget);  // the option board comes with its own page
+  QWidget* options = routes::build(routes::kOptionsHome);
+  body_->addWidget(options ? options : new QWidget);
   const int index = store_->tab() ? store_->tab()->index() : store_->tabIndex;
   tabs_->setCurrentIndex(index);
   body_->setCurrentIndex(index);

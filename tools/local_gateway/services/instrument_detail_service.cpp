@@ -6,8 +6,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <string_view>
 
 #include "command/admin_commands.h"
+#include "command/wire.h"
 #include "local_gateway/services.h"
 #include "local_gateway/sim/blocks.h"
 #include "local_gateway/sim/messages.h"
@@ -21,23 +24,23 @@ using goproto::quant::db_model::InstrumentInfo;
 // Options of an ETF ("7"), a commodity ("2") and an index ("6") whose underlying no 3833 answers.
 std::vector<InstrumentInfo> orphanOptions() {
   std::vector<InstrumentInfo> list;
-  const auto add = [&](const char* exchange, const char* id, const char* name, const char* productClass,
+  const auto add = [&](const char* exchange, const char* id, const char* name, std::string_view productClass,
                        const char* underlying, double tick, double multiple) {
     InstrumentInfo i;
     i.set_exchangeid(exchange);
     i.set_instrumentid(id);
     i.set_instrumentname(name);
     i.set_productid(underlying);
-    i.set_productclass(productClass);
+    i.set_productclass(std::string(productClass));
     i.set_underlyinginstrid(underlying);
-    i.set_optionstype("1");
+    i.set_optionstype(std::string(gateway::kOptionsTypeCall));
     i.set_pricetick(tick);
     i.set_volumemultiple(multiple);
     list.push_back(std::move(i));
   };
-  add("SSE", kOrphanEtfOption, "退市ETF购3月1000", "7", "510999", 0.0001, 10000);
-  add("DCE", kOrphanCommodityOption, "豆二2603-C-4000", "2", "b2603", 1, 10);
-  add("CFFEX", kOrphanIndexOption, "上证50股指2603-C-2800", "6", "IH2603", 0.2, 100);
+  add("SSE", kOrphanEtfOption, "退市ETF购3月1000", gateway::kProductClassEtfOption, "510999", 0.0001, 10000);
+  add("DCE", kOrphanCommodityOption, "豆二2603-C-4000", gateway::kProductClassCommodityOption, "b2603", 1, 10);
+  add("CFFEX", kOrphanIndexOption, "上证50股指2603-C-2800", gateway::kProductClassIndexOption, "IH2603", 0.2, 100);
   return list;
 }
 

@@ -47,7 +47,7 @@ quote::TicksHistoryRsp tickHistoryReply(const Market& market, const quote::Ticks
   const std::int64_t open = dayOpenMs(now);
   std::vector<Quote> tape;
   // Ticks lie on a grid of 500 ms; the bounds are moved onto it so that a page holds Limit.
-  if (req.timecomparetype() == "GT") {
+  if (req.timecomparetype() == gateway::kAfterCompare) {
     const std::int64_t after = std::max(open, req.timestamp() + 1);
     const std::int64_t first = (after + kTickMs - 1) / kTickMs * kTickMs;
     tape = market.ticks(*i, first, std::min(now, first + (limit - 1) * kTickMs));
@@ -129,7 +129,7 @@ class MarketSimulation final : public MarketService {
         if (it != scripted_.end()) {
           const std::int64_t limit = req.limit() > 0 ? std::min(req.limit(), kMaxTickLimit) : kDefaultTickLimit;
           quote::TicksHistoryRsp rsp;
-          for (auto& t : tapePage(it->second, req.timestamp(), limit, req.timecomparetype() == "GT", inclusive))
+          for (auto& t : tapePage(it->second, req.timestamp(), limit, req.timecomparetype() == gateway::kAfterCompare, inclusive))
             *rsp.add_data() = std::move(t);
           return HandlerResult::ok(rsp);
         }

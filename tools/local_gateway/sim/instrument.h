@@ -5,14 +5,16 @@
 #include <cstdint>
 #include <string>
 
+#include "command/wire.h"
+
 namespace velkan::local_gateway::sim {
 
 // Product classes as the gateway writes them.
-inline constexpr const char* kFutures = "1";
-inline constexpr const char* kCommodityOption = "2";
-inline constexpr const char* kSpot = "4";  // the ETF under the ETF options
-inline constexpr const char* kIndexOption = "6";
-inline constexpr const char* kEtfOption = "7";
+inline constexpr const char* kFutures = gateway::kProductClassFutures.data();
+inline constexpr const char* kCommodityOption = gateway::kProductClassCommodityOption.data();
+inline constexpr const char* kSpot = gateway::kProductClassSpot.data();  // the ETF under the ETF options
+inline constexpr const char* kIndexOption = gateway::kProductClassIndexOption.data();
+inline constexpr const char* kEtfOption = gateway::kProductClassEtfOption.data();
 
 struct Instrument {
   std::string exchangeId;    // "SHFE", "DCE", "CZCE", "CFFEX", "INE", "GFEX", "SSE"
@@ -56,7 +58,7 @@ struct Instrument {
   std::uint64_t contractSeed = 0;  // this contract's own
 
   bool isOption() const { return !optionsType.empty(); }
-  bool isCall() const { return optionsType == "1"; }
+  bool isCall() const { return optionsType == gateway::kOptionsTypeCall; }
 };
 
 }  // namespace velkan::local_gateway::sim

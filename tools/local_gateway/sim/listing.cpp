@@ -296,14 +296,14 @@ class Lister {
     }
     for (int s = 0; s < int(strikes.size()); ++s) {
       const double strike = std::round(strikes[s] * 10000) / 10000;
-      for (const char* type : {"1", "2"}) {
+      for (const std::string_view type : {gateway::kOptionsTypeCall, gateway::kOptionsTypePut}) {
         Instrument o;
-        const bool call = std::string(type) == "1";
+        const bool call = type == gateway::kOptionsTypeCall;
         o.exchangeId = under.exchangeId;
         o.exchangeName = under.exchangeName;
         o.productId = op.id;
         o.productClass = op.productClass;
-        o.optionsType = type;
+        o.optionsType = std::string(type);
         o.strikePrice = strike;
         o.underlyingId = under.instrumentId;
         o.underlyingMultiple = 1;

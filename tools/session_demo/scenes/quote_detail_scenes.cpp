@@ -2,6 +2,7 @@
 // option of the board's call side with its underlying strip, each wide and narrow.
 #include <QCoreApplication>
 #include <QTabBar>
+#include <string_view>
 
 #include "local_gateway/local_gateway.h"
 #include "local_gateway/services/market_service.h"
@@ -53,39 +54,65 @@ void closePage(Demo& d, QuoteDetailPage* page) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-const Scene future{
-    400, "quote detail of a future", [](Demo& d) {
-      d.homeTab(HomeTab::Quotes);
-      if (!d.waitFor([&] { return d.find<QuotesPage>() != nullptr; }, 20000, "the quotes page is not shown")) return;
-      // What a tap on a row of the list does.
-      openQuoteDetail(d.find<QuotesPage>(),
-                      codeOf(*d.gateway().service<local_gateway::MarketService>().market().mainContract("rb")));
-      QuoteDetailPage* page = nullptr;
-      if (!d.waitFor([&] { return (page = shownPage(d)) != nullptr; }, 20000, "no detail page opened")) return;
-      auto* analysis = page->findChild<Analysis*>();
-      d.waitFor([&] { return analysis && !analysis->skeleton()->loading(); }, 20000, "the analysis did not load");
-      d.waitFor([&] { return page->controller()->detail().has_value(); }, 20000, "the detail record did not load");
-      d.wideAndNarrow("quote-detail-future");
-      showTab(page, QStringLiteral("成交"));
-      auto* ticks = page->findChild<TickList*>();
-      d.waitFor([&] { return ticks && !ticks->book().rows().empty(); }, 20000, "no ticks were listed");
-      d.wideAndNarrow("quote-detail-ticks");
-      showTab(page, QStringLiteral("关联"));
-      d.wideAndNarrow("quote-detail-related");
-      showTab(page, QStringLiteral("资料"));
-      d.wideAndNarrow("quote-detail-info");
-      // Narrow: the strategy panel in the sheet over the page.
-      d.resize(800, 900);
-      page->openPanelSheet(1);
-      d.waitFor([&] { return page->sheet() != nullptr; }, 5000, "the panel sheet did not open");
-      d.shot(QStringLiteral("quote-detail-sheet-narrow"));
-      page->back();  // closes the sheet
-      d.resize(1400, 900);
-      closePage(d, page);
-    }};
+// The two widths the demo shows. A change of width closes what was opened inside the quotes
+// tab, so each width opens the page afresh.
+struct Width {
+  int pixels;
+  const char* name;
+};
+constexpr Width kWidths[] = {{1400, "wide"}, {800, "narrow"}};
+
+QString shotName(const char* what, const Width& w) {
+  return QStringLiteral("quote-detail-%1-%2").arg(QString::fromLatin1(what), QString::fromLatin1(w.name));
+}
+
+// Opens the instrument as a tap in the quotes list (or on the option board) does, and waits for
+// the page with its records and analysis.
+QuoteDetailPage* openPage(Demo& d, const InstrumentCodeInfo& code,
+                          const std::vector<goproto::quant::quote_stat::TQuoteInfo>& side = {}) {
+  d.homeTab(HomeTab::Quotes);
+  if (!d.waitFor([&] { return d.find<QuotesPage>() != nullptr; }, 20000, "the quotes page is not shown"))
+    return nullptr;
+  openQuoteDetail(d.find<QuotesPage>(), code, side, 0);
+  QuoteDetailPage* page = nullptr;
+  if (!d.waitFor([&] { return (page = shownPage(d)) != nullptr; }, 20000, "no detail page opened")) return nullptr;
+  auto* analysis = page->findChild<Analysis*>();
+  d.waitFor([&] { return analysis && !analysis->skeleton()->loading(); }, 20000, "the analysis did not load");
+  d.waitFor([&] { return page->controller()->detail().has_value(); }, 20000, "the detail record did not load");
+  return page;
+}
+
+const Scene future{400, "quote detail of a future", [](Demo& d) {
+                     const auto& market = d.gateway().service<local_gateway::MarketService>().market();
+                     const InstrumentCodeInfo code = codeOf(*market.mainContract("rb"));
+                     for (const Width& w : kWidths) {
+                       d.resize(w.pixels, 900);
+                       QuoteDetailPage* page = openPage(d, code);
+                       if (!page) return;
+                       d.shot(shotName("future", w));
+                       showTab(page, QStringLiteral("成交"));
+                       auto* ticks = page->findChild<TickList*>();
+                       d.waitFor([&] { return ticks && !ticks->book().rows().empty(); }, 20000, "no ticks were listed");
+                       d.shot(shotName("ticks", w));
+                       showTab(page, QStringLiteral("关联"));
+                       d.shot(shotName("related", w));
+                       showTab(page, QStringLiteral("资料"));
+                       d.shot(shotName("info", w));
+                       if (std::string_view(w.name) == "narrow") {
+                         // The strategy panel in the sheet over the page; back closes the sheet first.
+                         page->openPanelSheet(1);
+                         d.waitFor([&] { return page->sheet() != nullptr; }, 5000, "the panel sheet did not open");
+                         d.shot(shotName("sheet", w));
+                         page->back();
+                       }
+                       closePage(d, page);
+                     }
+                     d.resize(1400, 900);
+                   }};
 
 const Scene option{410, "quote detail of an option", [](Demo& d) {
                      const auto& market = d.gateway().service<local_gateway::MarketService>().market();
+                     // The board's call side of a soybean meal contract, opened on its third strike.
                      std::string underlying;
                      for (const auto& i : market.instruments())
                        if (underlying.empty() && i.isCall() && i.underlying && i.underlying->productId == "m")
@@ -102,15 +129,16 @@ const Scene option{410, "quote detail of an option", [](Demo& d) {
                          if (side.size() == 3) chosen = codeOf(i);
                        }
                      if (side.size() < 3) return d.fail(QStringLiteral("the market lists too few options"));
-                     // As the option board opens its third call.
-                     openQuoteDetail(d.find<QuotesPage>(), chosen, side, 0);
-                     QuoteDetailPage* page = nullptr;
-                     if (!d.waitFor([&] { return (page = shownPage(d)) != nullptr; }, 20000, "no detail page opened"))
-                       return;
-                     d.waitFor([&] { return page->strip() && page->strip()->bar().close() > 0; }, 20000,
-                               "the underlying strip is empty");
-                     d.wideAndNarrow("quote-detail-option");
-                     closePage(d, page);
+                     for (const Width& w : kWidths) {
+                       d.resize(w.pixels, 900);
+                       QuoteDetailPage* page = openPage(d, chosen, side);
+                       if (!page) return;
+                       d.waitFor([&] { return page->strip() && page->strip()->bar().close() > 0; }, 20000,
+                                 "the underlying strip is empty");
+                       d.shot(shotName("option", w));
+                       closePage(d, page);
+                     }
+                     d.resize(1400, 900);
                    }};
 
 }  // namespace

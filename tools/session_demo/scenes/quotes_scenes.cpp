@@ -2,6 +2,7 @@
 // its hits and its history.
 #include <QCoreApplication>
 #include <QInputMethodEvent>
+#include <QPointer>
 #include <QTest>
 
 #include "pages/quote_detail/open_quote_detail.h"
@@ -49,46 +50,73 @@ const Scene favourites{
       page->tabBar()->setCurrentIndex(0);
     }};
 
-const Scene search{
-    310, "quotes-search", [](Demo& d) {
-      QuotesPage* page = quotesPage(d);
-      if (!page) return;
-      QTest::mouseClick(page->searchButton(), Qt::LeftButton);
-      if (!d.waitFor([&] { return d.find<QuotesSearch>() != nullptr; }, 20000, "the search did not open")) return;
-      QuotesSearch* searchPage = d.find<QuotesSearch>();
+QuotesSearch* openSearch(Demo& d, QuotesPage* page) {
+  QTest::mouseClick(page->searchButton(), Qt::LeftButton);
+  if (!d.waitFor([&] { return d.find<QuotesSearch>() != nullptr; }, 20000, "the search did not open")) return nullptr;
+  return d.find<QuotesSearch>();
+}
 
-      // Two choices make a history; the detail page they would open is not part of this group, so
-      // the choices only note the instrument here (the detail group's scenes open it).
-      struct Quiet {
-        OpenQuoteDetailHandler opener =
-            setOpenQuoteDetailHandler([](QWidget*, const goproto::quant::admin::InstrumentCodeInfo&,
-                                         const std::vector<goproto::quant::quote_stat::TQuoteInfo>&, int) {});
-        ~Quiet() { setOpenQuoteDetailHandler(opener); }
-      } quiet;
-      for (const char* text : {"螺纹", "豆粕"}) {
-        searchPage->queryField()->clear();
-        // Chinese arrives from the input method as committed text.
-        QInputMethodEvent typed;
-        typed.setCommitString(QString::fromUtf8(text));
-        QCoreApplication::sendEvent(searchPage->queryField(), &typed);
-        // The hits of this text, not those of the one before, which stay until replaced.
-        if (!d.waitFor(
-                [&] { return searchPage->controller()->lastQuery == text && !searchPage->resultTiles().isEmpty(); },
-                20000, QStringLiteral("no hits for %1").arg(QString::fromUtf8(text))))
-          return;
-        searchPage->select(searchPage->resultTiles().first()->instrument());
-      }
-      d.wideAndNarrow("quotes-search");
+// Types the text as the input method commits Chinese, and waits for its own hits (those of the
+// text before stay until replaced).
+bool searchFor(Demo& d, QuotesSearch* search, const QString& text) {
+  search->queryField()->clear();
+  QInputMethodEvent typed;
+  typed.setCommitString(text);
+  QCoreApplication::sendEvent(search->queryField(), &typed);
+  return d.waitFor(
+      [&] { return search->controller()->lastQuery == text.toStdString() && !search->resultTiles().isEmpty(); }, 20000,
+      QStringLiteral("no hits for %1").arg(text));
+}
 
-      searchPage->queryField()->clear();
-      if (!d.waitFor([&] { return searchPage->showingHistory() && searchPage->historyButtons().size() >= 2; }, 20000,
-                     "the history did not show"))
-        return;
-      d.wideAndNarrow("quotes-search-history");
-      pop(searchPage);
-      d.waitFor([&] { return d.find<QuotesSearch>() == nullptr || !d.find<QuotesSearch>()->isVisible(); }, 20000,
-                "the search did not close");
-    }};
+bool showHistory(Demo& d, QuotesSearch* search) {
+  search->queryField()->clear();
+  return d.waitFor([&] { return search->showingHistory() && search->historyButtons().size() >= 2; }, 20000,
+                   "the history did not show");
+}
+
+void closeSearch(Demo& d, QuotesSearch* search) {
+  QPointer<QuotesSearch> closing(search);
+  pop(search);
+  d.waitFor([&] { return !closing || !closing->isVisible(); }, 20000, "the search did not close");
+}
+
+// Wide, the search opens inside the quotes tab; narrow, over the whole window. A change of width
+// closes what was opened inside the tab, so each width opens its own.
+const Scene search{310, "quotes-search", [](Demo& d) {
+                     QuotesPage* page = quotesPage(d);
+                     if (!page) return;
+                     d.resize(1400, 900);
+                     QuotesSearch* wide = openSearch(d, page);
+                     if (!wide) return;
+                     // Two choices make a history; the detail page they would open is not part of this
+                     // group, so here the choices only note the instrument (the detail group's scenes
+                     // open it).
+                     {
+                       struct Quiet {
+                         OpenQuoteDetailHandler opener = setOpenQuoteDetailHandler(
+                             [](QWidget*, const goproto::quant::admin::InstrumentCodeInfo&,
+                                const std::vector<goproto::quant::quote_stat::TQuoteInfo>&, int) {});
+                         ~Quiet() { setOpenQuoteDetailHandler(opener); }
+                       } quiet;
+                       for (const QString& text : {QStringLiteral("螺纹"), QStringLiteral("豆粕")}) {
+                         if (!searchFor(d, wide, text)) return;
+                         wide->select(wide->resultTiles().first()->instrument());
+                       }
+                     }
+                     d.shot("quotes-search-wide");
+                     if (!showHistory(d, wide)) return;
+                     d.shot("quotes-search-history-wide");
+                     closeSearch(d, wide);
+
+                     d.resize(800, 900);
+                     QuotesSearch* narrow = openSearch(d, page);
+                     if (narrow && searchFor(d, narrow, QStringLiteral("沪深300"))) {
+                       d.shot("quotes-search-narrow");
+                       if (showHistory(d, narrow)) d.shot("quotes-search-history-narrow");
+                       closeSearch(d, narrow);
+                     }
+                     d.resize(1400, 900);
+                   }};
 
 }  // namespace
 }  // namespace velkan::demo

@@ -57,7 +57,9 @@ TEST_F(QuoteDetailControllerTest, LoadsFollowTheKindOfInstrument) {
       EXPECT_FALSE(controller->underlying()->instrumentname().empty());
     }
     // The margin rate is not awaited: wait for it when it was asked for.
-    if (c.marginRequested) EXPECT_TRUE(waitUntil([&] { return controller->marginRate().has_value(); }));
+    if (c.marginRequested) {
+      EXPECT_TRUE(waitUntil([&] { return controller->marginRate().has_value(); }));
+    }
     EXPECT_EQ(received(cmd::GET_INVESTOR_MARGIN_RATE_REQ_CMD.number), c.marginRequested ? 1 : 0);
     EXPECT_EQ(received(cmd::GET_INSTRUMENT_DETAIL_REQ_CMD.number), 1);
     ASSERT_TRUE(controller->detail().has_value());

@@ -1,4 +1,5 @@
 #include <QAbstractButton>
+#include <QLabel>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -7,6 +8,8 @@
 
 #include "command/quote_commands.h"
 #include "framework/page.h"
+#include "framework/route_names.h"
+#include "framework/routes.h"
 #include "pages/quote_detail/open_quote_detail.h"
 #include "pages/quotes/quote_columns.h"
 #include "pages/quotes/quote_table.h"
@@ -339,6 +342,8 @@ TEST_F(QuotesPageTest, EmptyListsSayNoDataOnlyUnderABlock) {
 
 TEST_F(QuotesPageTest, ThePageShowsTheTabsAndOpensTheSearch) {
   auto* store = startedStore();
+  // The option board's group provides the page under the tab "期权".
+  routes::provide(routes::kOptionsHome, [](const QVariant&) { return new QLabel(QStringLiteral("options")); });
   Navigator nav;
   auto* page = new QuotesPage;
   nav.push(page);
@@ -361,6 +366,10 @@ TEST_F(QuotesPageTest, ThePageShowsTheTabsAndOpensTheSearch) {
   EXPECT_EQ(block->chips().size(), 5);
   page->tabBar()->setCurrentIndex(5);
   EXPECT_EQ(store->tabIndex, 5);
+  auto* options = qobject_cast<QLabel*>(page->currentTabPage());
+  ASSERT_NE(options, nullptr);
+  EXPECT_EQ(options->text(), QStringLiteral("options"));
+  routes::clear();
 
   QTest::mouseClick(page->searchButton(), Qt::LeftButton);
   ASSERT_EQ(nav.depth(), 2);
