@@ -8,6 +8,9 @@
 #include <QToolButton>
 
 #include "framework/page.h"
+#include "framework/route_names.h"
+#include "framework/routes.h"
+#include "pages/home/page_group.h"
 #include "pages/quote_detail/open_quote_detail.h"
 #include "pages/quote_detail/panels.h"
 #include "pages/quote_detail/target_instrument_info.h"
@@ -214,6 +217,54 @@ TEST_F(QuoteDetailPageTest, StarAddsAndRemovesTheFavourite) {
   page->favoriteButton()->click();
   ASSERT_TRUE(waitUntil([&] { return store_->isFavorite(future.instrumentId) == was; }));
   EXPECT_EQ(page->favoriteButton()->property("favourite").toBool(), was);
+}
+
+}  // namespace
+}  // namespace velkan::test
+
+namespace velkan {
+void plugInQuoteDetailPages(PageGroupPlugs& app);
+}
+
+namespace velkan::test {
+namespace {
+
+TEST_F(QuoteDetailPageTest, StripOpensTheUnderlyingAndTheReturnPutsTheOptionBack) {
+  const auto& option = firstCall("m");
+  auto* page = open(codeOf(option));
+  ASSERT_TRUE(waitUntil([&] { return page->strip() && page->strip()->isVisible(); }));
+  QTest::mouseClick(page->strip(), Qt::LeftButton);
+  auto* inner = qobject_cast<QuoteDetailPage*>(nav_->top());
+  ASSERT_TRUE(inner && inner != page);
+  // The underlying's page works on the open page's controllers.
+  EXPECT_EQ(inner->controller(), page->controller());
+  EXPECT_EQ(page->chart()->instrumentId(), option.underlyingId);
+  ASSERT_TRUE(waitUntil([&] { return inner->codeLabel()->text().toStdString() == option.underlyingId; }));
+  inner->back();
+  flushDeletes();
+  // Its controllers stay, and the option's page shows the option again.
+  ASSERT_TRUE(Registry::isRegistered<QuoteDetailController>());
+  EXPECT_EQ(nav_->top(), page);
+  EXPECT_EQ(page->chart()->instrumentId(), option.instrumentId);
+  ASSERT_TRUE(waitUntil([&] { return page->controller()->underlying().has_value(); }));
+  EXPECT_EQ(page->controller()->instrumentInfo()->instrumentid(), option.instrumentId);
+}
+
+TEST_F(QuoteDetailPageTest, RouteBuildsThePageOfTheNamedInstrument) {
+  plugInQuoteDetailPages(PageGroupPlugs::installed());
+  const auto& future = mainContract("rb");
+  QVariantMap argument{{"ExchangeID", QString::fromStdString(future.exchangeId)},
+                       {"InstrumentID", QString::fromStdString(future.instrumentId)},
+                       {"panelIndex", 2}};
+  QWidget* built = routes::build(routes::kQuoteDetail, argument);
+  auto* page = qobject_cast<QuoteDetailPage*>(built);
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->currentInstrument().instrumentid(), future.instrumentId);
+  EXPECT_EQ(page->controller()->panelTab(), 2);
+  delete built;
+  EXPECT_FALSE(Registry::isRegistered<QuoteDetailController>());  // it owned its controllers
+  EXPECT_EQ(routes::build(routes::kQuoteDetail, QVariantMap{}), nullptr);
+  routes::clear();
 }
 
 }  // namespace
