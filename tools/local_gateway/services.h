@@ -14,6 +14,7 @@
   X(Admin)                               \
   X(InstrumentDetail)                    \
   X(Market)                              \
+  X(OptionBoard)                         \
   X(PredictScore)                        \
   X(QGate)                               \
   X(Upload)
