@@ -23,5 +23,10 @@ inline constexpr char kOptionsHome[] = "options-home";
 inline constexpr char kAccountStat[] = "account-stat";
 inline constexpr char kBill[] = "bill";
 inline constexpr char kTransfer[] = "transfer";
+// The quote detail page `QuoteDetailPage` (pages/quote_detail) of one instrument, owning its
+// controllers; the argument is a map {"ExchangeID", "InstrumentID", "InstrumentName",
+// "panelIndex" (0 交易, 1 策略, 2 测试器, 3 深度测试)}. The strategy pages and the orders and
+// positions tables open it when no detail page is open (else they switch the open one).
+inline constexpr char kQuoteDetail[] = "quote-detail";
 
 }  // namespace velkan::routes
