@@ -1,0 +1,90 @@
+#include "pages/dashboard/dashboard_rules.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace velkan::dashboard {
+
+namespace {
+
+using Info = goproto::quant::trade_report::AccountInvestStatInfo;
+
+constexpr TileSpec kTiles[] = {
+    {"持仓浮盈", [](const Info& i) { return i.positionprofit(); }, true, false, false},
+    {"持仓成本", [](const Info& i) { return i.positioncost(); }, false, false, false},
+    {"今日收益", [](const Info& i) { return i.todayprofit(); }, true, false, false},
+    {"当月收益", [](const Info& i) { return i.monthprofit(); }, true, false, false},
+    {"动态权益", [](const Info& i) { return i.balance(); }, false, false, false},
+    {"可用余额", [](const Info& i) { return i.avalibleamt(); }, false, false, false},
+    {"期初资金", [](const Info& i) { return i.initamt(); }, false, true, false},
+    {"总资金", [](const Info& i) { return i.totalasset(); }, false, true, false},
+    {"累计盈亏", [](const Info& i) { return i.totalprofit(); }, true, true, false},
+    {"累计手续费", [](const Info& i) { return i.totalcommission(); }, false, true, false},
+    // The two yields are shown as the gateway sends them, not multiplied.
+    {"累计收益率", [](const Info& i) { return i.totalprofityield(); }, true, true, false},
+    {"年化收益率", [](const Info& i) { return i.yearyield(); }, true, true, false},
+    {"开仓次数", [](const Info& i) { return double(i.opentimes()); }, false, true, false},
+    {"平仓次数", [](const Info& i) { return double(i.closetimes()); }, false, true, false},
+    {"胜率", [](const Info& i) { return i.winrate(); }, false, true, true},
+};
+
+}  // namespace
+
+std::span<const TileSpec> allTiles() { return kTiles; }
+
+std::vector<TileSpec> tilesFor(std::int32_t mode) {
+  std::vector<TileSpec> tiles;
+  for (const TileSpec& tile : kTiles) {
+    if (!tile.simulatedOnly || mode != kRealMode) tiles.push_back(tile);
+  }
+  return tiles;
+}
+
+double shownNumber(const TileSpec& tile, double value) { return tile.asPercent ? value * 100 : value; }
+
+Tone tileTone(bool colored, std::optional<double> value) {
+  if (!colored || !value) return Tone::Plain;
+  return *value < 0 ? Tone::Loss : Tone::Gain;
+}
+
+std::optional<std::chrono::year_month_day> tradeDay(std::int64_t tradeDate) {
+  if (tradeDate < 19000101 || tradeDate > 99991231) return std::nullopt;
+  const std::chrono::year_month_day day{std::chrono::year(int(tradeDate / 10000)),
+                                        std::chrono::month(unsigned(tradeDate / 100 % 100)),
+                                        std::chrono::day(unsigned(tradeDate % 100))};
+  if (!day.ok()) return std::nullopt;
+  return day;
+}
+
+std::vector<double> niceTicks(double min, double max, int maxTicks) {
+  maxTicks = std::max(maxTicks, 2);
+  if (!std::isfinite(min) || !std::isfinite(max)) return {0, 1};
+  if (min > max) std::swap(min, max);
+  if (min == max) {
+    // A flat line still gets an axis: one step around the value.
+    const double pad = min == 0 ? 1 : std::abs(min) / 2;
+    min -= pad;
+    max += pad;
+  }
+  const double rough = (max - min) / (maxTicks - 1);
+  double magnitude = std::pow(10, std::floor(std::log10(rough)));
+  for (;;) {
+    for (double factor : {1.0, 2.0, 5.0}) {
+      const double step = factor * magnitude;
+      const double first = std::floor(min / step) * step;
+      const double last = std::ceil(max / step) * step;
+      const int count = int(std::llround((last - first) / step)) + 1;
+      if (count <= maxTicks) {
+        std::vector<double> ticks;
+        for (int i = 0; i < count; ++i) {
+          const double tick = first + i * step;
+          ticks.push_back(std::abs(tick) < step * 1e-9 ? 0.0 : tick);
+        }
+        return ticks;
+      }
+    }
+    magnitude *= 10;
+  }
+}
+
+}  // namespace velkan::dashboard
