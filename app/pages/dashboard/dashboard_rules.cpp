@@ -1,8 +1,5 @@
 #include "pages/dashboard/dashboard_rules.h"
 
-#include <algorithm>
-#include <cmath>
-
 namespace velkan::dashboard {
 
 namespace {
@@ -54,37 +51,6 @@ std::optional<std::chrono::year_month_day> tradeDay(std::int64_t tradeDate) {
                                         std::chrono::day(unsigned(tradeDate % 100))};
   if (!day.ok()) return std::nullopt;
   return day;
-}
-
-std::vector<double> niceTicks(double min, double max, int maxTicks) {
-  maxTicks = std::max(maxTicks, 2);
-  if (!std::isfinite(min) || !std::isfinite(max)) return {0, 1};
-  if (min > max) std::swap(min, max);
-  if (min == max) {
-    // A flat line still gets an axis: one step around the value.
-    const double pad = min == 0 ? 1 : std::abs(min) / 2;
-    min -= pad;
-    max += pad;
-  }
-  const double rough = (max - min) / (maxTicks - 1);
-  double magnitude = std::pow(10, std::floor(std::log10(rough)));
-  for (;;) {
-    for (double factor : {1.0, 2.0, 5.0}) {
-      const double step = factor * magnitude;
-      const double first = std::floor(min / step) * step;
-      const double last = std::ceil(max / step) * step;
-      const int count = int(std::llround((last - first) / step)) + 1;
-      if (count <= maxTicks) {
-        std::vector<double> ticks;
-        for (int i = 0; i < count; ++i) {
-          const double tick = first + i * step;
-          ticks.push_back(std::abs(tick) < step * 1e-9 ? 0.0 : tick);
-        }
-        return ticks;
-      }
-    }
-    magnitude *= 10;
-  }
 }
 
 }  // namespace velkan::dashboard

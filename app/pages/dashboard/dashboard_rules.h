@@ -1,12 +1,10 @@
 #pragma once
 // Rules of the account overview that need no widgets: which tiles a trade mode shows and how
-// their values read, how a profit record's day is read, and where the profit axis puts its
-// labels.
+// their values read, and how a profit record's day is read.
 //
 //   for (const auto& tile : velkan::dashboard::tilesFor(1)) ...      // the 15 tiles of 模拟盘
 //   velkan::dashboard::tileTone(true, -3.5) == Tone::Loss            // drawn green
 //   velkan::dashboard::tradeDay(20240110)                             // 2024-01-10, not an epoch time
-//   velkan::dashboard::niceTicks(-1234, 5678, 5)                      // -2000, 0, 2000, 4000, 6000
 
 #include <chrono>
 #include <cstdint>
@@ -44,9 +42,5 @@ Tone tileTone(bool colored, std::optional<double> value);
 // A profit record's TradeDate as a calendar day when it is written yyyymmdd (19000101 to
 // 99991231, a real date); other values are epoch times.
 std::optional<std::chrono::year_month_day> tradeDay(std::int64_t tradeDate);
-
-// Round values (1, 2 or 5 times a power of ten) covering [min, max] with at most `maxTicks`
-// labels (at least 2), from the first one at or below min to the first one at or above max.
-std::vector<double> niceTicks(double min, double max, int maxTicks);
 
 }  // namespace velkan::dashboard

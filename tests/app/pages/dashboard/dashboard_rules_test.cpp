@@ -78,21 +78,5 @@ TEST(TradeDay, EightDigitDaysAreDaysOtherValuesEpochTimes) {
   EXPECT_FALSE(tradeDay(20241301));
 }
 
-TEST(NiceTicks, RoundStepsCoveringTheRange) {
-  EXPECT_EQ(niceTicks(-1234, 5678, 5), (std::vector<double>{-2000, 0, 2000, 4000, 6000}));
-  const auto fractions = niceTicks(0, 1, 6);
-  ASSERT_EQ(fractions.size(), 6u);
-  for (int i = 0; i < 6; ++i) EXPECT_NEAR(fractions[i], i * 0.2, 1e-12);
-  // A flat line and a range below zero still get at least two labels around them.
-  for (auto [lo, hi] : {std::pair{-3.0, 7.0}, {0.0, 0.0}, {100.0, 100.0}, {12345.0, 987654.0}, {-50.0, -10.0}}) {
-    const auto ticks = niceTicks(lo, hi, 6);
-    ASSERT_GE(ticks.size(), 2u) << lo;
-    EXPECT_LE(ticks.size(), 6u) << lo;
-    EXPECT_LE(ticks.front(), lo);
-    EXPECT_GE(ticks.back(), hi);
-    EXPECT_LT(ticks.front(), ticks.back());
-  }
-}
-
 }  // namespace
 }  // namespace velkan::dashboard
