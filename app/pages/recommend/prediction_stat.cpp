@@ -66,7 +66,8 @@ void PredictionStat::fetch() {
   if (!user || !user->loginInfo()) return;  // shown to one signed-in account only
   const auto req = gateway::rules::recommend::predictionStatRequest(user->loginInfo()->accountinfo().id(),
                                                                     gateway::rules::recommend::kHistoryDays);
-  gateway::onceGrpcStreamRequest(gateway::cmd::GET_AI_PREDICTION_STAT_REQ, req, gateway::RequestOptions{.context = this})
+  gateway::onceGrpcStreamRequest(gateway::cmd::GET_AI_PREDICTION_STAT_REQ, req,
+                                 gateway::RequestOptions{.context = this})
       .then([this](const goproto::quant::invest_recommend::GetAiPredictionStatRsp& rsp) {
         addEntries({rsp.infolist().begin(), rsp.infolist().end()});
       });

@@ -34,6 +34,10 @@ std::string predictionDateLabel(std::int64_t tradeDate) {
   return digits.substr(0, 4) + "-" + digits.substr(4, 2) + "-" + digits.substr(6, 2);
 }
 
+bool showsAiSection(std::optional<std::int64_t> userId, std::int64_t configuredAccountId) {
+  return userId && *userId == configuredAccountId;
+}
+
 std::vector<std::vector<LinePoint>> splitAtGaps(std::span<const double> values) {
   std::vector<std::vector<LinePoint>> runs;
   bool inGap = true;

@@ -40,6 +40,10 @@ std::optional<std::string> changeText(double percent);
 // A trade date yyyymmdd as "yyyy-mm-dd"; a value with fewer than eight digits shows its digits.
 std::string predictionDateLabel(std::int64_t tradeDate);
 
+// The AI sections are for one configured account: shown only to a signed-in user with that ID.
+inline constexpr std::int64_t kDefaultAiSectionAccountId = 1;
+bool showsAiSection(std::optional<std::int64_t> userId, std::int64_t configuredAccountId);
+
 // Consecutive points of one line; a value that is not a number leaves a gap, so the line is
 // drawn as several runs. x is the position in the list.
 struct LinePoint {

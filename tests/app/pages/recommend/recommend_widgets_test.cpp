@@ -94,11 +94,12 @@ TEST(RecommendListItem, ChangeOnlyWithABar) {
   EXPECT_TRUE(change->isHidden());
 }
 
-struct ChipFixture : ::testing::Test {
-  ChipFixture() {
-    test::app();
-    host.resize(200, 200);
-  }
+struct WithApp {
+  WithApp() { test::app(); }
+};
+
+struct ChipFixture : ::testing::Test, WithApp {
+  ChipFixture() { host.resize(200, 200); }
   QWidget host;
   std::vector<InvestRecommendInfoItem> items{recommendation(1, "rb2405", 3, 1), recommendation(2, "au2406", 1, 1)};
   fetch::BarMap bars;
