@@ -10,13 +10,9 @@ namespace velkan::charts {
 
 namespace {
 
-// Category labels are the axis's keys and must differ from each other; a hidden label is a
-// run of zero-width spaces, a different length for each.
+// Category labels are the axis's keys and must differ from each other: a repeated label gets
+// zero-width spaces added.
 const QChar kHidden(0x200B);
-
-bool isHidden(const QString& label) {
-  return !label.isEmpty() && std::all_of(label.begin(), label.end(), [](QChar c) { return c == kHidden; });
-}
 
 }  // namespace
 
@@ -53,7 +49,6 @@ std::vector<double> niceTicks(double min, double max, int maxTicks) {
 
 void setCategoryLabels(QCategoryAxis* axis, const QStringList& labels, double plotWidth) {
   for (const QString& old : axis->categoriesLabels()) axis->remove(old);
-  axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionCenter);
   const qsizetype n = labels.size();
   axis->setStartValue(-0.5);
   axis->setRange(-0.5, std::max<double>(n, 1) - 0.5);
@@ -63,21 +58,25 @@ void setCategoryLabels(QCategoryAxis* axis, const QStringList& labels, double pl
   for (const QString& label : labels) widest = std::max(widest, metrics.horizontalAdvance(label));
   const double slot = std::max(plotWidth, 1.0) / double(n);
   const int step = std::max(1, int(std::ceil((widest + 8) / slot)));
-  int hidden = 0;
-  for (qsizetype i = 0; i < n; ++i) {
-    QString label = i % step == 0 ? labels[i] : QString(++hidden, kHidden);
-    // Equal labels (two records of one day) are told apart the same way.
+  auto add = [axis](QString label, double end) {
+    // Equal labels (two records of one day) are told apart by invisible characters.
     while (axis->categoriesLabels().contains(label)) label += kHidden;
-    axis->append(label, double(i) + 0.5);
+    axis->append(label, end);
+  };
+  if (step == 1) {
+    // Every label fits: each under its point, between the ticks around it.
+    axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionCenter);
+    for (qsizetype i = 0; i < n; ++i) add(labels[i], double(i) + 0.5);
+    return;
   }
+  // Every k-th label, each under its point (a label only gets its category's width when centred).
+  axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+  for (qsizetype i = 0; i < n; i += step) add(labels[i], double(i));
 }
 
 QStringList shownCategoryLabels(QCategoryAxis* axis) {
   QStringList shown;
-  for (QString label : axis->categoriesLabels()) {
-    if (isHidden(label)) continue;
-    shown << label.remove(kHidden);
-  }
+  for (QString label : axis->categoriesLabels()) shown << label.remove(kHidden);
   return shown;
 }
 

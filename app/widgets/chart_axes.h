@@ -21,10 +21,11 @@ namespace velkan::charts {
 // labels (at least 2), from the first one at or below min to the first one at or above max.
 std::vector<double> niceTicks(double min, double max, int maxTicks);
 
-// One category per point, point i at x = i, its label centred between the ticks around it. When
-// the labels would not fit side by side in `plotWidth` pixels only every k-th one is written.
+// Points at x = 0 .. n - 1 with their labels: when all labels fit side by side in `plotWidth`
+// pixels, each under its point between the ticks around it; otherwise every k-th label, under
+// its point.
 void setCategoryLabels(QCategoryAxis* axis, const QStringList& labels, double plotWidth);
-// The labels that are written (the hidden ones left out), in order.
+// The labels that are written, in order.
 QStringList shownCategoryLabels(QCategoryAxis* axis);
 
 // Labels at the tick values, from the first tick to the last, each written by `format`.

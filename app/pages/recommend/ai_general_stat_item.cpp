@@ -8,6 +8,7 @@ namespace velkan {
 
 AiGeneralStatItem::AiGeneralStatItem(const QString& title, const QString& value, QWidget* parent)
     : QWidget(parent), title_(new QLabel(title, this)), value_(new QLabel(value, this)) {
+  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(10, 6, 10, 6);
   row->setSpacing(4);

@@ -38,13 +38,17 @@ TEST(CategoryLabels, EveryLabelWhenTheyFitElseEveryKth) {
   // Point i sits in the middle of its category.
   EXPECT_EQ(axis.endValue(axis.categoriesLabels()[3]), 3.5);
 
-  // Too narrow for all: the first label and every k-th after it, one category per point still.
+  // Too narrow for all: the first label and every k-th after it, each at its point.
   setCategoryLabels(&axis, dates, 300);
   const QStringList shown = shownCategoryLabels(&axis);
   ASSERT_GT(shown.size(), 1);
   ASSERT_LT(shown.size(), 30);
   EXPECT_EQ(shown.front(), dates.front());
-  EXPECT_EQ(axis.count(), 30);
+  const int step = dates.indexOf(shown[1]);
+  EXPECT_EQ(shown.back(), dates[(29 / step) * step]);
+  EXPECT_EQ(axis.endValue(axis.categoriesLabels()[1]), step);
+  EXPECT_EQ(axis.labelsPosition(), QCategoryAxis::AxisLabelsPositionOnValue);
+  EXPECT_EQ(axis.max(), 29.5);
 
   // Equal labels stay two categories; none leaves an empty axis.
   setCategoryLabels(&axis, {"2024-01-05", "2024-01-05"}, 1000);

@@ -1,4 +1,4 @@
-#include "pages/dashboard/dashboard_controller.h"
+#include "pages/dashboard/controller.h"
 
 #include <memory>
 
