@@ -10,8 +10,8 @@ namespace velkan::charts {
 
 namespace {
 
-// Category labels are the axis's keys and must differ from each other: a repeated label gets
-// zero-width spaces added.
+// Category labels are the axis's keys and must differ from each other: a repeated tick label
+// gets zero-width spaces added.
 const QChar kHidden(0x200B);
 
 }  // namespace
@@ -47,37 +47,69 @@ std::vector<double> niceTicks(double min, double max, int maxTicks) {
   }
 }
 
-void setCategoryLabels(QCategoryAxis* axis, const QStringList& labels, double plotWidth) {
-  for (const QString& old : axis->categoriesLabels()) axis->remove(old);
-  const qsizetype n = labels.size();
-  axis->setStartValue(-0.5);
-  axis->setRange(-0.5, std::max<double>(n, 1) - 0.5);
-  if (n == 0) return;
-  const QFontMetrics metrics(axis->labelsFont());
-  int widest = 0;
-  for (const QString& label : labels) widest = std::max(widest, metrics.horizontalAdvance(label));
-  const double slot = std::max(plotWidth, 1.0) / double(n);
-  const int step = std::max(1, int(std::ceil((widest + 8) / slot)));
-  auto add = [axis](QString label, double end) {
-    // Equal labels (two records of one day) are told apart by invisible characters.
-    while (axis->categoriesLabels().contains(label)) label += kHidden;
-    axis->append(label, end);
-  };
-  if (step == 1) {
-    // Every label fits: each under its point, between the ticks around it.
-    axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionCenter);
-    for (qsizetype i = 0; i < n; ++i) add(labels[i], double(i) + 0.5);
-    return;
-  }
-  // Every k-th label, each under its point (a label only gets its category's width when centred).
-  axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-  for (qsizetype i = 0; i < n; i += step) add(labels[i], double(i));
+CategoryAxis::CategoryAxis(QChart* chart) : QObject(chart), chart_(chart), axis_(new QValueAxis) {
+  axis_->setLabelsVisible(false);
+  axis_->setGridLineVisible(false);
+  axis_->setTickType(QValueAxis::TicksDynamic);
+  axis_->setTickAnchor(-0.5);
+  axis_->setTickInterval(1);
+  chart->addAxis(axis_, Qt::AlignBottom);
+  // Room under the plot for the labels this object draws.
+  QMargins margins = chart->margins();
+  margins.setBottom(margins.bottom() + QFontMetrics(axis_->labelsFont()).height() + 6);
+  chart->setMargins(margins);
+  connect(chart, &QChart::plotAreaChanged, this, &CategoryAxis::relayout);
+  setLabels({});
 }
 
-QStringList shownCategoryLabels(QCategoryAxis* axis) {
+void CategoryAxis::attach(QAbstractSeries* series) { series->attachAxis(axis_); }
+
+void CategoryAxis::setLabels(const QStringList& labels) {
+  labels_ = labels;
+  axis_->setRange(-0.5, std::max<double>(double(labels_.size()), 1) - 0.5);
+  relayout();
+}
+
+void CategoryAxis::setLabelColor(const QColor& color) {
+  color_ = color;
+  for (QGraphicsSimpleTextItem* item : items_) item->setBrush(color);
+}
+
+QStringList CategoryAxis::shownLabels() const {
   QStringList shown;
-  for (QString label : axis->categoriesLabels()) shown << label.remove(kHidden);
+  for (const QGraphicsSimpleTextItem* item : items_)
+    if (item->isVisible()) shown << item->text();
   return shown;
+}
+
+void CategoryAxis::relayout() {
+  const QRectF plot = chart_->plotArea();
+  const qsizetype n = labels_.size();
+  const QFont font = axis_->labelsFont();
+  const QFontMetrics metrics(font);
+  int widest = 0;
+  for (const QString& label : labels_) widest = std::max(widest, metrics.horizontalAdvance(label));
+  const double slot = std::max(plot.width(), 1.0) / double(std::max<qsizetype>(n, 1));
+  const int step = std::max(1, int(std::ceil((widest + 8) / slot)));
+  // Ticks between the points, or between groups of points when labels are spread out.
+  axis_->setTickInterval(step);
+
+  while (items_.size() < n) {
+    auto* item = new QGraphicsSimpleTextItem(chart_);
+    if (color_.isValid()) item->setBrush(color_);
+    items_ << item;
+  }
+  while (items_.size() > n) delete items_.takeLast();
+  for (qsizetype i = 0; i < n; ++i) {
+    QGraphicsSimpleTextItem* item = items_[i];
+    item->setText(labels_[i]);
+    item->setFont(font);
+    const bool shown = i % step == 0 && plot.width() > 0;
+    item->setVisible(shown);
+    if (!shown) continue;
+    const QPointF at = chart_->mapToPosition(QPointF(double(i), 0));
+    item->setPos(at.x() - metrics.horizontalAdvance(labels_[i]) / 2.0, plot.bottom() + 6);
+  }
 }
 
 void setTickLabels(QCategoryAxis* axis, const std::vector<double>& ticks,

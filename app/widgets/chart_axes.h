@@ -2,14 +2,17 @@
 // Axes and taps shared by the app's line charts (QtCharts): a category axis whose labels never
 // overlap, value labels at round ticks in any text form, and a tooltip for a tapped point.
 //
-//   velkan::charts::setCategoryLabels(xAxis, dates, chart->plotArea().width());
+//   auto* x = new velkan::charts::CategoryAxis(chart);  x->attach(series);  x->setLabels(dates);
 //   velkan::charts::setTickLabels(yAxis, velkan::charts::niceTicks(lo, hi, 5), compactDecimal);
 //   velkan::charts::showTipOnTap(series, [](QPointF p) { return QString::number(p.y()); });
 
 #include <QCategoryAxis>
+#include <QChart>
+#include <QGraphicsSimpleTextItem>
 #include <QPointF>
 #include <QString>
 #include <QStringList>
+#include <QValueAxis>
 #include <QXYSeries>
 #include <functional>
 #include <optional>
@@ -21,12 +24,32 @@ namespace velkan::charts {
 // labels (at least 2), from the first one at or below min to the first one at or above max.
 std::vector<double> niceTicks(double min, double max, int maxTicks);
 
-// Points at x = 0 .. n - 1 with their labels: when all labels fit side by side in `plotWidth`
-// pixels, each under its point between the ticks around it; otherwise every k-th label, under
-// its point.
-void setCategoryLabels(QCategoryAxis* axis, const QStringList& labels, double plotWidth);
-// The labels that are written, in order.
-QStringList shownCategoryLabels(QCategoryAxis* axis);
+// The x axis of a chart whose points are categories at x = 0 .. n - 1 in list order: ticks
+// between the points, each label under its point; when the labels would not fit side by side,
+// only every k-th one (from the first) is written. The labels are drawn by this object, so none
+// is ever cut short.
+class CategoryAxis : public QObject {
+  Q_OBJECT
+ public:
+  // Adds the axis to `chart` at the bottom; attach the series with `attach`.
+  explicit CategoryAxis(QChart* chart);
+  QValueAxis* axis() const { return axis_; }
+  void attach(QAbstractSeries* series);
+  void setLabels(const QStringList& labels);
+  const QStringList& labels() const { return labels_; }
+  // The labels written at the current width, in order.
+  QStringList shownLabels() const;
+  void setLabelColor(const QColor& color);
+
+ private:
+  void relayout();
+
+  QChart* chart_;
+  QValueAxis* axis_;
+  QStringList labels_;
+  QList<QGraphicsSimpleTextItem*> items_;
+  QColor color_;
+};
 
 // Labels at the tick values, from the first tick to the last, each written by `format`.
 void setTickLabels(QCategoryAxis* axis, const std::vector<double>& ticks, const std::function<QString(double)>& format);

@@ -50,11 +50,10 @@ ProfitChart::ProfitChart(const QString& title, QWidget* parent) : QWidget(parent
   series_ = new QLineSeries;
   series_->setName(QStringLiteral("收益"));
   chart->addSeries(series_);
-  dayAxis_ = new QCategoryAxis;
+  dayAxis_ = new charts::CategoryAxis(chart);
   valueAxis_ = new QCategoryAxis;
-  chart->addAxis(dayAxis_, Qt::AlignBottom);
   chart->addAxis(valueAxis_, Qt::AlignLeft);
-  series_->attachAxis(dayAxis_);
+  dayAxis_->attach(series_);
   series_->attachAxis(valueAxis_);
   charts::showTipOnTap(series_, [this](const QPointF& p) { return tipText(p); });
   view_ = new QChartView(chart, this);
@@ -62,7 +61,6 @@ ProfitChart::ProfitChart(const QString& title, QWidget* parent) : QWidget(parent
   view_->setStyleSheet(QStringLiteral("background: transparent"));
   view_->setFrameShape(QFrame::NoFrame);
   layout->addWidget(view_);
-  connect(chart, &QChart::plotAreaChanged, this, [this] { relabel(); });
   restyle();
   setPoints(std::nullopt);
 }
@@ -84,21 +82,13 @@ void ProfitChart::setPoints(std::optional<std::vector<Point>> points) {
   }
   series_->replace(line);
   charts::setTickLabels(valueAxis_, charts::niceTicks(low, high, 5), [](double v) { return compactDecimal(v); });
-  labelledWidth_ = -1;
-  relabel();
+  dayAxis_->setLabels(labels_);
 }
 
 QString ProfitChart::tipText(const QPointF& point) const {
   const auto index = qsizetype(std::lround(point.x()));
   const QString day = index >= 0 && index < labels_.size() ? labels_[index] : QString();
   return QStringLiteral("%1\n收益: %2").arg(day, decimal(point.y()));
-}
-
-void ProfitChart::relabel() {
-  const double width = chart()->plotArea().width();
-  if (width == labelledWidth_) return;
-  labelledWidth_ = width;
-  charts::setCategoryLabels(dayAxis_, labels_, width > 0 ? width : 400);
 }
 
 void ProfitChart::restyle() {
@@ -108,12 +98,11 @@ void ProfitChart::restyle() {
   title.setWeight(QFont::Medium);
   chart()->setTitleFont(title);
   chart()->setTitleBrush(p.color(QPalette::WindowText));
-  for (QCategoryAxis* axis : {dayAxis_, valueAxis_}) {
-    axis->setLabelsColor(hintColor(this));
-    axis->setGridLineColor(p.color(QPalette::Mid));
-    axis->setLinePenColor(p.color(QPalette::Mid));
-  }
-  dayAxis_->setGridLineVisible(false);
+  valueAxis_->setLabelsColor(hintColor(this));
+  valueAxis_->setGridLineColor(p.color(QPalette::Mid));
+  valueAxis_->setLinePenColor(p.color(QPalette::Mid));
+  dayAxis_->axis()->setLinePenColor(p.color(QPalette::Mid));
+  dayAxis_->setLabelColor(hintColor(this));
 }
 
 void ProfitChart::changeEvent(QEvent* event) {

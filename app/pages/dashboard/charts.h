@@ -9,6 +9,8 @@
 #include <optional>
 #include <vector>
 
+#include "widgets/chart_axes.h"
+
 class QCategoryAxis;
 class QLineSeries;
 
@@ -37,7 +39,7 @@ class ProfitChart : public QWidget {
 
   QChart* chart() const { return view_->chart(); }
   QLineSeries* series() const { return series_; }
-  QCategoryAxis* dayAxis() const { return dayAxis_; }
+  charts::CategoryAxis* dayAxis() const { return dayAxis_; }
   QCategoryAxis* valueAxis() const { return valueAxis_; }
   QString tipText(const QPointF& point) const;
 
@@ -45,16 +47,14 @@ class ProfitChart : public QWidget {
   void changeEvent(QEvent* event) override;
 
  private:
-  void relabel();
   void restyle();
 
   QChartView* view_;
   QLineSeries* series_;
-  QCategoryAxis* dayAxis_;
+  charts::CategoryAxis* dayAxis_;
   QCategoryAxis* valueAxis_;
   std::optional<std::vector<Point>> points_;
   QStringList labels_;
-  double labelledWidth_ = -1;
 };
 
 class DashboardCharts : public QWidget {

@@ -46,16 +46,14 @@ PredictionStat::PredictionStat(QWidget* parent, bool fetchNow) : QWidget(parent)
   chart->legend()->setAlignment(Qt::AlignTop);
   chart->legend()->setVisible(true);
   chart->setMargins(QMargins(4, 4, 4, 4));
-  dateAxis_ = new QCategoryAxis;
+  dateAxis_ = new charts::CategoryAxis(chart);
   valueAxis_ = new QCategoryAxis;
-  chart->addAxis(dateAxis_, Qt::AlignBottom);
   chart->addAxis(valueAxis_, Qt::AlignLeft);
   view_ = new QChartView(chart, this);
   view_->setRenderHint(QPainter::Antialiasing);
   view_->setStyleSheet(QStringLiteral("background: transparent"));
   view_->setFrameShape(QFrame::NoFrame);
   layout->addWidget(view_);
-  connect(chart, &QChart::plotAreaChanged, this, [this] { relabel(); });
   restyle();
   redraw();
   if (fetchNow) fetch();
@@ -118,7 +116,7 @@ void PredictionStat::redraw() {
       series->setPointsVisible(false);
       for (const auto& point : runs[r]) series->append(point.x, point.y);
       c->addSeries(series);
-      series->attachAxis(dateAxis_);
+      dateAxis_->attach(series);
       series->attachAxis(valueAxis_);
       if (r == 0) {
         color = series->color();
@@ -133,15 +131,7 @@ void PredictionStat::redraw() {
   charts::setTickLabels(valueAxis_, charts::niceTicks(std::min(low.value_or(0), 1.0), 1, 5), wholePercent);
   // The percent axis ends at 100 % whatever the ticks round to.
   valueAxis_->setMax(1);
-  labelledWidth_ = -1;
-  relabel();
-}
-
-void PredictionStat::relabel() {
-  const double width = chart()->plotArea().width();
-  if (width == labelledWidth_) return;
-  labelledWidth_ = width;
-  charts::setCategoryLabels(dateAxis_, labels_, width > 0 ? width : 400);
+  dateAxis_->setLabels(labels_);
 }
 
 void PredictionStat::restyle() {
@@ -152,12 +142,11 @@ void PredictionStat::restyle() {
   c->setTitleFont(title);
   c->setTitleBrush(p.color(QPalette::WindowText));
   c->legend()->setLabelColor(p.color(QPalette::WindowText));
-  for (QCategoryAxis* axis : {dateAxis_, valueAxis_}) {
-    axis->setLabelsColor(hintColor(this));
-    axis->setGridLineColor(p.color(QPalette::Mid));
-    axis->setLinePenColor(p.color(QPalette::Mid));
-  }
-  dateAxis_->setGridLineVisible(false);
+  valueAxis_->setLabelsColor(hintColor(this));
+  valueAxis_->setGridLineColor(p.color(QPalette::Mid));
+  valueAxis_->setLinePenColor(p.color(QPalette::Mid));
+  dateAxis_->axis()->setLinePenColor(p.color(QPalette::Mid));
+  dateAxis_->setLabelColor(hintColor(this));
 }
 
 void PredictionStat::changeEvent(QEvent* event) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "goproto/quant/db_model/db_model.pb.h"
+#include "widgets/chart_axes.h"
 
 class QCategoryAxis;
 class QLineSeries;
@@ -30,7 +31,7 @@ class PredictionStat : public QWidget {
   const std::vector<Entry>& entries() const { return entries_; }
 
   QChart* chart() const { return view_->chart(); }
-  QCategoryAxis* dateAxis() const { return dateAxis_; }
+  charts::CategoryAxis* dateAxis() const { return dateAxis_; }
   QCategoryAxis* valueAxis() const { return valueAxis_; }
   // The series of one figure ("准确率", "查准率", "查全率"): one per unbroken run of values.
   QList<QLineSeries*> seriesOf(const QString& name) const;
@@ -43,15 +44,13 @@ class PredictionStat : public QWidget {
  private:
   void fetch();
   void redraw();
-  void relabel();
   void restyle();
 
   std::vector<Entry> entries_;
   QChartView* view_;
-  QCategoryAxis* dateAxis_;
+  charts::CategoryAxis* dateAxis_;
   QCategoryAxis* valueAxis_;
   QStringList labels_;
-  double labelledWidth_ = -1;
 };
 
 }  // namespace velkan

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QChart>
+#include <QChartView>
 #include <QLineSeries>
+#include <QValueAxis>
 
 #include "qt_app.h"
 #include "widgets/chart_axes.h"
@@ -25,36 +27,50 @@ TEST(NiceTicks, RoundStepsCoveringTheRange) {
   }
 }
 
-TEST(CategoryLabels, EveryLabelWhenTheyFitElseEveryKth) {
+TEST(CategoryAxis, EveryLabelWhenTheyFitElseEveryKthUnderItsPoint) {
   test::app();
-  QCategoryAxis axis;
+  QChartView view(new QChart);
+  QChart* chart = view.chart();
+  auto* series = new QLineSeries;
+  for (int i = 0; i < 30; ++i) series->append(i, i % 3);
+  chart->addSeries(series);
+  auto* y = new QValueAxis;
+  chart->addAxis(y, Qt::AlignLeft);
+  series->attachAxis(y);
+  CategoryAxis x(chart);
+  x.attach(series);
   QStringList dates;
   for (int i = 1; i <= 30; ++i) dates << QStringLiteral("2024-01-%1").arg(i, 2, 10, QLatin1Char('0'));
-  setCategoryLabels(&axis, dates, 100000);
-  EXPECT_EQ(shownCategoryLabels(&axis), dates);
-  EXPECT_EQ(axis.min(), -0.5);
-  EXPECT_EQ(axis.max(), 29.5);
-  EXPECT_EQ(axis.labelsPosition(), QCategoryAxis::AxisLabelsPositionCenter);
-  // Point i sits in the middle of its category.
-  EXPECT_EQ(axis.endValue(axis.categoriesLabels()[3]), 3.5);
+  x.setLabels(dates);
+  EXPECT_EQ(x.axis()->min(), -0.5);
+  EXPECT_EQ(x.axis()->max(), 29.5);
 
-  // Too narrow for all: the first label and every k-th after it, each at its point.
-  setCategoryLabels(&axis, dates, 300);
-  const QStringList shown = shownCategoryLabels(&axis);
+  view.resize(4000, 300);
+  view.show();
+  ASSERT_TRUE(test::waitUntil([&] { return x.shownLabels() == dates; }));
+  EXPECT_EQ(x.axis()->tickInterval(), 1);  // a tick between each two points
+
+  // Too narrow for all: the first label and every k-th after it.
+  view.resize(400, 300);
+  ASSERT_TRUE(test::waitUntil([&] { return x.shownLabels().size() < 30; }));
+  const QStringList shown = x.shownLabels();
   ASSERT_GT(shown.size(), 1);
-  ASSERT_LT(shown.size(), 30);
   EXPECT_EQ(shown.front(), dates.front());
-  const int step = dates.indexOf(shown[1]);
+  const int step = int(dates.indexOf(shown[1]));
+  EXPECT_EQ(x.axis()->tickInterval(), step);
   EXPECT_EQ(shown.back(), dates[(29 / step) * step]);
-  EXPECT_EQ(axis.endValue(axis.categoriesLabels()[1]), step);
-  EXPECT_EQ(axis.labelsPosition(), QCategoryAxis::AxisLabelsPositionOnValue);
-  EXPECT_EQ(axis.max(), 29.5);
+  // Written in full, centred under their points.
+  for (QGraphicsItem* item : chart->childItems()) {
+    auto* text = dynamic_cast<QGraphicsSimpleTextItem*>(item);
+    if (!text || !text->isVisible()) continue;
+    const int index = int(dates.indexOf(text->text()));
+    ASSERT_GE(index, 0);
+    const double centre = text->pos().x() + text->boundingRect().width() / 2;
+    EXPECT_NEAR(centre, chart->mapToPosition(QPointF(index, 0)).x(), 1.5);
+  }
 
-  // Equal labels stay two categories; none leaves an empty axis.
-  setCategoryLabels(&axis, {"2024-01-05", "2024-01-05"}, 1000);
-  EXPECT_EQ(shownCategoryLabels(&axis), (QStringList{"2024-01-05", "2024-01-05"}));
-  setCategoryLabels(&axis, {}, 1000);
-  EXPECT_EQ(axis.count(), 0);
+  x.setLabels({});
+  EXPECT_TRUE(x.shownLabels().isEmpty());
 }
 
 TEST(TickLabels, WrittenAtTheTicks) {

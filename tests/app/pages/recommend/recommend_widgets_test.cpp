@@ -202,8 +202,8 @@ TEST(PredictionStat, ShuffledDaysDrawnOldestFirst) {
   stat.addEntries(days);
   QStringList expected;
   for (int i = 1; i <= 30; ++i) expected << QStringLiteral("2024-01-%1").arg(i, 2, 10, QLatin1Char('0'));
-  test::waitUntil([&] { return charts::shownCategoryLabels(stat.dateAxis()).size() == 30; });
-  EXPECT_EQ(charts::shownCategoryLabels(stat.dateAxis()), expected);
+  ASSERT_TRUE(test::waitUntil([&] { return stat.dateAxis()->shownLabels().size() == 30; }));
+  EXPECT_EQ(stat.dateAxis()->shownLabels(), expected);
   const auto accuracy = stat.seriesOf("准确率");
   ASSERT_EQ(accuracy.size(), 1);
   ASSERT_EQ(accuracy[0]->count(), 30);
@@ -236,7 +236,7 @@ TEST(PredictionStat, ShortDatesAndGaps) {
   stat.resize(2000, PredictionStat::kHeight);
   stat.show();
   stat.addEntries(days);
-  EXPECT_EQ(charts::shownCategoryLabels(stat.dateAxis()).front(), "2024015");
+  EXPECT_EQ(stat.dateAxis()->shownLabels().front(), "2024015");
   const auto accuracy = stat.seriesOf("准确率");
   ASSERT_EQ(accuracy.size(), 2);  // the missing day splits the line
   EXPECT_EQ(accuracy[0]->count(), 2);
