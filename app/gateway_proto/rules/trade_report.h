@@ -10,16 +10,11 @@
 #include <vector>
 
 #include "goproto/quant/trade_report/trade_report.pb.h"
-#include "rules/common.h"
+#include "utils/message_rules/labels.h"
 
 namespace velkan::gateway::rules::trade_report {
 
 namespace pb = goproto::quant::trade_report;
-
-// The account overview asks each of its three commands per trade mode (2 real, 1 simulated).
-pb::UserAccountInvestStatReq investStatRequest(std::int64_t userId, std::int32_t tradeMode);
-pb::UserDailyProfitReq dailyProfitRequest(std::int64_t userId, std::int32_t tradeMode);
-pb::UserAccumulateProfitListReq accumulateProfitRequest(std::int64_t userId, std::int32_t tradeMode);
 
 pb::InvestorStatReq investorStatRequest(std::int64_t userId, std::string investorId);
 
@@ -55,8 +50,5 @@ std::optional<std::string> profitFileAddress(const pb::GetSimulatorTestResultRsp
 double chartedYield(double yield);
 // Daily profits summed from the first day ("总收益").
 std::vector<double> runningTotals(const google::protobuf::RepeatedPtrField<pb::DailyProfitInfo>& days);
-// Lists the overview sorts by TradeDate, oldest first.
-void sortByTradeDate(google::protobuf::RepeatedPtrField<pb::UserDailyProfitInfo>& days);
-void sortByTradeDate(google::protobuf::RepeatedPtrField<pb::UserAccumulateProfitInfo>& days);
 
 }  // namespace velkan::gateway::rules::trade_report

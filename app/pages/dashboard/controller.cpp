@@ -6,11 +6,9 @@
 #include "controllers/user_controller.h"
 #include "grpc/grpc_request.h"
 #include "pages/dashboard/dashboard_rules.h"
-#include "rules/trade_report.h"
 
 namespace velkan {
 
-namespace rules = gateway::rules::trade_report;
 using gateway::Done;
 using gateway::GatewayCall;
 using gateway::GatewayError;
@@ -44,7 +42,7 @@ const std::optional<DashboardController::AccuList>& DashboardController::accuPro
 GatewayCall<DashboardController::Stats> DashboardController::fetchStatsOf(int tradeMode) {
   GatewayPromise<Stats> promise(this);
   gateway::onceGrpcStreamRequest(gateway::cmd::TRADE_REPORT_USER_INVEST_ACCOUNT_STAT_REQ_CMD,
-                                 rules::investStatRequest(userId(), tradeMode),
+                                 dashboard::investStatRequest(userId(), tradeMode),
                                  gateway::RequestOptions{.context = this})
       .then(
           [promise](const goproto::quant::trade_report::UserAccountInvestStatRsp& rsp) { promise.resolve(rsp.info()); })
@@ -72,10 +70,10 @@ GatewayCall<Done> DashboardController::fetchStats() {
 GatewayCall<DashboardController::DailyList> DashboardController::fetchDailyProfit(int tradeMode) {
   GatewayPromise<DailyList> promise(this);
   gateway::onceGrpcStreamRequest(gateway::cmd::TRADE_REPORT_USER_DAILY_PROFIT_REQ_CMD,
-                                 rules::dailyProfitRequest(userId(), tradeMode),
+                                 dashboard::dailyProfitRequest(userId(), tradeMode),
                                  gateway::RequestOptions{.context = this})
       .then([promise](goproto::quant::trade_report::UserDailyProfitRsp rsp) {
-        rules::sortByTradeDate(*rsp.mutable_infolist());
+        dashboard::sortByTradeDate(*rsp.mutable_infolist());
         promise.resolve({rsp.infolist().begin(), rsp.infolist().end()});
       })
       .fail([promise](const GatewayError& e) { promise.reject(e); });
@@ -85,10 +83,10 @@ GatewayCall<DashboardController::DailyList> DashboardController::fetchDailyProfi
 GatewayCall<DashboardController::AccuList> DashboardController::fetchAccumulateProfit(int tradeMode) {
   GatewayPromise<AccuList> promise(this);
   gateway::onceGrpcStreamRequest(gateway::cmd::TRADE_REPORT_USER_ACCUMULATE_PROFIT_LIST_REQ_CMD,
-                                 rules::accumulateProfitRequest(userId(), tradeMode),
+                                 dashboard::accumulateProfitRequest(userId(), tradeMode),
                                  gateway::RequestOptions{.context = this})
       .then([promise](goproto::quant::trade_report::UserAccumulateProfitListRsp rsp) {
-        rules::sortByTradeDate(*rsp.mutable_infolist());
+        dashboard::sortByTradeDate(*rsp.mutable_infolist());
         promise.resolve({rsp.infolist().begin(), rsp.infolist().end()});
       })
       .fail([promise](const GatewayError& e) { promise.reject(e); });

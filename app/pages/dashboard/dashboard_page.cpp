@@ -10,7 +10,7 @@
 #include "pages/dashboard/dashboard_rules.h"
 #include "pages/dashboard/stats.h"
 #include "widgets/pull_to_refresh.h"
-#include "widgets/widgets.h"
+#include "widgets/app_bar.h"
 
 namespace velkan {
 

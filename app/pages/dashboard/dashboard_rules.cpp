@@ -1,8 +1,26 @@
 #include "pages/dashboard/dashboard_rules.h"
 
+#include <algorithm>
+
 namespace velkan::dashboard {
 
+namespace pb = goproto::quant::trade_report;
+
 namespace {
+
+template <typename Req>
+Req forTradeMode(std::int64_t userId, std::int32_t tradeMode) {
+  Req req;
+  req.set_userid(userId);
+  req.set_trademode(tradeMode);
+  return req;
+}
+
+template <typename Info>
+void sortDays(google::protobuf::RepeatedPtrField<Info>& days) {
+  std::stable_sort(days.begin(), days.end(),
+                   [](const Info& a, const Info& b) { return a.tradedate() < b.tradedate(); });
+}
 
 using Info = goproto::quant::trade_report::AccountInvestStatInfo;
 
@@ -52,5 +70,24 @@ std::optional<std::chrono::year_month_day> tradeDay(std::int64_t tradeDate) {
   if (!day.ok()) return std::nullopt;
   return day;
 }
+
+}  // namespace velkan::dashboard
+
+namespace velkan::dashboard {
+
+pb::UserAccountInvestStatReq investStatRequest(std::int64_t userId, std::int32_t tradeMode) {
+  return forTradeMode<pb::UserAccountInvestStatReq>(userId, tradeMode);
+}
+
+pb::UserDailyProfitReq dailyProfitRequest(std::int64_t userId, std::int32_t tradeMode) {
+  return forTradeMode<pb::UserDailyProfitReq>(userId, tradeMode);
+}
+
+pb::UserAccumulateProfitListReq accumulateProfitRequest(std::int64_t userId, std::int32_t tradeMode) {
+  return forTradeMode<pb::UserAccumulateProfitListReq>(userId, tradeMode);
+}
+
+void sortByTradeDate(google::protobuf::RepeatedPtrField<pb::UserDailyProfitInfo>& days) { sortDays(days); }
+void sortByTradeDate(google::protobuf::RepeatedPtrField<pb::UserAccumulateProfitInfo>& days) { sortDays(days); }
 
 }  // namespace velkan::dashboard

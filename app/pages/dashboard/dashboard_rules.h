@@ -1,6 +1,6 @@
 #pragma once
-// Rules of the account overview that need no widgets: which tiles a trade mode shows and how
-// their values read, and how a profit record's day is read.
+// Rules of the account overview that need no widgets: its requests, which tiles a trade mode
+// shows and how their values read, and how a profit record's day is read.
 //
 //   for (const auto& tile : velkan::dashboard::tilesFor(1)) ...      // the 15 tiles of 模拟盘
 //   velkan::dashboard::tileTone(true, -3.5) == Tone::Loss            // drawn green
@@ -20,6 +20,16 @@ namespace velkan::dashboard {
 // Trade modes of the overview; requests carry these values.
 inline constexpr std::int32_t kRealMode = 2;       // 实盘
 inline constexpr std::int32_t kSimulatedMode = 1;  // 模拟盘
+
+// The overview asks each of its three commands per trade mode.
+goproto::quant::trade_report::UserAccountInvestStatReq investStatRequest(std::int64_t userId, std::int32_t tradeMode);
+goproto::quant::trade_report::UserDailyProfitReq dailyProfitRequest(std::int64_t userId, std::int32_t tradeMode);
+goproto::quant::trade_report::UserAccumulateProfitListReq accumulateProfitRequest(std::int64_t userId,
+                                                                                 std::int32_t tradeMode);
+// The profit lists are charted by TradeDate, oldest first.
+void sortByTradeDate(google::protobuf::RepeatedPtrField<goproto::quant::trade_report::UserDailyProfitInfo>& days);
+void sortByTradeDate(
+    google::protobuf::RepeatedPtrField<goproto::quant::trade_report::UserAccumulateProfitInfo>& days);
 
 struct TileSpec {
   std::string_view label;

@@ -13,7 +13,7 @@
 #include "controllers/user_controller.h"
 #include "grpc/grpc_request.h"
 #include "pages/recommend/recommend_rules.h"
-#include "rules/recommend.h"
+#include "pages/recommend/recommend_requests.h"
 #include "utils/format/format.h"
 #include "widgets/chart_axes.h"
 

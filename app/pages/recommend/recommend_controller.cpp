@@ -5,7 +5,7 @@
 #include "framework/storage.h"
 #include "grpc/grpc_request.h"
 #include "pages/recommend/recommend_rules.h"
-#include "rules/recommend.h"
+#include "pages/recommend/recommend_requests.h"
 
 namespace velkan {
 

@@ -10,7 +10,7 @@
 #include "pages/recommend/globe_recommend_items.h"
 #include "pages/recommend/prediction_stat.h"
 #include "pages/recommend/recommend_list_item.h"
-#include "rules/recommend.h"
+#include "pages/recommend/recommend_requests.h"
 #include "utils/format/format.h"
 #include "widgets/tile_grid_layout.h"
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "rules/records.h"
+#include "utils/message_rules/records.h"
 
 namespace velkan::recommend {
 

@@ -3,14 +3,14 @@
 #include <QAbstractButton>
 #include <QCategoryAxis>
 #include <QLineSeries>
-#include <atomic>
+#include <algorithm>
 
 #include "command/trade_report_commands.h"
 #include "controllers/app_controller.h"
 #include "controllers/app_gateway_host.h"
 #include "controllers/user_controller.h"
 #include "local_gateway/local_gateway.h"
-#include "local_gateway/sim/trade_reports.h"
+#include "local_gateway/services/trade_report_service.h"
 #include "pages/dashboard/charts.h"
 #include "pages/dashboard/controller.h"
 #include "pages/dashboard/dashboard_page.h"
@@ -18,7 +18,7 @@
 #include "qt_app.h"
 #include "sandbox.h"
 #include "screenshot.h"
-#include "utils/notify/notify.h"
+#include "widgets/notify.h"
 #include "widgets/chart_axes.h"
 #include "widgets/pull_to_refresh.h"
 
@@ -33,7 +33,7 @@ constexpr std::int64_t kUserId = 7;
 class DashboardPageTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    installReports();
+    setToday(20240301);
     ASSERT_TRUE(gateway_.start());
     gateway::setGatewayHost(std::make_shared<AppGatewayHost>(gateway::EndpointSetting{gateway_.endpoint(), false}));
     AppController::setStartWidthForTests(1280);
@@ -50,34 +50,11 @@ class DashboardPageTest : public ::testing::Test {
     gateway_.stop();
   }
 
-  // The trade report service's simulation, with its switches.
-  void installReports() {
-    auto& h = gateway_.handlers();
-    h.on(cmd::TRADE_REPORT_USER_INVEST_ACCOUNT_STAT_REQ_CMD, [this](const tr::UserAccountInvestStatReq& req, auto&) {
-      if (failRealMode_ && req.trademode() == 2) return local_gateway::HandlerResult::error("统计失败");
-      tr::UserAccountInvestStatRsp rsp;
-      *rsp.mutable_info() = local_gateway::sim::accountStats(req.trademode());
-      return local_gateway::HandlerResult::ok(rsp);
-    });
-    h.on(cmd::TRADE_REPORT_USER_DAILY_PROFIT_REQ_CMD, [this](const tr::UserDailyProfitReq& req, auto&) {
-      if (failRealMode_ && req.trademode() == 2) return local_gateway::HandlerResult::error("统计失败");
-      tr::UserDailyProfitRsp rsp;
-      for (auto& d : local_gateway::sim::dailyProfits(req.trademode(), today_, {.epochDates = epochDates_}))
-        *rsp.add_infolist() = d;
-      return local_gateway::HandlerResult::ok(rsp);
-    });
-    h.on(cmd::TRADE_REPORT_USER_ACCUMULATE_PROFIT_LIST_REQ_CMD,
-         [this](const tr::UserAccumulateProfitListReq& req, auto&) {
-           if (failRealMode_ && req.trademode() == 2) return local_gateway::HandlerResult::error("统计失败");
-           tr::UserAccumulateProfitListRsp rsp;
-           for (auto& d : local_gateway::sim::accumulatedProfits(req.trademode(), today_, {.epochDates = epochDates_}))
-             *rsp.add_infolist() = d;
-           return local_gateway::HandlerResult::ok(rsp);
-         });
-  }
-  void setEpochDates(bool on) { epochDates_ = on; }
-  void setToday(int ymd) { today_ = ymd; }
-  void failRealMode(bool on) { failRealMode_ = on; }
+  // The trade report simulation's switches.
+  local_gateway::TradeReportService& reports() { return gateway_.service<local_gateway::TradeReportService>(); }
+  void setEpochDates(bool on) { reports().setEpochDates(on); }
+  void setToday(int ymd) { reports().setToday(ymd); }
+  void failRealMode(bool on) { reports().setFailRealMode(on); }
 
   // (command, trade mode) of each trade report request, in the order received.
   std::vector<std::pair<std::uint32_t, int>> reportRequests() const {
@@ -114,9 +91,6 @@ class DashboardPageTest : public ::testing::Test {
 
   test::Sandbox sandbox_{true};
   local_gateway::LocalGateway gateway_{{.port = 0}};
-  std::atomic<bool> epochDates_{false};
-  std::atomic<bool> failRealMode_{false};
-  std::atomic<int> today_{20240301};
 };
 
 static constexpr std::uint32_t kStats = cmd::TRADE_REPORT_USER_INVEST_ACCOUNT_STAT_REQ_CMD.number;
@@ -175,7 +149,10 @@ TEST_F(DashboardPageTest, FailuresStopTheirSequence) {
   ASSERT_TRUE(test::waitUntil([&] { return openToasts().size() == 2; }));
   EXPECT_EQ(openToasts()[0]->title(), "统计失败");
   using R = std::vector<std::pair<std::uint32_t, int>>;
-  EXPECT_EQ(reportRequests(), (R{{kStats, 2}, {kDaily, 2}}));
+  // The two sequences run side by side, so their first requests arrive in either order.
+  auto requests = reportRequests();
+  std::sort(requests.begin(), requests.end());
+  EXPECT_EQ(requests, (R{{kStats, 2}, {kDaily, 2}}));
   auto* c = page.controller();
   EXPECT_FALSE(c->realStats());
   EXPECT_FALSE(c->simStats());

@@ -16,6 +16,20 @@ std::vector<std::string> labels(const std::vector<TileSpec>& tiles) {
   return out;
 }
 
+TEST(DashboardRequests, CarryUserAndModeAndListsSortOldestFirst) {
+  const auto stat = investStatRequest(7, kSimulatedMode);
+  EXPECT_EQ(stat.userid(), 7);
+  EXPECT_EQ(stat.trademode(), kSimulatedMode);
+  EXPECT_EQ(dailyProfitRequest(7, kRealMode).trademode(), kRealMode);
+  EXPECT_EQ(accumulateProfitRequest(7, kRealMode).userid(), 7);
+
+  google::protobuf::RepeatedPtrField<goproto::quant::trade_report::UserDailyProfitInfo> overview;
+  for (std::int64_t date : {20260105, 20260102, 20260104}) overview.Add()->set_tradedate(date);
+  sortByTradeDate(overview);
+  EXPECT_EQ(overview.Get(0).tradedate(), 20260102);
+  EXPECT_EQ(overview.Get(2).tradedate(), 20260105);
+}
+
 TEST(DashboardTiles, SimulatedModeAddsNineTilesAfterTheCommonSix) {
   const std::vector<std::string> common = {"持仓浮盈", "持仓成本", "今日收益", "当月收益", "动态权益", "可用余额"};
   EXPECT_EQ(labels(tilesFor(kRealMode)), common);

@@ -1,0 +1,73 @@
+// The trade report service: the account overview's statistics and its daily and accumulated
+// profits of the last 60 trading days, per trade mode.
+#include "local_gateway/services/trade_report_service.h"
+
+#include <atomic>
+#include <chrono>
+
+#include "command/trade_report_commands.h"
+#include "local_gateway/services.h"
+#include "local_gateway/sim/trade_reports.h"
+
+namespace velkan::local_gateway {
+namespace {
+
+namespace pb = goproto::quant::trade_report;
+
+constexpr std::int32_t kRealMode = 2;
+
+class TradeReportServiceImpl final : public TradeReportService {
+ public:
+  TradeReportServiceImpl() {
+    handlers_.on(gateway::cmd::TRADE_REPORT_USER_INVEST_ACCOUNT_STAT_REQ_CMD,
+                 [this](const pb::UserAccountInvestStatReq& req, const CallInfo&) {
+                   if (fails(req.trademode())) return failure();
+                   pb::UserAccountInvestStatRsp rsp;
+                   *rsp.mutable_info() = sim::accountStats(req.trademode());
+                   return HandlerResult::ok(rsp);
+                 });
+    handlers_.on(gateway::cmd::TRADE_REPORT_USER_DAILY_PROFIT_REQ_CMD,
+                 [this](const pb::UserDailyProfitReq& req, const CallInfo&) {
+                   if (fails(req.trademode())) return failure();
+                   pb::UserDailyProfitRsp rsp;
+                   for (auto& day : sim::dailyProfits(req.trademode(), today(), {.epochDates = epochDates_.load()}))
+                     *rsp.add_infolist() = std::move(day);
+                   return HandlerResult::ok(rsp);
+                 });
+    handlers_.on(
+        gateway::cmd::TRADE_REPORT_USER_ACCUMULATE_PROFIT_LIST_REQ_CMD,
+        [this](const pb::UserAccumulateProfitListReq& req, const CallInfo&) {
+          if (fails(req.trademode())) return failure();
+          pb::UserAccumulateProfitListRsp rsp;
+          for (auto& day : sim::accumulatedProfits(req.trademode(), today(), {.epochDates = epochDates_.load()}))
+            *rsp.add_infolist() = std::move(day);
+          return HandlerResult::ok(rsp);
+        });
+  }
+
+  void setEpochDates(bool on) override { epochDates_ = on; }
+  void setFailRealMode(bool on) override { failRealMode_ = on; }
+  void setToday(int ymd) override { today_ = ymd; }
+
+ private:
+  bool fails(std::int32_t mode) const { return failRealMode_ && mode == kRealMode; }
+  static HandlerResult failure() { return HandlerResult::error("统计失败"); }
+  int today() const {
+    if (const int set = today_.load()) return set;
+    const auto now = std::chrono::system_clock::now().time_since_epoch();
+    return sim::beijingToday(std::chrono::duration_cast<std::chrono::seconds>(now).count());
+  }
+
+  // Set by tests on their thread, read on gRPC's.
+  std::atomic<bool> epochDates_{false};
+  std::atomic<bool> failRealMode_{false};
+  std::atomic<int> today_{0};
+};
+
+}  // namespace
+
+std::unique_ptr<Service> makeTradeReportService(const ServiceSetup&) {
+  return std::make_unique<TradeReportServiceImpl>();
+}
+
+}  // namespace velkan::local_gateway
