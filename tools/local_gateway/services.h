@@ -12,8 +12,8 @@
 #define VELKAN_LOCAL_GATEWAY_SERVICES(X) \
   X(Account)                             \
   X(Admin)                               \
+  X(Market)                              \
   X(QGate)                               \
-  X(Quote)                               \
   X(Recommend)                           \
   X(TradeReport)                         \
   X(Upload)

@@ -13,6 +13,7 @@
 #include "pages/dashboard/dashboard_rules.h"
 #include "utils/format/format.h"
 #include "widgets/chart_axes.h"
+#include "widgets/skeleton.h"
 #include "widgets/tile_grid_layout.h"
 
 namespace velkan {
@@ -56,11 +57,12 @@ ProfitChart::ProfitChart(const QString& title, QWidget* parent) : QWidget(parent
   dayAxis_->attach(series_);
   series_->attachAxis(valueAxis_);
   charts::showTipOnTap(series_, [this](const QPointF& p) { return tipText(p); });
-  view_ = new QChartView(chart, this);
+  view_ = new QChartView(chart);
   view_->setRenderHint(QPainter::Antialiasing);
   view_->setStyleSheet(QStringLiteral("background: transparent"));
   view_->setFrameShape(QFrame::NoFrame);
-  layout->addWidget(view_);
+  skeleton_ = new Skeleton(view_, this);
+  layout->addWidget(skeleton_);
   restyle();
   setPoints(std::nullopt);
 }
@@ -83,6 +85,7 @@ void ProfitChart::setPoints(std::optional<std::vector<Point>> points) {
   series_->replace(line);
   charts::setTickLabels(valueAxis_, charts::niceTicks(low, high, 5), [](double v) { return compactDecimal(v); });
   dayAxis_->setLabels(labels_);
+  skeleton_->setLoading(!points_);
 }
 
 QString ProfitChart::tipText(const QPointF& point) const {

@@ -17,6 +17,7 @@ class QLineSeries;
 namespace velkan {
 
 class DashboardController;
+class Skeleton;
 class TileGridLayout;
 
 // A profit record's day as "yyyy-mm-dd": yyyymmdd values are that day, others epoch times.
@@ -36,6 +37,8 @@ class ProfitChart : public QWidget {
   // None while the list is not loaded.
   void setPoints(std::optional<std::vector<Point>> points);
   bool loaded() const { return points_.has_value(); }
+  // Covers the chart while its list has not arrived.
+  Skeleton* skeleton() const { return skeleton_; }
 
   QChart* chart() const { return view_->chart(); }
   QLineSeries* series() const { return series_; }
@@ -50,6 +53,7 @@ class ProfitChart : public QWidget {
   void restyle();
 
   QChartView* view_;
+  Skeleton* skeleton_;
   QLineSeries* series_;
   charts::CategoryAxis* dayAxis_;
   QCategoryAxis* valueAxis_;

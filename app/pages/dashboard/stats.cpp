@@ -6,6 +6,7 @@
 
 #include "framework/observable.h"
 #include "pages/dashboard/controller.h"
+#include "widgets/skeleton.h"
 #include "widgets/tile_grid_layout.h"
 
 namespace velkan {
@@ -82,9 +83,10 @@ DashboardStats::DashboardStats(DashboardController* controller, QWidget* parent)
     : QWidget(parent), controller_(controller) {
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
-  grid_ = new QWidget(this);
+  grid_ = new QWidget;
   layout_ = new TileGridLayout(grid_, StatItem::kMaxWidth, StatItem::kHeight, kGap);
-  column->addWidget(grid_);
+  skeleton_ = new Skeleton(grid_, this);
+  column->addWidget(skeleton_);
   watch(
       this, [this] { rebuild(); }, controller_->mode, controller_->realStats, controller_->simStats);
   controller_->fetchStats();
@@ -105,6 +107,7 @@ void DashboardStats::rebuild() {
     layout_->addWidget(new StatItem(QString::fromUtf8(tile.label.data(), qsizetype(tile.label.size())), value,
                                     tile.colored, format, grid_));
   }
+  skeleton_->setLoading(!stats);
 }
 
 }  // namespace velkan

@@ -14,6 +14,8 @@
 
 namespace velkan {
 
+class Skeleton;
+
 class DashboardController;
 class TileGridLayout;
 
@@ -53,13 +55,15 @@ class DashboardStats : public QWidget {
  public:
   explicit DashboardStats(DashboardController* controller, QWidget* parent = nullptr);
   QList<StatItem*> tiles() const;
-  // True while the shown mode's figures have not arrived.
+  // True while the shown mode's figures have not arrived; the tiles are then a skeleton.
   bool loading() const;
+  Skeleton* skeleton() const { return skeleton_; }
 
  private:
   void rebuild();
   DashboardController* controller_;
   QWidget* grid_;
+  Skeleton* skeleton_;
   TileGridLayout* layout_;
 };
 

@@ -61,7 +61,10 @@ void RecommendController::fetchLatest() {
     i.set_instrumentid(item.info().instrumentid());
     wanted.push_back(std::move(i));
   }
-  fetch::fetchLatestBarInfo(bars, wanted, this).then([this] { barsVersion.set(barsVersion() + 1); });
+  // Views redraw only when some bar was stored anew.
+  fetch::fetchLatestBarInfo(bars, wanted, this).then([this](const std::vector<std::string>& moved) {
+    if (!moved.empty()) barsVersion.set(barsVersion() + 1);
+  });
 }
 
 }  // namespace velkan

@@ -10,8 +10,11 @@
 #include "pages/recommend/globe_recommend_items.h"
 #include "pages/recommend/prediction_stat.h"
 #include "pages/recommend/recommend_list_item.h"
+#include "pages/quote_detail/open_quote_detail.h"
+#include "pages/quotes/quotes_controller.h"
 #include "pages/recommend/recommend_requests.h"
 #include "utils/format/format.h"
+#include "widgets/flow_layout.h"
 #include "widgets/tile_grid_layout.h"
 
 namespace velkan {
@@ -31,9 +34,10 @@ QWidget* withMargin(QWidget* child, int margin) {
 }  // namespace
 
 RecommendPage::RecommendPage(QWidget* parent) : Page(parent) {
-  // The controller stays registered for the next page (an earlier one is reused); only the
-  // poll ends with this page.
+  // The controllers stay registered for the next page (earlier ones are reused); only the poll
+  // ends with this page. The quote store is the one the quote detail pages share.
   c_ = Registry::put(std::make_unique<RecommendController>());
+  Registry::put(std::make_unique<QuotesController>());
   attach(c_);
 
   auto* outer = new QVBoxLayout(this);
@@ -133,18 +137,21 @@ void RecommendPage::rebuildAccuracy() {
   title->setFont(f);
   title->setAlignment(Qt::AlignCenter);
   column->addWidget(title);
-  auto* row = new QHBoxLayout;
-  row->setSpacing(8);
-  row->addStretch(1);
+  // The chips flow into lines, 8 apart both ways, centred under the title.
+  auto* chips = new QWidget;
+  auto* flow = new FlowLayout(chips, 8, 8);
   const auto& stat = c_->generalStat();
   for (const auto& caption : gateway::rules::recommend::accuracyCaptions()) {
     // Empty while the averages have not arrived.
     const QString value = stat ? percent(gateway::rules::recommend::accuracyOf(*stat, caption.code)) : QString();
-    row->addWidget(
+    flow->addWidget(
         new AiGeneralStatItem(QString::fromUtf8(caption.text.data(), qsizetype(caption.text.size())), value));
   }
-  row->addStretch(1);
-  column->addLayout(row);
+  auto* centred = new QHBoxLayout;
+  centred->addStretch(1);
+  centred->addWidget(chips);
+  centred->addStretch(1);
+  column->addLayout(centred);
 }
 
 void RecommendPage::openItem(int index) {
@@ -155,7 +162,7 @@ void RecommendPage::openItem(int index) {
   instrument.set_exchangeid(info.exchangeid());
   instrument.set_instrumentid(info.instrumentid());
   instrument.set_instrumentname(info.instrumentname());
-  emit instrumentChosen(instrument);
+  openQuoteDetail(this, instrument);
 }
 
 void RecommendPage::fitGlobe() {

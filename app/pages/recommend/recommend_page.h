@@ -11,7 +11,6 @@
 #include <QScrollArea>
 
 #include "framework/page.h"
-#include "goproto/quant/admin/admin.pb.h"
 #include "pages/recommend/recommend_controller.h"
 
 namespace velkan {
@@ -39,9 +38,6 @@ class RecommendPage : public Page {
   QList<AiGeneralStatItem*> accuracyItems() const;
   PredictionStat* predictionStat() const { return prediction_; }
   QScrollArea* scrollArea() const { return scroll_; }
-
- signals:
-  void instrumentChosen(const goproto::quant::admin::InstrumentCodeInfo& instrument);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -3,10 +3,10 @@
 #include "local_gateway/services/trade_report_service.h"
 
 #include <atomic>
-#include <chrono>
 
 #include "command/trade_report_commands.h"
 #include "local_gateway/services.h"
+#include "local_gateway/sim/market.h"
 #include "local_gateway/sim/trade_reports.h"
 
 namespace velkan::local_gateway {
@@ -18,7 +18,7 @@ constexpr std::int32_t kRealMode = 2;
 
 class TradeReportServiceImpl final : public TradeReportService {
  public:
-  TradeReportServiceImpl() {
+  explicit TradeReportServiceImpl(const sim::Market& market) : market_(market) {
     handlers_.on(gateway::cmd::TRADE_REPORT_USER_INVEST_ACCOUNT_STAT_REQ_CMD,
                  [this](const pb::UserAccountInvestStatReq& req, const CallInfo&) {
                    if (fails(req.trademode())) return failure();
@@ -54,10 +54,10 @@ class TradeReportServiceImpl final : public TradeReportService {
   static HandlerResult failure() { return HandlerResult::error("统计失败"); }
   int today() const {
     if (const int set = today_.load()) return set;
-    const auto now = std::chrono::system_clock::now().time_since_epoch();
-    return sim::beijingToday(std::chrono::duration_cast<std::chrono::seconds>(now).count());
+    return sim::tradingDay(market_.clock().nowMs());
   }
 
+  const sim::Market& market_;
   // Set by tests on their thread, read on gRPC's.
   std::atomic<bool> epochDates_{false};
   std::atomic<bool> failRealMode_{false};
@@ -66,8 +66,8 @@ class TradeReportServiceImpl final : public TradeReportService {
 
 }  // namespace
 
-std::unique_ptr<Service> makeTradeReportService(const ServiceSetup&) {
-  return std::make_unique<TradeReportServiceImpl>();
+std::unique_ptr<Service> makeTradeReportService(const ServiceSetup& setup) {
+  return std::make_unique<TradeReportServiceImpl>(setup.market);
 }
 
 }  // namespace velkan::local_gateway

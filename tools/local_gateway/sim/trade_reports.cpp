@@ -52,12 +52,6 @@ std::int64_t beijingMidnight(int ymd) {
   return duration_cast<seconds>(day.time_since_epoch()).count() - kBeijingOffsetSeconds;
 }
 
-int beijingToday(std::int64_t nowSeconds) {
-  using namespace std::chrono;
-  const year_month_day ymd{floor<days>(sys_seconds(seconds(nowSeconds + kBeijingOffsetSeconds)))};
-  return int(ymd.year()) * 10000 + int(unsigned(ymd.month())) * 100 + int(unsigned(ymd.day()));
-}
-
 AccountInvestStatInfo accountStats(int tradeMode) {
   AccountInvestStatInfo info;
   if (tradeMode == 2) {

@@ -30,7 +30,5 @@ std::vector<goproto::quant::trade_report::UserAccumulateProfitInfo> accumulatedP
 
 // The epoch seconds of midnight in Beijing on a yyyymmdd day.
 std::int64_t beijingMidnight(int ymd);
-// Today's date in Beijing as yyyymmdd.
-int beijingToday(std::int64_t nowSeconds);
 
 }  // namespace velkan::local_gateway::sim

@@ -21,6 +21,7 @@
 #include "widgets/notify.h"
 #include "widgets/chart_axes.h"
 #include "widgets/pull_to_refresh.h"
+#include "widgets/skeleton.h"
 
 namespace velkan {
 namespace {
@@ -103,6 +104,8 @@ TEST_F(DashboardPageTest, LoadsBothModesInSequenceAndSwitchesWithoutARequest) {
   page.show();
   auto* c = page.controller();
   ASSERT_TRUE(test::waitUntil([&] { return allLoaded(*c); }));
+  EXPECT_FALSE(page.stats()->skeleton()->loading());
+  EXPECT_FALSE(page.charts()->daily()->skeleton()->loading());
   const auto requests = reportRequests();
   using R = std::vector<std::pair<std::uint32_t, int>>;
   EXPECT_EQ(only(requests, kStats), (R{{kStats, 2}, {kStats, 1}}));
@@ -157,7 +160,13 @@ TEST_F(DashboardPageTest, FailuresStopTheirSequence) {
   EXPECT_FALSE(c->realStats());
   EXPECT_FALSE(c->simStats());
   EXPECT_TRUE(page.stats()->loading());
+  EXPECT_TRUE(page.stats()->skeleton()->loading());
   EXPECT_FALSE(page.charts()->daily()->loaded());
+  EXPECT_TRUE(page.charts()->daily()->skeleton()->loading());
+  // 模拟盘's figures are not there either: its tiles and charts stay skeletons too.
+  choose(page, "模拟盘");
+  EXPECT_TRUE(page.stats()->skeleton()->loading());
+  EXPECT_TRUE(page.charts()->accumulated()->skeleton()->loading());
 }
 
 TEST_F(DashboardPageTest, ProfitsDrawnByDayWhateverTheUnit) {

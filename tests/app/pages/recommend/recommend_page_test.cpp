@@ -2,7 +2,7 @@
 // sections, the cards with and without a bar, and the prediction history as the gateway sends it.
 #include <gtest/gtest.h>
 
-#include <QSignalSpy>
+#include <QTest>
 #include <cmath>
 
 #include "command/invest_recommend_commands.h"
@@ -14,6 +14,7 @@
 #include "globe_view/globe_view.h"
 #include "local_gateway/local_gateway.h"
 #include "local_gateway/services/recommend_service.h"
+#include "pages/quote_detail/open_quote_detail.h"
 #include "pages/recommend/ai_general_stat_item.h"
 #include "pages/recommend/globe_recommend_items.h"
 #include "pages/recommend/prediction_stat.h"
@@ -65,6 +66,9 @@ class RecommendPageTest : public ::testing::Test {
   test::Sandbox sandbox_{true};
   local_gateway::LocalGateway gateway_{{.port = 0}};
 };
+
+// The rebar contract: the bar poll never answers for it below.
+bool leftOut(const std::string& instrumentId) { return instrumentId.rfind("rb", 0) == 0; }
 
 constexpr std::uint32_t kLatest = cmd::GET_LATEST_RECOMMEND_LIST_REQ_CMD.number;
 constexpr std::uint32_t kPrediction = cmd::GET_AI_PREDICTION_STAT_REQ.number;
@@ -159,7 +163,7 @@ TEST_F(RecommendPageTest, CardsAndChipsFollowTheListAndTheBars) {
   gateway_.handlers().on(cmd::QUOTE_GET_BATCH_NEWEST_BAR_REQ_CMD, [](const qt::GetBatchNewestBarReq& req, auto&) {
     qt::GetBatchNewestBarRsp rsp;
     for (const auto& item : req.itemlist()) {
-      if (item.instrumentid() == "rb2505") continue;
+      if (leftOut(item.instrumentid())) continue;
       auto* bar = rsp.add_infolist();
       bar->set_exchangeid(item.exchangeid());
       bar->set_instrumentid(item.instrumentid());
@@ -175,12 +179,12 @@ TEST_F(RecommendPageTest, CardsAndChipsFollowTheListAndTheBars) {
   ASSERT_TRUE(test::waitUntil([&] { return page.controller()->bars.size() >= 2; }));
   ASSERT_TRUE(test::waitUntil([&] {
     for (RecommendListItem* card : page.cards())
-      if (card->info().instrumentid() != "rb2505" && card->changeLabel()->isHidden()) return false;
+      if (!leftOut(card->info().instrumentid()) && card->changeLabel()->isHidden()) return false;
     return true;
   }));
   int withoutBar = 0;
   for (RecommendListItem* card : page.cards()) {
-    if (card->info().instrumentid() == "rb2505") {
+    if (leftOut(card->info().instrumentid())) {
       ++withoutBar;
       EXPECT_TRUE(card->changeLabel()->isHidden());
     } else {
@@ -204,6 +208,48 @@ TEST_F(RecommendPageTest, CardsAndChipsFollowTheListAndTheBars) {
       test::waitUntil([&] { return requestsOf(cmd::QUOTE_GET_BATCH_NEWEST_BAR_REQ_CMD.number).size() >= polls + 3; }));
   test::waitUntil([&] { return !page.chips()->renderPending(); });
   EXPECT_EQ(page.chips()->renderCount(), renders);
+}
+
+TEST_F(RecommendPageTest, CardsAndChipsOpenTheirInstrument) {
+  logIn(7);
+  struct Opened {
+    std::string exchangeId, instrumentId, name;
+    std::size_t options;
+    int panel;
+  };
+  std::vector<Opened> opened;
+  const auto previous =
+      setOpenQuoteDetailHandler([&](QWidget*, const auto& instrument, const auto& options, int panel) {
+        opened.push_back(
+            {instrument.exchangeid(), instrument.instrumentid(), instrument.instrumentname(), options.size(), panel});
+      });
+  RecommendPage page;
+  page.resize(1300, 900);
+  page.show();
+  ASSERT_TRUE(test::waitUntil([&] { return page.cards().size() == 32 && page.chips()->renderCount() >= 32; }));
+  const auto& third = page.cards()[2]->info();
+  QTest::mouseClick(page.cards()[2], Qt::LeftButton);
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0].exchangeId, third.exchangeid());
+  EXPECT_EQ(opened[0].instrumentId, third.instrumentid());
+  EXPECT_EQ(opened[0].name, third.instrumentname());
+  EXPECT_EQ(opened[0].options, 0u);
+  EXPECT_EQ(opened[0].panel, 0);
+
+  // A chip in front of the globe opens its recommendation's instrument.
+  GlobeView* globe = page.globe();
+  globe->setClock([] { return std::chrono::nanoseconds(0); });  // held still
+  ASSERT_TRUE(test::waitUntil([&] { return globe->points().size() == 32; }));
+  int front = -1;
+  for (int i = 0; i < 32 && front < 0; ++i)
+    if (globe->itemAt(globe->itemRect(i).center()) == i) front = i;
+  ASSERT_GE(front, 0);
+  const QPoint at = globe->itemRect(front).center().toPoint();
+  const int tapped = globe->itemAt(at);
+  QTest::mouseClick(globe, Qt::LeftButton, {}, at);
+  ASSERT_EQ(opened.size(), 2u);
+  EXPECT_EQ(opened[1].instrumentId, page.controller()->items()[std::size_t(tapped)].info().instrumentid());
+  setOpenQuoteDetailHandler(previous);
 }
 
 TEST_F(RecommendPageTest, TheBarPollEndsWithThePage) {
