@@ -15,8 +15,9 @@
 
 // One line per page group: X(Name) for plugInNamePages.
 #define VELKAN_PAGE_GROUPS(X) \
-  X(Recommend)               \
-  X(Quotes)                  \
+  X(Recommend)                \
+  X(Quotes)                   \
+  X(Options)                  \
   X(Dashboard)
 
 namespace velkan {

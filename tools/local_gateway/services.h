@@ -13,6 +13,7 @@
   X(Account)                             \
   X(Admin)                               \
   X(Market)                              \
+  X(OptionBoard)                         \
   X(QGate)                               \
   X(Recommend)                           \
   X(TradeReport)                         \

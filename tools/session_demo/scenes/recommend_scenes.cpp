@@ -24,12 +24,13 @@ namespace {
 
 void showRecommendations(Demo& d) {
   // The AI sections are for the account the setting names: the demo user here. The tab's page
-  // decides as it is built, so it is built anew after the setting.
+  // decides as it is built, so it is built anew after the setting (by way of a tab whose page
+  // no other scene looks for).
   const auto& options = d.gateway().options();
   const auto demoId = d.gateway().service<local_gateway::AccountService>().userId(options.demoUser);
   if (!demoId) return d.fail(QStringLiteral("the demo user has no ID"));
   storage().setValue(kAiSectionAccountIdKey, qint64(*demoId));
-  d.homeTab(HomeTab::Quotes);
+  d.homeTab(HomeTab::Strategy);
   d.homeTab(HomeTab::Recommend);
   // The tab's new page; the one it replaced may linger until the event loop deletes it.
   auto* home = d.find<HomePage>();
@@ -75,8 +76,9 @@ void showOverview(Demo& d) {
   d.homeTab(HomeTab::Recommend);
 }
 
-const Scene recommend{300, "recommend", showRecommendations};
-const Scene dashboard{310, "dashboard", showOverview};
+// After the quotes scenes, which look for their page among the window's children.
+const Scene recommend{400, "recommend", showRecommendations};
+const Scene dashboard{410, "dashboard", showOverview};
 
 }  // namespace
 }  // namespace velkan::demo
