@@ -16,9 +16,10 @@
   X(OptionBoard)                         \
   X(PredictScore)                        \
   X(QGate)                               \
+  X(Recommend)                           \
+  X(TradeReport)                         \
   X(Upload)                              \
   X(TradingAdmin)                        \
-  X(TradeReport)                         \
   X(Order)                               \
   X(Relay)
 

@@ -621,9 +621,10 @@ TEST(LocalGatewayProgram, RunsStandaloneAndAnswers) {
   ASSERT_TRUE(fgets(pid.data(), pid.size(), pipe));
   pclose(pipe);
 
-  // Wait until it says it listens, so the client does not start in a connect back-off.
+  // Wait until it says it listens, so the client does not start in a connect back-off; a
+  // loaded machine may take seconds to start it.
   std::string banner;
-  for (int i = 0; i < 100 && banner.find("listening") == std::string::npos; ++i) {
+  for (int i = 0; i < 400 && banner.find("listening") == std::string::npos; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     if (FILE* out = fopen((data + ".out").c_str(), "r")) {
       std::array<char, 256> line{};

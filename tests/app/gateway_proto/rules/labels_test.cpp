@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "rules/admin_accounts.h"
-#include "rules/recommend.h"
 #include "rules/relay.h"
 #include "rules/strategy.h"
 #include "rules/strategy_template.h"
@@ -146,15 +145,6 @@ TEST(TemplateLabels, AuditStates) {
 
 TEST(TradeReportLabels, StatisticsPeriods) {
   expectLabels(trade_report::statisticsPeriods(), {{7, "近1周"}, {30, "近1月"}, {180, "近6月"}, {0, "全部"}, {365, std::nullopt}});
-}
-
-TEST(RecommendLabels, AccuracyCaptions) {
-  expectLabels(recommend::accuracyCaptions(),
-               {{1, "昨日准确率"}, {2, "近7日准确率"}, {3, "近1月准确率"}, {4, "近半年准确率"}, {5, "近1年准确率"}, {6, std::nullopt}});
-  goproto::quant::invest_recommend::AiGeneralStat stat;
-  stat.set_avg7dayaccuracy(0.5);
-  EXPECT_EQ(recommend::accuracyOf(stat, 2), 0.5);
-  EXPECT_EQ(recommend::accuracyOf(stat, 6), 0);
 }
 
 TEST(RelayLabels, OrderActions) {

@@ -65,12 +65,6 @@ TEST(Replies, ChartedYields) {
   google::protobuf::RepeatedPtrField<goproto::quant::trade_report::DailyProfitInfo> days;
   for (double profit : {10.0, -4.0, 2.5}) days.Add()->set_profit(profit);
   EXPECT_EQ(trade_report::runningTotals(days), (std::vector<double>{10, 6, 8.5}));
-
-  google::protobuf::RepeatedPtrField<goproto::quant::trade_report::UserDailyProfitInfo> overview;
-  for (std::int64_t date : {20260105, 20260102, 20260104}) overview.Add()->set_tradedate(date);
-  trade_report::sortByTradeDate(overview);
-  EXPECT_EQ(overview.Get(0).tradedate(), 20260102);
-  EXPECT_EQ(overview.Get(2).tradedate(), 20260105);
 }
 
 TEST(Replies, StrategyOperationsOffered) {

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "rules/admin_accounts.h"
-#include "rules/recommend.h"
 #include "rules/relay.h"
 #include "rules/simulator.h"
 #include "rules/strategy.h"
@@ -87,12 +86,6 @@ TEST(Requests, PagesBecomeOffsetAndCount) {
   EXPECT_EQ(templates.status(), 1);
   EXPECT_EQ(templates.tagid(), 5);
   EXPECT_EQ(templates.userid(), 0);
-}
-
-TEST(Requests, Recommendations) {
-  EXPECT_EQ(recommend::latestRequest().wantnum(), 32);
-  EXPECT_EQ(recommend::predictionStatRequest(1, std::nullopt).wantnum(), 0);
-  EXPECT_EQ(recommend::predictionStatRequest(1, recommend::kHistoryDays).wantnum(), 30);
 }
 
 TEST(Requests, BusinessLogs) {

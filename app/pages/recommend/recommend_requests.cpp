@@ -1,4 +1,4 @@
-#include "rules/recommend.h"
+#include "pages/recommend/recommend_requests.h"
 
 namespace velkan::gateway::rules::recommend {
 
