@@ -76,9 +76,9 @@ void showOverview(Demo& d) {
   d.homeTab(HomeTab::Recommend);
 }
 
-// After the quotes scenes, which look for their page among the window's children.
-const Scene recommend{400, "recommend", showRecommendations};
-const Scene dashboard{410, "dashboard", showOverview};
+// After the quotes and quote detail scenes, which look for their page among the window's children.
+const Scene recommend{420, "recommend", showRecommendations};
+const Scene dashboard{430, "dashboard", showOverview};
 
 }  // namespace
 }  // namespace velkan::demo
