@@ -163,7 +163,12 @@ void DataGridWidget::resizeEvent(QResizeEvent* event) {
   relayout();
 }
 
-void DataGridWidget::scrollContentsBy(int, int) { relayout(); }
+void DataGridWidget::scrollContentsBy(int, int dy) {
+  // Moving the pixels already painted leaves only the uncovered strip to paint; the rows moved
+  // with them are where the layout puts them.
+  if (!inLayout_) viewport()->scroll(0, dy);
+  relayout();
+}
 
 bool DataGridWidget::viewportEvent(QEvent* event) {
   // A row or a top widget changed what it needs: measure again.
@@ -233,7 +238,8 @@ DataGridWidget::Built& DataGridWidget::ensure(int index) {
   if (!w) w = new QWidget;
   w->setParent(viewport());
   if (kind == CellKind::Placeholder) new Skeleton(w);
-  w->show();
+  // Shown once placed: a widget shown before it has a size would first size itself to its
+  // contents, which costs a text layout per label.
   return built_.emplace(index, Built{w, kind, version}).first->second;
 }
 
@@ -320,6 +326,7 @@ void DataGridWidget::layoutList(int top, int width) {
   for (auto& [i, b] : built_) {
     const QRect r(layout_.padding.left(), top + offsets_[i] - scrollY, width, heights_[i]);
     b.widget->setGeometry(r);
+    if (b.widget->isHidden()) b.widget->show();
     if (b.kind == CellKind::More) more = r;
   }
   rowsBottom_ = top + offsets_.back();
@@ -349,6 +356,7 @@ void DataGridWidget::layoutGrid(int top, int width) {
                      static_cast<int>(std::lround(top + r * pitch)) - scrollY, static_cast<int>(std::lround(cellW)),
                      static_cast<int>(std::lround(cellH)));
     b.widget->setGeometry(rect);
+    if (b.widget->isHidden()) b.widget->show();
     if (b.kind == CellKind::More) more = rect;
   }
   rowsBottom_ = top + (rows > 0 ? static_cast<int>(std::lround(rows * pitch - layout_.mainAxisSpacing)) : 0);

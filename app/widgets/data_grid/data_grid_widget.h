@@ -40,7 +40,7 @@ class DataGridWidget : public QAbstractScrollArea {
  public:
   static constexpr int kCrossAxisSpacing = 10;
   // Rows built beyond the visible area, above and below, in pixels.
-  static constexpr int kOverscan = 200;
+  static constexpr int kOverscan = 40;
   static inline const QString kEmptyText = QStringLiteral("暂无数据");
 
   ~DataGridWidget() override;

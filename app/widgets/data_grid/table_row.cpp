@@ -50,7 +50,11 @@ TableRow::TableRow(ScrollGroup* group, std::vector<ColumnSpec> columns, std::vec
     strip_ = new QWidget(this);
     content_ = new QWidget(strip_);
   }
-  for (std::size_t i = 0; i < cells_.size(); ++i) cells_[i]->setParent(columns_[i].fixed ? this : content_);
+  for (std::size_t i = 0; i < cells_.size(); ++i) {
+    cells_[i]->setParent(columns_[i].fixed ? this : content_);
+    // A size of its own keeps a cell from sizing itself to its contents when it is shown.
+    cells_[i]->resize(columns_[i].width, cells_[i]->height());
+  }
   if (group_) connect(group_, &ScrollGroup::offsetChanged, this, &TableRow::applyOffset);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
