@@ -44,7 +44,7 @@ class DataGridTest : public ::testing::Test {
   // Scrolls to the end and lets the next-page request (if any) go out.
   void scrollToEnd() {
     grid_->scrollToEnd();
-    test::waitUntil([] { return false; }, 10);
+    test::processPending();
   }
 
   test::Sandbox sandbox_;
@@ -74,7 +74,7 @@ TEST_F(DataGridTest, PlaceholdersUntilTheFirstPageThenRowsAndTheNextPageCell) {
   EXPECT_EQ(grid->cellCount(), 21);
   EXPECT_EQ(textOf(0), "r0");
   EXPECT_EQ(grid->cellWidget(0)->findChild<Skeleton*>(), nullptr);
-  test::waitUntil([] { return false; }, 10);
+  test::processPending();
   EXPECT_EQ(pages_.requested, std::vector<int>{1});  // the extra cell is not in view yet
 
   scrollToEnd();
@@ -140,7 +140,7 @@ TEST_F(DataGridTest, PagesLoadOneAtATimeAsTheUserScrolls) {
     ASSERT_TRUE(test::waitUntil([&] { return !c.loading() && c.itemCount() == expected; }));
     scrollToEnd();
   }
-  test::waitUntil([] { return false; }, 30);
+  test::processPending(10);
   EXPECT_EQ(pages_.requested, (std::vector<int>{1, 2, 3}));  // no fourth request
   EXPECT_EQ(grid->cellCount(), 45);
   EXPECT_EQ(textOf(44), "r44");

@@ -28,7 +28,7 @@ using velkan::test::Sample;
 
 // Lets the first frame's work run (initial texts and their write-back).
 void firstFrame() {
-  test::waitUntil([] { return false; }, 5);
+  test::processPending();
 }
 
 template <class Panel>
