@@ -37,6 +37,8 @@ void processPending(int turns) {
   for (int i = 0; i < turns; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
-void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
+void flushDeletes() {
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 
 }  // namespace velkan::test

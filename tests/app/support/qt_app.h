@@ -1,6 +1,6 @@
 #pragma once
-#include <QApplication>
 #include <functional>
+#include <QApplication>
 
 namespace velkan::test {
 
