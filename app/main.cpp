@@ -1,6 +1,7 @@
 #include <QStringList>
 #include <exception>
 
+#include "shell/plugin_host.h"
 #include "shell/startup.h"
 #include "utils/log/log.h"
 
@@ -12,8 +13,12 @@ int main(int argc, char* argv[]) {
   velkan::dropLogsUntilInit();
   velkan::GuardedApplication app(argc, argv);
   velkan::installErrorHooks();
+  // Declared after the application object, so the plug-ins are destroyed before it.
+  velkan::PluginHost plugins;
   try {
     velkan::startApp();
+    // After the start, which opens the log that a plug-in failing to load is written to.
+    plugins.loadBundledPlugins();
   } catch (const std::exception& e) {
     velkan::logUncaughtError(QString::fromUtf8(e.what()));
     velkan::showStartFailure(QString::fromUtf8(e.what()));

@@ -292,12 +292,17 @@ std::optional<AnalysisResult> runAnalysis(const std::string& code,
         CancellableTokenStream tokens(&lexer, cancellation);
         CancellableParser parser(&tokens, cancellation);
         auto* simulator = parser.getInterpreter<antlr4::atn::ParserATNSimulator>();
+        // Only the errors reported on the way are wanted, so the parse tree,
+        // a node per token and per rule, is not built. The full-context mode
+        // keeps the run time's default and builds it, so that comparing the
+        // two modes also shows that leaving the tree out changes no issue.
+        parser.setBuildParseTree(fullContextOnly);
 
         // Most texts are valid, and the faster SLL prediction parses every valid
         // text that has no ambiguity needing full context. Its first error stops
         // it without a report; the text is then parsed again from its first
         // token with full LL prediction and error recovery, so every issue comes
-        // from that second run alone. Both runs build the parse tree.
+        // from that second run alone.
         if (!fullContextOnly) {
             auto fallbackStrategy = parser.getErrorHandler();
             parser.removeErrorListeners();
@@ -319,8 +324,6 @@ std::optional<AnalysisResult> runAnalysis(const std::string& code,
             [&result](Issue issue) { result.issues.push_back(std::move(issue)); });
         parser.addErrorListener(&listener);
 
-        // The parse tree is built, as the run time does by default, and dropped
-        // with the parser; walking it first would change nothing here.
         parser.file_input();
         return result;
     } catch (const AnalysisCancelled&) {

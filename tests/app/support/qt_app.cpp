@@ -11,7 +11,8 @@ QApplication& app() {
   static char name[] = "velkan_test";
   static char* argv[] = {name, nullptr};
   static QApplication* a = [] {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Headless unless the test run names a platform (the tests of real windows under xvfb-run).
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     auto* created = new QApplication(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("velkan-test"));
     QCoreApplication::setApplicationName(QStringLiteral("velkan-test"));
@@ -37,8 +38,6 @@ void processPending(int turns) {
   for (int i = 0; i < turns; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
-void flushDeletes() {
-  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
+void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
 }  // namespace velkan::test

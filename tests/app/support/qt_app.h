@@ -4,7 +4,8 @@
 
 namespace velkan::test {
 
-// The one application object of a test binary (offscreen platform, set by the test runner).
+// The one application object of a test binary: the offscreen platform unless QT_QPA_PLATFORM
+// names another.
 QApplication& app();
 // Runs the event loop until `done` returns true or `ms` milliseconds passed; true when done.
 bool waitUntil(const std::function<bool()>& done, int ms = 5000);

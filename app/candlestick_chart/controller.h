@@ -1,0 +1,156 @@
+#pragma once
+// The chart's model: the bars, the horizontal geometry shared by every pane (offset, item width,
+// scale, visible range), the selected bar, minute mode, and the formula engine's calculator that
+// receives every bar.
+//
+// Geometry and selection changes emit changed() at once. Data changes are announced on four
+// streams (allAdded, barInserted, barUpdated, cleared) that are always delivered later, from the
+// event loop, after the operation that caused them has returned.
+//
+//   CandlestickController c({.onFetchMore = [&] { page.fetchMore(); }});
+//   c.setViewWidth(1000);
+//   c.assignAll(bars);          // offset clamps so the newest bar ends 100 px left of the edge
+//   c.insert(newBar);           // fed to the engine at once; panes hear of it from the loop
+
+#include <QObject>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "candlestick_chart/candlestick_data.h"
+#include "candlestick_chart/chart_clock.h"
+#include "tarvine_binding/tarvine.h"
+
+namespace velkan {
+
+// Settings of a controller, fixed when it is made.
+struct ChartOptions {
+  double itemWidth = 8;       // the slot width of one bar at scale 1
+  double paddingRight = 100;  // empty width allowed right of the newest bar
+  double initialOffset = 100;
+  double minuteMargin = 100;          // width kept free at the right in minute mode
+  std::function<void()> onFetchMore;  // asks for older bars
+  ChartClock clock;                   // steadyClock() when empty
+  NativeLibrary* engine = nullptr;    // NativeLibrary::shared() when empty
+};
+
+class CandlestickController : public QObject {
+  Q_OBJECT
+ public:
+  using Options = ChartOptions;
+
+  static constexpr double kMinItemWidth = 3;
+  static constexpr double kZoomStep = 0.2;          // one zoom button press: a factor of 2^0.2
+  static constexpr double kFlingDrag = 0.001;       // share of the velocity left after one second
+  static constexpr double kFlingStopVelocity = 10;  // px/s below which a fling ends
+  static constexpr int kFlingIntervalMs = 16;
+
+  explicit CandlestickController(Options options = {}, QObject* parent = nullptr);
+  ~CandlestickController() override;
+
+  const std::vector<CandlestickData>& data() const { return data_; }
+  int count() const { return static_cast<int>(data_.size()); }
+  const Options& options() const { return options_; }
+  Tarvine& formulaEngine() { return *engine_; }
+  int64_t now() const { return options_.clock(); }
+
+  // Distance from the oldest bar's left edge to the view's left edge. Every change clamps it to
+  // [0, bars * itemWidth - viewWidth + paddingRight] (0 winning when all bars fit) and asks for
+  // older bars while it is below half the view.
+  double offset() const { return offset_; }
+  void setOffset(double x);
+  double viewWidth() const { return viewWidth_; }
+  // Set on every layout of the host; geometry is not re-clamped.
+  void setViewWidth(double width) { viewWidth_ = width; }
+  double scale() const { return scale_; }
+  double itemWidth() const { return itemWidth_; }
+  // First and last index whose slot reaches into the view; loops skip indexes outside the bars.
+  int start() const;
+  int end() const;
+  std::optional<int> activeIndex() const { return activeIndex_; }
+  // Vertical position (global) of the last tap or long press.
+  double pointerY() const { return pointerY_; }
+  bool minuteMode() const { return minuteMode_; }
+
+  // Prepends older bars, keeping the same bars in view, and feeds the engine again.
+  void addAll(std::vector<CandlestickData> bars);
+  // Replaces every bar; the selection goes.
+  void assignAll(std::vector<CandlestickData> bars);
+  // Appends a new newest bar.
+  void insert(const CandlestickData& bar);
+  // Replaces the newest bar (nothing without bars).
+  void update(const CandlestickData& bar);
+  // Resets the engine, feeds every bar oldest first and announces a full refresh.
+  void calcAll();
+  void calcItem(const CandlestickData& bar);
+
+  // Gestures; x is local to the chart area, y global.
+  void onScaleStart();
+  // A drag moves by focalDeltaX (right shows older bars); a pinch scales from its start.
+  void onScaleUpdate(double focalDeltaX, double scaleFactor);
+  // Flings on with the release velocity (px/s) and slows down.
+  void onScaleEnd(double velocityX);
+  void onTapUp(double x, double globalY);
+  void onLongPressStart(double x, double globalY);
+  void onLongPressMove(double x, double globalY);
+  // Selects the bar under x; beyond the bars the selection stays. Always notifies.
+  void updateActive(double x, double y);
+  // itemWidth = max(base * s, 3), with the content rescaled about `anchor`.
+  void scaleTo(double s, double anchor);
+  void zoomIn();
+  void zoomOut();
+  // Scale 2^exponent about the view's middle.
+  void zoomAnimate(double exponent);
+  // The mouse wheel: scale by `factor` keeping the content under x in place. Off in minute mode,
+  // as panning and pinching are.
+  void zoomAt(double factor, double x);
+
+  // Minute mode fits every bar into the view but its right margin; leaving it restores the item
+  // width saved on entry.
+  void setMinuteMode(bool on);
+  void updateMinuteMode();
+  double savedItemWidth() const { return savedItemWidth_; }
+
+  bool isFlinging() const { return flinging_; }
+  void stopFling();
+  // One step of a running fling (the fling's timer calls it).
+  void flingTick();
+
+  void notifyListeners() { emit changed(); }
+
+ signals:
+  void changed();
+  void allAdded();
+  void barInserted(const velkan::CandlestickData& bar);
+  void barUpdated(const velkan::CandlestickData& bar);
+  void cleared();
+
+ private:
+  template <typename Emit>
+  void emitLater(Emit emitIt);
+  void moveTo(double x, bool widthChanged);
+
+  Options options_;
+  std::unique_ptr<Tarvine> engine_;
+  std::vector<CandlestickData> data_;
+  double offset_;
+  double viewWidth_ = 0;
+  double scale_ = 1;
+  double itemWidth_;
+  double savedItemWidth_ = 0;
+  double pointerY_ = 0;
+  std::optional<int> activeIndex_;
+  bool minuteMode_ = false;
+  double scaleStart_ = 0;
+
+  QTimer flingTimer_;
+  bool flinging_ = false;
+  double flingVelocity_ = 0;  // |v|
+  double flingDirection_ = 0;
+  double flingStartOffset_ = 0;
+  int64_t flingStartMs_ = 0;
+};
+
+}  // namespace velkan

@@ -1,0 +1,439 @@
+#include "code_editor.h"
+
+#include <Qsci/qscicommand.h>
+#include <Qsci/qscicommandset.h>
+#include <Qsci/qscilexerpython.h>
+#include <Qsci/qsciscintilla.h>
+
+#include <QCoreApplication>
+#include <QHelpEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QTimer>
+#include <QToolTip>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+
+#include "PythonAnalyzer.h"
+#include "code_editor_controller.h"
+#include "editor_themes.h"
+#include "formula_analyzer.h"
+#include "formula_lexer.h"
+#include "formula_scanner.h"
+#include "framework/observable.h"
+#include "word_completion.h"
+
+namespace velkan {
+
+using goproto::quant::strategy::StrategyMode;
+
+// The text field: hands the keys to the editor first, which takes the font size keys for itself,
+// and keeps the wheel from zooming (the editor's font size is the one size).
+class CodeField : public QsciScintilla {
+ public:
+  explicit CodeField(std::function<bool(QKeyEvent*)> onKey, QWidget* parent)
+      : QsciScintilla(parent), onKey_(std::move(onKey)) {}
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    if (onKey_(event)) {
+      event->accept();
+      return;
+    }
+    QsciScintilla::keyPressEvent(event);
+  }
+  void wheelEvent(QWheelEvent* event) override {
+    if (event->modifiers() & Qt::ControlModifier) {
+      event->accept();
+      return;
+    }
+    QsciScintilla::wheelEvent(event);
+  }
+
+ private:
+  std::function<bool(QKeyEvent*)> onKey_;
+};
+
+namespace {
+
+constexpr int kIssueMarker = 8;
+const QColor kIssueColor = QColor(0xFF, 0x55, 0x55);
+
+// Sizes are in logical pixels, as everywhere in the app; the text component takes points.
+double pointsOf(double pixels) { return pixels * 72.0 / 96.0; }
+
+QString pythonClass(int style) {
+  switch (style) {
+    case QsciLexerPython::Comment:
+    case QsciLexerPython::CommentBlock:
+      return QStringLiteral("comment");
+    case QsciLexerPython::Number:
+      return QStringLiteral("number");
+    case QsciLexerPython::DoubleQuotedString:
+    case QsciLexerPython::SingleQuotedString:
+    case QsciLexerPython::TripleSingleQuotedString:
+    case QsciLexerPython::TripleDoubleQuotedString:
+    case QsciLexerPython::UnclosedString:
+    case QsciLexerPython::DoubleQuotedFString:
+    case QsciLexerPython::SingleQuotedFString:
+    case QsciLexerPython::TripleSingleQuotedFString:
+    case QsciLexerPython::TripleDoubleQuotedFString:
+      return QStringLiteral("string");
+    case QsciLexerPython::Keyword:
+      return QStringLiteral("keyword");
+    case QsciLexerPython::ClassName:
+    case QsciLexerPython::FunctionMethodName:
+      return QStringLiteral("title");
+    case QsciLexerPython::HighlightedIdentifier:
+      return QStringLiteral("built_in");
+    case QsciLexerPython::Decorator:
+      return QStringLiteral("meta");
+    default:
+      return {};
+  }
+}
+
+QString highlightClassOf(const QsciLexer* lexer, int style) {
+  if (qobject_cast<const FormulaLexer*>(lexer)) return FormulaLexer::highlightClass(style);
+  return pythonClass(style);
+}
+
+QColor blend(const QColor& a, const QColor& b, double t) {
+  return QColor::fromRgbF(a.redF() * (1 - t) + b.redF() * t, a.greenF() * (1 - t) + b.greenF() * t,
+                          a.blueF() * (1 - t) + b.blueF() * t);
+}
+
+}  // namespace
+
+CodeLanguage codeLanguageOf(StrategyMode mode) {
+  switch (mode) {
+    case goproto::quant::strategy::Python:
+      return CodeLanguage::Python;
+    case goproto::quant::strategy::My:
+      return CodeLanguage::Formula;
+    default:
+      return CodeLanguage::Plain;
+  }
+}
+
+CodeEditor::CodeEditor(Strategy& strategy, QWidget* parent) : CodeEditor(strategy, Options{}, parent) {}
+
+CodeEditor::CodeEditor(Strategy& strategy, Options options, QWidget* parent)
+    : QWidget(parent), strategy_(&strategy), options_(std::move(options)) {
+  if (!options_.analyzerFactory) {
+    options_.analyzerFactory = [this](CodeLanguage language,
+                                      Strategy& strategy) -> std::unique_ptr<code::CodeAnalyzer> {
+      switch (language) {
+        case CodeLanguage::Python:
+          // The checker writes the text it checks into the script, as typing does; not while the
+          // editor window owns the script, whose newer text the field may not show yet.
+          return std::make_unique<code::PythonAnalyzer>([this, &strategy](const std::string& text) {
+            if (!field_->isReadOnly()) strategy.set_scriptcode(text);
+          });
+        case CodeLanguage::Formula:
+          return std::make_unique<code::FormulaAnalyzer>(code::formulaParse());
+        case CodeLanguage::Plain:
+          break;
+      }
+      return nullptr;
+    };
+  }
+  controller_ = &CodeEditorController::instance();
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  readOnlyNote_ = new QLabel(QStringLiteral("代码正在新窗口中编辑，关闭该窗口后可在此编辑"), this);
+  readOnlyNote_->setObjectName(QStringLiteral("readOnlyNote"));
+  readOnlyNote_->setContentsMargins(8, 4, 8, 4);
+  readOnlyNote_->hide();
+  layout->addWidget(readOnlyNote_);
+
+  field_ = new CodeField([this](QKeyEvent* e) { return handleKey(e); }, this);
+  layout->addWidget(field_);
+  field_->setUtf8(true);
+  field_->setEolMode(QsciScintilla::EolUnix);
+  field_->setIndentationsUseTabs(false);
+  field_->setTabWidth(4);
+  field_->setAutoIndent(true);
+  field_->setBraceMatching(QsciScintilla::SloppyBraceMatch);
+  field_->setMarginType(0, QsciScintilla::NumberMargin);
+  field_->setMarginLineNumbers(0, true);
+  field_->setMarginType(1, QsciScintilla::SymbolMargin);
+  field_->setMarginMarkerMask(1, 1 << kIssueMarker);
+  field_->setMarginMarkerMask(0, 0);
+  field_->setFolding(QsciScintilla::BoxedTreeFoldStyle, 2);
+  field_->markerDefine(QsciScintilla::Circle, kIssueMarker);
+  field_->setMarkerBackgroundColor(kIssueColor, kIssueMarker);
+  field_->setMarkerForegroundColor(kIssueColor, kIssueMarker);
+  field_->setAutoCompletionThreshold(1);
+  field_->setAutoCompletionSource(QsciScintilla::AcsAPIs);
+  // The font size is the editor's own setting; the component's zoom keys would scale the text
+  // behind its back.
+  QsciCommandSet* commands = field_->standardCommands();
+  for (auto command : {QsciCommand::ZoomIn, QsciCommand::ZoomOut}) {
+    if (QsciCommand* c = commands->find(command)) {
+      c->setKey(0);
+      c->setAlternateKey(0);
+    }
+  }
+  connect(field_, &QsciScintilla::SCN_ZOOM, this, [this] {
+    if (field_->SendScintilla(QsciScintillaBase::SCI_GETZOOM) != 0) field_->zoomTo(0);
+  });
+  field_->viewport()->installEventFilter(this);
+
+  analysisTimer_ = new QTimer(this);
+  analysisTimer_->setSingleShot(true);
+  analysisTimer_->setInterval(static_cast<int>(options_.analysisDelay.count()));
+  connect(analysisTimer_, &QTimer::timeout, this, &CodeEditor::analyze);
+
+  field_->setText(QString::fromStdString(strategy.scriptcode()));
+  connect(field_, &QsciScintilla::textChanged, this, &CodeEditor::onTextChanged);
+  setLanguage(strategy.strategymode());
+
+  watch(
+      this, [this] { applyLook(); }, controller_->fontSize, controller_->theme);
+  watch(
+      this, [this] { applyReadOnly(); }, controller_->windowStrategy);
+}
+
+CodeEditor::~CodeEditor() {
+  // The checker may still call back while it stops; its answers find the editor gone.
+  analyzer_.reset();
+}
+
+QsciScintilla* CodeEditor::field() const { return field_; }
+
+void CodeEditor::setStrategy(Strategy& strategy) {
+  const bool another = &strategy != strategy_;
+  strategy_ = &strategy;
+  applyReadOnly();
+  const QString text = QString::fromStdString(strategy.scriptcode());
+  if (text != field_->text()) replaceText(text);
+  // A checker is made for one strategy; another message gets its own.
+  if (strategy.strategymode() != mode_ || another) setLanguage(strategy.strategymode());
+}
+
+void CodeEditor::replaceText(const QString& text) {
+  int line = 0;
+  int index = 0;
+  field_->getCursorPosition(&line, &index);
+  const int firstVisible = field_->firstVisibleLine();
+  const bool readOnly = field_->isReadOnly();
+  field_->setReadOnly(false);
+  // One undoable step, so that the user can take back a text that came from elsewhere.
+  const QByteArray bytes = text.toUtf8();
+  field_->SendScintilla(QsciScintillaBase::SCI_BEGINUNDOACTION);
+  field_->SendScintilla(QsciScintillaBase::SCI_TARGETWHOLEDOCUMENT);
+  field_->SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, static_cast<unsigned long>(bytes.size()),
+                        bytes.constData());
+  field_->SendScintilla(QsciScintillaBase::SCI_ENDUNDOACTION);
+  field_->setReadOnly(readOnly);
+  const int lastLine = std::max(0, field_->lines() - 1);
+  line = std::min(line, lastLine);
+  QString lineText = field_->text(line);
+  while (lineText.endsWith(QLatin1Char('\n')) || lineText.endsWith(QLatin1Char('\r'))) lineText.chop(1);
+  field_->setCursorPosition(line, std::min(index, static_cast<int>(lineText.size())));
+  field_->setFirstVisibleLine(std::min(firstVisible, lastLine));
+}
+
+void CodeEditor::setLanguage(StrategyMode mode) {
+  mode_ = mode;
+  language_ = codeLanguageOf(mode);
+  QsciLexer* old = field_->lexer();
+  QsciLexer* lexer = nullptr;
+  QStringList words;
+  if (language_ == CodeLanguage::Python) {
+    lexer = new QsciLexerPython(field_);
+    words = QString::fromLatin1(lexer->keywords(1)).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+  } else if (language_ == CodeLanguage::Formula) {
+    lexer = new FormulaLexer(field_);
+    for (auto w : code::kFormulaKeywords) words << QString::fromLatin1(w.data(), static_cast<int>(w.size()));
+    for (auto w : code::kFormulaBuiltIns) words << QString::fromLatin1(w.data(), static_cast<int>(w.size()));
+  }
+  if (lexer) new WordCompletion(lexer, words);
+  field_->setLexer(lexer);
+  delete old;
+  applyLook();
+
+  // A new checker: results of the old one are stale, and the text is checked at once.
+  analyzer_.reset();
+  analyzer_ = options_.analyzerFactory(language_, *strategy_);
+  ++generation_;
+  lastAnalyzed_.reset();
+  issues_.clear();
+  field_->markerDeleteAll(kIssueMarker);
+  analyze();
+}
+
+void CodeEditor::onTextChanged() {
+  // While the editor window owns the script, the field changes only by taking the script's text.
+  if (!field_->isReadOnly()) strategy_->set_scriptcode(field_->text().toStdString());
+  analysisTimer_->start();
+}
+
+void CodeEditor::analyze() {
+  analysisTimer_->stop();
+  if (!analyzer_) return;
+  const QString text = field_->text();
+  if (lastAnalyzed_ && *lastAnalyzed_ == text) return;
+  lastAnalyzed_ = text;
+  const std::uint64_t generation = ++generation_;
+  QPointer<CodeEditor> self(this);
+  // The checker answers on its own thread; the answer hops to the UI thread and finds out there
+  // whether the editor still exists and still wants it.
+  analyzer_->analyze(text.toStdString(), [self, generation](std::optional<code::AnalysisResult> result) {
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [self, generation, result = std::move(result)]() mutable {
+          if (self) self->applyResult(generation, std::move(result));
+        },
+        Qt::QueuedConnection);
+  });
+}
+
+void CodeEditor::applyResult(std::uint64_t generation, std::optional<code::AnalysisResult> result) {
+  const bool latest = generation == generation_;
+  if (!latest || !result || !lastAnalyzed_ || *lastAnalyzed_ != field_->text()) {
+    // When the latest request did not come through, the next check asks again.
+    if (latest) lastAnalyzed_.reset();
+    emit analysisDropped();
+    return;
+  }
+  const int lastLine = std::max(0, field_->lines() - 1);
+  issues_ = std::move(result->issues);
+  field_->markerDeleteAll(kIssueMarker);
+  for (code::Issue& issue : issues_) {
+    // A checker may place an issue before the first line or one past the end (an unexpected end
+    // of the text); the mark goes on the nearest line.
+    issue.line = std::clamp(issue.line, 0, lastLine);
+    field_->markerAdd(issue.line, kIssueMarker);
+  }
+  emit analysisApplied();
+}
+
+QString CodeEditor::issueText(int line) const {
+  QStringList messages;
+  for (const code::Issue& issue : issues_) {
+    const QString m = QString::fromStdString(issue.message);
+    if (issue.line == line && !messages.contains(m)) messages << m;
+  }
+  return messages.join(QLatin1Char('\n'));
+}
+
+int CodeEditor::gutterWidth() const { return field_->marginWidth(0) + field_->marginWidth(1) + field_->marginWidth(2); }
+
+void CodeEditor::applyLook() {
+  const double size = controller_ ? controller_->fontSize() : CodeEditorController::kDefaultFontSize;
+  const EditorTheme& theme = editorTheme(controller_ ? controller_->theme() : QString());
+
+  QFont font(QStringLiteral("monospace"));
+  font.setStyleHint(QFont::Monospace);
+  font.setFixedPitch(true);
+  font.setPointSizeF(pointsOf(std::max(1.0, size)));
+
+  if (QsciLexer* lexer = field_->lexer()) {
+    lexer->setDefaultFont(font);
+    lexer->setDefaultColor(theme.foreground);
+    lexer->setDefaultPaper(theme.background);
+    for (int style = 0; style < 128; ++style) {
+      if (lexer->description(style).isEmpty()) continue;
+      const HighlightStyle s = theme.style(highlightClassOf(lexer, style));
+      QFont styled = font;
+      styled.setBold(s.bold);
+      styled.setItalic(s.italic);
+      lexer->setFont(styled, style);
+      lexer->setColor(s.color, style);
+      lexer->setPaper(s.background.isValid() ? s.background : theme.background, style);
+    }
+  } else {
+    field_->setFont(font);
+    field_->setColor(theme.foreground);
+    field_->setPaper(theme.background);
+  }
+
+  field_->setCaretForegroundColor(theme.foreground);
+  field_->setSelectionBackgroundColor(blend(theme.background, theme.foreground, 0.25));
+  field_->setSelectionForegroundColor(theme.foreground);
+  field_->setMatchedBraceBackgroundColor(blend(theme.background, theme.foreground, 0.2));
+  field_->setMatchedBraceForegroundColor(theme.foreground);
+  field_->setUnmatchedBraceForegroundColor(kIssueColor);
+  field_->setMarginsFont(font);
+  field_->setMarginsBackgroundColor(theme.background);
+  field_->setMarginsForegroundColor(theme.style(QStringLiteral("comment")).color);
+  field_->setFoldMarginColors(theme.background, theme.background);
+  // The folding handles are the component's own markers, which its colour setters leave alone.
+  for (unsigned long marker = QsciScintillaBase::SC_MARKNUM_FOLDEREND;
+       marker <= QsciScintillaBase::SC_MARKNUM_FOLDEROPEN; ++marker) {
+    field_->SendScintilla(QsciScintillaBase::SCI_MARKERSETFORE, marker, theme.background);
+    field_->SendScintilla(QsciScintillaBase::SCI_MARKERSETBACK, marker, theme.style(QStringLiteral("comment")).color);
+  }
+
+  // Text lines are one and a half times the font size high.
+  const int extra = static_cast<int>(std::lround(size * 0.25));
+  field_->setExtraAscent(extra);
+  field_->setExtraDescent(extra);
+
+  // The gutter takes (size + 10) * 3 pixels: marks and folding handles a little wider than the
+  // text, the line numbers the rest.
+  const int gutter = static_cast<int>(std::lround((size + 10) * 3));
+  const int symbol = static_cast<int>(std::lround(size)) + 4;
+  field_->setMarginWidth(1, symbol);
+  field_->setMarginWidth(2, symbol);
+  field_->setMarginWidth(0, std::max(0, gutter - 2 * symbol));
+
+  readOnlyNote_->setStyleSheet(QStringLiteral("QLabel{background:%1;color:%2;}")
+                                   .arg(blend(theme.background, theme.foreground, 0.12).name(),
+                                        theme.style(QStringLiteral("comment")).color.name()));
+}
+
+void CodeEditor::applyReadOnly() {
+  const bool inWindow = controller_ && controller_->windowStrategy() == strategy_;
+  field_->setReadOnly(inWindow);
+  readOnlyNote_->setVisible(inWindow);
+}
+
+bool CodeEditor::handleKey(QKeyEvent* event) {
+  // The text component would type the character of Ctrl and "=" or "-"; these keys are the font
+  // size's, also when the size stays (held down, or already at the smallest size).
+  if (!(event->modifiers() & Qt::ControlModifier)) return false;
+  const bool larger = event->key() == Qt::Key_Equal;
+  const bool smaller = event->key() == Qt::Key_Minus;
+  if (!larger && !smaller) return false;
+  // Holding a key down changes the size once.
+  if (event->isAutoRepeat() || !controller_) return true;
+  const double size = controller_->fontSize();
+  if (larger) {
+    controller_->setFontSize(size + 1);
+  } else if (size > kMinFontSize) {
+    controller_->setFontSize(size - 1);
+  }
+  return true;
+}
+
+bool CodeEditor::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == field_->viewport() && event->type() == QEvent::ToolTip) {
+    auto* help = static_cast<QHelpEvent*>(event);
+    QString text;
+    if (help->pos().x() < gutterWidth()) {
+      const long position = field_->SendScintilla(QsciScintillaBase::SCI_POSITIONFROMPOINT,
+                                                  static_cast<unsigned long>(gutterWidth()), help->pos().y());
+      const int line = static_cast<int>(
+          field_->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, static_cast<unsigned long>(position)));
+      text = issueText(line);
+    }
+    if (text.isEmpty()) {
+      QToolTip::hideText();
+      event->ignore();
+    } else {
+      QToolTip::showText(help->globalPos(), text, field_->viewport());
+    }
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+}  // namespace velkan

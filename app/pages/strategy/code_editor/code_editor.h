@@ -1,0 +1,102 @@
+#pragma once
+// The in-app editor of a strategy's script: keeps Strategy.ScriptCode equal to the text on
+// screen, highlights and checks it by the strategy's mode, marks the issues found in the gutter
+// and follows the shared font size and theme.
+//
+//   auto* editor = new CodeEditor(*req.mutable_mainconfig());
+//   ... at each redraw of the form:  editor->setStrategy(*req.mutable_mainconfig());
+
+#include <QPointer>
+#include <QWidget>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "CodeAnalyzer.h"
+#include "goproto/quant/strategy/strategy.pb.h"
+
+class QLabel;
+class QTimer;
+class QsciScintilla;
+
+namespace velkan {
+
+class CodeEditorController;
+class CodeField;
+
+// How a strategy mode's script is highlighted and checked.
+enum class CodeLanguage { Plain, Python, Formula };
+CodeLanguage codeLanguageOf(goproto::quant::strategy::StrategyMode mode);
+
+class CodeEditor : public QWidget {
+  Q_OBJECT
+ public:
+  using Strategy = goproto::quant::strategy::Strategy;
+  // Makes the checker of a language for the editor of `strategy`; nullptr for no checking.
+  using AnalyzerFactory = std::function<std::unique_ptr<code::CodeAnalyzer>(CodeLanguage, Strategy&)>;
+
+  struct Options {
+    // How long the text must stay unchanged before it is checked again.
+    std::chrono::milliseconds analysisDelay{500};
+    // Empty: the Python checker for Python, the formula checker for formulas, none otherwise.
+    AnalyzerFactory analyzerFactory;
+  };
+
+  static constexpr double kMinFontSize = 8;
+
+  explicit CodeEditor(Strategy& strategy, QWidget* parent = nullptr);
+  CodeEditor(Strategy& strategy, Options options, QWidget* parent = nullptr);
+  ~CodeEditor() override;
+
+  // The form's redraw: shows the strategy's text when it differs from the text on screen (the
+  // caret, the scroll position and the undo history stay), and takes up a changed mode.
+  void setStrategy(Strategy& strategy);
+
+  QsciScintilla* field() const;
+  CodeLanguage language() const { return language_; }
+  // The issues marked in the gutter now, their lines within the text.
+  const std::vector<code::Issue>& issues() const { return issues_; }
+  // Width of line numbers, marks and folding handles together.
+  int gutterWidth() const;
+  // The gutter's tooltip for a line: the messages of its issues, one a line.
+  QString issueText(int line) const;
+
+ signals:
+  // A check's result has been marked (or found stale and dropped).
+  void analysisApplied();
+  void analysisDropped();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void setLanguage(goproto::quant::strategy::StrategyMode mode);
+  void replaceText(const QString& text);
+  void onTextChanged();
+  void analyze();
+  void applyResult(std::uint64_t generation, std::optional<code::AnalysisResult> result);
+  void applyLook();
+  void applyReadOnly();
+  // True for the font size keys, which the text does not take.
+  bool handleKey(QKeyEvent* event);
+
+  Strategy* strategy_;
+  Options options_;
+  QPointer<CodeEditorController> controller_;
+  CodeField* field_;
+  QLabel* readOnlyNote_;
+  QTimer* analysisTimer_;
+  goproto::quant::strategy::StrategyMode mode_ = goproto::quant::strategy::ZeroCode;
+  CodeLanguage language_ = CodeLanguage::Plain;
+  std::unique_ptr<code::CodeAnalyzer> analyzer_;
+  // Each text change and each new checker starts a new generation; a result of an older one is
+  // stale.
+  std::uint64_t generation_ = 0;
+  std::optional<QString> lastAnalyzed_;
+  std::vector<code::Issue> issues_;
+};
+
+}  // namespace velkan

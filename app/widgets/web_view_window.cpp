@@ -1,0 +1,143 @@
+#include "widgets/web_view_window.h"
+
+#include <spdlog/spdlog.h>
+
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+#include <QWebEngineLoadingInfo>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineView>
+
+namespace velkan {
+namespace {
+
+// The network stack's code of a navigation that was stopped (by the page or by this window), which
+// is not a failure to show.
+constexpr int kAbortedError = -3;
+
+int defaultPort(const QUrl& url) {
+  if (url.scheme() == QLatin1String("http")) return 80;
+  if (url.scheme() == QLatin1String("https")) return 443;
+  return -1;
+}
+
+bool isWebAddress(const QUrl& url) {
+  return url.isValid() && (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https")) &&
+         !url.host().isEmpty();
+}
+
+// Keeps its view on the window's site.
+class SitePage : public QWebEnginePage {
+ public:
+  SitePage(const QUrl& site, QObject* parent)
+      : QWebEnginePage(QWebEngineProfile::defaultProfile(), parent), site_(site) {}
+
+ protected:
+  bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override {
+    switch (webNavigation(url, site_, type == NavigationTypeLinkClicked)) {
+      case WebNavigation::Load:
+        return true;
+      case WebNavigation::OpenInBrowser:
+        QDesktopServices::openUrl(url);
+        return false;
+      case WebNavigation::Refuse:
+        spdlog::warn("web view: refused to leave {} for {} ({})", site_.host().toStdString(),
+                     url.toDisplayString(QUrl::RemoveQuery | QUrl::RemoveFragment).toStdString(),
+                     isMainFrame ? "page" : "frame");
+        return false;
+    }
+    return false;
+  }
+  // Links that ask for a new window are not given one; the window shows one site only.
+  QWebEnginePage* createWindow(WebWindowType) override { return nullptr; }
+  void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel level, const QString& message, int line,
+                                const QString& source) override {
+    if (level == ErrorMessageLevel)
+      spdlog::warn("web view: {}:{}: {}", QUrl(source).fileName().toStdString(), line, message.toStdString());
+  }
+
+ private:
+  QUrl site_;
+};
+
+}  // namespace
+
+bool sameOrigin(const QUrl& a, const QUrl& b) {
+  return a.scheme() == b.scheme() && a.host().compare(b.host(), Qt::CaseInsensitive) == 0 &&
+         a.port(defaultPort(a)) == b.port(defaultPort(b));
+}
+
+WebNavigation webNavigation(const QUrl& target, const QUrl& site, bool followedLink) {
+  if (isWebAddress(site) && sameOrigin(target, site)) return WebNavigation::Load;
+  if (followedLink && isWebAddress(target)) return WebNavigation::OpenInBrowser;
+  return WebNavigation::Refuse;
+}
+
+WebViewWindow::WebViewWindow(const QString& title, const QUrl& start, QWidget* parent)
+    : QWidget(parent, Qt::Window), start_(start) {
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowTitle(title);
+  resize(1280, 720);
+
+  stack_ = new QStackedLayout(this);
+  view_ = new QWebEngineView(this);
+  view_->setPage(new SitePage(start_, view_));
+  stack_->addWidget(view_);
+
+  fallback_ = new QWidget(this);
+  auto* column = new QVBoxLayout(fallback_);
+  column->addStretch();
+  fallbackText_ = new QLabel(fallback_);
+  fallbackText_->setAlignment(Qt::AlignCenter);
+  fallbackText_->setWordWrap(true);
+  column->addWidget(fallbackText_);
+  auto* again = new QPushButton(QStringLiteral("重试"), fallback_);
+  column->addWidget(again, 0, Qt::AlignHCenter);
+  column->addStretch();
+  stack_->addWidget(fallback_);
+  connect(again, &QPushButton::clicked, this, &WebViewWindow::retry);
+
+  connect(page(), &QWebEnginePage::renderProcessTerminated, this,
+          [this](QWebEnginePage::RenderProcessTerminationStatus status, int exitCode) {
+            if (status == QWebEnginePage::NormalTerminationStatus) return;
+            spdlog::warn("web view: the page renderer stopped (status {}, exit code {})", static_cast<int>(status),
+                         exitCode);
+            showFallback(QStringLiteral("网页组件未能启动或意外退出，页面无法显示。"));
+          });
+  connect(page(), &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
+    if (info.status() != QWebEngineLoadingInfo::LoadFailedStatus || info.errorCode() == kAbortedError) return;
+    spdlog::warn("web view: page did not load ({} {})", info.errorCode(), info.errorString().toStdString());
+    showFallback(QStringLiteral("页面无法加载：%1").arg(info.errorString()));
+  });
+  view_->load(start_);
+}
+
+WebViewWindow::~WebViewWindow() = default;
+
+QWebEnginePage* WebViewWindow::page() const { return view_->page(); }
+
+bool WebViewWindow::fallbackShown() const { return stack_->currentWidget() == fallback_; }
+
+QString WebViewWindow::fallbackText() const { return fallbackText_->text(); }
+
+void WebViewWindow::showFallback(const QString& reason) {
+  fallbackText_->setText(reason);
+  stack_->setCurrentWidget(fallback_);
+}
+
+void WebViewWindow::retry() {
+  stack_->setCurrentWidget(view_);
+  view_->load(start_);
+}
+
+void WebViewWindow::closeEvent(QCloseEvent* event) {
+  QWidget::closeEvent(event);
+  if (event->isAccepted()) emit closed();
+}
+
+}  // namespace velkan
