@@ -131,6 +131,9 @@ void NumberFieldState::openPanel() {
   QWidget* panel = settings_.sheetBuilder(*this);
   if (!panel) return;
   panel->setParent(host);
+  // A tap on the panel's background takes the focus into the panel (and so back to the
+  // field), rather than leaving no field focused.
+  if (panel->focusPolicy() == Qt::NoFocus) panel->setFocusPolicy(Qt::ClickFocus);
   const int h = panel->sizeHint().height();
   panel->setGeometry(0, host->height() - h, host->width(), h);
   panel->show();
