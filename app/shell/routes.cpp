@@ -3,6 +3,8 @@
 #include "controllers/user_controller.h"
 #include "pages/home/home_page.h"
 #include "pages/login/login_page.h"
+#include "pages/my/my_page.h"
+#include "widgets/help_window/help_window.h"
 
 namespace velkan {
 
@@ -15,6 +17,8 @@ void installRoutes() {
   setSessionFactory([] { return Registry::put(std::make_unique<UserController>()); });
   rootRoutes().loginPage = [] { return new LoginPage; };
   rootRoutes().homePage = [] { return new HomePage; };
+  registerMyPageGroup();
+  installHelpWindow();
 }
 
 }  // namespace velkan

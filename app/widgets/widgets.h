@@ -18,6 +18,7 @@
 #include <functional>
 #include <optional>
 
+class QUrl;
 class QVariantAnimation;
 class QVBoxLayout;
 
@@ -74,6 +75,11 @@ void setWikiBaseUrl(const QString& base);
 QString wikiUrl(const QString& topic);
 // Opens the help wiki at `topic` in its own window; false when it could not be opened.
 bool showWikiTip(const QString& topic);
+// Opens the help wiki's start page in the same window.
+bool showHelpCentre();
+// What opens a wiki address: the help window once the app has installed it, else the system
+// browser.
+void setWikiOpener(std::function<bool(const QUrl&)> opener);
 
 // A help icon that opens the help wiki at a topic.
 class WikiTip : public QToolButton {

@@ -1,5 +1,6 @@
 #include "local_gateway/http_responder.h"
 
+#include <QCoreApplication>
 #include <QHostAddress>
 #include <QPointer>
 #include <QTcpServer>
@@ -157,6 +158,11 @@ HttpResponder::~HttpResponder() { stop(); }
 
 bool HttpResponder::start(int port, std::string* error) {
   if (worker_) return true;
+  if (!QCoreApplication::instance()) {
+    // The serving thread runs a Qt event loop.
+    if (error) *error = "the web responder needs the application object (QCoreApplication)";
+    return false;
+  }
   auto* thread = new ServingThread;
   worker_ = std::make_unique<Worker>(this);
   worker_->moveToThread(thread);

@@ -7,8 +7,13 @@
 
 #include <grpcpp/grpcpp.h>
 
+#include <QCoreApplication>
+
 #include "goproto/quant/gateway_rpc/gateway_rpc.grpc.pb.h"
 #include "goproto/quant/qgate/qgate.pb.h"
+#include "local_gateway/http_responder.h"
+#include "local_gateway/push_service.h"
+#include "local_gateway/upgrade_service.h"
 
 namespace velkan::local_gateway {
 
@@ -168,7 +173,11 @@ class LocalGateway::Service
 // ---- the gateway
 
 LocalGateway::LocalGateway(GatewayOptions options)
-    : options_(std::move(options)), sessions_(options_.demoUser, options_.demoPassword) {
+    : options_(std::move(options)),
+      sessions_(options_.demoUser, options_.demoPassword),
+      http_(std::make_unique<HttpResponder>()),
+      upgrade_(std::make_unique<UpgradeService>(*http_)),
+      notifications_(std::make_unique<PushService>()) {
   registerServices(*this);
 }
 
@@ -182,6 +191,12 @@ bool LocalGateway::start(std::string* error) {
       if (error) *error = "cannot create data folder " + options_.dataDir + ": " + ec.message();
       return false;
     }
+  }
+  // The web responder runs a Qt event loop on its thread: it serves when the application object
+  // exists (the program and the app's tests); gateways of transport tests go without it.
+  if (QCoreApplication::instance() && !http_->start(options_.httpPort, error)) {
+    if (error) *error = "cannot serve web requests on 127.0.0.1:" + std::to_string(options_.httpPort) + ": " + *error;
+    return false;
   }
   service_ = std::make_unique<Service>(*this);
   grpc::ServerBuilder builder;
@@ -201,6 +216,7 @@ bool LocalGateway::start(std::string* error) {
 }
 
 void LocalGateway::stop() {
+  http_->stop();
   if (!server_) return;
   cancelStreams();
   server_->Shutdown(std::chrono::system_clock::now() + std::chrono::seconds(2));

@@ -1,6 +1,8 @@
 #pragma once
 // A gateway of our own on loopback: the same service and envelopes as the real one, with
 // simulated data, sessions for a demo user and faults that tests switch on per command.
+// Its web responder (installer downloads) serves only when the Qt application object exists
+// at start.
 //
 //   LocalGateway gateway({.port = 0});
 //   gateway.start();
@@ -29,6 +31,7 @@ namespace velkan::local_gateway {
 
 struct GatewayOptions {
   int port = 50082;  // 0 picks a free port
+  int httpPort = 0;  // the web responder's port; 0 picks a free one
   std::string dataDir = {};
   std::string demoUser = "demo";
   std::string demoPassword = "demo123";
@@ -65,6 +68,9 @@ class Sessions {
 };
 
 class StreamReactor;
+class HttpResponder;
+class PushService;
+class UpgradeService;
 
 class LocalGateway {
  public:
@@ -82,6 +88,11 @@ class LocalGateway {
 
   HandlerTable& handlers() { return handlers_; }
   Sessions& sessions() { return sessions_; }
+  // The web responder on loopback (installer downloads); routes are added by path.
+  HttpResponder& http() { return *http_; }
+  // The release offered to the app and the notification history, for tests and the program.
+  UpgradeService& upgrade() { return *upgrade_; }
+  PushService& notifications() { return *notifications_; }
 
   void setFault(std::uint32_t selector, std::uint32_t cmd, Fault fault);
   void clearFaults();
@@ -118,6 +129,9 @@ class LocalGateway {
   GatewayOptions options_;
   HandlerTable handlers_;
   Sessions sessions_;
+  std::unique_ptr<HttpResponder> http_;
+  std::unique_ptr<UpgradeService> upgrade_;
+  std::unique_ptr<PushService> notifications_;
   int port_ = 0;
   class Service;
   std::unique_ptr<Service> service_;

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <string>
 
+#include "command/push_commands.h"
+#include "local_gateway/services.h"
+
 namespace velkan::local_gateway {
 namespace {
 
@@ -78,6 +81,18 @@ pb::NotificationsListRsp PushService::list(std::int64_t userId, const goproto::q
   paging->set_total(total);
   paging->set_totalpage((total + size - 1) / size);
   return rsp;
+}
+
+}  // namespace velkan::local_gateway
+
+namespace velkan::local_gateway {
+
+void registerPushService(LocalGateway& gateway) {
+  gateway.handlers().on(gateway::cmd::NOTIFICATIONS_LIST_REQ_CMD,
+                        [&gateway](const goproto::quant::push::NotificationsListReq& req, const CallInfo& call) {
+                          if (!call.session) return HandlerResult::error("请先登录");
+                          return HandlerResult::ok(gateway.notifications().list(call.session->userId, req.page()));
+                        });
 }
 
 }  // namespace velkan::local_gateway

@@ -20,7 +20,8 @@ class PushService {
   void setCount(std::int64_t userId, int count);
   int count(std::int64_t userId) const;
   // The page `page` asks for, with the paging totals.
-  goproto::quant::push::NotificationsListRsp list(std::int64_t userId, const goproto::quant::admin::PageInfo& page) const;
+  goproto::quant::push::NotificationsListRsp list(std::int64_t userId,
+                                                  const goproto::quant::admin::PageInfo& page) const;
   // Notification number `index` of `userId`'s history, 0 the newest.
   static goproto::quant::push::Notification notification(std::int64_t userId, int index, int count);
 

@@ -6,7 +6,9 @@ void registerServices(LocalGateway& gateway) {
   registerAccountService(gateway);
   registerAdminService(gateway);
   registerQGateService(gateway);
+  registerPushService(gateway);
   registerQuoteService(gateway);
+  registerUpgradeService(gateway);
   registerUploadService(gateway);
 }
 

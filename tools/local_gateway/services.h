@@ -8,7 +8,9 @@ namespace velkan::local_gateway {
 void registerAccountService(LocalGateway& gateway);
 void registerAdminService(LocalGateway& gateway);
 void registerQGateService(LocalGateway& gateway);
+void registerPushService(LocalGateway& gateway);
 void registerQuoteService(LocalGateway& gateway);
+void registerUpgradeService(LocalGateway& gateway);
 void registerUploadService(LocalGateway& gateway);
 
 }  // namespace velkan::local_gateway

@@ -4,7 +4,9 @@
 #include <QCryptographicHash>
 #include <cctype>
 
+#include "command/admin_commands.h"
 #include "local_gateway/http_responder.h"
+#include "local_gateway/services.h"
 
 namespace velkan::local_gateway {
 namespace {
@@ -93,6 +95,18 @@ goproto::quant::admin::AppUpgradeGetLastVersionRsp UpgradeService::answer(const 
   else
     info->set_checksum(sha256(file_));
   return rsp;
+}
+
+}  // namespace velkan::local_gateway
+
+namespace velkan::local_gateway {
+
+void registerUpgradeService(LocalGateway& gateway) {
+  // Asked also before a login: the user's ID is optional.
+  gateway.handlers().on(gateway::cmd::APP_UPGRADE_GET_LAST_VERSION_REQ_CMD,
+                        [&gateway](const goproto::quant::admin::AppUpgradeGetLastVersionReq& req, const CallInfo&) {
+                          return HandlerResult::ok(gateway.upgrade().answer(req.version()));
+                        });
 }
 
 }  // namespace velkan::local_gateway

@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "controllers/user_controller.h"
+#include "pages/home/home_page.h"
 #include "pages/my/menu_item.h"
 #include "pages/my/my_page_controller.h"
 #include "pages/my/user_card.h"
@@ -16,6 +17,11 @@
 #include "widgets/nested_navigator.h"
 
 namespace velkan {
+
+void registerMyPageGroup() {
+  constexpr int kMyTab = 4;
+  setHomeTabPage(kMyTab, [] { return new RootNestedNavigator(new MyPage); });
+}
 
 MyPage::MyPage(QWidget* parent) : Page(parent) {
   // Registered for the session, not for this page: the shown entry survives switching tabs.

@@ -17,7 +17,6 @@
 #include "pages/settings/theme_setting_page.h"
 #include "pages/unregister/unregister_page.h"
 #include "utils/notify/notify.h"
-#include "widgets/help_window/help_window.h"
 #include "widgets/widgets.h"
 
 namespace velkan {
@@ -65,7 +64,7 @@ MyPageController::MyPageController()
   menuItems_.push_back(entry(MenuIcon::Analytics, QStringLiteral("账户统计"), myPageFactory(kAccountStatisticsPage)));
   menuItems_.push_back(entry(MenuIcon::Notifications, QStringLiteral("通知中心"), pageOf<PushHistoryPage>()));
   auto help = entry(MenuIcon::Help, QStringLiteral("帮助中心"), {});
-  help->action = [](QWidget*) { openHelpWindow(QUrl(wikiBaseUrl())); };
+  help->action = [](QWidget*) { showHelpCentre(); };
   menuItems_.push_back(std::move(help));
 
   std::vector<std::unique_ptr<MenuItem>> privacy;

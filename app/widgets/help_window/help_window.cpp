@@ -7,6 +7,7 @@
 #include <QWebEngineView>
 
 #include "widgets/web_view_window.h"
+#include "widgets/widgets.h"
 
 namespace velkan {
 namespace {
@@ -19,6 +20,8 @@ QPointer<WebViewWindow>& window() {
 }  // namespace
 
 WebViewWindow* helpWindow() { return window(); }
+
+void installHelpWindow() { setWikiOpener(&openHelpWindow); }
 
 bool openHelpWindow(const QUrl& url) {
   if (!url.isValid() || (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http")) ||

@@ -15,5 +15,7 @@ inline const QString kHelpWindowTitle = QStringLiteral("Orbenta - 帮助中心")
 bool openHelpWindow(const QUrl& url);
 // The help window while it is open.
 WebViewWindow* helpWindow();
+// Makes the wiki tips and the help centre open in the help window.
+void installHelpWindow();
 
 }  // namespace velkan
