@@ -78,7 +78,11 @@ QWidget* MyPage::menuColumn(bool withLogout) {
 void MyPage::build() {
   built_ = true;
   wide_ = lg(this);
-  if (content_) content_->deleteLater();
+  if (content_) {
+    layout()->removeWidget(content_);
+    content_->hide();
+    content_->deleteLater();
+  }
   left_ = right_ = nullptr;
   rightFrame_ = nullptr;
   if (!wide_) {
