@@ -166,6 +166,19 @@ TEST_F(MyPageTest, WideWindowShowsTheChosenEntryBesideTheMenu) {
   EXPECT_EQ(page->rightPane(), nullptr);
 }
 
+TEST_F(MyPageTest, CrossingTheWidthLimitSwitchesTheLayout) {
+  MyPage* page = open(1280);
+  rowNamed(page->rows(), "通知中心")->tap();
+  sandbox_.root()->resize(800, 800);
+  ASSERT_TRUE(test::waitUntil([&] { return !page->wide(); }));
+  EXPECT_NE(page->logoutButton(), nullptr);
+  EXPECT_EQ(page->rightPane(), nullptr);
+  sandbox_.root()->resize(1280, 800);
+  ASSERT_TRUE(test::waitUntil([&] { return page->wide(); }));
+  ASSERT_NE(page->rightPane(), nullptr);  // the chosen entry shows again
+  EXPECT_NE(qobject_cast<PushHistoryPage*>(page->rightPane()->navigator()->top()), nullptr);
+}
+
 TEST_F(MyPageTest, TheChosenEntrySurvivesSwitchingTabs) {
   MyPage* page = open(1280);
   rowNamed(page->rows(), "通知中心")->tap();
