@@ -1,5 +1,6 @@
 #include "PythonAnalyzer.h"
 
+#include <algorithm>
 #include <exception>
 #include <future>
 #include <stdexcept>
@@ -264,6 +265,19 @@ std::optional<Issue> findTooDeepNesting(const std::string& text)
     return std::nullopt;
 }
 
+// The dedents Python refuses, among the parser's issues by line and column.
+void addUnmatchedDedents(const Python3Lexer& lexer, std::vector<Issue>& issues)
+{
+    for (size_t line : lexer.unmatchedDedentLines()) {
+        Issue issue { static_cast<int>(line) - 1, 0,
+            "unindent does not match any outer indentation level" };
+        auto at = std::find_if(issues.begin(), issues.end(), [&issue](const Issue& other) {
+            return other.line > issue.line || (other.line == issue.line && other.column > 0);
+        });
+        issues.insert(at, std::move(issue));
+    }
+}
+
 std::mutex& analysisMutex()
 {
     // The lexer's and the parser's DFAs are shared by every analysis in the
@@ -310,7 +324,9 @@ std::optional<AnalysisResult> runAnalysis(const std::string& code,
             simulator->setPredictionMode(antlr4::atn::PredictionMode::SLL);
             try {
                 parser.file_input();
-                return AnalysisResult{};
+                AnalysisResult clean;
+                addUnmatchedDedents(lexer, clean.issues);
+                return clean;
             } catch (const antlr4::ParseCancellationException&) {
             }
             parser.reset(); // rewinds the token stream; the tokens stay lexed
@@ -325,6 +341,7 @@ std::optional<AnalysisResult> runAnalysis(const std::string& code,
         parser.addErrorListener(&listener);
 
         parser.file_input();
+        addUnmatchedDedents(lexer, result.issues);
         return result;
     } catch (const AnalysisCancelled&) {
         return std::nullopt;

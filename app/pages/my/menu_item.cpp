@@ -15,10 +15,6 @@ namespace {
 
 constexpr int kWideMargin = 16;
 
-// The theme's body and title text colours, until the theme provides them.
-QColor bodyTextColor(bool dark) { return QColor::fromRgba(dark ? 0xFFC1C7CE : 0xFF41474D); }
-QColor titleTextColor(bool dark) { return QColor::fromRgba(dark ? 0xFFD2E5F5 : 0xFF0B1D29); }
-
 }  // namespace
 
 bool MenuItem::holds(const MenuItem* item) const {
