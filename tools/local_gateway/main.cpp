@@ -10,7 +10,7 @@
 
 #include "local_gateway/http_responder.h"
 #include "local_gateway/local_gateway.h"
-#include "local_gateway/upgrade_service.h"
+#include "local_gateway/services/upgrade_service.h"
 
 namespace {
 
@@ -91,8 +91,8 @@ int main(int argc, char* argv[]) {
   }
   if (offer != Offer::Kind::None) {
     // Paced, so that the download's progress can be watched.
-    gateway.upgrade().offer({.kind = offer, .chunks = std::vector<std::size_t>(32, 32 * 1024),
-                             .pace = std::chrono::milliseconds(150)});
+    gateway.service<velkan::local_gateway::UpgradeService>().offer(
+        {.kind = offer, .chunks = std::vector<std::size_t>(32, 32 * 1024), .pace = std::chrono::milliseconds(150)});
   }
   std::cout << "local_gateway listening on " << gateway.endpoint() << ", web on " << gateway.http().url("/")
             << ", demo user " << options.demoUser << ", data in " << options.dataDir << std::endl;

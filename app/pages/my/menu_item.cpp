@@ -8,7 +8,7 @@
 
 #include "pages/my/my_page_controller.h"
 #include "utils/format/format.h"
-#include "widgets/widgets.h"
+#include "widgets/app_bar.h"
 
 namespace velkan {
 namespace {

@@ -12,16 +12,11 @@
 #include "pages/my/my_page_controller.h"
 #include "pages/my/user_card.h"
 #include "utils/format/format.h"
-#include "utils/notify/notify.h"
+#include "widgets/notify.h"
 #include "widgets/form_container.h"
 #include "widgets/nested_navigator.h"
 
 namespace velkan {
-
-void registerMyPageGroup() {
-  constexpr int kMyTab = 4;
-  setHomeTabPage(kMyTab, [] { return new RootNestedNavigator(new MyPage); });
-}
 
 MyPage::MyPage(QWidget* parent) : Page(parent) {
   // Registered for the session, not for this page: the shown entry survives switching tabs.

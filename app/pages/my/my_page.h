@@ -17,9 +17,6 @@ class MyPageController;
 class NestedNavigator;
 class UserCard;
 
-// Plugs the my page in as the home page's "我的" tab.
-void registerMyPageGroup();
-
 class MyPage : public Page {
   Q_OBJECT
  public:

@@ -7,8 +7,9 @@
 
 #include "controllers/app_controller.h"
 #include "controllers/user_controller.h"
+#include "framework/route_names.h"
+#include "framework/routes.h"
 #include "pages/agreement/agreement_page.h"
-#include "pages/my/page_factories.h"
 #include "pages/push/push_history_page.h"
 #include "pages/reset_password/reset_password_page.h"
 #include "pages/settings/about_page.h"
@@ -16,8 +17,8 @@
 #include "pages/settings/notify_setting_page.h"
 #include "pages/settings/theme_setting_page.h"
 #include "pages/unregister/unregister_page.h"
-#include "utils/notify/notify.h"
-#include "widgets/widgets.h"
+#include "widgets/notify.h"
+#include "widgets/wiki_tip.h"
 
 namespace velkan {
 namespace {
@@ -42,6 +43,10 @@ std::function<QWidget*()> agreement(const QString& file, const QString& title) {
   return [file, title] { return new AgreementPage(file, title); };
 }
 
+std::function<QWidget*()> namedRoute(const char* name) {
+  return [name] { return routes::build(QString::fromLatin1(name)); };
+}
+
 template <class P>
 std::function<QWidget*()> pageOf() {
   return [] { return new P; };
@@ -59,9 +64,11 @@ MenuItem* findIn(const std::vector<std::unique_ptr<MenuItem>>& items, const QStr
 
 MyPageController::MyPageController()
     : appController_(Registry::findOrNull<AppController>()), userController_(UserController::current()) {
-  menuItems_.push_back(
-      entry(MenuIcon::Category, QStringLiteral("我的策略模板"), myPageFactory(kMyStrategyTemplatesPage)));
-  menuItems_.push_back(entry(MenuIcon::Analytics, QStringLiteral("账户统计"), myPageFactory(kAccountStatisticsPage)));
+  // Pages of other groups: their entries stay out until the group that owns them is plugged in.
+  if (routes::provided(routes::kMyStrategyTemplates))
+    menuItems_.push_back(entry(MenuIcon::Category, QStringLiteral("我的策略模板"), namedRoute(routes::kMyStrategyTemplates)));
+  if (routes::provided(routes::kDashboard))
+    menuItems_.push_back(entry(MenuIcon::Analytics, QStringLiteral("账户统计"), namedRoute(routes::kDashboard)));
   menuItems_.push_back(entry(MenuIcon::Notifications, QStringLiteral("通知中心"), pageOf<PushHistoryPage>()));
   auto help = entry(MenuIcon::Help, QStringLiteral("帮助中心"), {});
   help->action = [](QWidget*) { showHelpCentre(); };

@@ -5,9 +5,9 @@
 #include <QVBoxLayout>
 
 #include "command/push_commands.h"
-#include "rules/account.h"
+#include "utils/message_rules/account.h"
 #include "widgets/data_grid/command_loader.h"
-#include "widgets/widgets.h"
+#include "widgets/app_bar.h"
 
 namespace velkan {
 namespace {

@@ -9,14 +9,14 @@
 #include "pages/settings/contact_page.h"
 #include "pages/settings/setting_row.h"
 #include "widgets/version_info/version_info.h"
-#include "widgets/widgets.h"
+#include "widgets/app_bar.h"
 
 namespace velkan {
 namespace {
 
 QString appVersion() {
   auto* app = Registry::findOrNull<AppController>();
-  return app ? app->packageInfo.version : currentPackageInfo().version;
+  return app ? app->packageInfo().version : currentPackageInfo().version;
 }
 
 }  // namespace

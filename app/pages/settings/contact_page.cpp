@@ -9,7 +9,7 @@
 
 #include "assets/assets.h"
 #include "framework/storage.h"
-#include "widgets/widgets.h"
+#include "widgets/app_bar.h"
 
 namespace velkan {
 namespace {

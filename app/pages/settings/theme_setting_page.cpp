@@ -5,7 +5,7 @@
 #include "controllers/theme_controller.h"
 #include "pages/settings/setting_row.h"
 #include "widgets/form_field/switch.h"
-#include "widgets/widgets.h"
+#include "widgets/app_bar.h"
 
 namespace velkan {
 

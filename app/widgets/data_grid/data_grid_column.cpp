@@ -5,7 +5,7 @@
 #include <QPainter>
 
 #include "utils/format/format.h"
-#include "widgets/widgets.h"
+#include "widgets/wiki_tip.h"
 
 namespace velkan {
 

@@ -12,7 +12,7 @@
 
 #include "widgets/data_grid/data_grid_controller.h"
 #include "widgets/data_grid/skeleton.h"
-#include "widgets/widgets.h"
+#include "widgets/loading.h"
 
 namespace velkan {
 namespace {

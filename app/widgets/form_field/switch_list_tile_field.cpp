@@ -6,7 +6,8 @@
 #include <QPainter>
 
 #include "widgets/form_field/switch.h"
-#include "widgets/widgets.h"
+#include "widgets/tip.h"
+#include "widgets/wiki_tip.h"
 
 namespace velkan::form {
 

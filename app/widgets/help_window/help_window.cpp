@@ -7,7 +7,7 @@
 #include <QWebEngineView>
 
 #include "widgets/web_view_window.h"
-#include "widgets/widgets.h"
+#include "widgets/wiki_tip.h"
 
 namespace velkan {
 namespace {

@@ -11,9 +11,9 @@
 #include "framework/overlay.h"
 #include "framework/page.h"
 #include "grpc/grpc_request.h"
-#include "rules/admin_session.h"
+#include "utils/message_rules/admin_session.h"
 #include "utils/format/format.h"
-#include "utils/notify/notify.h"
+#include "widgets/notify.h"
 
 namespace velkan {
 namespace {

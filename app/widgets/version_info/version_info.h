@@ -2,7 +2,7 @@
 // The version check and its dialog "发现新版本 v…": the release notes, then the installer's
 // download with its progress, verification and start.
 //
-//   checkUpdate({.userId = id, .version = app.packageInfo.version}, /*quiet*/ true)
+//   checkUpdate({.userId = id, .version = app.packageInfo().version}, /*quiet*/ true)
 //       .then([] { /* the check, and any dialog it opened, is over */ });
 //
 // A forced release's dialog cannot be put off: no "下次再说", outside taps and Escape ignored.

@@ -21,8 +21,9 @@
 #include "grpc/channel.h"
 #include "local_gateway/http_responder.h"
 #include "local_gateway/local_gateway.h"
-#include "local_gateway/push_service.h"
-#include "local_gateway/upgrade_service.h"
+#include "local_gateway/services/push_service.h"
+#include "local_gateway/services/upgrade_service.h"
+#include "local_gateway/sim/notifications.h"
 #include "local_gateway/services.h"
 
 namespace velkan::local_gateway {
@@ -197,7 +198,7 @@ TEST_F(LocalGatewayTest, NotificationHistoryIsPagedNewestFirst) {
   for (const Case& c : {Case{PushService::kDefaultCount, 1, 20}, Case{45, 2, 20}, Case{45, 3, 5}, Case{45, 4, 0},
                         Case{0, 1, 0}}) {
     SCOPED_TRACE(std::to_string(c.count) + "/" + std::to_string(c.page));
-    gateway_.notifications().setCount(gateway_.sessions().demoUserId(), c.count);
+    gateway_.service<PushService>().setCount(gateway_.sessions().demoUserId(), c.count);
     req.mutable_page()->set_current(c.page);
     req.mutable_page()->set_pagesize(20);
     auto rsp = client_->call(gateway::cmd::NOTIFICATIONS_LIST_REQ_CMD, 47, req, token);
@@ -209,7 +210,7 @@ TEST_F(LocalGatewayTest, NotificationHistoryIsPagedNewestFirst) {
   }
   // Among 45, some have a title only.
   int empty = 0;
-  for (int i = 0; i < 45; ++i) empty += PushService::notification(1, i, 45).content().empty() ? 1 : 0;
+  for (int i = 0; i < 45; ++i) empty += sim::notification(1, i, 45).content().empty() ? 1 : 0;
   EXPECT_GT(empty, 0);
   EXPECT_LT(empty, 45);
 }
@@ -221,7 +222,7 @@ TEST_F(LocalGatewayTest, ReleaseOffersAreAboveTheAskingApp) {
   ASSERT_TRUE(none) << "asked also before a login";
   EXPECT_EQ(none->info().id(), 0);
 
-  gateway_.upgrade().offer({.kind = UpgradeOffer::Kind::Forced});
+  gateway_.service<UpgradeService>().offer({.kind = UpgradeOffer::Kind::Forced});
   auto forced = client_->call(gateway::cmd::APP_UPGRADE_GET_LAST_VERSION_REQ_CMD, 39, req);
   ASSERT_TRUE(forced);
   const auto& info = forced->info();
@@ -230,11 +231,11 @@ TEST_F(LocalGatewayTest, ReleaseOffersAreAboveTheAskingApp) {
   EXPECT_EQ(info.upgradetype(), 2);
   EXPECT_GT(info.updatetime(), 10'000'000'000) << "milliseconds";
   EXPECT_EQ(info.appurl(), gateway_.http().url(UpgradeService::kInstallerPath));
-  EXPECT_EQ(info.checksum(), gateway_.upgrade().checkSum());
-  EXPECT_EQ(gateway_.upgrade().file().size(), 1u << 20);
+  EXPECT_EQ(info.checksum(), gateway_.service<UpgradeService>().checkSum());
+  EXPECT_EQ(gateway_.service<UpgradeService>().file().size(), 1u << 20);
 
   // The knobs of the record.
-  gateway_.upgrade().offer({.kind = UpgradeOffer::Kind::Normal, .appVersion = "../x", .updateTime = 0,
+  gateway_.service<UpgradeService>().offer({.kind = UpgradeOffer::Kind::Normal, .appVersion = "../x", .updateTime = 0,
                             .appUrl = "file:///etc/passwd", .wrongCheckSum = true});
   auto odd = client_->call(gateway::cmd::APP_UPGRADE_GET_LAST_VERSION_REQ_CMD, 39, req);
   ASSERT_TRUE(odd);
@@ -242,14 +243,14 @@ TEST_F(LocalGatewayTest, ReleaseOffersAreAboveTheAskingApp) {
   EXPECT_EQ(odd->info().appversion(), "../x");
   EXPECT_EQ(odd->info().updatetime(), 0);
   EXPECT_EQ(odd->info().appurl(), "file:///etc/passwd");
-  EXPECT_NE(odd->info().checksum(), gateway_.upgrade().checkSum());
+  EXPECT_NE(odd->info().checksum(), gateway_.service<UpgradeService>().checkSum());
   EXPECT_EQ(odd->info().checksum().size(), 64u);
-  gateway_.upgrade().offer({.kind = UpgradeOffer::Kind::Normal, .redirect = true, .emptyCheckSum = true});
+  gateway_.service<UpgradeService>().offer({.kind = UpgradeOffer::Kind::Normal, .redirect = true, .emptyCheckSum = true});
   auto redirected = client_->call(gateway::cmd::APP_UPGRADE_GET_LAST_VERSION_REQ_CMD, 39, req);
   ASSERT_TRUE(redirected);
   EXPECT_EQ(redirected->info().appurl(), gateway_.http().url(UpgradeService::kRedirectPath));
   EXPECT_TRUE(redirected->info().checksum().empty());
-  EXPECT_EQ(gateway_.upgrade().checks(), 4);
+  EXPECT_EQ(gateway_.service<UpgradeService>().checks(), 4);
 
   for (const auto& [from, to] : {std::pair{"1.2.3", "1.2.4"}, std::pair{"2.9", "2.10"}, std::pair{"beta", "beta.1"},
                                  std::pair{"", ".1"}})

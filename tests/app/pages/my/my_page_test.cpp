@@ -12,6 +12,8 @@
 #include "controllers/user_controller.h"
 #include "framework/overlay.h"
 #include "framework/root.h"
+#include "framework/route_names.h"
+#include "framework/routes.h"
 #include "pages/my/menu_item.h"
 #include "pages/my/my_page.h"
 #include "pages/my/my_page_controller.h"
@@ -20,7 +22,7 @@
 #include "pages/settings/theme_setting_page.h"
 #include "qt_app.h"
 #include "sandbox.h"
-#include "utils/notify/notify.h"
+#include "widgets/notify.h"
 #include "widgets/nested_navigator.h"
 
 namespace velkan {
@@ -54,8 +56,18 @@ class MyPageTest : public ::testing::Test {
     reply.mutable_accountinfo()->set_usercode("INV123");
     user_->loginInfo.set(reply);
     setRestartHandler([this] { ++restarts_; });
+    // The groups that own these pages, as if they were plugged in.
+    for (const char* name : {routes::kMyStrategyTemplates, routes::kDashboard})
+      routes::provide(name, [name](const QVariant&) {
+        auto* page = new QLabel(QString::fromLatin1(name));
+        page->setObjectName(QStringLiteral("routed"));
+        return page;
+      });
   }
-  void TearDown() override { setRestartHandler({}); }
+  void TearDown() override {
+    setRestartHandler({});
+    routes::clear();
+  }
 
   MyPage* open(int width) {
     sandbox_.root()->resize(width, 800);
@@ -94,6 +106,33 @@ TEST_F(MyPageTest, NarrowMenuOpensEachPageOverTheWindow) {
   EXPECT_NE(qobject_cast<ThemeSettingPage*>(nav_->top()), nullptr);
   EXPECT_EQ(page->controller()->activeMenuItem(), nullptr);  // narrow windows never choose an entry
   EXPECT_FALSE(rowNamed(settings, "主题")->highlighted());
+}
+
+TEST_F(MyPageTest, EntriesOfOtherGroupsOpenTheirNamedRoutesAndStayOutUntilProvided) {
+  MyPage* page = open(800);
+  rowNamed(page->rows(), "账户统计")->tap();
+  auto* routed = qobject_cast<QLabel*>(nav_->top());
+  ASSERT_NE(routed, nullptr);
+  EXPECT_EQ(routed->text(), routes::kDashboard);
+  nav_->pop();
+  rowNamed(page->rows(), "我的策略模板")->tap();
+  routed = qobject_cast<QLabel*>(nav_->top());
+  ASSERT_NE(routed, nullptr);
+  EXPECT_EQ(routed->text(), routes::kMyStrategyTemplates);
+  nav_->pop();
+
+  // The controller lives for the session: a new session builds the menu anew.
+  nav_->replaceAll(new QWidget);
+  test::flushDeletes();
+  Registry::remove<MyPageController>();
+  routes::clear();
+  routes::provide(routes::kDashboard, [](const QVariant&) { return new QLabel; });
+  EXPECT_EQ(titles(open(800)->rows()), (QStringList{"账户统计", "通知中心", "帮助中心", "设置"}));
+  nav_->replaceAll(new QWidget);
+  test::flushDeletes();
+  Registry::remove<MyPageController>();
+  routes::clear();
+  EXPECT_EQ(titles(open(800)->rows()), (QStringList{"通知中心", "帮助中心", "设置"}));
 }
 
 TEST_F(MyPageTest, OnlyNarrowWindowsLogOutAndOnlyWhenConfirmed) {

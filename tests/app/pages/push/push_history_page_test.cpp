@@ -4,11 +4,11 @@
 
 #include "controllers/app_gateway_host.h"
 #include "local_gateway/local_gateway.h"
-#include "local_gateway/push_service.h"
+#include "local_gateway/services/push_service.h"
 #include "pages/push/push_history_page.h"
 #include "qt_app.h"
 #include "sandbox.h"
-#include "utils/notify/notify.h"
+#include "widgets/notify.h"
 
 namespace velkan {
 namespace {
@@ -52,7 +52,7 @@ class PushHistoryPageTest : public ::testing::Test {
     for (QLabel* l : row->findChildren<QLabel*>()) out << l->text();
     return out;
   }
-  void setCount(int n) { gateway_.notifications().setCount(gateway_.sessions().demoUserId(), n); }
+  void setCount(int n) { gateway_.service<local_gateway::PushService>().setCount(gateway_.sessions().demoUserId(), n); }
 
   test::Sandbox sandbox_{true};
   local_gateway::LocalGateway gateway_{{.port = 0}};

@@ -20,9 +20,9 @@
 #include "framework/overlay.h"
 #include "framework/storage.h"
 #include "grpc/push_stream.h"
-#include "local_gateway/account_service.h"
+#include "local_gateway/services/account_service.h"
 #include "local_gateway/local_gateway.h"
-#include "local_gateway/upgrade_service.h"
+#include "local_gateway/services/upgrade_service.h"
 #include "model/numbered_json.h"
 #include "pages/agreement/agreement_page.h"
 #include "pages/agreement/agreement_row.h"
@@ -34,18 +34,19 @@
 #include "pages/unregister/unregister_page.h"
 #include "qt_app.h"
 #include "shell/app_window.h"
-#include "shell/routes.h"
+#include "shell/page_groups.h"
 #include "utils/log/log.h"
-#include "utils/notify/notify.h"
+#include "widgets/notify.h"
 #include "widgets/form_container.h"
 #include "widgets/nested_navigator.h"
-#include "widgets/sms_code.h"
+#include "pages/register/sms_code.h"
 #include "widgets/version_info/version_info.h"
 
 namespace velkan {
 namespace {
 
 using local_gateway::LocalGateway;
+using local_gateway::UpgradeService;
 using test::waitUntil;
 
 class SessionFlowTest : public ::testing::Test {
@@ -63,7 +64,7 @@ class SessionFlowTest : public ::testing::Test {
     gateway::setGatewayHost(
         std::make_shared<AppGatewayHost>(gateway::EndpointSetting{gateway_->endpoint(), false}));
     AppController::setStartWidthForTests(1280);
-    installRoutes();
+    installPageGroups();
   }
   void TearDown() override {
     window_.reset();
@@ -76,7 +77,7 @@ class SessionFlowTest : public ::testing::Test {
     dropLogsUntilInit();
   }
 
-  local_gateway::AccountService& accounts() { return *local_gateway::accountService(*gateway_); }
+  local_gateway::AccountService& accounts() { return gateway_->service<local_gateway::AccountService>(); }
 
   // Starts the app as the program does and waits for the login or home page.
   void start(int width = 1280) {
@@ -208,7 +209,7 @@ TEST_F(SessionFlowTest, LogInByPhoneSendsThePhoneAsBothFields) {
 TEST_F(SessionFlowTest, InputChecksComeBeforeAnyRequest) {
   start();
   // The start's own request, the quiet version check, is not one of the login's.
-  ASSERT_TRUE(waitUntil([&] { return gateway_->upgrade().checks() == 1; }));
+  ASSERT_TRUE(waitUntil([&] { return gateway_->service<UpgradeService>().checks() == 1; }));
   gateway_->clearReceived();
   LoginPage* page = loginPage();
   struct Case {
@@ -620,7 +621,7 @@ TEST_F(SessionFlowTest, RejectedTokenOnRestartGoesToTheLoginPageWithTheLastName)
 }
 
 TEST_F(SessionFlowTest, EachStartEndsWithOneQuietVersionCheck) {
-  const auto checks = [&] { return gateway_->upgrade().checks(); };
+  const auto checks = [&] { return gateway_->service<UpgradeService>().checks(); };
   // Without a saved session: checked once, and up to date says nothing.
   start();
   ASSERT_TRUE(waitUntil([&] { return checks() == 1; }, 20000));
@@ -660,7 +661,7 @@ TEST_F(SessionFlowTest, EachStartEndsWithOneQuietVersionCheck) {
   EXPECT_EQ(checks(), 3);
 
   // An offered release shows its dialog at the start, quiet or not.
-  gateway_->upgrade().offer({.kind = local_gateway::UpgradeOffer::Kind::Forced});
+  gateway_->service<UpgradeService>().offer({.kind = local_gateway::UpgradeOffer::Kind::Forced});
   restart();
   ASSERT_TRUE(waitUntil([] { return VersionInfo::current() != nullptr; }, 20000));
   EXPECT_TRUE(VersionInfo::current()->force());

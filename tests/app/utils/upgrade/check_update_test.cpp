@@ -3,18 +3,21 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include "command/admin_commands.h"
+#include "command/wire.h"
 #include "controllers/app_gateway_host.h"
 #include "framework/overlay.h"
 #include "local_gateway/local_gateway.h"
-#include "local_gateway/upgrade_service.h"
+#include "local_gateway/services/upgrade_service.h"
 #include "upgrade_fixture.h"
-#include "utils/notify/notify.h"
+#include "widgets/notify.h"
 #include "widgets/version_info/version_info.h"
 
 namespace velkan::upgrade::test {
 namespace {
 
 using local_gateway::UpgradeOffer;
+using local_gateway::UpgradeService;
 using namespace std::chrono_literals;
 
 class CheckUpdateTest : public UpgradeFixture {
@@ -60,12 +63,12 @@ TEST_F(CheckUpdateTest, UpToDateSaysSoOnlyWhenAsked) {
     EXPECT_EQ(toasts(), quiet ? QStringList{} : QStringList{"已是最新版"});
     EXPECT_TRUE(Overlay::open().isEmpty());
   }
-  EXPECT_EQ(gateway_.upgrade().checks(), 2);
+  EXPECT_EQ(gateway_.service<UpgradeService>().checks(), 2);
 }
 
 TEST_F(CheckUpdateTest, AnOfferOpensTheDialogAndTheCheckEndsWithIt) {
   for (auto kind : {UpgradeOffer::Kind::Normal, UpgradeOffer::Kind::Forced}) {
-    gateway_.upgrade().offer({.kind = kind});
+    gateway_.service<UpgradeService>().offer({.kind = kind});
     check(/*quiet*/ true);
     ASSERT_TRUE(velkan::test::waitUntil([] { return VersionInfo::current() != nullptr; }));
     VersionInfo* dialog = VersionInfo::current();
@@ -81,7 +84,7 @@ TEST_F(CheckUpdateTest, AnOfferOpensTheDialogAndTheCheckEndsWithIt) {
 }
 
 TEST_F(CheckUpdateTest, AGatewayErrorIsShownEvenWhenQuietAndReachesTheCaller) {
-  gateway_.setFault(39, 3879, local_gateway::Fault{.innerError = std::string("服务维护中")});
+  gateway_.setFault(gateway::kSelectorAdmin, gateway::cmd::APP_UPGRADE_GET_LAST_VERSION_REQ_CMD.number, local_gateway::Fault{.innerError = std::string("服务维护中")});
   check(/*quiet*/ true);
   ASSERT_TRUE(velkan::test::waitUntil([&] { return failed_; }));
   EXPECT_TRUE(toasts().contains("服务维护中"));
@@ -116,7 +119,7 @@ TEST_F(CheckUpdateTest, TheServedInstallerStartsOnlyWhenWholeAndVerified) {
     started_.clear();
     UpgradeOffer offer = c.offer;
     offer.kind = UpgradeOffer::Kind::Normal;
-    gateway_.upgrade().offer(offer);
+    gateway_.service<UpgradeService>().offer(offer);
     check(/*quiet*/ false);
     ASSERT_TRUE(velkan::test::waitUntil([] { return VersionInfo::current() != nullptr; }));
     VersionInfo* dialog = VersionInfo::current();
@@ -132,7 +135,7 @@ TEST_F(CheckUpdateTest, TheServedInstallerStartsOnlyWhenWholeAndVerified) {
       EXPECT_EQ(started_[0], QDir(InstallerDownload::cacheDir()).filePath("Orbenta-0.1.1.exe"));
       QFile f(started_[0]);
       ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-      EXPECT_EQ(f.readAll().toStdString(), gateway_.upgrade().file());
+      EXPECT_EQ(f.readAll().toStdString(), gateway_.service<UpgradeService>().file());
       if (!c.shown.empty()) {
         EXPECT_EQ(shown, c.shown);
       }

@@ -4,7 +4,7 @@
 
 #include "framework/overlay.h"
 #include "upgrade_fixture.h"
-#include "utils/notify/notify.h"
+#include "widgets/notify.h"
 #include "widgets/version_info/version_info.h"
 
 namespace velkan::upgrade::test {

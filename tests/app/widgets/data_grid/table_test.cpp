@@ -8,7 +8,7 @@
 #include "scripted_pages.h"
 #include "widgets/data_grid/data_grid_column.h"
 #include "widgets/data_grid/scroll_group.h"
-#include "widgets/widgets.h"
+#include "widgets/wiki_tip.h"
 
 namespace velkan {
 namespace {
