@@ -15,7 +15,8 @@ constexpr int kMargin = 16;
 }  // namespace
 
 UserCard::UserCard(MyPageController* controller, QWidget* parent) : QWidget(parent), controller_(controller) {
-  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  // Not Fixed: a fixed height would be the one of its size hint, at any width.
+  setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
   if (auto* user = UserController::current())
     watch(
         this, [this] { update(); }, user->loginInfo);

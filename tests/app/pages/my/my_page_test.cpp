@@ -94,6 +94,9 @@ TEST_F(MyPageTest, NarrowMenuOpensEachPageOverTheWindow) {
   EXPECT_FALSE(page->wide());
   EXPECT_EQ(titles(page->rows()), (QStringList{"我的策略模板", "账户统计", "通知中心", "帮助中心", "设置"}));
   EXPECT_EQ(page->userCard()->name(), "demo");
+  // 2.4 times as wide as high inside its margins, at this width too.
+  EXPECT_EQ(page->userCard()->height(), page->userCard()->heightForWidth(page->userCard()->width()));
+  EXPECT_GT(page->userCard()->height(), 300);
 
   rowNamed(page->rows(), "设置")->tap();
   const QList<MenuRow*> settings = rowsOnTop(nav_);
