@@ -14,7 +14,9 @@
 #include "pages/home/page_group.h"
 
 // One line per page group: X(Name) for plugInNamePages.
-#define VELKAN_PAGE_GROUPS(X) X(My)
+#define VELKAN_PAGE_GROUPS(X) \
+  X(Quotes)                   \
+  X(My)
 
 namespace velkan {
 

@@ -12,9 +12,9 @@
 #define VELKAN_LOCAL_GATEWAY_SERVICES(X) \
   X(Account)                             \
   X(Admin)                               \
+  X(Market)                              \
   X(Push)                                \
   X(QGate)                               \
-  X(Quote)                               \
   X(Upgrade)                             \
   X(Upload)
 

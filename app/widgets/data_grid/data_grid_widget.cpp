@@ -11,8 +11,8 @@
 #include <stdexcept>
 
 #include "widgets/data_grid/data_grid_controller.h"
-#include "widgets/data_grid/skeleton.h"
 #include "widgets/loading.h"
+#include "widgets/skeleton.h"
 
 namespace velkan {
 namespace {
@@ -236,8 +236,12 @@ DataGridWidget::Built& DataGridWidget::ensure(int index) {
   }
   QWidget* w = kind == CellKind::More ? moreCell() : buildCell(index, kind);
   if (!w) w = new QWidget;
+  if (kind == CellKind::Placeholder) {
+    auto* skeleton = new Skeleton(w);
+    skeleton->setLoading(true);
+    w = skeleton;
+  }
   w->setParent(viewport());
-  if (kind == CellKind::Placeholder) new Skeleton(w);
   // Shown once placed: a widget shown before it has a size would first size itself to its
   // contents, which costs a text layout per label.
   return built_.emplace(index, Built{w, kind, version}).first->second;

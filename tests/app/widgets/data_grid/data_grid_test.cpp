@@ -10,7 +10,7 @@
 #include "sandbox.h"
 #include "scripted_pages.h"
 #include "widgets/data_grid/data_grid.h"
-#include "widgets/data_grid/skeleton.h"
+#include "widgets/skeleton.h"
 
 namespace velkan {
 namespace {
@@ -61,9 +61,10 @@ TEST_F(DataGridTest, PlaceholdersUntilTheFirstPageThenRowsAndTheNextPageCell) {
   EXPECT_EQ(grid->cellCount(), 20);
   EXPECT_GE(placeholders_, 20);
   ASSERT_NE(grid->cellWidget(0), nullptr);
-  auto* skeleton = grid->cellWidget(0)->findChild<Skeleton*>();
+  auto* skeleton = qobject_cast<Skeleton*>(grid->cellWidget(0));
   ASSERT_NE(skeleton, nullptr);
-  EXPECT_FALSE(skeleton->bones().isEmpty());
+  EXPECT_TRUE(skeleton->loading());
+  EXPECT_FALSE(skeleton->shapes().isEmpty());
 
   // Exactly a page: no end yet, the extra cell follows the rows.
   pages_.answer(1, pages_.rowsOf(1, 20));
@@ -73,7 +74,7 @@ TEST_F(DataGridTest, PlaceholdersUntilTheFirstPageThenRowsAndTheNextPageCell) {
   EXPECT_EQ(c.page(), 2);
   EXPECT_EQ(grid->cellCount(), 21);
   EXPECT_EQ(textOf(0), "r0");
-  EXPECT_EQ(grid->cellWidget(0)->findChild<Skeleton*>(), nullptr);
+  EXPECT_EQ(qobject_cast<Skeleton*>(grid->cellWidget(0)), nullptr);
   test::processPending();
   EXPECT_EQ(pages_.requested, std::vector<int>{1});  // the extra cell is not in view yet
 
