@@ -16,6 +16,7 @@
 // One line per page group: X(Name) for plugInNamePages.
 #define VELKAN_PAGE_GROUPS(X) \
   X(Quotes)                   \
+  X(Options)                  \
   X(My)
 
 namespace velkan {

@@ -13,6 +13,7 @@
   X(Account)                             \
   X(Admin)                               \
   X(Market)                              \
+  X(OptionBoard)                         \
   X(Push)                                \
   X(QGate)                               \
   X(Upgrade)                             \
