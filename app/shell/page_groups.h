@@ -16,7 +16,9 @@
 // One line per page group: X(Name) for plugInNamePages.
 #define VELKAN_PAGE_GROUPS(X) \
   X(Quotes)                   \
+  X(QuoteDetail)              \
   X(Options)                  \
+  X(Trade)                    \
   X(My)
 
 namespace velkan {

@@ -11,13 +11,18 @@
 
 #define VELKAN_LOCAL_GATEWAY_SERVICES(X) \
   X(Account)                             \
-  X(Admin)                               \
+  X(InstrumentDetail)                    \
   X(Market)                              \
   X(OptionBoard)                         \
+  X(PredictScore)                        \
   X(Push)                                \
   X(QGate)                               \
   X(Upgrade)                             \
-  X(Upload)
+  X(Upload)                              \
+  X(TradingAdmin)                        \
+  X(TradeReport)                         \
+  X(Order)                               \
+  X(Relay)
 
 namespace velkan::local_gateway {
 
