@@ -20,7 +20,8 @@
   X(QuoteDetail)              \
   X(Options)                  \
   X(Trade)                    \
-  X(Dashboard)
+  X(Dashboard)                \
+  X(My)
 
 namespace velkan {
 

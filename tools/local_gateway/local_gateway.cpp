@@ -7,8 +7,11 @@
 #include <grpcpp/grpcpp.h>
 #include <grpcpp/security/server_credentials.h>
 
+#include <QCoreApplication>
+
 #include "goproto/quant/gateway_rpc/gateway_rpc.grpc.pb.h"
 #include "goproto/quant/qgate/qgate.pb.h"
+#include "local_gateway/http_responder.h"
 #include "local_gateway/services.h"
 #include "local_gateway/sim/book_market.h"
 #include "local_gateway/sim/trading_book.h"
@@ -148,8 +151,9 @@ LocalGateway::LocalGateway(GatewayOptions options)
       feed_(std::make_unique<sim::SimMarketFeed>(market_)),
       book_(std::make_unique<sim::TradingBook>(*feed_, sim::BookOptions{.dataDir = options_.dataDir,
                                                                         .demoUserId = sessions_.demoUserId(),
-                                                                        .brokerPassword = options_.brokerPassword})) {
-  services_ = makeServices(ServiceSetup{options_, sessions_, market_, *book_});
+                                                                        .brokerPassword = options_.brokerPassword})),
+      http_(std::make_unique<HttpResponder>()) {
+  services_ = makeServices(ServiceSetup{options_, sessions_, market_, *book_, *http_});
   for (const auto& service : services_) {
     for (const auto& [key, handler] : service->handlers().entries()) {
       if (!serviceHandlers_.emplace(key, &handler).second)
@@ -175,6 +179,12 @@ bool LocalGateway::start(std::string* error) {
       if (error) *error = "cannot create data folder " + options_.dataDir + ": " + ec.message();
       return false;
     }
+  }
+  // The web responder runs a Qt event loop on its thread: it serves when the application object
+  // exists (the program and the app's tests); gateways of transport tests go without it.
+  if (QCoreApplication::instance() && !http_->start(options_.httpPort, error)) {
+    if (error) *error = "cannot serve web requests on 127.0.0.1:" + std::to_string(options_.httpPort) + ": " + *error;
+    return false;
   }
   service_ = std::make_unique<RpcService>(*this);
   grpc::ServerBuilder builder;
@@ -204,6 +214,7 @@ bool LocalGateway::start(std::string* error) {
 }
 
 void LocalGateway::stop() {
+  http_->stop();
   if (!server_) return;
   cancelStreams();
   server_->Shutdown(std::chrono::system_clock::now() + std::chrono::seconds(2));

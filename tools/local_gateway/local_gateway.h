@@ -1,6 +1,8 @@
 #pragma once
 // A gateway of our own on loopback: the same service and envelopes as the real one, with
 // simulated data, sessions for a demo user and faults that tests switch on per command.
+// Its web responder (installer downloads) serves only when the Qt application object exists
+// at start.
 //
 //   LocalGateway gateway({.port = 0});
 //   gateway.start();
@@ -37,6 +39,7 @@ namespace velkan::local_gateway {
 
 struct GatewayOptions {
   int port = 50082;  // 0 picks a free port
+  int httpPort = 0;  // the web responder's port; 0 picks a free one
   std::string dataDir = {};
   std::string demoUser = "demo";
   std::string demoPassword = "demo123";
@@ -69,6 +72,7 @@ struct Fault {
 };
 
 class StreamReactor;
+class HttpResponder;
 namespace sim {
 class SimMarketFeed;
 class TradingBook;
@@ -91,6 +95,8 @@ class LocalGateway {
   // Handlers a test adds for commands of its own; they take precedence over the services'.
   HandlerTable& handlers() { return handlers_; }
   Sessions& sessions() { return sessions_; }
+  // The web responder on loopback (installer downloads); services add their routes by path.
+  HttpResponder& http() { return *http_; }
   // The service of type S (the test controls of its simulation); throws when there is none.
   template <class S>
   S& service() const {
@@ -140,6 +146,8 @@ class LocalGateway {
   sim::Market market_;
   std::unique_ptr<sim::SimMarketFeed> feed_;
   std::unique_ptr<sim::TradingBook> book_;
+  // Before the services: they add routes to it and take them away when they go.
+  std::unique_ptr<HttpResponder> http_;
   std::vector<std::unique_ptr<Service>> services_;
   std::map<HandlerTable::Key, const Handler*> serviceHandlers_;
   int port_ = 0;

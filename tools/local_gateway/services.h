@@ -15,9 +15,11 @@
   X(Market)                              \
   X(OptionBoard)                         \
   X(PredictScore)                        \
+  X(Push)                                \
   X(QGate)                               \
   X(Recommend)                           \
   X(TradeReport)                         \
+  X(Upgrade)                             \
   X(Upload)                              \
   X(TradingAdmin)                        \
   X(Order)                               \

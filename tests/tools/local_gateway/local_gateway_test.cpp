@@ -12,8 +12,11 @@
 
 #include <grpcpp/grpcpp.h>
 
+#include <QCoreApplication>
+
 #include "command/account_commands.h"
 #include "command/admin_commands.h"
+#include "command/push_commands.h"
 #include "command/product_commands.h"
 #include "command/qgate_commands.h"
 #include "command/divozi_relay_commands.h"
@@ -23,7 +26,11 @@
 #include "command/quote_stat_commands.h"
 #include "goproto/quant/gateway_rpc/gateway_rpc.grpc.pb.h"
 #include "grpc/channel.h"
+#include "local_gateway/http_responder.h"
 #include "local_gateway/local_gateway.h"
+#include "local_gateway/services/push_service.h"
+#include "local_gateway/services/upgrade_service.h"
+#include "local_gateway/sim/notifications.h"
 #include "local_gateway/services/relay_service.h"
 #include "local_gateway/services.h"
 #include "local_gateway/services/order_service.h"
@@ -34,6 +41,12 @@ namespace velkan::local_gateway {
 namespace {
 
 using goproto::quant::msg::Msg;
+
+// The gateway's web responder runs a Qt event loop on a thread of its own.
+int qtArgc = 1;
+char qtName[] = "local_gateway_test";
+char* qtArgv[] = {qtName, nullptr};
+QCoreApplication qtApp(qtArgc, qtArgv);
 
 // Talks to the gateway with bare gRPC calls, so the gateway is checked on its own.
 class Client {
@@ -384,6 +397,78 @@ TEST_F(TradingServicesTest, FaultsAfterHandlingLeaveTheActionDone) {
   EXPECT_FALSE(answered) << "the order is in the book while its answer is still held back";
   late.join();
   EXPECT_TRUE(answered);
+}
+
+TEST_F(LocalGatewayTest, NotificationHistoryIsPagedNewestFirst) {
+  goproto::quant::push::NotificationsListReq req;
+  Msg inner;
+  EXPECT_FALSE(client_->call(gateway::cmd::NOTIFICATIONS_LIST_REQ_CMD, 47, req, {}, &inner)) << "needs a login";
+  const std::string token = login();
+  struct Case {
+    int count;
+    int page;
+    int rows;
+  };
+  for (const Case& c : {Case{PushService::kDefaultCount, 1, 20}, Case{45, 2, 20}, Case{45, 3, 5}, Case{45, 4, 0},
+                        Case{0, 1, 0}}) {
+    SCOPED_TRACE(std::to_string(c.count) + "/" + std::to_string(c.page));
+    gateway_.service<PushService>().setCount(gateway_.sessions().demoUserId(), c.count);
+    req.mutable_page()->set_current(c.page);
+    req.mutable_page()->set_pagesize(20);
+    auto rsp = client_->call(gateway::cmd::NOTIFICATIONS_LIST_REQ_CMD, 47, req, token);
+    ASSERT_TRUE(rsp);
+    ASSERT_EQ(rsp->data_size(), c.rows);
+    EXPECT_EQ(rsp->page().total(), c.count);
+    EXPECT_EQ(rsp->page().totalpage(), (c.count + 19) / 20);
+    for (int i = 1; i < rsp->data_size(); ++i) EXPECT_GT(rsp->data(i - 1).datecreated(), rsp->data(i).datecreated());
+  }
+  // Among 45, some have a title only.
+  int empty = 0;
+  for (int i = 0; i < 45; ++i) empty += sim::notification(1, i, 45).content().empty() ? 1 : 0;
+  EXPECT_GT(empty, 0);
+  EXPECT_LT(empty, 45);
+}
+
+TEST_F(LocalGatewayTest, ReleaseOffersAreAboveTheAskingApp) {
+  goproto::quant::admin::AppUpgradeGetLastVersionReq req;
+  req.set_version("0.1.9");
+  auto none = client_->call(gateway::cmd::APP_UPGRADE_GET_LAST_VERSION_REQ_CMD, 39, req);
+  ASSERT_TRUE(none) << "asked also before a login";
+  EXPECT_EQ(none->info().id(), 0);
+
+  gateway_.service<UpgradeService>().offer({.kind = UpgradeOffer::Kind::Forced});
+  auto forced = client_->call(gateway::cmd::APP_UPGRADE_GET_LAST_VERSION_REQ_CMD, 39, req);
+  ASSERT_TRUE(forced);
+  const auto& info = forced->info();
+  EXPECT_GT(info.id(), 0);
+  EXPECT_EQ(info.appversion(), "0.1.10");
+  EXPECT_EQ(info.upgradetype(), 2);
+  EXPECT_GT(info.updatetime(), 10'000'000'000) << "milliseconds";
+  EXPECT_EQ(info.appurl(), gateway_.http().url(UpgradeService::kInstallerPath));
+  EXPECT_EQ(info.checksum(), gateway_.service<UpgradeService>().checkSum());
+  EXPECT_EQ(gateway_.service<UpgradeService>().file().size(), 1u << 20);
+
+  // The knobs of the record.
+  gateway_.service<UpgradeService>().offer({.kind = UpgradeOffer::Kind::Normal, .appVersion = "../x", .updateTime = 0,
+                            .appUrl = "file:///etc/passwd", .wrongCheckSum = true});
+  auto odd = client_->call(gateway::cmd::APP_UPGRADE_GET_LAST_VERSION_REQ_CMD, 39, req);
+  ASSERT_TRUE(odd);
+  EXPECT_EQ(odd->info().upgradetype(), 1);
+  EXPECT_EQ(odd->info().appversion(), "../x");
+  EXPECT_EQ(odd->info().updatetime(), 0);
+  EXPECT_EQ(odd->info().appurl(), "file:///etc/passwd");
+  EXPECT_NE(odd->info().checksum(), gateway_.service<UpgradeService>().checkSum());
+  EXPECT_EQ(odd->info().checksum().size(), 64u);
+  gateway_.service<UpgradeService>().offer({.kind = UpgradeOffer::Kind::Normal, .redirect = true, .emptyCheckSum = true});
+  auto redirected = client_->call(gateway::cmd::APP_UPGRADE_GET_LAST_VERSION_REQ_CMD, 39, req);
+  ASSERT_TRUE(redirected);
+  EXPECT_EQ(redirected->info().appurl(), gateway_.http().url(UpgradeService::kRedirectPath));
+  EXPECT_TRUE(redirected->info().checksum().empty());
+  EXPECT_EQ(gateway_.service<UpgradeService>().checks(), 4);
+
+  for (const auto& [from, to] : {std::pair{"1.2.3", "1.2.4"}, std::pair{"2.9", "2.10"}, std::pair{"beta", "beta.1"},
+                                 std::pair{"", ".1"}})
+    EXPECT_EQ(nextVersion(from), to);
 }
 
 TEST_F(LocalGatewayTest, CountedFaultsHitOnlyTheNextCalls) {

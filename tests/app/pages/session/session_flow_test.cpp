@@ -22,6 +22,7 @@
 #include "grpc/push_stream.h"
 #include "local_gateway/services/account_service.h"
 #include "local_gateway/local_gateway.h"
+#include "local_gateway/services/upgrade_service.h"
 #include "model/numbered_json.h"
 #include "pages/agreement/agreement_page.h"
 #include "pages/agreement/agreement_row.h"
@@ -39,11 +40,13 @@
 #include "widgets/form_container.h"
 #include "widgets/nested_navigator.h"
 #include "pages/register/sms_code.h"
+#include "widgets/version_info/version_info.h"
 
 namespace velkan {
 namespace {
 
 using local_gateway::LocalGateway;
+using local_gateway::UpgradeService;
 using test::waitUntil;
 
 class SessionFlowTest : public ::testing::Test {
@@ -205,6 +208,9 @@ TEST_F(SessionFlowTest, LogInByPhoneSendsThePhoneAsBothFields) {
 
 TEST_F(SessionFlowTest, InputChecksComeBeforeAnyRequest) {
   start();
+  // The start's own request, the quiet version check, is not one of the login's.
+  ASSERT_TRUE(waitUntil([&] { return gateway_->service<UpgradeService>().checks() == 1; }));
+  gateway_->clearReceived();
   LoginPage* page = loginPage();
   struct Case {
     bool agree;
@@ -612,6 +618,53 @@ TEST_F(SessionFlowTest, RejectedTokenOnRestartGoesToTheLoginPageWithTheLastName)
   EXPECT_FALSE(storage().contains("user"));
   EXPECT_EQ(storage().value("last-user").toString(), "demo");
   EXPECT_EQ(loginPage()->identityInput()->text(), "demo");
+}
+
+TEST_F(SessionFlowTest, EachStartEndsWithOneQuietVersionCheck) {
+  const auto checks = [&] { return gateway_->service<UpgradeService>().checks(); };
+  // Without a saved session: checked once, and up to date says nothing.
+  start();
+  ASSERT_TRUE(waitUntil([&] { return checks() == 1; }, 20000));
+  logIn();  // a login is no start
+  test::processPending(10);
+  EXPECT_EQ(checks(), 1);
+  EXPECT_FALSE(toastTitles().contains("已是最新版"));
+
+  // A restored session checks once its start has ended (after the account detail).
+  ASSERT_TRUE(waitUntil([&] { return store_->peek("user").has_value(); }));
+  gateway_->clearReceived();
+  restart();
+  ASSERT_TRUE(waitUntil([&] { return checks() == 2; }, 20000));
+  int detail = -1, check = -1, at = 0;
+  for (const auto& m : gateway_->received()) {
+    if (m.cmd() == 4413 && detail < 0) detail = at;
+    if (m.cmd() == 3879) check = at;
+    ++at;
+  }
+  EXPECT_GE(detail, 0);
+  EXPECT_GT(check, detail);
+
+  // A rejected token ends the session before any check; the restarted tree checks once.
+  gateway_->sessions().revoke(*user()->token());
+  window_.reset();
+  gateway::stopGrpcStream();
+  Registry::reset();
+  test::flushDeletes();
+  window_ = std::make_unique<AppWindow>();
+  window_->show();
+  ASSERT_TRUE(waitUntil([&] { return overlayTitled("登录验证失败，请重新登录") != nullptr; }, 20000));
+  EXPECT_EQ(checks(), 2);
+  press(overlayTitled("登录验证失败，请重新登录"), "确定");
+  ASSERT_TRUE(waitUntil([&] { return screen() == Home::Screen::Login; }, 20000));
+  ASSERT_TRUE(waitUntil([&] { return checks() == 3; }, 20000));
+  test::processPending(10);
+  EXPECT_EQ(checks(), 3);
+
+  // An offered release shows its dialog at the start, quiet or not.
+  gateway_->service<UpgradeService>().offer({.kind = local_gateway::UpgradeOffer::Kind::Forced});
+  restart();
+  ASSERT_TRUE(waitUntil([] { return VersionInfo::current() != nullptr; }, 20000));
+  EXPECT_TRUE(VersionInfo::current()->force());
 }
 
 TEST_F(SessionFlowTest, WithoutCredentialStorageTheSessionIsNotRemembered) {
