@@ -42,9 +42,10 @@ CandlestickSettings::CandlestickSettings(QWidget* parent)
   indicators_->setCursor(Qt::PointingHandCursor);
   indicators_->setStyleSheet(
       QStringLiteral("QPushButton{border:none;}QPushButton:hover{background:palette(midlight);}"));
-  indicators_->setEnabled(static_cast<bool>(indicatorsSettingPage()));
-  connect(indicators_, &QPushButton::clicked, this, [this] {
-    if (indicatorsSettingPage()) to(this, indicatorsSettingPage()());
+  const PageFactory factory = indicatorsSettingPage();
+  indicators_->setEnabled(static_cast<bool>(factory));
+  connect(indicators_, &QPushButton::clicked, this, [this, factory] {
+    if (factory) to(this, factory());
   });
   auto* indicatorsLabel = new QLabel(QStringLiteral("指标设置"));
   auto* chevron = new QLabel;
@@ -68,13 +69,14 @@ CandlestickSettings::CandlestickSettings(QWidget* parent)
   column->addWidget(switchRow);
   column->addStretch(1);
 
+  watch(
+      tradePoints_, [this] { tradePoints_->setChecked(c_.showTradePoints()); }, c_.showTradePoints);
   connect(tradePoints_, &QCheckBox::toggled, this, [this](bool on) {
+    if (on == c_.showTradePoints()) return;  // the switch following the field
     c_.showTradePoints.set(on);
     // The marks appear or vanish at the chart's next repaint.
     if (c_.chartController) c_.chartController->notifyListeners();
   });
-  watch(
-      tradePoints_, [this] { tradePoints_->setChecked(c_.showTradePoints()); }, c_.showTradePoints);
 }
 
 }  // namespace velkan

@@ -3,6 +3,7 @@
 #include <QPainterPath>
 #include <array>
 
+#include "pages/candlestick/candlestick_chart_controller.h"
 #include "pages/candlestick/constants.h"
 
 namespace velkan {
@@ -42,7 +43,9 @@ void TradeMarks::draw(QPainter& canvas, QPointF at, const Text& text) {
 }
 
 void TradeMarks::paint(ChartPainter& painter, QPainter& canvas, double w, const CandlestickData& bar,
-                       const OrderMap& orders, bool dark, const QColor& primary) {
+                       const CandlestickChartController& page, bool dark, const QColor& primary) {
+  if (!page.showTradePoints()) return;
+  const OrderMap& orders = page.orderMap();
   const auto entry = orders.find(bar.timeKey);
   if (entry == orders.end()) return;
   const MaxMin range = painter.range();
@@ -95,14 +98,15 @@ void TradeMarks::paint(ChartPainter& painter, QPainter& canvas, double w, const 
     const double tw = label.size.width();
     const double top = columnTop + kLabelStep * k;
     const QRectF box(cx - tw / 2 - 1, top, tw + 2, label.size.height());
-    QPainterPath path;
-    path.addRoundedRect(box, 2, 2);
     if (filled) {
+      QPainterPath path;
+      path.addRoundedRect(box, 2, 2);
       canvas.fillPath(path, c);
     } else {
+      // The 1 px outline runs along the box's edge pixels rather than between two of them.
       canvas.setPen(QPen(c, 1));
       canvas.setBrush(Qt::NoBrush);
-      canvas.drawPath(path);
+      canvas.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 2, 2);
     }
     draw(canvas, QPointF(cx - tw / 2, top), label);
     if (counts[kind] > 1) {

@@ -4,7 +4,7 @@
 // labels ("买", "卖", "平") with their counts.
 //
 //   settings.itemPainter = [&](ChartPainter& p, QPainter& c, double w, const CandlestickData& bar) {
-//     marks.paint(p, c, w, bar, controller.orderMap(), isDark(this), primaryColour);
+//     marks.paint(p, c, w, bar, pageController, isDark(this), primaryColour);
 //   };
 
 #include <QColor>
@@ -16,6 +16,8 @@
 #include "pages/candlestick/order_buckets.h"
 
 namespace velkan {
+
+class CandlestickChartController;
 
 class TradeMarks {
  public:
@@ -40,9 +42,10 @@ class TradeMarks {
   const Text& text(const QString& s, const QColor& color);
   int cachedTexts() const { return static_cast<int>(cache_.size()); }
 
-  // Draws the marks of `bar` (canvas at the bar's slot) when `orders` has an entry for it.
+  // Draws the marks of `bar` (canvas at the bar's slot) while the page shows trade points and
+  // its order map has an entry for the bar.
   void paint(ChartPainter& painter, QPainter& canvas, double itemWidth, const CandlestickData& bar,
-             const OrderMap& orders, bool dark, const QColor& primary);
+             const CandlestickChartController& page, bool dark, const QColor& primary);
 
  private:
   QHash<QString, Text> cache_;

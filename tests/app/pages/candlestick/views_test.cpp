@@ -1,0 +1,299 @@
+// The page's views offscreen: the orders table, the info window, the duration bar with its sheet
+// and the favourites' settings, and the chart settings sheet.
+#include <gtest/gtest.h>
+
+#include <QMouseEvent>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "framework/overlay.h"
+#include "framework/page.h"
+#include "page_fixture.h"
+#include "pages/candlestick/bar_durations.h"
+#include "pages/candlestick/info_window.h"
+#include "pages/candlestick/settings.h"
+#include "qt_app.h"
+#include "sandbox.h"
+#include "utils/format/format.h"
+#include "utils/notify/notify.h"
+#include "widgets/nested_navigator.h"
+
+namespace velkan {
+namespace {
+
+using goproto::quant::db_model::Order;
+
+Order tableOrder(const char* condition, double price, double traded, int type, int direction, int status,
+                 const char* created) {
+  Order o;
+  o.set_orderconditionname(condition);
+  o.set_orderprice(price);
+  o.set_ordertradedvolume(traded);
+  o.set_ordertype(type);
+  o.set_buydirection(direction);
+  o.set_status(status);
+  o.set_datecreated(created);
+  return o;
+}
+
+QStringList rowOf(const QTableWidget& table, int row) {
+  QStringList cells;
+  for (int c = 0; c < table.columnCount(); ++c) cells << table.item(row, c)->text();
+  return cells;
+}
+
+bool highlighted(const QWidget* w) {
+  return w->font().bold() && w->palette().color(QPalette::WindowText) == w->palette().color(QPalette::Highlight);
+}
+
+QStringList buttonTexts(const ButtonGrid& grid, bool filled) {
+  QStringList out;
+  for (const QPushButton* b : grid.buttons())
+    if (b->property("filled").toBool() == filled) out << b->text();
+  return out;
+}
+
+QPushButton* buttonNamed(const ButtonGrid& grid, const QString& text) {
+  for (QPushButton* b : grid.buttons())
+    if (b->text() == text) return b;
+  return nullptr;
+}
+
+TEST(OrderListTable, OnlyTradedOrdersWithTheirTexts) {
+  test::app();
+  const std::vector<Order> orders{
+      tableOrder("突破", 3500.5, 2, 1, 0, 0, "2024-05-06T09:30:15"),
+      tableOrder("未成交", 3490, 0, 1, 0, 0, "2024-05-06T09:31:00"),
+      tableOrder("止盈", 3520, 1, 0, 1, 5, "2024-05-06T10:01:02"),
+      tableOrder("", 1234567, 3, 3, 2, 8, "2024-05-07T21:00:00.123"),
+      tableOrder("撤", 3500, 1, 2, 0, 5, "2024-05-07"),
+  };
+  OrderList table(orders);
+  QStringList headings;
+  for (int c = 0; c < table.columnCount(); ++c) headings << table.horizontalHeaderItem(c)->text();
+  EXPECT_EQ(headings, (QStringList{"条件", "价格", "成交", "类型", "方向", "状态", "时间"}));
+  ASSERT_EQ(table.rowCount(), 4);
+  EXPECT_EQ(rowOf(table, 0), (QStringList{"突破", "3,500.5", "2", "开仓", "买入", "成功", "05-06 09:30:15"}));
+  EXPECT_EQ(rowOf(table, 1), (QStringList{"止盈", "3,520", "1", "平仓", "卖出", "成功", "05-06 10:01:02"}));
+  EXPECT_EQ(rowOf(table, 2), (QStringList{"", "1,234,567", "3", "加仓", "卖出", "失败", "05-07 21:00:00"}));
+  EXPECT_EQ(rowOf(table, 3), (QStringList{"撤", "3,500", "1", "撤单", "买入", "成功", "05-07"}));
+}
+
+class ViewsTest : public ::testing::Test {
+ protected:
+  test::Sandbox sandbox{/*rootWindow*/ true};
+  CandlestickChartController& page = test::registerPageController();
+};
+
+CandlestickData infoBar(double close, double preSettlement) {
+  CandlestickData b = test::rangeBar(1'714'987'800, 90, 110);  // 2024-05-06 09:30:00 UTC
+  b.open = 100;
+  b.close = close;
+  b.preSettlement = preSettlement;
+  b.average = 102.5;
+  b.vol = 12345;
+  return b;
+}
+
+TEST_F(ViewsTest, InfoWindowRowsAndChangeColours) {
+  InfoWindow rising(infoBar(105, 100), /*wide*/ true);
+  EXPECT_EQ(rising.values(),
+            (QStringList{"2024-05-06 09:30:00", "100", "110", "90", "105", "102.5", "5", "5.00%", "12,345"}));
+  EXPECT_EQ(rising.orderList(), nullptr);
+  EXPECT_EQ(rising.panel()->width(), InfoWindow::kWideWidth);
+  EXPECT_EQ(rising.sizeHint().width(), 8 + 300 + 8);
+  InfoWindow narrow(infoBar(105, 100), /*wide*/ false);
+  EXPECT_EQ(narrow.sizeHint().width(), 8 + 200 + 8);
+
+  struct Case {
+    double close, preSettlement;
+    const char* change;
+    const char* percent;
+    QColor color;
+  };
+  const Case cases[] = {
+      {105, 100, "5", "5.00%", kRiseColor},
+      {95, 100, "-5", "-5.00%", kFallColor},
+      {100, 100, "0", "0.00%", kFallColor},
+      // No previous settlement: no percentage to speak of, never "inf%" or "NaN%".
+      {105, 0, "105", "0.00%", kRiseColor},
+      {0, 0, "0", "0.00%", kFallColor},
+  };
+  for (const Case& c : cases) {
+    InfoWindow w(infoBar(c.close, c.preSettlement), true);
+    EXPECT_EQ(w.values()[6], c.change) << c.close << "/" << c.preSettlement;
+    EXPECT_EQ(w.values()[7], c.percent) << c.close << "/" << c.preSettlement;
+    const auto labels = w.findChildren<QLabel*>();
+    int colored = 0;
+    for (const QLabel* l : labels)
+      if (l->palette().color(QPalette::WindowText) == c.color) ++colored;
+    EXPECT_EQ(colored, 2) << c.close << "/" << c.preSettlement;
+  }
+}
+
+TEST_F(ViewsTest, InfoWindowListsTheBarsTradedOrdersAndKeepsClicks) {
+  const CandlestickData bar = infoBar(105, 100);
+  Order traded = tableOrder("突破", 100, 1, 1, 0, 0, "2024-05-06T09:29:40");
+  traded.set_ticktimestamp(bar.timeKey);
+  page.orderMap.update([&](OrderMap& map) { map[bar.timeKey] = {traded}; });
+
+  QWidget host;
+  int hostPresses = 0;
+  struct Counter : QObject {
+    int* n;
+    explicit Counter(int* count) : n(count) {}
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::MouseButtonPress) ++*n;
+      return false;
+    }
+  } counter(&hostPresses);
+  host.installEventFilter(&counter);
+  auto* window = new InfoWindow(bar, true, &host);
+  host.resize(400, 400);
+  window->setGeometry(QRect(QPoint(0, 0), window->sizeHint()));
+  host.show();
+  ASSERT_NE(window->orderList(), nullptr);
+  EXPECT_EQ(window->orderList()->rowCount(), 1);
+  EXPECT_LE(window->panel()->height(), InfoWindow::kMaxHeight);
+
+  // A click on the window's box stays there; one in its transparent top margin reaches the host.
+  QTest::mouseClick(window->panel(), Qt::LeftButton, {}, QPoint(20, 20));
+  EXPECT_EQ(hostPresses, 0);
+  QTest::mouseClick(window, Qt::LeftButton, {}, QPoint(20, 10));
+  EXPECT_EQ(hostPresses, 1);
+
+  // A bar without orders: the nine rows only.
+  InfoWindow other(test::rangeBar(bar.timeKey + 60, 1, 2), true);
+  EXPECT_EQ(other.orderList(), nullptr);
+}
+
+TEST_F(ViewsTest, DurationBarHighlightsMinuteModeOrTheCurrentDuration) {
+  BarDurations bar;
+  auto texts = [&] {
+    QStringList out;
+    for (const QLabel* l : bar.items()) out << l->text();
+    return out;
+  };
+  EXPECT_EQ(texts(), (QStringList{"分时", "1 分", "5 分", "15 分", "30 分", "1 时", "1 天"}));
+  EXPECT_EQ(bar.height(), BarDurations::kHeight);
+
+  // No stored duration: nothing highlighted, the more button an empty highlighted label.
+  for (const QLabel* l : bar.items()) EXPECT_FALSE(highlighted(l)) << l->text().toStdString();
+  EXPECT_EQ(bar.moreButton()->text(), QString());
+  EXPECT_TRUE(highlighted(bar.moreButton()));
+
+  page.duration.set(300);
+  EXPECT_TRUE(highlighted(bar.items()[2]));
+  EXPECT_EQ(bar.moreButton()->text(), QStringLiteral("更多"));
+  EXPECT_FALSE(highlighted(bar.moreButton()));
+
+  page.duration.set(3);
+  EXPECT_EQ(bar.moreButton()->text(), QStringLiteral("3 秒"));
+  EXPECT_TRUE(highlighted(bar.moreButton()));
+
+  page.duration.set(300);
+  page.minuteMode.set(true);
+  EXPECT_TRUE(highlighted(bar.items()[0]));
+  for (int i = 1; i < bar.items().size(); ++i) EXPECT_FALSE(highlighted(bar.items()[i]));
+
+  // A favourite tapped in minute mode: its duration, minute mode off.
+  QTest::mouseClick(bar.items()[3], Qt::LeftButton);
+  EXPECT_EQ(page.duration(), 900);
+  EXPECT_FALSE(page.minuteMode());
+  EXPECT_TRUE(test::waitUntil([&] { return highlighted(bar.items()[3]); }));
+  EXPECT_FALSE(highlighted(bar.items()[0]));
+
+  QTest::mouseClick(bar.items()[0], Qt::LeftButton);
+  EXPECT_TRUE(page.minuteMode());
+
+  EXPECT_EQ(page.mainChartType(), MainChartType::candle);
+  bar.chartTypeButton()->click();
+  EXPECT_EQ(page.mainChartType(), MainChartType::line);
+  bar.chartTypeButton()->click();
+  EXPECT_EQ(page.mainChartType(), MainChartType::candle);
+}
+
+TEST_F(ViewsTest, MoreDurationsSheetListsTheOthersAndClosesOnAChoice) {
+  page.duration.set(3);
+  BarDurations bar;
+  bar.moreButton()->click();
+  ASSERT_EQ(Overlay::open().size(), 1);
+  auto* sheet = Overlay::open().front()->findChild<MoreBarDurations*>();
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_EQ(buttonTexts(*sheet->grid(), true), (QStringList{"3 秒"}));
+  EXPECT_EQ(buttonTexts(*sheet->grid(), false), (QStringList{"10 秒", "30 秒", "3 分", "1 周", "1 月"}));
+
+  // The current one does nothing.
+  buttonNamed(*sheet->grid(), "3 秒")->click();
+  EXPECT_EQ(Overlay::open().size(), 1);
+
+  page.minuteMode.set(true);
+  buttonNamed(*sheet->grid(), "1 周")->click();
+  EXPECT_EQ(page.duration(), 604800);
+  EXPECT_FALSE(page.minuteMode());
+  EXPECT_TRUE(test::waitUntil([] { return Overlay::open().isEmpty(); }));
+}
+
+TEST_F(ViewsTest, FavouritesSettingCountsAndStopsAtFive) {
+  NestedNavigator modal(new MoreBarDurations);
+  modal.resize(600, 500);
+  modal.show();
+  auto* more = modal.findChild<MoreBarDurations*>();
+  more->settingsButton()->click();
+  ASSERT_EQ(modal.navigator()->depth(), 2);
+  auto* setting = qobject_cast<BarDurationsSetting*>(modal.navigator()->top());
+  ASSERT_NE(setting, nullptr);
+
+  const auto title = [&] { return setting->bar()->titleLabel()->text(); };
+  EXPECT_EQ(title(), QStringLiteral("常用周期设置 6/5"));
+  EXPECT_EQ(buttonTexts(*setting->grid(), true), (QStringList{"1 分", "5 分", "15 分", "30 分", "1 时", "1 天"}));
+  EXPECT_EQ(setting->grid()->buttons().size(), 12);
+
+  const auto tap = [&](const char* label) {
+    buttonNamed(*setting->grid(), QString::fromUtf8(label))->click();
+    test::flushDeletes();
+  };
+  tap("3 秒");  // six chosen: no room
+  EXPECT_EQ(title(), QStringLiteral("常用周期设置 6/5"));
+  tap("1 天");
+  EXPECT_EQ(title(), QStringLiteral("常用周期设置 5/5"));
+  tap("3 秒");  // five chosen: still no room
+  EXPECT_EQ(page.favoriteDurations(), (std::vector<int>{60, 300, 900, 1800, 3600}));
+  tap("1 分");
+  tap("3 秒");
+  EXPECT_EQ(title(), QStringLiteral("常用周期设置 5/5"));
+  EXPECT_EQ(page.favoriteDurations(), (std::vector<int>{3, 300, 900, 1800, 3600}));
+  // The sheet below follows the favourites.
+  EXPECT_TRUE(buttonTexts(*more->grid(), false).contains(QStringLiteral("1 分")));
+
+  setting->bar()->backButton()->click();
+  EXPECT_EQ(modal.navigator()->depth(), 1);
+}
+
+TEST_F(ViewsTest, SettingsSheetSwitchesTradePointsAndRepaintsTheChart) {
+  auto chart = test::chartHost(400, 300, {});
+  page.chartController = &chart->controller();
+  QCoreApplication::processEvents();
+  QSignalSpy repaint(&chart->controller(), &CandlestickController::changed);
+
+  CandlestickSettings sheet;
+  EXPECT_TRUE(sheet.tradePointsSwitch()->isChecked());
+  EXPECT_FALSE(sheet.indicatorsRow()->isEnabled());
+  sheet.tradePointsSwitch()->click();
+  EXPECT_FALSE(page.showTradePoints());
+  EXPECT_EQ(repaint.count(), 1);
+  page.showTradePoints.set(true);
+  EXPECT_TRUE(sheet.tradePointsSwitch()->isChecked());
+
+  // With the indicator settings page supplied, the row opens it inside the sheet.
+  CandlestickSettings::setIndicatorsSettingPage([] { return new QLabel(QStringLiteral("指标设置页")); });
+  NestedNavigator modal(new CandlestickSettings);
+  CandlestickSettings::setIndicatorsSettingPage({});
+  auto* inModal = modal.findChild<CandlestickSettings*>();
+  ASSERT_TRUE(inModal->indicatorsRow()->isEnabled());
+  inModal->indicatorsRow()->click();
+  EXPECT_EQ(modal.navigator()->depth(), 2);
+}
+
+}  // namespace
+}  // namespace velkan
