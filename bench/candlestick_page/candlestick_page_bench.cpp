@@ -146,7 +146,8 @@ struct RefreshSetup {
 
 void BM_Refresh(benchmark::State& state) {
   RefreshSetup many(kManyBars), few(kFewBars);
-  interleave(state, [&] { many.tick(); }, [&] { few.tick(); });
+  interleave(
+      state, [&] { many.tick(); }, [&] { few.tick(); });
 }
 BENCHMARK(BM_Refresh)->Unit(benchmark::kMicrosecond)->MinTime(1.0)->Repetitions(3);
 
@@ -169,8 +170,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
     };
     std::printf("order map, %d orders over %d bars: the scan takes %.1f times the search (goal >= 20)\n", kOrders,
                 kManyBars, median("BM_OrderMap"));
-    std::printf("refresh without the summary, %d bars held against %d: ratio %.2f (goal <= 1.2)\n", kManyBars,
-                kFewBars, median("BM_Refresh"));
+    std::printf("refresh without the summary, %d bars held against %d: ratio %.2f (goal <= 1.2)\n", kManyBars, kFewBars,
+                median("BM_Refresh"));
   }
 
  private:

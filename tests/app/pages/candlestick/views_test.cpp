@@ -10,6 +10,7 @@
 #include "framework/page.h"
 #include "page_fixture.h"
 #include "pages/candlestick/bar_durations.h"
+#include "pages/candlestick/candlestick_widget.h"
 #include "pages/candlestick/info_window.h"
 #include "pages/candlestick/settings.h"
 #include "qt_app.h"
@@ -17,11 +18,13 @@
 #include "utils/format/format.h"
 #include "utils/notify/notify.h"
 #include "widgets/nested_navigator.h"
+#include "widgets/widgets.h"
 
 namespace velkan {
 namespace {
 
 using goproto::quant::db_model::Order;
+using goproto::quant::indicator::KLineFormulaInfo;
 
 Order tableOrder(const char* condition, double price, double traded, int type, int direction, int status,
                  const char* created) {
@@ -293,6 +296,68 @@ TEST_F(ViewsTest, SettingsSheetSwitchesTradePointsAndRepaintsTheChart) {
   ASSERT_TRUE(inModal->indicatorsRow()->isEnabled());
   inModal->indicatorsRow()->click();
   EXPECT_EQ(modal.navigator()->depth(), 2);
+}
+
+KLineFormulaInfo formulaRecord(int64_t id, goproto::quant::indicator::IndicatorPaintType paint, const char* code) {
+  KLineFormulaInfo r;
+  r.set_id(id);
+  r.mutable_indicatorinfo()->set_name("F" + std::to_string(id));
+  r.mutable_indicatorinfo()->set_code(code);
+  r.mutable_indicatorinfo()->set_painttype(paint);
+  auto* line = r.mutable_indicatorinfo()->add_paint();
+  line->set_name("V");
+  line->set_enable(true);
+  return r;
+}
+
+TEST_F(ViewsTest, PageShowsTheSpinnerThenTheEmptyTextThenTheChart) {
+  // Bars loaded before the page existed reach its chart when it is made.
+  page.bars.update([](auto& bars) { bars = {test::rangeBar(1'714'960'800, 1, 2)}; });
+  CandlestickWidget widget(nullptr, {}, &test::engine());
+  widget.resize(800, 700);
+  widget.show();
+  EXPECT_EQ(page.chartController.data(), &widget.chart()->controller());
+  EXPECT_EQ(widget.chart()->controller().count(), 1);
+
+  EXPECT_TRUE(widget.spinner()->isVisible());
+  EXPECT_FALSE(widget.emptyText()->isVisible());
+  EXPECT_EQ(widget.spinner()->y(), CandlestickWidget::kOverlayTop);
+  EXPECT_NEAR(widget.spinner()->geometry().center().x(), 400, 1);
+
+  page.loading.set(false);
+  EXPECT_FALSE(widget.spinner()->isVisible());
+  EXPECT_FALSE(widget.emptyText()->isVisible());
+  page.bars.update([](auto& bars) { bars.clear(); });
+  EXPECT_TRUE(widget.emptyText()->isVisible());
+  EXPECT_EQ(widget.emptyText()->text(), QStringLiteral("暂无 K 线数据"));
+}
+
+TEST_F(ViewsTest, PageChartTakesTheConfiguredFormulasThatExist) {
+  CandlestickWidget widget(nullptr, {}, &test::engine());
+  widget.resize(800, 900);
+  widget.show();
+  EXPECT_EQ(widget.chartAreaLimit(), CandlestickWidget::kMainHeightNarrow);
+  EXPECT_EQ(widget.chart()->chart().paneCount(), 1);
+
+  page.indicatorsConfig.add_mainindicator(1);
+  page.indicatorsConfig.add_mainindicator(99);  // not listed: skipped
+  page.indicatorsConfig.add_subindicator(2);
+  page.indicatorsConfig.add_subindicator(3);
+  page.formulasById.update([](auto& byId) {
+    byId[1] = formulaRecord(1, goproto::quant::indicator::MAIN, "V: MA(CLOSE, 5);");
+    byId[2] = formulaRecord(2, goproto::quant::indicator::SUB, "V: VOL;");
+    byId[3] = formulaRecord(3, goproto::quant::indicator::SUB, "V: CLOSE - OPEN;");
+  });
+  EXPECT_EQ(widget.chart()->chart().paneCount(), 3);
+  EXPECT_EQ(widget.chart()->chart().mainChart().formulas().size(), 1u);
+  EXPECT_EQ(widget.chartAreaLimit(), 300 + 2 * 80);
+  EXPECT_EQ(widget.chart()->maximumHeight(), 300 + 2 * 80);
+
+  widget.resize(1200, 900);  // the wide layout
+  EXPECT_EQ(widget.chart()->maximumHeight(), 400 + 2 * 120);
+
+  page.mainChartType.set(MainChartType::line);
+  EXPECT_EQ(widget.chart()->chart().mainChart().type(), MainChartType::line);
 }
 
 }  // namespace
