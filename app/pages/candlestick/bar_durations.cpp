@@ -74,44 +74,9 @@ void chooseBarDuration(CandlestickChartController& c, int seconds) {
   if (c.chartController) c.chartController->setMinuteMode(false);
 }
 
-ButtonGrid::ButtonGrid(QWidget* parent) : QWidget(parent) {
-  QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-  policy.setHeightForWidth(true);
-  setSizePolicy(policy);
-}
-
 void ButtonGrid::setButtons(const QList<QPushButton*>& buttons) {
-  for (QPushButton* b : buttons_) dropLater(b);
   buttons_ = buttons;
-  for (QPushButton* b : buttons_) {
-    b->setParent(this);
-    b->show();
-  }
-  updateGeometry();
-  resizeEvent(nullptr);
-}
-
-int ButtonGrid::columnsFor(int width) const { return std::max(1, (width + kGap) / (kCellWidth + kGap)); }
-
-int ButtonGrid::heightForWidth(int width) const {
-  const int n = static_cast<int>(buttons_.size());
-  if (n == 0) return 0;
-  const int rows = (n + columnsFor(width) - 1) / columnsFor(width);
-  return rows * kCellHeight + (rows - 1) * kGap;
-}
-
-QSize ButtonGrid::sizeHint() const {
-  const int width = 3 * kCellWidth + 2 * kGap;
-  return {width, heightForWidth(width)};
-}
-
-void ButtonGrid::resizeEvent(QResizeEvent*) {
-  const int columns = columnsFor(width());
-  const int cell = std::min(kCellWidth, (width() - (columns - 1) * kGap) / columns);
-  for (int i = 0; i < buttons_.size(); ++i) {
-    const int r = i / columns, c = i % columns;
-    buttons_[i]->setGeometry(c * (cell + kGap), r * (kCellHeight + kGap), cell, kCellHeight);
-  }
+  setCells(QList<QWidget*>(buttons.begin(), buttons.end()));
 }
 
 QPushButton* durationButton(const QString& label, bool filled) {

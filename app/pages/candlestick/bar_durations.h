@@ -11,6 +11,7 @@
 #include <QToolButton>
 #include <QWidget>
 
+#include "pages/candlestick/cell_grid.h"
 #include "pages/candlestick/modal_bar.h"
 
 class QHBoxLayout;
@@ -24,26 +25,16 @@ inline constexpr int kMaxFavoriteDurations = 5;
 // Chooses a duration from the bar or the sheet: loads it and leaves minute mode.
 void chooseBarDuration(CandlestickChartController& controller, int seconds);
 
-// Buttons in cells at most 100 wide and 32 high, 10 apart both ways, as many to a row as fit.
-class ButtonGrid : public QWidget {
+// Buttons in cells at most 100 wide and 32 high, 10 apart both ways.
+class ButtonGrid : public CellGrid {
   Q_OBJECT
  public:
-  static constexpr int kCellWidth = 100;
-  static constexpr int kCellHeight = 32;
-  static constexpr int kGap = 10;
-  explicit ButtonGrid(QWidget* parent = nullptr);
+  explicit ButtonGrid(QWidget* parent = nullptr) : CellGrid({100, 32, 10, 10}, parent) {}
   // Replaces the buttons.
   void setButtons(const QList<QPushButton*>& buttons);
   const QList<QPushButton*>& buttons() const { return buttons_; }
-  bool hasHeightForWidth() const override { return true; }
-  int heightForWidth(int width) const override;
-  QSize sizeHint() const override;
-
- protected:
-  void resizeEvent(QResizeEvent* event) override;
 
  private:
-  int columnsFor(int width) const;
   QList<QPushButton*> buttons_;
 };
 

@@ -142,7 +142,9 @@ class ControllerTest : public ::testing::Test {
     options.nowSeconds = [this] { return now_; };
     options.refreshInterval = 1h;  // ticks are driven by the tests
     page_ = Registry::put(std::make_unique<CandlestickChartController>(options));
-    chart_ = std::make_unique<CandlestickController>(ChartOptions{.engine = &test::engine()});
+    ChartOptions chartOptions;
+    chartOptions.engine = &test::engine();
+    chart_ = std::make_unique<CandlestickController>(chartOptions);
     page_->chartController = chart_.get();
   }
   void TearDown() override {
