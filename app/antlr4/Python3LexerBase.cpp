@@ -261,6 +261,8 @@ void Python3LexerBase::onNewLine()
             emitToken(CreateDedent());
             indentStack.pop_back();
         }
+        if (indent != (indentStack.empty() ? 0 : indentStack.back()))
+            unmatchedDedents.push_back(getLine());
     }
 }
 

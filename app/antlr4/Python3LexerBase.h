@@ -35,6 +35,10 @@ public:
     void closeBrace();
     bool atStartOfInput();
 
+    // Lines (1-based) that dedent to a width no open block has. Python refuses such a script,
+    // while the tokens made for it parse: the DEDENTs close every deeper block.
+    const std::vector<size_t>& unmatchedDedentLines() const { return unmatchedDedents; }
+
     std::unique_ptr<antlr4::Token> MakeCommonToken(size_t type, const std::string& text);
     std::unique_ptr<antlr4::Token> CreateDedent();
     static int getIndentationCount(const std::string& spaces);
@@ -52,6 +56,7 @@ private:
 
     std::deque<std::unique_ptr<antlr4::Token>> pendingTokens;
     std::vector<int> indentStack;
+    std::vector<size_t> unmatchedDedents;
     int bracketDepth = 0;
     // Line of the last channel-0 token the run time returned; DEDENTs carry it.
     // Kept as a number: the token itself belongs to the token stream.

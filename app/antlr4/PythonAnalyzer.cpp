@@ -1,5 +1,6 @@
 #include "PythonAnalyzer.h"
 
+#include <algorithm>
 #include <exception>
 #include <future>
 #include <stdexcept>
@@ -264,6 +265,19 @@ std::optional<Issue> findTooDeepNesting(const std::string& text)
     return std::nullopt;
 }
 
+// The dedents Python refuses, among the parser's issues by line and column.
+void addUnmatchedDedents(const Python3Lexer& lexer, std::vector<Issue>& issues)
+{
+    for (size_t line : lexer.unmatchedDedentLines()) {
+        Issue issue { static_cast<int>(line) - 1, 0,
+            "unindent does not match any outer indentation level" };
+        auto at = std::find_if(issues.begin(), issues.end(), [&issue](const Issue& other) {
+            return other.line > issue.line || (other.line == issue.line && other.column > 0);
+        });
+        issues.insert(at, std::move(issue));
+    }
+}
+
 std::mutex& analysisMutex()
 {
     // The lexer's and the parser's DFAs are shared by every analysis in the
@@ -292,12 +306,17 @@ std::optional<AnalysisResult> runAnalysis(const std::string& code,
         CancellableTokenStream tokens(&lexer, cancellation);
         CancellableParser parser(&tokens, cancellation);
         auto* simulator = parser.getInterpreter<antlr4::atn::ParserATNSimulator>();
+        // Only the errors reported on the way are wanted, so the parse tree,
+        // a node per token and per rule, is not built. The full-context mode
+        // keeps the run time's default and builds it, so that comparing the
+        // two modes also shows that leaving the tree out changes no issue.
+        parser.setBuildParseTree(fullContextOnly);
 
         // Most texts are valid, and the faster SLL prediction parses every valid
         // text that has no ambiguity needing full context. Its first error stops
         // it without a report; the text is then parsed again from its first
         // token with full LL prediction and error recovery, so every issue comes
-        // from that second run alone. Both runs build the parse tree.
+        // from that second run alone.
         if (!fullContextOnly) {
             auto fallbackStrategy = parser.getErrorHandler();
             parser.removeErrorListeners();
@@ -305,7 +324,9 @@ std::optional<AnalysisResult> runAnalysis(const std::string& code,
             simulator->setPredictionMode(antlr4::atn::PredictionMode::SLL);
             try {
                 parser.file_input();
-                return AnalysisResult{};
+                AnalysisResult clean;
+                addUnmatchedDedents(lexer, clean.issues);
+                return clean;
             } catch (const antlr4::ParseCancellationException&) {
             }
             parser.reset(); // rewinds the token stream; the tokens stay lexed
@@ -319,9 +340,8 @@ std::optional<AnalysisResult> runAnalysis(const std::string& code,
             [&result](Issue issue) { result.issues.push_back(std::move(issue)); });
         parser.addErrorListener(&listener);
 
-        // The parse tree is built, as the run time does by default, and dropped
-        // with the parser; walking it first would change nothing here.
         parser.file_input();
+        addUnmatchedDedents(lexer, result.issues);
         return result;
     } catch (const AnalysisCancelled&) {
         return std::nullopt;

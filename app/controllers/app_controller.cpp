@@ -116,7 +116,8 @@ void AppController::notify(const QString& title, const QString& content, const Q
   spdlog::info("notification:\n{}", textForm.toStdString());
   // Both switches are read now, so a change of the settings applies to the next notification.
   const bool inApp = notifySettingController->inApp();
-  if (inApp) message(title, content);
+  // Without a root window (at start, during a restart) there is nowhere to show a toast.
+  if (inApp && rootWindow()) message(title, content);
   if (notifySettingController->local()) {
     const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
     // When the desktop cannot show it, the user still sees it in the app.

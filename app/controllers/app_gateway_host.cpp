@@ -1,9 +1,12 @@
 #include "controllers/app_gateway_host.h"
 
 #include <QCoreApplication>
+#include <stdexcept>
 
 #include "controllers/app_controller.h"
+#include "framework/storage.h"
 #include "goproto/quant/push/push.pb.h"
+#include "grpc/channel.h"
 #include "model/masked_text.h"
 #include "utils/notify/notify.h"
 
@@ -16,6 +19,33 @@ AppController* app() { return Registry::findOrNull<AppController>(); }
 QString text(const std::string& s) { return QString::fromStdString(s); }
 
 }  // namespace
+
+std::optional<std::string> gatewayAddressOverride(const QStringList& args, const QProcessEnvironment& env) {
+  const QString option = QString::fromLatin1(kGatewayEndpointOption);
+  for (int i = 0; i < args.size(); ++i) {
+    if (args[i] == option) return i + 1 < args.size() ? args[i + 1].toStdString() : std::string();
+    if (args[i].startsWith(option + QLatin1Char('='))) return args[i].mid(option.size() + 1).toStdString();
+  }
+  if (env.contains(QString::fromLatin1(kGatewayEndpointVariable)))
+    return env.value(QString::fromLatin1(kGatewayEndpointVariable)).trimmed().toStdString();
+  return std::nullopt;
+}
+
+gateway::EndpointSetting configuredEndpoint(const std::optional<std::string>& address) {
+  QSettings& settings = storage();
+  std::string chosen = address.value_or(settings.value(kGatewayEndpointKey).toString().trimmed().toStdString());
+  if (chosen.empty()) chosen = gateway::kDefaultEndpoint;
+  bool allowPlaintext = false;
+  for (const QString& named : settings.value(kGatewayPlaintextKey).toStringList())
+    allowPlaintext = allowPlaintext || named.trimmed().toStdString() == chosen;
+  return {chosen, allowPlaintext};
+}
+
+std::shared_ptr<AppGatewayHost> AppGatewayHost::withAddress(std::optional<std::string> address) {
+  auto host = std::make_shared<AppGatewayHost>();
+  host->address_ = std::move(address);
+  return host;
+}
 
 std::optional<std::string> AppGatewayHost::sessionToken() const {
   AppController* a = app();
@@ -38,7 +68,8 @@ std::string AppGatewayHost::appVersion() const {
 }
 
 gateway::EndpointSetting AppGatewayHost::endpoint() const {
-  return endpoint_.value_or(gateway::EndpointSetting{gateway::kDefaultEndpoint, false});
+  // Read on every request, so a changed setting applies to the next one.
+  return endpoint_ ? *endpoint_ : configuredEndpoint(address_);
 }
 
 void AppGatewayHost::showErrorToast(const std::string& message) {
@@ -66,6 +97,10 @@ void AppGatewayHost::notify(const goproto::quant::push::Notification& n) {
   if (AppController* a = app()) a->notify(text(n.title()), text(n.content()), text(gateway::maskedText(n)));
 }
 
-void installGatewayHost() { gateway::setGatewayHost(std::make_shared<AppGatewayHost>()); }
+void installGatewayHost(std::optional<std::string> address) {
+  if (address && !gateway::parseEndpoint(*address))
+    throw std::invalid_argument("the gateway address \"" + *address + "\" is not of the form host:port");
+  gateway::setGatewayHost(AppGatewayHost::withAddress(std::move(address)));
+}
 
 }  // namespace velkan

@@ -1,6 +1,7 @@
 #include "controllers/theme_controller.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFont>
 #include <QStyle>
 #include <QStyleFactory>
@@ -12,15 +13,37 @@ namespace {
 
 const char kThemeModeKey[] = "theme-mode";
 
-// The palette the platform offered before the app replaced it, to tell the system's brightness.
-QPalette& systemPalette() {
-  static QPalette p = QApplication::palette();
-  return p;
+std::optional<bool>& systemDarkOverride() {
+  static std::optional<bool> dark;
+  return dark;
 }
 
 bool& shownDark() {
   static bool dark = false;
   return dark;
+}
+
+bool& themeShown() {
+  static bool shown = false;
+  return shown;
+}
+
+// True while the app replaces its palette: the palette changes that this sends are its own.
+bool& applyingTheme() {
+  static bool applying = false;
+  return applying;
+}
+
+// The platform's brightness now. The app's palette stands in front of the platform's, so it is
+// given up for a moment: an empty palette falls back to the platform's in every role. The
+// caller puts the app's palette back.
+bool platformIsDark() {
+  if (systemDarkOverride()) return *systemDarkOverride();
+  if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return false;
+  QPalette platform(Qt::black);
+  platform.setResolveMask(0);
+  QApplication::setPalette(platform);
+  return QApplication::palette().color(QPalette::Window).lightness() < 128;
 }
 
 }  // namespace
@@ -86,17 +109,32 @@ QString appStyleSheet() {
       "QScrollBar:vertical,QScrollBar:horizontal{width:0px;height:0px;}");
 }
 
-bool systemIsDark() { return systemPalette().color(QPalette::Window).lightness() < 128; }
+void setSystemDarkForTests(std::optional<bool> dark) { systemDarkOverride() = dark; }
+
+bool systemIsDark() {
+  auto* app = qobject_cast<QApplication*>(QCoreApplication::instance());
+  if (!app || systemDarkOverride()) return platformIsDark();
+  applyingTheme() = true;
+  const bool dark = platformIsDark();
+  if (themeShown()) {
+    QApplication::setPalette(themePalette(shownDark()));
+    app->setStyleSheet(appStyleSheet());
+  }
+  applyingTheme() = false;
+  return dark;
+}
 
 void applyThemeMode(ThemeMode mode) {
-  systemPalette();
-  const bool dark = mode == ThemeMode::Dark || (mode == ThemeMode::System && systemIsDark());
+  applyingTheme() = true;
+  const bool dark = mode == ThemeMode::Dark || (mode == ThemeMode::System && platformIsDark());
   shownDark() = dark;
+  themeShown() = true;
   if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
     QApplication::setPalette(themePalette(dark));
     // Set again so that the style sheet picks up the new palette's colours.
     app->setStyleSheet(appStyleSheet());
   }
+  applyingTheme() = false;
 }
 
 bool appIsDark() { return shownDark(); }
@@ -104,6 +142,26 @@ bool appIsDark() { return shownDark(); }
 void ThemeController::onInit() {
   themeMode.set(storedThemeMode());
   applyThemeMode(themeMode());
+  if (QCoreApplication::instance()) QCoreApplication::instance()->installEventFilter(this);
+}
+
+bool ThemeController::eventFilter(QObject* watched, QEvent* event) {
+  // The platform tells each window of a theme change, and the application of a new palette;
+  // one look at the system's setting answers them all.
+  const bool themeChanged =
+      event->type() == QEvent::ThemeChange ||
+      (event->type() == QEvent::ApplicationPaletteChange && watched == QCoreApplication::instance());
+  if (themeChanged && !applyingTheme() && !followPending_ && themeMode() == ThemeMode::System) {
+    followPending_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          followPending_ = false;
+          if (themeMode() == ThemeMode::System) applyThemeMode(ThemeMode::System);
+        },
+        Qt::QueuedConnection);
+  }
+  return Controller::eventFilter(watched, event);
 }
 
 void ThemeController::updateFollowSystem(bool on) {

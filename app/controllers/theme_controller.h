@@ -2,6 +2,7 @@
 // Light and dark themes and the controller that applies and stores the theme mode.
 
 #include <QPalette>
+#include <optional>
 
 #include "framework/observable.h"
 #include "framework/registry.h"
@@ -15,7 +16,10 @@ enum class ThemeMode { System = 0, Light = 1, Dark = 2 };
 ThemeMode storedThemeMode();
 QPalette themePalette(bool dark);
 QString appStyleSheet();
+// The platform's light or dark setting as it is now.
 bool systemIsDark();
+// Tests stand in for the platform's setting; nullopt gives the platform's own back.
+void setSystemDarkForTests(std::optional<bool> dark);
 // Switches the whole app to the mode's palette.
 void applyThemeMode(ThemeMode mode);
 // The theme the app shows now.
@@ -29,8 +33,13 @@ class ThemeController : public Controller {
   void updateFollowSystem(bool on);
   void updateDarkMode(bool on);
 
+ protected:
+  // Watches for the platform's theme changes while the mode follows the system.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   void store(ThemeMode mode);
+  bool followPending_ = false;
 };
 
 }  // namespace velkan

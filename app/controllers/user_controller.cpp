@@ -103,11 +103,16 @@ void UserController::init() {
   }
   credentialStore().read(kUserKey, this, [this, reply](const CredentialStore::ReadResult& r) mutable {
     if (!r.value || r.value->isEmpty()) {
-      if (!r.available)
-        spdlog::warn("the saved session is not restored: credential storage unavailable ({})", r.error.toStdString());
-      else
+      if (!r.available) {
+        // A locked keyring or a secret service not started yet: the token may well be there at
+        // the next start, so the saved session stays for it.
+        spdlog::warn("the saved session is not restored this time: credential storage unavailable ({})",
+                     r.error.toStdString());
+      } else {
+        // The storage answered that it holds no token: the entry can never be restored.
         spdlog::warn("the saved session is not restored: its token is missing");
-      storage->remove(kUserKey);
+        storage->remove(kUserKey);
+      }
       loading.set(false);
       afterRestore();
       return;

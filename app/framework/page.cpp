@@ -29,6 +29,12 @@ void Page::showEvent(QShowEvent* event) {
     if (u.controller) u.controller->pageShown();
 }
 
+Page* Page::of(QWidget* widget) {
+  for (QWidget* w = widget; w; w = w->parentWidget())
+    if (auto* p = qobject_cast<Page*>(w)) return p;
+  return nullptr;
+}
+
 Navigator::Navigator(QWidget* parent) : QStackedWidget(parent) {}
 
 void Navigator::push(QWidget* page, std::function<void(QVariant)> onPopped) {

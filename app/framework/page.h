@@ -43,6 +43,12 @@ class Page : public QWidget {
   // Uses a controller that lives longer than the page (found in the registry).
   void attach(Controller* c, bool ownsRegistration = false);
 
+  // What the page's widgets keep while the page lives (an expansion tile's open state), so that
+  // a widget built again finds it; gone with the page.
+  QVariantHash& storage() { return storage_; }
+  // The page that holds `widget` (itself included), or nullptr.
+  static Page* of(QWidget* widget);
+
  protected:
   void showEvent(QShowEvent* event) override;
 
@@ -53,6 +59,7 @@ class Page : public QWidget {
   };
   std::vector<Use> uses_;
   bool shown_ = false;
+  QVariantHash storage_;
 };
 
 // A stack of pages; the top one is visible.

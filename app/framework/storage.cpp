@@ -1,5 +1,8 @@
 #include "framework/storage.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QStandardPaths>
 #include <memory>
 
@@ -24,7 +27,16 @@ QString storageFile() {
 }
 
 QSettings& storage() {
-  if (!store()) store() = std::make_unique<QSettings>(storageFile(), QSettings::IniFormat);
+  if (!store()) {
+    const QString path = storageFile();
+    // The settings are the user's alone. Made owner-only before the store first writes: its
+    // writes replace the file but keep the mode they find.
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (file.open(QIODevice::Append, QFile::ReadOwner | QFile::WriteOwner))
+      file.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    store() = std::make_unique<QSettings>(path, QSettings::IniFormat);
+  }
   return *store();
 }
 

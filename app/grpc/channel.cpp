@@ -1,5 +1,6 @@
 #include "grpc/channel.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <map>
@@ -99,30 +100,43 @@ struct Connection {
   std::shared_ptr<GatewayStub> stub;
 };
 
-std::optional<Connection> connection(const EndpointSetting& setting, std::string* error) {
+int clampedMs(std::chrono::milliseconds ms) {
+  return static_cast<int>(std::clamp<std::chrono::milliseconds::rep>(ms.count(), 1, INT_MAX));
+}
+
+std::optional<Connection> connection(const EndpointSetting& setting, std::string* error, ChannelUse use) {
   auto endpoint = parseEndpoint(setting.address);
   if (!endpoint) {
     if (error) *error = "invalid gateway endpoint \"" + setting.address + "\"";
     return std::nullopt;
   }
   const bool plaintext = usesPlaintext(*endpoint, setting.allowPlaintext);
+  const TransportSettings transport = transportSettings();
+  const bool stream = use == ChannelUse::Stream;
+  const int keepAlive = stream ? clampedMs(transport.streamKeepAlive) : INT_MAX;
+  const int keepAliveTimeout = stream ? clampedMs(transport.streamKeepAliveTimeout) : 20 * 1000;
+  const std::string roots = plaintext ? std::string() : transport.tlsRootCertificates;
 
   // A channel is far cheaper to reuse than to build per call; an idle one drops its
   // connection after 300 s by itself, so keeping it around holds no connection open.
   static std::mutex mutex;
-  static std::map<std::tuple<std::string, bool>, Connection> connections;
+  static std::map<std::tuple<std::string, bool, std::string, bool, int, int>, Connection> connections;
   std::lock_guard lock(mutex);
-  auto key = std::make_tuple(endpoint->target(), plaintext);
+  auto key = std::make_tuple(endpoint->target(), plaintext, roots, stream, keepAlive, keepAliveTimeout);
   if (auto it = connections.find(key); it != connections.end()) return it->second;
 
   grpc::ChannelArguments args;
   args.SetInt(GRPC_ARG_CLIENT_IDLE_TIMEOUT_MS, 300 * 1000);
-  args.SetInt(GRPC_ARG_KEEPALIVE_TIME_MS, INT_MAX);
-  args.SetInt(GRPC_ARG_KEEPALIVE_TIMEOUT_MS, 20 * 1000);
-  args.SetInt(GRPC_ARG_KEEPALIVE_PERMIT_WITHOUT_CALLS, 0);
+  args.SetInt(GRPC_ARG_KEEPALIVE_TIME_MS, keepAlive);
+  args.SetInt(GRPC_ARG_KEEPALIVE_TIMEOUT_MS, keepAliveTimeout);
+  args.SetInt(GRPC_ARG_KEEPALIVE_PERMIT_WITHOUT_CALLS, stream ? 1 : 0);
+  // The pings must go on while the stream has nothing to send; they are what finds a
+  // connection whose peer is gone.
+  if (stream) args.SetInt(GRPC_ARG_HTTP2_MAX_PINGS_WITHOUT_DATA, 0);
   args.SetMaxReceiveMessageSize(kMaxReceiveBytes);
-  auto credentials = plaintext ? grpc::InsecureChannelCredentials()
-                               : grpc::SslCredentials(grpc::SslCredentialsOptions());
+  grpc::SslCredentialsOptions tls;
+  tls.pem_root_certs = roots;
+  auto credentials = plaintext ? grpc::InsecureChannelCredentials() : grpc::SslCredentials(tls);
   Connection c;
   c.channel = grpc::CreateCustomChannel(endpoint->target(), credentials, args);
   c.stub = goproto::quant::gateway_rpc::GatewayRpc::NewStub(c.channel);
@@ -132,13 +146,13 @@ std::optional<Connection> connection(const EndpointSetting& setting, std::string
 
 }  // namespace
 
-std::shared_ptr<grpc::Channel> gatewayChannel(const EndpointSetting& setting, std::string* error) {
-  auto c = connection(setting, error);
+std::shared_ptr<grpc::Channel> gatewayChannel(const EndpointSetting& setting, std::string* error, ChannelUse use) {
+  auto c = connection(setting, error, use);
   return c ? c->channel : nullptr;
 }
 
 std::shared_ptr<GatewayStub> gatewayStub(const EndpointSetting& setting, std::string* error) {
-  auto c = connection(setting, error);
+  auto c = connection(setting, error, ChannelUse::Requests);
   return c ? c->stub : nullptr;
 }
 

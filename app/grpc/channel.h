@@ -26,8 +26,13 @@ bool isIpv4Literal(std::string_view host);
 bool isLoopbackHost(std::string_view host);
 bool usesPlaintext(const Endpoint& endpoint, bool allowPlaintext);
 
+// What a channel carries. The push stream has a channel of its own with keep-alive pings: a
+// connection whose peer vanished without a reset would otherwise keep it open and deaf.
+enum class ChannelUse { Requests, Stream };
+
 // The shared channel for an endpoint setting; nullptr with *error set when it is unusable.
-std::shared_ptr<grpc::Channel> gatewayChannel(const EndpointSetting& setting, std::string* error);
+std::shared_ptr<grpc::Channel> gatewayChannel(const EndpointSetting& setting, std::string* error,
+                                              ChannelUse use = ChannelUse::Requests);
 
 // The shared service client on that channel (a client is thread-safe and costs a method
 // registration to build, so one serves every call).
@@ -40,6 +45,13 @@ EndpointSetting currentEndpoint();
 // Transport limits; the defaults suit the app, tests shorten them.
 struct TransportSettings {
   std::chrono::milliseconds unaryDeadline{30000};
+  // Keep-alive pings of the push stream's channel: one after this much quiet, and the
+  // connection counts as dead when its answer takes longer than the time-out.
+  std::chrono::milliseconds streamKeepAlive{20000};
+  std::chrono::milliseconds streamKeepAliveTimeout{10000};
+  // PEM certificates trusted for TLS instead of the system's; empty: the system's (tests
+  // trust a certificate of their own).
+  std::string tlsRootCertificates = {};
 };
 TransportSettings transportSettings();
 void setTransportSettings(const TransportSettings& settings);

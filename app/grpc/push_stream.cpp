@@ -154,7 +154,7 @@ bool PushStream::start() {
     }
   }
   std::string channelError;
-  auto channel = gatewayChannel(currentEndpoint(), &channelError);
+  auto channel = gatewayChannel(currentEndpoint(), &channelError, ChannelUse::Stream);
   if (!channel) {
     spdlog::error("grpc stream not started: {}", channelError);
     return false;

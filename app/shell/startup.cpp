@@ -3,9 +3,11 @@
 #include <spdlog/spdlog.h>
 
 #include <QFont>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
 #include <QStyleFactory>
+#include <QTranslator>
 #include <exception>
 
 #include "controllers/app_gateway_host.h"
@@ -60,11 +62,24 @@ void installErrorHooks() {
   });
 }
 
+bool installToolkitTranslations(const QLocale& locale) {
+  auto* translator = new QTranslator(qApp);
+  if (!translator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    spdlog::warn("the toolkit's translation for {} is not installed", locale.name().toStdString());
+    delete translator;
+    return false;
+  }
+  QCoreApplication::installTranslator(translator);
+  return true;
+}
+
 void startApp() {
   QCoreApplication::setApplicationName(QStringLiteral("Orbenta"));
   QApplication::setApplicationDisplayName(QStringLiteral("Orbenta"));
   // Dates and the toolkit's own texts in Chinese; numbers use "," and "." like every locale we run in.
   QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+  installToolkitTranslations(QLocale());
   QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
   QFont font = QApplication::font();
   font.setFamilies({QStringLiteral("Source Han Sans CN"), QStringLiteral("Noto Sans CJK SC"),
@@ -73,7 +88,8 @@ void startApp() {
   QApplication::setFont(font);
   applyThemeMode(storedThemeMode());
   installRoutes();
-  installGatewayHost();
+  installGatewayHost(
+      gatewayAddressOverride(QCoreApplication::arguments().mid(1), QProcessEnvironment::systemEnvironment()));
 
   auto* window = new AppWindow;
   window->setAttribute(Qt::WA_DeleteOnClose);

@@ -3,6 +3,7 @@
 // root window.
 
 #include <QApplication>
+#include <QLocale>
 #include <QStringList>
 
 namespace velkan {
@@ -23,6 +24,9 @@ class GuardedApplication : public QApplication {
 
 // Routes the toolkit's messages and errors that end the process into the log.
 void installErrorHooks();
+// Loads the toolkit's own translation for `locale` (text field menus, standard buttons);
+// false when it is not installed, and the toolkit's texts then stay English.
+bool installToolkitTranslations(const QLocale& locale);
 // Locale, stored theme mode, font, routes and the root window; throws when the start fails.
 void startApp();
 // Shown instead of a blank window when the start failed.

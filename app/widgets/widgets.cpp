@@ -8,7 +8,6 @@
 #include <QEasingCurve>
 #include <QDesktopServices>
 #include <QHBoxLayout>
-#include <QHash>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -71,10 +70,8 @@ QString& wikiBase() {
   return base;
 }
 
-QHash<QString, bool>& savedTileStates() {
-  static QHash<QString, bool> states;
-  return states;
-}
+// Where a tile's state is kept in its page's storage.
+QString tileStorageKey(const QString& key) { return QStringLiteral("expansion-tile/") + key; }
 
 }  // namespace
 
@@ -279,7 +276,7 @@ ExpansionTile::ExpansionTile(QWidget* title, Builder children, const QString& st
       title_(title),
       builder_(std::move(children)),
       key_(storageKey),
-      expanded_(savedTileStates().value(storageKey, initiallyExpanded)),
+      expanded_(initiallyExpanded),
       iconColor_(iconColor),
       anim_(new QVariantAnimation(this)) {
   layout_ = new QVBoxLayout(this);
@@ -305,20 +302,37 @@ ExpansionTile::ExpansionTile(QWidget* title, Builder children, const QString& st
   connect(anim_, &QVariantAnimation::finished, this, [this] {
     if (!expanded_) drop();
   });
+  restoreSavedState();
   if (expanded_) build();
+  apply(expanded_ ? 1.0 : 0.0);
+}
+
+void ExpansionTile::restoreSavedState() {
+  if (restored_ || key_.isEmpty()) return;
+  Page* page = Page::of(parentWidget());
+  if (!page) return;
+  restored_ = true;
+  const QVariant saved = page->storage().value(tileStorageKey(key_));
+  if (!saved.isValid() || saved.toBool() == expanded_) return;
+  // Put on the page after it was made: the saved state applies at once, without animation.
+  expanded_ = saved.toBool();
+  anim_->stop();
+  if (expanded_)
+    build();
+  else
+    drop();
   apply(expanded_ ? 1.0 : 0.0);
 }
 
 void ExpansionTile::toggle() {
   expanded_ = !expanded_;
-  if (!key_.isEmpty()) savedTileStates().insert(key_, expanded_);
+  if (!key_.isEmpty())
+    if (Page* page = Page::of(this)) page->storage().insert(tileStorageKey(key_), expanded_);
   if (expanded_) build();
   anim_->stop();
   anim_->setDirection(expanded_ ? QAbstractAnimation::Forward : QAbstractAnimation::Backward);
   anim_->start();
 }
-
-void ExpansionTile::clearSavedStates() { savedTileStates().clear(); }
 
 void ExpansionTile::build() {
   if (body_) return;
@@ -373,6 +387,12 @@ void ExpansionTile::paintEvent(QPaintEvent*) {
 void ExpansionTile::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
   if (event->type() == QEvent::PaletteChange) apply(progress_);  // the theme changed
+  if (event->type() == QEvent::ParentChange) restoreSavedState();
+}
+
+void ExpansionTile::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  restoreSavedState();  // a container holding the tile may have been put on the page since
 }
 
 bool ExpansionTile::eventFilter(QObject* watched, QEvent* event) {

@@ -136,7 +136,9 @@ class DraggableSheet : public QFrame {
 };
 
 // A header row that shows or hides its children; the children are built only while expanded.
-// `storageKey` keeps the expanded state while the tile is rebuilt (scrolled out and back).
+// `storageKey` keeps the expanded state in the storage of the page that holds the tile, so a
+// tile rebuilt on that page (scrolled out and back) opens as it was left; a new page (after a
+// logout, say) starts from `initiallyExpanded`.
 class ExpansionTile : public QWidget {
   Q_OBJECT
  public:
@@ -148,14 +150,16 @@ class ExpansionTile : public QWidget {
   void toggle();
   // True while children exist (built).
   bool childrenBuilt() const { return body_ != nullptr; }
-  static void clearSavedStates();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
+  // Takes the state saved on the page, once the tile is on one.
+  void restoreSavedState();
   void build();
   void drop();
   void apply(double t);
@@ -168,6 +172,7 @@ class ExpansionTile : public QWidget {
   Builder builder_;
   QString key_;
   bool expanded_;
+  bool restored_ = false;
   std::optional<QColor> iconColor_;
   QVariantAnimation* anim_;
 };

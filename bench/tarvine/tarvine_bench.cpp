@@ -145,8 +145,9 @@ void BM_HandLoop(benchmark::State &state) {
 BENCHMARK(BM_HandLoop)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 
 // One new bar with a given number of bars held by a calculator of the app's capacity, all five
-// indicator families parsed. Bars are timed in batches; between batches the history is put back
-// to the size under test without being timed.
+// indicator families parsed. Each bar is read back as soon as it is fed, as the chart does with
+// its newest bar, so that its evaluation is part of its cost. Bars are timed in batches; between
+// batches the history is put back to the size under test without being timed.
 void BM_NewBar(benchmark::State &state) {
   const size_t held = static_cast<size_t>(state.range(0));
   const int64_t h = ic_new_calculator(kCapacity);
@@ -160,13 +161,18 @@ void BM_NewBar(benchmark::State &state) {
     ic_reset(h);
     next = held > kBatch ? held - kBatch : 0;
     feed(h, 0, next);
+    benchmark::DoNotOptimize(ic_get_value(h, 0, "ma5"));
   };
+  const Bars &b = bars();
   rewind();
   double timed = 0;
   for (auto _ : state) {
     if (next + kBatch > kBars || (held < kCapacity && static_cast<size_t>(ic_get_length(h)) >= held)) rewind();
     const auto start = std::chrono::steady_clock::now();
-    feed(h, next, next + kBatch);
+    for (size_t i = next; i < next + kBatch; ++i) {
+      ic_calc(h, b.open[i], b.high[i], b.low[i], b.close[i], b.vol[i], b.time[i]);
+      benchmark::DoNotOptimize(ic_get_value(h, 0, "ma5"));
+    }
     const auto end = std::chrono::steady_clock::now();
     next += kBatch;
     const double seconds = std::chrono::duration<double>(end - start).count();

@@ -6,37 +6,60 @@
 #include <cstring>
 #include <limits>
 
-#include "calculator.h"
 #include "lower.h"
 
 namespace calculator {
 
-const double kNaN = std::bit_cast<double>(0x7FF8000000000001ULL);
+namespace {
 
 NoValueExpression kMissingArgument;
 
-void CallExpression::setArguments(ArgumentList args) {
-  Arguments = std::move(args);
-  for (size_t i = 0; i < 3; ++i) argv[i] = i < Arguments.size() ? Arguments[i] : &kMissingArgument;
+}  // namespace
+
+const FunctionTable &builtinFunctions() {
+  static const FunctionTable table = {
+      {"if", Function::If},   {"cross", Function::Cross}, {"abs", Function::Abs}, {"max", Function::Max},
+      {"ref", Function::Ref}, {"sum", Function::Sum},     {"ma", Function::Ma},   {"ema", Function::Ema},
+      {"sma", Function::Sma}, {"hhv", Function::Hhv},     {"llv", Function::Llv}, {"std", Function::Std},
+      {"avedev", Function::AveDev},
+  };
+  return table;
 }
 
-Variable::~Variable() { std::free(values); }
+int argumentsRead(Function f) {
+  switch (f) {
+    case Function::If:
+    case Function::Sma: return 3;
+    case Function::Abs: return 1;
+    default: return 2;
+  }
+}
 
-bool Variable::ensureRing(Calculator &owner) {
-  if (values) return true;
+const Expression *CallExpression::argument(size_t i) const {
+  return i < arguments.size() ? arguments[i] : &kMissingArgument;
+}
+
+Variable::~Variable() { std::free(values_); }
+
+bool Variable::ensureRing(int64_t capacity) {
+  if (values_) return true;
+  const uint64_t size = std::bit_ceil(static_cast<uint64_t>(capacity));
   // calloc leaves untouched pages to the system until they are written, and reports failure
-  // instead of throwing in the middle of an evaluation.
-  values = static_cast<double *>(std::calloc(static_cast<size_t>(owner.capacity), sizeof(double)));
-  if (!values) return false;
-  calculator = &owner;
+  // instead of throwing.
+  values_ = static_cast<double *>(std::calloc(static_cast<size_t>(size), sizeof(double)));
+  if (!values_) return false;
+  mask_ = size - 1;
   return true;
 }
 
 void Variable::clear() {
-  if (values && calculator) std::memset(values, 0, static_cast<size_t>(calculator->capacity) * sizeof(double));
+  if (values_) std::memset(values_, 0, static_cast<size_t>(mask_ + 1) * sizeof(double));
 }
 
-BuildinVariables::BuildinVariables() : all{&Open, &High, &Low, &Close, &Vol, &Time} {}
+InputSeries::InputSeries() {
+  static const char *const kNames[Count] = {"open", "high", "low", "close", "vol", "time"};
+  for (size_t i = 0; i < Count; ++i) series_[i] = std::make_unique<Variable>(kNames[i]);
+}
 
 namespace {
 
@@ -93,12 +116,17 @@ double readNumber(std::string_view text) {
 
 }  // namespace
 
-AST::AST(BuildinVariables *inputs, const FunctionTable *table) : builtinVariables(inputs), functions(table) {
-  if (!builtinVariables) {
-    ownInputs_ = std::make_unique<BuildinVariables>();
-    builtinVariables = ownInputs_.get();
+AST::AST(InputSeries *inputs, const FunctionTable *table) : functions_(table) {
+  if (!inputs) {
+    ownInputs_ = std::make_unique<InputSeries>();
+    inputs = ownInputs_.get();
   }
-  for (Variable *v : builtinVariables->all) variables[v->Name] = v;
+  for (size_t i = 0; i < InputSeries::Count; ++i) addVariable(&(*inputs)[i]);
+}
+
+Variable *AST::variable(std::string_view name) const {
+  const auto it = variables_.find(name);
+  return it == variables_.end() ? nullptr : it->second;
 }
 
 template <typename T, typename... A>
@@ -119,7 +147,7 @@ std::string_view AST::text(TSNode node) const {
 void AST::addDiagnostic(TSNode node, std::string message) {
   const TSPoint start = ts_node_start_point(node);
   const TSPoint end = ts_node_end_point(node);
-  diagnostics.push_back(Diagnostic{start.row, start.column, end.row, end.column, std::move(message)});
+  diagnostics_.push_back(Diagnostic{start.row, start.column, end.row, end.column, std::move(message)});
 }
 
 void AST::checkError(TSNode node) {
@@ -131,8 +159,8 @@ void AST::checkError(TSNode node) {
 }
 
 const std::vector<Diagnostic> &AST::parse(TSNode root, std::string_view source) {
-  code.assign(source);
-  source_ = code;
+  code_.assign(source);
+  source_ = code_;
   // Should the parser ever give up on the text as a whole, the root itself is the error.
   if (isError(root)) checkError(root);
   for (TSNode child : codeChildren(root)) {
@@ -146,9 +174,9 @@ const std::vector<Diagnostic> &AST::parse(TSNode root, std::string_view source) 
   // The walk above looks only where values are expected, so a repair elsewhere (a stray token
   // inside a call's argument list, a missing closing parenthesis, an error inside a statement the
   // engine ignores) would otherwise pass as a valid formula.
-  if (diagnostics.empty() && ts_node_has_error(root)) reportUnvisitedErrors(root);
+  if (diagnostics_.empty() && ts_node_has_error(root)) reportUnvisitedErrors(root);
   source_ = {};
-  return diagnostics;
+  return diagnostics_;
 }
 
 void AST::reportUnvisitedErrors(TSNode root) {
@@ -180,27 +208,22 @@ void AST::reportUnvisitedErrors(TSNode root) {
 void AST::buildAssignment(TSNode node) {
   const std::vector<TSNode> ch = codeChildren(node);
   const std::string name = ch.empty() ? std::string() : tarvine::toLowerUtf8(text(ch[0]));
-  Variable *series = nullptr;
+  Variable *series = variable(name);
   std::unique_ptr<Variable> fresh;
-  if (auto it = variables.find(name); it != variables.end()) {
-    series = it->second;
-  } else {
+  if (!series) {
     fresh = std::make_unique<Variable>(name);
     series = fresh.get();
   }
   AssignmentStatement statement;
-  statement.Left = series;
-  statement.Operator = ch.size() > 1 ? std::string(text(ch[1])) : std::string();
-  statement.Right = ch.size() > 2 ? buildExpression(ch[2], 0) : make<NoValueExpression>();
-  if (ch.size() > 4) {
-    statement.Execution = std::make_unique<CallExpression>();
-    statement.Execution->Name = std::string(text(ch[4]));
-  }
-  if (statement.Operator == ":") chartVariables.push_back(series);
-  statements.push_back(std::move(statement));
+  statement.target = series;
+  statement.op = ch.size() > 1 ? std::string(text(ch[1])) : std::string();
+  statement.value = ch.size() > 2 ? buildExpression(ch[2], 0) : make<NoValueExpression>();
+  if (ch.size() > 4) statement.execution = std::string(text(ch[4]));
+  if (statement.op == ":") chartVariables_.push_back(series);
+  statements_.push_back(std::move(statement));
   // Entered only now, so a name cannot be read in the value of its own first assignment.
   if (fresh) {
-    variables[name] = fresh.get();
+    variables_[name] = fresh.get();
     ownVariables_.push_back(std::move(fresh));
   }
 }
@@ -223,42 +246,30 @@ Expression *AST::buildExpression(TSNode node, int depth) {
   }
   if (kind == "identifier") {
     const std::string_view written = text(node);
-    if (auto it = variables.find(tarvine::toLowerUtf8(written)); it != variables.end()) return it->second;
+    if (Variable *v = variable(tarvine::toLowerUtf8(written))) return v;
     addDiagnostic(node, "Undefined varible " + std::string(written));
     return make<NoValueExpression>();
   }
   if (kind == "function_call") {
     if (ch.empty()) return make<NoValueExpression>();
     const std::string name = tarvine::toLowerUtf8(text(ch[0]));
-    ArgumentList args;
+    std::vector<Expression *> args;
     // Arguments alternate with "," between "(" and ")": child 2 + 2k is argument k.
     const size_t count = ch.size() >= 2 ? (ch.size() - 2) / 2 : 0;
     for (size_t k = 0; k < count; ++k) args.push_back(buildExpression(ch[2 + 2 * k], depth + 1));
-    const auto found = functions ? functions->find(name) : FunctionTable::const_iterator();
-    if (!functions || found == functions->end()) {
+    const auto found = functions_ ? functions_->find(name) : FunctionTable::const_iterator();
+    if (!functions_ || found == functions_->end()) {
       addDiagnostic(ch[0], "Undefined function " + name);
       return make<NoValueExpression>();
     }
-    auto *call = make<CallExpression>();
-    call->Name = name;
-    call->setArguments(std::move(args));
-    call->function = found->second;
-    return call;
+    return make<CallExpression>(name, found->second, std::move(args));
   }
   if (kind == "number_literal") return make<NumberExpression>(readNumber(text(node)));
-  if (kind == "unary_expression") {
-    auto *unary = make<UnaryExpression>();
-    unary->Operator = ch.empty() ? std::string() : std::string(text(ch[0]));
-    unary->Operand = child(1);
-    return unary;
-  }
+  if (kind == "unary_expression") return make<UnaryExpression>(child(1));
   if (kind == "binary_expression") {
-    auto *binary = make<BinaryExpression>();
-    binary->Left = child(0);
-    binary->Operator = ch.size() > 1 ? tarvine::toLowerUtf8(text(ch[1])) : std::string();
-    binary->op = binaryOp(binary->Operator);
-    binary->Right = child(2);
-    return binary;
+    Expression *left = child(0);
+    const BinaryOp op = ch.size() > 1 ? binaryOp(tarvine::toLowerUtf8(text(ch[1]))) : BinaryOp::Unknown;
+    return make<BinaryExpression>(left, op, child(2));
   }
   if (kind == "parenthesized_expression") return child(1);
   return make<NoValueExpression>();

@@ -37,18 +37,13 @@ void appendMessage(std::string &out, const std::string &message) {
   for (char c : message) out.push_back((c == '\t' || c == '\n' || c == '\r') ? ' ' : c);
 }
 
-calculator::Variable *series(int64_t h, int64_t f, const char *name) {
-  Calculator *calc = lookup(h);
+const calculator::Variable *series(int64_t h, int64_t f, const char *name) {
+  const Calculator *calc = lookup(h);
   if (!calc || !name) return nullptr;
-  calculator::AST *ast = calc->formula(f);
+  const calculator::AST *ast = calc->formula(f);
   if (!ast) return nullptr;
-  try {
-    const auto it = ast->variables.find(name);
-    if (it == ast->variables.end() || !it->second->values) return nullptr;
-    return it->second;
-  } catch (...) {
-    return nullptr;
-  }
+  const calculator::Variable *v = ast->variable(name);
+  return v && v->hasRing() ? v : nullptr;
 }
 
 }  // namespace
@@ -78,13 +73,13 @@ char *ic_parse(int64_t h, const char *code) {
   Calculator *calc = lookup(h);
   if (!calc) return nullptr;
   try {
-    const calculator::ParseResult r = calc->Parse(code ? std::string_view(code) : std::string_view());
+    const calculator::ParseResult r = calc->parse(code ? std::string_view(code) : std::string_view());
     if (r.diagnostics.empty()) return copyText(std::to_string(r.index));
     std::string out;
     for (const calculator::Diagnostic &d : r.diagnostics) {
-      out += std::to_string(d.StartLine) + '\t' + std::to_string(d.StartColumn) + '\t' +
-             std::to_string(d.EndLine) + '\t' + std::to_string(d.EndColumn) + '\t';
-      appendMessage(out, d.Message);
+      out += std::to_string(d.startLine) + '\t' + std::to_string(d.startColumn) + '\t' +
+             std::to_string(d.endLine) + '\t' + std::to_string(d.endColumn) + '\t';
+      appendMessage(out, d.message);
       out += '\n';
     }
     return copyText(out);
@@ -94,63 +89,52 @@ char *ic_parse(int64_t h, const char *code) {
 }
 
 void ic_reset(int64_t h) {
-  if (Calculator *calc = lookup(h)) calc->Reset();
+  if (Calculator *calc = lookup(h)) calc->reset();
 }
 
 int64_t ic_get_length(int64_t h) {
   Calculator *calc = lookup(h);
-  return calc ? calc->GetLength() : 0;
+  return calc ? calc->length() : 0;
 }
 
 void ic_calc(int64_t h, double open, double high, double low, double close, double vol, double time) {
   Calculator *calc = lookup(h);
   if (!calc) return;
   try {
-    calc->CalcWithPreVariables(open, high, low, close, vol, time);
+    calc->calc(open, high, low, close, vol, time);
   } catch (...) {
   }
 }
 
 double ic_get_value(int64_t h, int64_t f, const char *name) {
-  calculator::Variable *v = series(h, f, name);
-  if (!v) return kNaN;
-  const Calculator *calc = lookup(h);
+  const calculator::Variable *v = series(h, f, name);
   // Before the first bar (and after a reset) there is no newest bar, so no value, rather than
   // the zero a fresh ring holds.
-  if (calc->index < 0) return kNaN;
-  return v->values[calc->newestSlot()];
+  return v ? lookup(h)->valueBack(*v, 0) : kNaN;
 }
 
 double *ic_get_values(int64_t h, int64_t f, const char *name) {
-  calculator::Variable *v = series(h, f, name);
+  const calculator::Variable *v = series(h, f, name);
   if (!v) return nullptr;
   Calculator *calc = lookup(h);
-  const int64_t length = calc->GetLength();
+  const int64_t length = calc->length();
   // A block is handed out even when it holds no values, so malloc is never asked for 0 bytes.
   auto *out = static_cast<double *>(std::malloc(static_cast<size_t>(length > 0 ? length : 1) * sizeof(double)));
   if (!out) return nullptr;
-  if (calc->index < calc->capacity) {
-    std::memcpy(out, v->values, static_cast<size_t>(length) * sizeof(double));
-  } else {
-    // Unroll the ring: the slots after the newest hold the oldest bars.
-    const int64_t newest = calc->newestSlot();
-    const size_t older = static_cast<size_t>(calc->capacity - newest - 1);
-    std::memcpy(out, v->values + newest + 1, older * sizeof(double));
-    std::memcpy(out + older, v->values, static_cast<size_t>(newest + 1) * sizeof(double));
-  }
+  calc->copyHeld(*v, out);
   return out;
 }
 
 char *ic_get_chart_variables(int64_t h, int64_t f) {
   Calculator *calc = lookup(h);
   if (!calc) return nullptr;
-  calculator::AST *ast = calc->formula(f);
-  if (!ast || ast->chartVariables.empty()) return nullptr;
+  const calculator::AST *ast = calc->formula(f);
+  if (!ast || ast->chartVariables().empty()) return nullptr;
   try {
     std::string out;
-    for (const calculator::Variable *v : ast->chartVariables) {
+    for (const calculator::Variable *v : ast->chartVariables()) {
       if (!out.empty()) out += ',';
-      out += v->Name;
+      out += v->name();
     }
     return copyText(out);
   } catch (...) {

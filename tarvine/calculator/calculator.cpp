@@ -1,6 +1,7 @@
 #include "calculator.h"
 
-#include <cmath>
+#include <algorithm>
+#include <cstring>
 #include <limits>
 #include <new>
 #include <stdexcept>
@@ -9,189 +10,172 @@
 
 namespace calculator {
 
-Calculator::Calculator(int64_t cap) : capacity(cap) {
-  if (capacity < 1) throw std::invalid_argument("capacity below 1");
-  if (static_cast<uint64_t>(capacity) > std::numeric_limits<size_t>::max() / sizeof(double))
+Calculator::Calculator(int64_t capacity) : capacity_(capacity) {
+  if (capacity_ < 1) throw std::invalid_argument("capacity below 1");
+  // Rings are a power of two long; one that long must still be addressable.
+  if (static_cast<uint64_t>(capacity_) > (std::numeric_limits<size_t>::max() / sizeof(double)) / 2)
     throw std::bad_alloc();
-  for (Variable *v : BuiltinVariables.all)
-    if (!v->ensureRing(*this)) throw std::bad_alloc();
-  parser = ts_parser_new();
-  if (!parser) throw std::bad_alloc();
-  ts_parser_set_language(parser, tree_sitter_my());
-  functions = {
-      {"if", &Calculator::builtinIf},     {"cross", &Calculator::builtinCross}, {"abs", &Calculator::builtinAbs},
-      {"max", &Calculator::builtinMax},   {"ref", &Calculator::buildinRef},     {"sum", &Calculator::builtinSum},
-      {"ma", &Calculator::builtinMA},     {"ema", &Calculator::builtinEMA},     {"sma", &Calculator::builtinSMA},
-      {"hhv", &Calculator::builtinHHV},   {"llv", &Calculator::builtinLLV},     {"std", &Calculator::builtinStd},
-      {"avedev", &Calculator::builtinAveDev},
-  };
+  for (size_t f = 0; f < InputSeries::Count; ++f) {
+    if (!inputs_[f].ensureRing(capacity_)) throw std::bad_alloc();
+    inputRings_[f] = inputs_[f].ring();
+  }
+  inputMask_ = inputs_[InputSeries::Time].mask();
+  parser_ = ts_parser_new();
+  if (!parser_) throw std::bad_alloc();
+  ts_parser_set_language(parser_, tree_sitter_my());
 }
 
 Calculator::~Calculator() {
-  // Formulas refer to the input series and the pre-variables, so they go first.
-  formulas.clear();
-  Close();
+  // The instructions point into the formulas' plans, and formulas refer to the input series and
+  // the pre-variables, so they go first.
+  program_.clear();
+  formulas_.clear();
+  close();
 }
 
-void Calculator::Close() {
-  if (parser) ts_parser_delete(parser);
-  parser = nullptr;
+void Calculator::close() {
+  if (parser_) ts_parser_delete(parser_);
+  parser_ = nullptr;
 }
 
 void Calculator::addPreVariable(const std::string &name) {
   auto v = std::make_unique<Variable>(name);
-  if (!v->ensureRing(*this)) throw std::bad_alloc();
-  preVariables.push_back(std::move(v));
+  if (!v->ensureRing(capacity_)) throw std::bad_alloc();
+  preVariables_.push_back(std::move(v));
 }
 
-int64_t Calculator::NewFormula() {
-  auto ast = std::make_unique<AST>(&BuiltinVariables, &functions);
-  for (const auto &v : preVariables) ast->variables[v->Name] = v.get();
-  formulas.push_back(std::move(ast));
-  return static_cast<int64_t>(formulas.size()) - 1;
+int64_t Calculator::newFormula() {
+  auto ast = std::make_unique<AST>(&inputs_);
+  for (const auto &v : preVariables_) ast->addVariable(v.get());
+  formulas_.push_back(Slot{std::move(ast), nullptr});
+  return static_cast<int64_t>(formulas_.size()) - 1;
 }
 
-AST *Calculator::formula(int64_t f) const {
-  if (f < 0 || f >= static_cast<int64_t>(formulas.size())) return nullptr;
-  return formulas[static_cast<size_t>(f)].get();
+const AST *Calculator::formula(int64_t f) const {
+  if (f < 0 || f >= static_cast<int64_t>(formulas_.size())) return nullptr;
+  return formulas_[static_cast<size_t>(f)].ast.get();
 }
 
 void Calculator::deleteFormula(int64_t f) {
-  if (f >= 0 && f < static_cast<int64_t>(formulas.size())) {
-    // Erasing takes no memory, so the steps can never outlive their formula.
-    std::erase_if(steps_, [f](const Step &s) { return s.formula == f; });
-    formulas[static_cast<size_t>(f)].reset();
-  }
+  if (f < 0 || f >= static_cast<int64_t>(formulas_.size())) return;
+  // Bars fed before were evaluated with this formula among the others.
+  evaluateWaiting();
+  // Erasing takes no memory, so the instructions never outlive their plan.
+  std::erase_if(program_, [f](const Instruction &in) { return in.formula == f; });
+  formulas_[static_cast<size_t>(f)] = Slot{};
+  updateLongestRun();
 }
 
-void Calculator::appendSteps(int64_t f) {
-  const AST &ast = *formulas[static_cast<size_t>(f)];
-  // Reserved first, so that the formula's steps go in whole or not at all.
-  steps_.reserve(steps_.size() + ast.statements.size());
-  for (const AssignmentStatement &st : ast.statements)
-    steps_.push_back(Step{st.Left->values, st.Right, f});
+void Calculator::updateLongestRun() {
+  longestRun_ = kMaxRun;
+  for (const Slot &slot : formulas_)
+    if (slot.plan) longestRun_ = std::min(longestRun_, slot.plan->longestRun());
 }
 
-ParseResult Calculator::Parse(std::string_view source) {
-  const int64_t slot = NewFormula();
-  auto &ast = formulas[static_cast<size_t>(slot)];
+void Calculator::evaluateWaiting() {
+  if (evaluated_ >= index_) return;
+  run(program_.data(), program_.data() + program_.size(), evaluated_ + 1, index_, capacity_);
+  evaluated_ = index_;
+  newestTime_ = inputRings_[InputSeries::Time][static_cast<uint64_t>(index_) & inputMask_];
+}
+
+ParseResult Calculator::parse(std::string_view source) {
+  // A formula parsed now evaluates only the bars fed after it.
+  evaluateWaiting();
+  const int64_t index = newFormula();
+  Slot &slot = formulas_[static_cast<size_t>(index)];
   ParseResult result;
   try {
     TSTree *tree = nullptr;
-    if (parser && source.size() <= std::numeric_limits<uint32_t>::max())
-      tree = ts_parser_parse_string(parser, nullptr, source.data(), static_cast<uint32_t>(source.size()));
+    if (parser_ && source.size() <= std::numeric_limits<uint32_t>::max())
+      tree = ts_parser_parse_string(parser_, nullptr, source.data(), static_cast<uint32_t>(source.size()));
     if (!tree) {
-      ast.reset();
+      slot = Slot{};
       result.diagnostics.push_back(Diagnostic{0, 0, 0, 0, "Unexpected " + std::string(source)});
       return result;
     }
     {
       // Released as soon as the formula is built, and also when memory runs out while building.
       const std::unique_ptr<TSTree, void (*)(TSTree *)> owned(tree, ts_tree_delete);
-      ast->parse(ts_tree_root_node(tree), source);
+      slot.ast->parse(ts_tree_root_node(tree), source);
     }
-    if (!ast->diagnostics.empty()) {
-      result.diagnostics = std::move(ast->diagnostics);
-      ast.reset();
+    if (!slot.ast->diagnostics().empty()) {
+      result.diagnostics = slot.ast->takeDiagnostics();
+      slot = Slot{};
       return result;
     }
-    for (auto &[name, v] : ast->variables)
-      if (!v->ensureRing(*this)) throw std::bad_alloc();
-    compile(*ast);
-    // Slots are never reused, so the newest formula's statements run last.
-    appendSteps(slot);
+    for (const auto &[name, v] : slot.ast->variables())
+      if (!v->ensureRing(capacity_)) throw std::bad_alloc();
+    std::vector<const Variable *> shared;
+    for (size_t f = 0; f < InputSeries::Count; ++f) shared.push_back(&inputs_[f]);
+    for (const auto &v : preVariables_) shared.push_back(v.get());
+    slot.plan = std::make_unique<Plan>(*slot.ast, index, capacity_, shared);
+    // Reserved first, so that the formula's instructions go in whole or not at all. Slots are never
+    // reused, so the newest formula runs last.
+    const std::vector<Instruction> &code = slot.plan->instructions();
+    program_.reserve(program_.size() + code.size());
+    program_.insert(program_.end(), code.begin(), code.end());
+    updateLongestRun();
   } catch (...) {
-    ast.reset();
+    slot = Slot{};
     throw;
   }
-  result.index = slot;
+  result.index = index;
   return result;
 }
 
-void Calculator::initExecuteData(double time) {
-  if (index == -1) {
-    index = 0;
-    current_ = 0;
-    previous_ = capacity - 1;
-    return;
-  }
-  // The same time again rewrites the forming bar; 0 or any other time (NaN included) starts one.
-  const double stored = BuiltinVariables.Time.values[current_];
-  if (time == 0 || !(time == stored)) {
-    ++index;
-    previous_ = current_;
-    current_ = current_ + 1 == capacity ? 0 : current_ + 1;
-  }
+void Calculator::rewrite(double open, double high, double low, double close, double vol, double time) {
+  // The forming bar as it was is evaluated first, so that it leaves what it would have left for
+  // the pass over its new values.
+  evaluateWaiting();
+  evaluated_ = index_ - 1;
+  store(open, high, low, close, vol, time);
+  if (index_ - evaluated_ >= longestRun_) evaluateWaiting();
 }
 
-void Calculator::feedInputs(double open, double high, double low, double close, double vol, double time) {
-  initExecuteData(time);
-  BuiltinVariables.Open.values[current_] = open;
-  BuiltinVariables.High.values[current_] = high;
-  BuiltinVariables.Low.values[current_] = low;
-  BuiltinVariables.Close.values[current_] = close;
-  BuiltinVariables.Vol.values[current_] = vol;
-  BuiltinVariables.Time.values[current_] = time;
-}
-
-void Calculator::runSteps() {
-  for (const Step &st : steps_) {
-    const double v = st.right->fn(*this, st.right);
-    if (st.out) st.out[current_] = v;
-  }
-}
-
-void Calculator::CalcWithPreVariables(double open, double high, double low, double close, double vol, double time,
+void Calculator::calcWithPreVariables(double open, double high, double low, double close, double vol, double time,
                                       const std::vector<double> &extra) {
-  feedInputs(open, high, low, close, vol, time);
-  if (!extra.empty() && extra.size() == preVariables.size())
-    for (size_t i = 0; i < extra.size(); ++i) preVariables[i]->values[current_] = extra[i];
-  runSteps();
-}
-
-void Calculator::CalcWithPreVariables(double open, double high, double low, double close, double vol, double time) {
-  feedInputs(open, high, low, close, vol, time);
-  runSteps();
-}
-
-void Calculator::Reset() {
-  index = -1;
-  current_ = 0;
-  previous_ = 0;
-  for (Variable *v : BuiltinVariables.all) v->clear();
-  for (const auto &v : preVariables) v->clear();
-  for (const auto &ast : formulas)
-    if (ast)
-      for (auto &[name, v] : ast->variables) v->clear();
-}
-
-int64_t Calculator::GetLength() const { return index + 1 < capacity ? index + 1 : capacity; }
-
-double evalTree(Calculator &calc, Expression *e) {
-  switch (e->kind) {
-    case ExpressionKind::Number:
-      return static_cast<NumberExpression *>(e)->Value;
-    case ExpressionKind::Variable: {
-      const double *values = static_cast<Variable *>(e)->values;
-      return values ? values[calc.newestSlot()] : kNaN;
-    }
-    case ExpressionKind::Unary:
-      return -calc.evalLeaf(static_cast<UnaryExpression *>(e)->Operand);
-    case ExpressionKind::Binary: {
-      auto *b = static_cast<BinaryExpression *>(e);
-      const double l = calc.evalLeaf(b->Left);
-      const double r = calc.evalLeaf(b->Right);
-      return applyBinary(b->op, l, r);
-    }
-    case ExpressionKind::Call: {
-      auto *c = static_cast<CallExpression *>(e);
-      calc.function = c;
-      return (calc.*(c->function))(c->Arguments);
-    }
-    case ExpressionKind::NoValue:
-      return kNaN;
+  if (index_ >= 0 && time != 0 && time == newestTime_) {
+    evaluateWaiting();
+    evaluated_ = index_ - 1;
+  } else {
+    ++index_;
   }
-  return kNaN;
+  store(open, high, low, close, vol, time);
+  if (!extra.empty() && extra.size() == preVariables_.size())
+    for (size_t i = 0; i < extra.size(); ++i)
+      preVariables_[i]->ring()[static_cast<uint64_t>(index_) & preVariables_[i]->mask()] = extra[i];
+  if (index_ - evaluated_ >= longestRun_) evaluateWaiting();
+}
+
+void Calculator::reset() {
+  // Bars waiting are forgotten unevaluated: after a reset no formula reads anything they would
+  // have left, as the first bar reads no earlier state and no value from before it.
+  index_ = -1;
+  evaluated_ = -1;
+  for (size_t f = 0; f < InputSeries::Count; ++f) inputs_[f].clear();
+  for (const auto &v : preVariables_) v->clear();
+  for (const Slot &slot : formulas_)
+    if (slot.ast)
+      for (const auto &[name, v] : slot.ast->variables()) v->clear();
+}
+
+double Calculator::valueBack(const Variable &v, int64_t n) {
+  if (!v.hasRing() || n < 0 || n > index_ || n >= capacity_) return kNaN;
+  evaluateWaiting();
+  return v.at(index_ - n);
+}
+
+void Calculator::copyHeld(const Variable &v, double *out) {
+  const int64_t count = length();
+  if (count == 0 || !v.hasRing()) return;
+  evaluateWaiting();
+  // The held bars are contiguous in the ring but for one wrap-around.
+  const uint64_t size = v.mask() + 1;
+  const uint64_t first = static_cast<uint64_t>(index_ - count + 1) & v.mask();
+  const uint64_t before = std::min<uint64_t>(static_cast<uint64_t>(count), size - first);
+  std::memcpy(out, v.ring() + first, before * sizeof(double));
+  std::memcpy(out + before, v.ring(), (static_cast<uint64_t>(count) - before) * sizeof(double));
 }
 
 }  // namespace calculator

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ast.h"
+#include "plan.h"
 
 namespace calculator {
 
@@ -17,26 +18,10 @@ struct ParseResult {
   std::vector<Diagnostic> diagnostics;
 };
 
-// The value of a binary operator on its two operands (both always evaluated, left first).
-inline double applyBinary(BinaryOp op, double l, double r) {
-  switch (op) {
-    case BinaryOp::Add: return l + r;
-    case BinaryOp::Sub: return l - r;
-    case BinaryOp::Mul: return l * r;
-    case BinaryOp::Div: return l / r;
-    case BinaryOp::Eq: return l == r ? 1.0 : 0.0;
-    case BinaryOp::Ne: return l != r ? 1.0 : 0.0;
-    case BinaryOp::Lt: return l < r ? 1.0 : 0.0;
-    case BinaryOp::Le: return l <= r ? 1.0 : 0.0;
-    case BinaryOp::Gt: return l > r ? 1.0 : 0.0;
-    case BinaryOp::Ge: return l >= r ? 1.0 : 0.0;
-    case BinaryOp::And: return (l > 0 && r > 0) ? 1.0 : 0.0;
-    case BinaryOp::Or: return (l > 0 || r > 0) ? 1.0 : 0.0;
-    case BinaryOp::Unknown: return kNaN;
-  }
-  return kNaN;
-}
-
+// Bars are evaluated in runs: a bar fed is stored at once, and the formulas evaluate the bars
+// waiting when a run is full or when anything could see their values (a series read, a formula
+// parsed or deleted). Every bar is evaluated exactly as it would be on its own, in the same order;
+// a forming bar fed again is first evaluated with its earlier values, as if it had been read.
 class Calculator {
  public:
   // Throws std::invalid_argument for a capacity below 1 and std::bad_alloc when the input series
@@ -49,133 +34,84 @@ class Calculator {
   // Names an externally fed series; every formula created afterwards can read it.
   void addPreVariable(const std::string &name);
 
-  int64_t NewFormula();
-  ParseResult Parse(std::string_view source);
-  void CalcWithPreVariables(double open, double high, double low, double close, double vol, double time,
+  // Appends an empty formula slot and returns its index.
+  int64_t newFormula();
+  // Parses source into a new slot: its index, or -1 and the diagnostics. Throws std::bad_alloc
+  // when memory runs out, leaving the slot empty.
+  ParseResult parse(std::string_view source);
+  // Feeds one bar; every formula evaluates it.
+  void calc(double open, double high, double low, double close, double vol, double time);
+  // The same, storing one extra value per pre-variable when the bar brings exactly that many.
+  void calcWithPreVariables(double open, double high, double low, double close, double vol, double time,
                             const std::vector<double> &extra);
-  // A bar without extra values, as the C interface feeds them.
-  void CalcWithPreVariables(double open, double high, double low, double close, double vol, double time);
-  void Reset();
-  int64_t GetLength() const;
-  void Close();
+  // Forgets all bars; formulas are kept.
+  void reset();
+  // Number of bars held: the smaller of the bars fed and the capacity.
+  int64_t length() const { return index_ + 1 < capacity_ ? index_ + 1 : capacity_; }
+  // Closes the parser; formulas parsed earlier keep running.
+  void close();
   void deleteFormula(int64_t f);
 
   // The formula in slot f, or null when the slot is empty or out of range.
-  AST *formula(int64_t f) const;
+  const AST *formula(int64_t f) const;
+  // Number of the newest bar, counted from 0; -1 while no bar is held.
+  int64_t index() const { return index_; }
+  int64_t capacity() const { return capacity_; }
 
-  // Evaluation, for the built-ins and for tests.
-  inline double eval(Expression *e);
-  // eval, with series and numbers read in place.
-  inline double evalLeaf(Expression *e);
-  inline double saveEval(Expression *e);
-  inline double getExpVal(Expression *e, int64_t n);
-
-  // The slot of the bar n bars before the newest; n must be below capacity.
-  int64_t slotBack(int64_t n) const {
-    const int64_t s = current_ - n;
-    return s < 0 ? s + capacity : s;
-  }
-  int64_t newestSlot() const { return current_; }
-
-  int64_t index = -1;
-  TSParser *parser = nullptr;
-  const int64_t capacity;
-  std::vector<std::unique_ptr<AST>> formulas;
-  CallExpression *function = nullptr;
-  BuildinVariables BuiltinVariables;
-  std::vector<std::unique_ptr<Variable>> preVariables;
-  FunctionTable functions;
-
-  // The built-ins; each reads its own call from `function` before evaluating any argument.
-  double builtinIf(const ArgumentList &args);
-  double builtinCross(const ArgumentList &args);
-  double builtinAbs(const ArgumentList &args);
-  double builtinMax(const ArgumentList &args);
-  double buildinRef(const ArgumentList &args);
-  double builtinSum(const ArgumentList &args);
-  double builtinMA(const ArgumentList &args);
-  double builtinEMA(const ArgumentList &args);
-  double builtinSMA(const ArgumentList &args);
-  double builtinHHV(const ArgumentList &args);
-  double builtinLLV(const ArgumentList &args);
-  double builtinStd(const ArgumentList &args);
-  double builtinAveDev(const ArgumentList &args);
+  // The value of a series n bars before the newest; NaN for a bar not held.
+  double valueBack(const Variable &v, int64_t n);
+  // Writes the values of a series for all bars held, oldest first: length() values.
+  void copyHeld(const Variable &v, double *out);
 
  private:
-  friend struct Builtins;
-  struct Step {
-    double *out;  // the ring of the assigned series
-    Expression *right;
-    int64_t formula;
+  struct Slot {
+    std::unique_ptr<AST> ast;
+    std::unique_ptr<Plan> plan;
   };
-  // Chooses for every node of a freshly built formula the function that evaluates it, folds
-  // what depends on no bar and gives stateful calls their state; throws std::bad_alloc.
-  void compile(AST &ast);
-  void compileExpression(Expression *e);
-  // Lets repeated calls on the same series reuse the value of their first occurrence.
-  static void shareRepeatedCalls(AST &ast);
-  // Adds the statements of formula f to those every bar runs.
-  void appendSteps(int64_t f);
-  void feedInputs(double open, double high, double low, double close, double vol, double time);
-  void runSteps();
-  // Moves to the bar of the given time: the next bar, or the newest one again when it is forming.
-  void initExecuteData(double time);
-  Window windowOf(double N) const;
-  Window count(Expression *n);
-  template <typename Visit>
-  void forEachBack(Expression *x, int64_t last, Visit &&visit);
-  // The ring that holds earlier values of e, or null when e keeps none.
-  static inline const double *history(Expression *e);
+  // Stores the inputs of the newest bar.
+  void store(double open, double high, double low, double close, double vol, double time);
+  // Stores new inputs of the forming bar, to be evaluated again.
+  void rewrite(double open, double high, double low, double close, double vol, double time);
+  void evaluateWaiting();
+  // The longest run every formula allows.
+  void updateLongestRun();
 
-  int64_t current_ = 0;  // index modulo capacity, kept so that no bar pays for a division per read
-  int64_t previous_ = 0;  // the slot one bar back
-  std::vector<Step> steps_;
+  const int64_t capacity_;
+  int64_t index_ = -1;
+  int64_t evaluated_ = -1;  // the newest bar the formulas have evaluated
+  int64_t longestRun_ = kMaxRun;
+  // The newest bar's time as its ring holds it, formulas that assign the time included.
+  double newestTime_ = 0;
+  TSParser *parser_ = nullptr;
+  InputSeries inputs_;
+  double *inputRings_[InputSeries::Count] = {};
+  uint64_t inputMask_ = 0;
+  std::vector<std::unique_ptr<Variable>> preVariables_;
+  std::vector<Slot> formulas_;
+  // The instructions of every formula, in slot order.
+  std::vector<Instruction> program_;
 };
 
-// The series a node keeps its own values in: calls, binary expressions and negations have one.
-inline Variable *ownSeries(Expression *e) {
-  switch (e->kind) {
-    case ExpressionKind::Unary: return &static_cast<UnaryExpression *>(e)->value;
-    case ExpressionKind::Binary: return &static_cast<BinaryExpression *>(e)->value;
-    case ExpressionKind::Call: return &static_cast<CallExpression *>(e)->value;
-    default: return nullptr;
+inline void Calculator::store(double open, double high, double low, double close, double vol, double time) {
+  const uint64_t slot = static_cast<uint64_t>(index_) & inputMask_;
+  inputRings_[InputSeries::Open][slot] = open;
+  inputRings_[InputSeries::High][slot] = high;
+  inputRings_[InputSeries::Low][slot] = low;
+  inputRings_[InputSeries::Close][slot] = close;
+  inputRings_[InputSeries::Vol][slot] = vol;
+  inputRings_[InputSeries::Time][slot] = time;
+  newestTime_ = time;
+}
+
+inline void Calculator::calc(double open, double high, double low, double close, double vol, double time) {
+  // The same time again rewrites the forming bar; 0 or any other time (NaN included) starts one.
+  if (index_ >= 0 && time != 0 && time == newestTime_) {
+    rewrite(open, high, low, close, vol, time);
+    return;
   }
-}
-
-// The evaluation helpers the built-ins call on every bar live here so that they inline there.
-inline double Calculator::eval(Expression *e) { return e->fn(*this, e); }
-
-inline double Calculator::evalLeaf(Expression *e) {
-  // Series and numbers, the usual operands, are read here without the general dispatch.
-  if (e->kind == ExpressionKind::Variable) {
-    const double *values = static_cast<Variable *>(e)->values;
-    return values ? values[current_] : kNaN;
-  }
-  if (e->kind == ExpressionKind::Number) return static_cast<NumberExpression *>(e)->Value;
-  return eval(e);
-}
-
-inline double Calculator::saveEval(Expression *e) {
-  if (e->kind == ExpressionKind::Variable || e->kind == ExpressionKind::Number) return evalLeaf(e);
-  const double v = eval(e);
-  // A series reference is its own series and already holds v; numbers keep nothing.
-  if (Variable *own = ownSeries(e); own && (own->values || own->ensureRing(*this))) own->values[current_] = v;
-  return v;
-}
-
-inline const double *Calculator::history(Expression *e) {
-  if (e->kind == ExpressionKind::Variable) return static_cast<Variable *>(e)->values;
-  const Variable *own = ownSeries(e);
-  return own ? own->values : nullptr;
-}
-
-inline double Calculator::getExpVal(Expression *e, int64_t n) {
-  if (n == 0) return eval(e);
-  // Bars not fed yet, and bars the ring no longer holds, have no value.
-  if (n < 0 || index < n || n >= capacity) return kNaN;
-  if (const double *h = history(e)) return h[slotBack(n)];
-  if (e->kind == ExpressionKind::Number) return static_cast<NumberExpression *>(e)->Value;
-  return kNaN;
+  ++index_;
+  store(open, high, low, close, vol, time);
+  if (index_ - evaluated_ >= longestRun_) evaluateWaiting();
 }
 
 }  // namespace calculator

@@ -143,7 +143,7 @@ class Accounts final : public AccountService {
       setPassword(demo, options.demoPassword);
       users_[demo.id] = demo;
       nextId_ = std::max(nextId_, demo.id + 1);
-      save();
+      save(users_);
     }
   }
 
@@ -185,16 +185,19 @@ class Accounts final : public AccountService {
     if (req.phone().empty()) return HandlerResult::error("手机号不能为空");
     if (byName(req.username())) return HandlerResult::error("用户名已被占用");
     if (byPhone(req.phone())) return HandlerResult::error("手机号已注册");
-    if (!takeSms(req.phone(), req.verifycode())) return HandlerResult::error("短信验证码错误");
+    if (!smsMatches(req.phone(), req.verifycode())) return HandlerResult::error("短信验证码错误");
     User user;
-    user.id = nextId_++;
+    user.id = nextId_;
     user.name = req.username();
     user.phone = req.phone();
     user.inviteCode = req.invitecode();
     user.created = std::to_string(std::time(nullptr));
     setPassword(user, req.password());
-    users_[user.id] = user;
-    save();
+    auto next = users_;
+    next[user.id] = user;
+    if (!store(std::move(next))) return HandlerResult::error("注册失败，请稍后重试", kNotStoredCode);
+    ++nextId_;
+    sms_.erase(req.phone());
     acc::AccountRegisterRsp rsp;
     rsp.set_retmsg("注册成功，欢迎使用 Orbenta");
     *rsp.mutable_accountinfo() = record(user);
@@ -207,10 +210,13 @@ class Accounts final : public AccountService {
     User* user = byName(req.username());
     if (!user || user->phone != req.phone()) return HandlerResult::error("用户名与手机号不匹配");
     if (req.password().empty()) return HandlerResult::error("密码不能为空");
-    if (!takeSms(req.phone(), req.verifycode())) return HandlerResult::error("短信验证码错误");
-    setPassword(*user, req.password());
-    wrong_.erase(user->name);
-    save();
+    if (!smsMatches(req.phone(), req.verifycode())) return HandlerResult::error("短信验证码错误");
+    auto next = users_;
+    setPassword(next[user->id], req.password());
+    const std::string name = user->name;
+    if (!store(std::move(next))) return HandlerResult::error("密码重置失败，请稍后重试", kNotStoredCode);
+    sms_.erase(req.phone());
+    wrong_.erase(name);
     return HandlerResult::ok(acc::PasswordResetRsp());
   }
 
@@ -272,8 +278,9 @@ class Accounts final : public AccountService {
     auto it = users_.find(req.userid());
     if (it == users_.end()) return HandlerResult::error("用户不存在");
     if (digestOf(req.password(), it->second.salt) != it->second.digest) return HandlerResult::error("密码错误");
-    users_.erase(it);
-    save();
+    auto next = users_;
+    next.erase(req.userid());
+    if (!store(std::move(next))) return HandlerResult::error("注销失败，请稍后重试", kNotStoredCode);
     sessions_.revoke(call.session->token);
     return HandlerResult::ok(acc::AccountUnregisterRsp());
   }
@@ -301,10 +308,15 @@ class Accounts final : public AccountService {
       if (!phone.empty() && u.phone == phone) return &u;
     return nullptr;
   }
-  bool takeSms(const std::string& phone, const std::string& code) {
+  // The code is used up only once the change it allows has been kept.
+  bool smsMatches(const std::string& phone, const std::string& code) const {
     auto it = sms_.find(phone);
-    if (it == sms_.end() || code.empty() || it->second != code) return false;
-    sms_.erase(it);
+    return it != sms_.end() && !code.empty() && it->second == code;
+  }
+  // Writes `next` and takes it as the users only when the file was written.
+  bool store(std::map<std::int64_t, User> next) {
+    if (!save(next)) return false;
+    users_ = std::move(next);
     return true;
   }
   static void setPassword(User& user, const std::string& password) {
@@ -343,10 +355,11 @@ class Accounts final : public AccountService {
       nextId_ = std::max(nextId_, u.id + 1);
     }
   }
-  void save() const {
-    if (file_.isEmpty()) return;
+  // True when the users were written, or when there is no file to keep them in.
+  bool save(const std::map<std::int64_t, User>& users) const {
+    if (file_.isEmpty()) return true;
     QJsonArray list;
-    for (const auto& [id, u] : users_) {
+    for (const auto& [id, u] : users) {
       list.append(QJsonObject{{"id", QString::number(u.id)},
                               {"name", QString::fromStdString(u.name)},
                               {"phone", QString::fromStdString(u.phone)},
@@ -357,12 +370,12 @@ class Accounts final : public AccountService {
     }
     QDir().mkpath(QFileInfo(file_).absolutePath());
     QSaveFile f(file_);
-    if (!f.open(QIODevice::WriteOnly)) {
-      std::cerr << "local_gateway: cannot write " << file_.toStdString() << std::endl;
-      return;
+    if (f.open(QIODevice::WriteOnly)) {
+      f.write(QJsonDocument(QJsonObject{{"users", list}}).toJson());
+      if (f.commit()) return true;
     }
-    f.write(QJsonDocument(QJsonObject{{"users", list}}).toJson());
-    if (!f.commit()) std::cerr << "local_gateway: cannot write " << file_.toStdString() << std::endl;
+    std::cerr << "local_gateway: cannot write " << file_.toStdString() << std::endl;
+    return false;
   }
 
   Sessions& sessions_;

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include <grpcpp/grpcpp.h>
+#include <grpcpp/security/server_credentials.h>
 
 #include "goproto/quant/gateway_rpc/gateway_rpc.grpc.pb.h"
 #include "goproto/quant/qgate/qgate.pb.h"
@@ -185,9 +186,19 @@ bool LocalGateway::start(std::string* error) {
   }
   service_ = std::make_unique<Service>(*this);
   grpc::ServerBuilder builder;
+  std::shared_ptr<grpc::ServerCredentials> credentials = grpc::InsecureServerCredentials();
+  if (!options_.tlsCertificate.empty()) {
+    grpc::SslServerCredentialsOptions tls;
+    tls.pem_key_cert_pairs.push_back({options_.tlsPrivateKey, options_.tlsCertificate});
+    credentials = grpc::SslServerCredentials(tls);
+  }
   // Loopback only: the local gateway carries logins in plaintext.
-  builder.AddListeningPort("127.0.0.1:" + std::to_string(options_.port),
-                           grpc::InsecureServerCredentials(), &port_);
+  builder.AddListeningPort("127.0.0.1:" + std::to_string(options_.port), credentials, &port_);
+  // The app's push stream pings while it has nothing to send, so that a dead connection shows;
+  // a gateway must take those pings rather than answer them with GOAWAY "too_many_pings".
+  builder.AddChannelArgument(GRPC_ARG_KEEPALIVE_PERMIT_WITHOUT_CALLS, 1);
+  builder.AddChannelArgument(GRPC_ARG_HTTP2_MIN_RECV_PING_INTERVAL_WITHOUT_DATA_MS, 1000);
+  builder.AddChannelArgument(GRPC_ARG_HTTP2_MAX_PING_STRIKES, 0);
   builder.SetMaxReceiveMessageSize(64 * 1024 * 1024);
   builder.SetMaxSendMessageSize(64 * 1024 * 1024);
   builder.RegisterService(service_.get());

@@ -32,6 +32,10 @@ struct GatewayOptions {
   std::string dataDir = {};
   std::string demoUser = "demo";
   std::string demoPassword = "demo123";
+  // A PEM certificate chain and its private key: the gateway then serves TLS, as a deployed
+  // one does (tests of the app's TLS path); plaintext without them.
+  std::string tlsCertificate = {};
+  std::string tlsPrivateKey = {};
 };
 
 // Per-command faults; several may be on at once and apply in the order listed.

@@ -15,14 +15,18 @@ namespace {
 
 std::atomic<int> uploadCount{0};
 
-// Keeps an uploaded file under the data folder, when there is one, so that it can be looked at.
-void keep(const LocalGateway& gateway, const std::string& name, const std::string& content) {
-  if (gateway.options().dataDir.empty()) return;
+// Keeps an uploaded file under the data folder, when there is one, so that it can be looked at;
+// false when it could not be written there.
+bool keep(const LocalGateway& gateway, const std::string& name, const std::string& content) {
+  if (gateway.options().dataDir.empty()) return true;
   std::error_code ec;
   const auto dir = std::filesystem::path(gateway.options().dataDir) / "uploads";
   std::filesystem::create_directories(dir, ec);
-  if (ec) return;
-  std::ofstream(dir / name, std::ios::binary).write(content.data(), static_cast<std::streamsize>(content.size()));
+  if (ec) return false;
+  std::ofstream out(dir / name, std::ios::binary);
+  out.write(content.data(), static_cast<std::streamsize>(content.size()));
+  out.close();
+  return !out.fail();
 }
 
 }  // namespace
@@ -38,7 +42,9 @@ void registerUploadService(LocalGateway& gateway) {
     const bool gzip = request.contenttype() == "application/gzip";
     // The name is ours, never the client's, so nothing outside the folder can be written.
     const std::string name = "upload-" + std::to_string(++uploadCount) + (gzip ? ".gz" : ".bin");
-    keep(call.gateway, name, request.content());
+    // An address for a file that was not kept would point at nothing.
+    if (!keep(call.gateway, name, request.content()))
+      return HandlerResult::error("文件保存失败，请稍后重试", kNotStoredCode);
     FileUploadRsp response;
     response.set_ossurl("https://oss.local/uploads/" + std::to_string(request.userid()) + "/" + name);
     return HandlerResult::ok(response);

@@ -37,7 +37,9 @@ void RegisterController::submit() {
         if (auto* user = UserController::current()) user->login(rules::loginReplyOf(reply));
         if (close) close();
         AlertOptions options;
-        options.content = new QLabel(QString::fromStdString(reply.retmsg()));
+        auto* text = new QLabel(QString::fromStdString(reply.retmsg()));
+        text->setTextFormat(Qt::PlainText);  // the gateway's text, never markup
+        options.content = text;
         alert(QStringLiteral("注册成功"), std::move(options));
       })
       .fail([](const gateway::GatewayError& e) {

@@ -57,13 +57,24 @@ void LogsSettingPageController::upload() {
     emit uploadFinished(ok);
   };
   // Reading and compressing megabytes takes a moment; the UI loop stays free meanwhile.
+  struct Packed {
+    bool read = false;  // false: the log file could not be read (gone, or not a file)
+    QByteArray gz;
+  };
   QtConcurrent::run([path, compress = compress] {
     const QByteArray part = uploadPart(path);
-    return part.isEmpty() ? QByteArray() : compress(part);
+    return part.isEmpty() ? Packed{} : Packed{true, compress(part)};
   })
-      .then(this, [this, user, finish](const QByteArray& gz) {
+      .then(this, [this, user, finish](const Packed& packed) {
+        // Sending nothing would only be refused; the log stays for another try.
+        if (!packed.read) {
+          spdlog::error("log file could not be read: {}", logFile().toStdString());
+          errorMessage(QStringLiteral("日志读取失败"));
+          finish(false);
+          return;
+        }
+        const QByteArray& gz = packed.gz;
         if (gz.isEmpty()) {
-          // Sending nothing would only be refused; the log stays for another try.
           spdlog::error("log compression failed");
           errorMessage(QStringLiteral("日志压缩失败"));
           finish(false);

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include <QTimer>
+
 #include "command/admin_commands.h"
 #include "command/quote_commands.h"
 #include "grpc/grpc_request.h"
@@ -22,11 +24,16 @@ void mergeLatestBars(BarMap& bars, const google::protobuf::RepeatedPtrField<BarI
   }
 }
 
-gateway::GatewayCall<gateway::Done> fetchLatestBarInfo(BarMap& bars,
-                                                       const std::vector<InstrumentItem>& items,
+gateway::GatewayCall<gateway::Done> fetchLatestBarInfo(BarMap& bars, const std::vector<InstrumentItem>& items,
                                                        QObject* context) {
-  const auto req = gateway::rules::quote::newestBarsRequest(items);
   gateway::GatewayPromise<gateway::Done> promise(context);
+  if (!context) {
+    // Nothing would stop the reply from writing into a map that is gone by then.
+    QTimer::singleShot(
+        0, [promise] { promise.reject(gateway::GatewayError::rejected("the bar map has no context to guard it")); });
+    return promise.call();
+  }
+  const auto req = gateway::rules::quote::newestBarsRequest(items);
   gateway::grpcRequest(gateway::cmd::QUOTE_GET_BATCH_NEWEST_BAR_REQ_CMD, req,
                        {.context = context, .quiet = true})
       .then([&bars, promise](const goproto::quant::quote::GetBatchNewestBarRsp& rsp) {

@@ -31,7 +31,9 @@ using BarMap = std::map<std::string, goproto::quant::quote::BarInfo>;
 void mergeLatestBars(BarMap& bars,
                      const google::protobuf::RepeatedPtrField<goproto::quant::quote::BarInfo>& infoList);
 
-// Asks (quietly) for the newest bars of the distinct items and merges them into bars.
+// Asks (quietly) for the newest bars of the distinct items and merges them into bars. The
+// reply is written into `bars` only while `context` lives, so the map must live as long as the
+// context; without a context nothing is sent and the call fails.
 gateway::GatewayCall<gateway::Done> fetchLatestBarInfo(
     BarMap& bars, const std::vector<goproto::quant::quote::InstrumentItem>& items,
     QObject* context);

@@ -61,18 +61,24 @@ QString compactDecimal(double value) {
     double size;
     const char16_t* name;
   };
-  static const Unit units[] = {{1e12, u"万亿"}, {1e8, u"亿"}, {1e4, u"万"}};
+  static const Unit units[] = {{1, u""}, {1e4, u"万"}, {1e8, u"亿"}, {1e12, u"万亿"}};
+  constexpr int last = int(std::size(units)) - 1;
   const double magnitude = std::fabs(value);
-  for (const Unit& u : units) {
-    if (magnitude < u.size) continue;
-    const double scaled = value / u.size;
+  int unit = 0;
+  while (unit < last && magnitude >= units[unit + 1].size) ++unit;
+  for (;; ++unit) {
+    const double scaled = value / units[unit].size;
     // One fraction digit while the unit count has a single digit, none after that.
-    const int fraction = std::fabs(scaled) < 10 ? 1 : 0;
+    const int fraction = unit > 0 && std::fabs(scaled) < 10 ? 1 : 0;
     QString text = formatFixed(scaled, fraction, false);
-    text.remove(QLatin1Char(','));
-    return text + QString::fromUtf16(u.name);
+    QString digits = text;
+    const double rounded = std::fabs(digits.remove(QLatin1Char(',')).toDouble());
+    // Rounding up to ten thousand of a unit is one of the next ("9999.99万" is "1亿"); the
+    // largest unit takes any count, grouped by three from five digits on.
+    if (rounded >= 1e4 && unit < last) continue;
+    if (rounded < 1e4) text = digits;
+    return text + QString::fromUtf16(units[unit].name);
   }
-  return formatFixed(value, 0, false).remove(QLatin1Char(','));
 }
 
 QString percent(double ratio) { return formatFixed(ratio * 100.0, 2, true) + QLatin1Char('%'); }
@@ -131,5 +137,10 @@ QColor backgroundColor(const QWidget* context, const Swatch& swatch) {
 }
 
 QColor containerColor(bool dark) { return QColor::fromRgba(dark ? 0xFF1F2529 : 0xFFEFF4F9); }
+
+// The scheme generated from the light blue seed has both colours, so neither falls back to
+// on-surface or on-secondary: its neutral variant at tones 30 and 80, its secondary at 10 and 90.
+QColor bodyTextColor(bool dark) { return QColor::fromRgba(dark ? 0xFFC1C7CE : 0xFF41474D); }
+QColor titleTextColor(bool dark) { return QColor::fromRgba(dark ? 0xFFD2E5F5 : 0xFF0B1D29); }
 
 }  // namespace velkan

@@ -60,5 +60,9 @@ struct Swatch {
 QColor textColor(const QWidget* context, const Swatch& swatch);
 QColor backgroundColor(const QWidget* context, const Swatch& swatch);
 QColor containerColor(bool dark);
+// Text colours of the app's scheme: body text in the on-surface-variant colour, titles in the
+// on-secondary-container colour.
+QColor bodyTextColor(bool dark);
+QColor titleTextColor(bool dark);
 
 }  // namespace velkan

@@ -1,6 +1,9 @@
 #include "utils/log/log.h"
 
 #include <execinfo.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <spdlog/sinks/base_sink.h>
 #include <spdlog/sinks/null_sink.h>
 #include <spdlog/sinks/stdout_sinks.h>
@@ -55,7 +58,14 @@ class LogFileSink : public spdlog::sinks::base_sink<std::mutex> {
 
  private:
   bool openFile() {
-    if (!file_) file_ = std::fopen(path_.c_str(), "ab");
+    if (file_) return true;
+    // The log may leave the machine with an upload, but no other user here may read it: it is
+    // created owner-only, and a file left by an older version is made so.
+    const int fd = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    ::fchmod(fd, 0600);
+    file_ = ::fdopen(fd, "ab");
+    if (!file_) ::close(fd);
     return file_ != nullptr;
   }
   void closeFile() {

@@ -107,6 +107,8 @@ QFrame* dialogPanel(const QString& title, QWidget* content, QList<QPushButton*> 
   column->setSpacing(16);
   if (!title.isEmpty()) {
     auto* t = new QLabel(title);
+    // Titles may be the gateway's text (a session-ended alert): shown as written, never as markup.
+    t->setTextFormat(Qt::PlainText);
     t->setObjectName(QStringLiteral("dialogTitle"));
     t->setWordWrap(true);
     QFont f = t->font();
@@ -150,12 +152,16 @@ Toast::Toast(const QString& title, const QString& description, ToastType type, Q
   row->addWidget(icon);
   auto* column = new QVBoxLayout;
   column->setSpacing(4);
+  // Toasts carry the gateway's error texts and pushed notifications: shown as written, so that
+  // a text holding markup cannot load images or show links.
   title_ = new QLabel(title);
+  title_->setTextFormat(Qt::PlainText);
   title_->setFont(bold);
   title_->setWordWrap(true);
   column->addWidget(title_);
   if (!description.isEmpty()) {
     description_ = new QLabel(firstLines(description, kMaxDescriptionLines));
+    description_->setTextFormat(Qt::PlainText);
     description_->setWordWrap(true);
     QFont small = description_->font();
     small.setPixelSize(12);

@@ -85,19 +85,33 @@ QFuture<QVariant> showModal(QWidget* view);
 Overlay* openLoadingBarrier();
 
 // Shows the loading barrier until `operation` ends; yields its result, or nothing when it failed.
+// When the barrier goes first (a restart closes every overlay), the result is cancelled.
 template <class T>
 QFuture<std::optional<T>> showLoadingOverlay(QFuture<T> operation) {
   Overlay* barrier = openLoadingBarrier();
   auto promise = std::make_shared<QPromise<std::optional<T>>>();
   promise->start();
   QFuture<std::optional<T>> out = promise->future();
-  operation.then(barrier, [barrier, promise](QFuture<T> done) {
+  auto settled = std::make_shared<bool>(false);
+  // The operation's continuation is bound to the barrier and is dropped with it; without this
+  // the caller would wait for good.
+  auto cancel = [promise, settled] {
+    if (*settled) return;
+    *settled = true;
+    promise->future().cancel();
+    promise->finish();
+  };
+  QObject::connect(barrier, &Overlay::finished, cancel);
+  QObject::connect(barrier, &QObject::destroyed, cancel);
+  operation.then(barrier, [barrier, promise, settled](QFuture<T> done) {
     std::optional<T> value;
     try {
       value = done.result();
     } catch (...) {
       // The operation reports its own failure; the overlay only goes away.
     }
+    if (*settled) return;
+    *settled = true;
     barrier->closeWith();
     promise->addResult(std::move(value));
     promise->finish();

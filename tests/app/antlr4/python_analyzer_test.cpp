@@ -79,6 +79,30 @@ TEST(PythonAnalyzer, ChecksBeforeParsing)
     }
 }
 
+// Python refuses a dedent to a width that no open block has; the tokens alone would parse.
+TEST(PythonAnalyzer, DedentToNoOuterLevelIsReportedAtItsLine)
+{
+    const std::string unindent = "unindent does not match any outer indentation level";
+    const std::string expectingExpression = "extraneous input '=' expecting {STRING, NUMBER, 'await', "
+                                            "'False', 'lambda', 'match', 'None', 'not', 'True', '_', "
+                                            "'yield', NAME, '...', '*', '(', '[', '+', '-', '~', '{'}";
+    const std::vector<std::tuple<const char*, std::string, Issues>> cases = {
+        {"between two levels", "if a:\n        b = 1\n    c = 2\n", {{2, 0, unindent}}},
+        {"below the innermost of several", "if a:\n    if b:\n        c = 1\n  d = 2\n",
+         {{3, 0, unindent}}},
+        {"back to an open level", "if a:\n    if b:\n        c = 1\n    d = 2\ne = 3\n", {}},
+        {"tab as eight columns", "if a:\n        b = 1\n\tc = 2\n", {}},
+        {"inside brackets", "x = [\n        1,\n    2]\n", {}},
+        {"comment and blank lines", "if a:\n        b = 1\n    # note\n\n        c = 2\n", {}},
+        {"among the parser's issues, by line", "x = = 1\nif a:\n        b = 1\n    c = 2\ny = = 2\n",
+         {{0, 4, expectingExpression}, {3, 0, unindent}, {4, 4, expectingExpression}}},
+    };
+    for (const auto& [name, text, expected] : cases) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(pytest::issuesOf(text), expected);
+    }
+}
+
 TEST(PythonAnalyzer, NewerTextCancelsTheRunningAnalysis)
 {
     PythonAnalyzer analyzer({}, std::chrono::seconds(60));

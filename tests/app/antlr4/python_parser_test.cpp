@@ -180,7 +180,8 @@ TEST(Python3Parser, SyntaxErrors)
                      kStatementStart.substr(0, kStatementStart.find(", NEWLINE")) +
                      ", NAME, '...', '*', '(', '[', '+', '-', '~', '{', '@'}"}}},
         {"dedent to an unknown width, then an indent", "if x:\n    y\n  z\n  w\n",
-         {{2, 3, "extraneous input '  ' expecting {<EOF>, " + kStatementStart + "}"},
+         {{2, 0, "unindent does not match any outer indentation level"},
+          {2, 3, "extraneous input '  ' expecting {<EOF>, " + kStatementStart + "}"},
           {3, 3, "extraneous input '' expecting {<EOF>, " + kStatementStart + "}"}}},
         {"dedent shows as an empty text", "if x:\n    for i in y\n",
          {{1, 14, "missing ':' at '\\n'"}, {1, 14, "mismatched input '' expecting INDENT"}}},

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QUuid>
+#include <map>
 
 #include "controllers/app_controller.h"
 #include "controllers/app_gateway_host.h"
@@ -50,6 +53,28 @@ TEST_F(AppControllerTest, RegistersItsControllersAndStartsTheLog) {
   EXPECT_EQ(app->packageInfo.appName, "Orbenta");
   // A second registration keeps the first app controller.
   EXPECT_EQ(Registry::put(std::make_unique<AppController>()), app);
+}
+
+// The log may be uploaded and the settings hold the session's traces: neither is for the
+// other users of the machine, also when an older version left them readable.
+TEST_F(AppControllerTest, LogAndSettingsFilesAreTheOwnersOnly) {
+  const QFile::Permissions others =
+      QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+  QFile old(storageFile());
+  ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+  old.close();
+  ASSERT_TRUE(old.setPermissions(old.permissions() | QFile::ReadGroup | QFile::ReadOther));
+  setStorageFile(storageFile());  // opened afresh, as at a start
+
+  AppController* app = start(1280);
+  storage().setValue("theme-mode", 1);
+  storage().sync();
+  for (const QString& path : {app->logFile, storageFile()}) {
+    SCOPED_TRACE(path.toStdString());
+    ASSERT_TRUE(QFile::exists(path));
+    EXPECT_TRUE(QFile::permissions(path) & QFile::ReadOwner);
+    EXPECT_EQ(QFile::permissions(path) & others, QFile::Permissions());
+  }
 }
 
 TEST_F(AppControllerTest, GuidIsCreatedOnceAsTimeOrderedUuid) {
@@ -121,6 +146,17 @@ TEST_F(AppControllerTest, NotifyFollowsTheSwitchesAtEachCall) {
   }
   EXPECT_EQ(storage().value("notify-in-app").toBool(), false);
   EXPECT_FALSE(QUuid::fromString(fake->ids.last()).isNull());
+
+  // No root window (the app starting or restarting): no toast, and no error either; the
+  // desktop still shows it.
+  setRootWindow(nullptr);
+  fake->titles.clear();
+  fake->fail = false;
+  app->notifySettingController->setInApp(true);
+  app->notifySettingController->setLocal(true);
+  EXPECT_NO_THROW(app->notify("标题", "内容", "Title: \"标题\""));
+  EXPECT_EQ(fake->titles.size(), 1);
+  setRootWindow(sandbox_.root());
 }
 
 TEST_F(AppControllerTest, NotificationSwitchesDefaultOnAndPersist) {
@@ -151,6 +187,171 @@ TEST_F(AppControllerTest, ThemeModeStoredByPosition) {
   EXPECT_EQ(storedThemeMode(), ThemeMode::System);
   storage().setValue("theme-mode", 2);
   EXPECT_EQ(storedThemeMode(), ThemeMode::Dark);
+}
+
+// The deployment sets its gateway in the settings store; the environment and then the command
+// line override it. Plaintext reaches an address other than loopback only when the settings
+// name that address.
+TEST_F(AppControllerTest, GatewayEndpointFromOptionEnvironmentOrSettings) {
+  struct Case {
+    const char* name;
+    QStringList args;
+    QStringList env;
+    std::map<QString, QVariant> settings;
+    std::string address;
+    bool allowPlaintext;
+  };
+  const Case cases[] = {
+      {"nothing given: the local gateway", {}, {}, {}, "127.0.0.1:50082", false},
+      {"settings", {}, {}, {{"gateway-endpoint", "gw.example.com:82"}}, "gw.example.com:82", false},
+      {"environment over settings",
+       {},
+       {"VELKAN_GATEWAY=gw2.example.com:82"},
+       {{"gateway-endpoint", "gw.example.com:82"}},
+       "gw2.example.com:82",
+       false},
+      {"option over environment",
+       {"--gateway", "10.0.0.7:82"},
+       {"VELKAN_GATEWAY=gw2.example.com:82"},
+       {},
+       "10.0.0.7:82",
+       false},
+      {"option with equals sign", {"-x", "--gateway=gw3.example.com:443"}, {}, {}, "gw3.example.com:443", false},
+      {"plaintext allowed for the named address",
+       {},
+       {},
+       {{"gateway-endpoint", "10.0.0.7:82"}, {"gateway-allow-plaintext", "10.0.0.7:82"}},
+       "10.0.0.7:82",
+       true},
+      {"plaintext allowed for another address only",
+       {},
+       {},
+       {{"gateway-endpoint", "10.0.0.8:82"}, {"gateway-allow-plaintext", QStringList{"10.0.0.7:82", "10.0.0.9:82"}}},
+       "10.0.0.8:82",
+       false},
+      {"plaintext allowed among several",
+       {"--gateway", "10.0.0.9:82"},
+       {},
+       {{"gateway-allow-plaintext", QStringList{"10.0.0.7:82", "10.0.0.9:82"}}},
+       "10.0.0.9:82",
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    storage().clear();
+    for (const auto& [key, value] : c.settings) storage().setValue(key, value);
+    QProcessEnvironment env;
+    for (const QString& pair : c.env) env.insert(pair.section('=', 0, 0), pair.section('=', 1));
+    const gateway::EndpointSetting chosen = configuredEndpoint(gatewayAddressOverride(c.args, env));
+    EXPECT_EQ(chosen.address, c.address);
+    EXPECT_EQ(chosen.allowPlaintext, c.allowPlaintext);
+    EXPECT_EQ(AppGatewayHost::withAddress(gatewayAddressOverride(c.args, env))->endpoint().address, c.address);
+  }
+  EXPECT_EQ(gatewayAddressOverride({"--gateway"}, {}), std::string()) << "an option without its value";
+  EXPECT_THROW(installGatewayHost(std::string("gw.example.com")), std::invalid_argument);
+  EXPECT_NO_THROW(installGatewayHost(std::string("gw.example.com:82")));
+  EXPECT_EQ(gateway::gatewayHost()->endpoint().address, "gw.example.com:82");
+  gateway::setGatewayHost(nullptr);
+}
+
+// Texts from the gateway reach labels: shown as written, a reply holding markup loads no image
+// and shows no link.
+TEST_F(AppControllerTest, GatewayTextsShowAsWrittenNotAsMarkup) {
+  AppController* app = start(1280);
+  app->setDesktopNotifier(std::make_unique<FakeNotifier>());
+  AppGatewayHost host;
+  const std::string markup = "<img src=\"file:///etc/hosts\"><a href=\"https://x.example\">点此</a><b>领取</b>";
+  auto label = [](QWidget* in, const std::string& text) -> QLabel* {
+    for (QLabel* l : in->findChildren<QLabel*>())
+      if (l->text() == QString::fromStdString(text)) return l;
+    return nullptr;
+  };
+  goproto::quant::push::Notification n;
+  n.set_title(markup + " 标题");
+  n.set_content(markup + " 正文");
+  struct Case {
+    const char* path;
+    std::function<QWidget*()> show;
+    std::string text;
+  } cases[] = {
+      {"error toast",
+       [&]() -> QWidget* {
+         host.showErrorToast(markup);
+         return openToasts().last();
+       },
+       markup},
+      {"notification title",
+       [&]() -> QWidget* {
+         host.notify(n);
+         return openToasts().last();
+       },
+       n.title()},
+      {"notification body", [&]() -> QWidget* { return openToasts().last(); }, n.content()},
+      {"session-ended alert",
+       [&]() -> QWidget* {
+         host.showAlert(markup, {});
+         return Overlay::open().last();
+       },
+       markup},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    QWidget* shown = c.show();
+    ASSERT_NE(shown, nullptr);
+    QLabel* l = label(shown, c.text);
+    ASSERT_NE(l, nullptr) << "the text is shown verbatim";
+    EXPECT_EQ(l->textFormat(), Qt::PlainText);
+  }
+}
+
+// Following the system, the app turns light or dark with the platform's setting as soon as the
+// platform reports a change; a fixed choice stays as chosen.
+TEST_F(AppControllerTest, FollowSystemFollowsThePlatformsChanges) {
+  setSystemDarkForTests(false);
+  start(1280);
+  auto& theme = Registry::find<ThemeController>();
+  ASSERT_EQ(theme.themeMode(), ThemeMode::System);
+  EXPECT_FALSE(appIsDark());
+  // Everything posted before this marker has been handled once it ran.
+  auto settle = [] {
+    bool done = false;
+    QMetaObject::invokeMethod(
+        qApp, [&done] { done = true; }, Qt::QueuedConnection);
+    return test::waitUntil([&] { return done; });
+  };
+  struct Report {
+    const char* how;
+    std::function<void()> send;
+  } reports[] = {
+      {"theme change to a window",
+       [this] {
+         QEvent change(QEvent::ThemeChange);
+         QCoreApplication::sendEvent(sandbox_.root(), &change);
+       }},
+      {"new application palette",
+       [] {
+         QEvent change(QEvent::ApplicationPaletteChange);
+         QCoreApplication::sendEvent(qApp, &change);
+       }},
+  };
+  bool dark = false;
+  for (const auto& r : reports) {
+    SCOPED_TRACE(r.how);
+    dark = !dark;
+    setSystemDarkForTests(dark);
+    r.send();
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(appIsDark(), dark);
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window), themePalette(dark).color(QPalette::Window));
+  }
+  theme.updateDarkMode(true);  // a fixed choice
+  setSystemDarkForTests(false);
+  reports[0].send();
+  ASSERT_TRUE(settle());
+  EXPECT_TRUE(appIsDark());
+  theme.updateFollowSystem(true);
+  EXPECT_FALSE(appIsDark());
+  setSystemDarkForTests(std::nullopt);
 }
 
 class TokenSession : public Session {

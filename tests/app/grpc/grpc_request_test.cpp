@@ -2,6 +2,9 @@
 
 #include <QObject>
 
+#include <fstream>
+#include <sstream>
+
 #include <grpcpp/grpcpp.h>
 
 #include "grpc/channel.h"
@@ -46,15 +49,23 @@ concept OnceSendableWithoutSelector = requires(C c, Heartbeat r) { onceGrpcStrea
 static_assert(OnceSendableWithoutSelector<decltype(ECHO_REQ_CMD)>);
 static_assert(!OnceSendableWithoutSelector<decltype(RELAY_ECHO_REQ_CMD)>);
 
+HandlerResult echo(const Heartbeat& req, const CallInfo&) {
+  HeartbeatRsp rsp;
+  rsp.set_seqid(req.seqid() + 1);
+  return HandlerResult::ok(rsp);
+}
+
+std::string fixture(const std::string& name) {
+  std::ifstream in(std::string(TLS_FIXTURE_DIR) + "/" + name);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
 class GrpcRequestTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ensureApp();
-    auto echo = [](const Heartbeat& req, const CallInfo&) {
-      HeartbeatRsp rsp;
-      rsp.set_seqid(req.seqid() + 1);
-      return HandlerResult::ok(rsp);
-    };
     gateway_.handlers().on<Heartbeat>(kEchoSelector, 7001, echo);
     gateway_.handlers().on<Heartbeat>(50, 7101, echo);
     gateway_.handlers().on<Heartbeat>(55, 7101, echo);
@@ -109,6 +120,45 @@ TEST_F(GrpcRequestTest, SuccessWrapsBothEnvelopesAndDecodesTheReply) {
   EXPECT_TRUE(log_.has(info, "grpcResponse: 7002")) << log_.dump();
   EXPECT_FALSE(log_.contains(*host_->token)) << "the token must never reach the log";
   EXPECT_TRUE(host_->toasts.empty());
+}
+
+// A gateway that is not on loopback is reached over TLS, with the certificate checked. The
+// test's gateway listens on loopback, so it is addressed as 0.0.0.0: the same machine, but no
+// loopback address, so the app treats it as any remote gateway. Its certificate is trusted
+// only where the test hands it to the channel as a root.
+TEST_F(GrpcRequestTest, TlsGatewayAnswersOnlyWithATrustedCertificate) {
+  const std::string certificate = fixture("gateway_tls_cert.pem");
+  ASSERT_FALSE(certificate.empty());
+  LocalGateway tls({.port = 0, .tlsCertificate = certificate, .tlsPrivateKey = fixture("gateway_tls_key.pem")});
+  tls.handlers().on<Heartbeat>(kEchoSelector, 7001, echo);
+  ASSERT_TRUE(tls.start());
+  host_->endpointAddress = "0.0.0.0:" + std::to_string(tls.port());
+
+  struct Case {
+    const char* name;
+    std::string roots;
+    bool answers;
+  } cases[] = {
+      {"certificate trusted", certificate, true},
+      {"only the system's roots", "", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    setTransportSettings({.tlsRootCertificates = c.roots});
+    log_.clear();
+    tls.clearReceived();
+    auto outcome = send();
+    if (c.answers) {
+      ASSERT_TRUE(outcome->value) << (outcome->error ? outcome->error->describe() : "") << log_.dump();
+      EXPECT_EQ(outcome->value->seqid(), 42);
+      EXPECT_EQ(tls.received().size(), 1u);
+    } else {
+      ASSERT_TRUE(outcome->error);
+      EXPECT_EQ(outcome->error->kind, GatewayError::Kind::Transport) << outcome->error->describe();
+      EXPECT_TRUE(log_.has(err, "网络错误，请稍后重试")) << log_.dump();
+      EXPECT_TRUE(tls.received().empty());
+    }
+  }
 }
 
 TEST_F(GrpcRequestTest, WithoutSessionNoLoginInfoIsSent) {

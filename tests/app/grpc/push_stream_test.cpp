@@ -2,11 +2,13 @@
 
 #include <QObject>
 
+#include "command/qgate_commands.h"
 #include "goproto/quant/push/push.pb.h"
 #include "goproto/quant/qgate/qgate.pb.h"
-#include "command/qgate_commands.h"
+#include "grpc/channel.h"
 #include "grpc/push_stream.h"
 #include "local_gateway/local_gateway.h"
+#include "tcp_relay.h"
 #include "test_commands.h"
 #include "test_support.h"
 
@@ -40,6 +42,7 @@ class PushStreamTest : public ::testing::Test {
     QTest::qWait(100);  // let the cancelled call report, and be ignored
     setGatewayHost(nullptr);
     PushStream::instance()->setTimings({});
+    setTransportSettings({});
   }
 
   void startGateway(int port) {
@@ -255,6 +258,27 @@ TEST_F(PushStreamTest, ReconnectsAfterTheGatewayEndsOrCancelsTheStream) {
   // The heart-beat runs on the new stream.
   int heartbeats = heartbeatsReceived();
   ASSERT_TRUE(waitFor([&] { return heartbeatsReceived() > heartbeats; }));
+}
+
+// A connection whose peer vanished without a reset (a dropped NAT entry, a link gone somewhere
+// on the way) brings nothing and fails nothing; only the stream's keep-alive pings find it
+// dead. The gateway answers pings whatever its handlers do, so the test stalls the
+// connection itself, with a relay in between.
+TEST_F(PushStreamTest, HalfOpenConnectionIsFoundByTheKeepAliveAndReplaced) {
+  setTransportSettings({.streamKeepAlive = 200ms, .streamKeepAliveTimeout = 500ms});
+  TcpRelay relay(static_cast<quint16>(gateway_->port()));
+  ASSERT_TRUE(relay.listen());
+  host_->endpointAddress = relay.endpoint();
+  open();
+  relay.stall();
+  ASSERT_TRUE(waitFor([&] { return connections_ == 2; }, 20000)) << log_.dump();
+  EXPECT_TRUE(log_.contains("grpc stream ended: UNAVAILABLE")) << log_.dump();
+  EXPECT_GE(relay.accepted(), 2) << "the new stream came on a new connection";
+
+  goproto::quant::push::Notification n;
+  n.set_title("成交通知");
+  gateway_->pushNotification(n);
+  ASSERT_TRUE(waitFor([&] { return !host_->notifications.empty(); })) << "the app hears pushes again";
 }
 
 // Requests are written from the UI thread while gRPC ends the call on its own threads; a

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QDialogButtonBox>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QTest>
@@ -34,6 +37,23 @@ TEST(StartupTest, WebViewTitleBarNeedsTheMarkerAndAnIntegerWindowId) {
       {{"12", "web_view_title_bar"}, false},
   };
   for (const auto& c : cases) EXPECT_EQ(isWebViewTitleBar(c.args), c.titleBar) << c.args.join(' ').toStdString();
+}
+
+// The toolkit's own texts (the menu of every text field, the standard buttons) in Chinese.
+TEST(StartupTest, ToolkitTextsAreChinese) {
+  test::app();
+  ASSERT_TRUE(installToolkitTranslations(QLocale(QLocale::Chinese, QLocale::China)));
+  QLineEdit edit;
+  std::unique_ptr<QMenu> menu(edit.createStandardContextMenu());
+  QStringList texts;
+  for (QAction* a : menu->actions()) texts << a->text().section('\t', 0, 0);
+  EXPECT_TRUE(texts.contains("复制(&C)")) << texts.join(',').toStdString();
+  EXPECT_TRUE(texts.contains("粘贴(&P)")) << texts.join(',').toStdString();
+  QDialogButtonBox box(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+  texts.clear();
+  for (QAbstractButton* b : box.buttons()) texts << b->text();
+  texts.sort();
+  EXPECT_EQ(texts, (QStringList{"取消", "确定"}));
 }
 
 TEST(StartupTest, ScreenTable) {

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "framework/page.h"
 #include "qt_app.h"
 #include "widgets/widgets.h"
 
@@ -45,13 +46,14 @@ TEST(WidgetsTest, DraggableSheetStartsAtHalfAndClampsDrags) {
 
 TEST(WidgetsTest, ExpansionTileBuildsChildrenOnlyWhileExpandedAndKeepsItsState) {
   test::app();
-  ExpansionTile::clearSavedStates();
   int builds = 0;
   auto builder = [&] {
     ++builds;
     return QList<QWidget*>{new QLabel("child")};
   };
-  auto tile = std::make_unique<ExpansionTile>(new QLabel("title"), builder, "page/tile");
+  Page page;
+  auto tile = std::make_unique<ExpansionTile>(new QLabel("title"), builder, "page/tile", false, std::nullopt,
+                                              std::nullopt, &page);
   EXPECT_FALSE(tile->childrenBuilt());
   EXPECT_EQ(builds, 0);
   tile->toggle();
@@ -60,12 +62,31 @@ TEST(WidgetsTest, ExpansionTileBuildsChildrenOnlyWhileExpandedAndKeepsItsState) 
   tile->toggle();  // collapse: children go once the animation ended
   ASSERT_TRUE(test::waitUntil([&] { return !tile->childrenBuilt(); }, 2000));
 
-  // Rebuilt under the same key (scrolled out of view and back): still collapsed.
-  tile = std::make_unique<ExpansionTile>(new QLabel("title"), builder, "page/tile", /*initiallyExpanded*/ true);
+  // Rebuilt under the same key on the same page (scrolled out of view and back): still collapsed.
+  tile = std::make_unique<ExpansionTile>(new QLabel("title"), builder, "page/tile", /*initiallyExpanded*/ true,
+                                         std::nullopt, std::nullopt, &page);
   EXPECT_FALSE(tile->isExpanded());
   EXPECT_EQ(builds, 1);
-  auto other = std::make_unique<ExpansionTile>(new QLabel("t"), builder, "page/other", true);
+  auto other =
+      std::make_unique<ExpansionTile>(new QLabel("t"), builder, "page/other", true, std::nullopt, std::nullopt, &page);
   EXPECT_TRUE(other->childrenBuilt());
+
+  // A tile made first and put on the page afterwards takes the page's state then.
+  auto* late = new ExpansionTile(new QLabel("title"), builder, "page/tile", true);
+  EXPECT_TRUE(late->isExpanded());
+  late->setParent(&page);
+  EXPECT_FALSE(late->isExpanded());
+  ASSERT_TRUE(test::waitUntil([&] { return !late->childrenBuilt(); }, 2000));
+
+  // The state belongs to the page: another page (the one after a logout, say) starts afresh,
+  // and nothing is left of it once the page is gone.
+  Page next;
+  ExpansionTile fresh(new QLabel("title"), builder, "page/tile", true, std::nullopt, std::nullopt, &next);
+  EXPECT_TRUE(fresh.isExpanded());
+  EXPECT_TRUE(next.storage().isEmpty());
+  EXPECT_FALSE(page.storage().isEmpty());
+  ExpansionTile nowhere(new QLabel("title"), builder, "page/tile", true);
+  EXPECT_TRUE(nowhere.isExpanded()) << "without a page nothing is kept";
 }
 
 // Pixels of `image` within a small distance of `color`.
@@ -123,7 +144,6 @@ TEST(WidgetsTest, TagKeepsItsOwnHeightInATallerRow) {
 
 TEST(WidgetsTest, ExpansionTileHeaderAndBorderFollowItsState) {
   test::app();
-  ExpansionTile::clearSavedStates();
   QWidget holder;
   QPalette p = holder.palette();
   p.setColor(QPalette::Text, Qt::black);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -32,7 +33,7 @@ Series refMA(const Series &x, int n) {
       continue;
     }
     double s = 0;
-    for (int j = 0; j < n; ++j) s += std::isnan(x[i - j]) ? 0 : x[i - j];  // NaN counts as 0
+    for (int j = 0; j < n; ++j) s += x[i - j];  // a NaN in the window leaves no mean
     out.push_back(s / n);
   }
   return out;
@@ -58,8 +59,9 @@ Series refEMA(const Series &x, double n) {
 Series refSMA(const Series &x, int n, double m) {
   Series out;
   for (size_t i = 0; i < x.size(); ++i) {
-    const double a = std::min<double>(n, static_cast<double>(i + 1));
-    const double prev = i == 0 ? 0 : out[i - 1];
+    // As many bars as there are, up to n, but never fewer than the weight of x.
+    const double a = std::max(std::min<double>(n, static_cast<double>(i + 1)), m);
+    const double prev = i == 0 ? x[0] : out[i - 1];
     out.push_back((m * x[i] + (a - m) * prev) / a);
   }
   return out;
@@ -193,15 +195,15 @@ TEST(BuiltinsTest, WorkedExamples) {
       {"hhv(close, 3)", {5, 1, 2, 0}, {5, 5, 5, 2}},
       {"cross(close, 2)", {1, 3, 1, 2, 3}, {0, 1, 0, 0, 0}},  // equal values never cross
       {"cross(close, 2)", {2, 3}, {0, 0}},
-      // nothing is evaluated at the first bar, so an expression has no earlier value at the second
-      {"cross(close + 0, 2)", {1, 3, 1, 3}, {0, 0, 0, 1}},
+      // an expression is evaluated at the first bar too, so the second bar compares with it
+      {"cross(close + 0, 2)", {1, 3, 1, 3}, {0, 1, 0, 1}},
       {"max(1, 0 / 0)", {1}, {NAN}},
       {"max(1 / 0, 0 / 0)", {1}, {INFINITY}},
       {"max(0 / 0, 1 / 0)", {1}, {INFINITY}},
       {"max(-1 / 0, 3)", {1}, {3}},
-      // a NaN value restarts sma; in ema it stays for good; sum counts it as 0
+      // a NaN value restarts sma and ema at the next value; sum counts it as 0
       {"sma(if(close > 0, close, 0 / 0), 3, 1)", {3, -1, 6, 9}, {3, NAN, 6, 7}},
-      {"ema(if(close > 0, close, 0 / 0), 3)", {3, -1, 6}, {3, NAN, NAN}},
+      {"ema(if(close > 0, close, 0 / 0), 3)", {3, -1, 6, 10}, {3, NAN, 6, 8}},
       {"sum(if(close > 0, close, 0 / 0), 2)", {3, -1, 6, 9}, {3, 3, 6, 15}},
       {"hhv(if(close > 0, close, 0 / 0), 3)", {3, -1, 6, 2, -5}, {3, NAN, 6, 6, NAN}},
       {"llv(if(close > 0, close, 0 / 0), 3)", {3, -1, 6, 2}, {3, NAN, 3, 2}},
@@ -213,6 +215,74 @@ TEST(BuiltinsTest, WorkedExamples) {
   }
 }
 
+// The sound forms of the running built-ins at the start of a series and around missing values.
+TEST(BuiltinsTest, StartsAndMissingValues) {
+  const struct {
+    const char *expr;
+    std::vector<double> closes;
+    Series want;
+  } cases[] = {
+      // sma starts at x, and the previous value never weighs less than nothing
+      {"sma(close, 5, 2)", {10, 20, 30, 40, 50}, {10, 20, 80.0 / 3, 100.0 / 3, 40}},
+      {"sma(close, 2, 3)", {10, 20, 30}, {10, 20, 30}},
+      {"sma(close, 3, 1)", {3, 6, 9}, {3, 4.5, 6}},
+      // ema starts at the first value there is
+      {"ema(ref(close, 1), 3)", {10, 20, 30, 40}, {NAN, 10, 15, 22.5}},
+      {"ema(ma(close, 3), 3)", {3, 6, 9, 12}, {NAN, NAN, 6, 7.5}},
+      {"ema(close, 0 / 0)", {3, 6}, {NAN, NAN}},
+      // means wait for a window without missing values; sum still counts them as 0
+      {"ma(ref(close, 1), 3)", {100, 102, 104, 106}, {NAN, NAN, NAN, 102}},
+      {"ma(ma(close, 3), 3)", {1, 2, 3, 4, 5, 6}, {NAN, NAN, NAN, NAN, 3, 4}},
+      {"ma(if(close > 0, close, 0 / 0), 2)", {2, -1, 4, 6, 8}, {NAN, NAN, NAN, 5, 7}},
+      {"std(ref(close, 1), 2)", {1, 3, 5}, {NAN, NAN, 1}},
+      {"avedev(ref(close, 1), 2)", {1, 3, 5}, {NAN, NAN, 1}},
+      {"sum(ref(close, 1), 3)", {100, 102, 104}, {0, 100, 202}},
+  };
+  for (const auto &c : cases) {
+    Engine e;
+    const int64_t f = e.parse(std::string("x := ") + c.expr + ";");
+    expectSeries(c.want, e.run(f, "x", barsFromCloses(c.closes)), c.expr);
+  }
+}
+
+// A call gives the same values wherever it is written: in a branch that if did not choose, inside
+// a cross, or assigned to a series of its own.
+TEST(BuiltinsTest, NestedCallsMatchTheSameCallsAssigned) {
+  const struct {
+    const char *nested;
+    const char *assigned;
+  } cases[] = {
+      {"x := cross(ma(close, 5), ma(close, 10));", "a := ma(close, 5); b := ma(close, 10); x := cross(a, b);"},
+      {"x := if(close > 100, 0, ma(close, 3));", "m := ma(close, 3); x := if(close > 100, 0, m);"},
+      {"x := if(close > 100, ref(close + 0, 1), 0);", "r := ref(close + 0, 1); x := if(close > 100, r, 0);"},
+      {"x := if(close < 100, ema(close, 4), sma(close, 5, 2));",
+       "e := ema(close, 4); s := sma(close, 5, 2); x := if(close < 100, e, s);"},
+      {"x := if(close > open, sum(close, 3), hhv(high, 4) - llv(low, 4));",
+       "s := sum(close, 3); h := hhv(high, 4); l := llv(low, 4); x := if(close > open, s, h - l);"},
+      {"x := if(close > 100, std(close, 4), 0) + cross(close, ma(close, 3));",
+       "s := std(close, 4); m := ma(close, 3); x := if(close > 100, s, 0) + cross(close, m);"},
+      {"x := ma(if(close > 100, ma(close, 2), ema(close, 3)), 3);",
+       "a := ma(close, 2); b := ema(close, 3); c := if(close > 100, a, b); x := ma(c, 3);"},
+      {"x := cross(ref(close, 1) + 0, sma(close, 3, 1)) + if(close > 101, avedev(close, 3), 0);",
+       "r := ref(close, 1) + 0; s := sma(close, 3, 1); d := avedev(close, 3); x := cross(r, s) + if(close > 101, d, 0);"},
+  };
+  std::vector<double> closes;
+  for (int i = 0; i < 60; ++i) closes.push_back(100 + 4 * std::sin(i * 0.45) + (i % 3));
+  const std::vector<Bar> bars = barsFromCloses(closes);
+  for (const auto &c : cases) {
+    Engine nested, assigned;
+    const int64_t f = nested.parse(c.nested);
+    const int64_t g = assigned.parse(c.assigned);
+    const Series want = assigned.run(g, "x", bars);
+    expectSeries(want, nested.run(f, "x", bars), c.nested);
+  }
+  // The classic crossing of two moving averages does fire on these bars.
+  Engine e;
+  const int64_t f = e.parse(cases[0].nested);
+  const Series crossings = e.run(f, "x", bars);
+  EXPECT_GT(std::count(crossings.begin(), crossings.end(), 1.0), 0);
+}
+
 TEST(BuiltinsTest, MaxPrefersPositiveZero) {
   Engine e;
   const int64_t f = e.parse("a := max(-0, 0); b := max(0, -0); c := max(-0, -0);");
@@ -222,16 +292,16 @@ TEST(BuiltinsTest, MaxPrefersPositiveZero) {
   EXPECT_TRUE(std::signbit(e.value(f, "c")));
 }
 
-TEST(BuiltinsTest, IfEvaluatesOnlyTheChosenBranch) {
-  // ref keeps its argument only on bars where its branch runs; on the first bar it runs, the bar
-  // before was never kept and reads as the fresh ring's zero.
+TEST(BuiltinsTest, IfGivesTheChosenBranchWhileBothRun) {
+  // ref keeps its argument on every bar, also on those where if chose the other branch, so the
+  // first bar it is chosen reads the bar before as it was.
   Engine e;
   const int64_t f = e.parse("x := if(time > 2, ref(close + 0, 1), -1); y := if(time > 2, ref(close, 1), -1);");
   const Series x = e.run(f, "x", barsFromCloses({5, 6, 7, 8}));
-  expectSeries({-1, -1, 0, 7}, x, "x");
-  e.calc.Reset();
+  expectSeries({-1, -1, 6, 7}, x, "x");
+  e.calc.reset();
   const Series y = e.run(f, "y", barsFromCloses({5, 6, 7, 8}));
-  expectSeries({-1, -1, 6, 7}, y, "y");  // a series reference reads the input ring itself
+  expectSeries({-1, -1, 6, 7}, y, "y");
 }
 
 TEST(BuiltinsTest, NestedCallsKeepTheirOwnState) {
@@ -280,7 +350,7 @@ TEST(BuiltinsTest, CountsUpToTheCapacityWork) {
     b.push_back(e.value(f, "b"));
   }
   EXPECT_EQ(e.value(f, "c"), 3);
-  e.calc.Reset();
+  e.calc.reset();
   expectSeries({1, 7, 7, 7, 7, 5}, e.run(f, "a", bars), "hhv");
   // The running total of a window as long as the ring cannot take its oldest value out once the
   // ring has moved past it: no value rather than a wrong one.
@@ -307,7 +377,7 @@ TEST(BuiltinsTest, SmaAfterResetBehavesAsFresh) {
     const int64_t f = e.parse("x := sma(if(close > 0, close, 0 / 0), 3, 1);");
     e.feed(barsFromCloses(before));
     // Leave the newest slot at the position just before slot 0 of the next run.
-    e.calc.Reset();
+    e.calc.reset();
     Engine fresh;
     const int64_t g = fresh.parse("x := sma(if(close > 0, close, 0 / 0), 3, 1);");
     const std::vector<Bar> bars = barsFromCloses({4, 8, 6});
@@ -317,7 +387,7 @@ TEST(BuiltinsTest, SmaAfterResetBehavesAsFresh) {
   Engine e(3);
   const int64_t f = e.parse("x := sma(close, 2, 1);");
   e.feed(barsFromCloses({100, 200, 300}));
-  e.calc.Reset();
+  e.calc.reset();
   expectSeries({4, 6}, e.run(f, "x", barsFromCloses({4, 8})), "wrapped ring");
 }
 

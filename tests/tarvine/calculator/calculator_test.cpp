@@ -18,10 +18,9 @@ Bar at(double time, double close) { return Bar{close, close, close, close, 1, ti
 
 // The values of series name of formula f for all bars held, oldest first.
 std::vector<double> held(Engine &e, int64_t f, const std::string &name) {
-  const calculator::Variable *v = e.calc.formula(f)->variables.at(name);
   std::vector<double> out;
-  const int64_t n = e.calc.GetLength();
-  for (int64_t back = n - 1; back >= 0; --back) out.push_back(v->values[e.calc.slotBack(back)]);
+  const int64_t n = e.calc.length();
+  for (int64_t back = n - 1; back >= 0; --back) out.push_back(e.value(f, name, back));
   return out;
 }
 
@@ -43,8 +42,8 @@ TEST(CalculatorTest, BarIndexFollowsTimes) {
   for (const auto &c : cases) {
     Engine e(10);
     for (double t : c.times) e.feed(at(t, 1));
-    EXPECT_EQ(e.calc.index, c.index);
-    EXPECT_EQ(e.calc.GetLength(), c.index + 1);
+    EXPECT_EQ(e.calc.index(), c.index);
+    EXPECT_EQ(e.calc.length(), c.index + 1);
   }
 }
 
@@ -52,13 +51,12 @@ TEST(CalculatorTest, RingKeepsTheNewestCapacityBars) {
   Engine e(3);
   const int64_t f = e.parse("c2 := close * 2;");
   for (int i = 1; i <= 5; ++i) e.feed(at(i, i * 10));
-  EXPECT_EQ(e.calc.GetLength(), 3);
+  EXPECT_EQ(e.calc.length(), 3);
   EXPECT_EQ(held(e, f, "close"), (std::vector<double>{30, 40, 50}));
   EXPECT_EQ(held(e, f, "c2"), (std::vector<double>{60, 80, 100}));
   // Reading back as far as the ring reaches, and beyond it.
-  calculator::Variable *close = e.calc.formula(f)->variables.at("close");
-  EXPECT_EQ(e.calc.getExpVal(close, 2), 30);
-  EXPECT_TRUE(std::isnan(e.calc.getExpVal(close, 3)));
+  EXPECT_EQ(e.value(f, "close", 2), 30);
+  EXPECT_TRUE(std::isnan(e.value(f, "close", 3)));
 }
 
 TEST(CalculatorTest, FormingBarRewriteMatchesFeedingTheFinalBar) {
@@ -82,7 +80,7 @@ TEST(CalculatorTest, FormingBarRewriteMatchesFeedingTheFinalBar) {
     }
     forming.feed(b);
   }
-  ASSERT_EQ(forming.calc.index, fresh.calc.index);
+  ASSERT_EQ(forming.calc.index(), fresh.calc.index());
   for (const char *name : {"a", "b", "c", "d", "e", "f", "g", "h", "i"})
     expectSeries(held(fresh, f1, name), held(forming, f2, name), name);
 }
@@ -99,16 +97,16 @@ TEST(CalculatorTest, ResetForgetsBarsAndRefeedingMatchesAFreshCalculator) {
   Engine reused;
   const int64_t f2 = reused.parse(formula);
   reused.feed(barsFromCloses({500, 900, 700, 1e6, 3}));
-  reused.calc.Reset();
-  EXPECT_EQ(reused.calc.GetLength(), 0);
-  EXPECT_EQ(reused.calc.index, -1);
+  reused.calc.reset();
+  EXPECT_EQ(reused.calc.length(), 0);
+  EXPECT_EQ(reused.calc.index(), -1);
   EXPECT_EQ(held(reused, f2, "close"), std::vector<double>{});
   // The first bar after a reset gets index 0 even when its time equals the last one fed.
   Bar first = bars[0];
   first.time = 5;
   reused.feed(first);
-  EXPECT_EQ(reused.calc.index, 0);
-  reused.calc.Reset();
+  EXPECT_EQ(reused.calc.index(), 0);
+  reused.calc.reset();
   reused.feed(bars);
   for (const char *name : {"a", "b", "c", "d", "e", "f", "g", "h", "i"})
     expectSeries(held(fresh, f1, name), held(reused, f2, name), name);
@@ -176,7 +174,7 @@ TEST(CalculatorTest, NamesAreCaseInsensitiveAndShared) {
   e.feed(at(1, 3));
   EXPECT_EQ(e.value(f, "ma5"), 7);
   EXPECT_EQ(e.value(f, "x"), 7);
-  EXPECT_FALSE(e.calc.formula(f)->variables.count("MA5"));
+  EXPECT_FALSE(e.calc.formula(f)->variables().count("MA5"));
   // Letters of other scripts fold too.
   const int64_t g = e.parse("ΣΑΝ := close; Ü := σαν + 1; y := ü;");
   e.feed(at(2, 4));
@@ -200,7 +198,7 @@ TEST(CalculatorTest, FormulasKeepTheirOwnSeriesAndShareInputs) {
   e.feed(at(1, 3));
   EXPECT_EQ(e.value(f1, "x"), 4);
   EXPECT_EQ(e.value(f2, "x"), 30);
-  EXPECT_EQ(e.calc.formula(f1)->variables.at("close"), e.calc.formula(f2)->variables.at("close"));
+  EXPECT_EQ(e.calc.formula(f1)->variables().at("close"), e.calc.formula(f2)->variables().at("close"));
 }
 
 TEST(CalculatorTest, FormulaParsedLateStartsFromZeroFilledSeries) {
@@ -215,33 +213,33 @@ TEST(CalculatorTest, FormulaParsedLateStartsFromZeroFilledSeries) {
 
 TEST(CalculatorTest, ParseSlotsAreNeverReused) {
   Engine e;
-  EXPECT_EQ(e.calc.Parse("a := close;").index, 0);
-  const calculator::ParseResult bad = e.calc.Parse("a := nothing;");
+  EXPECT_EQ(e.calc.parse("a := close;").index, 0);
+  const calculator::ParseResult bad = e.calc.parse("a := nothing;");
   EXPECT_EQ(bad.index, -1);
   EXPECT_EQ(e.calc.formula(1), nullptr);
-  EXPECT_EQ(e.calc.Parse("a := close;").index, 2);
+  EXPECT_EQ(e.calc.parse("a := close;").index, 2);
   e.calc.deleteFormula(0);
   e.calc.deleteFormula(99);
   e.calc.deleteFormula(-1);
   EXPECT_EQ(e.calc.formula(0), nullptr);
-  EXPECT_EQ(e.calc.Parse("a := open;").index, 3);
+  EXPECT_EQ(e.calc.parse("a := open;").index, 3);
   e.feed(at(1, 1));  // empty slots are skipped
 }
 
 TEST(CalculatorTest, PreVariablesAreFedByName) {
   calculator::Calculator calc(10);
   calc.addPreVariable("ext");
-  const calculator::ParseResult r = calc.Parse("y := ext * 2 + close;");
+  const calculator::ParseResult r = calc.parse("y := ext * 2 + close;");
   ASSERT_TRUE(r.diagnostics.empty());
-  calculator::AST *ast = calc.formula(r.index);
-  calc.CalcWithPreVariables(1, 1, 1, 1, 1, 1, {5});
-  EXPECT_EQ(ast->variables.at("y")->values[calc.newestSlot()], 11);
+  const calculator::Variable &y = *calc.formula(r.index)->variable("y");
+  calc.calcWithPreVariables(1, 1, 1, 1, 1, 1, {5});
+  EXPECT_EQ(calc.valueBack(y, 0), 11);
   // A bar with a different number of extra values stores none.
-  calc.CalcWithPreVariables(1, 1, 1, 1, 1, 2, {7, 8});
-  EXPECT_EQ(ast->variables.at("y")->values[calc.newestSlot()], 1);
+  calc.calcWithPreVariables(1, 1, 1, 1, 1, 2, {7, 8});
+  EXPECT_EQ(calc.valueBack(y, 0), 1);
   // Formulas created before the entry do not know it.
   calculator::Calculator other(10);
-  EXPECT_FALSE(other.Parse("y := ext;").diagnostics.empty());
+  EXPECT_FALSE(other.parse("y := ext;").diagnostics.empty());
 }
 
 TEST(CalculatorTest, CapacityBelowOneIsRefused) {
@@ -255,7 +253,7 @@ TEST(CalculatorTest, CapacityOfOneKeepsOnlyTheNewestBar) {
   const int64_t f = e.parse("a := ref(close, 1); b := hhv(close, 1); c := hhv(close, 5); d := ema(close, 3);");
   const std::vector<Bar> bars = barsFromCloses({3, 9, 4});
   expectSeries({3, 6, 5}, e.run(f, "d", bars), "ema");
-  EXPECT_EQ(e.calc.GetLength(), 1);
+  EXPECT_EQ(e.calc.length(), 1);
   EXPECT_TRUE(std::isnan(e.value(f, "a")));
   EXPECT_EQ(e.value(f, "b"), 4);
   EXPECT_TRUE(std::isnan(e.value(f, "c")));  // a window beyond the capacity has no answer

@@ -59,7 +59,7 @@ TEST(DiagnosticsTest, TextsAndPositions) {
   };
   for (const Case &c : cases) {
     calculator::Calculator calc(10);
-    const calculator::ParseResult r = calc.Parse(c.text);
+    const calculator::ParseResult r = calc.parse(c.text);
     EXPECT_EQ(diagnosticsText(r.diagnostics), c.want) << c.text;
     EXPECT_EQ(r.index == -1, std::string(c.want) != "") << c.text;
   }
@@ -78,7 +78,7 @@ TEST(DiagnosticsTest, RepairsOutsideValuesStillReject) {
   };
   for (const Case &c : cases) {
     calculator::Calculator calc(10);
-    const calculator::ParseResult r = calc.Parse(c.text);
+    const calculator::ParseResult r = calc.parse(c.text);
     EXPECT_EQ(diagnosticsText(r.diagnostics), c.want) << c.text;
     EXPECT_EQ(r.index, -1) << c.text;
   }
@@ -94,9 +94,9 @@ TEST(DiagnosticsTest, DeepNestingIsRefusedNotOverflowed) {
       for (int i = 0; i < depth; ++i) text += ")";
     text += ";";
     calculator::Calculator calc(10);
-    const calculator::ParseResult r = calc.Parse(text);
+    const calculator::ParseResult r = calc.parse(text);
     ASSERT_EQ(r.diagnostics.size(), 1u) << open;
-    EXPECT_EQ(r.diagnostics[0].Message.rfind("Unexpected ", 0), 0u);
+    EXPECT_EQ(r.diagnostics[0].message.rfind("Unexpected ", 0), 0u);
   }
   // Nesting within the limit is evaluated as usual.
   tarvine_test::Engine e;
@@ -111,36 +111,36 @@ TEST(DiagnosticsTest, DeepNestingIsRefusedNotOverflowed) {
 
 TEST(DiagnosticsTest, StatementsAndChartVariables) {
   calculator::Calculator calc(10);
-  const calculator::ParseResult r = calc.Parse("a := close + 1; b : a * 2; c .. 1; d ^^ 2; b : open, sell;");
+  const calculator::ParseResult r = calc.parse("a := close + 1; b : a * 2; c .. 1; d ^^ 2; b : open, sell;");
   ASSERT_TRUE(r.diagnostics.empty());
   const calculator::AST *ast = calc.formula(r.index);
-  ASSERT_EQ(ast->statements.size(), 5u);
+  ASSERT_EQ(ast->statements().size(), 5u);
   std::vector<std::string> ops;
-  for (const auto &s : ast->statements) ops.push_back(s.Operator);
+  for (const auto &s : ast->statements()) ops.push_back(s.op);
   EXPECT_EQ(ops, (std::vector<std::string>{":=", ":", "..", "^^", ":"}));
-  ASSERT_EQ(ast->chartVariables.size(), 2u);
-  EXPECT_EQ(ast->chartVariables[0]->Name, "b");
-  EXPECT_EQ(ast->chartVariables[1], ast->chartVariables[0]);
-  ASSERT_TRUE(ast->statements[4].Execution);
-  EXPECT_EQ(ast->statements[4].Execution->Name, "sell");
-  EXPECT_FALSE(ast->statements[0].Execution);
+  ASSERT_EQ(ast->chartVariables().size(), 2u);
+  EXPECT_EQ(ast->chartVariables()[0]->name(), "b");
+  EXPECT_EQ(ast->chartVariables()[1], ast->chartVariables()[0]);
+  ASSERT_TRUE(ast->statements()[4].execution);
+  EXPECT_EQ(*ast->statements()[4].execution, "sell");
+  EXPECT_FALSE(ast->statements()[0].execution);
   for (const char *name : {"open", "high", "low", "close", "vol", "time", "a", "b", "c", "d"})
-    EXPECT_TRUE(ast->variables.count(name)) << name;
-  EXPECT_EQ(ast->code, "a := close + 1; b : a * 2; c .. 1; d ^^ 2; b : open, sell;");
+    EXPECT_TRUE(ast->variables().count(name)) << name;
+  EXPECT_EQ(ast->code(), "a := close + 1; b : a * 2; c .. 1; d ^^ 2; b : open, sell;");
 }
 
 TEST(DiagnosticsTest, GlobalVariableIsNamedByItsWholeText) {
   calculator::Calculator calc(10);
-  const calculator::ParseResult r = calc.Parse("VARIABLE: Xy := 5;");
+  const calculator::ParseResult r = calc.parse("VARIABLE: Xy := 5;");
   ASSERT_TRUE(r.diagnostics.empty());
-  EXPECT_TRUE(calc.formula(r.index)->variables.count("variable: xy"));
+  EXPECT_TRUE(calc.formula(r.index)->variables().count("variable: xy"));
 }
 
 TEST(DiagnosticsTest, NewAstWithoutInputsMakesItsOwn) {
   calculator::AST ast;
   for (const char *name : {"open", "high", "low", "close", "vol", "time"}) {
-    ASSERT_TRUE(ast.variables.count(name));
-    EXPECT_EQ(ast.variables[name]->values, nullptr);
+    ASSERT_TRUE(ast.variable(name));
+    EXPECT_FALSE(ast.variable(name)->hasRing());
   }
 }
 

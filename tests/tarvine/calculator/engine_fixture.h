@@ -18,8 +18,8 @@ struct Bar {
 inline std::string diagnosticsText(const std::vector<calculator::Diagnostic> &ds) {
   std::string out;
   for (const auto &d : ds)
-    out += std::to_string(d.StartLine) + "," + std::to_string(d.StartColumn) + "-" + std::to_string(d.EndLine) + "," +
-           std::to_string(d.EndColumn) + " " + d.Message + "\n";
+    out += std::to_string(d.startLine) + "," + std::to_string(d.startColumn) + "-" + std::to_string(d.endLine) + "," +
+           std::to_string(d.endColumn) + " " + d.message + "\n";
   return out;
 }
 
@@ -28,11 +28,11 @@ class Engine {
   explicit Engine(int64_t capacity = 1000) : calc(capacity) {}
 
   int64_t parse(const std::string &text) {
-    const calculator::ParseResult r = calc.Parse(text);
+    const calculator::ParseResult r = calc.parse(text);
     EXPECT_TRUE(r.diagnostics.empty()) << text << "\n" << diagnosticsText(r.diagnostics);
     return r.index;
   }
-  void feed(const Bar &b) { calc.CalcWithPreVariables(b.open, b.high, b.low, b.close, b.vol, b.time); }
+  void feed(const Bar &b) { calc.calc(b.open, b.high, b.low, b.close, b.vol, b.time); }
   void feed(const std::vector<Bar> &bars) {
     for (const Bar &b : bars) feed(b);
   }
@@ -45,12 +45,10 @@ class Engine {
     }
     return out;
   }
-  double value(int64_t f, const std::string &name) {
-    calculator::AST *ast = calc.formula(f);
-    if (!ast) return NAN;
-    auto it = ast->variables.find(name);
-    if (it == ast->variables.end() || !it->second->values) return NAN;
-    return it->second->values[calc.newestSlot()];
+  double value(int64_t f, const std::string &name, int64_t back = 0) {
+    const calculator::AST *ast = calc.formula(f);
+    const calculator::Variable *v = ast ? ast->variable(name) : nullptr;
+    return v ? calc.valueBack(*v, back) : NAN;
   }
 
   calculator::Calculator calc;

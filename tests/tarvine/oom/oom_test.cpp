@@ -66,7 +66,7 @@ TEST(OutOfMemoryTest, ParseFailingAnywhereLeaksNoSyntaxTree) {
       calculator::Calculator calc(8);
       failCountdown = at;
       try {
-        calc.Parse(formula);
+        calc.parse(formula);
       } catch (const std::bad_alloc &) {
         ++failures;
       }

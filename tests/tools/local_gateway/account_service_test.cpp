@@ -10,6 +10,7 @@
 #include "grpc/grpc_request.h"
 #include "local_gateway/account_service.h"
 #include "local_gateway/local_gateway.h"
+#include "local_gateway/services.h"
 #include "test_support.h"
 
 namespace velkan::gateway::testing {
@@ -215,6 +216,64 @@ TEST_F(AccountServiceTest, DeletionNeedsThePasswordAndTheUsersOwnSession) {
   EXPECT_FALSE(accounts().hasUser("carol"));
   host_->token.reset();
   EXPECT_TRUE(call(cmd::ACCOUNT_LOGIN_REQ_CMD, login("carol", "pw-carol")).error);
+}
+
+// A change the gateway could not write down did not happen: the app hears an error with a
+// code, and the users stay as they were.
+TEST_F(AccountServiceTest, ChangeThatCannotBeSavedIsAnErrorAndChangesNothing) {
+  const QString usersFile = QDir(dir_.path()).filePath("users.json");
+  // A folder in place of the users file: nothing can be written there.
+  auto blockSaving = [&](bool blocked) {
+    if (blocked) {
+      ASSERT_TRUE(QFile::remove(usersFile));
+      ASSERT_TRUE(QDir().mkpath(usersFile));
+    } else {
+      ASSERT_TRUE(QDir(usersFile).removeRecursively());
+    }
+  };
+  auto expectNotStored = [](const std::optional<GatewayError>& error) {
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code(), local_gateway::kNotStoredCode);
+    EXPECT_FALSE(error->envelope.errmsg().empty());
+  };
+  const std::string token = registerUser("frank", "13900000004", "pw-frank");
+  acc::VerifyCodeSendReq send;
+  send.set_phone("13900000005");
+  ASSERT_TRUE(call(cmd::VERIFY_CODE_SEND_REQ_CMD, send).value);
+  acc::AccountRegisterReq reg;
+  reg.set_username("grace");
+  reg.set_phone("13900000005");
+  reg.set_password("pw-grace");
+  reg.set_verifycode(*accounts().smsCode("13900000005"));
+
+  blockSaving(true);
+  expectNotStored(call(cmd::ACCOUNT_REGISTER_REQ_CMD, reg).error);
+  EXPECT_FALSE(accounts().hasUser("grace"));
+
+  send.set_phone("13900000004");
+  ASSERT_TRUE(call(cmd::VERIFY_CODE_SEND_REQ_CMD, send).value);
+  acc::PasswordResetReq reset;
+  reset.set_username("frank");
+  reset.set_phone("13900000004");
+  reset.set_password("new-frank");
+  reset.set_verifycode(*accounts().smsCode("13900000004"));
+  expectNotStored(call(cmd::PASSWORD_RESET_REQ_CMD, reset).error);
+  EXPECT_TRUE(call(cmd::ACCOUNT_LOGIN_REQ_CMD, login("frank", "pw-frank")).value) << "the old password holds";
+
+  host_->token = token;
+  acc::AccountUnregisterReq del;
+  del.set_userid(*accounts().userId("frank"));
+  del.set_password("pw-frank");
+  expectNotStored(call(cmd::ACCOUNT_UNREGISTER_REQ_CMD, del).error);
+  EXPECT_TRUE(accounts().hasUser("frank"));
+
+  // Once the file can be written again the same requests go through: their codes were kept.
+  blockSaving(false);
+  EXPECT_TRUE(call(cmd::ACCOUNT_REGISTER_REQ_CMD, reg).value);
+  EXPECT_TRUE(call(cmd::PASSWORD_RESET_REQ_CMD, reset).value);
+  del.set_password("new-frank");
+  EXPECT_TRUE(call(cmd::ACCOUNT_UNREGISTER_REQ_CMD, del).value);
+  EXPECT_FALSE(accounts().hasUser("frank"));
 }
 
 }  // namespace

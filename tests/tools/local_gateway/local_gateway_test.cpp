@@ -3,17 +3,21 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include <grpcpp/grpcpp.h>
 
 #include "command/account_commands.h"
 #include "command/admin_commands.h"
+#include "command/product_commands.h"
 #include "command/qgate_commands.h"
 #include "command/quote_commands.h"
 #include "goproto/quant/gateway_rpc/gateway_rpc.grpc.pb.h"
 #include "grpc/channel.h"
 #include "local_gateway/local_gateway.h"
+#include "local_gateway/services.h"
 
 namespace velkan::local_gateway {
 namespace {
@@ -166,6 +170,37 @@ TEST_F(LocalGatewayTest, SimulatedData) {
   ASSERT_TRUE(filtered);
   ASSERT_EQ(filtered->orderlist_size(), 1);
   EXPECT_EQ(filtered->orderlist(0).status(), 3);
+}
+
+// An upload answers with an address only for a file it kept; one it could not write is an
+// error, so the app never reports a log as uploaded that went nowhere.
+TEST(LocalGatewayUpload, FileNotWrittenIsAnErrorNotAnAddress) {
+  const std::filesystem::path data = std::filesystem::path(::testing::TempDir()) / "upload_failure_data";
+  std::filesystem::remove_all(data);
+  LocalGateway gateway({.port = 0, .dataDir = data.string()});
+  ASSERT_TRUE(gateway.start());
+  Client client(gateway.endpoint());
+  goproto::quant::product::FileUploadReq file;
+  file.set_content("log lines");
+  file.set_contenttype("application/gzip");
+
+  Msg inner;
+  auto kept = client.call(gateway::cmd::FILE_UPLOAD_REQ_CMD, 39, file, {}, &inner);
+  ASSERT_TRUE(kept) << inner.errmsg();
+  EXPECT_FALSE(kept->ossurl().empty());
+  EXPECT_FALSE(std::filesystem::is_empty(data / "uploads"));
+
+  // A plain file where the uploads folder belongs: nothing can be written there.
+  std::filesystem::remove_all(data / "uploads");
+  std::ofstream(data / "uploads") << "in the way";
+  EXPECT_FALSE(client.call(gateway::cmd::FILE_UPLOAD_REQ_CMD, 39, file, {}, &inner));
+  EXPECT_EQ(inner.code(), kNotStoredCode);
+  EXPECT_FALSE(inner.errmsg().empty());
+  EXPECT_NE(inner.errmsg(), "suc");
+  goproto::quant::product::FileUploadRsp none;
+  ASSERT_TRUE(none.ParseFromString(inner.body()));
+  EXPECT_TRUE(none.ossurl().empty());
+  std::filesystem::remove_all(data);
 }
 
 // The app's built-in endpoint is where the program listens when started without flags.

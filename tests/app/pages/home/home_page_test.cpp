@@ -152,11 +152,11 @@ TEST(FormContainerTest, CardOnWideWindowsPlainColumnOnNarrowOnes) {
   column->addWidget(form);
   window.resize(1280, 800);
   window.show();
-  test::waitUntil([] { return false; }, 20);
+  test::waitUntil([&] { return form->isCard() && form->frame()->width() == 480; });
   EXPECT_TRUE(form->isCard());
   EXPECT_EQ(form->frame()->width(), 480);
   window.resize(700, 800);
-  test::waitUntil([] { return false; }, 20);
+  test::waitUntil([&] { return !form->isCard() && form->frame()->width() > 480; });
   EXPECT_FALSE(form->isCard());
   EXPECT_GT(form->frame()->width(), 480);
 }
@@ -174,16 +174,25 @@ TEST(FormContainerTest, WrappingRowInTheCardLeavesTheInputsTheirHeight) {
   wrapping->setWordWrap(true);
   auto* form = new FormContainer({input, wrapping, new QLineEdit});
   titledScrollPage(page, "t", form);
+  // Laid out once the form follows the width and the rows have their heights; under load that
+  // takes longer than any fixed wait would allow.
+  auto laidOut = [&](int width) {
+    return form->isCard() == (width > 1024) && input->height() == input->sizeHint().height() &&
+           wrapping->height() >= wrapping->heightForWidth(wrapping->width());
+  };
   for (int width : {700, 1400, 700}) {
     window.resize(width, 800);
     if (!window.isVisible()) window.show();
-    test::waitUntil([] { return false; }, 30);
+    test::waitUntil([&] { return laidOut(width); });
     EXPECT_EQ(input->height(), input->sizeHint().height()) << width;
     EXPECT_GE(wrapping->height(), wrapping->heightForWidth(wrapping->width())) << width;
   }
   EXPECT_FALSE(form->isCard());
   window.resize(1400, 800);
-  test::waitUntil([] { return false; }, 30);
+  test::waitUntil([&] {
+    return laidOut(1400) && form->frame()->width() == 480 &&
+           std::abs(form->frame()->geometry().center().x() - form->width() / 2) <= 1;
+  });
   const QRect card = form->frame()->geometry();
   EXPECT_EQ(card.width(), 480);
   EXPECT_NEAR(card.center().x(), form->width() / 2, 1) << "the card is centred";

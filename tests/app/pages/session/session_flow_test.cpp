@@ -12,6 +12,7 @@
 
 #include <spdlog/spdlog.h>
 
+#include "command/account_commands.h"
 #include "controllers/app_controller.h"
 #include "controllers/app_gateway_host.h"
 #include "controllers/credential_store.h"
@@ -20,8 +21,8 @@
 #include "framework/storage.h"
 #include "grpc/push_stream.h"
 #include "local_gateway/account_service.h"
-#include "model/numbered_json.h"
 #include "local_gateway/local_gateway.h"
+#include "model/numbered_json.h"
 #include "pages/agreement/agreement_page.h"
 #include "pages/agreement/agreement_row.h"
 #include "pages/home/home_page.h"
@@ -365,6 +366,40 @@ TEST_F(SessionFlowTest, RegistrationWithSmsCodeLogsTheNewUserIn) {
   press(done, "确定");
 }
 
+// The welcome text is the gateway's: shown as written, markup in it stays text.
+TEST_F(SessionFlowTest, RegistrationReplyTextIsShownAsWritten) {
+  const std::string markup = "<img src=\"file:///etc/hosts\">欢迎 <a href=\"https://x.example\">领取奖励</a>";
+  gateway_->handlers().on(
+      gateway::cmd::ACCOUNT_REGISTER_REQ_CMD,
+      [this, markup](const goproto::quant::account::AccountRegisterReq& req, const local_gateway::CallInfo&) {
+        goproto::quant::account::AccountRegisterRsp rsp;
+        rsp.set_retmsg(markup);
+        rsp.mutable_accountinfo()->set_id(20001);
+        rsp.mutable_accountinfo()->set_name(req.username());
+        rsp.set_token(gateway_->sessions().issue(20001, req.username()));
+        return local_gateway::HandlerResult::ok(rsp);
+      });
+  start();
+  loginPage()->registerButton()->click();
+  auto* page = qobject_cast<RegisterPage*>(window_->navigator()->top());
+  ASSERT_NE(page, nullptr);
+  page->usernameInput()->setText("markup");
+  page->passwordInput()->setText("pw");
+  page->confirmInput()->setText("pw");
+  page->phoneInput()->setText("13911113333");
+  page->smsInput()->setText("123456");
+  page->agreementRow()->checkBox()->click();
+  page->registerButton()->click();
+  ASSERT_TRUE(waitUntil([&] { return overlayTitled("注册成功") != nullptr; }, 20000))
+      << toastTitles().join(",").toStdString();
+  QLabel* shown = nullptr;
+  for (QLabel* l : overlayTitled("注册成功")->findChildren<QLabel*>())
+    if (l->text() == QString::fromStdString(markup)) shown = l;
+  ASSERT_NE(shown, nullptr) << "the text is shown verbatim";
+  EXPECT_EQ(shown->textFormat(), Qt::PlainText);
+  press(overlayTitled("注册成功"), "确定");
+}
+
 TEST_F(SessionFlowTest, RegistrationChecksItsInputsInOrderBeforeSending) {
   start();
   loginPage()->registerButton()->click();
@@ -591,6 +626,37 @@ TEST_F(SessionFlowTest, WithoutCredentialStorageTheSessionIsNotRemembered) {
   QFile log(logFilePath());
   ASSERT_TRUE(log.open(QIODevice::ReadOnly));
   EXPECT_TRUE(log.readAll().contains("[W]")) << "a warning says why";
+}
+
+// A keychain that cannot be asked at start (locked, its service not up yet) ends nothing for
+// good: the app starts logged out and the next start restores the session. Only a keychain
+// that answers it holds no token makes the saved entry useless.
+TEST_F(SessionFlowTest, KeychainOutageAtStartKeepsTheSavedSessionForTheNextStart) {
+  start();
+  logIn();
+  ASSERT_TRUE(waitUntil([&] { return store_->peek("user").has_value(); }));
+  const QString saved = storage().value("user").toString();
+
+  store_->setAvailable(false);
+  restart();
+  EXPECT_EQ(screen(), Home::Screen::Login);
+  EXPECT_EQ(storage().value("user").toString(), saved) << "kept for the next start";
+  spdlog::default_logger()->flush();
+  QFile log(logFilePath());
+  ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(log.readAll().contains("credential storage unavailable")) << "a warning says why";
+
+  store_->setAvailable(true);
+  restart();
+  ASSERT_TRUE(waitUntil([&] { return screen() == Home::Screen::Home; }, 20000));
+
+  // The keychain answers, without the token: the entry goes.
+  bool removed = false;
+  store_->remove("user", nullptr, [&](bool, const QString&) { removed = true; });
+  ASSERT_TRUE(waitUntil([&] { return removed; }));
+  restart();
+  EXPECT_EQ(screen(), Home::Screen::Login);
+  EXPECT_FALSE(storage().contains("user"));
 }
 
 TEST_F(SessionFlowTest, SavedEntryStillHoldingItsTokenIsReadAndRewrittenWithout) {

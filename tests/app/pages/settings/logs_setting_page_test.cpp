@@ -2,6 +2,7 @@
 #include <spdlog/sinks/base_sink.h>
 #include <spdlog/spdlog.h>
 
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -172,6 +173,27 @@ TEST_F(LogsPageTest, FailedCompressionSendsNothingAndKeepsTheLog) {
   EXPECT_TRUE(requests(cmd::FILE_UPLOAD_REQ_CMD.number).empty());
   EXPECT_GE(QFile(app_->logFile).size(), before);
   ASSERT_FALSE(openToasts().isEmpty());
+  EXPECT_EQ(openToasts().last()->type(), ToastType::Error);
+  EXPECT_EQ(openToasts().last()->title(), "日志压缩失败");
+}
+
+// A log that cannot be read (removed, or no file any more) is a read failure, not a
+// compression one.
+TEST_F(LogsPageTest, UnreadableLogIsAReadFailure) {
+  bool compressed = false;
+  controller_->compress = [&](const QByteArray& data) {
+    compressed = true;
+    return gzipCompress(data, 6);
+  };
+  // A folder in the log's place: it has a size, but it cannot be read as a file.
+  const QString folder = sandbox_.filePath("log-folder");
+  ASSERT_TRUE(QDir().mkpath(folder + "/inside"));
+  app_->logFile = folder;
+  EXPECT_FALSE(runUpload());
+  EXPECT_FALSE(compressed);
+  EXPECT_TRUE(requests(cmd::FILE_UPLOAD_REQ_CMD.number).empty());
+  ASSERT_FALSE(openToasts().isEmpty());
+  EXPECT_EQ(openToasts().last()->title(), "日志读取失败");
   EXPECT_EQ(openToasts().last()->type(), ToastType::Error);
 }
 

@@ -146,6 +146,23 @@ TEST_F(FetchTest, LatestBarsFailureReachesTheCallerSilently) {
   EXPECT_TRUE(log_.lines().empty());
 }
 
+// The reply is written into the caller's map; with no context to tell whether that map still
+// exists, nothing is sent and nothing is written.
+TEST_F(FetchTest, LatestBarsNeedAContext) {
+  BarMap bars;
+  std::optional<gateway::GatewayError> error;
+  bool succeeded = false;
+  fetchLatestBarInfo(bars, {item("SHFE", "rb2505")}, nullptr)
+      .then([&] { succeeded = true; })
+      .fail([&](const gateway::GatewayError& e) { error = e; });
+  EXPECT_FALSE(error.has_value()) << "reported later, never inside the call";
+  ASSERT_TRUE(waitFor([&] { return error.has_value() || succeeded; }));
+  EXPECT_FALSE(succeeded);
+  EXPECT_EQ(error->kind, gateway::GatewayError::Kind::Rejected);
+  EXPECT_TRUE(bars.empty());
+  EXPECT_TRUE(gateway_.received().empty());
+}
+
 TEST_F(FetchTest, OrderListReturnsTheOrders) {
   std::optional<std::vector<goproto::quant::db_model::Order>> orders;
   fetchOrderList({.statusType = 3, .instrumentId = "rb2505"}, &context_)

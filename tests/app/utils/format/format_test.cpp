@@ -40,8 +40,24 @@ TEST(FormatTest, Decimals) {
 
 TEST(FormatTest, CompactAndPercent) {
   const std::pair<double, const char*> compact[] = {
-      {1234, "1234"}, {12345, "1.2万"}, {123456, "12万"}, {100000000, "1亿"},
-      {123456789, "1.2亿"}, {-23456, "-2.3万"}, {1.5e12, "1.5万亿"},
+      {1234, "1234"},
+      {12345, "1.2万"},
+      {123456, "12万"},
+      {100000000, "1亿"},
+      {123456789, "1.2亿"},
+      {-23456, "-2.3万"},
+      {1.5e12, "1.5万亿"},
+      // Rounding carries into the next unit.
+      {99999, "10万"},
+      {9999.6, "1万"},
+      {99'999'999, "1亿"},
+      {-99'999'999, "-1亿"},
+      {999'999'999'999, "1万亿"},
+      {99'949'999, "9995万"},
+      // The largest unit takes any count.
+      {1e15, "1000万亿"},
+      {1e16, "10,000万亿"},
+      {1.23456e17, "123,456万亿"},
   };
   for (const auto& [v, text] : compact) EXPECT_EQ(compactDecimal(v), QString::fromUtf8(text)) << v;
 
@@ -103,6 +119,16 @@ TEST(FormatTest, ChangeColours) {
   }
   EXPECT_EQ(containerColor(true).rgba(), 0xFF1F2529u);
   EXPECT_EQ(containerColor(false).rgba(), 0xFFEFF4F9u);
+  // Text colours stand out from the container they are written on, in either theme.
+  for (bool dark : {false, true}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    for (const QColor& text : {bodyTextColor(dark), titleTextColor(dark)})
+      EXPECT_GT(std::abs(text.lightness() - containerColor(dark).lightness()), 100) << text.name().toStdString();
+  }
+  EXPECT_EQ(bodyTextColor(false).rgba(), 0xFF41474Du);
+  EXPECT_EQ(bodyTextColor(true).rgba(), 0xFFC1C7CEu);
+  EXPECT_EQ(titleTextColor(false).rgba(), 0xFF0B1D29u);
+  EXPECT_EQ(titleTextColor(true).rgba(), 0xFFD2E5F5u);
 }
 
 }  // namespace

@@ -195,5 +195,19 @@ TEST_F(NotifyTest, LoadingOverlayYieldsTheResultOrNothing) {
   EXPECT_TRUE(Overlay::open().isEmpty());
 }
 
+// A restart closes every overlay; whoever waits on the loading overlay learns that it ended.
+TEST_F(NotifyTest, LoadingOverlayClosedByARestartEndsItsWaiterAsCancelled) {
+  QPromise<int> op;
+  op.start();
+  QFuture<std::optional<int>> waiting = showLoadingOverlay(op.future());
+  for (Overlay* o : Overlay::open()) o->closeWith();  // as the restart does
+  ASSERT_TRUE(test::waitUntil([&] { return waiting.isFinished(); }));
+  EXPECT_TRUE(waiting.isCanceled());
+  op.addResult(5);  // the operation ending afterwards changes nothing
+  op.finish();
+  test::flushDeletes();
+  EXPECT_TRUE(waiting.isCanceled());
+}
+
 }  // namespace
 }  // namespace velkan
