@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "goproto/quant/admin/admin.pb.h"
-#include "rules/common.h"
+#include "utils/message_rules/labels.h"
+#include "utils/message_rules/checked.h"
 
 namespace velkan::gateway::rules::admin {
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "command/command.h"
+#include "command/wire.h"
 #include "rules/strategy.h"
 
 namespace velkan::gateway::rules::relay {
@@ -52,9 +52,7 @@ std::size_t validSequence(std::string_view text, std::size_t at) {
 }  // namespace
 
 Checked<std::uint32_t> relaySelector(std::int64_t selector) {
-  if (selector == kSelectorDivoziRelay || selector == kSelectorGtjaRelay) {
-    return static_cast<std::uint32_t>(selector);
-  }
+  if (isRelaySelector(selector)) return static_cast<std::uint32_t>(selector);
   return Refusal{"该交易账户的券商通道无效，无法办理此业务"};
 }
 

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "utils/message_rules/dates.h"
+#include "utils/message_rules/paging.h"
+#include "utils/message_rules/web_address.h"
+
 namespace velkan::gateway::rules::trade_report {
 
 namespace {

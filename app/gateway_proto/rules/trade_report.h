@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "goproto/quant/trade_report/trade_report.pb.h"
-#include "rules/common.h"
+#include "utils/message_rules/labels.h"
 
 namespace velkan::gateway::rules::trade_report {
 

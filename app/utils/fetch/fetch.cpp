@@ -7,9 +7,9 @@
 #include "command/admin_commands.h"
 #include "command/quote_commands.h"
 #include "grpc/grpc_request.h"
-#include "rules/admin_market.h"
-#include "rules/quote.h"
-#include "rules/records.h"
+#include "utils/message_rules/admin_market.h"
+#include "utils/message_rules/quote.h"
+#include "utils/message_rules/records.h"
 
 namespace velkan::fetch {
 
@@ -45,15 +45,15 @@ gateway::GatewayCall<gateway::Done> fetchLatestBarInfo(BarMap& bars, const std::
 }
 
 goproto::quant::admin::InvestorOrderListReq orderListRequest(const OrderListQuery& q) {
-  goproto::quant::admin::InvestorOrderListReq req;
-  if (q.userId) req.set_userid(*q.userId);
-  *req.mutable_page() = q.page.value_or(goproto::quant::admin::PageInfo());
-  if (q.tradingId) req.set_tradingid(*q.tradingId);
-  if (q.investorId) req.set_investorid(*q.investorId);
-  if (q.exchangeId) req.set_exchangeid(*q.exchangeId);
-  if (q.instrumentId) req.set_instrumentid(*q.instrumentId);
-  if (q.statusType) req.set_statustype(*q.statusType);
-  return req;
+  // The shared rule builds it; a user left out is 0, which the wire does not carry either.
+  return gateway::rules::admin::orderListRequest({.userId = q.userId.value_or(0),
+                                                  .page = q.page,
+                                                  .tradingId = q.tradingId,
+                                                  .tradeMode = std::nullopt,
+                                                  .statusType = q.statusType,
+                                                  .investorId = q.investorId,
+                                                  .exchangeId = q.exchangeId,
+                                                  .instrumentId = q.instrumentId});
 }
 
 gateway::GatewayCall<std::vector<goproto::quant::db_model::Order>> fetchOrderList(

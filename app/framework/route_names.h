@@ -1,0 +1,18 @@
+#pragma once
+// The names of the pages that page groups open for one another (framework/routes.h), each with
+// the group that provides it, the argument it takes and who opens it. A group adds the names of
+// its own pages here when another group needs them.
+
+namespace velkan::routes {
+
+// The account overview `DashboardPage` (pages/dashboard); no argument. The "my" page's entry
+// "账户统计" opens it.
+inline constexpr char kDashboard[] = "dashboard";
+// The user's own strategy templates `MyStrategyTemplateListPage` (pages/strategy_template); no
+// argument. The "my" page's entry "我的策略模板" opens it.
+inline constexpr char kMyStrategyTemplates[] = "my-strategy-templates";
+// Order entry `CreateOrderPage` (pages/create_order) with the back button shown; the argument is
+// the tab it opens on (0 持仓, 1 挂单, 2 委托, 3 成交). The trade home's tiles open it.
+inline constexpr char kCreateOrder[] = "create-order";
+
+}  // namespace velkan::routes
