@@ -14,9 +14,9 @@
 #include "pages/candlestick/candlestick_chart_controller.h"
 #include "pages/candlestick/constants.h"
 #include "pages/candlestick/page_icons.h"
-#include "utils/notify/notify.h"
+#include "widgets/notify.h"
 #include "widgets/nested_navigator.h"
-#include "widgets/widgets.h"
+#include "widgets/wiki_tip.h"
 
 namespace velkan {
 

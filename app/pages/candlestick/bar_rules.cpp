@@ -4,7 +4,7 @@
 #include <QHash>
 #include <algorithm>
 
-#include "rules/quote.h"
+#include "utils/message_rules/quote.h"
 
 namespace velkan {
 

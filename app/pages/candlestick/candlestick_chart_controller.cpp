@@ -10,8 +10,8 @@
 #include "grpc/push_stream.h"
 #include "pages/candlestick/bar_rules.h"
 #include "pages/candlestick/chart_order_context.h"
-#include "rules/admin_session.h"
-#include "rules/quote.h"
+#include "utils/message_rules/admin_session.h"
+#include "utils/message_rules/quote.h"
 #include "utils/fetch/fetch.h"
 
 namespace velkan {

@@ -34,7 +34,7 @@
 #include "grpc/gateway_call.h"
 #include "pages/candlestick/indicator_analysis.h"
 #include "pages/candlestick/order_buckets.h"
-#include "rules/indicator.h"
+#include "pages/candlestick/indicator_rules.h"
 
 namespace velkan {
 

@@ -8,7 +8,8 @@
 #include "pages/candlestick/formula_records.h"
 #include "pages/candlestick/info_window.h"
 #include "utils/format/format.h"
-#include "widgets/widgets.h"
+#include "widgets/loading.h"
+#include "utils/format/format.h"
 
 namespace velkan {
 

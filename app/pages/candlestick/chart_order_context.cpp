@@ -1,6 +1,6 @@
 #include "pages/candlestick/chart_order_context.h"
 
-#include "rules/admin_market.h"
+#include "utils/message_rules/admin_market.h"
 
 namespace velkan {
 

@@ -9,7 +9,7 @@
 
 #include "framework/registry.h"
 #include "pages/candlestick/candlestick_chart_controller.h"
-#include "rules/records.h"
+#include "utils/message_rules/records.h"
 #include "utils/format/format.h"
 
 namespace velkan {

@@ -16,9 +16,9 @@
 #include "qt_app.h"
 #include "sandbox.h"
 #include "utils/format/format.h"
-#include "utils/notify/notify.h"
+#include "widgets/loading.h"
+#include "widgets/notify.h"
 #include "widgets/nested_navigator.h"
-#include "widgets/widgets.h"
 
 namespace velkan {
 namespace {

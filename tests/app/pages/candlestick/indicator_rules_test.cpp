@@ -4,7 +4,7 @@
 #include <google/protobuf/util/message_differencer.h>
 
 #include "utils/message_rules/admin_session.h"
-#include "rules/indicator.h"
+#include "pages/candlestick/indicator_rules.h"
 
 namespace velkan::gateway::rules::indicator {
 namespace {
