@@ -12,6 +12,7 @@
 #define VELKAN_LOCAL_GATEWAY_SERVICES(X) \
   X(Account)                             \
   X(Admin)                               \
+  X(Chart)                               \
   X(QGate)                               \
   X(Quote)                               \
   X(Upload)

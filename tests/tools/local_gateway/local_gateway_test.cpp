@@ -18,6 +18,7 @@
 #include "grpc/channel.h"
 #include "local_gateway/local_gateway.h"
 #include "local_gateway/services.h"
+#include "local_gateway/sim/chart_orders.h"
 
 namespace velkan::local_gateway {
 namespace {
@@ -168,8 +169,9 @@ TEST_F(LocalGatewayTest, SimulatedData) {
   orders.set_instrumentid("rb2505");
   auto filtered = client_->call(gateway::cmd::INVESTOR_ORDER_LIST_REQ, 39, orders, token);
   ASSERT_TRUE(filtered);
-  ASSERT_EQ(filtered->orderlist_size(), 1);
-  EXPECT_EQ(filtered->orderlist(0).status(), 3);
+  // The book's one filled order and the recent ones that charts mark.
+  ASSERT_EQ(filtered->orderlist_size(), 1 + local_gateway::sim::kChartOrderCount);
+  for (const auto& o : filtered->orderlist()) EXPECT_EQ(o.status(), 3);
 }
 
 // An upload answers with an address only for a file it kept; one it could not write is an

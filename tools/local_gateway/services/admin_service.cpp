@@ -3,7 +3,10 @@
 #include <algorithm>
 
 #include "command/admin_commands.h"
+#include "local_gateway/local_gateway.h"
 #include "local_gateway/services.h"
+#include "local_gateway/services/chart_service.h"
+#include "local_gateway/sim/chart_orders.h"
 #include "local_gateway/sim/instruments.h"
 #include "local_gateway/sim/orders.h"
 
@@ -46,7 +49,17 @@ class AdminService final : public Service {
     if (!call.session) return HandlerResult::error("请先登录");
     InvestorOrderListRsp rsp;
     std::vector<goproto::quant::db_model::Order> matching;
-    for (const auto& o : sim::orderBook(call.session->userId, req.investorid(), req.tradingid())) {
+    auto book = sim::orderBook(call.session->userId, req.investorid(), req.tradingid());
+    // The filled orders of the recent hours on the futures, which charts mark on their bars.
+    const auto& chart = call.gateway.service<ChartService>();
+    for (const auto& i : sim::instruments()) {
+      auto path = chart.barPath(i.exchangeId, i.instrumentId);
+      if (i.productClass != "1" || !path) continue;
+      for (auto& o : sim::chartOrders(call.session->userId, req.investorid(), req.tradingid(), i.exchangeId,
+                                      i.instrumentId, path->priceAt, chart.now()))
+        book.push_back(std::move(o));
+    }
+    for (const auto& o : book) {
       if (!req.exchangeid().empty() && o.exchangeid() != req.exchangeid()) continue;
       if (!req.instrumentid().empty() && o.instrumentid() != req.instrumentid()) continue;
       if (req.statustype() != 0 && o.status() != req.statustype()) continue;

@@ -8,17 +8,19 @@
 
 #include "framework/overlay.h"
 #include "framework/page.h"
+#include "local_gateway/sim/chart_formulas.h"
 #include "page_fixture.h"
 #include "pages/candlestick/bar_durations.h"
 #include "pages/candlestick/candlestick_widget.h"
+#include "pages/candlestick/formula_records.h"
 #include "pages/candlestick/info_window.h"
 #include "pages/candlestick/settings.h"
 #include "qt_app.h"
 #include "sandbox.h"
 #include "utils/format/format.h"
 #include "widgets/loading.h"
-#include "widgets/notify.h"
 #include "widgets/nested_navigator.h"
+#include "widgets/notify.h"
 
 namespace velkan {
 namespace {
@@ -358,6 +360,23 @@ TEST_F(ViewsTest, PageChartTakesTheConfiguredFormulasThatExist) {
 
   page.mainChartType.set(MainChartType::line);
   EXPECT_EQ(widget.chart()->chart().mainChart().type(), MainChartType::line);
+}
+
+// The local gateway's system formulas, as the page builds them, parse in our engine and give
+// every line they draw.
+TEST(SystemFormulas, ParseInTheEngineWithEveryLine) {
+  goproto::quant::indicator::Indicators config;
+  for (const auto& record : local_gateway::sim::systemFormulas()) {
+    SCOPED_TRACE(record.name());
+    const Formula formula = buildFormula(record, config, false);
+    Tarvine engine(test::engine());
+    const auto parsed = engine.parse(formula.source());
+    ASSERT_TRUE(parsed.index)
+        << (parsed.diagnostics.isEmpty() ? QString() : parsed.diagnostics[0].toString()).toStdString();
+    for (int k = 0; k < 40; ++k) engine.calc(int64_t(k) * 60000, 100 + k % 7, 104 + k % 5, 96 - k % 3, 100, 10 + k);
+    for (const Indicator& line : formula.indicators)
+      EXPECT_EQ(engine.getValues(*parsed.index, line.nameUtf8()).size(), 40u) << line.name().toStdString();
+  }
 }
 
 }  // namespace
