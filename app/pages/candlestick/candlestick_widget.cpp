@@ -5,11 +5,12 @@
 #include "framework/observable.h"
 #include "framework/page.h"
 #include "pages/candlestick/bar_durations.h"
+#include "pages/candlestick/current_info.h"
 #include "pages/candlestick/formula_records.h"
 #include "pages/candlestick/info_window.h"
 #include "utils/format/format.h"
+#include "pages/candlestick/page_icons.h"
 #include "widgets/loading.h"
-#include "utils/format/format.h"
 
 namespace velkan {
 
@@ -20,12 +21,40 @@ CandlestickWidget::CandlestickWidget(QWidget* parent, ChartClock clock, NativeLi
   column_ = new QVBoxLayout(this);
   column_->setContentsMargins(0, 0, 0, 0);
   column_->setSpacing(0);
+  header_ = new CurrentInfo;
+  column_->addWidget(header_);
   durations_ = new BarDurations;
   column_->addWidget(durations_);
 
   chart_ = new CandlestickCharts({}, nullptr, std::move(clock), engine);
   column_->addWidget(chart_, 1);
   // The indicator selector goes under the chart.
+
+  // The zoom buttons over the chart's top left corner; the chart controller may come later.
+  auto* zoom = new QWidget(chart_);
+  auto* zoomRow = new QHBoxLayout(zoom);
+  zoomRow->setContentsMargins(0, 0, 0, 0);
+  zoomRow->setSpacing(4);
+  const QColor iconColor = palette().color(QPalette::WindowText);
+  for (bool in : {false, true}) {
+    auto* button = new QToolButton;
+    button->setObjectName(in ? QStringLiteral("zoomIn") : QStringLiteral("zoomOut"));
+    button->setIcon(in ? candlestick_icons::zoomIn(iconColor) : candlestick_icons::zoomOut(iconColor));
+    button->setAutoRaise(true);
+    button->setAutoFillBackground(true);
+    button->setBackgroundRole(QPalette::Midlight);  // the theme's hover colour
+    connect(button, &QToolButton::clicked, this, [this, in] {
+      if (!c_.chartController) return;
+      if (in)
+        c_.chartController->zoomIn();
+      else
+        c_.chartController->zoomOut();
+    });
+    zoomRow->addWidget(button);
+    (in ? zoomIn_ : zoomOut_) = button;
+  }
+  zoom->adjustSize();
+  zoom->move(kZoomLeft, kZoomTop);
 
   // The chart exists from here on: bars loaded before it appear at once.
   c_.chartController = &chart_->controller();

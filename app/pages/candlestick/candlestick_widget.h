@@ -1,13 +1,14 @@
 #pragma once
 // The candlestick page's body, placed by the quote detail page: the quote header, the duration
-// bar and the chart with the user's formulas and the order marks; over them a spinner while
-// bars load and a message when there are none. Everything comes from the registered
-// CandlestickChartController.
+// bar and the chart with its zoom buttons, the user's formulas and the order marks; over them a
+// spinner while bars load and a message when there are none. Everything comes from the
+// registered CandlestickChartController.
 //
 //   layout->addWidget(new CandlestickWidget);   // after the page registered the controller
 
 #include <QLabel>
 #include <QPointer>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -19,6 +20,7 @@
 namespace velkan {
 
 class BarDurations;
+class CurrentInfo;
 class Loading;
 
 class CandlestickWidget : public QWidget {
@@ -30,13 +32,18 @@ class CandlestickWidget : public QWidget {
   static constexpr int kIndicatorHeightWide = 120;
   static constexpr int kIndicatorHeightNarrow = 80;
   static constexpr int kOverlayTop = 116;  // the spinner and the empty text, from the top
+  static constexpr int kZoomTop = 16;      // the zoom buttons, from the chart's top left
+  static constexpr int kZoomLeft = 8;
 
   // `clock` and `engine` are for tests; the defaults are the chart's own.
   explicit CandlestickWidget(QWidget* parent = nullptr, ChartClock clock = {}, NativeLibrary* engine = nullptr);
 
   CandlestickChartController& controller() const { return c_; }
   CandlestickCharts* chart() const { return chart_; }
+  CurrentInfo* header() const { return header_; }
   BarDurations* barDurations() const { return durations_; }
+  QToolButton* zoomInButton() const { return zoomIn_; }
+  QToolButton* zoomOutButton() const { return zoomOut_; }
   // The column under the overlay: header, duration bar, chart area.
   QVBoxLayout* column() const { return column_; }
   Loading* spinner() const { return spinner_; }
@@ -63,7 +70,10 @@ class CandlestickWidget : public QWidget {
   CandlestickChartController& c_;
   TradeMarks marks_;
   QVBoxLayout* column_;
+  CurrentInfo* header_;
   BarDurations* durations_;
+  QToolButton* zoomIn_ = nullptr;
+  QToolButton* zoomOut_ = nullptr;
   CandlestickCharts* chart_ = nullptr;
   Loading* spinner_;
   QLabel* empty_;

@@ -49,6 +49,13 @@ void chevron(QPainter& p, QPointF a, QPointF tip, QPointF b) {
   p.drawPath(path);
 }
 
+void magnifier(QPainter& p, bool plus) {
+  p.drawEllipse(QPointF(10, 10), 6, 6);
+  p.drawLine(QPointF(14.5, 14.5), QPointF(20, 20));
+  p.drawLine(QPointF(7, 10), QPointF(13, 10));
+  if (plus) p.drawLine(QPointF(10, 7), QPointF(10, 13));
+}
+
 }  // namespace
 
 QIcon moreVertical(const QColor& color) {
@@ -100,6 +107,14 @@ QIcon expandMore(const QColor& color) {
 
 QIcon expandLess(const QColor& color) {
   return drawn(color, [](QPainter& p) { chevron(p, {6, 15}, {12, 9}, {18, 15}); });
+}
+
+QIcon zoomIn(const QColor& color) {
+  return drawn(color, [](QPainter& p) { magnifier(p, true); });
+}
+
+QIcon zoomOut(const QColor& color) {
+  return drawn(color, [](QPainter& p) { magnifier(p, false); });
 }
 
 }  // namespace velkan::candlestick_icons

@@ -12,5 +12,7 @@ QIcon areaChart(const QColor& color);     // the line (area) chart type
 QIcon chevronRight(const QColor& color);
 QIcon expandMore(const QColor& color);  // a chevron down
 QIcon expandLess(const QColor& color);  // a chevron up
+QIcon zoomIn(const QColor& color);      // a magnifier with a plus
+QIcon zoomOut(const QColor& color);     // a magnifier with a minus
 
 }  // namespace velkan::candlestick_icons

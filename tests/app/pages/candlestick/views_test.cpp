@@ -12,6 +12,7 @@
 #include "page_fixture.h"
 #include "pages/candlestick/bar_durations.h"
 #include "pages/candlestick/candlestick_widget.h"
+#include "pages/candlestick/current_info.h"
 #include "pages/candlestick/formula_records.h"
 #include "pages/candlestick/info_window.h"
 #include "pages/candlestick/settings.h"
@@ -21,6 +22,7 @@
 #include "widgets/loading.h"
 #include "widgets/nested_navigator.h"
 #include "widgets/notify.h"
+#include "widgets/wiki_tip.h"
 
 namespace velkan {
 namespace {
@@ -170,6 +172,98 @@ TEST_F(ViewsTest, InfoWindowListsTheBarsTradedOrdersAndKeepsClicks) {
   // A bar without orders: the nine rows only.
   InfoWindow other(test::rangeBar(bar.timeKey + 60, 1, 2), true);
   EXPECT_EQ(other.orderList(), nullptr);
+}
+
+goproto::quant::quote::BarInfo headerBar(double close, double preSettlement) {
+  goproto::quant::quote::BarInfo b;
+  b.set_close(close);
+  b.set_presettlementprice(preSettlement);
+  b.set_high(3520);
+  b.set_low(3480.5);
+  b.set_volume(123456);
+  b.set_amount(4.2e9);
+  b.set_open(3490);
+  b.set_downlimit(3200);
+  b.set_uplimit(3800);
+  b.set_openinterest(88000);
+  b.set_preclose(3495);
+  return b;
+}
+
+QStringList labelsOf(const QList<std::pair<QString, QString>>& items) {
+  QStringList out;
+  for (const auto& item : items) out << item.first;
+  return out;
+}
+
+TEST_F(ViewsTest, HeaderShowsPlaceholdersUntilTheFirstBarThenPriceAndChange) {
+  CurrentInfo header;
+  header.resize(400, 120);
+  header.show();
+  EXPECT_TRUE(header.placeholders());
+  EXPECT_EQ(header.change()->text(), "0%");
+
+  struct Case {
+    double close, preSettlement;
+    const char* change;
+    QColor color;
+  };
+  const Case cases[] = {
+      {3510, 3500, "+0.29%", kRiseColor},
+      {3490, 3500, "-0.29%", kFallColor},
+      {3500, 3500, "0.00%", kFallColor},
+      // No previous settlement: 0.00%, never "inf%" or "NaN%".
+      {3500, 0, "0.00%", kFallColor},
+  };
+  for (const Case& c : cases) {
+    page.newestBar.set(headerBar(c.close, c.preSettlement));
+    EXPECT_FALSE(header.placeholders());
+    EXPECT_EQ(header.change()->text(), c.change) << c.close << "/" << c.preSettlement;
+    EXPECT_EQ(header.change()->palette().color(QPalette::WindowText), c.color);
+    EXPECT_EQ(header.price()->palette().color(QPalette::WindowText), c.color);
+  }
+  EXPECT_EQ(header.price()->text(), "3,500");
+  EXPECT_EQ(header.items(), (QList<std::pair<QString, QString>>{
+                                {"最高价", "3,520"}, {"成交量", "12万"}, {"最低价", "3,480.5"}, {"成交额", "42亿"}}));
+}
+
+TEST_F(ViewsTest, HeaderExpandsToTheBarRowsAndTheOptionRowsWhenAnOptionIsShown) {
+  CurrentInfo header;
+  header.resize(600, 300);
+  header.show();
+  page.newestBar.set(headerBar(3500, 3500));
+  EXPECT_EQ(labelsOf(header.items()).size(), 4);
+  header.toggle()->click();
+  ASSERT_TRUE(header.expanded());
+  const QStringList barRows{"最高价", "成交量", "最低价", "成交额", "开盘价", "跌停价",
+                            "涨停价", "持仓量", "昨收价", "昨结价", "今结价"};
+  EXPECT_EQ(labelsOf(header.items()), barRows);
+  EXPECT_FALSE(header.helpRow()->isVisible());
+
+  CurrentOption option;
+  setCurrentOptionSource([&option] { return &option; });
+  goproto::quant::quote_stat::TQuoteInfo o;
+  o.set_close(120);
+  o.set_presettlementprice(0);  // no previous settlement: the amplitude is 0
+  o.set_impliedvolatility(0.2134);
+  o.set_delta(0.52);
+  option.set(o);
+  header.toggle()->click();
+  header.toggle()->click();
+  const auto items = header.items();
+  ASSERT_EQ(items.size(), 4 + 7 + 12);
+  EXPECT_EQ(items[11], (std::pair<QString, QString>{"振幅", "0.00%"}));
+  EXPECT_EQ(items[12], (std::pair<QString, QString>{"隐含波动率", "21.34%"}));
+  EXPECT_EQ(items[19], (std::pair<QString, QString>{"Delta", "0.52"}));
+  EXPECT_EQ(items.back().first, "Vega");
+  EXPECT_TRUE(header.helpRow()->isVisible());
+  EXPECT_EQ(header.helpRow()->findChild<WikiTip*>()->wikiKey(), "blog/174");
+
+  // The option leaving the detail page takes its rows with it.
+  option.set(std::nullopt);
+  EXPECT_EQ(header.items().size(), 4 + 7);
+  EXPECT_FALSE(header.helpRow()->isVisible());
+  setCurrentOptionSource({});
 }
 
 TEST_F(ViewsTest, DurationBarHighlightsMinuteModeOrTheCurrentDuration) {
@@ -332,6 +426,27 @@ TEST_F(ViewsTest, PageShowsTheSpinnerThenTheEmptyTextThenTheChart) {
   page.bars.update([](auto& bars) { bars.clear(); });
   EXPECT_TRUE(widget.emptyText()->isVisible());
   EXPECT_EQ(widget.emptyText()->text(), QStringLiteral("暂无 K 线数据"));
+}
+
+TEST_F(ViewsTest, PageZoomButtonsScaleTheChartAndTheHeaderLeadsTheColumn) {
+  CandlestickWidget widget(nullptr, {}, &test::engine());
+  widget.resize(800, 700);
+  widget.show();
+  EXPECT_EQ(widget.column()->itemAt(0)->widget(), widget.header());
+  const QPoint corner = widget.zoomOutButton()->mapTo(widget.chart(), QPoint(0, 0));
+  EXPECT_EQ(corner.y(), CandlestickWidget::kZoomTop);
+  EXPECT_LT(widget.zoomOutButton()->x(), widget.zoomInButton()->x());
+
+  auto& chart = widget.chart()->controller();
+  const double start = chart.itemWidth();
+  widget.zoomInButton()->click();
+  QTRY_VERIFY(chart.itemWidth() > start);
+  const double zoomed = chart.itemWidth();
+  widget.zoomOutButton()->click();
+  QTRY_VERIFY(chart.itemWidth() < zoomed);
+  // Without a chart controller the buttons do nothing.
+  page.chartController = nullptr;
+  widget.zoomInButton()->click();
 }
 
 TEST_F(ViewsTest, PageChartTakesTheConfiguredFormulasThatExist) {
