@@ -11,6 +11,8 @@
 #include "controllers/user_controller.h"
 #include "grpc/push_stream.h"
 #include "local_gateway/local_gateway.h"
+#include "local_gateway/services/chart_service.h"
+#include "local_gateway/sim/chart_formulas.h"
 #include "page_fixture.h"
 #include "qt_app.h"
 #include "sandbox.h"
@@ -128,7 +130,7 @@ class ControllerTest : public ::testing::Test {
   void SetUp() override {
     gateway_ = std::make_unique<LocalGateway>(local_gateway::GatewayOptions{.port = 0});
     ASSERT_TRUE(gateway_->start());
-    script();
+    if (scripted_) script();
     host_ = std::make_shared<gateway::testing::FakeHost>();
     host_->endpointAddress = gateway_->endpoint();
     host_->token = gateway_->sessions().issue(kDemoUser, "demo");
@@ -316,6 +318,7 @@ class ControllerTest : public ::testing::Test {
     s_.stored[user] = c;
   }
 
+  bool scripted_ = true;  // false: the gateway's own chart simulation answers
   test::Sandbox sandbox_;
   Script s_;
   std::unique_ptr<LocalGateway> gateway_;
@@ -672,6 +675,36 @@ TEST_F(ControllerTest, TheAverageWaitsForTheVolumeMultiple) {
   init();
   // No instrument information: the average is unknown rather than off by the multiple.
   EXPECT_EQ(page_->bars().back().average, 0);
+}
+
+// The controller on the gateway's own simulation, as the app meets it: the demo user's stored
+// configuration, its formulas, bars up to the forming one and the recent orders as marks.
+class SimulationTest : public ControllerTest {
+ protected:
+  SimulationTest() { scripted_ = false; }
+};
+
+TEST_F(SimulationTest, TheDemoUserStartsOnFiveMinuteBarsWithTheStoredFormulasAndMarks) {
+  auto& chart = gateway_->service<local_gateway::ChartService>();
+  chart.setNow(kNow);
+  init();
+  EXPECT_EQ(page_->duration(), 300);
+  EXPECT_EQ(page_->formulas().size(), local_gateway::sim::systemFormulas().size());
+  ASSERT_EQ(page_->indicatorsConfig.mainindicator_size(), 1);
+  EXPECT_EQ(page_->indicatorsConfig.mainindicator(0), local_gateway::sim::kFormulaMa);
+  EXPECT_EQ(page_->indicatorsConfig.subindicator_size(), 2);
+  // Members the stored record lacks come from the defaults.
+  EXPECT_TRUE(page_->indicatorsConfig.has_atr());
+  ASSERT_EQ(page_->bars().size(), 500u);
+  EXPECT_GT(page_->bars().back().timeKey, kNow);  // the forming bar, stamped with its end
+  EXPECT_FALSE(page_->noMore());
+  EXPECT_GT(page_->chartOrders().size(), 0u);
+  EXPECT_FALSE(page_->orderMap().empty());
+  EXPECT_TRUE(test::waitUntil([&] { return page_->newestBar().has_value(); }));
+
+  ASSERT_EQ(await(page_->changeBarDuration(900)), true);
+  EXPECT_EQ(page_->bars().back().timeKey - page_->bars().front().timeKey, 499 * 900);
+  EXPECT_TRUE(test::waitUntil([&] { return chart.storedConfiguration(kDemoUser)->currentduration() == 900; }));
 }
 
 }  // namespace
