@@ -14,8 +14,8 @@
 #include "pages/candlestick/candlestick_chart_controller.h"
 #include "pages/candlestick/constants.h"
 #include "pages/candlestick/page_icons.h"
-#include "widgets/notify.h"
 #include "widgets/nested_navigator.h"
+#include "widgets/notify.h"
 #include "widgets/wiki_tip.h"
 
 namespace velkan {

@@ -10,9 +10,9 @@
 #include "grpc/push_stream.h"
 #include "pages/candlestick/bar_rules.h"
 #include "pages/candlestick/chart_order_context.h"
+#include "utils/fetch/fetch.h"
 #include "utils/message_rules/admin_session.h"
 #include "utils/message_rules/quote.h"
-#include "utils/fetch/fetch.h"
 
 namespace velkan {
 

@@ -33,8 +33,8 @@
 #include "goproto/quant/quote/quote.pb.h"
 #include "grpc/gateway_call.h"
 #include "pages/candlestick/indicator_analysis.h"
-#include "pages/candlestick/order_buckets.h"
 #include "pages/candlestick/indicator_rules.h"
+#include "pages/candlestick/order_buckets.h"
 
 namespace velkan {
 

@@ -8,8 +8,8 @@
 #include "pages/candlestick/current_info.h"
 #include "pages/candlestick/formula_records.h"
 #include "pages/candlestick/info_window.h"
-#include "utils/format/format.h"
 #include "pages/candlestick/page_icons.h"
+#include "utils/format/format.h"
 #include "widgets/loading.h"
 
 namespace velkan {

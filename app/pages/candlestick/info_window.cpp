@@ -9,8 +9,8 @@
 
 #include "framework/registry.h"
 #include "pages/candlestick/candlestick_chart_controller.h"
-#include "utils/message_rules/records.h"
 #include "utils/format/format.h"
+#include "utils/message_rules/records.h"
 
 namespace velkan {
 
