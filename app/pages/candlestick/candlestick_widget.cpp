@@ -41,6 +41,8 @@ CandlestickWidget::CandlestickWidget(QWidget* parent, ChartClock clock, NativeLi
     button->setObjectName(in ? QStringLiteral("zoomIn") : QStringLiteral("zoomOut"));
     button->setIcon(in ? candlestick_icons::zoomIn(iconColor) : candlestick_icons::zoomOut(iconColor));
     button->setAutoRaise(true);
+    button->setFixedSize(24, 24);
+    button->setIconSize({18, 18});
     button->setAutoFillBackground(true);
     button->setBackgroundRole(QPalette::Midlight);  // the theme's hover colour
     connect(button, &QToolButton::clicked, this, [this, in] {
