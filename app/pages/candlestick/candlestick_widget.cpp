@@ -127,7 +127,7 @@ void CandlestickWidget::rebuildChart() {
   settings.type = c_.mainChartType();
   settings.onFetchMore = [this] { c_.fetchMore(); };
   chart_->setSettings(std::move(settings));
-  chart_->setMaximumHeight(chartAreaLimit());
+  chart_->setFixedHeight(chartAreaLimit());
   chart_->update();
 }
 
@@ -143,7 +143,7 @@ void CandlestickWidget::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   placeOverlay();
   // Crossing the wide-layout limit changes the pane heights.
-  chart_->setMaximumHeight(chartAreaLimit());
+  chart_->setFixedHeight(chartAreaLimit());
 }
 
 }  // namespace velkan

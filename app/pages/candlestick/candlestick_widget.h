@@ -48,7 +48,8 @@ class CandlestickWidget : public QWidget {
   QVBoxLayout* column() const { return column_; }
   Loading* spinner() const { return spinner_; }
   QLabel* emptyText() const { return empty_; }
-  // The chart area's height limit: the main pane and one pane per indicator record.
+  // The chart area's height: the main pane and one pane per indicator record. The page scrolls,
+  // so the area takes all of it rather than what is left.
   int chartAreaLimit() const;
 
   FormulaParams buildParams(const goproto::quant::indicator::KLineFormulaInfo& record) const;

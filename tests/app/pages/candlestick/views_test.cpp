@@ -472,6 +472,8 @@ TEST_F(ViewsTest, PageChartTakesTheConfiguredFormulasThatExist) {
 
   widget.resize(1200, 900);  // the wide layout
   EXPECT_EQ(widget.chart()->maximumHeight(), 400 + 2 * 120);
+  // In the scrolling detail page the area takes its whole height, never what is left.
+  EXPECT_EQ(widget.chart()->minimumHeight(), 400 + 2 * 120);
 
   page.mainChartType.set(MainChartType::line);
   EXPECT_EQ(widget.chart()->chart().mainChart().type(), MainChartType::line);
