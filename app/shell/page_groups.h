@@ -14,7 +14,8 @@
 #include "pages/home/page_group.h"
 
 // One line per page group: X(Name) for plugInNamePages.
-#define VELKAN_PAGE_GROUPS(X)
+#define VELKAN_PAGE_GROUPS(X) \
+  X(Quotes)
 
 namespace velkan {
 

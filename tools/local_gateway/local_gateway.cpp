@@ -140,8 +140,10 @@ class LocalGateway::RpcService
 // ---- the gateway
 
 LocalGateway::LocalGateway(GatewayOptions options)
-    : options_(std::move(options)), sessions_(options_.demoUser, options_.demoPassword) {
-  services_ = makeServices(ServiceSetup{options_, sessions_});
+    : options_(std::move(options)),
+      sessions_(options_.demoUser, options_.demoPassword),
+      market_({.startMs = options_.marketStartMs}) {
+  services_ = makeServices(ServiceSetup{options_, sessions_, market_});
   for (const auto& service : services_) {
     for (const auto& [key, handler] : service->handlers().entries()) {
       if (!serviceHandlers_.emplace(key, &handler).second)
@@ -217,10 +219,14 @@ void LocalGateway::clearFaults() {
   faults_.clear();
 }
 
-Fault LocalGateway::faultFor(std::uint32_t selector, std::uint32_t cmd) const {
+Fault LocalGateway::faultFor(std::uint32_t selector, std::uint32_t cmd) {
   std::lock_guard lock(mutex_);
   auto it = faults_.find({selector, cmd});
-  return it == faults_.end() ? Fault{} : it->second;
+  if (it == faults_.end()) return Fault{};
+  Fault fault = it->second;
+  // A counted fault hits the next calls only, so a test can delay one reply and not the next.
+  if (it->second.times > 0 && --it->second.times == 0) faults_.erase(it);
+  return fault;
 }
 
 std::vector<Msg> LocalGateway::received() const {

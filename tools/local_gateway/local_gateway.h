@@ -27,6 +27,7 @@
 #include "local_gateway/handler_table.h"
 #include "local_gateway/service.h"
 #include "local_gateway/sessions.h"
+#include "local_gateway/sim/market.h"
 
 namespace grpc {
 class Server;
@@ -43,6 +44,9 @@ struct GatewayOptions {
   // one does (tests of the app's TLS path); plaintext without them.
   std::string tlsCertificate = {};
   std::string tlsPrivateKey = {};
+  // The simulated market's clock stopped at this time (and its instruments listed that day);
+  // by default it follows the wall clock.
+  std::optional<std::int64_t> marketStartMs = std::nullopt;
 };
 
 // Per-command faults; several may be on at once and apply in the order listed.
@@ -56,6 +60,7 @@ struct Fault {
   bool malformedInnerBody = false;         // inner success with undecodable bytes
   bool noReply = false;                    // stream: never answer
   bool wrongReplyCmd = false;              // answer with another command number
+  int times = 0;                           // above 0: only the next `times` calls, then gone
 };
 
 class StreamReactor;
@@ -109,7 +114,7 @@ class LocalGateway {
   void streamClosed(StreamReactor* stream);
 
  private:
-  Fault faultFor(std::uint32_t selector, std::uint32_t cmd) const;
+  Fault faultFor(std::uint32_t selector, std::uint32_t cmd);
   goproto::quant::msg::Msg answer(const goproto::quant::msg::Msg& inner, const Session* session,
                                   const Fault& fault);
   void record(const goproto::quant::msg::Msg& inner);
@@ -121,6 +126,9 @@ class LocalGateway {
   GatewayOptions options_;
   HandlerTable handlers_;
   Sessions sessions_;
+  // The one simulated market every service reads (prices, quotes, ticks, bars); built before
+  // the services, which keep a reference to it.
+  sim::Market market_;
   std::vector<std::unique_ptr<Service>> services_;
   std::map<HandlerTable::Key, const Handler*> serviceHandlers_;
   int port_ = 0;

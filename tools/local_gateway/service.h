@@ -8,6 +8,7 @@
 
 #include "local_gateway/handler_table.h"
 #include "local_gateway/sessions.h"
+#include "local_gateway/sim/market.h"
 
 namespace velkan::local_gateway {
 
@@ -21,6 +22,7 @@ inline constexpr std::uint32_t kNotStoredCode = 500;
 struct ServiceSetup {
   const GatewayOptions& options;
   Sessions& sessions;
+  sim::Market& market;  // the one simulated market, owned by the gateway
 };
 
 class Service {

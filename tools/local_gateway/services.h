@@ -13,8 +13,8 @@
   X(Account)                             \
   X(Admin)                               \
   X(Chart)                               \
+  X(Market)                              \
   X(QGate)                               \
-  X(Quote)                               \
   X(Upload)
 
 namespace velkan::local_gateway {

@@ -50,4 +50,19 @@ inline constexpr std::uint32_t kBarePushCmd = 0;
 // The inner code of a login reply that asks for the image verification code.
 inline constexpr std::uint32_t kImageCodeNeededCode = 8;
 
+// `TimeCompareType` of a tick history request that asks for the ticks after its timestamp
+// instead of those before it.
+inline constexpr std::string_view kAfterCompare = "GT";
+
+// `ProductClass` of an instrument: futures, the three option classes, and the spot fund under
+// the ETF options.
+inline constexpr std::string_view kProductClassFutures = "1";
+inline constexpr std::string_view kProductClassCommodityOption = "2";
+inline constexpr std::string_view kProductClassSpot = "4";
+inline constexpr std::string_view kProductClassIndexOption = "6";
+inline constexpr std::string_view kProductClassEtfOption = "7";
+// `OptionsType` of a call; any other value is a put.
+inline constexpr std::string_view kOptionsTypeCall = "1";
+inline constexpr std::string_view kOptionsTypePut = "2";
+
 }  // namespace velkan::gateway

@@ -1,5 +1,6 @@
 #include "utils/fetch/fetch.h"
 
+#include <algorithm>
 #include <utility>
 
 #include <QTimer>
@@ -16,17 +17,22 @@ namespace velkan::fetch {
 using goproto::quant::quote::BarInfo;
 using goproto::quant::quote::InstrumentItem;
 
-void mergeLatestBars(BarMap& bars, const google::protobuf::RepeatedPtrField<BarInfo>& infoList) {
+std::vector<std::string> mergeLatestBars(BarMap& bars, const google::protobuf::RepeatedPtrField<BarInfo>& infoList) {
+  std::vector<std::string> stored;
   for (const BarInfo& bar : infoList) {
     auto it = bars.find(bar.instrumentid());
     if (it != bars.end() && it->second.close() == bar.close()) continue;
     bars[bar.instrumentid()] = bar;
+    if (std::find(stored.begin(), stored.end(), bar.instrumentid()) == stored.end())
+      stored.push_back(bar.instrumentid());
   }
+  return stored;
 }
 
-gateway::GatewayCall<gateway::Done> fetchLatestBarInfo(BarMap& bars, const std::vector<InstrumentItem>& items,
-                                                       QObject* context) {
-  gateway::GatewayPromise<gateway::Done> promise(context);
+gateway::GatewayCall<std::vector<std::string>> fetchLatestBarInfo(BarMap& bars,
+                                                                  const std::vector<InstrumentItem>& items,
+                                                                  QObject* context, std::function<bool()> stillWanted) {
+  gateway::GatewayPromise<std::vector<std::string>> promise(context);
   if (!context) {
     // Nothing would stop the reply from writing into a map that is gone by then.
     QTimer::singleShot(
@@ -34,11 +40,11 @@ gateway::GatewayCall<gateway::Done> fetchLatestBarInfo(BarMap& bars, const std::
     return promise.call();
   }
   const auto req = gateway::rules::quote::newestBarsRequest(items);
-  gateway::grpcRequest(gateway::cmd::QUOTE_GET_BATCH_NEWEST_BAR_REQ_CMD, req,
-                       {.context = context, .quiet = true})
-      .then([&bars, promise](const goproto::quant::quote::GetBatchNewestBarRsp& rsp) {
-        mergeLatestBars(bars, rsp.infolist());
-        promise.resolve({});
+  gateway::grpcRequest(gateway::cmd::QUOTE_GET_BATCH_NEWEST_BAR_REQ_CMD, req, {.context = context, .quiet = true})
+      .then([&bars, promise,
+             stillWanted = std::move(stillWanted)](const goproto::quant::quote::GetBatchNewestBarRsp& rsp) {
+        if (stillWanted && !stillWanted()) return promise.resolve({});
+        promise.resolve(mergeLatestBars(bars, rsp.infolist()));
       })
       .fail([promise](const gateway::GatewayError& e) { promise.reject(e); });
   return promise.call();

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "command/wire.h"
 #include "goproto/quant/quote/quote.pb.h"
 
 namespace velkan::gateway::rules::quote {
@@ -31,7 +32,6 @@ pb::TicksLastReq lastTicksRequest(std::string exchangeId, std::string instrument
                                   std::optional<std::int64_t> heldTimestamp);
 
 inline constexpr std::int64_t kTickPage = 200;
-inline constexpr std::string_view kAfterCompare = "GT";
 // A page of tick history before `timestamp`, or, for the live poll, the ticks after it.
 pb::TicksHistoryReq tickHistoryRequest(std::string exchangeId, std::string instrumentId, std::int64_t timestamp,
                                        bool live);

@@ -11,6 +11,7 @@
 #include "grpc/grpc_request.h"
 #include "local_gateway/local_gateway.h"
 #include "local_gateway/services/chart_service.h"
+#include "local_gateway/services/market_service.h"
 #include "local_gateway/sim/chart_formulas.h"
 #include "local_gateway/sim/chart_orders.h"
 #include "test_support.h"
@@ -22,7 +23,8 @@ namespace adm = goproto::quant::admin;
 namespace quote = goproto::quant::quote;
 using local_gateway::LocalGateway;
 
-constexpr std::int64_t kNow = 1'781'000'123;  // a stopped clock, long after the book's older orders
+// The market's clock stopped on its listing day, 2025-03-03, at 19:08:43 in Beijing.
+constexpr std::int64_t kNow = 1'741'000'123;
 
 template <typename C>
 std::optional<typename C::Response> call(C c, const typename C::Request& req, std::string* error = nullptr) {
@@ -42,9 +44,8 @@ class ChartServiceTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ensureApp();
-    gateway_ = std::make_unique<LocalGateway>(local_gateway::GatewayOptions{.port = 0});
+    gateway_ = std::make_unique<LocalGateway>(local_gateway::GatewayOptions{.port = 0, .marketStartMs = kNow * 1000});
     ASSERT_TRUE(gateway_->start());
-    chart().setNow(kNow);
     host_ = std::make_shared<FakeHost>();
     host_->endpointAddress = gateway_->endpoint();
     host_->token = gateway_->sessions().issue(gateway_->sessions().demoUserId(), "demo");
@@ -55,6 +56,8 @@ class ChartServiceTest : public ::testing::Test {
     gateway_.reset();
   }
   local_gateway::ChartService& chart() { return gateway_->service<local_gateway::ChartService>(); }
+  local_gateway::sim::Market& market() { return gateway_->service<local_gateway::MarketService>().market(); }
+  const local_gateway::sim::Instrument& main(const char* product) { return *market().mainContract(product); }
   void loginAs(std::int64_t userId) { host_->token = gateway_->sessions().issue(userId, "user"); }
 
   std::vector<quote::BarInfo> bars(const std::string& instrument, double duration, int want, std::int64_t endTime = 0,
@@ -127,17 +130,29 @@ TEST_F(ChartServiceTest, NoBarsForDurationZeroAnUnknownDurationOrInstrument) {
 }
 
 TEST_F(ChartServiceTest, AveragePriceIsScaledAsEachExchangeSendsIt) {
-  struct Case {
-    const char* exchange;
-    const char* instrument;
-    double scale;
-  };
-  for (const Case& c : {Case{"CZCE", "SR505", 1}, Case{"SHFE", "rb2505", 10}, Case{"CFFEX", "IF2503", 300}}) {
-    SCOPED_TRACE(c.instrument);
-    const auto list = bars(c.instrument, 60, 1, 0, c.exchange);
+  // CZCE sends the price itself, the others the price times the contract size.
+  for (const char* product : {"SR", "rb", "IF"}) {
+    const auto& i = main(product);
+    SCOPED_TRACE(i.instrumentId);
+    const double scale = i.exchangeId == "CZCE" ? 1 : i.volumeMultiple;
+    for (double d : {60.0, 86400.0}) {
+      const auto list = bars(i.instrumentId, d, 2, 0, i.exchangeId);
+      ASSERT_EQ(list.size(), 2u);
+      for (const auto& b : list) EXPECT_NEAR(b.todayavgprice() / scale, b.close(), b.close() * 0.05);
+    }
+  }
+}
+
+TEST_F(ChartServiceTest, TheFormingBarEndsOnTheQuoteOfTheQuoteLists) {
+  const auto& rb = main("rb");
+  const auto q = market().quote(rb);
+  for (double d : {60.0, 300.0, 86400.0}) {
+    SCOPED_TRACE(d);
+    const auto list = bars(rb.instrumentId, d, 1, 0, rb.exchangeId);
     ASSERT_EQ(list.size(), 1u);
-    const double average = list[0].todayavgprice() / c.scale;
-    EXPECT_NEAR(average, list[0].close(), list[0].close() * 0.05);
+    EXPECT_EQ(list[0].close(), q.last);
+    EXPECT_EQ(list[0].presettlementprice(), q.preSettlement);
+    EXPECT_DOUBLE_EQ(list[0].todayavgprice() / rb.volumeMultiple, q.averagePrice());
   }
 }
 
@@ -199,14 +214,15 @@ TEST_F(ChartServiceTest, RecentFilledOrdersOfEveryKindSomeUntradedSomeOutsideThe
   auto rsp = call(cmd::INVESTOR_ORDER_LIST_REQ, req);
   ASSERT_TRUE(rsp);
   const auto path = *chart().barPath("SHFE", "rb2505");
+  const std::int64_t since =
+      kNow - std::int64_t(local_gateway::sim::kChartOrderCount + 1) * local_gateway::sim::kChartOrderSpacing;
   std::set<std::pair<int, int>> kinds;
   int untraded = 0;
   int outside = 0;
   int recent = 0;
   for (const auto& o : rsp->orderlist()) {
     EXPECT_EQ(o.status(), 3);
-    EXPECT_LE(o.ticktimestamp(), kNow);
-    if (o.ticktimestamp() < kNow - 86400) continue;  // the book's older orders
+    if (o.ticktimestamp() <= since || o.ticktimestamp() > kNow) continue;  // the book's other orders
     ++recent;
     kinds.insert({o.ordertype(), o.buydirection()});
     if (o.ordertradedvolume() == 0) ++untraded;

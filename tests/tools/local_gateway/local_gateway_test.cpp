@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -14,10 +15,12 @@
 #include "command/product_commands.h"
 #include "command/qgate_commands.h"
 #include "command/quote_commands.h"
+#include "command/quote_stat_commands.h"
 #include "goproto/quant/gateway_rpc/gateway_rpc.grpc.pb.h"
 #include "grpc/channel.h"
 #include "local_gateway/local_gateway.h"
 #include "local_gateway/services.h"
+#include "local_gateway/services/market_service.h"
 #include "local_gateway/sim/chart_orders.h"
 
 namespace velkan::local_gateway {
@@ -85,7 +88,9 @@ class LocalGatewayTest : public ::testing::Test {
     auto rsp = client_->call(gateway::cmd::ACCOUNT_LOGIN_REQ_CMD, 44, req);
     return rsp ? rsp->token() : std::string();
   }
-  LocalGateway gateway_{{.port = 0, .demoUser = "trader", .demoPassword = "s3cret"}};
+  sim::Market& market() { return gateway_.service<MarketService>().market(); }
+  // The market listed on 2025-03-03, whose main contracts are rb2505, m2505 and au2506.
+  LocalGateway gateway_{{.port = 0, .demoUser = "trader", .demoPassword = "s3cret", .marketStartMs = 1740967200000}};
   std::unique_ptr<Client> client_;
 };
 
@@ -141,8 +146,9 @@ TEST_F(LocalGatewayTest, SimulatedData) {
   search.set_wantnum(20);
   auto found = client_->call(gateway::cmd::GET_INSTRUMENT_CODE_LIST_REQ_CMD, 39, search);
   ASSERT_TRUE(found);
-  ASSERT_EQ(found->infolist_size(), 1);
+  ASSERT_EQ(found->infolist_size(), 2);  // the main contract and a thinly traded month
   EXPECT_EQ(found->infolist(0).instrumentid(), "rb2505");
+  EXPECT_EQ(found->infolist(1).instrumentid(), "rb2506");
 
   goproto::quant::quote::GetBatchNewestBarReq bars;
   auto* item = bars.add_itemlist();
@@ -172,6 +178,185 @@ TEST_F(LocalGatewayTest, SimulatedData) {
   // The book's one filled order and the recent ones that charts mark.
   ASSERT_EQ(filtered->orderlist_size(), 1 + local_gateway::sim::kChartOrderCount);
   for (const auto& o : filtered->orderlist()) EXPECT_EQ(o.status(), 3);
+}
+
+TEST_F(LocalGatewayTest, CountedFaultsHitOnlyTheNextCalls) {
+  goproto::quant::admin::GetInstrumentCodeListReq req;
+  gateway_.clearReceived();
+  gateway_.setFault(39, 38001, Fault{.innerError = "繁忙", .times = 2});
+  Msg inner;
+  EXPECT_FALSE(client_->call(gateway::cmd::GET_INSTRUMENT_CODE_LIST_REQ_CMD, 39, req, {}, &inner));
+  EXPECT_EQ(inner.errmsg(), "繁忙");
+  EXPECT_FALSE(client_->call(gateway::cmd::GET_INSTRUMENT_CODE_LIST_REQ_CMD, 39, req));
+  EXPECT_TRUE(client_->call(gateway::cmd::GET_INSTRUMENT_CODE_LIST_REQ_CMD, 39, req));
+  EXPECT_EQ(gateway_.received().size(), 3u);
+}
+
+TEST_F(LocalGatewayTest, BlocksComeWithTheirInstrumentsStatistics) {
+  auto list = client_->call(gateway::cmd::QUOTE_STAT_BLOCK_LIST_REQ_CMD, 53, goproto::quant::quote_stat::GetBlockListReq());
+  ASSERT_TRUE(list);
+  std::vector<std::string> top, children;
+  for (const auto& b : list->infolist()) (b.blocklevel() == 1 ? top : children).push_back(b.blockid());
+  EXPECT_EQ(top, (std::vector<std::string>{"main", "commodity", "financial", "energy", "financial"}));
+  EXPECT_EQ(children, (std::vector<std::string>{"shfe", "dce", "czce", "ine", "gfex", "dce"}));
+
+  goproto::quant::quote_stat::GetInstrumentDailyStatReq req;
+  req.set_blockid("dce");
+  auto all = client_->call(gateway::cmd::QUOTE_STAT_BLOCK_INSTRUMENT_LIST_REQ_CMD, 53, req);
+  ASSERT_TRUE(all);
+  ASSERT_GT(all->infolist_size(), 3);
+  for (const auto& row : all->infolist()) {
+    EXPECT_EQ(row.exchangeid(), "DCE");
+    EXPECT_FALSE(row.instrumentname().empty());
+    EXPECT_GT(row.openinterest(), 0);
+    EXPECT_GT(row.presettlementprice(), 0);
+    EXPECT_NE(row.depositcapitalvalue(), 0);
+  }
+  req.set_offset(1);
+  req.set_wantnum(2);
+  auto page = client_->call(gateway::cmd::QUOTE_STAT_BLOCK_INSTRUMENT_LIST_REQ_CMD, 53, req);
+  ASSERT_TRUE(page);
+  ASSERT_EQ(page->infolist_size(), 2);
+  EXPECT_EQ(page->infolist(0).instrumentid(), all->infolist(1).instrumentid());
+  req.set_blockid("nothing");
+  EXPECT_EQ(client_->call(gateway::cmd::QUOTE_STAT_BLOCK_INSTRUMENT_LIST_REQ_CMD, 53, req)->infolist_size(), 0);
+}
+
+TEST_F(LocalGatewayTest, NewestBarsFollowTheMarketsClockAndOverrides) {
+  goproto::quant::quote::GetBatchNewestBarReq req;
+  auto* item = req.add_itemlist();
+  item->set_exchangeid("SHFE");
+  item->set_instrumentid("rb2505");
+  auto first = client_->call(gateway::cmd::QUOTE_GET_BATCH_NEWEST_BAR_REQ_CMD, 45, req);
+  ASSERT_TRUE(first);
+  ASSERT_EQ(first->infolist_size(), 1);
+  const auto& bar = first->infolist(0);
+  const auto q = market().quote(*market().find("rb2505"));
+  EXPECT_EQ(bar.close(), q.last);
+  EXPECT_EQ(bar.presettlementprice(), q.preSettlement);
+  EXPECT_EQ(bar.timestamp(), 1740967200);
+  EXPECT_GE(bar.high(), bar.close());
+  EXPECT_LE(bar.low(), bar.close());
+
+  market().clock().advance(60'000);
+  auto later = client_->call(gateway::cmd::QUOTE_GET_BATCH_NEWEST_BAR_REQ_CMD, 45, req);
+  ASSERT_TRUE(later);
+  EXPECT_GT(later->infolist(0).volume(), bar.volume());
+
+  market().setOverride("rb2505", [](sim::Quote& quote) {
+    quote.preSettlement = 0;
+    quote.low = 0;
+    quote.last = std::nan("");
+  });
+  auto odd = client_->call(gateway::cmd::QUOTE_GET_BATCH_NEWEST_BAR_REQ_CMD, 45, req);
+  ASSERT_TRUE(odd);
+  EXPECT_EQ(odd->infolist(0).presettlementprice(), 0);
+  EXPECT_EQ(odd->infolist(0).low(), 0);
+  EXPECT_TRUE(std::isnan(odd->infolist(0).close()));
+}
+
+TEST_F(LocalGatewayTest, TheTickTapeIsPagedNewestFirst) {
+  const std::int64_t now = market().clock().nowMs();
+  goproto::quant::quote::TicksHistoryReq req;
+  req.set_exchangeid("SHFE");
+  req.set_instrumentid("rb2505");
+  req.set_limit(200);
+  req.set_timestamp(now - 100);
+  auto first = client_->call(gateway::cmd::HISTORY_TICK_REQ_CMD, 45, req);
+  ASSERT_TRUE(first);
+  ASSERT_EQ(first->data_size(), 200);
+  for (int k = 0; k < first->data_size(); ++k) {
+    EXPECT_LT(first->data(k).timestamp(), now - 100);
+    if (k > 0) {
+      EXPECT_EQ(first->data(k - 1).timestamp() - first->data(k).timestamp(), 500);
+    }
+  }
+  req.set_timestamp(first->data(199).timestamp());  // the next page, below the oldest held
+  auto second = client_->call(gateway::cmd::HISTORY_TICK_REQ_CMD, 45, req);
+  ASSERT_TRUE(second);
+  ASSERT_EQ(second->data_size(), 200);
+  EXPECT_EQ(second->data(0).timestamp(), first->data(199).timestamp() - 500);
+  EXPECT_GE(second->data(0).volume(), second->data(1).volume());
+
+  // Newer ticks after a held one, as the clock moves on.
+  market().clock().advance(5'000);
+  req.set_timestamp(first->data(0).timestamp());
+  req.set_timecomparetype("GT");
+  auto newer = client_->call(gateway::cmd::HISTORY_TICK_REQ_CMD, 45, req);
+  ASSERT_TRUE(newer);
+  ASSERT_EQ(newer->data_size(), 11);  // up to the clock, which is 5.5 s past the newest held
+  EXPECT_EQ(newer->data(10).timestamp(), first->data(0).timestamp() + 500);
+  EXPECT_EQ(newer->data(0).timestamp(), first->data(0).timestamp() + 5'500);
+
+  // The tape starts at the day's open, 00:00 Beijing time (the clock reads 10:00 there).
+  const std::int64_t open = now - 10 * 3'600'000;
+  req.clear_timecomparetype();
+  req.set_timestamp(open + 1'000);  // just after the open: two ticks
+  auto atOpen = client_->call(gateway::cmd::HISTORY_TICK_REQ_CMD, 45, req);
+  ASSERT_TRUE(atOpen);
+  ASSERT_EQ(atOpen->data_size(), 2);
+  EXPECT_EQ(atOpen->data(1).timestamp(), open);
+  req.set_timestamp(open);
+  EXPECT_EQ(client_->call(gateway::cmd::HISTORY_TICK_REQ_CMD, 45, req)->data_size(), 0);
+}
+
+TEST_F(LocalGatewayTest, SearchFindsNamesAndCodesInAnyCase) {
+  goproto::quant::admin::GetInstrumentCodeListReq req;
+  req.set_instrumentname("RB25");
+  auto byCode = client_->call(gateway::cmd::GET_INSTRUMENT_CODE_LIST_REQ_CMD, 39, req);
+  ASSERT_TRUE(byCode);
+  ASSERT_EQ(byCode->infolist_size(), 2);
+  EXPECT_EQ(byCode->infolist(0).instrumentid(), "rb2505");
+  EXPECT_EQ(byCode->infolist(0).productclass(), "1");
+  req.set_instrumentname("豆粕");  // futures and their options
+  auto byName = client_->call(gateway::cmd::GET_INSTRUMENT_CODE_LIST_REQ_CMD, 39, req);
+  ASSERT_TRUE(byName);
+  EXPECT_EQ(byName->infolist_size(), 20);
+  EXPECT_GT(byName->total(), 20);
+  req.set_offset(20);
+  EXPECT_EQ(client_->call(gateway::cmd::GET_INSTRUMENT_CODE_LIST_REQ_CMD, 39, req)->infolist_size(),
+            int(byName->total()) - 20);
+}
+
+TEST_F(LocalGatewayTest, FavouritesChangeOnlyAgainstTheirVersion) {
+  goproto::quant::admin::GetUserPortfolioReq get;
+  Msg inner;
+  EXPECT_FALSE(client_->call(gateway::cmd::GET_USER_PORTFOLIO_REQ_CMD, 39, get, {}, &inner));
+  EXPECT_EQ(inner.errmsg(), "请先登录");
+  const std::string token = login();
+  auto read = client_->call(gateway::cmd::GET_USER_PORTFOLIO_REQ_CMD, 39, get, token);
+  ASSERT_TRUE(read);
+  const auto& list = read->info();
+  EXPECT_EQ(list.version(), 1);
+  ASSERT_EQ(list.infolist_size(), 6);
+  EXPECT_EQ(list.infolist(0).instrumentid(), "rb2505");
+  EXPECT_EQ(list.infolist(0).statinfo().instrumentid(), "rb2505");
+  EXPECT_GT(list.infolist(0).statinfo().openinterest(), 0);
+  EXPECT_TRUE(list.infolist(5).statinfo().instrumentid().empty());
+  EXPECT_FALSE(list.infolist(5).instrumentname().empty());
+
+  goproto::quant::admin::UpdateUserPortfolioReq update;
+  *update.mutable_info() = list;
+  update.mutable_info()->mutable_infolist()->DeleteSubrange(0, 1);
+  auto changed = client_->call(gateway::cmd::UPDATE_USER_PORTFOLIO_REQ_CMD, 39, update, token);
+  ASSERT_TRUE(changed);
+  EXPECT_EQ(changed->version(), 2);
+  auto again = client_->call(gateway::cmd::GET_USER_PORTFOLIO_REQ_CMD, 39, get, token);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->info().version(), 2);
+  EXPECT_EQ(again->info().infolist_size(), 5);
+
+  // A change against the old version is refused and changes nothing.
+  EXPECT_FALSE(client_->call(gateway::cmd::UPDATE_USER_PORTFOLIO_REQ_CMD, 39, update, token, &inner));
+  EXPECT_FALSE(inner.errmsg().empty());
+  EXPECT_NE(inner.errmsg(), "suc");
+  EXPECT_EQ(client_->call(gateway::cmd::GET_USER_PORTFOLIO_REQ_CMD, 39, get, token)->info().version(), 2);
+
+  // Another user starts with none.
+  get.set_userid(424242);
+  auto other = client_->call(gateway::cmd::GET_USER_PORTFOLIO_REQ_CMD, 39, get, token);
+  ASSERT_TRUE(other);
+  EXPECT_EQ(other->info().infolist_size(), 0);
 }
 
 // An upload answers with an address only for a file it kept; one it could not write is an

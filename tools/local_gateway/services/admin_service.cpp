@@ -1,13 +1,10 @@
-// The general app service: instrument search and order lists (token renewal lives with the
-// account service).
+// The general app service: order lists (token renewal lives with the account service, the
+// instrument search and favourites with the market service).
 #include <algorithm>
 
 #include "command/admin_commands.h"
-#include "local_gateway/local_gateway.h"
 #include "local_gateway/services.h"
-#include "local_gateway/services/chart_service.h"
 #include "local_gateway/sim/chart_orders.h"
-#include "local_gateway/sim/instruments.h"
 #include "local_gateway/sim/orders.h"
 
 namespace velkan::local_gateway {
@@ -17,46 +14,26 @@ using namespace goproto::quant::admin;
 
 class AdminService final : public Service {
  public:
-  AdminService() {
-    handlers_.on(gateway::cmd::GET_INSTRUMENT_CODE_LIST_REQ_CMD,
-                 [](const GetInstrumentCodeListReq& req, const CallInfo&) { return instrumentSearch(req); });
+  explicit AdminService(const sim::Market& market) : market_(market) {
     handlers_.on(gateway::cmd::INVESTOR_ORDER_LIST_REQ,
-                 [](const InvestorOrderListReq& req, const CallInfo& call) { return orderList(req, call); });
+                 [this](const InvestorOrderListReq& req, const CallInfo& call) { return orderList(req, call); });
   }
 
  private:
-  static HandlerResult instrumentSearch(const GetInstrumentCodeListReq& req) {
-    GetInstrumentCodeListRsp rsp;
-    int wanted = req.wantnum() > 0 ? req.wantnum() : 20;
-    int skipped = 0;
-    for (const auto& i : sim::instruments()) {
-      bool match = i.name.find(req.instrumentname()) != std::string::npos ||
-                   i.instrumentId.find(req.instrumentname()) != std::string::npos;
-      if (!match || (!req.exchangeid().empty() && req.exchangeid() != i.exchangeId)) continue;
-      rsp.set_total(rsp.total() + 1);
-      if (skipped++ < req.offset() || rsp.infolist_size() >= wanted) continue;
-      auto* info = rsp.add_infolist();
-      info->set_exchangeid(i.exchangeId);
-      info->set_instrumentid(i.instrumentId);
-      info->set_instrumentname(i.name);
-      info->set_productclass(i.productClass);
-    }
-    return HandlerResult::ok(rsp);
-  }
-
   // The simulated book, filtered and paged like the real one.
-  static HandlerResult orderList(const InvestorOrderListReq& req, const CallInfo& call) {
+  HandlerResult orderList(const InvestorOrderListReq& req, const CallInfo& call) {
     if (!call.session) return HandlerResult::error("请先登录");
     InvestorOrderListRsp rsp;
     std::vector<goproto::quant::db_model::Order> matching;
-    auto book = sim::orderBook(call.session->userId, req.investorid(), req.tradingid());
+    auto book = sim::orderBook(market_, call.session->userId, req.investorid(), req.tradingid());
     // The filled orders of the recent hours on the futures, which charts mark on their bars.
-    const auto& chart = call.gateway.service<ChartService>();
-    for (const auto& i : sim::instruments()) {
-      auto path = chart.barPath(i.exchangeId, i.instrumentId);
-      if (i.productClass != "1" || !path) continue;
+    const std::int64_t now = market_.clock().nowSeconds();
+    for (const sim::Instrument& i : market_.instruments()) {
+      if (i.productClass != sim::kFutures || (!req.instrumentid().empty() && i.instrumentId != req.instrumentid()))
+        continue;
+      const auto priceAt = [this, &i](std::int64_t t) { return market_.priceAt(i, t); };
       for (auto& o : sim::chartOrders(call.session->userId, req.investorid(), req.tradingid(), i.exchangeId,
-                                      i.instrumentId, path->priceAt, chart.now()))
+                                      i.instrumentId, priceAt, now))
         book.push_back(std::move(o));
     }
     for (const auto& o : book) {
@@ -75,10 +52,14 @@ class AdminService final : public Service {
     rsp.mutable_page()->set_totalpage((int(matching.size()) + size - 1) / size);
     return HandlerResult::ok(rsp);
   }
+
+  const sim::Market& market_;
 };
 
 }  // namespace
 
-std::unique_ptr<Service> makeAdminService(const ServiceSetup&) { return std::make_unique<AdminService>(); }
+std::unique_ptr<Service> makeAdminService(const ServiceSetup& setup) {
+  return std::make_unique<AdminService>(setup.market);
+}
 
 }  // namespace velkan::local_gateway

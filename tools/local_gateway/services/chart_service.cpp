@@ -1,7 +1,7 @@
 // The chart service: bars, chart configurations and chart formulas.
 #include "local_gateway/services/chart_service.h"
 
-#include <chrono>
+#include <algorithm>
 #include <map>
 #include <mutex>
 
@@ -9,7 +9,7 @@
 #include "command/quote_commands.h"
 #include "local_gateway/services.h"
 #include "local_gateway/sim/chart_formulas.h"
-#include "local_gateway/sim/instruments.h"
+#include "local_gateway/sim/market.h"
 
 namespace velkan::local_gateway {
 namespace {
@@ -18,23 +18,9 @@ using goproto::quant::indicator::Indicators;
 namespace admin = goproto::quant::admin;
 namespace quote = goproto::quant::quote;
 
-// Contract sizes of the simulated instruments, by product.
-double volumeMultiple(const sim::Instrument& i) {
-  static const std::map<std::string, double> byProduct = {{"rb", 10},  {"au", 1000}, {"cu", 5},  {"m", 10},
-                                                          {"i", 100},  {"SR", 10},   {"MA", 10}, {"IF", 300},
-                                                          {"IO", 100}, {"sc", 1000}};
-  std::string product;
-  for (char ch : i.instrumentId) {
-    if (ch >= '0' && ch <= '9') break;
-    product += ch;
-  }
-  auto it = byProduct.find(product);
-  return it == byProduct.end() ? 1 : it->second;
-}
-
 class ChartServiceImpl final : public ChartService {
  public:
-  explicit ChartServiceImpl(const ServiceSetup& setup) {
+  explicit ChartServiceImpl(const ServiceSetup& setup) : market_(setup.market) {
     stored_[setup.sessions.demoUserId()] = sim::demoChartConfiguration();
     handlers_.on(gateway::cmd::QUOTE_GET_BAR_REQ_CMD,
                  [this](const quote::GetBarReq& req, const CallInfo&) { return bars(req); });
@@ -47,25 +33,15 @@ class ChartServiceImpl final : public ChartService {
                  [](const admin::KLineFormulaListReq& req, const CallInfo& call) { return formulas(req, call); });
   }
 
-  std::int64_t now() const override {
-    std::lock_guard lock(mutex_);
-    if (stoppedAt_) return *stoppedAt_;
-    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
-        .count();
-  }
-  void setNow(std::optional<std::int64_t> seconds) override {
-    std::lock_guard lock(mutex_);
-    stoppedAt_ = seconds;
-  }
-
   std::optional<sim::BarPath> barPath(const std::string& exchangeId, const std::string& instrumentId) const override {
-    const sim::Instrument* i = sim::findInstrument(exchangeId, instrumentId);
+    const sim::Instrument* i = market_.find(exchangeId, instrumentId);
     if (!i) return std::nullopt;
+    const sim::Market& market = market_;
     return sim::BarPath{.exchangeId = i->exchangeId,
                         .instrumentId = i->instrumentId,
-                        .volumeMultiple = volumeMultiple(*i),
-                        .lotsPerSecond = 2,
-                        .priceAt = [i](std::int64_t t) { return sim::priceAt(*i, t); }};
+                        .volumeMultiple = i->volumeMultiple,
+                        .lotsPerSecond = std::max(0.1, i->volumePerSecond),
+                        .priceAt = [&market, i](std::int64_t t) { return market.priceAt(*i, t); }};
   }
 
   std::optional<Indicators> storedConfiguration(std::int64_t userId) const override {
@@ -78,16 +54,36 @@ class ChartServiceImpl final : public ChartService {
  private:
   HandlerResult bars(const quote::GetBarReq& req) const {
     quote::GetBarRsp rsp;
-    auto path = barPath(req.exchangeid(), req.instrumentid());
+    const sim::Instrument* i = market_.find(req.exchangeid(), req.instrumentid());
     const auto duration = static_cast<std::int64_t>(req.barduration());
-    if (path && duration > 0) {
-      std::optional<std::int64_t> end;
-      if (req.endtime() != 0) end = req.endtime();
-      for (auto& bar : sim::chartBars(*path, duration, now(), end, req.wantnum())) *rsp.add_infolist() = std::move(bar);
+    if (!i || duration <= 0) return HandlerResult::ok(rsp);
+    const std::int64_t now = market_.clock().nowSeconds();
+    std::optional<std::int64_t> end;
+    if (req.endtime() != 0) end = req.endtime();
+    const auto path = barPath(i->exchangeId, i->instrumentId);
+    auto list = sim::chartBars(*path, duration, now, end, req.wantnum());
+    if (!list.empty()) {
+      // Today's bars carry the day's previous settlement, and the forming one ends on the quote
+      // the quote lists show.
+      const sim::Quote q = market_.quote(*i);
+      const std::int64_t today = sim::chartBarStart(now, 86400);
+      const std::int64_t forming = sim::chartBarStart(now, duration);
+      const auto startOf = [duration](const quote::BarInfo& bar) {
+        return duration < 86400 ? bar.timestamp() - duration : bar.timestamp();
+      };
+      for (auto& bar : list)
+        if (startOf(bar) >= today || startOf(bar) == forming) bar.set_presettlementprice(q.preSettlement);
+      quote::BarInfo& last = list.back();
+      if (startOf(last) == forming) {
+        last.set_close(q.last);
+        last.set_high(std::max(last.high(), q.last));
+        last.set_low(std::min(last.low(), q.last));
+        if (q.volume > 0) last.set_todayavgprice(q.averagePrice() * sim::averagePriceScale(*path));
+      }
     }
+    for (auto& bar : list) *rsp.add_infolist() = std::move(bar);
     return HandlerResult::ok(rsp);
   }
-
   HandlerResult configuration(const admin::GetTradingIndicatorReq& req, const CallInfo& call) const {
     if (!call.session) return HandlerResult::error("请先登录");
     if (req.userid() != call.session->userId) return HandlerResult::error("无权查看");
@@ -123,8 +119,8 @@ class ChartServiceImpl final : public ChartService {
     return HandlerResult::ok(rsp);
   }
 
+  const sim::Market& market_;
   mutable std::mutex mutex_;
-  std::optional<std::int64_t> stoppedAt_;
   std::map<std::int64_t, Indicators> stored_;
 };
 

@@ -4,7 +4,7 @@
 // settlement and the day's average price as the exchanges send them.
 //
 //   sim::BarPath path{.exchangeId = "SHFE", .instrumentId = "rb2505", .volumeMultiple = 10,
-//                     .priceAt = [&](std::int64_t t) { return sim::priceAt(rb, t); }};
+//                     .priceAt = [&](std::int64_t t) { return market.priceAt(*rb, t); }};
 //   auto bars = sim::chartBars(path, 300, now, std::nullopt, 500);   // oldest first
 
 #include <cstdint>

@@ -12,6 +12,7 @@
 #include "grpc/push_stream.h"
 #include "local_gateway/local_gateway.h"
 #include "local_gateway/services/chart_service.h"
+#include "local_gateway/services/market_service.h"
 #include "local_gateway/sim/chart_formulas.h"
 #include "page_fixture.h"
 #include "qt_app.h"
@@ -128,7 +129,7 @@ KLineFormulaInfo formula(int64_t id, const char* name, goproto::quant::indicator
 class ControllerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    gateway_ = std::make_unique<LocalGateway>(local_gateway::GatewayOptions{.port = 0});
+    gateway_ = std::make_unique<LocalGateway>(gatewayOptions_);
     ASSERT_TRUE(gateway_->start());
     if (scripted_) script();
     host_ = std::make_shared<gateway::testing::FakeHost>();
@@ -319,6 +320,7 @@ class ControllerTest : public ::testing::Test {
   }
 
   bool scripted_ = true;  // false: the gateway's own chart simulation answers
+  local_gateway::GatewayOptions gatewayOptions_{.port = 0};
   test::Sandbox sandbox_;
   Script s_;
   std::unique_ptr<LocalGateway> gateway_;
@@ -681,13 +683,17 @@ TEST_F(ControllerTest, TheAverageWaitsForTheVolumeMultiple) {
 // configuration, its formulas, bars up to the forming one and the recent orders as marks.
 class SimulationTest : public ControllerTest {
  protected:
-  SimulationTest() { scripted_ = false; }
+  SimulationTest() {
+    scripted_ = false;
+    gatewayOptions_.marketStartMs = kNow * 1000;  // the market's clock stopped at the page's
+  }
 };
 
 TEST_F(SimulationTest, TheDemoUserStartsOnFiveMinuteBarsWithTheStoredFormulasAndMarks) {
   auto& chart = gateway_->service<local_gateway::ChartService>();
-  chart.setNow(kNow);
-  init();
+  const auto* rb = gateway_->service<local_gateway::MarketService>().market().mainContract("rb");
+  ASSERT_TRUE(rb);
+  init(rb->instrumentId);
   EXPECT_EQ(page_->duration(), 300);
   EXPECT_EQ(page_->formulas().size(), local_gateway::sim::systemFormulas().size());
   ASSERT_EQ(page_->indicatorsConfig.mainindicator_size(), 1);
