@@ -27,8 +27,9 @@ CandlestickWidget::CandlestickWidget(QWidget* parent, ChartClock clock, NativeLi
   column_->addWidget(durations_);
 
   chart_ = new CandlestickCharts({}, nullptr, std::move(clock), engine);
-  column_->addWidget(chart_, 1);
-  // The indicator selector goes under the chart.
+  column_->addWidget(chart_);
+  // The indicator selector goes under the chart; room left over stays below everything.
+  column_->addStretch(1);
 
   // The zoom buttons over the chart's top left corner; the chart controller may come later.
   auto* zoom = new QWidget(chart_);
