@@ -14,7 +14,7 @@ inline constexpr char kMyStrategyTemplates[] = "my-strategy-templates";
 // Order entry `CreateOrderPage` (pages/create_order) with the back button shown; the argument is
 // the tab it opens on (0 持仓, 1 挂单, 2 委托, 3 成交). The trade home's tiles open it.
 inline constexpr char kCreateOrder[] = "create-order";
-// The option board's tab `OptionsHome` (pages/options); no argument. The quotes page shows it
+// The option board's tab `OptionsHome` (pages/quotes/option); no argument. The quotes page shows it
 // under its tab "期权", and an empty page while no group provides it.
 inline constexpr char kOptionsHome[] = "options-home";
 

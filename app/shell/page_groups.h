@@ -15,7 +15,8 @@
 
 // One line per page group: X(Name) for plugInNamePages.
 #define VELKAN_PAGE_GROUPS(X) \
-  X(Quotes)
+  X(Quotes)                   \
+  X(Options)
 
 namespace velkan {
 

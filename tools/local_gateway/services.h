@@ -14,6 +14,7 @@
   X(Admin)                               \
   X(Chart)                               \
   X(Market)                              \
+  X(OptionBoard)                         \
   X(QGate)                               \
   X(Upload)
 
