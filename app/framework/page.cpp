@@ -83,12 +83,18 @@ void to(QWidget* context, QWidget* page, std::function<void(QVariant)> onPopped)
 }
 
 void pop(QWidget* context, const QVariant& result) {
-  // A dialog or sheet closes first: it lies above every navigator.
+  Navigator* n = Navigator::of(context);
+  // A dialog or sheet closes first: it lies above every navigator. Only a page pushed on a
+  // navigator of the dialog's own goes back to the page below it, inside the dialog.
   if (Overlay* o = Overlay::of(context)) {
+    if (n && o->isAncestorOf(n) && n->depth() > 1) {
+      n->pop(result);
+      return;
+    }
     o->closeWith(result);
     return;
   }
-  if (Navigator* n = Navigator::of(context)) n->pop(result);
+  if (n) n->pop(result);
 }
 
 bool isWideWidth(double logicalWidth) { return logicalWidth > 1024.0; }

@@ -87,7 +87,8 @@ class Navigator : public QStackedWidget {
 
 // Pushes `page` on the navigator nearest to `context`; `onPopped` gets the page's result.
 void to(QWidget* context, QWidget* page, std::function<void(QVariant)> onPopped = {});
-// Closes the dialog or sheet around `context`, else pops the navigator nearest to it.
+// Closes the dialog or sheet around `context` (a page pushed inside the dialog's own navigator
+// goes back to the page below it instead), else pops the navigator nearest to it.
 void pop(QWidget* context, const QVariant& result = {});
 // Wide layout: the window is wider than 1024 logical pixels.
 bool isWideWidth(double logicalWidth);

@@ -17,5 +17,16 @@ inline constexpr char kCreateOrder[] = "create-order";
 // The option board's tab `OptionsHome` (pages/quotes/option); no argument. The quotes page shows it
 // under its tab "期权", and an empty page while no group provides it.
 inline constexpr char kOptionsHome[] = "options-home";
+// The trading account's analysis `AccountStatPage`, its settlement statements `BillPage` and the
+// bank transfers `TransferPage` (pages/trade, with the account reports); no argument. The trade
+// home's links "账户分析", "结算单" and "银期转账" open them.
+inline constexpr char kAccountStat[] = "account-stat";
+inline constexpr char kBill[] = "bill";
+inline constexpr char kTransfer[] = "transfer";
+// The quote detail page `QuoteDetailPage` (pages/quote_detail) of one instrument, owning its
+// controllers; the argument is a map {"ExchangeID", "InstrumentID", "InstrumentName",
+// "panelIndex" (0 交易, 1 策略, 2 测试器, 3 深度测试)}. The strategy pages and the orders and
+// positions tables open it when no detail page is open (else they switch the open one).
+inline constexpr char kQuoteDetail[] = "quote-detail";
 
 }  // namespace velkan::routes

@@ -16,7 +16,10 @@
 // One line per page group: X(Name) for plugInNamePages.
 #define VELKAN_PAGE_GROUPS(X) \
   X(Quotes)                   \
-  X(Options)
+  X(QuoteDetail)              \
+  X(Candlestick)              \
+  X(Options)                  \
+  X(Trade)
 
 namespace velkan {
 

@@ -10,6 +10,8 @@
 #include "goproto/quant/gateway_rpc/gateway_rpc.grpc.pb.h"
 #include "goproto/quant/qgate/qgate.pb.h"
 #include "local_gateway/services.h"
+#include "local_gateway/sim/book_market.h"
+#include "local_gateway/sim/trading_book.h"
 
 namespace velkan::local_gateway {
 
@@ -142,8 +144,12 @@ class LocalGateway::RpcService
 LocalGateway::LocalGateway(GatewayOptions options)
     : options_(std::move(options)),
       sessions_(options_.demoUser, options_.demoPassword),
-      market_({.startMs = options_.marketStartMs}) {
-  services_ = makeServices(ServiceSetup{options_, sessions_, market_});
+      market_({.startMs = options_.marketStartMs}),
+      feed_(std::make_unique<sim::SimMarketFeed>(market_)),
+      book_(std::make_unique<sim::TradingBook>(*feed_, sim::BookOptions{.dataDir = options_.dataDir,
+                                                                        .demoUserId = sessions_.demoUserId(),
+                                                                        .brokerPassword = options_.brokerPassword})) {
+  services_ = makeServices(ServiceSetup{options_, sessions_, market_, *book_});
   for (const auto& service : services_) {
     for (const auto& [key, handler] : service->handlers().entries()) {
       if (!serviceHandlers_.emplace(key, &handler).second)
@@ -337,7 +343,10 @@ Msg LocalGateway::handleUnary(const Msg& outer, bool* transportFailure) {
   const std::string& token = inner.logininfo().token();
   if (!token.empty()) session = sessions_.find(token);
   if (!token.empty() && !session) fault.rejectToken = true;
-  return wrap(std::move(reply), inner, session ? &*session : nullptr, fault);
+  Msg answered = wrap(std::move(reply), inner, session ? &*session : nullptr, fault);
+  if (fault.delayAfterHandling.count() > 0) std::this_thread::sleep_for(fault.delayAfterHandling);
+  if (fault.transportFailureAfterHandling) *transportFailure = true;
+  return answered;
 }
 
 Msg LocalGateway::wrap(Msg reply, const Msg& inner, const Session* session, const Fault& fault) {

@@ -47,6 +47,8 @@ struct GatewayOptions {
   // The simulated market's clock stopped at this time (and its instruments listed that day);
   // by default it follows the wall clock.
   std::optional<std::int64_t> marketStartMs = std::nullopt;
+  // The trading password every broker login must give (a test fixture's, never a real one).
+  std::string brokerPassword = "trade123";
 };
 
 // Per-command faults; several may be on at once and apply in the order listed.
@@ -61,9 +63,16 @@ struct Fault {
   bool noReply = false;                    // stream: never answer
   bool wrongReplyCmd = false;              // answer with another command number
   int times = 0;                           // above 0: only the next `times` calls, then gone
+  // The request is carried out, and only then does its answer go wrong.
+  std::chrono::milliseconds delayAfterHandling{0};  // unary: handle, then answer late
+  bool transportFailureAfterHandling = false;      // unary: handle, then fail the call
 };
 
 class StreamReactor;
+namespace sim {
+class SimMarketFeed;
+class TradingBook;
+}  // namespace sim
 
 class LocalGateway {
  public:
@@ -126,9 +135,11 @@ class LocalGateway {
   GatewayOptions options_;
   HandlerTable handlers_;
   Sessions sessions_;
-  // The one simulated market every service reads (prices, quotes, ticks, bars); built before
-  // the services, which keep a reference to it.
+  // The one simulated market every service reads (prices, quotes, ticks, bars), and the broker
+  // book that trades on it; built before the services, which keep references to them.
   sim::Market market_;
+  std::unique_ptr<sim::SimMarketFeed> feed_;
+  std::unique_ptr<sim::TradingBook> book_;
   std::vector<std::unique_ptr<Service>> services_;
   std::map<HandlerTable::Key, const Handler*> serviceHandlers_;
   int port_ = 0;

@@ -15,10 +15,12 @@ void onSignal(int) { stopRequested = 1; }
 
 void usage() {
   std::cerr << "usage: local_gateway [--port N] [--data DIR] [--user NAME] [--password TEXT]\n"
+               "                     [--broker-password TEXT]\n"
                "  --port      port on 127.0.0.1 (default 50082; 0 picks a free one)\n"
                "  --data      folder for the simulated data (default local_gateway_data)\n"
                "  --user      demo user name (default demo)\n"
-               "  --password  demo user password (default demo123)\n";
+               "  --password  demo user password (default demo123)\n"
+               "  --broker-password  trading password of every simulated broker login (default trade123)\n";
 }
 
 }  // namespace
@@ -47,6 +49,7 @@ int main(int argc, char* argv[]) {
     } else if (arg == "--data" && value(&options.dataDir)) {
     } else if (arg == "--user" && value(&options.demoUser)) {
     } else if (arg == "--password" && value(&options.demoPassword)) {
+    } else if (arg == "--broker-password" && value(&options.brokerPassword)) {
     } else {
       usage();
       return arg == "--help" || arg == "-h" ? 0 : 2;

@@ -13,6 +13,9 @@
 namespace velkan::local_gateway {
 
 struct GatewayOptions;
+namespace sim {
+class TradingBook;
+}  // namespace sim
 
 // The inner code of a reply whose change could not be kept (a file not written): the change
 // did not happen, and the app must not be told it did.
@@ -23,6 +26,9 @@ struct ServiceSetup {
   const GatewayOptions& options;
   Sessions& sessions;
   sim::Market& market;  // the one simulated market, owned by the gateway
+  // The broker book the trading services answer from together (accounts, orders, funds, relay
+  // logins); it trades on the market.
+  sim::TradingBook& book;
 };
 
 class Service {

@@ -11,12 +11,17 @@
 
 #define VELKAN_LOCAL_GATEWAY_SERVICES(X) \
   X(Account)                             \
-  X(Admin)                               \
   X(Chart)                               \
+  X(InstrumentDetail)                    \
   X(Market)                              \
   X(OptionBoard)                         \
+  X(PredictScore)                        \
   X(QGate)                               \
-  X(Upload)
+  X(Upload)                              \
+  X(TradingAdmin)                        \
+  X(TradeReport)                         \
+  X(Order)                               \
+  X(Relay)
 
 namespace velkan::local_gateway {
 

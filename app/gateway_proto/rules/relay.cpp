@@ -60,15 +60,6 @@ Checked<std::uint32_t> relaySelector(const goproto::quant::db_model::UserAccount
   return relaySelector(account.ctprelaybigcmd());
 }
 
-pb::UserLoginReq loginRequest(std::string systemInfo, std::string investorId, std::string password, std::int64_t userId) {
-  pb::UserLoginReq req;
-  req.mutable_deviceinfo()->set_systeminfo(std::move(systemInfo));
-  req.set_investorid(std::move(investorId));
-  req.set_password(std::move(password));
-  req.set_userid(userId);
-  return req;
-}
-
 pb::GetSettlementInfoReq settlementRequest(std::int64_t userId, std::string investorId, int year, unsigned month,
                                            unsigned day) {
   pb::GetSettlementInfoReq req;

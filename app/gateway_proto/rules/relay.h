@@ -25,7 +25,6 @@ namespace ctp = goproto::quant::ctp_data;
 Checked<std::uint32_t> relaySelector(std::int64_t selector);
 Checked<std::uint32_t> relaySelector(const goproto::quant::db_model::UserAccountTradingInfo& account);
 
-pb::UserLoginReq loginRequest(std::string systemInfo, std::string investorId, std::string password, std::int64_t userId);
 // TradingDay as yyyyMMdd.
 pb::GetSettlementInfoReq settlementRequest(std::int64_t userId, std::string investorId, int year, unsigned month,
                                            unsigned day);

@@ -57,13 +57,6 @@ pb::UserAccumulateProfitListReq accumulateProfitRequest(std::int64_t userId, std
   return forTradeMode<pb::UserAccumulateProfitListReq>(userId, tradeMode);
 }
 
-pb::InvestorStatReq investorStatRequest(std::int64_t userId, std::string investorId) {
-  pb::InvestorStatReq req;
-  req.set_userid(userId);
-  req.set_investorid(std::move(investorId));
-  return req;
-}
-
 std::span<const Label> statisticsPeriods() { return kPeriods; }
 
 pb::InvestorIntervalStatReq intervalStatRequest(std::int64_t userId, std::string investorId, std::int32_t days,

@@ -21,8 +21,6 @@ pb::UserAccountInvestStatReq investStatRequest(std::int64_t userId, std::int32_t
 pb::UserDailyProfitReq dailyProfitRequest(std::int64_t userId, std::int32_t tradeMode);
 pb::UserAccumulateProfitListReq accumulateProfitRequest(std::int64_t userId, std::int32_t tradeMode);
 
-pb::InvestorStatReq investorStatRequest(std::int64_t userId, std::string investorId);
-
 // The account statistics tabs with the days they look back (0: the whole history).
 std::span<const Label> statisticsPeriods();  // 近1周 7, 近1月 30, 近6月 180, 全部 0
 // BeginDate today minus the days (0 for the whole history), EndDate today, as yyyymmdd.

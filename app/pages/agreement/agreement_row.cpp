@@ -8,8 +8,10 @@
 
 namespace velkan {
 
-AgreementRow::AgreementRow(Rx<bool>& agreed, QWidget* parent)
-    : QWidget(parent), agreed_(agreed), box_(new QCheckBox), text_(new QLabel) {
+AgreementRow::AgreementRow(Rx<bool>& agreed, QWidget* parent) : AgreementRow(agreed, loginAgreements(), parent) {}
+
+AgreementRow::AgreementRow(Rx<bool>& agreed, QList<LegalDocument> documents, QWidget* parent)
+    : QWidget(parent), agreed_(agreed), documents_(std::move(documents)), box_(new QCheckBox), text_(new QLabel) {
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(4);
@@ -20,7 +22,7 @@ AgreementRow::AgreementRow(Rx<bool>& agreed, QWidget* parent)
   const QString link = palette().color(QPalette::Highlight).name();
   QString html = QStringLiteral("我已阅读并接受");
   QStringList links;
-  for (const auto& doc : loginAgreements())
+  for (const auto& doc : documents_)
     links << QStringLiteral("<a href=\"%1\" style=\"color:%2;text-decoration:none\">%3</a>")
                  .arg(doc.file.toHtmlEscaped(), link, doc.link.toHtmlEscaped());
   text_->setText(html + links.join(QStringLiteral("、")));
@@ -34,7 +36,7 @@ AgreementRow::AgreementRow(Rx<bool>& agreed, QWidget* parent)
 }
 
 void AgreementRow::openDocument(const QString& file) {
-  for (const auto& doc : loginAgreements())
+  for (const auto& doc : documents_)
     if (doc.file == file) to(this, new AgreementPage(doc.file, doc.title));
 }
 

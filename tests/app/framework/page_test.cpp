@@ -3,8 +3,10 @@
 #include <QLabel>
 #include <QPointer>
 
+#include "framework/overlay.h"
 #include "framework/page.h"
 #include "qt_app.h"
+#include "sandbox.h"
 
 namespace velkan {
 namespace {
@@ -100,6 +102,21 @@ TEST_F(PageTest, NearestNavigatorWins) {
   EXPECT_EQ(inner->depth(), 3);
   EXPECT_EQ(outer.depth(), 2);
   EXPECT_THROW(to(nullptr, new QLabel), std::logic_error);
+}
+
+TEST_F(PageTest, PopInsideADialogsOwnNavigatorGoesBackWithinTheDialog) {
+  test::Sandbox sandbox(/*rootWindow*/ true);
+  auto* panel = new QWidget;
+  auto* nav = new Navigator(panel);
+  nav->push(new QLabel("list"));
+  auto* overlay = new Overlay(panel, Overlay::Placement::Center, true);
+  auto* detail = new QLabel("detail");
+  nav->push(detail);
+  pop(detail);
+  EXPECT_EQ(nav->depth(), 1);
+  EXPECT_FALSE(overlay->isClosed());
+  pop(nav->top(), 7);  // from the dialog's first page the dialog closes
+  EXPECT_TRUE(overlay->isClosed());
 }
 
 TEST_F(PageTest, WideLayoutIsStrictlyAbove1024) {

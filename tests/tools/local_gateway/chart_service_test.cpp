@@ -1,6 +1,6 @@
-// The local gateway's chart simulation: bars of every duration on the price paths, the stored
-// chart configurations, the formula list and the orders that charts mark, through the app's own
-// request function at a stopped clock.
+// The local gateway's chart simulation: bars of every duration on the market's price paths, the
+// stored chart configurations and the formula list, through the app's own request function at a
+// stopped clock.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,7 +13,6 @@
 #include "local_gateway/services/chart_service.h"
 #include "local_gateway/services/market_service.h"
 #include "local_gateway/sim/chart_formulas.h"
-#include "local_gateway/sim/chart_orders.h"
 #include "test_support.h"
 
 namespace velkan::gateway::testing {
@@ -204,36 +203,6 @@ TEST_F(ChartServiceTest, SystemFormulasForEveryoneAndNoUserFormulas) {
   auto own = call(cmd::KLINE_FORMULA_LIST_REQ_CMD, req);
   ASSERT_TRUE(own);
   EXPECT_EQ(own->infolist_size(), 0);
-}
-
-TEST_F(ChartServiceTest, RecentFilledOrdersOfEveryKindSomeUntradedSomeOutsideTheirBar) {
-  adm::InvestorOrderListReq req;
-  req.set_statustype(3);
-  req.set_exchangeid("SHFE");
-  req.set_instrumentid("rb2505");
-  auto rsp = call(cmd::INVESTOR_ORDER_LIST_REQ, req);
-  ASSERT_TRUE(rsp);
-  const auto path = *chart().barPath("SHFE", "rb2505");
-  const std::int64_t since =
-      kNow - std::int64_t(local_gateway::sim::kChartOrderCount + 1) * local_gateway::sim::kChartOrderSpacing;
-  std::set<std::pair<int, int>> kinds;
-  int untraded = 0;
-  int outside = 0;
-  int recent = 0;
-  for (const auto& o : rsp->orderlist()) {
-    EXPECT_EQ(o.status(), 3);
-    if (o.ticktimestamp() <= since || o.ticktimestamp() > kNow) continue;  // the book's other orders
-    ++recent;
-    kinds.insert({o.ordertype(), o.buydirection()});
-    if (o.ordertradedvolume() == 0) ++untraded;
-    const auto start = local_gateway::sim::chartBarStart(o.ticktimestamp(), 60);
-    const auto bar = local_gateway::sim::chartBar(path, start, 60, kNow);
-    if (o.orderprice() > bar.high() || o.orderprice() < bar.low()) ++outside;
-  }
-  EXPECT_EQ(recent, local_gateway::sim::kChartOrderCount);
-  EXPECT_EQ(kinds.size(), 4u);
-  EXPECT_GT(untraded, 0);
-  EXPECT_GT(outside, 0);
 }
 
 }  // namespace

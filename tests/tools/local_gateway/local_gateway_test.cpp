@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -15,14 +16,19 @@
 #include "command/admin_commands.h"
 #include "command/product_commands.h"
 #include "command/qgate_commands.h"
+#include "command/divozi_relay_commands.h"
 #include "command/quote_commands.h"
+#include "command/trade_report_commands.h"
+#include "command/velkan_commands.h"
 #include "command/quote_stat_commands.h"
 #include "goproto/quant/gateway_rpc/gateway_rpc.grpc.pb.h"
 #include "grpc/channel.h"
 #include "local_gateway/local_gateway.h"
+#include "local_gateway/services/relay_service.h"
 #include "local_gateway/services.h"
+#include "local_gateway/services/order_service.h"
+#include "local_gateway/sim/trading_book.h"
 #include "local_gateway/services/market_service.h"
-#include "local_gateway/sim/chart_orders.h"
 
 namespace velkan::local_gateway {
 namespace {
@@ -38,11 +44,12 @@ class Client {
 
   // Returns the outer reply; *inner gets the inner reply when there is one.
   Msg send(std::uint32_t selector, std::uint32_t cmd, const google::protobuf::Message& req,
-           Msg* inner, const std::string& token = {}) {
+           Msg* inner, const std::string& token = {}, const std::string& serverAddr = {}) {
     Msg in;
     in.set_cmd(cmd);
     in.set_bigcmd(selector);
     in.set_body(req.SerializeAsString());
+    if (!serverAddr.empty()) in.set_serveraddr(serverAddr);
     if (!token.empty()) in.mutable_logininfo()->set_token(token);
     goproto::quant::qgate::QGateReq wrapper;
     *wrapper.mutable_msg() = in;
@@ -61,9 +68,10 @@ class Client {
   template <typename C>
   std::optional<typename C::Response> call(C, std::uint32_t selector,
                                            const typename C::Request& req,
-                                           const std::string& token = {}, Msg* innerOut = nullptr) {
+                                           const std::string& token = {}, Msg* innerOut = nullptr,
+                                           const std::string& serverAddr = {}) {
     Msg inner;
-    Msg outer = send(selector, C::number, req, &inner, token);
+    Msg outer = send(selector, C::number, req, &inner, token, serverAddr);
     if (innerOut) *innerOut = inner;
     if (outer.errmsg() != "suc" || inner.errmsg() != "suc") return std::nullopt;
     typename C::Response rsp;
@@ -176,9 +184,206 @@ TEST_F(LocalGatewayTest, SimulatedData) {
   orders.set_instrumentid("rb2505");
   auto filtered = client_->call(gateway::cmd::INVESTOR_ORDER_LIST_REQ, 39, orders, token);
   ASSERT_TRUE(filtered);
-  // The book's one filled order and the recent ones that charts mark.
-  ASSERT_EQ(filtered->orderlist_size(), 1 + local_gateway::sim::kChartOrderCount);
-  for (const auto& o : filtered->orderlist()) EXPECT_EQ(o.status(), 3);
+  ASSERT_EQ(filtered->orderlist_size(), 1);
+  EXPECT_GT(filtered->orderlist(0).ordertradedvolume(), 0) << "status type 3 lists orders that traded";
+}
+
+// ---- the trading services on the broker book
+
+class TradingServicesTest : public LocalGatewayTest {
+ protected:
+  void SetUp() override {
+    LocalGatewayTest::SetUp();
+    token_ = login();
+    ASSERT_FALSE(token_.empty());
+  }
+  std::string route(const std::string& investor) {
+    goproto::quant::admin::UserInstrumentTradingListReq req;
+    req.set_investorid(investor);
+    req.set_tradertype(1);
+    auto rsp = client_->call(gateway::cmd::USER_INSTRUMENT_TRADING_LIST_REQ_CMD, gateway::kSelectorAdmin, req, token_);
+    return rsp && rsp->infolist_size() ? rsp->infolist(0).serveraddr() : std::string();
+  }
+  // A buy of rb2505 at its upper limit: marketable at any simulated price.
+  goproto::quant::velkan::OrderActionReq marketableBuy(const std::string& investor) {
+    goproto::quant::velkan::OrderActionReq req;
+    req.set_ordertype(goproto::quant::velkan::ORDER_TYPE_OPEN);
+    req.set_buydirection(0);
+    req.set_orderprice(upperLimit());
+    req.set_ordervolume(1);
+    req.set_exchangeid("SHFE");
+    req.set_instrumentid("rb2505");
+    req.set_investorid(investor);
+    return req;
+  }
+  double upperLimit() { return market().quote(*market().find("rb2505")).upLimit; }
+  goproto::quant::divozi_relay::UserLoginRsp brokerLogin(std::uint32_t relay, const std::string& investor,
+                                                         const std::string& password, const std::string& info) {
+    goproto::quant::divozi_relay::UserLoginReq req;
+    req.mutable_deviceinfo()->set_systeminfo(info);
+    req.set_investorid(investor);
+    req.set_password(password);
+    auto rsp = client_->call(gateway::cmd::DIVOZI_RELAY_LOGIN_REQ_CMD, relay, req, token_);
+    return rsp.value_or(goproto::quant::divozi_relay::UserLoginRsp());
+  }
+  sim::TradingBook& book() { return gateway_.service<OrderService>().book(); }
+  std::string token_;
+};
+
+TEST_F(TradingServicesTest, AnOrderActionRoundTrip) {
+  auto accounts = client_->call(gateway::cmd::GET_USER_ACCOUNT_TRADING_INFO_REQ_CMD, gateway::kSelectorAdmin,
+                                goproto::quant::admin::GetUserAccountTradingInfoReq(), token_);
+  ASSERT_TRUE(accounts);
+  ASSERT_EQ(accounts->infolist_size(), 2);
+  EXPECT_EQ(accounts->infolist(0).investorid(), "S10001");
+  EXPECT_EQ(accounts->infolist(1).investorid(), "88001234");
+  const std::string addr = route("S10001");
+  ASSERT_FALSE(addr.empty());
+
+  Msg inner;
+  auto ok = client_->call(gateway::cmd::ORDER_ACTION_REQ_CMD, gateway::kSelectorTrading, marketableBuy("S10001"),
+                          token_, &inner, addr);
+  ASSERT_TRUE(ok) << inner.errmsg();
+  EXPECT_TRUE(ok->ok());
+  EXPECT_EQ(book().actionCounts().accepted, 1);
+
+  goproto::quant::admin::InvestorOrderListReq orders;
+  orders.set_investorid("S10001");
+  auto listed = client_->call(gateway::cmd::INVESTOR_ORDER_LIST_REQ, gateway::kSelectorAdmin, orders, token_);
+  ASSERT_TRUE(listed);
+  ASSERT_EQ(listed->orderlist_size(), 1);
+  const auto order = listed->orderlist(0);
+  EXPECT_EQ(order.status(), 0);
+  EXPECT_LT(order.pricetraded(), upperLimit()) << "bought at ask1, not at the limit";
+
+  goproto::quant::admin::GetInvestorPositionV2Req positions;
+  positions.set_investorid("S10001");
+  auto held = client_->call(gateway::cmd::GET_INVESTOR_POSITION_V2_REQ_CMD, gateway::kSelectorAdmin, positions, token_);
+  ASSERT_TRUE(held);
+  ASSERT_EQ(held->positionlist_size(), 1);
+  EXPECT_DOUBLE_EQ(held->positionlist(0).openavgprice(), order.pricetraded());
+
+  goproto::quant::trade_report::InvestorStatReq stat;
+  stat.set_investorid("S10001");
+  auto figures =
+      client_->call(gateway::cmd::TRADE_REPORT_INVESTOR_STAT_REQ_CMD, gateway::kSelectorTradeReport, stat, token_);
+  ASSERT_TRUE(figures);
+  EXPECT_GT(figures->info().amtusagerate(), 0);
+  goproto::quant::trade_report::GetInvestorBalanceDetailListReq rows;
+  rows.set_investorid("S10001");
+  auto journal = client_->call(gateway::cmd::TRADE_REPORT_INVESTOR_BALANCE_DETAIL_LIST_REQ_CMD,
+                               gateway::kSelectorTradeReport, rows, token_);
+  ASSERT_TRUE(journal);
+  ASSERT_EQ(journal->infolist_size(), 1);
+  EXPECT_EQ(journal->infolist(0).remark(), "手续费");
+
+  // Refusals come back as the inner error text.
+  EXPECT_FALSE(client_->call(gateway::cmd::ORDER_ACTION_REQ_CMD, gateway::kSelectorTrading, marketableBuy("S10001"),
+                             token_, &inner, route("88001234")));
+  EXPECT_EQ(inner.errmsg(), "交易通道不匹配");
+  goproto::quant::velkan::OrderActionReq cancel;
+  cancel.set_ordertype(goproto::quant::velkan::ORDER_TYPE_CANCEL);
+  cancel.set_orderid(order.id());
+  cancel.set_tradingid(order.tradingid());
+  EXPECT_FALSE(
+      client_->call(gateway::cmd::ORDER_ACTION_REQ_CMD, gateway::kSelectorTrading, cancel, token_, &inner, addr));
+  EXPECT_EQ(inner.errmsg(), "订单已成交或已撤销");
+  EXPECT_FALSE(client_->call(gateway::cmd::ORDER_ACTION_REQ_CMD, gateway::kSelectorTrading, marketableBuy("S10001"), {},
+                             &inner, addr))
+      << "no order without a session";
+  EXPECT_EQ(book().actionCounts().accepted, 1);
+}
+
+TEST_F(TradingServicesTest, ARestingOrderFillsWhenTheQuoteComesToIt) {
+  const sim::Instrument& rb = *market().find("rb2505");
+  const sim::Quote now = market().quote(rb);
+  const double price = now.bid1 - 5 * rb.priceTick;
+  auto buy = marketableBuy("S10001");
+  buy.set_orderprice(price);
+  Msg inner;
+  ASSERT_TRUE(client_->call(gateway::cmd::ORDER_ACTION_REQ_CMD, gateway::kSelectorTrading, buy, token_, &inner,
+                            route("S10001")))
+      << inner.errmsg();
+  auto onlyOrder = [&] {
+    goproto::quant::admin::InvestorOrderListReq orders;
+    orders.set_investorid("S10001");
+    auto listed = client_->call(gateway::cmd::INVESTOR_ORDER_LIST_REQ, gateway::kSelectorAdmin, orders, token_);
+    return listed && listed->orderlist_size() == 1 ? listed->orderlist(0) : goproto::quant::db_model::Order();
+  };
+  EXPECT_EQ(onlyOrder().status(), 1) << "below ask1 it rests";
+
+  market().setOverride("rb2505", [&](sim::Quote& q) {
+    q.ask1 = price;
+    q.bid1 = price - rb.priceTick;
+  });
+  const auto filled = onlyOrder();
+  EXPECT_EQ(filled.status(), 0);
+  EXPECT_DOUBLE_EQ(filled.pricetraded(), price) << "filled at the new ask1";
+  market().clearOverrides();
+}
+
+TEST_F(TradingServicesTest, BrokerLoginsBindOnTheRelayTheyCameThrough) {
+  auto refused = brokerLogin(gateway::kSelectorGtjaRelay, "66001", "trade123", "");
+  EXPECT_NE(refused.retcode(), 0);
+  EXPECT_EQ(refused.retmsg(), "缺少终端信息");
+  refused = brokerLogin(gateway::kSelectorGtjaRelay, "66001", "trade124", "terminal");
+  EXPECT_EQ(refused.retmsg(), "资金账户或密码错误");
+  auto ok = brokerLogin(gateway::kSelectorGtjaRelay, "66001", "trade123", "terminal");
+  EXPECT_EQ(ok.retcode(), 0);
+  auto accounts = client_->call(gateway::cmd::GET_USER_ACCOUNT_TRADING_INFO_REQ_CMD, gateway::kSelectorAdmin,
+                                goproto::quant::admin::GetUserAccountTradingInfoReq(), token_);
+  ASSERT_TRUE(accounts);
+  ASSERT_EQ(accounts->infolist_size(), 3);
+  EXPECT_EQ(accounts->infolist(2).investorid(), "66001");
+  EXPECT_EQ(accounts->infolist(2).ctprelaybigcmd(), 55);
+  EXPECT_EQ(accounts->infolist(2).label(), "国泰君安");
+
+  // Relay commands about an account answer only on its relay.
+  gateway_.handlers().on<goproto::quant::divozi_relay::GetSettlementInfoReq>(
+      gateway::kSelectorGtjaRelay, 5005,
+      [this](const goproto::quant::divozi_relay::GetSettlementInfoReq& req, const CallInfo& call) {
+        if (auto refusal = relayRefusal(book(), call, req.investorid())) return HandlerResult::error(*refusal);
+        return HandlerResult::ok(goproto::quant::divozi_relay::GetSettlementInfoRsp());
+      });
+  gateway_.handlers().on<goproto::quant::divozi_relay::GetSettlementInfoReq>(
+      gateway::kSelectorDivoziRelay, 5005,
+      [this](const goproto::quant::divozi_relay::GetSettlementInfoReq& req, const CallInfo& call) {
+        if (auto refusal = relayRefusal(book(), call, req.investorid())) return HandlerResult::error(*refusal);
+        return HandlerResult::ok(goproto::quant::divozi_relay::GetSettlementInfoRsp());
+      });
+  goproto::quant::divozi_relay::GetSettlementInfoReq settlement;
+  settlement.set_investorid("66001");
+  Msg inner;
+  EXPECT_TRUE(client_->call(gateway::cmd::GET_SETTLEMENT_INFO_REQ_CMD, gateway::kSelectorGtjaRelay, settlement, token_,
+                            &inner));
+  EXPECT_FALSE(client_->call(gateway::cmd::GET_SETTLEMENT_INFO_REQ_CMD, gateway::kSelectorDivoziRelay, settlement,
+                             token_, &inner));
+  EXPECT_EQ(inner.errmsg(), "券商通道不匹配");
+}
+
+TEST_F(TradingServicesTest, FaultsAfterHandlingLeaveTheActionDone) {
+  const std::string addr = route("S10001");
+  gateway_.setFault(gateway::kSelectorTrading, 3521, Fault{.transportFailureAfterHandling = true});
+  Msg inner;
+  EXPECT_FALSE(client_->call(gateway::cmd::ORDER_ACTION_REQ_CMD, gateway::kSelectorTrading, marketableBuy("S10001"),
+                             token_, &inner, addr));
+  EXPECT_EQ(client_->status.error_code(), grpc::StatusCode::UNAVAILABLE);
+  EXPECT_EQ(book().actionCounts().accepted, 1) << "the order was taken before the call failed";
+
+  gateway_.setFault(gateway::kSelectorTrading, 3521, Fault{.delayAfterHandling = std::chrono::milliseconds(3000)});
+  std::atomic<bool> answered = false;
+  std::thread late([&] {
+    Client other(gateway_.endpoint());
+    other.call(gateway::cmd::ORDER_ACTION_REQ_CMD, gateway::kSelectorTrading, marketableBuy("S10001"), token_, nullptr,
+               addr);
+    answered = true;
+  });
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (book().actionCounts().accepted < 2 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+  EXPECT_EQ(book().actionCounts().accepted, 2);
+  EXPECT_FALSE(answered) << "the order is in the book while its answer is still held back";
+  late.join();
+  EXPECT_TRUE(answered);
 }
 
 TEST_F(LocalGatewayTest, CountedFaultsHitOnlyTheNextCalls) {

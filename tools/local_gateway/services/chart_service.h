@@ -1,8 +1,7 @@
 #pragma once
 // The chart service of the local gateway: bars of every duration (4501) on the simulated
 // market's price paths at its clock, the users' chart configurations (3889, 3887) and the chart
-// formulas (390065). The order marks come with the order list of the admin service, from the
-// same paths.
+// formulas (390065). The order marks come from the broker book's order list.
 
 #include <cstdint>
 #include <optional>

@@ -73,21 +73,6 @@ TEST(Replies, ChartedYields) {
   EXPECT_EQ(overview.Get(2).tradedate(), 20260105);
 }
 
-TEST(Replies, ApplicationsByBrokerLaterWins) {
-  goproto::quant::admin::GetAccountOpenApplyListRsp rsp;
-  auto* first = rsp.add_infolist();
-  first->set_brokerid("B1");
-  first->set_status(1);
-  auto* other = rsp.add_infolist();
-  other->set_brokerid("B2");
-  auto* later = rsp.add_infolist();
-  later->set_brokerid("B1");
-  later->set_status(2);
-  const auto byBroker = admin::applicationsByBroker(rsp);
-  ASSERT_EQ(byBroker.size(), 2u);
-  EXPECT_EQ(byBroker.at("B1").status(), 2);
-}
-
 TEST(Replies, StrategyOperationsOffered) {
   using Op = admin::StrategyOperation;
   EXPECT_EQ(admin::operationsOffered(1), (std::vector<Op>{Op::JustStop, Op::CloseAndStop, Op::CloseKeepRun}));

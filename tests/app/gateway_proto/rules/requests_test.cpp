@@ -40,8 +40,6 @@ TEST(Requests, GoldenBytes) {
        "0807120305ac0218c801"},
       {"admin.AiStrategyOperateReq { UserID: 7 OperateType: 200 }",
        [] { return hexOf(admin::strategyOperateRequest(7, {}, admin::StrategyOperation::Delete)); }, "080718c801"},
-      {"admin.GetAccountOpenApplyListReq { UserID: 2147483647 }",
-       [] { return hexOf(admin::accountOpenApplyListRequest(2147483647).value()); }, "08ffffffff07"},
       {"velkan.OrderActionReq { tradingId: 42 orderType: ORDER_TYPE_CANCEL orderId: 9000000000 }",
        [] {
          goproto::quant::db_model::Order order;
@@ -69,25 +67,6 @@ TEST(Requests, GoldenBytes) {
   for (const GoldenCase& c : cases) {
     SCOPED_TRACE(c.fixture);
     EXPECT_EQ(c.build(), c.hex);
-  }
-}
-
-TEST(Requests, AccountOpenApplyListKeepsTheUserIdWithin32Bits) {
-  struct Case {
-    std::int64_t userId;
-    bool built;
-  };
-  const Case cases[] = {{2147483647, true}, {2147483648LL, false}, {-2147483648LL, true}, {-2147483649LL, false},
-                        {std::numeric_limits<std::int64_t>::max(), false}, {1, true}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.userId);
-    const auto req = admin::accountOpenApplyListRequest(c.userId);
-    ASSERT_EQ(req.ok(), c.built);
-    if (c.built) {
-      EXPECT_EQ(req->userid(), c.userId);
-    } else {
-      EXPECT_FALSE(req.warning().empty());
-    }
   }
 }
 

@@ -680,7 +680,7 @@ TEST_F(ControllerTest, TheAverageWaitsForTheVolumeMultiple) {
 }
 
 // The controller on the gateway's own simulation, as the app meets it: the demo user's stored
-// configuration, its formulas, bars up to the forming one and the recent orders as marks.
+// configuration, its formulas and bars up to the forming one.
 class SimulationTest : public ControllerTest {
  protected:
   SimulationTest() {
@@ -689,7 +689,7 @@ class SimulationTest : public ControllerTest {
   }
 };
 
-TEST_F(SimulationTest, TheDemoUserStartsOnFiveMinuteBarsWithTheStoredFormulasAndMarks) {
+TEST_F(SimulationTest, TheDemoUserStartsOnFiveMinuteBarsWithTheStoredFormulas) {
   auto& chart = gateway_->service<local_gateway::ChartService>();
   const auto* rb = gateway_->service<local_gateway::MarketService>().market().mainContract("rb");
   ASSERT_TRUE(rb);
@@ -704,8 +704,6 @@ TEST_F(SimulationTest, TheDemoUserStartsOnFiveMinuteBarsWithTheStoredFormulasAnd
   ASSERT_EQ(page_->bars().size(), 500u);
   EXPECT_GT(page_->bars().back().timeKey, kNow);  // the forming bar, stamped with its end
   EXPECT_FALSE(page_->noMore());
-  EXPECT_GT(page_->chartOrders().size(), 0u);
-  EXPECT_FALSE(page_->orderMap().empty());
   EXPECT_TRUE(test::waitUntil([&] { return page_->newestBar().has_value(); }));
 
   ASSERT_EQ(await(page_->changeBarDuration(900)), true);

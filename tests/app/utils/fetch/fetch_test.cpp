@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "local_gateway/local_gateway.h"
-#include "local_gateway/sim/chart_orders.h"
 #include "test_support.h"
 #include "utils/fetch/fetch.h"
 
@@ -196,9 +195,8 @@ TEST_F(FetchTest, OrderListReturnsTheOrders) {
   fetchOrderList({.statusType = 3, .instrumentId = "rb2505"}, &context_)
       .then([&](const std::vector<goproto::quant::db_model::Order>& o) { orders = o; });
   ASSERT_TRUE(waitFor([&] { return orders.has_value(); })) << log_.dump();
-  // The book's one filled order and the recent ones that charts mark.
-  ASSERT_EQ(orders->size(), 1u + local_gateway::sim::kChartOrderCount);
-  for (const auto& o : *orders) EXPECT_EQ(o.instrumentid(), "rb2505");
+  ASSERT_EQ(orders->size(), 1u);
+  EXPECT_EQ((*orders)[0].instrumentid(), "rb2505");
   EXPECT_TRUE(log_.contains("grpcRequest INVESTOR_ORDER_LIST_REQ\n"));
 }
 

@@ -1,0 +1,174 @@
+// The trade tab: which body it shows, the account tile and its figures, and where its buttons go.
+#include "pages/trade/home/trade_home_page.h"
+#include "pages/trade/accounts/account_select.h"
+#include "pages/trade/accounts/account_type_switch.h"
+#include "pages/trade/ctp_apply/apply_list_page.h"
+#include "pages/trade/ctp_login/ctp_login_page.h"
+#include "pages/trade/trade_home_controller.h"
+#include "framework/route_names.h"
+#include "framework/routes.h"
+#include "shell/page_groups.h"
+#include "trade_fixture.h"
+
+namespace velkan::trade_test {
+namespace {
+
+class TradeHomePageTest : public TradeFixture {
+ protected:
+  void start() {
+    c_ = Registry::put(std::make_unique<TradeHomeController>());
+    nav_ = new Navigator(sandbox_.root());
+    nav_->resize(sandbox_.root()->size());
+    page_ = new TradeHomePage;
+    nav_->push(page_);
+    nav_->show();
+  }
+  void answerFigures(double equity, double profit, double available, double usage) {
+    gateway_->handlers().on<goproto::quant::trade_report::InvestorStatReq>(
+        43, 4421, [=](const goproto::quant::trade_report::InvestorStatReq& req, const CallInfo&) {
+          goproto::quant::trade_report::InvestorStatRsp rsp;
+          rsp.mutable_info()->set_investorid(req.investorid());
+          rsp.mutable_info()->set_currentequity(equity);
+          rsp.mutable_info()->set_positionprofit(profit);
+          rsp.mutable_info()->set_availableamt(available);
+          rsp.mutable_info()->set_amtusagerate(usage);
+          return HandlerResult::ok(rsp);
+        });
+  }
+  bool loaded() const { return !c_->loading(); }
+  TradeHomeController* c_ = nullptr;
+  Navigator* nav_ = nullptr;
+  TradeHomePage* page_ = nullptr;
+};
+
+TEST_F(TradeHomePageTest, TheGroupPlugsInTheTabAndTheSessionsController) {
+  PageGroupPlugs plugs;
+  plugInTradePages(plugs);
+  ASSERT_TRUE(plugs.tabPage(HomeTab::Trade));
+  EXPECT_FALSE(plugs.tabPage(HomeTab::Quotes));
+  plugs.registerSharedControllers();  // what the home controller's start does
+  ASSERT_TRUE(Registry::isRegistered<TradeHomeController>());
+  std::unique_ptr<QWidget> tab(plugs.tabPage(HomeTab::Trade)());
+  EXPECT_NE(tab->findChild<TradeHomePage*>(), nullptr);
+  EXPECT_TRUE(waitUntil([] { return !Registry::find<TradeHomeController>().loading(); }, 20000));
+}
+
+TEST_F(TradeHomePageTest, TheDashboardOfTheAccountInUse) {
+  answerFigures(1234567.891, -345.5, 1000000, 0.1234);
+  start();
+  ASSERT_TRUE(waitUntil([&] { return loaded() && c_->assetsInfo().has_value(); }, 10000));
+  EXPECT_EQ(page_->body(), page_->dashboard());
+  auto* home = page_->dashboard();
+  EXPECT_EQ(home->accountTitle()->text(), "中信期货");
+  EXPECT_EQ(home->accountLine()->text(), "交易账户: 88001234");
+  EXPECT_EQ(home->figure("当前权益")->value()->text(), "1,234,567.891");
+  EXPECT_EQ(home->figure("持仓盈亏")->value()->text(), "-345.5");
+  EXPECT_EQ(home->figure("可用资金")->value()->text(), "1,000,000");
+  EXPECT_EQ(home->figure("资金使用率")->value()->text(), "12.34%");
+  QStringList tiles;
+  for (auto* t : home->tiles()) tiles << t->title();
+  EXPECT_EQ(tiles, (QStringList{"下单", "撤单", "委托", "成交"}));
+  EXPECT_NE(page_->findChild<AccountTypeSwitch*>(), nullptr);
+}
+
+TEST_F(TradeHomePageTest, RealModeWithoutARealAccountOffersToAddOne) {
+  answerAccounts({account("S10001", 1, "模拟账户")});
+  start();
+  ASSERT_TRUE(waitUntil([&] { return loaded(); }, 10000));
+  EXPECT_EQ(page_->body(), page_->noAccount());
+  EXPECT_EQ(page_->haveAccountButton()->text(), "已有账户");
+  EXPECT_EQ(page_->openAccountButton()->text(), "立即开户");
+  page_->haveAccountButton()->click();
+  EXPECT_NE(qobject_cast<CTPLoginPage*>(nav_->top()), nullptr);
+  nav_->pop();
+  page_->openAccountButton()->click();
+  EXPECT_NE(qobject_cast<ApplyListPage*>(nav_->top()), nullptr);
+}
+
+TEST_F(TradeHomePageTest, SimulatedModeAlwaysShowsTheDashboard) {
+  answerAccounts({account("88001234", 2)});
+  start();
+  ASSERT_TRUE(waitUntil([&] { return loaded(); }, 10000));
+  EXPECT_EQ(page_->dashboard()->accountTitle()->text(), "模拟账号") << "a real account without a label";
+  c_->setTradeMode(1);
+  EXPECT_EQ(page_->body(), page_->dashboard());
+  EXPECT_EQ(page_->dashboard()->accountTitle()->text(), "模拟账号");
+  EXPECT_EQ(page_->dashboard()->accountLine()->text(), "交易账户: --");
+  for (const char* label : {"当前权益", "持仓盈亏", "可用资金", "资金使用率"})
+    EXPECT_FALSE(page_->dashboard()->figure(QString::fromUtf8(label))->value()->isVisibleTo(page_)) << label;
+}
+
+TEST_F(TradeHomePageTest, AFailedFirstLoadKeepsTheProgress) {
+  gateway_->setFault(39, 38009, Fault{.innerError = "账户服务维护中"});
+  start();
+  ASSERT_TRUE(waitUntil([&] { return received(39, 38009) >= 1 && !host_->toasts.empty(); }, 10000));
+  EXPECT_EQ(page_->body(), page_->progress());
+  c_->setTradeMode(1);
+  EXPECT_EQ(page_->body(), page_->dashboard());
+}
+
+TEST_F(TradeHomePageTest, EachOpeningAsksForTheAccounts) {
+  start();
+  ASSERT_TRUE(waitUntil([&] { return loaded(); }, 10000));
+  const int before = received(39, 38009);
+  nav_->push(new TradeHomePage);
+  EXPECT_TRUE(waitUntil([&] { return received(39, 38009) == before + 1; }, 10000));
+}
+
+TEST_F(TradeHomePageTest, TheAccountTileOpensThePicker) {
+  start();
+  ASSERT_TRUE(waitUntil([&] { return loaded(); }, 10000));
+  page_->dashboard()->chooseAccount();
+  ASSERT_EQ(Overlay::open().size(), 1);
+  auto* picker = Overlay::open().back()->findChild<AccountSelect*>();
+  ASSERT_NE(picker, nullptr);
+  EXPECT_EQ(picker->findChild<AccountTypeSwitch*>(), nullptr) << "the tile's picker has no switch";
+}
+
+// The tiles open order entry on their tab and the links their pages, once the groups that own
+// those pages provide them; until then they are hidden. The transfer link is for real accounts.
+TEST_F(TradeHomePageTest, TilesAndLinksOpenTheirNamedRoutes) {
+  start();
+  ASSERT_TRUE(waitUntil([&] { return loaded() && page_->dashboard(); }, 10000));
+  for (auto* t : page_->dashboard()->tiles()) EXPECT_FALSE(t->isVisibleTo(page_)) << t->title().toStdString();
+  for (auto* l : page_->dashboard()->links()) EXPECT_FALSE(l->isVisibleTo(page_)) << l->title().toStdString();
+
+  QList<QVariant> opened;
+  auto provide = [&](const char* name) {
+    routes::provide(name, [&opened, name = QString::fromLatin1(name)](const QVariant& argument) {
+      opened << QVariant(name + ":" + argument.toString());
+      return new QLabel(name);
+    });
+  };
+  for (const char* name : {routes::kCreateOrder, routes::kAccountStat, routes::kBill, routes::kTransfer}) provide(name);
+  page_ = new TradeHomePage;  // a page built with the routes in place
+  nav_->push(page_);
+  ASSERT_TRUE(waitUntil([&] { return page_->dashboard() != nullptr; }, 10000));
+  for (auto* t : page_->dashboard()->tiles()) {
+    EXPECT_TRUE(t->isVisibleTo(page_));
+    t->tap();
+  }
+  for (auto* l : page_->dashboard()->links()) {
+    EXPECT_TRUE(l->isVisibleTo(page_)) << l->title().toStdString();
+    l->tap();
+  }
+  EXPECT_EQ(opened, (QList<QVariant>{"create-order:0", "create-order:1", "create-order:2", "create-order:3",
+                                     "account-stat:", "bill:", "transfer:"}));
+  page_->modeSwitch()->segment(1)->click();
+  for (auto* l : page_->dashboard()->links())
+    EXPECT_EQ(l->isVisibleTo(page_), l->title() != "银期转账") << l->title().toStdString();
+  routes::clear();
+}
+
+TEST_F(TradeHomePageTest, TheSwitchFollowsTheMode) {
+  start();
+  ASSERT_TRUE(waitUntil([&] { return loaded(); }, 10000));
+  auto* modes = page_->modeSwitch();
+  EXPECT_TRUE(modes->segment(2)->isChecked());
+  modes->segment(1)->click();
+  EXPECT_EQ(c_->tradeMode(), 1);
+  EXPECT_EQ(page_->dashboard()->accountLine()->text(), "交易账户: S10001");
+}
+
+}  // namespace
+}  // namespace velkan::trade_test

@@ -1,0 +1,741 @@
+// The simulated broker book on a scripted market, without gRPC: matching, refusals,
+// cancels, positions, funds, the journal, broker logins, seeding and persistence.
+#include "local_gateway/sim/trading_book.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+
+namespace velkan::local_gateway::sim {
+namespace {
+
+namespace act = goproto::quant::velkan;
+namespace adm = goproto::quant::admin;
+namespace db = goproto::quant::db_model;
+namespace text = book_text;
+
+// Quotes set by hand; every change is a new quote with fresh level volumes.
+class ScriptedMarket : public MarketFeed {
+ public:
+  ScriptedMarket() {
+    instruments_["rb2505"] = {"SHFE", "rb2505", "螺纹钢2505", 10, 1};
+    instruments_["au2506"] = {"SHFE", "au2506", "黄金2506", 1000, 0.02};
+    setQuote("rb2505", 3299, 50, 3300, 50, 3300);
+    setQuote("au2506", 620.00, 10, 620.04, 10, 620.02);
+    // The other products the demo account's history is on.
+    instruments_["cu2505"] = {"SHFE", "cu2505", "沪铜2505", 5, 10};
+    instruments_["m2505"] = {"DCE", "m2505", "豆粕2505", 10, 1};
+    instruments_["MA505"] = {"CZCE", "MA505", "甲醇505", 10, 1};
+    instruments_["i2505"] = {"DCE", "i2505", "铁矿石2505", 100, 0.5};
+    instruments_["SR505"] = {"CZCE", "SR505", "白糖505", 10, 1};
+    setQuote("cu2505", 76000, 5, 76010, 5, 76000);
+    setQuote("m2505", 2750, 5, 2751, 5, 2750);
+    setQuote("MA505", 2600, 5, 2601, 5, 2600);
+    setQuote("i2505", 780, 5, 780.5, 5, 780);
+    setQuote("SR505", 5900, 5, 5901, 5, 5900);
+  }
+  std::int64_t nowMs() const override { return now_; }
+  std::optional<MarketInstrument> instrument(const std::string& exchangeId,
+                                             const std::string& instrumentId) const override {
+    auto it = instruments_.find(instrumentId);
+    if (it == instruments_.end() || (!exchangeId.empty() && it->second.exchangeId != exchangeId)) return std::nullopt;
+    return it->second;
+  }
+  std::optional<MarketQuote> quote(const MarketInstrument& instrument) const override {
+    auto it = quotes_.find(instrument.instrumentId);
+    if (it == quotes_.end()) return std::nullopt;
+    return it->second;
+  }
+  double marginRatio(const std::string&, const MarketInstrument&) const override { return 0.1; }
+  std::optional<MarketInstrument> mainContract(const std::string& productId) const override {
+    for (const auto& [id, i] : instruments_)
+      if (id.substr(0, id.find_first_of("0123456789")) == productId) return i;
+    return std::nullopt;
+  }
+
+  void setQuote(const std::string& id, double bid, double bidVolume, double ask, double askVolume, double last) {
+    now_ += 500;
+    auto& q = quotes_[id];
+    q = {now_, last, bid, bidVolume, ask, askVolume, 0, 0};
+    q.upperLimit = std::round(last * 1.1);
+    q.lowerLimit = std::round(last * 0.9);
+  }
+
+ private:
+  std::int64_t now_ = 1'767'225'600'000;  // 2026-01-01 00:00 UTC
+  std::map<std::string, MarketInstrument> instruments_;
+  std::map<std::string, MarketQuote> quotes_;
+};
+
+constexpr std::int64_t kUser = 7;
+constexpr std::int64_t kOtherUser = 8;
+const std::string kAccount = "S7";
+
+act::OrderActionReq order(act::OrderType type, int direction, double price, double volume,
+                          const std::string& instrument = "rb2505") {
+  act::OrderActionReq req;
+  req.set_ordertype(type);
+  req.set_buydirection(direction);
+  req.set_orderprice(price);
+  req.set_ordervolume(volume);
+  req.set_exchangeid("SHFE");
+  req.set_instrumentid(instrument);
+  req.set_investorid(kAccount);
+  return req;
+}
+
+class TradingBookTest : public ::testing::Test {
+ protected:
+  TradingBookTest() { route_ = route(kAccount); }
+
+  std::string route(const std::string& investor) {
+    adm::UserInstrumentTradingListReq req;
+    req.set_investorid(investor);
+    req.set_tradertype(1);
+    auto rsp = book_->tradingRecords(investor == kAccount ? kUser : kOtherUser, req);
+    return rsp.infolist_size() ? rsp.infolist(0).serveraddr() : std::string();
+  }
+
+  BookAnswer<std::int64_t> send(const act::OrderActionReq& req) { return book_->act(kUser, req, route_); }
+
+  std::int64_t placed(const act::OrderActionReq& req) {
+    auto answer = send(req);
+    EXPECT_TRUE(answer.ok()) << answer.error;
+    return answer.value;
+  }
+
+  BookAnswer<std::int64_t> cancel(std::int64_t id) {
+    act::OrderActionReq req;
+    req.set_ordertype(act::ORDER_TYPE_CANCEL);
+    req.set_orderid(id);
+    return send(req);
+  }
+
+  db::Order find(std::int64_t id) {
+    adm::InvestorOrderListReq req;
+    req.mutable_page()->set_pagesize(1000);
+    const auto rsp = book_->orders(kUser, req);
+    for (const auto& o : rsp.orderlist())
+      if (o.id() == id) return o;
+    ADD_FAILURE() << "no order " << id;
+    return {};
+  }
+
+  std::vector<db::InvestorPositionV2> positions() {
+    adm::GetInvestorPositionV2Req req;
+    req.set_investorid(kAccount);
+    auto answer = book_->positions(kUser, req);
+    EXPECT_TRUE(answer.ok()) << answer.error;
+    return {answer.value.positionlist().begin(), answer.value.positionlist().end()};
+  }
+
+  goproto::quant::trade_report::InvestorStatInfo stat() {
+    auto answer = book_->investorStat(kUser, kAccount);
+    EXPECT_TRUE(answer.ok()) << answer.error;
+    return answer.value;
+  }
+
+  std::vector<goproto::quant::balance::BalanceDetail> journal() {
+    goproto::quant::trade_report::GetInvestorBalanceDetailListReq req;
+    req.set_investorid(kAccount);
+    auto answer = book_->balanceDetails(kUser, req);
+    return {answer.value.infolist().begin(), answer.value.infolist().end()};
+  }
+
+  ScriptedMarket market_;
+  std::unique_ptr<TradingBook> book_ = std::make_unique<TradingBook>(market_, BookOptions{});
+  std::string route_;
+};
+
+TEST_F(TradingBookTest, EveryUserHasASimulatedAccountWithItsOwnRoute) {
+  auto accounts = book_->accounts(kUser);
+  ASSERT_EQ(accounts.size(), 1u);
+  EXPECT_EQ(accounts[0].investorid(), "S7");
+  EXPECT_EQ(accounts[0].accounttype(), 1);
+  EXPECT_EQ(accounts[0].label(), "模拟账户");
+  EXPECT_EQ(accounts[0].ctprelaybigcmd(), 0);
+  EXPECT_FALSE(route_.empty());
+  EXPECT_NE(route_, route("S8")) << "each account's trading record has its own server address";
+  EXPECT_DOUBLE_EQ(stat().currentequity(), kSimulatedStartBalance);
+  EXPECT_DOUBLE_EQ(stat().availableamt(), kSimulatedStartBalance);
+}
+
+TEST_F(TradingBookTest, MarketableOrdersTradeAtTheOppositeFirstLevel) {
+  struct Case {
+    const char* name;
+    act::OrderActionReq req;
+    double price;
+    int direction;
+  };
+  const Case cases[] = {
+      {"buy above ask1 trades at ask1", order(act::ORDER_TYPE_OPEN, 0, 3310, 2), 3300, 0},
+      {"buy at ask1", order(act::ORDER_TYPE_OPEN, 0, 3300, 2), 3300, 0},
+      {"sell below bid1 trades at bid1", order(act::ORDER_TYPE_OPEN, 1, 3280, 2), 3299, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    book_ = std::make_unique<TradingBook>(market_, BookOptions{});
+    route_ = route(kAccount);
+    auto o = find(placed(c.req));
+    EXPECT_EQ(o.status(), 0);
+    EXPECT_DOUBLE_EQ(o.ordertradedvolume(), 2);
+    EXPECT_DOUBLE_EQ(o.pricetraded(), c.price);
+    EXPECT_DOUBLE_EQ(o.commission(), 6);
+    auto held = positions();
+    ASSERT_EQ(held.size(), 1u);
+    EXPECT_EQ(held[0].posidirection(), c.direction);
+    EXPECT_DOUBLE_EQ(held[0].totalposition(), 2);
+    EXPECT_DOUBLE_EQ(held[0].openavgprice(), c.price);
+  }
+}
+
+TEST_F(TradingBookTest, RestingOrdersTradeWhenTheQuoteCrossesThem) {
+  const auto buy = placed(order(act::ORDER_TYPE_OPEN, 0, 3290, 1));
+  const auto sell = placed(order(act::ORDER_TYPE_OPEN, 1, 3320, 1));
+  EXPECT_EQ(find(buy).status(), 1);
+  EXPECT_EQ(find(sell).status(), 1);
+  EXPECT_TRUE(positions().empty());
+
+  market_.setQuote("rb2505", 3285, 5, 3288, 5, 3287);
+  book_->matchInstrument("rb2505");
+  EXPECT_EQ(find(buy).status(), 0);
+  EXPECT_DOUBLE_EQ(find(buy).pricetraded(), 3288) << "a resting buy trades at the new ask1";
+  EXPECT_EQ(find(sell).status(), 1);
+
+  market_.setQuote("rb2505", 3325, 5, 3326, 5, 3325);
+  EXPECT_EQ(find(sell).status(), 0) << "queries catch up with the moved quote";
+  EXPECT_DOUBLE_EQ(find(sell).pricetraded(), 3325);
+}
+
+TEST_F(TradingBookTest, OrdersTakeOnlyTheVolumeLeftAtTheLevel) {
+  market_.setQuote("rb2505", 3299, 50, 3300, 2, 3300);
+  const auto first = placed(order(act::ORDER_TYPE_OPEN, 0, 3300, 5));
+  auto o = find(first);
+  EXPECT_EQ(o.status(), 2);
+  EXPECT_DOUBLE_EQ(o.ordertradedvolume(), 2);
+
+  const auto second = placed(order(act::ORDER_TYPE_OPEN, 0, 3305, 1));
+  EXPECT_EQ(find(second).status(), 1) << "the level's volume is taken until the quote moves";
+  book_->catchUp();
+  EXPECT_DOUBLE_EQ(find(first).ordertradedvolume(), 2) << "the same quote seen again brings no volume";
+
+  market_.setQuote("rb2505", 3299, 50, 3300, 3, 3300);
+  book_->catchUp();
+  EXPECT_DOUBLE_EQ(find(second).ordertradedvolume(), 1) << "the better-priced order goes first";
+  o = find(first);
+  EXPECT_EQ(o.status(), 2);
+  EXPECT_DOUBLE_EQ(o.ordertradedvolume(), 4);
+
+  market_.setQuote("rb2505", 3297, 50, 3298, 9, 3298);
+  o = find(first);
+  EXPECT_EQ(o.status(), 0);
+  EXPECT_DOUBLE_EQ(o.ordertradedvolume(), 5);
+  EXPECT_DOUBLE_EQ(o.pricetraded(), (3300 * 4 + 3298 * 1) / 5.0);
+  EXPECT_DOUBLE_EQ(positions()[0].totalposition(), 6);
+}
+
+TEST_F(TradingBookTest, CancelsByStatus) {
+  // Left on the book: 1 resting, 2 partly traded, then 0 traded and 5 cancelled.
+  market_.setQuote("rb2505", 3299, 50, 3300, 1, 3300);
+  const auto partly = placed(order(act::ORDER_TYPE_OPEN, 0, 3300, 3));
+  const auto resting = placed(order(act::ORDER_TYPE_OPEN, 0, 3200, 1));
+  const auto traded = placed(order(act::ORDER_TYPE_OPEN, 1, 3299, 1));
+  const auto cancelled = placed(order(act::ORDER_TYPE_OPEN, 0, 3100, 1));
+  ASSERT_TRUE(cancel(cancelled).ok());
+  const double before = stat().availableamt();
+
+  struct Case {
+    std::int64_t id;
+    std::int32_t status;
+    std::string error;
+  };
+  const Case cases[] = {{resting, 1, ""},
+                        {partly, 2, ""},
+                        {traded, 0, std::string(text::kNotCancellable)},
+                        {cancelled, 5, std::string(text::kNotCancellable)},
+                        {999'999, 0, std::string(text::kNoOrder)}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.id);
+    if (c.id != 999'999) {
+      EXPECT_EQ(find(c.id).status(), c.status);
+    }
+    EXPECT_EQ(cancel(c.id).error, c.error);
+    if (c.error.empty()) {
+      EXPECT_EQ(find(c.id).status(), 5);
+    }
+  }
+  // The freezes of 1 lot at 3200 and 2 lots at 3300 are given back.
+  EXPECT_NEAR(stat().availableamt() - before, 3200 * 10 * 0.1 + 2 * 3300 * 10 * 0.1, 0.001);
+  EXPECT_DOUBLE_EQ(find(partly).ordertradedvolume(), 1) << "what traded stays traded";
+
+  market_.setQuote("rb2505", 3000, 50, 3001, 50, 3000);
+  EXPECT_EQ(find(resting).status(), 5) << "a cancelled order never trades";
+}
+
+TEST_F(TradingBookTest, RefusesWithTheReason) {
+  placed(order(act::ORDER_TYPE_OPEN, 0, 3300, 2));  // a long of 2 to close
+  using Change = std::function<void(act::OrderActionReq&, std::string&)>;
+  struct Case {
+    const char* name;
+    Change change;
+    std::string_view error;
+  };
+  const auto base = order(act::ORDER_TYPE_OPEN, 0, 3300, 1);
+  const Case cases[] = {
+      {"wrong server address", [](auto&, std::string& addr) { addr = "elsewhere"; }, text::kWrongRoute},
+      {"no server address", [](auto&, std::string& addr) { addr.clear(); }, text::kWrongRoute},
+      {"another account's trading record", [](auto& r, auto&) { r.set_tradingid(424242); }, text::kWrongRoute},
+      {"another user's investor", [](auto& r, auto&) { r.set_investorid("S8"); }, text::kNoAccount},
+      {"unknown investor", [](auto& r, auto&) { r.set_investorid("nobody"); }, text::kNoAccount},
+      {"unknown instrument", [](auto& r, auto&) { r.set_instrumentid("xx9999"); }, text::kUnknownInstrument},
+      {"instrument on another exchange", [](auto& r, auto&) { r.set_exchangeid("DCE"); }, text::kUnknownInstrument},
+      {"volume 0", [](auto& r, auto&) { r.set_ordervolume(0); }, text::kBadVolume},
+      {"volume 1.5", [](auto& r, auto&) { r.set_ordervolume(1.5); }, text::kBadVolume},
+      {"volume -2", [](auto& r, auto&) { r.set_ordervolume(-2); }, text::kBadVolume},
+      {"volume NaN", [](auto& r, auto&) { r.set_ordervolume(std::nan("")); }, text::kBadVolume},
+      {"price 0", [](auto& r, auto&) { r.set_orderprice(0); }, text::kBadPrice},
+      {"price below 0", [](auto& r, auto&) { r.set_orderprice(-3300); }, text::kBadPrice},
+      {"price infinite", [](auto& r, auto&) { r.set_orderprice(INFINITY); }, text::kBadPrice},
+      {"above the upper limit", [](auto& r, auto&) { r.set_orderprice(3631); }, text::kOutsideLimits},
+      {"below the lower limit", [](auto& r, auto&) { r.set_orderprice(2969); }, text::kOutsideLimits},
+      {"off the tick", [](auto& r, auto&) { r.set_orderprice(3300.5); }, text::kOffTick},
+      {"margin above available", [](auto& r, auto&) { r.set_ordervolume(400); }, text::kNoFunds},
+      {"close above the position",
+       [](auto& r, auto&) {
+         r.set_ordertype(act::ORDER_TYPE_CLOSE);
+         r.set_ordervolume(3);
+       },
+       text::kNoCloseQuantity},
+      {"close of a direction not held",
+       [](auto& r, auto&) {
+         r.set_ordertype(act::ORDER_TYPE_CLOSE);
+         r.set_buydirection(1);
+       },
+       text::kNoCloseQuantity},
+      {"add to position", [](auto& r, auto&) { r.set_ordertype(act::ORDER_TYPE_APPEND); }, text::kUnsupportedAction},
+  };
+  const auto countsBefore = book_->actionCounts();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto req = base;
+    std::string addr = route_;
+    c.change(req, addr);
+    auto answer = book_->act(kUser, req, addr);
+    EXPECT_EQ(answer.error, c.error);
+  }
+  EXPECT_EQ(book_->actionCounts().refused - countsBefore.refused, static_cast<int>(std::size(cases)));
+  EXPECT_EQ(book_->actionCounts().accepted, countsBefore.accepted);
+  adm::InvestorOrderListReq all;
+  EXPECT_EQ(book_->orders(kUser, all).orderlist_size(), 1) << "nothing refused is listed";
+
+  auto onTick = base;
+  onTick.set_instrumentid("au2506");
+  onTick.set_orderprice(620.04);
+  EXPECT_TRUE(send(onTick).ok()) << "a price on a tick of 0.02 is taken";
+}
+
+TEST_F(TradingBookTest, FillsMoveThePositionFundsAndJournal) {
+  // rb2505: 10 a point, margin ratio 0.1, 3 元 a lot.
+  placed(order(act::ORDER_TYPE_OPEN, 0, 3300, 2));
+  market_.setQuote("rb2505", 3319, 50, 3321, 50, 3320);
+  auto held = positions();
+  ASSERT_EQ(held.size(), 1u);
+  EXPECT_DOUBLE_EQ(held[0].openavgprice(), 3300);
+  EXPECT_DOUBLE_EQ(held[0].availableqty(), 2);
+  EXPECT_DOUBLE_EQ(held[0].profitpricediff(), 20);
+  EXPECT_DOUBLE_EQ(held[0].tickprofit(), 400);
+  EXPECT_DOUBLE_EQ(held[0].marketprofit(), 400);
+  EXPECT_DOUBLE_EQ(held[0].marginamt(), 6640);
+  EXPECT_DOUBLE_EQ(held[0].marketvalue(), 66400);
+  EXPECT_DOUBLE_EQ(held[0].profitratio(), 400.0 / 6640);
+  EXPECT_EQ(held[0].instrumentname(), "螺纹钢2505");
+  EXPECT_EQ(held[0].exchangeid(), "SHFE");
+  EXPECT_NE(held[0].tradingid(), 0);
+  auto s = stat();
+  EXPECT_DOUBLE_EQ(s.positionprofit(), 400);
+  EXPECT_DOUBLE_EQ(s.currentequity(), 1'000'000 - 6 + 400);
+  EXPECT_DOUBLE_EQ(s.availableamt(), 1'000'394 - 6640);
+  EXPECT_DOUBLE_EQ(s.amtusagerate(), 6640 / 1'000'394.0);
+
+  // Closing the long (buyDirection 0) sells at bid1.
+  const auto close = placed(order(act::ORDER_TYPE_CLOSE, 0, 3319, 1));
+  auto o = find(close);
+  EXPECT_EQ(o.status(), 0);
+  EXPECT_DOUBLE_EQ(o.pricetraded(), 3319);
+  EXPECT_DOUBLE_EQ(o.closeprofit(), 190);
+  held = positions();
+  EXPECT_DOUBLE_EQ(held[0].totalposition(), 1);
+  EXPECT_DOUBLE_EQ(held[0].openavgprice(), 3300);
+  s = stat();
+  EXPECT_DOUBLE_EQ(s.currentequity(), 1'000'000 - 9 + 190 + 200);
+
+  auto rows = journal();  // newest first
+  ASSERT_EQ(rows.size(), 3u);
+  EXPECT_EQ(rows[2].remark(), "手续费");
+  EXPECT_DOUBLE_EQ(rows[2].amount(), -6);
+  EXPECT_DOUBLE_EQ(rows[2].balance(), 999'994);
+  EXPECT_EQ(rows[1].remark(), "平仓盈亏");
+  EXPECT_DOUBLE_EQ(rows[1].amount(), 190);
+  EXPECT_DOUBLE_EQ(rows[1].balance(), 1'000'184);
+  EXPECT_EQ(rows[0].remark(), "手续费");
+  EXPECT_DOUBLE_EQ(rows[0].balance(), 1'000'181);
+  EXPECT_EQ(rows[0].orderid(), close);
+  EXPECT_EQ(rows[0].investorid(), kAccount);
+
+  // Closing the rest leaves no position and no margin.
+  placed(order(act::ORDER_TYPE_CLOSE, 0, 3300, 1));
+  EXPECT_TRUE(positions().empty());
+  EXPECT_DOUBLE_EQ(stat().amtusagerate(), 0);
+  EXPECT_DOUBLE_EQ(stat().currentequity(), stat().availableamt());
+}
+
+TEST_F(TradingBookTest, ShortsProfitWhenThePriceFalls) {
+  // au2506: 1000 a point. Opening short sells at bid1; closing it (buyDirection 1) buys at ask1.
+  auto open = order(act::ORDER_TYPE_OPEN, 1, 620.00, 1, "au2506");
+  placed(open);
+  market_.setQuote("au2506", 615.00, 10, 615.02, 10, 615.00);
+  auto held = positions();
+  ASSERT_EQ(held.size(), 1u);
+  EXPECT_EQ(held[0].posidirection(), 1);
+  EXPECT_NEAR(held[0].tickprofit(), 5000, 1e-6);
+  EXPECT_NEAR(held[0].profitpricediff(), 5, 1e-9);
+  const auto close = placed(order(act::ORDER_TYPE_CLOSE, 1, 615.02, 1, "au2506"));
+  EXPECT_NEAR(find(close).closeprofit(), (620.00 - 615.02) * 1000, 1e-6);
+  EXPECT_TRUE(positions().empty());
+  EXPECT_NEAR(stat().currentequity(), 1'000'000 - 6 + 4980, 1e-6);
+}
+
+TEST_F(TradingBookTest, RestingClosesHoldTheQuantityTheyClose) {
+  placed(order(act::ORDER_TYPE_OPEN, 0, 3300, 3));
+  const auto close = placed(order(act::ORDER_TYPE_CLOSE, 0, 3400, 2));
+  EXPECT_EQ(find(close).status(), 1);
+  EXPECT_DOUBLE_EQ(positions()[0].availableqty(), 1);
+  EXPECT_DOUBLE_EQ(positions()[0].totalposition(), 3);
+  EXPECT_EQ(send(order(act::ORDER_TYPE_CLOSE, 0, 3400, 2)).error, text::kNoCloseQuantity);
+  ASSERT_TRUE(cancel(close).ok());
+  EXPECT_DOUBLE_EQ(positions()[0].availableqty(), 3);
+}
+
+TEST_F(TradingBookTest, OrderListsFilterNewestFirstAndPage) {
+  const auto filled = placed(order(act::ORDER_TYPE_OPEN, 0, 3300, 1));
+  const auto resting = placed(order(act::ORDER_TYPE_OPEN, 0, 3200, 1));
+  const auto cancelled = placed(order(act::ORDER_TYPE_OPEN, 0, 3100, 1));
+  ASSERT_TRUE(cancel(cancelled).ok());
+  const auto gold = placed(order(act::ORDER_TYPE_OPEN, 0, 600.00, 1, "au2506"));
+  book_->accounts(kOtherUser);
+
+  auto ids = [&](const adm::InvestorOrderListReq& req, std::int64_t user = kUser) {
+    std::vector<std::int64_t> out;
+    const auto rsp = book_->orders(user, req);
+    for (const auto& o : rsp.orderlist()) out.push_back(o.id());
+    return out;
+  };
+  using Ids = std::vector<std::int64_t>;
+  struct Case {
+    const char* name;
+    std::function<void(adm::InvestorOrderListReq&)> set;
+    Ids expected;
+  };
+  const Case cases[] = {
+      {"all, newest first", [](auto&) {}, Ids{gold, cancelled, resting, filled}},
+      {"status type 2 is all", [](auto& r) { r.set_statustype(2); }, Ids{gold, cancelled, resting, filled}},
+      {"working", [](auto& r) { r.set_statustype(1); }, Ids{gold, resting}},
+      {"with traded volume", [](auto& r) { r.set_statustype(3); }, Ids{filled}},
+      {"by instrument", [](auto& r) { r.set_instrumentid("au2506"); }, Ids{gold}},
+      {"by investor", [](auto& r) { r.set_investorid(kAccount); }, Ids{gold, cancelled, resting, filled}},
+      {"another investor", [](auto& r) { r.set_investorid("S8"); }, Ids{}},
+      {"another trading record", [](auto& r) { r.set_tradingid(424242); }, Ids{}},
+      {"second page of two",
+       [](auto& r) {
+         r.mutable_page()->set_current(2);
+         r.mutable_page()->set_pagesize(2);
+       },
+       Ids{resting, filled}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    adm::InvestorOrderListReq req;
+    c.set(req);
+    EXPECT_EQ(ids(req), c.expected);
+  }
+  adm::InvestorOrderListReq paged;
+  paged.mutable_page()->set_pagesize(3);
+  auto rsp = book_->orders(kUser, paged);
+  EXPECT_EQ(rsp.page().total(), 4);
+  EXPECT_EQ(rsp.page().totalpage(), 2);
+  EXPECT_TRUE(ids({}, kOtherUser).empty()) << "another user sees none of them";
+}
+
+TEST_F(TradingBookTest, OtherUsersAccountsAreNotAnswered) {
+  book_->accounts(kOtherUser);
+  EXPECT_EQ(book_->investorStat(kUser, "S8").error, text::kNoAccount);
+  adm::GetInvestorPositionV2Req positions;
+  positions.set_investorid("S8");
+  EXPECT_EQ(book_->positions(kUser, positions).error, text::kNoAccount);
+  goproto::quant::trade_report::GetInvestorBalanceDetailListReq rows;
+  rows.set_investorid("S8");
+  EXPECT_EQ(book_->balanceDetails(kUser, rows).error, text::kNoAccount);
+  adm::UserInstrumentTradingListReq records;
+  records.set_investorid("S8");
+  EXPECT_EQ(book_->tradingRecords(kUser, records).infolist_size(), 0);
+}
+
+TEST_F(TradingBookTest, TradingRecordsFilter) {
+  goproto::quant::divozi_relay::UserLoginReq login;
+  login.mutable_deviceinfo()->set_systeminfo("terminal");
+  login.set_investorid("66001");
+  login.set_password("pw");
+  book_ = std::make_unique<TradingBook>(market_, BookOptions{.dataDir = {}, .demoUserId = 0, .brokerPassword = "pw"});
+  ASSERT_EQ(book_->brokerLogin(kUser, login, 50).retcode(), 0);
+  adm::UserInstrumentTradingListReq req;
+  auto all = book_->tradingRecords(kUser, req);
+  ASSERT_EQ(all.infolist_size(), 2);
+  EXPECT_EQ(all.total(), 2);
+  for (const auto& t : all.infolist()) {
+    EXPECT_EQ(t.tradertype(), 1);
+    EXPECT_FALSE(t.serveraddr().empty());
+  }
+  req.set_tradingid(all.infolist(1).id());
+  auto one = book_->tradingRecords(kUser, req);
+  ASSERT_EQ(one.infolist_size(), 1);
+  EXPECT_EQ(one.infolist(0).investorid(), "66001");
+  req.Clear();
+  req.set_tradertype(2);
+  EXPECT_EQ(book_->tradingRecords(kUser, req).infolist_size(), 0);
+  req.Clear();
+  req.set_offset(1);
+  req.set_wantnum(5);
+  auto paged = book_->tradingRecords(kUser, req);
+  EXPECT_EQ(paged.infolist_size(), 1);
+  EXPECT_EQ(paged.total(), 2);
+}
+
+TEST_F(TradingBookTest, BrokerLoginsBindAccountsOnTheirRelay) {
+  book_ =
+      std::make_unique<TradingBook>(market_, BookOptions{.dataDir = {}, .demoUserId = 0, .brokerPassword = "secret-9"});
+  book_->accounts(kOtherUser);
+  auto login = [&](std::string investor, std::string password, std::string info, std::uint32_t relay,
+                   std::int64_t user = kUser) {
+    goproto::quant::divozi_relay::UserLoginReq req;
+    req.mutable_deviceinfo()->set_systeminfo(info);
+    req.set_investorid(investor);
+    req.set_password(password);
+    return book_->brokerLogin(user, req, relay);
+  };
+  struct Case {
+    const char* name;
+    goproto::quant::divozi_relay::UserLoginRsp rsp;
+    std::string_view text;
+  };
+  const Case refused[] = {
+      {"no terminal information", login("66001", "secret-9", "", 50), text::kNoTerminalInfo},
+      {"wrong password", login("66001", "secret-8", "t", 50), text::kWrongPassword},
+      {"empty password", login("66001", "", "t", 50), text::kWrongPassword},
+      {"longer password", login("66001", "secret-99", "t", 50), text::kWrongPassword},
+      {"blank account", login("   ", "secret-9", "t", 50), text::kWrongPassword},
+      {"another user's simulated account", login("S8", "secret-9", "t", 50), text::kWrongPassword},
+      {"not a relay", login("66001", "secret-9", "t", 54), text::kWrongRelay},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.name);
+    EXPECT_NE(c.rsp.retcode(), 0);
+    EXPECT_EQ(c.rsp.retmsg(), c.text);
+  }
+  EXPECT_EQ(book_->accounts(kUser).size(), 1u) << "no refused login binds an account";
+
+  auto ok = login("66001", "secret-9", "t", 55);
+  EXPECT_EQ(ok.retcode(), 0);
+  EXPECT_EQ(ok.retmsg(), "登录成功");
+  auto accounts = book_->accounts(kUser);
+  ASSERT_EQ(accounts.size(), 2u);
+  EXPECT_EQ(accounts[1].investorid(), "66001");
+  EXPECT_EQ(accounts[1].accounttype(), 2);
+  EXPECT_EQ(accounts[1].ctprelaybigcmd(), 55);
+  EXPECT_EQ(accounts[1].label(), "国泰君安");
+  EXPECT_DOUBLE_EQ(book_->investorStat(kUser, "66001").value.currentequity(), kRealStartBalance);
+
+  EXPECT_EQ(book_->checkRelay(kUser, "66001", 55), std::nullopt);
+  EXPECT_EQ(book_->checkRelay(kUser, "66001", 50), std::string(text::kWrongRelay));
+  EXPECT_EQ(book_->checkRelay(kOtherUser, "66001", 55), std::string(text::kNoAccount));
+  EXPECT_EQ(login("66001", "secret-9", "t", 50, kOtherUser).retmsg(), text::kWrongPassword)
+      << "an account bound to one user is not handed to another";
+
+  ASSERT_EQ(login("66001", "secret-9", "t", 50).retcode(), 0);
+  accounts = book_->accounts(kUser);
+  ASSERT_EQ(accounts.size(), 2u) << "logging in again rebinds, it does not add";
+  EXPECT_EQ(accounts[1].ctprelaybigcmd(), 50);
+  EXPECT_EQ(accounts[1].label(), "中信期货");
+}
+
+TEST(TradingBookDemo, TheDemoUserHasASeededRealAccount) {
+  ScriptedMarket market;
+  TradingBook book(market, BookOptions{.dataDir = {}, .demoUserId = 10001, .brokerPassword = {}});
+  auto accounts = book.accounts(10001);
+  ASSERT_EQ(accounts.size(), 2u);
+  EXPECT_EQ(accounts[0].investorid(), "S10001");
+  EXPECT_EQ(accounts[1].investorid(), "88001234");
+  EXPECT_EQ(accounts[1].label(), "中信期货");
+  EXPECT_EQ(accounts[1].ctprelaybigcmd(), 50);
+  EXPECT_EQ(accounts[1].accounttype(), 2);
+  EXPECT_EQ(book.accounts(10002).size(), 1u) << "other users get the simulated account only";
+
+  goproto::quant::trade_report::GetInvestorBalanceDetailListReq rows;
+  rows.set_investorid("88001234");
+  auto journal = book.balanceDetails(10001, rows).value;
+  ASSERT_GT(journal.infolist_size(), 5);
+  EXPECT_DOUBLE_EQ(journal.infolist(0).balance(), kRealStartBalance);
+  const auto oldest = journal.infolist(journal.infolist_size() - 1).dateupdated();
+  EXPECT_GE(journal.infolist(0).dateupdated() - oldest, 6 * 86400) << "a week of records";
+  double sum = 0;
+  for (const auto& r : journal.infolist()) sum += r.amount();
+  EXPECT_NEAR(sum, kRealStartBalance, 0.001) << "the journal adds up to the balance";
+
+  adm::InvestorOrderListReq all;
+  all.mutable_page()->set_pagesize(100);
+  all.set_investorid("88001234");
+  std::set<std::int32_t> statuses;
+  int untraded = 0;
+  const auto seeded = book.orders(10001, all);
+  for (const auto& o : seeded.orderlist()) {
+    statuses.insert(o.status());
+    untraded += o.ordertradedvolume() == 0;
+  }
+  EXPECT_EQ(statuses, (std::set<std::int32_t>{0, 1, 2, 5, 6}));
+  EXPECT_GT(untraded, 2);
+
+  adm::GetInvestorPositionV2Req held;
+  held.set_investorid("88001234");
+  auto positions = book.positions(10001, held).value;
+  EXPECT_EQ(positions.positionlist_size(), 3);
+  for (const auto& p : positions.positionlist())
+    if (p.instrumentid() == "au2506") {
+      EXPECT_DOUBLE_EQ(p.totalposition(), 2);
+      EXPECT_DOUBLE_EQ(p.availableqty(), 1) << "a resting close holds one lot";
+    }
+}
+
+class TradingBookStorageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() /
+           ("trading_book_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(dir_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+  BookOptions options() { return {.dataDir = dir_.string(), .demoUserId = 10001, .brokerPassword = "pw"}; }
+  std::filesystem::path dir_;
+  ScriptedMarket market_;
+};
+
+TEST_F(TradingBookStorageTest, TheBookOutlivesTheGateway) {
+  std::string route;
+  std::int64_t resting = 0;
+  {
+    TradingBook book(market_, options());
+    adm::UserInstrumentTradingListReq req;
+    req.set_investorid(kAccount);
+    route = book.tradingRecords(kUser, req).infolist(0).serveraddr();
+    ASSERT_TRUE(book.act(kUser, order(act::ORDER_TYPE_OPEN, 0, 3300, 2), route).ok());
+    resting = book.act(kUser, order(act::ORDER_TYPE_OPEN, 0, 3200, 1), route).value;
+    EXPECT_TRUE(book.storageError().empty()) << book.storageError();
+  }
+  ASSERT_TRUE(std::filesystem::exists(dir_ / "trading_book.json"));
+  TradingBook book(market_, options());
+  EXPECT_EQ(book.accounts(kUser).size(), 1u) << "the account is not made twice";
+  adm::GetInvestorPositionV2Req held;
+  held.set_investorid(kAccount);
+  auto positions = book.positions(kUser, held).value;
+  ASSERT_EQ(positions.positionlist_size(), 1);
+  EXPECT_DOUBLE_EQ(positions.positionlist(0).totalposition(), 2);
+  auto stat = book.investorStat(kUser, kAccount).value;
+  EXPECT_DOUBLE_EQ(stat.currentequity(), 1'000'000 - 6);
+  EXPECT_DOUBLE_EQ(stat.availableamt(), 1'000'000 - 6 - 6600 - 3200) << "the resting order's freeze is kept";
+
+  market_.setQuote("rb2505", 3190, 5, 3195, 5, 3192);
+  adm::InvestorOrderListReq working;
+  working.set_statustype(1);
+  EXPECT_EQ(book.orders(kUser, working).orderlist_size(), 0) << "the reloaded resting order still trades";
+  adm::InvestorOrderListReq all;
+  EXPECT_EQ(book.orders(kUser, all).orderlist(0).id(), resting);
+  EXPECT_EQ(book.orders(kUser, all).orderlist(0).status(), 0);
+}
+
+TEST_F(TradingBookStorageTest, AnUnreadableFileIsSetAsideNotOverwritten) {
+  std::filesystem::create_directories(dir_);
+  { std::ofstream(dir_ / "trading_book.json") << "{ not json"; }
+  TradingBook book(market_, options());
+  EXPECT_FALSE(book.storageError().empty());
+  std::ifstream aside(dir_ / "trading_book.json.unreadable");
+  std::stringstream kept;
+  kept << aside.rdbuf();
+  EXPECT_EQ(kept.str(), "{ not json");
+  EXPECT_EQ(book.accounts(kUser).size(), 1u) << "the book starts afresh";
+}
+
+TEST_F(TradingBookStorageTest, NoPasswordIsKept) {
+  const std::string canary = "canary-Pw-7781";
+  {
+    TradingBook book(market_, {.dataDir = dir_.string(), .demoUserId = 0, .brokerPassword = canary});
+    goproto::quant::divozi_relay::UserLoginReq req;
+    req.mutable_deviceinfo()->set_systeminfo("t");
+    req.set_investorid("66001");
+    req.set_password(canary);
+    ASSERT_EQ(book.brokerLogin(kUser, req, 50).retcode(), 0);
+    req.set_password(canary + "x");
+    ASSERT_NE(book.brokerLogin(kUser, req, 50).retcode(), 0);
+  }
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir_)) {
+    std::ifstream in(entry.path(), std::ios::binary);
+    std::stringstream content;
+    content << in.rdbuf();
+    EXPECT_EQ(content.str().find("canary-Pw"), std::string::npos) << entry.path();
+  }
+}
+
+TEST_F(TradingBookTest, AccountOpeningAndBusinessLog) {
+  auto brokers = TradingBook::brokers();
+  ASSERT_EQ(brokers.size(), 2u);
+  EXPECT_EQ(brokers[0].brokername(), "中信期货");
+  EXPECT_EQ(brokers[1].brokername(), "国泰君安");
+  db::AccountOpenApply apply;
+  apply.set_brokerid(brokers[1].brokerid());
+  apply.set_brokername("spoofed");
+  EXPECT_TRUE(book_->applyForAccount(kUser, apply).ok());
+  apply.set_brokerid("nope");
+  EXPECT_EQ(book_->applyForAccount(kUser, apply).error, text::kUnknownBroker);
+  auto mine = book_->applications(kUser);
+  ASSERT_EQ(mine.size(), 1u);
+  EXPECT_EQ(mine[0].brokername(), "国泰君安") << "the name comes from the broker list";
+  EXPECT_EQ(mine[0].userid(), kUser);
+  EXPECT_TRUE(book_->applications(kOtherUser).empty());
+
+  adm::CommitAppBizLogReq entry;
+  entry.set_investorid(kAccount);
+  entry.set_title("交易下单");
+  entry.set_summary("买多 rb2505 1手");
+  entry.set_logtype(1);
+  ASSERT_TRUE(book_->commitBizLog(kUser, entry).ok());
+  entry.set_investorid("S8");
+  EXPECT_EQ(book_->commitBizLog(kUser, entry).error, text::kNoAccount);
+
+  const std::time_t at = static_cast<std::time_t>(market_.nowMs() / 1000);
+  std::tm tm{};
+  localtime_r(&at, &tm);
+  adm::GetAppBizLogReq day;
+  day.set_investorid(kAccount);
+  day.set_logdate((tm.tm_year + 1900) * 10000 + (tm.tm_mon + 1) * 100 + tm.tm_mday);
+  auto logs = book_->bizLogs(kUser, day);
+  ASSERT_EQ(logs.value.size(), 1u);
+  EXPECT_EQ(logs.value[0].summary(), "买多 rb2505 1手");
+  day.set_logdate(day.logdate() - 1);
+  EXPECT_TRUE(book_->bizLogs(kUser, day).value.empty());
+}
+
+}  // namespace
+}  // namespace velkan::local_gateway::sim
