@@ -18,6 +18,7 @@
   X(Recommend)                \
   X(Quotes)                   \
   X(QuoteDetail)              \
+  X(Candlestick)              \
   X(Options)                  \
   X(Trade)                    \
   X(Dashboard)                \

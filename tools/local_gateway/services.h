@@ -11,6 +11,7 @@
 
 #define VELKAN_LOCAL_GATEWAY_SERVICES(X) \
   X(Account)                             \
+  X(Chart)                               \
   X(InstrumentDetail)                    \
   X(Market)                              \
   X(OptionBoard)                         \

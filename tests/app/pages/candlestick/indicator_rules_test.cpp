@@ -3,8 +3,8 @@
 
 #include <google/protobuf/util/message_differencer.h>
 
+#include "pages/candlestick/indicator_rules.h"
 #include "utils/message_rules/admin_session.h"
-#include "rules/indicator.h"
 
 namespace velkan::gateway::rules::indicator {
 namespace {

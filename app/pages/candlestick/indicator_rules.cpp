@@ -1,4 +1,4 @@
-#include "rules/indicator.h"
+#include "pages/candlestick/indicator_rules.h"
 
 #include <algorithm>
 #include <cctype>
