@@ -76,9 +76,9 @@ void showOverview(Demo& d) {
   d.homeTab(HomeTab::Recommend);
 }
 
-// After the quotes and quote detail scenes, which look for their page among the window's children.
-const Scene recommend{420, "recommend", showRecommendations};
-const Scene dashboard{430, "dashboard", showOverview};
+// Last: the scenes before look for their pages among the window's children, which these leave behind.
+const Scene recommend{900, "recommend", showRecommendations};
+const Scene dashboard{910, "dashboard", showOverview};
 
 }  // namespace
 }  // namespace velkan::demo
