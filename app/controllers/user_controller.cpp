@@ -219,14 +219,13 @@ void UserController::saveLoginInfo() {
   const LoginReply& info = *loginInfo();
   storage_->setValue(kUserKey, QString::fromStdString(gateway::toNumberedJson(withoutCredentials(info))));
   const std::string savedToken = info.token();
-  credentialStore().write(kUserKey, QString::fromStdString(savedToken), this,
-                          [this, savedToken](bool ok, const QString& error) {
-                            if (ok) return;
-                            spdlog::warn("the session is not remembered: credential storage unavailable ({})",
-                                         error.toStdString());
-                            // Without its token the saved entry could never be restored.
-                            if (storage_ && token() == savedToken) storage_->remove(kUserKey);
-                          });
+  credentialStore().write(
+      kUserKey, QString::fromStdString(savedToken), this, [this, savedToken](bool ok, const QString& error) {
+        if (ok) return;
+        spdlog::warn("the session is not remembered: credential storage unavailable ({})", error.toStdString());
+        // Without its token the saved entry could never be restored.
+        if (storage_ && token() == savedToken) storage_->remove(kUserKey);
+      });
 }
 
 void UserController::logout() {

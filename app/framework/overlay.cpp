@@ -112,9 +112,12 @@ bool Overlay::eventFilter(QObject* watched, QEvent* event) {
       openList().last() == this) {
     auto* w = static_cast<QWidget*>(watched);
     if (w != this && w->window() == window() && !isAncestorOf(w))
-      QMetaObject::invokeMethod(this, [this] {
-        if (!closed_) setFocus(Qt::OtherFocusReason);
-      }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          this,
+          [this] {
+            if (!closed_) setFocus(Qt::OtherFocusReason);
+          },
+          Qt::QueuedConnection);
   }
   return QWidget::eventFilter(watched, event);
 }

@@ -101,8 +101,8 @@ Controller* Registry::findImpl(std::type_index type, const QString& tag) {
 Controller* Registry::aliasImpl(std::type_index type, const QString& tag, Controller* instance) {
   if (Controller* existing = findImpl(type, tag)) return existing;
   auto& list = entries();
-  const bool owned = std::any_of(list.begin(), list.end(),
-                                 [instance](const Entry& e) { return e.instance == instance && !e.alias; });
+  const bool owned =
+      std::any_of(list.begin(), list.end(), [instance](const Entry& e) { return e.instance == instance && !e.alias; });
   if (!owned) throw std::logic_error("an alias needs a registered instance: " + notRegisteredText(type, tag));
   list.push_back({type, tag, instance, true});
   return instance;
@@ -124,9 +124,7 @@ bool Registry::removeImpl(std::type_index type, const QString& tag, Controller* 
   return true;
 }
 
-bool Registry::removeInstance(Controller* instance) {
-  return removeImpl(typeid(void), {}, instance);
-}
+bool Registry::removeInstance(Controller* instance) { return removeImpl(typeid(void), {}, instance); }
 
 void Registry::reset() {
   auto& list = entries();

@@ -43,9 +43,8 @@ void failMalformed(const Done& done, bool quiet, const std::string& what) {
 }
 
 // Reads the reply by the envelope's rules; runs on the UI thread.
-void readReply(const grpc::Status& status, const Msg& outer,
-               const std::shared_ptr<google::protobuf::Message>& response, bool quiet,
-               bool replyBodyRead, const Done& done) {
+void readReply(const grpc::Status& status, const Msg& outer, const std::shared_ptr<google::protobuf::Message>& response,
+               bool quiet, bool replyBodyRead, const Done& done) {
   if (!status.ok()) {
     if (!quiet) spdlog::error("网络错误，请稍后重试");
     return fail(done, GatewayError::transport(status.error_code(), status.error_message()));
@@ -133,8 +132,7 @@ void sendUnary(const UnaryCommand& command, const google::protobuf::Message& req
   }
 
   // A deadline keeps polls from piling up behind a gateway that stopped answering.
-  exchange->context.set_deadline(std::chrono::system_clock::now() +
-                                 transportSettings().unaryDeadline);
+  exchange->context.set_deadline(std::chrono::system_clock::now() + transportSettings().unaryDeadline);
   exchange->stub = std::move(stub);
   exchange->stub->async()->Request(
       &exchange->context, &exchange->request, &exchange->reply,

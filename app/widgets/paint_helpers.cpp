@@ -29,8 +29,9 @@ QIcon outlineIcon(const QString& glyph, const QColor& color, int size) {
 
 QColor mix(const QColor& a, const QColor& b, double t) {
   auto lerp = [t](double x, double y) { return x + (y - x) * t; };
-  return QColor::fromRgbF(static_cast<float>(lerp(a.redF(), b.redF())), static_cast<float>(lerp(a.greenF(), b.greenF())),
-                          static_cast<float>(lerp(a.blueF(), b.blueF())), static_cast<float>(lerp(a.alphaF(), b.alphaF())));
+  return QColor::fromRgbF(
+      static_cast<float>(lerp(a.redF(), b.redF())), static_cast<float>(lerp(a.greenF(), b.greenF())),
+      static_cast<float>(lerp(a.blueF(), b.blueF())), static_cast<float>(lerp(a.alphaF(), b.alphaF())));
 }
 
 }  // namespace velkan::paint

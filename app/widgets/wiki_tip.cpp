@@ -60,7 +60,8 @@ WikiTip::WikiTip(const QString& wikiKey, QWidget* parent) : QToolButton(parent),
 
 void WikiTip::changeEvent(QEvent* event) {
   QToolButton::changeEvent(event);
-  if (event->type() == QEvent::PaletteChange) setIcon(paint::outlineIcon(QStringLiteral("?"), paint::secondary(this), 14));
+  if (event->type() == QEvent::PaletteChange)
+    setIcon(paint::outlineIcon(QStringLiteral("?"), paint::secondary(this), 14));
 }
 
 }  // namespace velkan

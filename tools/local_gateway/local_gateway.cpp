@@ -42,14 +42,11 @@ Msg gateReply(std::uint32_t cmd) {
 
 class StreamReactor : public grpc::ServerBidiReactor<Msg, Msg> {
  public:
-  StreamReactor(LocalGateway& gateway, grpc::CallbackServerContext* context)
-      : gateway_(gateway) {
+  StreamReactor(LocalGateway& gateway, grpc::CallbackServerContext* context) : gateway_(gateway) {
     std::multimap<std::string, std::string> metadata;
     for (const auto& [key, value] : context->client_metadata())
-      metadata.emplace(std::string(key.data(), key.size()),
-                       std::string(value.data(), value.size()));
-    if (auto it = metadata.find("token"); it != metadata.end())
-      session_ = gateway.sessions().find(it->second);
+      metadata.emplace(std::string(key.data(), key.size()), std::string(value.data(), value.size()));
+    if (auto it = metadata.find("token"); it != metadata.end()) session_ = gateway.sessions().find(it->second);
     gateway_.streamOpened(this, std::move(metadata));
 
     // The client starts its heart-beat on the first message, so one goes out at once.
@@ -84,8 +81,7 @@ class StreamReactor : public grpc::ServerBidiReactor<Msg, Msg> {
 
   void OnReadDone(bool ok) override {
     if (!ok) return finish(grpc::Status::OK);
-    if (auto reply = gateway_.handleStream(incoming_, session_ ? &*session_ : nullptr))
-      write(*reply);
+    if (auto reply = gateway_.handleStream(incoming_, session_ ? &*session_ : nullptr)) write(*reply);
     StartRead(&incoming_);
   }
 
@@ -121,9 +117,8 @@ class StreamReactor : public grpc::ServerBidiReactor<Msg, Msg> {
 
 // ---- the service: unary requests on the synchronous pool, the stream on callbacks
 
-class LocalGateway::RpcService
-    : public goproto::quant::gateway_rpc::GatewayRpc::WithCallbackMethod_Router<
-          goproto::quant::gateway_rpc::GatewayRpc::Service> {
+class LocalGateway::RpcService : public goproto::quant::gateway_rpc::GatewayRpc::WithCallbackMethod_Router<
+                                     goproto::quant::gateway_rpc::GatewayRpc::Service> {
  public:
   explicit RpcService(LocalGateway& gateway) : gateway_(gateway) {}
 
@@ -272,8 +267,7 @@ std::multimap<std::string, std::string> LocalGateway::lastStreamMetadata() const
   return lastMetadata_;
 }
 
-void LocalGateway::streamOpened(StreamReactor* stream,
-                                std::multimap<std::string, std::string> metadata) {
+void LocalGateway::streamOpened(StreamReactor* stream, std::multimap<std::string, std::string> metadata) {
   std::lock_guard lock(mutex_);
   streams_.insert(stream);
   lastMetadata_ = std::move(metadata);
@@ -305,8 +299,7 @@ void LocalGateway::closeStreams() {
 
 void LocalGateway::cancelStreams() {
   std::lock_guard lock(mutex_);
-  for (auto* stream : streams_)
-    stream->finish(grpc::Status(grpc::StatusCode::CANCELLED, "cancelled by the gateway"));
+  for (auto* stream : streams_) stream->finish(grpc::Status(grpc::StatusCode::CANCELLED, "cancelled by the gateway"));
 }
 
 Msg LocalGateway::answer(const Msg& inner, const Session* session, const Fault& fault) {
@@ -320,8 +313,7 @@ Msg LocalGateway::answer(const Msg& inner, const Session* session, const Fault& 
     reply.set_errmsg(std::move(result.errMsg));
     reply.set_code(result.code);
   } else {
-    reply.set_errmsg("未知命令 " + std::to_string(inner.bigcmd()) + "/" +
-                     std::to_string(inner.cmd()));
+    reply.set_errmsg("未知命令 " + std::to_string(inner.bigcmd()) + "/" + std::to_string(inner.cmd()));
   }
   if (fault.innerError) {
     reply.clear_body();

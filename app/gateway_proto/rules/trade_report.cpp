@@ -47,8 +47,8 @@ pb::InvestorIntervalStatReq intervalStatRequest(std::int64_t userId, std::string
   return req;
 }
 
-pb::GetInvestorBalanceDetailListReq balanceDetailRequest(std::int64_t userId, std::string investorId,
-                                                         std::int32_t page, std::int32_t pageSize) {
+pb::GetInvestorBalanceDetailListReq balanceDetailRequest(std::int64_t userId, std::string investorId, std::int32_t page,
+                                                         std::int32_t pageSize) {
   auto req = paged<pb::GetInvestorBalanceDetailListReq>(userId, page, pageSize);
   req.set_investorid(std::move(investorId));
   return req;
@@ -80,10 +80,14 @@ pb::GetSimulatorTestResultReq testResultRequest(std::int64_t userId, std::int64_
 TestPhase testPhase(std::int32_t taskStatus) {
   switch (taskStatus) {
     case 0:
-    case 1: return TestPhase::Running;
-    case 2: return TestPhase::Finished;
-    case 3: return TestPhase::Failed;
-    default: return TestPhase::Ended;
+    case 1:
+      return TestPhase::Running;
+    case 2:
+      return TestPhase::Finished;
+    case 3:
+      return TestPhase::Failed;
+    default:
+      return TestPhase::Ended;
   }
 }
 
@@ -113,6 +117,5 @@ std::vector<double> runningTotals(const google::protobuf::RepeatedPtrField<pb::D
   }
   return totals;
 }
-
 
 }  // namespace velkan::gateway::rules::trade_report

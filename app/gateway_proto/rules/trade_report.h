@@ -22,8 +22,8 @@ std::span<const Label> statisticsPeriods();  // 近1周 7, 近1月 30, 近6月 1
 pb::InvestorIntervalStatReq intervalStatRequest(std::int64_t userId, std::string investorId, std::int32_t days,
                                                 std::chrono::year_month_day today);
 
-pb::GetInvestorBalanceDetailListReq balanceDetailRequest(std::int64_t userId, std::string investorId,
-                                                         std::int32_t page, std::int32_t pageSize);
+pb::GetInvestorBalanceDetailListReq balanceDetailRequest(std::int64_t userId, std::string investorId, std::int32_t page,
+                                                         std::int32_t pageSize);
 pb::GetStrategyProfitDetailListReq strategyProfitRequest(std::int64_t userId, std::int64_t strategyId,
                                                          std::int32_t page, std::int32_t pageSize);
 pb::GetStrategyOverviewStatReq strategyOverviewRequest(std::int64_t userId, std::int64_t strategyId);

@@ -9,8 +9,8 @@
 #include "pages/dashboard/controller.h"
 #include "pages/dashboard/dashboard_rules.h"
 #include "pages/dashboard/stats.h"
-#include "widgets/pull_to_refresh.h"
 #include "widgets/app_bar.h"
+#include "widgets/pull_to_refresh.h"
 
 namespace velkan {
 

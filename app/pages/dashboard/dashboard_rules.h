@@ -25,11 +25,10 @@ inline constexpr std::int32_t kSimulatedMode = 1;  // 模拟盘
 goproto::quant::trade_report::UserAccountInvestStatReq investStatRequest(std::int64_t userId, std::int32_t tradeMode);
 goproto::quant::trade_report::UserDailyProfitReq dailyProfitRequest(std::int64_t userId, std::int32_t tradeMode);
 goproto::quant::trade_report::UserAccumulateProfitListReq accumulateProfitRequest(std::int64_t userId,
-                                                                                 std::int32_t tradeMode);
+                                                                                  std::int32_t tradeMode);
 // The profit lists are charted by TradeDate, oldest first.
 void sortByTradeDate(google::protobuf::RepeatedPtrField<goproto::quant::trade_report::UserDailyProfitInfo>& days);
-void sortByTradeDate(
-    google::protobuf::RepeatedPtrField<goproto::quant::trade_report::UserAccumulateProfitInfo>& days);
+void sortByTradeDate(google::protobuf::RepeatedPtrField<goproto::quant::trade_report::UserAccumulateProfitInfo>& days);
 
 struct TileSpec {
   std::string_view label;

@@ -12,9 +12,9 @@
 #include "pages/my/my_page_controller.h"
 #include "pages/my/user_card.h"
 #include "utils/format/format.h"
-#include "widgets/notify.h"
 #include "widgets/form_container.h"
 #include "widgets/nested_navigator.h"
+#include "widgets/notify.h"
 
 namespace velkan {
 

@@ -66,7 +66,8 @@ MyPageController::MyPageController()
     : appController_(Registry::findOrNull<AppController>()), userController_(UserController::current()) {
   // Pages of other groups: their entries stay out until the group that owns them is plugged in.
   if (routes::provided(routes::kMyStrategyTemplates))
-    menuItems_.push_back(entry(MenuIcon::Category, QStringLiteral("我的策略模板"), namedRoute(routes::kMyStrategyTemplates)));
+    menuItems_.push_back(
+        entry(MenuIcon::Category, QStringLiteral("我的策略模板"), namedRoute(routes::kMyStrategyTemplates)));
   if (routes::provided(routes::kDashboard))
     menuItems_.push_back(entry(MenuIcon::Analytics, QStringLiteral("账户统计"), namedRoute(routes::kDashboard)));
   menuItems_.push_back(entry(MenuIcon::Notifications, QStringLiteral("通知中心"), pageOf<PushHistoryPage>()));

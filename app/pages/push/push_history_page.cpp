@@ -6,8 +6,8 @@
 
 #include "command/push_commands.h"
 #include "utils/message_rules/account.h"
-#include "widgets/data_grid/command_loader.h"
 #include "widgets/app_bar.h"
+#include "widgets/data_grid/command_loader.h"
 
 namespace velkan {
 namespace {

@@ -12,8 +12,8 @@
 #include "command/invest_recommend_commands.h"
 #include "controllers/user_controller.h"
 #include "grpc/grpc_request.h"
-#include "pages/recommend/recommend_rules.h"
 #include "pages/recommend/recommend_requests.h"
+#include "pages/recommend/recommend_rules.h"
 #include "utils/format/format.h"
 #include "widgets/chart_axes.h"
 

@@ -4,8 +4,8 @@
 #include "controllers/user_controller.h"
 #include "framework/storage.h"
 #include "grpc/grpc_request.h"
-#include "pages/recommend/recommend_rules.h"
 #include "pages/recommend/recommend_requests.h"
+#include "pages/recommend/recommend_rules.h"
 
 namespace velkan {
 

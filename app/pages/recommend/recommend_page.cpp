@@ -6,12 +6,12 @@
 #include <algorithm>
 
 #include "globe_view/globe_view.h"
+#include "pages/quote_detail/open_quote_detail.h"
+#include "pages/quotes/quotes_controller.h"
 #include "pages/recommend/ai_general_stat_item.h"
 #include "pages/recommend/globe_recommend_items.h"
 #include "pages/recommend/prediction_stat.h"
 #include "pages/recommend/recommend_list_item.h"
-#include "pages/quote_detail/open_quote_detail.h"
-#include "pages/quotes/quotes_controller.h"
 #include "pages/recommend/recommend_requests.h"
 #include "utils/format/format.h"
 #include "widgets/flow_layout.h"

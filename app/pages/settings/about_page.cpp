@@ -8,8 +8,8 @@
 #include "pages/agreement/agreement_page.h"
 #include "pages/settings/contact_page.h"
 #include "pages/settings/setting_row.h"
-#include "widgets/version_info/version_info.h"
 #include "widgets/app_bar.h"
+#include "widgets/version_info/version_info.h"
 
 namespace velkan {
 namespace {

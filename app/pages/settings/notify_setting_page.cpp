@@ -4,8 +4,8 @@
 
 #include "controllers/notify_setting_controller.h"
 #include "pages/settings/setting_row.h"
-#include "widgets/form_field/switch.h"
 #include "widgets/app_bar.h"
+#include "widgets/form_field/switch.h"
 
 namespace velkan {
 

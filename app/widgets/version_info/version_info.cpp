@@ -11,8 +11,8 @@
 #include "framework/overlay.h"
 #include "framework/page.h"
 #include "grpc/grpc_request.h"
-#include "utils/message_rules/admin_session.h"
 #include "utils/format/format.h"
+#include "utils/message_rules/admin_session.h"
 #include "widgets/notify.h"
 
 namespace velkan {

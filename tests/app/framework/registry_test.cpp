@@ -48,9 +48,9 @@ struct PutCase {
 
 TEST_F(RegistryTest, PutKeepsTheFirstInstancePerTypeAndTag) {
   const PutCase cases[] = {
-      {'A', "", 1, 1},  {'A', "", 2, 1},          // same type, no tag: the first one stays
-      {'A', "x", 3, 3}, {'A', "x", 4, 3},         // a tag is its own slot
-      {'B', "", 5, 5},  {'B', "x", 6, 6},         // another type (even a subclass) is its own slot
+      {'A', "", 1, 1},  {'A', "", 2, 1},   // same type, no tag: the first one stays
+      {'A', "x", 3, 3}, {'A', "x", 4, 3},  // a tag is its own slot
+      {'B', "", 5, 5},  {'B', "x", 6, 6},  // another type (even a subclass) is its own slot
       {'A', "y", 7, 7},
   };
   Counts counts;
@@ -185,7 +185,8 @@ TEST(ObservableTest, WatchRebuildsOnChangeWhileTheViewLives) {
   Rx<QString> s;
   int builds = 0;
   auto* view = new QObject;
-  watch(view, [&] { ++builds; }, n, s);
+  watch(
+      view, [&] { ++builds; }, n, s);
   EXPECT_EQ(builds, 1);
   n.set(2);
   n.set(2);  // same value: no rebuild

@@ -1,6 +1,6 @@
 #pragma once
-#include <functional>
 #include <QApplication>
+#include <functional>
 
 namespace velkan::test {
 

@@ -16,9 +16,9 @@
 #include "rules/strategy_template.h"
 #include "rules/trade_report.h"
 #include "rules_test_support.h"
+#include "utils/message_rules/admin_market.h"
 #include "utils/message_rules/dates.h"
 #include "utils/message_rules/records.h"
-#include "utils/message_rules/admin_market.h"
 
 namespace velkan::gateway::rules {
 namespace {
@@ -61,7 +61,7 @@ TEST(Requests, GoldenBytes) {
        [] { return hexOf(strategy_template::templateOfTaskRequest(88)); }, "3858"},
       {R"(strategy.StrategyImportReq { Info { ShareCode: "AB12" ShareType: 1 } })",
        [] { return hexOf(strategy::importByCode("AB12", "")); }, "12082204414231322801"},
-  
+
   };
   for (const GoldenCase& c : cases) {
     SCOPED_TRACE(c.fixture);
@@ -180,8 +180,16 @@ TEST(Requests, DeepBackTestChecksInOrder) {
   };
   const Case cases[] = {
       {[](auto&) {}, ""},
-      {[](auto& t) { t.label.clear(); t.startTime = 0; }, "请输入回测标签"},
-      {[](auto& t) { t.startTime = 0; t.endTime = 0; }, "请选择开始时间"},
+      {[](auto& t) {
+         t.label.clear();
+         t.startTime = 0;
+       },
+       "请输入回测标签"},
+      {[](auto& t) {
+         t.startTime = 0;
+         t.endTime = 0;
+       },
+       "请选择开始时间"},
       {[](auto& t) { t.endTime = 0; }, "请选择结束时间"},
   };
   for (const Case& c : cases) {

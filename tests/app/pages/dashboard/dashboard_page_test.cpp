@@ -18,8 +18,8 @@
 #include "qt_app.h"
 #include "sandbox.h"
 #include "screenshot.h"
-#include "widgets/notify.h"
 #include "widgets/chart_axes.h"
+#include "widgets/notify.h"
 #include "widgets/pull_to_refresh.h"
 #include "widgets/skeleton.h"
 

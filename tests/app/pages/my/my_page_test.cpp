@@ -22,8 +22,8 @@
 #include "pages/settings/theme_setting_page.h"
 #include "qt_app.h"
 #include "sandbox.h"
-#include "widgets/notify.h"
 #include "widgets/nested_navigator.h"
+#include "widgets/notify.h"
 
 namespace velkan {
 namespace {

@@ -84,7 +84,8 @@ TEST_F(CheckUpdateTest, AnOfferOpensTheDialogAndTheCheckEndsWithIt) {
 }
 
 TEST_F(CheckUpdateTest, AGatewayErrorIsShownEvenWhenQuietAndReachesTheCaller) {
-  gateway_.setFault(gateway::kSelectorAdmin, gateway::cmd::APP_UPGRADE_GET_LAST_VERSION_REQ_CMD.number, local_gateway::Fault{.innerError = std::string("服务维护中")});
+  gateway_.setFault(gateway::kSelectorAdmin, gateway::cmd::APP_UPGRADE_GET_LAST_VERSION_REQ_CMD.number,
+                    local_gateway::Fault{.innerError = std::string("服务维护中")});
   check(/*quiet*/ true);
   ASSERT_TRUE(velkan::test::waitUntil([&] { return failed_; }));
   EXPECT_TRUE(toasts().contains("服务维护中"));

@@ -27,9 +27,7 @@ namespace {
 using velkan::test::Sample;
 
 // Lets the first frame's work run (initial texts and their write-back).
-void firstFrame() {
-  test::processPending();
-}
+void firstFrame() { test::processPending(); }
 
 template <class Panel>
 Panel* openPicker() {
