@@ -229,6 +229,7 @@ TEST_F(CreateOrderControllerTest, ASlowTickOfThePreviousInstrumentNeverPricesThe
 TEST_F(CreateOrderControllerTest, AClosePricesAndRoutesTheSelectedPosition) {
   start();
   trade(rb_);
+  c_->priceType.set(create_order::rules::PriceType::counter);
   typeVolume(2);
   c_->createOrder(ORDER_TYPE_OPEN, 0);
   answer(true);

@@ -20,6 +20,10 @@ using test::waitUntil;
 class CreateOrderPageTest : public CreateOrderFixture {
  protected:
   CreateOrderPage* open(int width = 1280, int tab = 0) {
+    sandbox_.root()->resize(1400, 900);
+    sandbox_.root()->show();
+    sandbox_.root()->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(sandbox_.root()));
     page_ = new CreateOrderPage(tab, false, false, sandbox_.root());
     page_->resize(width, 760);
     page_->show();
@@ -33,6 +37,7 @@ class CreateOrderPageTest : public CreateOrderFixture {
 TEST_F(CreateOrderPageTest, PlaceAndCloseAnOrderByClicks) {
   open();
   trade(rb_);
+  c_->priceType.set(create_order::rules::PriceType::counter);
   ASSERT_TRUE(waitUntil([&] { return form()->instrumentSelect()->field()->text() == QStringLiteral("螺纹钢主力"); }));
   EXPECT_EQ(form()->closeButton()->text(), QStringLiteral("请选择持仓\n平仓"));
   form()->closeButton()->click();  // without a position: nothing
@@ -41,7 +46,7 @@ TEST_F(CreateOrderPageTest, PlaceAndCloseAnOrderByClicks) {
 
   QTest::keyClicks(form()->volumeField()->focusNode(), "2");
   EXPECT_EQ(c_->orderRequest.ordervolume(), 2);
-  EXPECT_EQ(form()->buyButton()->text(), QStringLiteral("3,500\n买多"));
+  EXPECT_EQ(form()->buyButton()->text(), QStringLiteral("3,501\n买多"));
   form()->buyButton()->click();
   ASSERT_TRUE(waitUntil([] { return !confirmations().isEmpty(); }, 10000));
   EXPECT_FALSE(form()->buyButton()->isEnabled()) << "off while the attempt runs";
@@ -54,7 +59,7 @@ TEST_F(CreateOrderPageTest, PlaceAndCloseAnOrderByClicks) {
   // A tap on the position's row picks it: its quantity becomes the volume.
   const auto picked = positions().positionlist(0);
   page_->positions()->setPosition(picked);
-  ASSERT_TRUE(waitUntil([&] { return form()->closeButton()->text() == QStringLiteral("3,500\n平仓"); }));
+  ASSERT_TRUE(waitUntil([&] { return form()->closeButton()->text() == QStringLiteral("3,501\n平仓"); }));
   EXPECT_EQ(form()->volumeField()->focusNode()->text(), QStringLiteral("2"));
   form()->closeButton()->click();
   answer(true);
@@ -62,7 +67,7 @@ TEST_F(CreateOrderPageTest, PlaceAndCloseAnOrderByClicks) {
   EXPECT_EQ(sentOrders()[1].ordertype(), ORDER_TYPE_CLOSE);
   EXPECT_DOUBLE_EQ(sentOrders()[1].ordervolume(), 2);
   EXPECT_EQ(sentOrders()[1].tradingid(), picked.tradingid());
-  EXPECT_DOUBLE_EQ(sentOrders()[1].orderprice(), 3500);
+  EXPECT_DOUBLE_EQ(sentOrders()[1].orderprice(), 3501) << "the price the button showed";
 }
 
 TEST_F(CreateOrderPageTest, WiderThan1024TheFormStandsBesideTheTabs) {
