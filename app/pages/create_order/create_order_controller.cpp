@@ -1,8 +1,8 @@
 #include "pages/create_order/create_order_controller.h"
 
+#include <spdlog/spdlog.h>
 #include <QDateTime>
 #include <set>
-#include <spdlog/spdlog.h>
 
 #include "command/admin_commands.h"
 #include "command/quote_commands.h"
@@ -41,7 +41,8 @@ goproto::quant::admin::InvestorOrderListReq newestOrdersRequest(std::optional<st
 }  // namespace
 
 CreateOrderController::CreateOrderController(CreateOrderOptions options)
-    : priceText(new form::TextController(this)), volumeText(new form::TextController(this)),
+    : priceText(new form::TextController(this)),
+      volumeText(new form::TextController(this)),
       options_(std::move(options)) {
   tickTimer_.setInterval(options_.tickMs);
   connect(&tickTimer_, &QTimer::timeout, this, &CreateOrderController::fetchLastTick);
@@ -103,10 +104,10 @@ void CreateOrderController::fetchLastTick() {
     update();
   };
   if (tick() && tick()->instrumentid() == code.instrumentid()) {
-    gateway::grpcRequest(gateway::cmd::TICKS_LAST_REQ_CMD,
-                         gateway::rules::quote::lastTicksRequest(code.exchangeid(), code.instrumentid(),
-                                                                 tick()->timestamp()),
-                         {.context = this, .quiet = true})
+    gateway::grpcRequest(
+        gateway::cmd::TICKS_LAST_REQ_CMD,
+        gateway::rules::quote::lastTicksRequest(code.exchangeid(), code.instrumentid(), tick()->timestamp()),
+        {.context = this, .quiet = true})
         .then([take](const goproto::quant::quote::TicksLastRsp& rsp) {
           if (!rsp.data().empty()) take(rsp.data(rsp.data_size() - 1));
         })
@@ -241,10 +242,10 @@ void CreateOrderController::fetchInstrumentMarginRate() {
 gateway::GatewayCall<gateway::Done> CreateOrderController::fetchInstrumentTrading(
     std::optional<std::int64_t> givenTradingId) {
   gateway::GatewayPromise<gateway::Done> promise(this);
-  gateway::grpcRequest(gateway::cmd::USER_INSTRUMENT_TRADING_LIST_REQ_CMD,
-                       admin_rules::tradingRecordForOrderEntry(userId().value_or(0), givenTradingId,
-                                                               investorId().value_or("")),
-                       {.context = this})
+  gateway::grpcRequest(
+      gateway::cmd::USER_INSTRUMENT_TRADING_LIST_REQ_CMD,
+      admin_rules::tradingRecordForOrderEntry(userId().value_or(0), givenTradingId, investorId().value_or("")),
+      {.context = this})
       .then([this, promise](const goproto::quant::admin::UserInstrumentTradingListRsp& rsp) {
         if (rsp.infolist().empty())
           instrumentTrading.reset();
@@ -299,7 +300,9 @@ double CreateOrderController::marginPrice() const {
                             marginRate() ? &*marginRate() : nullptr, tick() ? &*tick() : nullptr);
 }
 
-double CreateOrderController::orderMargin() const { return rules::orderMargin(marginPrice(), orderRequest.ordervolume()); }
+double CreateOrderController::orderMargin() const {
+  return rules::orderMargin(marginPrice(), orderRequest.ordervolume());
+}
 
 double CreateOrderController::openableLots() const {
   auto* t = trade();
@@ -381,24 +384,23 @@ void CreateOrderController::createOrder(OrderType type, int direction) {
 void CreateOrderController::confirmAndSend(OrderType type, int direction, OrderActionReq attempt) {
   const std::string action(rules::actionWord(type, direction));
   const std::string name = instrument()->instrumentname();
-  const std::string volumeShown = volumeText->text().isEmpty() ? rules::decimalText(attempt.ordervolume())
-                                                               : volumeText->text().toStdString();
+  const std::string volumeShown =
+      volumeText->text().isEmpty() ? rules::decimalText(attempt.ordervolume()) : volumeText->text().toStdString();
   auto chosen = std::make_shared<OrderActionReq>(attempt);
   const bool previousUnknown = unresolved_ && rules::sameOrder(unresolved_->sent, attempt);
-  QWidget* content = makeOrderConfirmation(
-      {.instrumentName = q(name),
-       .action = q(action),
-       .volume = attempt.ordervolume(),
-       .price = attempt.orderprice(),
-       .warning = previousUnknown ? q(rules::kPreviousUnknown) : QString(),
-       .onAlgoChanged = [chosen](const std::string& key) {
-         if (key.empty()) {
-           chosen->set_isalgotrade(false);
-         } else {
-           chosen->set_isalgotrade(true);
-           chosen->set_algoname(key);
-         }
-       }});
+  QWidget* content = makeOrderConfirmation({.instrumentName = q(name),
+                                            .action = q(action),
+                                            .volume = attempt.ordervolume(),
+                                            .price = attempt.orderprice(),
+                                            .warning = previousUnknown ? q(rules::kPreviousUnknown) : QString(),
+                                            .onAlgoChanged = [chosen](const std::string& key) {
+                                              if (key.empty()) {
+                                                chosen->set_isalgotrade(false);
+                                              } else {
+                                                chosen->set_isalgotrade(true);
+                                                chosen->set_algoname(key);
+                                              }
+                                            }});
   tradeLog(rules::pressSummary(action, name, priceType(), attempt.orderprice(), volumeShown),
            std::string(rules::kPressTitle));
   const int mode = trade() ? trade()->tradeMode() : 2;

@@ -31,17 +31,18 @@ QPushButton* orderButton(const char* name, const QString& background) {
   b->setObjectName(QString::fromLatin1(name));
   b->setMinimumHeight(48);
   b->setCursor(Qt::PointingHandCursor);
-  QString style = QStringLiteral("QPushButton { border-radius: 8px; font-size: 12pt; padding: 4px; %1 }"
-                                 "QPushButton:disabled { color: rgba(255,255,255,140); }")
-                      .arg(background.isEmpty() ? QString() : QStringLiteral("background: %1; color: white;").arg(background));
+  QString style =
+      QStringLiteral(
+          "QPushButton { border-radius: 8px; font-size: 12pt; padding: 4px; %1 }"
+          "QPushButton:disabled { color: rgba(255,255,255,140); }")
+          .arg(background.isEmpty() ? QString() : QStringLiteral("background: %1; color: white;").arg(background));
   b->setStyleSheet(style);
   return b;
 }
 
 }  // namespace
 
-PriceTypeButton::PriceTypeButton(const QString& label, rules::PriceType type, CreateOrderController* c,
-                                 QWidget* parent)
+PriceTypeButton::PriceTypeButton(const QString& label, rules::PriceType type, CreateOrderController* c, QWidget* parent)
     : QPushButton(label, parent), type_(type) {
   setFlat(true);
   setFocusPolicy(Qt::NoFocus);
@@ -106,7 +107,8 @@ PricePanel::PricePanel(CreateOrderController* c, form::NumberFieldState* field, 
         const double tick = c->instrumentInfo() ? c->instrumentInfo()->pricetick() : 0;
         const auto& t = c->tick();
         limits_->setText(
-            QStringLiteral("最小价格变动 %1    涨停 <span style='color:%2'>%3</span>    跌停 <span style='color:%4'>%5</span>")
+            QStringLiteral(
+                "最小价格变动 %1    涨停 <span style='color:%2'>%3</span>    跌停 <span style='color:%4'>%5</span>")
                 .arg(longDecimal(tick), kRiseColor.name(), t ? decimal(t->upperlimitprice()) : QStringLiteral("0"),
                      kFallColor.name(), t ? decimal(t->lowerlimitprice()) : QStringLiteral("0")));
       },
@@ -199,14 +201,17 @@ CreateOrderForm::CreateOrderForm(CreateOrderController* c, QWidget* parent) : QW
   });
 
   buildPriceField();
-  watch(this, [this] { refresh(); }, c->revision, c->instrument, c->tick, c->priceType, c->placing, c->instrumentInfo,
-        c->marginRate, c->underlyingInfo, c->underlyingTick);
+  watch(
+      this, [this] { refresh(); }, c->revision, c->instrument, c->tick, c->priceType, c->placing, c->instrumentInfo,
+      c->marginRate, c->underlyingInfo, c->underlyingTick);
   if (auto* trade = Registry::findOrNull<TradeHomeController>())
-    watch(this, [this] { refreshEstimates(); }, trade->assetsInfo);
+    watch(
+        this, [this] { refreshEstimates(); }, trade->assetsInfo);
 }
 
 void CreateOrderForm::buildPriceField() {
-  const double step = c_->instrumentInfo() && c_->instrumentInfo()->pricetick() > 0 ? c_->instrumentInfo()->pricetick() : 1;
+  const double step =
+      c_->instrumentInfo() && c_->instrumentInfo()->pricetick() > 0 ? c_->instrumentInfo()->pricetick() : 1;
   if (price_ && step == priceStep_) return;
   priceStep_ = step;
   const bool focused = price_ && price_->focusNode()->hasFocus();
@@ -286,8 +291,8 @@ void CreateOrderForm::refreshEstimates() {
   };
   const std::string productClass = c_->instrumentInfo() ? c_->instrumentInfo()->productclass() : std::string();
   if (rules::showsOptionEstimates(productClass)) {
-    line(badge(QStringLiteral("买"), kRiseColor), QStringLiteral("权利金"), decimal(c_->premium()) + QStringLiteral(" 元"),
-         "premium");
+    line(badge(QStringLiteral("买"), kRiseColor), QStringLiteral("权利金"),
+         decimal(c_->premium()) + QStringLiteral(" 元"), "premium");
     line(badge(QStringLiteral("卖"), kFallColor), QStringLiteral("保证金"),
          decimal(c_->optionSellMargin()) + QStringLiteral(" 元"), "sellMargin");
   } else {

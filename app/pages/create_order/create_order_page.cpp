@@ -2,11 +2,11 @@
 
 #include <QHBoxLayout>
 #include <QPointer>
-#include <algorithm>
 #include <QResizeEvent>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "pages/create_order/create_order_controller.h"
 #include "pages/create_order/create_order_form.h"
@@ -133,7 +133,8 @@ CreateOrderPage::CreateOrderPage(int initialTab, bool showBackButton, bool compa
   body_->addWidget(switchPanel_);
   relayout(false);
 
-  watch(this, [this] { showMainContractOffer(); }, c_->mainInstrument, c_->instrument);
+  watch(
+      this, [this] { showMainContractOffer(); }, c_->mainInstrument, c_->instrument);
 
   // Entering starts with no selection and empty fields.
   c_->startTimer();

@@ -80,8 +80,8 @@ QWidget* makeOrderConfirmation(const OrderConfirmation& c) {
   };
   add(QStringLiteral("合约"), new QLabel(c.instrumentName));
   add(QStringLiteral("类型"), new QLabel(c.action));
-  add(QStringLiteral("数量"), new QLabel(QString::fromStdString(create_order::rules::decimalText(c.volume)) +
-                                        QStringLiteral(" 手")));
+  add(QStringLiteral("数量"),
+      new QLabel(QString::fromStdString(create_order::rules::decimalText(c.volume)) + QStringLiteral(" 手")));
   auto* price = new QLabel(QString::fromStdString(create_order::rules::decimalText(c.price)));
   price->setObjectName(QStringLiteral("confirmPrice"));
   add(QStringLiteral("价格"), price);

@@ -37,9 +37,7 @@ QWidget* makeOrderEntryAccountLine(CreateOrderController* c) {
   return new PlainAccountLine;
 }
 
-QWidget* makeOrderEntryAssetRow(CreateOrderController* c) {
-  return parts().assetRow ? parts().assetRow(c) : nullptr;
-}
+QWidget* makeOrderEntryAssetRow(CreateOrderController* c) { return parts().assetRow ? parts().assetRow(c) : nullptr; }
 
 QWidget* makeOrderEntryTab(int index, CreateOrderController* c) {
   if (index >= 0 && index < kOrderEntryTabCount && parts().tabs[static_cast<std::size_t>(index)])

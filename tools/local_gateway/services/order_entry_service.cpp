@@ -26,7 +26,8 @@ class OrderEntryServiceImpl final : public OrderEntryService {
     handlers_.on(gateway::cmd::TICK_REQ_CMD, [this](const quote::TickReq& req, const CallInfo&) {
       wait(req.instrumentid());
       quote::TickRsp rsp;
-      if (const sim::Instrument* i = market_.find(req.instrumentid())) *rsp.mutable_data() = sim::tick(market_.quote(*i));
+      if (const sim::Instrument* i = market_.find(req.instrumentid()))
+        *rsp.mutable_data() = sim::tick(market_.quote(*i));
       return HandlerResult::ok(rsp);
     });
     handlers_.on(gateway::cmd::TICKS_LAST_REQ_CMD, [this](const quote::TicksLastReq& req, const CallInfo&) {
@@ -44,13 +45,14 @@ class OrderEntryServiceImpl final : public OrderEntryService {
       }
       return HandlerResult::ok(rsp);
     });
-    handlers_.on(gateway::cmd::GET_MAIN_INSTRUMENT_REQ_CMD, [this](const admin::GetMainInstrumentReq& req, const CallInfo&) {
-      admin::GetMainInstrumentRsp rsp;
-      const sim::Instrument* i = market_.find(req.instrumentid());
-      if (req.instrumentid() == kContinuousRebar) i = market_.mainContract("rb");
-      if (i) *rsp.mutable_info() = sim::instrumentInfo(*i);
-      return HandlerResult::ok(rsp);
-    });
+    handlers_.on(gateway::cmd::GET_MAIN_INSTRUMENT_REQ_CMD,
+                 [this](const admin::GetMainInstrumentReq& req, const CallInfo&) {
+                   admin::GetMainInstrumentRsp rsp;
+                   const sim::Instrument* i = market_.find(req.instrumentid());
+                   if (req.instrumentid() == kContinuousRebar) i = market_.mainContract("rb");
+                   if (i) *rsp.mutable_info() = sim::instrumentInfo(*i);
+                   return HandlerResult::ok(rsp);
+                 });
   }
 
   void setTickDelay(const std::string& instrumentId, std::chrono::milliseconds delay) override {
@@ -85,7 +87,7 @@ class OrderEntryServiceImpl final : public OrderEntryService {
     return it == counts_.end() ? 0 : it->second;
   }
 
- int tickAnswers(const std::string& instrumentId) const override {
+  int tickAnswers(const std::string& instrumentId) const override {
     std::lock_guard lock(mutex_);
     auto it = answers_.find(instrumentId);
     return it == answers_.end() ? 0 : it->second;

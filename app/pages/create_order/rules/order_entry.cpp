@@ -71,8 +71,7 @@ double estimatePrice(double typedPrice, const Tick* tick) {
 }
 
 double marginPrice(double price, const InstrumentInfo* info, const InstrumentMarginRate* rate, const Tick* tick) {
-  const double product =
-      price * (info ? info->volumemultiple() : 0) * (rate ? rate->longmarginratiobymoney() : 0);
+  const double product = price * (info ? info->volumemultiple() : 0) * (rate ? rate->longmarginratiobymoney() : 0);
   if (product == 0 && tick) return tick->lastprice();
   return product;
 }
@@ -99,9 +98,8 @@ TheoreticalPriceFn defaultTheoreticalPrice() {
 }
 
 std::optional<std::int64_t> daysToExpiry(std::string_view expireDate, std::int64_t nowLocalMs) {
-  if (expireDate.size() != 8 || !std::all_of(expireDate.begin(), expireDate.end(), [](char c) {
-        return c >= '0' && c <= '9';
-      }))
+  if (expireDate.size() != 8 ||
+      !std::all_of(expireDate.begin(), expireDate.end(), [](char c) { return c >= '0' && c <= '9'; }))
     return std::nullopt;
   const auto number = [&](std::size_t from, std::size_t n) {
     int v = 0;
@@ -244,9 +242,8 @@ bool madeBy(const goproto::quant::db_model::Order& order, const PendingOrder& at
 }
 
 bool sameOrder(const OrderActionReq& a, const OrderActionReq& b) {
-  return a.investorid() == b.investorid() && a.exchangeid() == b.exchangeid() &&
-         a.instrumentid() == b.instrumentid() && a.ordertype() == b.ordertype() &&
-         a.buydirection() == b.buydirection() && a.ordervolume() == b.ordervolume() &&
+  return a.investorid() == b.investorid() && a.exchangeid() == b.exchangeid() && a.instrumentid() == b.instrumentid() &&
+         a.ordertype() == b.ordertype() && a.buydirection() == b.buydirection() && a.ordervolume() == b.ordervolume() &&
          a.orderprice() == b.orderprice();
 }
 

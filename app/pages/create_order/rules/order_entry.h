@@ -19,13 +19,13 @@
 
 namespace velkan::create_order::rules {
 
+using gateway::rules::Checked;
+using gateway::rules::Refusal;
 using goproto::quant::db_model::InstrumentInfo;
 using goproto::quant::db_model::InstrumentMarginRate;
 using goproto::quant::quote::Tick;
 using goproto::quant::velkan::OrderActionReq;
 using goproto::quant::velkan::OrderType;
-using gateway::rules::Checked;
-using gateway::rules::Refusal;
 
 // How a price is taken from the quote when the user typed none; the order is the index.
 enum class PriceType { counter, market, queue, last };
@@ -61,7 +61,7 @@ struct OptionMarginInputs {
   const Tick* tick = nullptr;
   const Tick* underlyingTick = nullptr;
   double targetMarginPrice = 0;
-  double price = 0;            // the estimate price of the order
+  double price = 0;             // the estimate price of the order
   std::int64_t nowLocalMs = 0;  // the local wall clock, as if it were UTC
 };
 // Whole days from the local now to an ExpireDate of yyyyMMdd; none when it is no date.

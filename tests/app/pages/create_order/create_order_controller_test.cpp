@@ -83,7 +83,8 @@ TEST_F(CreateOrderControllerTest, ASplitAlgorithmTakenBackSendsNoSplit) {
   ASSERT_TRUE(pick);
   EXPECT_EQ(pick->text().left(3), QStringLiteral("不拆单"));
   pick->openList();
-  ASSERT_TRUE(waitUntil([] { return !Overlay::open().isEmpty() && Overlay::open().back()->findChild<QWidget*>("algoList"); }));
+  ASSERT_TRUE(
+      waitUntil([] { return !Overlay::open().isEmpty() && Overlay::open().back()->findChild<QWidget*>("algoList"); }));
   press(Overlay::open().back(), QStringLiteral("随机冰山算法"));
   EXPECT_EQ(pick->chosen(), "RandomIceberg");
   pick->choose("");
@@ -136,7 +137,8 @@ TEST_F(CreateOrderControllerTest, AnOrderLostOnTheWayIsNotFoundAndTheNextDialogS
   c_->createOrder(ORDER_TYPE_OPEN, 0);
   answer(true);
   ASSERT_TRUE(waitUntil([] { return toastShown(QStringLiteral("委托结果未知")); }, 10000));
-  ASSERT_TRUE(waitUntil([] { return toastShown(QStringLiteral("未查到该笔委托，请在「委托」中核对后再下单")); }, 15000));
+  ASSERT_TRUE(
+      waitUntil([] { return toastShown(QStringLiteral("未查到该笔委托，请在「委托」中核对后再下单")); }, 15000));
   EXPECT_TRUE(c_->unresolvedOrder());
   EXPECT_EQ(sentOrders().size(), 1u);
   EXPECT_EQ(positions().positionlist_size(), 0);

@@ -54,12 +54,15 @@ class CreateOrderFixture : public trade_test::TradeFixture {
   // Trades `id` and waits for its tick and reference data.
   void trade(const std::string& id) {
     c_->setInstrument(code(id));
-    ASSERT_TRUE(test::waitUntil([&] {
-      return c_->tick() && c_->tick()->instrumentid() == id && c_->instrumentInfo() && c_->marginRate();
-    }, 10000));
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return c_->tick() && c_->tick()->instrumentid() == id && c_->instrumentInfo() && c_->marginRate(); },
+        10000));
   }
 
-  void typeVolume(double volume) { c_->volumeText->setText(QString::number(volume)); c_->orderRequest.set_ordervolume(volume); }
+  void typeVolume(double volume) {
+    c_->volumeText->setText(QString::number(volume));
+    c_->orderRequest.set_ordervolume(volume);
+  }
 
   static QList<Overlay*> confirmations() {
     QList<Overlay*> out;

@@ -31,9 +31,9 @@ TEST(OrderEntryPrices, ByTypeAndTypedPrice) {
     double buy, sell;
   };
   const Case cases[] = {
-      {PriceType::counter, 0, 101, 99}, {PriceType::market, 0, 110, 90}, {PriceType::queue, 0, 99, 101},
-      {PriceType::last, 0, 100, 100},   {PriceType::counter, 95.5, 95.5, 95.5},
-      {PriceType::market, -1, 110, 90},  // not a typed price
+      {PriceType::counter, 0, 101, 99},       {PriceType::market, 0, 110, 90},
+      {PriceType::queue, 0, 99, 101},         {PriceType::last, 0, 100, 100},
+      {PriceType::counter, 95.5, 95.5, 95.5}, {PriceType::market, -1, 110, 90},  // not a typed price
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(priceTypeLabel(c.type)) + " typed " + std::to_string(c.typed));
@@ -129,7 +129,8 @@ TEST(OrderEntryEstimates, OptionSellMarginByClass) {
       // Nine days left: the model's premium 220; in the money, so nothing is taken off.
       {"commodity call, d >= 2", "2", "1", localMs(2026, 1, 1), "20260110", std::max(220 * 10 + T, 220 * 10 + 0.5 * T)},
       // One day left: the premium is the intrinsic value (3100 − 3000) or a tick.
-      {"commodity call, d < 2", "2", "1", localMs(2026, 1, 9, 12), "20260110", std::max(100 * 10 + T, 100 * 10 + 0.5 * T)},
+      {"commodity call, d < 2", "2", "1", localMs(2026, 1, 9, 12), "20260110",
+       std::max(100 * 10 + T, 100 * 10 + 0.5 * T)},
       // An out-of-the-money put: its margin falls by the out-of-the-money amount (3100 − 3000).
       {"commodity put, d < 2", "2", "2", localMs(2026, 1, 9, 12), "20260110",
        std::max(1.0 * 10 + T - 0.5 * 100 * 10, 1.0 * 10 + 0.5 * T)},
@@ -166,13 +167,15 @@ TEST(OrderEntryTexts, TitlesAndDecimals) {
   EXPECT_EQ(actionWord(ORDER_TYPE_OPEN, 0), "买多");
   EXPECT_EQ(actionWord(ORDER_TYPE_OPEN, 1), "卖空");
   EXPECT_EQ(actionWord(ORDER_TYPE_CLOSE, 0), "平仓");
-  const std::pair<double, const char*> decimals[] = {
-      {3500, "3,500"}, {0.00016, "0.0002"}, {-1234.5, "-1,234.5"}, {0, "0"}, {-0.00001, "0"}, {1234567.125, "1,234,567.125"}};
+  const std::pair<double, const char*> decimals[] = {{3500, "3,500"},       {0.00016, "0.0002"},
+                                                     {-1234.5, "-1,234.5"}, {0, "0"},
+                                                     {-0.00001, "0"},       {1234567.125, "1,234,567.125"}};
   for (const auto& [v, text] : decimals) EXPECT_EQ(decimalText(v), text) << v;
 }
 
 TEST(OrderEntryTexts, BusinessLogLinesAreExact) {
-  EXPECT_EQ(pressSummary("买多", "螺纹钢2605", PriceType::counter, 3501, "2"), "点击\"买多\", 螺纹钢2605, 对手价(3,501), 2手");
+  EXPECT_EQ(pressSummary("买多", "螺纹钢2605", PriceType::counter, 3501, "2"),
+            "点击\"买多\", 螺纹钢2605, 对手价(3,501), 2手");
   EXPECT_EQ(confirmationSummary("卖空", "螺纹钢2605", 3499.5, "1", true),
             "提示: 委托卖空确认? 螺纹钢2605, 3,499.5, 卖空, 1手\n点击\"确认\"");
   EXPECT_EQ(confirmationSummary("平仓", "沪铜2602", 70000, "3", false),
@@ -180,8 +183,8 @@ TEST(OrderEntryTexts, BusinessLogLinesAreExact) {
 }
 
 TEST(OrderEntryChecks, VolumeMustBeAWholeNumberOfLots) {
-  const std::pair<double, bool> cases[] = {{0, false}, {-1, false}, {1.5, false}, {NAN, false},
-                                           {INFINITY, false}, {1, true}, {25, true}};
+  const std::pair<double, bool> cases[] = {{0, false},        {-1, false}, {1.5, false}, {NAN, false},
+                                           {INFINITY, false}, {1, true},   {25, true}};
   for (const auto& [volume, ok] : cases) {
     const auto checked = checkVolume(volume);
     EXPECT_EQ(checked.ok(), ok) << volume;
@@ -202,8 +205,8 @@ TEST(OrderEntryChecks, NoOrderAtPriceZero) {
     int direction;
     bool ok;
   };
-  const Case cases[] = {{nullptr, 0, 0, false}, {&zero, 0, 1, false}, {&broken, 0, 0, false}, {&broken, 0, 1, true},
-                        {nullptr, 3500, 1, true}, {&t, 0, 0, true}};
+  const Case cases[] = {{nullptr, 0, 0, false}, {&zero, 0, 1, false},     {&broken, 0, 0, false},
+                        {&broken, 0, 1, true},  {nullptr, 3500, 1, true}, {&t, 0, 0, true}};
   for (const auto& c : cases) {
     const auto checked = checkPrice(c.direction, c.typed, c.tick, PriceType::counter);
     EXPECT_EQ(checked.ok(), c.ok);
