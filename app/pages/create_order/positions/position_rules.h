@@ -6,6 +6,7 @@
 
 #include "goproto/quant/admin/admin.pb.h"
 #include "goproto/quant/db_model/db_model.pb.h"
+#include "goproto/quant/strategy/strategy.pb.h"
 
 namespace velkan::create_order::positions {
 
@@ -23,5 +24,10 @@ std::uint32_t signedColour(double value);
 
 // The quote detail page's instrument for a position.
 goproto::quant::admin::InstrumentCodeInfo instrumentOf(const goproto::quant::db_model::InvestorPositionV2& position);
+
+// A new strategy that takes the position over.
+goproto::quant::strategy::StrategyEditReq migrateRequest(const goproto::quant::db_model::InvestorPositionV2& position);
+// The strategy that runs the position: the position's fields by name, its ID the strategy's.
+goproto::quant::db_model::AiStrategyInfo strategyOf(const goproto::quant::db_model::InvestorPositionV2& position);
 
 }  // namespace velkan::create_order::positions
