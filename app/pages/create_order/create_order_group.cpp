@@ -6,7 +6,7 @@
 #include "pages/candlestick/chart_order_context.h"
 #include "pages/create_order/create_order_controller.h"
 #include "pages/create_order/create_order_page.h"
-#include "pages/create_order/order_entry_parts.h"
+#include "pages/create_order/investor_info/investor_info.h"
 #include "pages/create_order/strategy_seam.h"
 #include "pages/home/page_group.h"
 #include "pages/quote_detail/page_seams.h"
@@ -41,7 +41,7 @@ void plugInCreateOrderPages(PageGroupPlugs& app) {
     return new CreateOrderPage(0, false, options.compact);
   });
   quote_detail::setAccountLineFactory(
-      [] { return makeOrderEntryAccountLine(Registry::findOrNull<CreateOrderController>()); });
+      []() -> QWidget* { return new create_order::InvestorInfo({.selectable = true}); });
   quote_detail::setInvestorIdSource(&currentInvestor);
   quote_detail::setClearSelectedPosition([] {
     auto* c = Registry::findOrNull<CreateOrderController>();

@@ -10,8 +10,10 @@
 
 #include "pages/create_order/create_order_controller.h"
 #include "pages/create_order/create_order_form.h"
-#include "pages/create_order/order_entry_parts.h"
+#include "pages/create_order/investor_info/investor_info.h"
+#include "pages/create_order/positions/position_list.h"
 #include "pages/create_order/positions/positions_controller.h"
+#include "pages/instrument_trading/orders.h"
 #include "pages/quote_detail/quote_detail_controller.h"
 #include "pages/trade/trade_home_controller.h"
 #include "utils/format/format.h"
@@ -92,16 +94,16 @@ CreateOrderPage::CreateOrderPage(int initialTab, bool showBackButton, bool compa
     connect(back, &QToolButton::clicked, this, [this] { pop(this); });
     accountRow->addWidget(back);
   }
-  QWidget* accountLine = makeOrderEntryAccountLine(c_);
-  accountRow->addWidget(accountLine, 1);
-  if (auto* plain = qobject_cast<PlainAccountLine*>(accountLine)) {
-    connect(plain, &PlainAccountLine::changed, this, [this] {
-      // The route follows the account unless a position names its own record.
-      if (!c_->selectedPosition()) c_->fetchInstrumentTrading();
-    });
-  }
+  accountRow->addWidget(new create_order::InvestorInfo({.selectable = true,
+                                                        .onChanged =
+                                                            [this](const auto&) {
+                                                              // The route follows the account unless a position names
+                                                              // its own record.
+                                                              if (!c_->selectedPosition()) c_->fetchInstrumentTrading();
+                                                            }}),
+                        1);
   headColumn->addLayout(accountRow);
-  if (QWidget* assets = makeOrderEntryAssetRow(c_)) headColumn->addWidget(assets);
+  headColumn->addWidget(new create_order::AssetRow);
   form_ = new CreateOrderForm(c_);
   headColumn->addWidget(form_);
 
@@ -111,9 +113,23 @@ CreateOrderPage::CreateOrderPage(int initialTab, bool showBackButton, bool compa
   tabs_->setFixedHeight(40);
   for (const char* t : {"持仓", "挂单", "委托", "成交", "资金明细"}) tabs_->addTab(QString::fromUtf8(t));
   views_ = new QStackedWidget;
-  for (int i = 0; i < kOrderEntryTabCount; ++i) views_->addWidget(makeOrderEntryTab(i, c_));
+  views_->addWidget(new create_order::PositionList);
+  for (int type = 1; type <= 3; ++type) views_->addWidget(new QWidget);
+  views_->addWidget(new create_order::BalanceRecords);
+  buildOrders();
+  // The orders tables belong to the account in use: another account builds them again.
+  if (trade_)
+    for (Notifier* n :
+         {trade_->tradeMode.notifier(), trade_->realAccount.notifier(), trade_->simulationAccount.notifier()})
+      connect(n, &Notifier::changed, this, &CreateOrderPage::buildOrders);
+  // An order sent, or one whose outcome is unknown: the working orders and the orders show it.
+  connect(c_, &CreateOrderController::ordersMayHaveChanged, this, [this] {
+    for (int i : {1, 2})
+      if (auto* orders = qobject_cast<instrument_trading::Orders*>(views_->widget(i)))
+        orders->controller()->requestReload();
+  });
   connect(tabs_, &QTabBar::currentChanged, views_, &QStackedWidget::setCurrentIndex);
-  tabs_->setCurrentIndex(std::clamp(initialTab, 0, kOrderEntryTabCount - 1));
+  tabs_->setCurrentIndex(std::clamp(initialTab, 0, kTabCount - 1));
   views_->setCurrentIndex(tabs_->currentIndex());
 
   tabArea_ = new QWidget;
@@ -166,6 +182,23 @@ void CreateOrderPage::followQuoteDetail() {
       if (d) take(d);
     });
   }
+}
+
+void CreateOrderPage::buildOrders() {
+  std::optional<std::string> investor;
+  if (trade_)
+    if (auto account = trade_->currentAccount()) investor = account->investorid();
+  if (investor == ordersFor_ && ordersBuilt_) return;
+  ordersBuilt_ = true;
+  ordersFor_ = investor;
+  for (int type = 1; type <= 3; ++type) {
+    QWidget* old = views_->widget(type);
+    auto* orders = new instrument_trading::Orders({.investorId = investor, .type = type});
+    views_->insertWidget(type, orders);
+    views_->removeWidget(old);
+    old->deleteLater();
+  }
+  views_->setCurrentIndex(tabs_->currentIndex());
 }
 
 void CreateOrderPage::showMainContractOffer() {

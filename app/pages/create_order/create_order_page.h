@@ -10,6 +10,8 @@
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <optional>
+#include <string>
 
 #include "framework/page.h"
 
@@ -25,6 +27,7 @@ class CreateOrderPage : public Page {
  public:
   static constexpr int kWideAbove = 1024;
   static constexpr int kHeadWidth = 400;
+  static constexpr int kTabCount = 5;
 
   CreateOrderPage(int initialTab = 0, bool showBackButton = false, bool compact = false, QWidget* parent = nullptr);
   ~CreateOrderPage() override;
@@ -46,6 +49,7 @@ class CreateOrderPage : public Page {
   void relayout(bool wide);
   void showMainContractOffer();
   void followQuoteDetail();
+  void buildOrders();
 
   CreateOrderController* c_;
   TradeHomeController* trade_;
@@ -61,6 +65,8 @@ class CreateOrderPage : public Page {
   QWidget* tabArea_;
   QScrollArea* scroll_;
   QWidget* column_;
+  std::optional<std::string> ordersFor_;
+  bool ordersBuilt_ = false;
   bool wide_ = false;
   bool laidOut_ = false;
 };
