@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 
 #include "framework/overlay.h"
 #include "local_gateway/local_gateway.h"
