@@ -37,6 +37,7 @@ CreateOrderPage::CreateOrderPage(int initialTab, bool showBackButton, bool compa
   Q_UNUSED(compact);  // a desktop window does not shrink for a keyboard
   setObjectName(QStringLiteral("createOrderPage"));
   c_ = useController(std::make_unique<CreateOrderController>());
+  ownController_ = c_;
   trade_ = Registry::findOrNull<TradeHomeController>();
   if (trade_) attach(trade_);
   positions_ = useController(std::make_unique<PositionsController>());
@@ -162,8 +163,9 @@ CreateOrderPage::CreateOrderPage(int initialTab, bool showBackButton, bool compa
   followQuoteDetail();
 }
 
+// The controller may be gone before the page (a logout empties the registry first).
 CreateOrderPage::~CreateOrderPage() {
-  if (c_) c_->stopTimer();
+  if (ownController_) ownController_->stopTimer();
 }
 
 void CreateOrderPage::followQuoteDetail() {

@@ -6,6 +6,7 @@
 // the 交易 panel of the quote detail page, where it trades the instrument shown there.
 
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -14,6 +15,7 @@
 #include <string>
 
 #include "framework/page.h"
+#include "pages/create_order/create_order_controller.h"
 
 namespace velkan {
 
@@ -52,6 +54,7 @@ class CreateOrderPage : public Page {
   void buildOrders();
 
   CreateOrderController* c_;
+  QPointer<CreateOrderController> ownController_;
   TradeHomeController* trade_;
   PositionsController* positions_;
   QStackedWidget* body_;

@@ -35,7 +35,7 @@ InstrumentSelect::InstrumentSelect(std::optional<Code> value, std::function<void
   row->addLayout(column, 1);
   search_ = new QToolButton;
   search_->setObjectName(QStringLiteral("instrumentSearch"));
-  search_->setText(QStringLiteral("🔍"));
+  search_->setText(QStringLiteral("搜索"));
   search_->setAutoRaise(true);
   search_->setStyleSheet(QStringLiteral("QToolButton { background: palette(highlight); border-radius: 4px; }"));
   row->addWidget(search_, 0, Qt::AlignBottom);
