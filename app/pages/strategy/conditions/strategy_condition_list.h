@@ -53,8 +53,8 @@ class StrategyConditionList : public QWidget {
   ConditionForm* form() const { return form_; }
 
   void select(int index);
-  // Appends a new trigger numbered `number`; the selection stays.
-  void add(int number);
+  // Appends a new trigger numbered after the list's length; the selection stays.
+  void add();
   // Appends a copy of the selected trigger and selects it.
   void copySelected();
   // Asks, then removes the selected trigger; refuses the last one.
@@ -69,8 +69,9 @@ class StrategyConditionList : public QWidget {
  private:
   void initTab(int index);
   void buildContent();
-  QList<QWidget*> content();
-  void store() const;
+  QWidget* content();
+  void store();
+  void restore();
 
   const pb::Strategy* strategy_;
   Triggers* conditions_;
