@@ -139,7 +139,7 @@ void sendUnary(const UnaryCommand& command, const google::protobuf::Message& req
 
   // A deadline keeps polls from piling up behind a gateway that stopped answering.
   exchange->context.set_deadline(std::chrono::system_clock::now() +
-                                 transportSettings().unaryDeadline);
+                                 command.deadline.value_or(transportSettings().unaryDeadline));
   exchange->stub = std::move(stub);
   exchange->stub->async()->Request(
       &exchange->context, &exchange->request, &exchange->reply,

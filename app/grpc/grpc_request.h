@@ -15,6 +15,7 @@
 // it was. `quiet` calls do none of this and only report the failure to the caller.
 // Calls never block: the reply is read and delivered on the UI event loop.
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -37,6 +38,9 @@ namespace velkan::gateway {
 struct RequestOptions {
   QObject* context = nullptr;  // results are dropped once it is destroyed
   bool quiet = false;          // no log line, no toast, no reaction to a rejected token
+  // How long the call may take before it fails as a transport error; the transport's
+  // default when absent. Calls whose outcome matters at once (a transfer) use a short one.
+  std::optional<std::chrono::milliseconds> deadline = std::nullopt;
 };
 
 // The service selector of a broker relay: only 50 or 55.
@@ -64,6 +68,7 @@ struct UnaryCommand {
   std::string name;
   std::string serverAddr;
   bool replyBodyRead = true;
+  std::optional<std::chrono::milliseconds> deadline = std::nullopt;
 };
 
 // Sends one request; `response` receives the decoded reply. Calls back on the UI thread.
@@ -79,7 +84,7 @@ GatewayCall<typename C::Response> request(C, const typename C::Request& req,
   GatewayPromise<Rsp> promise(options.context);
   auto response = std::make_shared<Rsp>();
   UnaryCommand command{C::number, selector, std::string(C::name), std::move(serverAddr),
-                       C::replyBodyRead};
+                       C::replyBodyRead, options.deadline};
   sendUnary(command, req, response, options.quiet, [promise, response](const GatewayError* e) {
     if (e)
       promise.reject(*e);

@@ -283,7 +283,8 @@ TradeHome::TradeHome(TradeHomeController* c, QWidget* parent) : QWidget(parent),
   for (const auto& t : tiles) {
     auto open = tradeRoute(TradeRoute::CreateOrder, tab++);
     auto* item = new NavItem(t.title, t.glyph, t.light, t.dark, [this, open] {
-      if (open) to(this, open());
+      // A report without an account in use warns and gives no page.
+      if (auto* page = open ? open() : nullptr) to(this, page);
     });
     item->setVisible(static_cast<bool>(open));
     tiles_ << item;
@@ -302,7 +303,8 @@ TradeHome::TradeHome(TradeHomeController* c, QWidget* parent) : QWidget(parent),
   for (const auto& l : entries) {
     auto open = tradeRoute(l.route);
     auto* item = new NavLinkItem(l.title, l.subtitle, [this, open] {
-      if (open) to(this, open());
+      // A report without an account in use warns and gives no page.
+      if (auto* page = open ? open() : nullptr) to(this, page);
     });
     item->setProperty("hiddenEntry", true);
     item->setProperty("available", static_cast<bool>(open));
