@@ -18,6 +18,10 @@ namespace velkan::local_gateway {
 // another relay than the account's ("券商通道不匹配"); nothing when it may.
 std::optional<std::string> relayRefusal(const CallInfo& call, const std::string& investorId);
 
+class BankTransfers;
+// The bank side of a gateway's relays, with its test knobs.
+BankTransfers& bankTransfers(LocalGateway& gateway);
+
 void registerRelayService(LocalGateway& gateway);
 
 }  // namespace velkan::local_gateway
