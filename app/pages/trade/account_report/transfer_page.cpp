@@ -252,6 +252,13 @@ void TransferRecords::reload() {
       });
 }
 
+int TransferRecords::rowCount() const { return table_->rowCount(); }
+
+QString TransferRecords::cellText(int row, int column) const {
+  const auto* item = table_->item(row, column);
+  return item ? item->text() : QString();
+}
+
 void TransferRecords::show(const goproto::quant::divozi_relay::GetTransferRecordRsp& rsp) {
   loading_ = false;
   const int rows = std::min(rsp.infolist_size(), kPageSize);

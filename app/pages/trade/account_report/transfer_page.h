@@ -73,8 +73,9 @@ class TransferRecords : public QWidget {
   static constexpr int kPageSize = 1000;
   TransferRecords(TransferController* c, QWidget* parent = nullptr);
   void reload();
-  QTableWidget* table() const { return table_; }
-  QLabel* emptyText() const { return empty_; }
+  // The shown rows (placeholders while loading) and the text of one cell.
+  int rowCount() const;
+  QString cellText(int row, int column) const;
   bool loading() const { return loading_; }
 
  private:

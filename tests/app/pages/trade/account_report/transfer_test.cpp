@@ -6,7 +6,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTableWidget>
+#include <QTabBar>
 
 #include "command/divozi_relay_commands.h"
 #include "framework/storage.h"
@@ -136,9 +136,9 @@ TEST_F(TransferTest, SuccessfulTransfersInAndOut) {
                    49'250.5);
 
   // The day's records: the bank's own refused record of the morning, then the two transfers.
-  auto* table = page_->records()->table();
-  ASSERT_TRUE(waitUntil([&] { return table->rowCount() == 3 && !page_->records()->loading(); }, 10000));
-  auto cell = [&](int r, int c) { return table->item(r, c)->text(); };
+  auto* records = page_->records();
+  ASSERT_TRUE(waitUntil([&] { return records->rowCount() == 3 && !records->loading(); }, 10000));
+  auto cell = [&](int r, int c) { return records->cellText(r, c); };
   EXPECT_EQ(cell(1, 0), "转入期货");
   EXPECT_EQ(cell(2, 0), "转出银行");
   EXPECT_EQ(cell(1, 1), "****4567");
