@@ -15,9 +15,3 @@ if(VELKAN_BUILD_BENCH)
   find_package(benchmark REQUIRED)
 endif()
 
-# A compiler cache speeds up rebuilds on developer machines; CI builds without it.
-find_program(CCACHE_PROGRAM ccache)
-if(CCACHE_PROGRAM)
-  set(CMAKE_C_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
-  set(CMAKE_CXX_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
-endif()

@@ -13,7 +13,7 @@
 #include "framework/root.h"
 #include "framework/storage.h"
 #include "utils/log/log.h"
-#include "utils/notify/notify.h"
+#include "widgets/notify.h"
 
 #ifndef VELKAN_VERSION
 #define VELKAN_VERSION "0.0.0"
@@ -60,12 +60,12 @@ QString newTimeOrderedUuid() {
 }
 
 AppController::AppController()
-    : userController(registerSession()),
-      notifySettingController(nullptr),
-      notifier_(std::make_unique<BusNotifier>()) {
+    : userController_(registerSession()),
+      notifySettingController_(nullptr),
+      notifier_(makeDesktopNotifier()) {
   Registry::put(std::make_unique<ThemeController>());
   inited.set(true);
-  notifySettingController = Registry::put(std::make_unique<NotifySettingController>());
+  notifySettingController_ = Registry::put(std::make_unique<NotifySettingController>());
 }
 
 void AppController::setStartWidthForTests(int width) { startWidthOverride() = width; }
@@ -73,52 +73,52 @@ void AppController::setStartWidthForTests(int width) { startWidthOverride() = wi
 void AppController::setDesktopNotifier(std::unique_ptr<DesktopNotifier> notifier) { notifier_ = std::move(notifier); }
 
 void AppController::onInit() {
-  storage = &velkan::storage();
+  storage_ = &velkan::storage();
   // A wide window never shows the splash and stores nothing for it.
-  inited.set(startWidth() > 768 || storage->contains("inited"));
+  inited.set(startWidth() > 768 || storage_->contains("inited"));
 
   const QString cache = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
   if (!cache.isEmpty() && QDir().mkpath(cache)) {
-    logFile = cache + QStringLiteral("/log.txt");
-    if (!initLogger(logFile)) logFile.clear();
+    logFile_ = cache + QStringLiteral("/log.txt");
+    if (!initLogger(logFile_)) logFile_.clear();
   }
   initGUID();
   initPackageInfo();
-  userController->restore();
+  userController_->restore();
 }
 
 void AppController::initGUID() {
-  QString id = storage->value("guid").toString();
+  QString id = storage_->value("guid").toString();
   if (id.isEmpty()) {
     id = newTimeOrderedUuid();
-    storage->setValue("guid", id);
+    storage_->setValue("guid", id);
   }
-  guid = id;
+  guid_ = id;
 }
 
 void AppController::initPackageInfo() {
-  packageInfo = currentPackageInfo();
-  spdlog::info(packageInfo.text().toStdString());
+  packageInfo_ = currentPackageInfo();
+  spdlog::info(packageInfo_.text().toStdString());
 }
 
 void AppController::firstRun() {
   inited.set(true);
-  storage->setValue("inited", true);
+  storage_->setValue("inited", true);
 }
 
 void AppController::initPush() {
   if (pushReady_) return;
   pushReady_ = true;
-  notifier_->setUp(packageInfo.appName.isEmpty() ? QStringLiteral("Orbenta") : packageInfo.appName);
+  notifier_->setUp(packageInfo_.appName.isEmpty() ? QStringLiteral("Orbenta") : packageInfo_.appName);
 }
 
 void AppController::notify(const QString& title, const QString& content, const QString& textForm) {
   spdlog::info("notification:\n{}", textForm.toStdString());
   // Both switches are read now, so a change of the settings applies to the next notification.
-  const bool inApp = notifySettingController->inApp();
+  const bool inApp = notifySettingController_->inApp();
   // Without a root window (at start, during a restart) there is nowhere to show a toast.
   if (inApp && rootWindow()) message(title, content);
-  if (notifySettingController->local()) {
+  if (notifySettingController_->local()) {
     const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
     // When the desktop cannot show it, the user still sees it in the app.
     notifier_->show(id, title, content, [title, content, inApp] {

@@ -3,7 +3,7 @@
 // identifier, first-start confirmation and the display of pushed notifications.
 //
 //   auto& app = velkan::Registry::find<velkan::AppController>();
-//   app.guid; app.packageInfo.version; app.userController->userId();
+//   app.guid(); app.packageInfo().version; app.userController()->userId();
 
 #include <QSettings>
 #include <QString>
@@ -34,13 +34,21 @@ class AppController : public Controller {
   // Registers the session, theme and notification-setting controllers (or takes the registered ones).
   AppController();
 
-  QSettings* storage = nullptr;
-  PackageInfo packageInfo;
-  QString logFile;
-  Session* userController;
-  QString guid;
+  // False until the first start is confirmed (the splash shows meanwhile).
   Rx<bool> inited{true};
-  NotifySettingController* notifySettingController;
+
+  // The settings store; set by the init step.
+  QSettings* storage() const { return storage_; }
+  const PackageInfo& packageInfo() const { return packageInfo_; }
+  // The log file in the cache folder; empty when it could not be opened.
+  const QString& logFile() const { return logFile_; }
+  // Tests point the app at a log file of their own.
+  void setLogFile(QString path) { logFile_ = std::move(path); }
+  // The session, registered by the constructor.
+  Session* userController() const { return userController_; }
+  // The device identifier, kept in the settings store.
+  const QString& guid() const { return guid_; }
+  NotifySettingController* notifySettingController() const { return notifySettingController_; }
 
   void onInit() override;
   void initGUID();
@@ -55,6 +63,12 @@ class AppController : public Controller {
   static void setStartWidthForTests(int width);
 
  private:
+  QSettings* storage_ = nullptr;
+  PackageInfo packageInfo_;
+  QString logFile_;
+  Session* userController_;
+  QString guid_;
+  NotifySettingController* notifySettingController_;
   std::unique_ptr<DesktopNotifier> notifier_;
   bool pushReady_ = false;
 };

@@ -8,7 +8,7 @@
 #include "goproto/quant/push/push.pb.h"
 #include "grpc/channel.h"
 #include "model/masked_text.h"
-#include "utils/notify/notify.h"
+#include "widgets/notify.h"
 
 namespace velkan {
 namespace {
@@ -49,22 +49,22 @@ std::shared_ptr<AppGatewayHost> AppGatewayHost::withAddress(std::optional<std::s
 
 std::optional<std::string> AppGatewayHost::sessionToken() const {
   AppController* a = app();
-  return a ? a->userController->token() : std::nullopt;
+  return a ? a->userController()->token() : std::nullopt;
 }
 
 std::string AppGatewayHost::packageName() const {
   AppController* a = app();
-  return (a ? a->packageInfo : currentPackageInfo()).packageName.toStdString();
+  return (a ? a->packageInfo() : currentPackageInfo()).packageName.toStdString();
 }
 
 std::string AppGatewayHost::deviceId() const {
   AppController* a = app();
-  return a ? a->guid.toStdString() : std::string();
+  return a ? a->guid().toStdString() : std::string();
 }
 
 std::string AppGatewayHost::appVersion() const {
   AppController* a = app();
-  return (a ? a->packageInfo : currentPackageInfo()).version.toStdString();
+  return (a ? a->packageInfo() : currentPackageInfo()).version.toStdString();
 }
 
 gateway::EndpointSetting AppGatewayHost::endpoint() const {
@@ -88,7 +88,7 @@ void AppGatewayHost::showAlert(const std::string& message, std::function<void()>
 
 void AppGatewayHost::logout() {
   if (AppController* a = app())
-    a->userController->logout();
+    a->userController()->logout();
   else
     restartApp();
 }

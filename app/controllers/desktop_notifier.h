@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <functional>
+#include <memory>
 
 namespace velkan {
 
@@ -15,14 +16,8 @@ class DesktopNotifier {
   virtual void show(const QString& id, const QString& title, const QString& body, std::function<void()> failed) = 0;
 };
 
-// The freedesktop notification service on the session bus.
-class BusNotifier : public DesktopNotifier {
- public:
-  void setUp(const QString& appName) override;
-  void show(const QString& id, const QString& title, const QString& body, std::function<void()> failed) override;
-
- private:
-  QString appName_ = QStringLiteral("Orbenta");
-};
+// The notifier of the platform the app runs on (desktop_notifier_posix.cpp: the freedesktop
+// notification service on the session bus; CMake picks the file of the platform).
+std::unique_ptr<DesktopNotifier> makeDesktopNotifier();
 
 }  // namespace velkan

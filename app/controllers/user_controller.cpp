@@ -15,8 +15,8 @@
 #include "grpc/grpc_request.h"
 #include "grpc/push_stream.h"
 #include "model/numbered_json.h"
-#include "rules/account.h"
-#include "rules/admin_session.h"
+#include "utils/message_rules/account.h"
+#include "utils/message_rules/admin_session.h"
 
 namespace velkan {
 namespace {
@@ -55,8 +55,8 @@ std::optional<std::string> UserController::token() const {
 }
 
 std::optional<QString> UserController::lastUsername() const {
-  if (!storage || !storage->contains(kLastUserKey)) return std::nullopt;
-  return storage->value(kLastUserKey).toString();
+  if (!storage_ || !storage_->contains(kLastUserKey)) return std::nullopt;
+  return storage_->value(kLastUserKey).toString();
 }
 
 UserController::LoginReply UserController::withoutCredentials(const LoginReply& reply) {
@@ -80,8 +80,8 @@ void UserController::setLoginInfo(std::optional<LoginReply> reply) {
 }
 
 void UserController::init() {
-  storage = &velkan::storage();
-  const QString saved = storage->value(kUserKey).toString();
+  storage_ = &velkan::storage();
+  const QString saved = storage_->value(kUserKey).toString();
   if (saved.isEmpty()) {
     // A token left behind by an interrupted logout must not outlive its session.
     forgetStoredToken(true);
@@ -111,7 +111,7 @@ void UserController::init() {
       } else {
         // The storage answered that it holds no token: the entry can never be restored.
         spdlog::warn("the saved session is not restored: its token is missing");
-        storage->remove(kUserKey);
+        storage_->remove(kUserKey);
       }
       loading.set(false);
       afterRestore();
@@ -199,7 +199,7 @@ void UserController::login(const LoginReply& reply) {
   const std::string name = reply.accountinfo().name();
   initUser()
       .then([this, name] {
-        if (storage) storage->setValue(kLastUserKey, QString::fromStdString(name));
+        if (storage_) storage_->setValue(kLastUserKey, QString::fromStdString(name));
       })
       .fail([](const gateway::GatewayError& e) {
         spdlog::error("the new session could not be started: {}", e.describe());
@@ -207,9 +207,9 @@ void UserController::login(const LoginReply& reply) {
 }
 
 void UserController::saveLoginInfo() {
-  if (!loginInfo() || !storage) return;
+  if (!loginInfo() || !storage_) return;
   const LoginReply& info = *loginInfo();
-  storage->setValue(kUserKey, QString::fromStdString(gateway::toNumberedJson(withoutCredentials(info))));
+  storage_->setValue(kUserKey, QString::fromStdString(gateway::toNumberedJson(withoutCredentials(info))));
   const std::string savedToken = info.token();
   credentialStore().write(kUserKey, QString::fromStdString(savedToken), this,
                           [this, savedToken](bool ok, const QString& error) {
@@ -217,13 +217,13 @@ void UserController::saveLoginInfo() {
                             spdlog::warn("the session is not remembered: credential storage unavailable ({})",
                                          error.toStdString());
                             // Without its token the saved entry could never be restored.
-                            if (storage && token() == savedToken) storage->remove(kUserKey);
+                            if (storage_ && token() == savedToken) storage_->remove(kUserKey);
                           });
 }
 
 void UserController::logout() {
-  if (storage) {
-    storage->remove(kUserKey);
+  if (storage_) {
+    storage_->remove(kUserKey);
     forgetStoredToken();
   }
   setLoginInfo(std::nullopt);
@@ -241,7 +241,7 @@ void UserController::logout() {
 }
 
 void UserController::unregister() {
-  if (storage) storage->remove(kLastUserKey);
+  if (storage_) storage_->remove(kLastUserKey);
   logout();
 }
 

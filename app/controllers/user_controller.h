@@ -31,7 +31,6 @@ class UserController : public Session {
   // The registered session, or nullptr.
   static UserController* current();
 
-  QSettings* storage = nullptr;
   Rx<std::optional<LoginReply>> loginInfo;
   Rx<std::optional<AccountDetail>> accountDetail;
 
@@ -60,6 +59,9 @@ class UserController : public Session {
   static LoginReply withoutCredentials(const LoginReply& reply);
 
  private:
+  // The settings store; set when the saved session is restored.
+  QSettings* storage_ = nullptr;
+
   void setLoginInfo(std::optional<LoginReply> reply);
   void restoreWith(LoginReply reply);
   void afterRestore();

@@ -5,31 +5,26 @@
 #include <grpcpp/grpcpp.h>
 #include <spdlog/spdlog.h>
 
+#include "command/wire.h"
 #include "goproto/quant/gateway_rpc/gateway_rpc.grpc.pb.h"
 #include "goproto/quant/msg/msg.pb.h"
 #include "goproto/quant/qgate/qgate.pb.h"
 #include "grpc/channel.h"
 #include "grpc/gateway_host.h"
 #include "grpc/transport_util.h"
-#include "rules/relay.h"
 
 namespace velkan::gateway {
 
 using goproto::quant::msg::Msg;
 
 std::optional<RelaySelector> RelaySelector::fromValue(std::int64_t value) {
-  const auto selector = rules::relay::relaySelector(value);
-  if (!selector) return std::nullopt;
-  return RelaySelector(*selector);
+  if (!isRelaySelector(value)) return std::nullopt;
+  return RelaySelector(static_cast<std::uint32_t>(value));
 }
 
 namespace detail {
 
 namespace {
-
-constexpr std::uint32_t kGateSelector = 10;
-constexpr std::uint32_t kUnaryOuterCmd = 1001;
-constexpr std::uint32_t kTokenRejected = 103;
 
 struct UnaryExchange {
   grpc::ClientContext context;
@@ -57,7 +52,7 @@ void readReply(const grpc::Status& status, const Msg& outer,
   }
 
   auto host = gatewayHost();
-  if (!quiet && host && host->sessionToken() && outer.code() == kTokenRejected) {
+  if (!quiet && host && host->sessionToken() && outer.code() == kSessionEndedCode) {
     // The token never reaches the log.
     spdlog::info("登录验证失败: ");
     auto error = GatewayError::gate(outer);
@@ -68,12 +63,12 @@ void readReply(const grpc::Status& status, const Msg& outer,
     return;
   }
 
-  if (outer.errmsg() == "suc") {
+  if (outer.errmsg() == kSuccessText) {
     goproto::quant::qgate::QGateRsp wrapper;
     if (!wrapper.ParseFromString(outer.body())) return failMalformed(done, quiet, wrapper.GetTypeName());
     const Msg& inner = wrapper.msg();
     if (!quiet) spdlog::info("grpcResponse: {}", inner.cmd());
-    if (inner.errmsg() == "suc") {
+    if (inner.errmsg() == kSuccessText) {
       if (!response->ParseFromString(inner.body())) {
         if (replyBodyRead) return failMalformed(done, quiet, response->GetTypeName());
         response->Clear();  // nobody reads it, so the envelope's success stands
@@ -123,7 +118,7 @@ void sendUnary(const UnaryCommand& command, const google::protobuf::Message& req
 
   auto exchange = std::make_shared<UnaryExchange>();
   exchange->request.set_body(wrapper.SerializeAsString());
-  exchange->request.set_bigcmd(kGateSelector);
+  exchange->request.set_bigcmd(kSelectorQGate);
   exchange->request.set_cmd(kUnaryOuterCmd);
 
   std::string channelError;

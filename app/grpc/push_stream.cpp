@@ -8,6 +8,7 @@
 #include <spdlog/spdlog.h>
 
 #include "command/qgate_commands.h"
+#include "command/wire.h"
 #include "goproto/quant/gateway_rpc/gateway_rpc.grpc.pb.h"
 #include "goproto/quant/msg/msg.pb.h"
 #include "goproto/quant/qgate/qgate.pb.h"
@@ -21,11 +22,6 @@ namespace velkan::gateway {
 using goproto::quant::msg::Msg;
 
 namespace {
-constexpr std::uint32_t kGateSelector = kSelectorQGate;
-constexpr std::uint32_t kStreamOuterCmd = 1003;
-constexpr std::uint32_t kBarePushCmd = 0;
-constexpr std::uint32_t kNotificationCmd = 5115;
-constexpr std::uint32_t kTokenRejected = 103;
 constexpr std::uint32_t kMaxSeq = 2147483646;
 }  // namespace
 
@@ -198,7 +194,7 @@ void PushStream::deliver(std::uint64_t generation, const Msg& outer) {
     emit connected();
   }
 
-  if (outer.code() == kTokenRejected) {
+  if (outer.code() == kSessionEndedCode) {
     spdlog::info("登录验证失败: ");
     if (auto host = gatewayHost()) {
       std::weak_ptr<GatewayHost> weak = host;
@@ -208,7 +204,7 @@ void PushStream::deliver(std::uint64_t generation, const Msg& outer) {
     }
     return;
   }
-  if (!outer.errmsg().empty() && outer.errmsg() != "suc") {
+  if (!outer.errmsg().empty() && outer.errmsg() != kSuccessText) {
     spdlog::error("gate error: {}", outer.errmsg());
     return;
   }
@@ -216,7 +212,7 @@ void PushStream::deliver(std::uint64_t generation, const Msg& outer) {
     case kBarePushCmd:
       // A bare body carries no sequence number, so it answers no stream request.
       return;
-    case kNotificationCmd:
+    case kNotificationPushCmd:
       detail::deliverNotification(outer.body());
       return;
     default: {
@@ -238,7 +234,7 @@ void PushStream::ended(std::uint64_t generation, int status, const std::string& 
   // A normal end or a cancel from the gateway's side leaves us deaf to notifications just
   // like an error does, so every end of the current call counts as a failure.
   spdlog::warn("grpc stream ended: {} {}", detail::statusName(status), message);
-  if (lastCode_ == kTokenRejected) return;  // the session is being ended
+  if (lastCode_ == kSessionEndedCode) return;  // the session is being ended
   auto delay = failures_ > 0 ? timings_.retryDelay : std::chrono::milliseconds(0);
   spdlog::info("连接中断，{}s 后重连…", delay.count() / 1000);
   // A stop or start in the meantime (logout, a new login) supersedes the reconnection.
@@ -270,7 +266,7 @@ void PushStream::sendRequest(std::uint32_t number, std::uint32_t selector,
   *wrapper.mutable_msg() = std::move(inner);
   Msg outer;
   outer.set_body(wrapper.SerializeAsString());
-  outer.set_bigcmd(kGateSelector);
+  outer.set_bigcmd(kSelectorQGate);
   outer.set_cmd(kStreamOuterCmd);
 
   auto* timer = new QTimer(this);
@@ -292,7 +288,7 @@ void PushStream::onReply(const Msg& inner) {
   if (it == pending_.end() || !it->second.listening) return;
   Pending& pending = it->second;
   pending.listening = false;  // the first envelope with this seq ends the listening
-  if (!inner.errmsg().empty() && inner.errmsg() != "suc") {
+  if (!inner.errmsg().empty() && inner.errmsg() != kSuccessText) {
     auto error = GatewayError::command(inner);
     return finishPending(inner.seq(), &error);
   }

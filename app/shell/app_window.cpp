@@ -10,7 +10,7 @@
 #include "controllers/app_controller.h"
 #include "framework/overlay.h"
 #include "framework/root.h"
-#include "shell/routes.h"
+#include "shell/page_groups.h"
 
 namespace velkan {
 
@@ -18,7 +18,7 @@ Home::Home(QWidget* parent) : QWidget(parent) {
   app_ = Registry::put(std::make_unique<AppController>());
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  watch(this, [this] { rebuild(); }, app_->inited, app_->userController->loading, app_->userController->signedIn);
+  watch(this, [this] { rebuild(); }, app_->inited, app_->userController()->loading, app_->userController()->signedIn);
 }
 
 Home::Screen Home::screenFor(bool inited, bool loading, bool signedIn) {
@@ -29,7 +29,7 @@ Home::Screen Home::screenFor(bool inited, bool loading, bool signedIn) {
 
 void Home::rebuild() {
   if (!app_) return;
-  Session* session = app_->userController;
+  Session* session = app_->userController();
   const Screen next = screenFor(app_->inited(), session->loading(), session->signedIn());
   if (next == screen_) return;
   screen_ = next;

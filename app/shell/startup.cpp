@@ -13,7 +13,7 @@
 #include "controllers/app_gateway_host.h"
 #include "controllers/theme_controller.h"
 #include "shell/app_window.h"
-#include "shell/routes.h"
+#include "shell/page_groups.h"
 #include "utils/log/log.h"
 
 namespace velkan {
@@ -87,7 +87,7 @@ void startApp() {
   font.setPixelSize(14);
   QApplication::setFont(font);
   applyThemeMode(storedThemeMode());
-  installRoutes();
+  installPageGroups();
   installGatewayHost(
       gatewayAddressOverride(QCoreApplication::arguments().mid(1), QProcessEnvironment::systemEnvironment()));
 

@@ -8,7 +8,8 @@
 #include <QVBoxLayout>
 
 #include "framework/page.h"
-#include "widgets/widgets.h"
+#include "widgets/app_bar.h"
+#include "widgets/loading.h"
 
 namespace velkan {
 namespace {

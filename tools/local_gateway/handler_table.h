@@ -8,17 +8,13 @@
 #include <utility>
 
 #include "command/command.h"
+#include "command/wire.h"
 #include "goproto/quant/msg/msg.pb.h"
+#include "local_gateway/sessions.h"
 
 namespace velkan::local_gateway {
 
 class LocalGateway;
-
-struct Session {
-  std::string token;
-  std::int64_t userId = 0;
-  std::string userName;
-};
 
 struct CallInfo {
   const goproto::quant::msg::Msg& inner;
@@ -29,12 +25,12 @@ struct CallInfo {
 // What a handler answers: the encoded response, or an error text for the inner envelope.
 struct HandlerResult {
   std::string body;
-  std::string errMsg = "suc";
+  std::string errMsg{gateway::kSuccessText};
   std::uint32_t code = 0;
 
   template <typename M>
   static HandlerResult ok(const M& response) {
-    return HandlerResult{response.SerializeAsString(), "suc", 0};
+    return HandlerResult{response.SerializeAsString(), std::string(gateway::kSuccessText), 0};
   }
   static HandlerResult error(std::string text, std::uint32_t code = 0) {
     return HandlerResult{{}, std::move(text), code};
@@ -45,6 +41,8 @@ using Handler = std::function<HandlerResult(const CallInfo&)>;
 
 class HandlerTable {
  public:
+  using Key = std::pair<std::uint32_t, std::uint32_t>;  // selector, command
+
   void add(std::uint32_t selector, std::uint32_t cmd, Handler handler) {
     handlers_[{selector, cmd}] = std::move(handler);
   }
@@ -63,10 +61,10 @@ class HandlerTable {
   template <gateway::GatewayCommand C, typename F>
   void on(C, F f) {
     if constexpr (C::selectorRule == gateway::SelectorRule::Relay) {
-      on<typename C::Request>(50, C::number, f);
-      on<typename C::Request>(55, C::number, f);
+      on<typename C::Request>(gateway::kSelectorDivoziRelay, C::number, f);
+      on<typename C::Request>(gateway::kSelectorGtjaRelay, C::number, f);
     } else if constexpr (C::selectorRule == gateway::SelectorRule::Trading) {
-      on<typename C::Request>(54, C::number, f);
+      on<typename C::Request>(gateway::kSelectorTrading, C::number, f);
     } else {
       on<typename C::Request>(C::defaultSelector, C::number, f);
     }
@@ -76,9 +74,10 @@ class HandlerTable {
     auto it = handlers_.find({selector, cmd});
     return it == handlers_.end() ? nullptr : &it->second;
   }
+  const std::map<Key, Handler>& entries() const { return handlers_; }
 
  private:
-  std::map<std::pair<std::uint32_t, std::uint32_t>, Handler> handlers_;
+  std::map<Key, Handler> handlers_;
 };
 
 }  // namespace velkan::local_gateway

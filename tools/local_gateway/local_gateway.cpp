@@ -2,7 +2,6 @@
 
 #include <deque>
 #include <filesystem>
-#include <random>
 #include <thread>
 
 #include <grpcpp/grpcpp.h>
@@ -10,59 +9,31 @@
 
 #include "goproto/quant/gateway_rpc/gateway_rpc.grpc.pb.h"
 #include "goproto/quant/qgate/qgate.pb.h"
-#include "local_gateway/book_market.h"
-#include "local_gateway/trading_book.h"
+#include "local_gateway/services.h"
+#include "local_gateway/sim/book_market.h"
+#include "local_gateway/sim/trading_book.h"
 
 namespace velkan::local_gateway {
 
 using goproto::quant::msg::Msg;
 
+using gateway::kSelectorQGate;
+using gateway::kSessionEndedCode;
+using gateway::kStreamOuterCmd;
+using gateway::kSuccessText;
+using gateway::kUnaryOuterCmd;
+
 namespace {
-constexpr std::uint32_t kGateSelector = 10;
-constexpr std::uint32_t kUnaryCmd = 1001;
-constexpr std::uint32_t kStreamCmd = 1003;
-constexpr std::uint32_t kTokenRejected = 103;
 // A length-delimited field that claims more bytes than follow: no message decodes it.
 const std::string kMalformed("\x0a\x7f\x01", 3);
 
 Msg gateReply(std::uint32_t cmd) {
   Msg reply;
   reply.set_cmd(cmd + 1);
-  reply.set_bigcmd(kGateSelector);
+  reply.set_bigcmd(kSelectorQGate);
   return reply;
 }
 }  // namespace
-
-// ---- sessions
-
-Sessions::Sessions(std::string user, std::string password)
-    : user_(std::move(user)), password_(std::move(password)) {}
-
-bool Sessions::checkPassword(const std::string& user, const std::string& password) const {
-  return user == user_ && password == password_;
-}
-
-std::string Sessions::issue(std::int64_t userId, const std::string& userName) {
-  static thread_local std::mt19937_64 random(std::random_device{}());
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string token;
-  for (int i = 0; i < 32; ++i) token += kHex[random() % 16];
-  std::lock_guard lock(mutex_);
-  sessions_[token] = Session{token, userId, userName};
-  return token;
-}
-
-std::optional<Session> Sessions::find(const std::string& token) const {
-  std::lock_guard lock(mutex_);
-  auto it = sessions_.find(token);
-  if (it == sessions_.end()) return std::nullopt;
-  return it->second;
-}
-
-void Sessions::revoke(const std::string& token) {
-  std::lock_guard lock(mutex_);
-  sessions_.erase(token);
-}
 
 // ---- the push stream, one reactor per Router call
 
@@ -81,9 +52,9 @@ class StreamReactor : public grpc::ServerBidiReactor<Msg, Msg> {
     // The client starts its heart-beat on the first message, so one goes out at once.
     Msg first;
     if (session_) {
-      first.set_errmsg("suc");
+      first.set_errmsg(std::string(kSuccessText));
     } else {
-      first.set_code(kTokenRejected);
+      first.set_code(kSessionEndedCode);
       first.set_errmsg("登录已失效，请重新登录");
     }
     write(first);
@@ -147,11 +118,11 @@ class StreamReactor : public grpc::ServerBidiReactor<Msg, Msg> {
 
 // ---- the service: unary requests on the synchronous pool, the stream on callbacks
 
-class LocalGateway::Service
+class LocalGateway::RpcService
     : public goproto::quant::gateway_rpc::GatewayRpc::WithCallbackMethod_Router<
           goproto::quant::gateway_rpc::GatewayRpc::Service> {
  public:
-  explicit Service(LocalGateway& gateway) : gateway_(gateway) {}
+  explicit RpcService(LocalGateway& gateway) : gateway_(gateway) {}
 
   grpc::Status Request(grpc::ServerContext*, const Msg* request, Msg* response) override {
     bool transportFailure = false;
@@ -173,12 +144,25 @@ class LocalGateway::Service
 LocalGateway::LocalGateway(GatewayOptions options)
     : options_(std::move(options)),
       sessions_(options_.demoUser, options_.demoPassword),
-      market_(std::make_unique<SimMarketFeed>()),
-      book_(std::make_unique<TradingBook>(
-          *market_, BookOptions{.dataDir = options_.dataDir,
-                                .demoUserId = sessions_.demoUserId(),
-                                .brokerPassword = options_.brokerPassword})) {
-  registerServices(*this);
+      market_({.startMs = options_.marketStartMs}),
+      feed_(std::make_unique<sim::SimMarketFeed>(market_)),
+      book_(std::make_unique<sim::TradingBook>(*feed_, sim::BookOptions{.dataDir = options_.dataDir,
+                                                                        .demoUserId = sessions_.demoUserId(),
+                                                                        .brokerPassword = options_.brokerPassword})) {
+  services_ = makeServices(ServiceSetup{options_, sessions_, market_, *book_});
+  for (const auto& service : services_) {
+    for (const auto& [key, handler] : service->handlers().entries()) {
+      if (!serviceHandlers_.emplace(key, &handler).second)
+        throw std::logic_error("local gateway: two services answer " + std::to_string(key.first) + "/" +
+                               std::to_string(key.second));
+    }
+  }
+}
+
+const Handler* LocalGateway::findHandler(std::uint32_t selector, std::uint32_t cmd) const {
+  if (const Handler* own = handlers_.find(selector, cmd)) return own;
+  auto it = serviceHandlers_.find({selector, cmd});
+  return it == serviceHandlers_.end() ? nullptr : it->second;
 }
 
 LocalGateway::~LocalGateway() { stop(); }
@@ -192,7 +176,7 @@ bool LocalGateway::start(std::string* error) {
       return false;
     }
   }
-  service_ = std::make_unique<Service>(*this);
+  service_ = std::make_unique<RpcService>(*this);
   grpc::ServerBuilder builder;
   std::shared_ptr<grpc::ServerCredentials> credentials = grpc::InsecureServerCredentials();
   if (!options_.tlsCertificate.empty()) {
@@ -241,10 +225,14 @@ void LocalGateway::clearFaults() {
   faults_.clear();
 }
 
-Fault LocalGateway::faultFor(std::uint32_t selector, std::uint32_t cmd) const {
+Fault LocalGateway::faultFor(std::uint32_t selector, std::uint32_t cmd) {
   std::lock_guard lock(mutex_);
   auto it = faults_.find({selector, cmd});
-  return it == faults_.end() ? Fault{} : it->second;
+  if (it == faults_.end()) return Fault{};
+  Fault fault = it->second;
+  // A counted fault hits the next calls only, so a test can delay one reply and not the next.
+  if (it->second.times > 0 && --it->second.times == 0) faults_.erase(it);
+  return fault;
 }
 
 std::vector<Msg> LocalGateway::received() const {
@@ -293,8 +281,8 @@ void LocalGateway::push(const Msg& outer) {
 
 void LocalGateway::pushNotification(const goproto::quant::push::Notification& notification) {
   Msg outer;
-  outer.set_cmd(5115);
-  outer.set_errmsg("suc");
+  outer.set_cmd(gateway::kNotificationPushCmd);
+  outer.set_errmsg(std::string(kSuccessText));
   outer.set_body(notification.SerializeAsString());
   push(outer);
 }
@@ -315,7 +303,7 @@ Msg LocalGateway::answer(const Msg& inner, const Session* session, const Fault& 
   reply.set_cmd(inner.cmd() + 1);
   reply.set_bigcmd(inner.bigcmd());
   reply.set_seq(inner.seq());
-  if (const Handler* handler = handlers_.find(inner.bigcmd(), inner.cmd())) {
+  if (const Handler* handler = findHandler(inner.bigcmd(), inner.cmd())) {
     HandlerResult result = (*handler)(CallInfo{inner, session, *this});
     reply.set_body(std::move(result.body));
     reply.set_errmsg(std::move(result.errMsg));
@@ -329,7 +317,7 @@ Msg LocalGateway::answer(const Msg& inner, const Session* session, const Fault& 
     reply.set_errmsg(*fault.innerError);
   }
   if (fault.malformedInnerBody) {
-    reply.set_errmsg("suc");
+    reply.set_errmsg(std::string(kSuccessText));
     reply.set_body(kMalformed);
   }
   if (fault.wrongReplyCmd) reply.set_cmd(inner.cmd() + 3);
@@ -337,9 +325,9 @@ Msg LocalGateway::answer(const Msg& inner, const Session* session, const Fault& 
 }
 
 Msg LocalGateway::handleUnary(const Msg& outer, bool* transportFailure) {
-  Msg reply = gateReply(kUnaryCmd);
+  Msg reply = gateReply(kUnaryOuterCmd);
   goproto::quant::qgate::QGateReq request;
-  if (outer.cmd() != kUnaryCmd || !request.ParseFromString(outer.body())) {
+  if (outer.cmd() != kUnaryOuterCmd || !request.ParseFromString(outer.body())) {
     reply.set_errmsg("无效的网关请求");
     return reply;
   }
@@ -363,7 +351,7 @@ Msg LocalGateway::handleUnary(const Msg& outer, bool* transportFailure) {
 
 Msg LocalGateway::wrap(Msg reply, const Msg& inner, const Session* session, const Fault& fault) {
   if (fault.rejectToken) {
-    reply.set_code(kTokenRejected);
+    reply.set_code(kSessionEndedCode);
     reply.set_errmsg("登录已失效");
     return reply;
   }
@@ -371,7 +359,7 @@ Msg LocalGateway::wrap(Msg reply, const Msg& inner, const Session* session, cons
     reply.set_errmsg(*fault.gateError);
     return reply;
   }
-  reply.set_errmsg("suc");
+  reply.set_errmsg(std::string(kSuccessText));
   if (fault.malformedOuterBody) {
     reply.set_body(kMalformed);
     return reply;
@@ -383,9 +371,9 @@ Msg LocalGateway::wrap(Msg reply, const Msg& inner, const Session* session, cons
 }
 
 std::optional<Msg> LocalGateway::handleStream(const Msg& outer, const Session* session) {
-  Msg reply = gateReply(kStreamCmd);
+  Msg reply = gateReply(kStreamOuterCmd);
   goproto::quant::qgate::QGateReq request;
-  if (outer.cmd() != kStreamCmd || !request.ParseFromString(outer.body())) {
+  if (outer.cmd() != kStreamOuterCmd || !request.ParseFromString(outer.body())) {
     reply.set_errmsg("无效的网关请求");
     return reply;
   }

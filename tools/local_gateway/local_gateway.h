@@ -5,6 +5,10 @@
 //   LocalGateway gateway({.port = 0});
 //   gateway.start();
 //   ... endpoint "127.0.0.1:" + std::to_string(gateway.port())
+//   gateway.service<AccountService>().smsCode(phone);   // a simulation's own test controls
+//
+// Each gateway owns its services (services.h lists them), so gateways in one process never
+// share state.
 
 #include <atomic>
 #include <chrono>
@@ -14,12 +18,16 @@
 #include <mutex>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "goproto/quant/msg/msg.pb.h"
 #include "goproto/quant/push/push.pb.h"
 #include "local_gateway/handler_table.h"
+#include "local_gateway/service.h"
+#include "local_gateway/sessions.h"
+#include "local_gateway/sim/market.h"
 
 namespace grpc {
 class Server;
@@ -36,6 +44,9 @@ struct GatewayOptions {
   // one does (tests of the app's TLS path); plaintext without them.
   std::string tlsCertificate = {};
   std::string tlsPrivateKey = {};
+  // The simulated market's clock stopped at this time (and its instruments listed that day);
+  // by default it follows the wall clock.
+  std::optional<std::int64_t> marketStartMs = std::nullopt;
   // The trading password every broker login must give (a test fixture's, never a real one).
   std::string brokerPassword = "trade123";
 };
@@ -44,38 +55,24 @@ struct GatewayOptions {
 struct Fault {
   std::chrono::milliseconds delay{0};      // unary: answer late
   bool transportFailure = false;           // unary: fail the call with UNAVAILABLE
-  bool rejectToken = false;                // outer code 103
+  bool rejectToken = false;                // outer code kSessionEndedCode
   std::optional<std::string> gateError = std::nullopt;    // outer errMsg
-  bool malformedOuterBody = false;         // outer "suc" with a body that is no QGateRsp
+  bool malformedOuterBody = false;         // outer success with a body that is no QGateRsp
   std::optional<std::string> innerError = std::nullopt;   // inner errMsg ("" for an empty one)
-  bool malformedInnerBody = false;         // inner "suc" with undecodable bytes
+  bool malformedInnerBody = false;         // inner success with undecodable bytes
   bool noReply = false;                    // stream: never answer
   bool wrongReplyCmd = false;              // answer with another command number
+  int times = 0;                           // above 0: only the next `times` calls, then gone
   // The request is carried out, and only then does its answer go wrong.
   std::chrono::milliseconds delayAfterHandling{0};  // unary: handle, then answer late
   bool transportFailureAfterHandling = false;      // unary: handle, then fail the call
 };
 
-class Sessions {
- public:
-  Sessions(std::string user, std::string password);
-  bool checkPassword(const std::string& user, const std::string& password) const;
-  std::int64_t demoUserId() const { return 10001; }
-  const std::string& demoUser() const { return user_; }
-  std::string issue(std::int64_t userId, const std::string& userName);
-  std::optional<Session> find(const std::string& token) const;
-  void revoke(const std::string& token);
-
- private:
-  std::string user_;
-  std::string password_;
-  mutable std::mutex mutex_;
-  std::map<std::string, Session> sessions_;
-};
-
 class StreamReactor;
-class MarketFeed;
+namespace sim {
+class SimMarketFeed;
 class TradingBook;
+}  // namespace sim
 
 class LocalGateway {
  public:
@@ -91,10 +88,16 @@ class LocalGateway {
   std::string endpoint() const { return "127.0.0.1:" + std::to_string(port_); }
   const GatewayOptions& options() const { return options_; }
 
+  // Handlers a test adds for commands of its own; they take precedence over the services'.
   HandlerTable& handlers() { return handlers_; }
   Sessions& sessions() { return sessions_; }
-  // The simulated broker book behind the trading services.
-  TradingBook& book() { return *book_; }
+  // The service of type S (the test controls of its simulation); throws when there is none.
+  template <class S>
+  S& service() const {
+    for (const auto& s : services_)
+      if (auto* found = dynamic_cast<S*>(s.get())) return *found;
+    throw std::logic_error("local gateway: no such service");
+  }
 
   void setFault(std::uint32_t selector, std::uint32_t cmd, Fault fault);
   void clearFaults();
@@ -120,10 +123,11 @@ class LocalGateway {
   void streamClosed(StreamReactor* stream);
 
  private:
-  Fault faultFor(std::uint32_t selector, std::uint32_t cmd) const;
+  Fault faultFor(std::uint32_t selector, std::uint32_t cmd);
   goproto::quant::msg::Msg answer(const goproto::quant::msg::Msg& inner, const Session* session,
                                   const Fault& fault);
   void record(const goproto::quant::msg::Msg& inner);
+  const Handler* findHandler(std::uint32_t selector, std::uint32_t cmd) const;
   // The outer reply by the faults in force, around the handler's inner reply.
   goproto::quant::msg::Msg wrap(goproto::quant::msg::Msg reply, const goproto::quant::msg::Msg& inner,
                                 const Session* session, const Fault& fault);
@@ -131,11 +135,16 @@ class LocalGateway {
   GatewayOptions options_;
   HandlerTable handlers_;
   Sessions sessions_;
-  std::unique_ptr<MarketFeed> market_;
-  std::unique_ptr<TradingBook> book_;
+  // The one simulated market every service reads (prices, quotes, ticks, bars), and the broker
+  // book that trades on it; built before the services, which keep references to them.
+  sim::Market market_;
+  std::unique_ptr<sim::SimMarketFeed> feed_;
+  std::unique_ptr<sim::TradingBook> book_;
+  std::vector<std::unique_ptr<Service>> services_;
+  std::map<HandlerTable::Key, const Handler*> serviceHandlers_;
   int port_ = 0;
-  class Service;
-  std::unique_ptr<Service> service_;
+  class RpcService;
+  std::unique_ptr<RpcService> service_;
   std::unique_ptr<grpc::Server> server_;
 
   mutable std::mutex mutex_;
@@ -145,8 +154,5 @@ class LocalGateway {
   std::multimap<std::string, std::string> lastMetadata_;
   std::atomic<int> streamsOpened_{0};
 };
-
-// Every service file registers its commands here.
-void registerServices(LocalGateway& gateway);
 
 }  // namespace velkan::local_gateway

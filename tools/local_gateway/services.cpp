@@ -2,16 +2,12 @@
 
 namespace velkan::local_gateway {
 
-void registerServices(LocalGateway& gateway) {
-  registerAccountService(gateway);
-  registerAdminService(gateway);
-  registerQGateService(gateway);
-  registerQuoteService(gateway);
-  registerUploadService(gateway);
-  registerTradingAdminService(gateway);
-  registerTradeReportService(gateway);
-  registerOrderService(gateway);
-  registerRelayService(gateway);
+std::vector<std::unique_ptr<Service>> makeServices(const ServiceSetup& setup) {
+  std::vector<std::unique_ptr<Service>> services;
+#define VELKAN_MAKE_SERVICE(Name) services.push_back(make##Name##Service(setup));
+  VELKAN_LOCAL_GATEWAY_SERVICES(VELKAN_MAKE_SERVICE)
+#undef VELKAN_MAKE_SERVICE
+  return services;
 }
 
 }  // namespace velkan::local_gateway

@@ -1,22 +1,31 @@
 #pragma once
-// One registration function per gateway service, each in its own file.
+// The services of the local gateway, one line each. X(Name) stands for the factory
+// makeNameService that services/<name>_service.cpp defines; a new simulation adds its file and
+// its line here, nothing else. Two services answering the same command is a mistake that the
+// gateway reports when it is built.
 
-#include "local_gateway/local_gateway.h"
+#include <memory>
+#include <vector>
+
+#include "local_gateway/service.h"
+
+#define VELKAN_LOCAL_GATEWAY_SERVICES(X) \
+  X(Account)                             \
+  X(Market)                              \
+  X(QGate)                               \
+  X(Upload)                              \
+  X(TradingAdmin)                        \
+  X(TradeReport)                         \
+  X(Order)                               \
+  X(Relay)
 
 namespace velkan::local_gateway {
 
-// The inner code of a reply whose change could not be kept (a file not written): the change
-// did not happen, and the app must not be told it did.
-inline constexpr std::uint32_t kNotStoredCode = 500;
+#define VELKAN_DECLARE_SERVICE_FACTORY(Name) std::unique_ptr<Service> make##Name##Service(const ServiceSetup& setup);
+VELKAN_LOCAL_GATEWAY_SERVICES(VELKAN_DECLARE_SERVICE_FACTORY)
+#undef VELKAN_DECLARE_SERVICE_FACTORY
 
-void registerAccountService(LocalGateway& gateway);
-void registerAdminService(LocalGateway& gateway);
-void registerQGateService(LocalGateway& gateway);
-void registerQuoteService(LocalGateway& gateway);
-void registerUploadService(LocalGateway& gateway);
-void registerTradingAdminService(LocalGateway& gateway);
-void registerTradeReportService(LocalGateway& gateway);
-void registerOrderService(LocalGateway& gateway);
-void registerRelayService(LocalGateway& gateway);
+// Every service above, built once per gateway.
+std::vector<std::unique_ptr<Service>> makeServices(const ServiceSetup& setup);
 
 }  // namespace velkan::local_gateway

@@ -7,24 +7,9 @@
 #include <cstdint>
 #include <string_view>
 
-namespace velkan::gateway {
+#include "command/wire.h"
 
-// Service selectors (`Msg.bigCmd`). The values mirror goproto.quant.msg.BigCmd; they are
-// repeated here so that code naming a command need not pull in generated headers, and
-// because the trading service (54) has no name in BigCmd at all.
-inline constexpr std::uint32_t kSelectorUndefined = 0;
-inline constexpr std::uint32_t kSelectorQGate = 10;
-inline constexpr std::uint32_t kSelectorAdmin = 39;
-inline constexpr std::uint32_t kSelectorTradeReport = 43;
-inline constexpr std::uint32_t kSelectorAccount = 44;
-inline constexpr std::uint32_t kSelectorQuote = 45;
-inline constexpr std::uint32_t kSelectorPush = 47;
-inline constexpr std::uint32_t kSelectorDivoziRelay = 50;
-inline constexpr std::uint32_t kSelectorInvestRecommend = 52;
-inline constexpr std::uint32_t kSelectorQuoteStat = 53;
-inline constexpr std::uint32_t kSelectorTrading = 54;
-inline constexpr std::uint32_t kSelectorGtjaRelay = 55;
-inline constexpr std::uint32_t kSelectorSimulator = 57;
+namespace velkan::gateway {
 
 // How the service selector of a command is chosen.
 enum class SelectorRule {

@@ -1,46 +1,9 @@
 #include "rules/admin_accounts.h"
 
-#include <limits>
-
 namespace velkan::gateway::rules::admin {
 
 namespace {
 constexpr Label kOperations[] = {{0, "关闭, 仍持仓"}, {1, "平仓, 并关闭"}, {2, "平仓, 继续运行"}, {100, "运行"}, {200, "删除"}};
-}
-
-pb::GetUserAccountTradingInfoReq tradingAccountsRequest(std::int64_t userId) {
-  pb::GetUserAccountTradingInfoReq req;
-  req.set_userid(userId);
-  return req;
-}
-
-pb::GetBrokerInfoListReq brokerListRequest() { return {}; }
-
-Checked<pb::GetAccountOpenApplyListReq> accountOpenApplyListRequest(std::int64_t userId) {
-  if (userId < std::numeric_limits<std::int32_t>::min() || userId > std::numeric_limits<std::int32_t>::max()) {
-    return Refusal{"账户编号超出范围，无法查询开户申请"};
-  }
-  pb::GetAccountOpenApplyListReq req;
-  req.set_userid(static_cast<std::int32_t>(userId));
-  return req;
-}
-
-pb::UpdateAccountOpenApplyReq accountOpenApplyRequest(std::int64_t userId, const goproto::quant::db_model::BrokerInfo& broker,
-                                                      std::optional<std::string> phone) {
-  pb::UpdateAccountOpenApplyReq req;
-  req.set_userid(userId);
-  auto& info = *req.mutable_info();
-  info.set_brokerid(broker.brokerid());
-  info.set_brokername(broker.brokername());
-  if (phone) info.set_userphone(std::move(*phone));
-  return req;
-}
-
-std::map<std::string, goproto::quant::db_model::AccountOpenApply> applicationsByBroker(
-    const pb::GetAccountOpenApplyListRsp& rsp) {
-  std::map<std::string, goproto::quant::db_model::AccountOpenApply> byBroker;
-  for (const auto& apply : rsp.infolist()) byBroker[apply.brokerid()] = apply;
-  return byBroker;
 }
 
 pb::GetAppBizLogReq bizLogRequest(std::string investorId, std::int64_t logDate) {

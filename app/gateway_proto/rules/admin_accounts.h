@@ -1,32 +1,21 @@
 #pragma once
-// Requests of the administration service for trading accounts, account opening,
-// business logs and running strategies, with the operations' labels and checks.
+// Requests of the administration service for business logs and running strategies, with the
+// operations' labels and checks (the trading accounts' and account opening's live with the
+// trading pages).
 
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "goproto/quant/admin/admin.pb.h"
-#include "rules/common.h"
+#include "utils/message_rules/labels.h"
+#include "utils/message_rules/checked.h"
 
 namespace velkan::gateway::rules::admin {
 
 namespace pb = goproto::quant::admin;
-
-pb::GetUserAccountTradingInfoReq tradingAccountsRequest(std::int64_t userId);
-pb::GetBrokerInfoListReq brokerListRequest();  // sent empty
-// The applications list carries the user's ID in a 32-bit field: an ID outside that
-// range is refused, never narrowed.
-Checked<pb::GetAccountOpenApplyListReq> accountOpenApplyListRequest(std::int64_t userId);
-// An application for a broker; the phone only when the user typed another one.
-pb::UpdateAccountOpenApplyReq accountOpenApplyRequest(std::int64_t userId, const goproto::quant::db_model::BrokerInfo& broker,
-                                                      std::optional<std::string> phone);
-// The user's applications by BrokerID; a later one replaces an earlier one.
-std::map<std::string, goproto::quant::db_model::AccountOpenApply> applicationsByBroker(
-    const pb::GetAccountOpenApplyListRsp& rsp);
 
 pb::GetAppBizLogReq bizLogRequest(std::string investorId, std::int64_t logDate);
 // One business log entry; the first of a pair carries the title "交易下单".

@@ -4,7 +4,6 @@
 #include <cctype>
 
 #include "model/enum_value.h"
-#include "rules/common.h"
 
 namespace velkan::gateway::rules::indicator {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "goproto/quant/invest_recommend/invest_recommend.pb.h"
-#include "rules/common.h"
+#include "utils/message_rules/labels.h"
 
 namespace velkan::gateway::rules::recommend {
 

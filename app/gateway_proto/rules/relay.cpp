@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "command/command.h"
+#include "command/wire.h"
 #include "rules/strategy.h"
 
 namespace velkan::gateway::rules::relay {
@@ -52,23 +52,12 @@ std::size_t validSequence(std::string_view text, std::size_t at) {
 }  // namespace
 
 Checked<std::uint32_t> relaySelector(std::int64_t selector) {
-  if (selector == kSelectorDivoziRelay || selector == kSelectorGtjaRelay) {
-    return static_cast<std::uint32_t>(selector);
-  }
+  if (isRelaySelector(selector)) return static_cast<std::uint32_t>(selector);
   return Refusal{"该交易账户的券商通道无效，无法办理此业务"};
 }
 
 Checked<std::uint32_t> relaySelector(const goproto::quant::db_model::UserAccountTradingInfo& account) {
   return relaySelector(account.ctprelaybigcmd());
-}
-
-pb::UserLoginReq loginRequest(std::string systemInfo, std::string investorId, std::string password, std::int64_t userId) {
-  pb::UserLoginReq req;
-  req.mutable_deviceinfo()->set_systeminfo(std::move(systemInfo));
-  req.set_investorid(std::move(investorId));
-  req.set_password(std::move(password));
-  req.set_userid(userId);
-  return req;
 }
 
 pb::GetSettlementInfoReq settlementRequest(std::int64_t userId, std::string investorId, int year, unsigned month,

@@ -11,7 +11,8 @@
 #include "goproto/quant/db_model/db_model.pb.h"
 #include "goproto/quant/divozi_relay/divozi_relay.pb.h"
 #include "goproto/quant/velkan/velkan.pb.h"
-#include "rules/common.h"
+#include "utils/message_rules/labels.h"
+#include "utils/message_rules/checked.h"
 
 namespace velkan::gateway::rules::relay {
 
@@ -24,7 +25,6 @@ namespace ctp = goproto::quant::ctp_data;
 Checked<std::uint32_t> relaySelector(std::int64_t selector);
 Checked<std::uint32_t> relaySelector(const goproto::quant::db_model::UserAccountTradingInfo& account);
 
-pb::UserLoginReq loginRequest(std::string systemInfo, std::string investorId, std::string password, std::int64_t userId);
 // TradingDay as yyyyMMdd.
 pb::GetSettlementInfoReq settlementRequest(std::int64_t userId, std::string investorId, int year, unsigned month,
                                            unsigned day);

@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "utils/message_rules/paging.h"
+
 namespace velkan::gateway::rules::simulator {
 
 TestWindow windowOf(const pb::SubmitSimulatorTaskRsp& rsp) { return {rsp.starttime(), rsp.endtime()}; }

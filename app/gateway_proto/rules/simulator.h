@@ -10,7 +10,7 @@
 
 #include "goproto/quant/db_model/db_model.pb.h"
 #include "goproto/quant/simulator/simulator.pb.h"
-#include "rules/common.h"
+#include "utils/message_rules/checked.h"
 
 namespace velkan::gateway::rules::simulator {
 

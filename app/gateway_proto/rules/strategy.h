@@ -12,7 +12,8 @@
 #include <vector>
 
 #include "goproto/quant/strategy/strategy.pb.h"
-#include "rules/common.h"
+#include "utils/message_rules/labels.h"
+#include "utils/message_rules/checked.h"
 
 namespace goproto::quant::db_model {
 class InvestorPositionV2;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "utils/message_rules/paging.h"
+
 namespace velkan::gateway::rules::strategy_template {
 
 namespace {

@@ -11,7 +11,7 @@
 
 #include "goproto/quant/db_model/db_model.pb.h"
 #include "goproto/quant/strategy_product/strategy_product.pb.h"
-#include "rules/common.h"
+#include "utils/message_rules/labels.h"
 
 namespace velkan::gateway::rules::strategy_template {
 

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "utils/message_rules/dates.h"
+#include "utils/message_rules/paging.h"
+#include "utils/message_rules/web_address.h"
+
 namespace velkan::gateway::rules::trade_report {
 
 namespace {
@@ -51,13 +55,6 @@ pb::UserDailyProfitReq dailyProfitRequest(std::int64_t userId, std::int32_t trad
 
 pb::UserAccumulateProfitListReq accumulateProfitRequest(std::int64_t userId, std::int32_t tradeMode) {
   return forTradeMode<pb::UserAccumulateProfitListReq>(userId, tradeMode);
-}
-
-pb::InvestorStatReq investorStatRequest(std::int64_t userId, std::string investorId) {
-  pb::InvestorStatReq req;
-  req.set_userid(userId);
-  req.set_investorid(std::move(investorId));
-  return req;
 }
 
 std::span<const Label> statisticsPeriods() { return kPeriods; }

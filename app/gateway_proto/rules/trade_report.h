@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "goproto/quant/trade_report/trade_report.pb.h"
-#include "rules/common.h"
+#include "utils/message_rules/labels.h"
 
 namespace velkan::gateway::rules::trade_report {
 
@@ -20,8 +20,6 @@ namespace pb = goproto::quant::trade_report;
 pb::UserAccountInvestStatReq investStatRequest(std::int64_t userId, std::int32_t tradeMode);
 pb::UserDailyProfitReq dailyProfitRequest(std::int64_t userId, std::int32_t tradeMode);
 pb::UserAccumulateProfitListReq accumulateProfitRequest(std::int64_t userId, std::int32_t tradeMode);
-
-pb::InvestorStatReq investorStatRequest(std::int64_t userId, std::string investorId);
 
 // The account statistics tabs with the days they look back (0: the whole history).
 std::span<const Label> statisticsPeriods();  // 近1周 7, 近1月 30, 近6月 180, 全部 0

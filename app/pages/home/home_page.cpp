@@ -8,10 +8,10 @@
 
 #include "controllers/user_controller.h"
 #include "pages/home/home_icons.h"
-#include "utils/notify/notify.h"
+#include "widgets/notify.h"
 #include "widgets/form_container.h"
 #include "widgets/nested_navigator.h"
-#include "widgets/widgets.h"
+#include "widgets/app_bar.h"
 
 namespace velkan {
 namespace {
@@ -34,19 +34,23 @@ QWidget* titledTab(const QString& title) {
 QList<PageItem>& tabs() {
   static QList<PageItem> list = [] {
     QList<PageItem> l;
-    const std::pair<QString, QIcon> items[] = {
+    const std::pair<QString, QIcon> items[kHomeTabCount] = {
         {QStringLiteral("智选"), home_icons::star()},      {QStringLiteral("行情"), home_icons::chartLine()},
         {QStringLiteral("交易"), home_icons::swapCircle()}, {QStringLiteral("策略"), home_icons::puzzle()},
         {QStringLiteral("我的"), home_icons::person()},
     };
-    for (const auto& [label, icon] : items) l.append(PageItem{[label] { return titledTab(label); }, label, icon});
+    for (int i = 0; i < kHomeTabCount; ++i) {
+      const auto tab = static_cast<HomeTab>(i);
+      const QString label = items[i].first;
+      // The group's page when one is plugged in by now, else the tab's title.
+      auto page = [tab, label] {
+        const auto& plugged = PageGroupPlugs::installed().tabPage(tab);
+        return plugged ? plugged() : titledTab(label);
+      };
+      l.append(PageItem{page, label, items[i].second});
+    }
     return l;
   }();
-  return list;
-}
-
-std::vector<std::function<void()>>& sharedControllers() {
-  static std::vector<std::function<void()>> list;
   return list;
 }
 
@@ -67,15 +71,7 @@ QToolButton* destination(const PageItem& item, Qt::ToolButtonStyle style) {
 
 const QList<PageItem>& homeTabs() { return tabs(); }
 
-void setHomeTabPage(int index, std::function<QWidget*()> page) {
-  if (index >= 0 && index < tabs().size()) tabs()[index].page = std::move(page);
-}
-
-void addHomeSharedController(std::function<void()> registerIt) { sharedControllers().push_back(std::move(registerIt)); }
-
-void HomeController::onInit() {
-  for (const auto& registerIt : sharedControllers()) registerIt();
-}
+void HomeController::onInit() { PageGroupPlugs::installed().registerSharedControllers(); }
 
 HomePage::HomePage(QWidget* parent) : Page(parent) {
   // Kept until the next logout, so the selected tab survives rebuilds of the root page.

@@ -2,9 +2,8 @@
 // The home page of a logged-in user: five tabs, a navigation rail with "退出" on wide windows
 // and a bottom bar on narrow ones. Only the selected tab's page exists.
 //
-// The tab pages and the controllers that several of them share come from their own folders:
-//   velkan::setHomeTabPage(1, [] { return new QuotesPage; });
-//   velkan::addHomeSharedController([] { velkan::Registry::put(std::make_unique<QuotesController>()); });
+// The tab pages and the controllers that several of them share come from the page groups'
+// folders, plugged in through pages/home/page_group.h; a tab that no group fills shows its title.
 
 #include <QAbstractButton>
 #include <QIcon>
@@ -14,6 +13,7 @@
 
 #include "framework/observable.h"
 #include "framework/page.h"
+#include "pages/home/page_group.h"
 
 namespace velkan {
 
@@ -23,11 +23,8 @@ struct PageItem {
   QIcon icon;
 };
 
-// The five tabs, in order: 智选, 行情, 交易, 策略, 我的.
+// The five tabs, in the order of HomeTab: 智选, 行情, 交易, 策略, 我的.
 const QList<PageItem>& homeTabs();
-void setHomeTabPage(int index, std::function<QWidget*()> page);
-// Registered once by the home controller's init step, in the order added.
-void addHomeSharedController(std::function<void()> registerIt);
 
 class HomeController : public Controller {
   Q_OBJECT

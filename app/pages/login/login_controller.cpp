@@ -1,10 +1,11 @@
 #include "pages/login/login_controller.h"
 
 #include "command/account_commands.h"
+#include "command/wire.h"
 #include "controllers/user_controller.h"
 #include "grpc/grpc_request.h"
-#include "rules/account.h"
-#include "utils/notify/notify.h"
+#include "utils/message_rules/account.h"
+#include "widgets/notify.h"
 
 namespace velkan {
 
@@ -46,7 +47,7 @@ void LoginController::submit() {
         imageCodeText.set({});
       })
       .fail([this](const gateway::GatewayError& e) {
-        if (e.isEnvelope() && e.code() == rules::kImageCodeNeeded) fetchVerifyCode();
+        if (e.isEnvelope() && e.code() == gateway::kImageCodeNeededCode) fetchVerifyCode();
       })
       .finally([this] { submitting.set(false); });
 }

@@ -6,10 +6,10 @@
 #include "command/account_commands.h"
 #include "controllers/user_controller.h"
 #include "grpc/grpc_request.h"
-#include "rules/account.h"
-#include "utils/notify/notify.h"
+#include "utils/message_rules/account.h"
+#include "widgets/notify.h"
 #include "widgets/form_container.h"
-#include "widgets/sms_code.h"
+#include "pages/register/sms_code.h"
 
 namespace velkan {
 

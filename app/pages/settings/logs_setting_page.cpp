@@ -17,8 +17,9 @@
 #include "grpc/grpc_request.h"
 #include "utils/log/gzip.h"
 #include "utils/log/log.h"
-#include "utils/notify/notify.h"
-#include "widgets/widgets.h"
+#include "widgets/notify.h"
+#include "widgets/app_bar.h"
+#include "widgets/loading.h"
 
 namespace velkan {
 
@@ -30,7 +31,7 @@ LogsSettingPageController::LogsSettingPageController()
 
 void LogsSettingPageController::onInit() { getLogFileSize(); }
 
-QString LogsSettingPageController::logFile() const { return appController->logFile; }
+QString LogsSettingPageController::logFile() const { return appController->logFile(); }
 
 void LogsSettingPageController::getLogFileSize() {
   logFileSize.set(static_cast<double>(QFileInfo(logFile()).size()) / 1024.0);
@@ -50,7 +51,7 @@ void LogsSettingPageController::upload() {
   const QString path = logFile();
   if (QFileInfo(path).size() <= 0) return;  // nothing to send
   uploading.set(true);
-  const std::optional<qint64> user = appController->userController->userId();
+  const std::optional<qint64> user = appController->userController()->userId();
 
   auto finish = [this](bool ok) {
     uploading.set(false);

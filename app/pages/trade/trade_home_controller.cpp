@@ -7,9 +7,8 @@
 #include "controllers/user_controller.h"
 #include "framework/storage.h"
 #include "grpc/grpc_request.h"
-#include "rules/admin_accounts.h"
-#include "rules/records.h"
-#include "rules/trade_report.h"
+#include "pages/trade/rules/account_requests.h"
+#include "utils/message_rules/records.h"
 
 namespace velkan {
 
@@ -54,7 +53,7 @@ void TradeHomeController::onInit() {
 gateway::GatewayCall<gateway::Done> TradeHomeController::fetchAccounts() {
   gateway::GatewayPromise<gateway::Done> done(this);
   gateway::grpcRequest(gateway::cmd::GET_USER_ACCOUNT_TRADING_INFO_REQ_CMD,
-                       gateway::rules::admin::tradingAccountsRequest(loggedInUser()), {.context = this})
+                       trade::rules::tradingAccountsRequest(loggedInUser()), {.context = this})
       .then([this, done](const goproto::quant::admin::GetUserAccountTradingInfoRsp& rsp) {
         accountList.update(
             [&](std::vector<Account>& list) { list.assign(rsp.infolist().begin(), rsp.infolist().end()); });
@@ -121,8 +120,7 @@ void TradeHomeController::fetchAssetsInfo() {
   const std::string investor = current->investorid();
   ++assetsInFlight_;
   gateway::grpcRequest(gateway::cmd::TRADE_REPORT_INVESTOR_STAT_REQ_CMD,
-                       gateway::rules::trade_report::investorStatRequest(loggedInUser(), investor),
-                       {.context = this, .quiet = true})
+                       trade::rules::investorStatRequest(loggedInUser(), investor), {.context = this, .quiet = true})
       .then([this, investor](const goproto::quant::trade_report::InvestorStatRsp& rsp) {
         // The reply's own InvestorID is not relied on; the account asked for is.
         const auto now = currentAccount();

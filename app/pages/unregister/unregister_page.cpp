@@ -3,8 +3,8 @@
 #include "command/account_commands.h"
 #include "controllers/user_controller.h"
 #include "grpc/grpc_request.h"
-#include "rules/account.h"
-#include "utils/notify/notify.h"
+#include "utils/message_rules/account.h"
+#include "widgets/notify.h"
 #include "widgets/form_container.h"
 
 namespace velkan {

@@ -1,5 +1,6 @@
 #include "utils/fetch/fetch.h"
 
+#include <algorithm>
 #include <utility>
 
 #include <QTimer>
@@ -7,26 +8,31 @@
 #include "command/admin_commands.h"
 #include "command/quote_commands.h"
 #include "grpc/grpc_request.h"
-#include "rules/admin_market.h"
-#include "rules/quote.h"
-#include "rules/records.h"
+#include "utils/message_rules/admin_market.h"
+#include "utils/message_rules/quote.h"
+#include "utils/message_rules/records.h"
 
 namespace velkan::fetch {
 
 using goproto::quant::quote::BarInfo;
 using goproto::quant::quote::InstrumentItem;
 
-void mergeLatestBars(BarMap& bars, const google::protobuf::RepeatedPtrField<BarInfo>& infoList) {
+std::vector<std::string> mergeLatestBars(BarMap& bars, const google::protobuf::RepeatedPtrField<BarInfo>& infoList) {
+  std::vector<std::string> stored;
   for (const BarInfo& bar : infoList) {
     auto it = bars.find(bar.instrumentid());
     if (it != bars.end() && it->second.close() == bar.close()) continue;
     bars[bar.instrumentid()] = bar;
+    if (std::find(stored.begin(), stored.end(), bar.instrumentid()) == stored.end())
+      stored.push_back(bar.instrumentid());
   }
+  return stored;
 }
 
-gateway::GatewayCall<gateway::Done> fetchLatestBarInfo(BarMap& bars, const std::vector<InstrumentItem>& items,
-                                                       QObject* context) {
-  gateway::GatewayPromise<gateway::Done> promise(context);
+gateway::GatewayCall<std::vector<std::string>> fetchLatestBarInfo(BarMap& bars,
+                                                                  const std::vector<InstrumentItem>& items,
+                                                                  QObject* context, std::function<bool()> stillWanted) {
+  gateway::GatewayPromise<std::vector<std::string>> promise(context);
   if (!context) {
     // Nothing would stop the reply from writing into a map that is gone by then.
     QTimer::singleShot(
@@ -34,26 +40,26 @@ gateway::GatewayCall<gateway::Done> fetchLatestBarInfo(BarMap& bars, const std::
     return promise.call();
   }
   const auto req = gateway::rules::quote::newestBarsRequest(items);
-  gateway::grpcRequest(gateway::cmd::QUOTE_GET_BATCH_NEWEST_BAR_REQ_CMD, req,
-                       {.context = context, .quiet = true})
-      .then([&bars, promise](const goproto::quant::quote::GetBatchNewestBarRsp& rsp) {
-        mergeLatestBars(bars, rsp.infolist());
-        promise.resolve({});
+  gateway::grpcRequest(gateway::cmd::QUOTE_GET_BATCH_NEWEST_BAR_REQ_CMD, req, {.context = context, .quiet = true})
+      .then([&bars, promise,
+             stillWanted = std::move(stillWanted)](const goproto::quant::quote::GetBatchNewestBarRsp& rsp) {
+        if (stillWanted && !stillWanted()) return promise.resolve({});
+        promise.resolve(mergeLatestBars(bars, rsp.infolist()));
       })
       .fail([promise](const gateway::GatewayError& e) { promise.reject(e); });
   return promise.call();
 }
 
 goproto::quant::admin::InvestorOrderListReq orderListRequest(const OrderListQuery& q) {
-  goproto::quant::admin::InvestorOrderListReq req;
-  if (q.userId) req.set_userid(*q.userId);
-  *req.mutable_page() = q.page.value_or(goproto::quant::admin::PageInfo());
-  if (q.tradingId) req.set_tradingid(*q.tradingId);
-  if (q.investorId) req.set_investorid(*q.investorId);
-  if (q.exchangeId) req.set_exchangeid(*q.exchangeId);
-  if (q.instrumentId) req.set_instrumentid(*q.instrumentId);
-  if (q.statusType) req.set_statustype(*q.statusType);
-  return req;
+  // The shared rule builds it; a user left out is 0, which the wire does not carry either.
+  return gateway::rules::admin::orderListRequest({.userId = q.userId.value_or(0),
+                                                  .page = q.page,
+                                                  .tradingId = q.tradingId,
+                                                  .tradeMode = std::nullopt,
+                                                  .statusType = q.statusType,
+                                                  .investorId = q.investorId,
+                                                  .exchangeId = q.exchangeId,
+                                                  .instrumentId = q.instrumentId});
 }
 
 gateway::GatewayCall<std::vector<goproto::quant::db_model::Order>> fetchOrderList(

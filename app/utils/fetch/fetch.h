@@ -1,7 +1,7 @@
 #pragma once
 // Request routines that several pages share, and the strategy type labels.
 //
-//   fetchLatestBarInfo(bars_, items, this).then([this] { redrawRows(); });
+//   fetchLatestBarInfo(bars_, items, this).then([this](const std::vector<std::string>& moved) { redraw(moved); });
 //   fetchOrderList({.investorId = id, .statusType = 3, .instrumentId = shown}, this)
 //       .then([this](const std::vector<Order>& orders) { ... });
 //
@@ -9,6 +9,7 @@
 // map given to fetchLatestBarInfo must live as long as that context.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -28,15 +29,18 @@ using BarMap = std::map<std::string, goproto::quant::quote::BarInfo>;
 
 // Stores each bar under its InstrumentID unless the stored bar has exactly the same Close
 // (then the stored one stays, even if other fields differ); a NaN Close never equals.
-void mergeLatestBars(BarMap& bars,
-                     const google::protobuf::RepeatedPtrField<goproto::quant::quote::BarInfo>& infoList);
+// Returns the InstrumentIDs whose bar was stored, each once, in reply order.
+std::vector<std::string> mergeLatestBars(
+    BarMap& bars, const google::protobuf::RepeatedPtrField<goproto::quant::quote::BarInfo>& infoList);
 
-// Asks (quietly) for the newest bars of the distinct items and merges them into bars. The
-// reply is written into `bars` only while `context` lives, so the map must live as long as the
-// context; without a context nothing is sent and the call fails.
-gateway::GatewayCall<gateway::Done> fetchLatestBarInfo(
-    BarMap& bars, const std::vector<goproto::quant::quote::InstrumentItem>& items,
-    QObject* context);
+// Asks (quietly) for the newest bars of the distinct items and merges them into bars; completes
+// with the InstrumentIDs whose bar was stored. The reply is written into `bars` only while
+// `context` lives, so the map must live as long as the context; without a context nothing is
+// sent and the call fails. When `stillWanted` is given and says no as the reply arrives (a newer
+// reply was merged meanwhile), nothing is merged and none are reported.
+gateway::GatewayCall<std::vector<std::string>> fetchLatestBarInfo(
+    BarMap& bars, const std::vector<goproto::quant::quote::InstrumentItem>& items, QObject* context,
+    std::function<bool()> stillWanted = {});
 
 // Each field is sent only when given; without a page an empty one leaves paging to the gateway.
 struct OrderListQuery {
@@ -51,12 +55,12 @@ struct OrderListQuery {
 
 goproto::quant::admin::InvestorOrderListReq orderListRequest(const OrderListQuery& query);
 
-gateway::GatewayCall<std::vector<goproto::quant::db_model::Order>> fetchOrderList(
-    const OrderListQuery& query, QObject* context);
+gateway::GatewayCall<std::vector<goproto::quant::db_model::Order>> fetchOrderList(const OrderListQuery& query,
+                                                                                  QObject* context);
 
 // At most the 20 instruments the gateway finds for the text.
-gateway::GatewayCall<std::vector<goproto::quant::admin::InstrumentCodeInfo>>
-fetchInstrumentInfoList(const std::string& text, QObject* context);
+gateway::GatewayCall<std::vector<goproto::quant::admin::InstrumentCodeInfo>> fetchInstrumentInfoList(
+    const std::string& text, QObject* context);
 
 // Labels of AiStrategyInfo.StrategyType: 0 "自定义", 1 "市场".
 const std::map<int, std::string>& strategyTypeMap();

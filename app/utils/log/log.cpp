@@ -1,9 +1,5 @@
 #include "utils/log/log.h"
 
-#include <execinfo.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <spdlog/sinks/base_sink.h>
 #include <spdlog/sinks/null_sink.h>
 #include <spdlog/sinks/stdout_sinks.h>
@@ -12,6 +8,8 @@
 #include <QFile>
 #include <cstdio>
 #include <mutex>
+
+#include "utils/log/log_platform.h"
 
 namespace velkan {
 namespace {
@@ -59,13 +57,8 @@ class LogFileSink : public spdlog::sinks::base_sink<std::mutex> {
  private:
   bool openFile() {
     if (file_) return true;
-    // The log may leave the machine with an upload, but no other user here may read it: it is
-    // created owner-only, and a file left by an older version is made so.
-    const int fd = ::open(path_.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    ::fchmod(fd, 0600);
-    file_ = ::fdopen(fd, "ab");
-    if (!file_) ::close(fd);
+    // The log may leave the machine with an upload, but no other user here may read it.
+    file_ = openOwnerOnlyForAppend(path_);
     return file_ != nullptr;
   }
   void closeFile() {
@@ -99,9 +92,7 @@ void LoggerPrinter::format(const spdlog::details::log_msg& msg, spdlog::memory_b
   const auto since = msg.time.time_since_epoch();
   const auto secs = duration_cast<seconds>(since);
   const auto micros = duration_cast<microseconds>(since - secs).count();
-  std::tm local{};
-  const std::time_t t = static_cast<std::time_t>(secs.count());
-  localtime_r(&t, &local);
+  const std::tm local = localTime(static_cast<std::time_t>(secs.count()));
   char stamp[48];
   const int n = std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02d %02d:%02d:%02d.", local.tm_year + 1900,
                               local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
@@ -155,16 +146,6 @@ bool clearLogFile() {
 }
 
 void installQtMessageHandler() { qInstallMessageHandler(qtMessage); }
-
-QString stackTrace() {
-  void* frames[64];
-  const int n = backtrace(frames, 64);
-  char** names = backtrace_symbols(frames, n);
-  QString out;
-  for (int i = 1; i < n && names; ++i) out += QString::fromLocal8Bit(names[i]) + QLatin1Char('\n');
-  std::free(names);
-  return out;
-}
 
 void logUncaughtError(const QString& what) {
   spdlog::error("{}\n{}", what.toStdString(), stackTrace().toStdString());

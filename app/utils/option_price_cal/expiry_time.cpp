@@ -4,7 +4,7 @@
 #include <charconv>
 #include <limits>
 
-#include "rules/quote_stat.h"
+#include "utils/message_rules/quote_stat.h"
 #include "utils/option_price_cal/option_model.h"
 
 namespace velkan::option_price_cal {

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "local_gateway/trading_book.h"
+#include "local_gateway/sim/trading_book.h"
 
 namespace {
 
-using namespace velkan::local_gateway;
+using namespace velkan::local_gateway::sim;
 namespace act = goproto::quant::velkan;
 
 constexpr int kInstruments = 20;

@@ -14,7 +14,7 @@
 #include "qt_app.h"
 #include "sandbox.h"
 #include "utils/log/log.h"
-#include "utils/notify/notify.h"
+#include "widgets/notify.h"
 
 namespace velkan {
 namespace {
@@ -45,12 +45,12 @@ TEST_F(AppControllerTest, RegistersItsControllersAndStartsTheLog) {
   AppController* app = start(1280);
   EXPECT_TRUE(Registry::isRegistered<Session>());
   EXPECT_TRUE(Registry::isRegistered<ThemeController>());
-  EXPECT_EQ(app->notifySettingController, Registry::findOrNull<NotifySettingController>());
-  EXPECT_EQ(app->userController, &Registry::find<Session>());
-  EXPECT_FALSE(app->userController->loading());  // the restore ran
-  EXPECT_TRUE(app->logFile.endsWith("/log.txt"));
-  EXPECT_EQ(logFilePath(), app->logFile);
-  EXPECT_EQ(app->packageInfo.appName, "Orbenta");
+  EXPECT_EQ(app->notifySettingController(), Registry::findOrNull<NotifySettingController>());
+  EXPECT_EQ(app->userController(), &Registry::find<Session>());
+  EXPECT_FALSE(app->userController()->loading());  // the restore ran
+  EXPECT_TRUE(app->logFile().endsWith("/log.txt"));
+  EXPECT_EQ(logFilePath(), app->logFile());
+  EXPECT_EQ(app->packageInfo().appName, "Orbenta");
   // A second registration keeps the first app controller.
   EXPECT_EQ(Registry::put(std::make_unique<AppController>()), app);
 }
@@ -69,7 +69,7 @@ TEST_F(AppControllerTest, LogAndSettingsFilesAreTheOwnersOnly) {
   AppController* app = start(1280);
   storage().setValue("theme-mode", 1);
   storage().sync();
-  for (const QString& path : {app->logFile, storageFile()}) {
+  for (const QString& path : {app->logFile(), storageFile()}) {
     SCOPED_TRACE(path.toStdString());
     ASSERT_TRUE(QFile::exists(path));
     EXPECT_TRUE(QFile::permissions(path) & QFile::ReadOwner);
@@ -78,7 +78,7 @@ TEST_F(AppControllerTest, LogAndSettingsFilesAreTheOwnersOnly) {
 }
 
 TEST_F(AppControllerTest, GuidIsCreatedOnceAsTimeOrderedUuid) {
-  const QString guid = start(1280)->guid;
+  const QString guid = start(1280)->guid();
   EXPECT_TRUE(QRegularExpression("^[0-9a-f]{8}-[0-9a-f]{4}-8[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}$")
                   .match(guid)
                   .hasMatch())
@@ -87,7 +87,7 @@ TEST_F(AppControllerTest, GuidIsCreatedOnceAsTimeOrderedUuid) {
   const qint64 ms = QString(guid).remove('-').left(12).toLongLong(nullptr, 16);
   EXPECT_LE(std::llabs(ms - QDateTime::currentMSecsSinceEpoch()), 60'000);
   restartApp();
-  EXPECT_EQ(start(1280)->guid, guid);  // read back after a restart
+  EXPECT_EQ(start(1280)->guid(), guid);  // read back after a restart
   EXPECT_NE(newTimeOrderedUuid(), newTimeOrderedUuid());
 }
 
@@ -138,8 +138,8 @@ TEST_F(AppControllerTest, NotifyFollowsTheSwitchesAtEachCall) {
     for (Toast* t : openToasts()) t->dismiss();
     fake->titles.clear();
     fake->fail = c.desktopFails;
-    app->notifySettingController->setInApp(c.inApp);
-    app->notifySettingController->setLocal(c.local);
+    app->notifySettingController()->setInApp(c.inApp);
+    app->notifySettingController()->setLocal(c.local);
     app->notify("标题", "内容", "Title: \"标题\"");
     EXPECT_EQ(openToasts().size(), c.toasts);
     EXPECT_EQ(fake->titles.size(), c.desktop);
@@ -152,8 +152,8 @@ TEST_F(AppControllerTest, NotifyFollowsTheSwitchesAtEachCall) {
   setRootWindow(nullptr);
   fake->titles.clear();
   fake->fail = false;
-  app->notifySettingController->setInApp(true);
-  app->notifySettingController->setLocal(true);
+  app->notifySettingController()->setInApp(true);
+  app->notifySettingController()->setLocal(true);
   EXPECT_NO_THROW(app->notify("标题", "内容", "Title: \"标题\""));
   EXPECT_EQ(fake->titles.size(), 1);
   setRootWindow(sandbox_.root());
@@ -161,13 +161,13 @@ TEST_F(AppControllerTest, NotifyFollowsTheSwitchesAtEachCall) {
 
 TEST_F(AppControllerTest, NotificationSwitchesDefaultOnAndPersist) {
   AppController* app = start(1280);
-  EXPECT_TRUE(app->notifySettingController->inApp());
-  EXPECT_TRUE(app->notifySettingController->local());
-  app->notifySettingController->setLocal(false);
+  EXPECT_TRUE(app->notifySettingController()->inApp());
+  EXPECT_TRUE(app->notifySettingController()->local());
+  app->notifySettingController()->setLocal(false);
   restartApp();
   app = start(1280);
-  EXPECT_TRUE(app->notifySettingController->inApp());
-  EXPECT_FALSE(app->notifySettingController->local());
+  EXPECT_TRUE(app->notifySettingController()->inApp());
+  EXPECT_FALSE(app->notifySettingController()->local());
 }
 
 TEST_F(AppControllerTest, ThemeModeStoredByPosition) {
@@ -370,8 +370,8 @@ TEST_F(AppControllerTest, GatewayHostReadsTheCurrentTreeAndShowsThroughTheApp) {
   AppController* app = start(1280);
   setSessionFactory({});
   EXPECT_EQ(host.sessionToken(), "tkn");
-  EXPECT_EQ(host.deviceId(), app->guid.toStdString());
-  EXPECT_EQ(host.appVersion(), app->packageInfo.version.toStdString());
+  EXPECT_EQ(host.deviceId(), app->guid().toStdString());
+  EXPECT_EQ(host.appVersion(), app->packageInfo().version.toStdString());
 
   host.showErrorToast("下单失败");
   ASSERT_EQ(openToasts().size(), 1);

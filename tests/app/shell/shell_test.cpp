@@ -16,7 +16,7 @@
 #include "qt_app.h"
 #include "sandbox.h"
 #include "shell/app_window.h"
-#include "shell/routes.h"
+#include "shell/page_groups.h"
 #include "shell/startup.h"
 #include "utils/log/log.h"
 
@@ -70,7 +70,7 @@ TEST(StartupTest, ScreenTable) {
 
 class ShellTest : public ::testing::Test {
  protected:
-  void SetUp() override { installRoutes(); }
+  void SetUp() override { installPageGroups(); }
   void TearDown() override { window_.reset(); }
   test::Sandbox sandbox_;
   std::unique_ptr<AppWindow> window_;

@@ -10,7 +10,12 @@
 
 #include "framework/page.h"
 #include "qt_app.h"
-#include "widgets/widgets.h"
+#include "widgets/draggable_sheet.h"
+#include "widgets/expansion_tile.h"
+#include "widgets/loading.h"
+#include "widgets/tag.h"
+#include "widgets/tip.h"
+#include "widgets/wiki_tip.h"
 
 namespace velkan {
 namespace {

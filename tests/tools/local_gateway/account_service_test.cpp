@@ -8,7 +8,7 @@
 #include "command/account_commands.h"
 #include "command/admin_commands.h"
 #include "grpc/grpc_request.h"
-#include "local_gateway/account_service.h"
+#include "local_gateway/services/account_service.h"
 #include "local_gateway/local_gateway.h"
 #include "local_gateway/services.h"
 #include "test_support.h"
@@ -59,7 +59,7 @@ class AccountServiceTest : public ::testing::Test {
     host_->endpointAddress = gateway_->endpoint();
     setGatewayHost(host_);
   }
-  local_gateway::AccountService& accounts() { return *local_gateway::accountService(*gateway_); }
+  local_gateway::AccountService& accounts() { return gateway_->service<local_gateway::AccountService>(); }
 
   acc::AccountLoginReq login(const std::string& account, const std::string& password, int type = 0,
                              const std::string& code = {}) {
@@ -107,15 +107,15 @@ TEST_F(AccountServiceTest, DemoUserLogsInByNameAndByPhone) {
 TEST_F(AccountServiceTest, SecondWrongPasswordAsksForImageCodeUntilItIsTyped) {
   auto first = call(cmd::ACCOUNT_LOGIN_REQ_CMD, login("demo", "nope"));
   ASSERT_TRUE(first.error);
-  EXPECT_NE(first.error->code(), local_gateway::kImageCodeNeededCode);
+  EXPECT_NE(first.error->code(), gateway::kImageCodeNeededCode);
   auto second = call(cmd::ACCOUNT_LOGIN_REQ_CMD, login("demo", "nope"));
   ASSERT_TRUE(second.error);
-  EXPECT_EQ(second.error->code(), local_gateway::kImageCodeNeededCode);
+  EXPECT_EQ(second.error->code(), gateway::kImageCodeNeededCode);
 
   // The right password alone is not enough any more.
   auto noCode = call(cmd::ACCOUNT_LOGIN_REQ_CMD, login("demo", "demo123"));
   ASSERT_TRUE(noCode.error);
-  EXPECT_EQ(noCode.error->code(), local_gateway::kImageCodeNeededCode);
+  EXPECT_EQ(noCode.error->code(), gateway::kImageCodeNeededCode);
 
   acc::ImageVerifyCodeReq img;
   img.set_username("demo");
@@ -127,7 +127,7 @@ TEST_F(AccountServiceTest, SecondWrongPasswordAsksForImageCodeUntilItIsTyped) {
 
   auto wrongCode = call(cmd::ACCOUNT_LOGIN_REQ_CMD, login("demo", "demo123", 0, *code == "0000" ? "1111" : "0000"));
   ASSERT_TRUE(wrongCode.error);
-  EXPECT_EQ(wrongCode.error->code(), local_gateway::kImageCodeNeededCode);
+  EXPECT_EQ(wrongCode.error->code(), gateway::kImageCodeNeededCode);
 
   call(cmd::ACCOUNT_IMAGE_VERIFY_CODE_REQ_CMD, img);
   auto ok = call(cmd::ACCOUNT_LOGIN_REQ_CMD, login("demo", "demo123", 0, *accounts().imageCode("demo")));
@@ -274,6 +274,23 @@ TEST_F(AccountServiceTest, ChangeThatCannotBeSavedIsAnErrorAndChangesNothing) {
   del.set_password("new-frank");
   EXPECT_TRUE(call(cmd::ACCOUNT_UNREGISTER_REQ_CMD, del).value);
   EXPECT_FALSE(accounts().hasUser("frank"));
+}
+
+// Each gateway keeps its own simulation: a second gateway in the same process (a test's reference
+// server beside another) sees none of the first one's codes or users.
+TEST_F(AccountServiceTest, GatewaysInOneProcessKeepTheirOwnAccounts) {
+  LocalGateway other({.port = 0});
+  ASSERT_TRUE(other.start());
+  registerUser("grace", "13700007777", "pw-grace");
+  acc::VerifyCodeSendReq send;
+  send.set_phone("13700008888");
+  ASSERT_TRUE(call(cmd::VERIFY_CODE_SEND_REQ_CMD, send).value);
+  EXPECT_TRUE(accounts().hasUser("grace"));
+  EXPECT_TRUE(accounts().smsCode("13700008888").has_value());
+  auto& others = other.service<local_gateway::AccountService>();
+  EXPECT_FALSE(others.hasUser("grace"));
+  EXPECT_FALSE(others.smsCode("13700008888").has_value());
+  EXPECT_TRUE(others.hasUser("demo"));
 }
 
 }  // namespace

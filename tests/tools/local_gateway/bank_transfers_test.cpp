@@ -6,9 +6,9 @@
 
 #include "local_gateway/sim/bank_transfers.h"
 #include "local_gateway/sim/interval_stats.h"
-#include "local_gateway/trading_book.h"
+#include "local_gateway/sim/trading_book.h"
 
-namespace velkan::local_gateway {
+namespace velkan::local_gateway::sim {
 namespace {
 
 namespace relay = goproto::quant::divozi_relay;
@@ -193,4 +193,4 @@ TEST(IntervalStats, HistoryHonoursTheBoundsAndKeepsItsOddYields) {
 }
 
 }  // namespace
-}  // namespace velkan::local_gateway
+}  // namespace velkan::local_gateway::sim

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -18,12 +19,15 @@
 #include "command/quote_commands.h"
 #include "command/trade_report_commands.h"
 #include "command/velkan_commands.h"
+#include "command/quote_stat_commands.h"
 #include "goproto/quant/gateway_rpc/gateway_rpc.grpc.pb.h"
 #include "grpc/channel.h"
 #include "local_gateway/local_gateway.h"
-#include "local_gateway/relay_service.h"
+#include "local_gateway/services/relay_service.h"
 #include "local_gateway/services.h"
-#include "local_gateway/trading_book.h"
+#include "local_gateway/services/order_service.h"
+#include "local_gateway/sim/trading_book.h"
+#include "local_gateway/services/market_service.h"
 
 namespace velkan::local_gateway {
 namespace {
@@ -92,7 +96,9 @@ class LocalGatewayTest : public ::testing::Test {
     auto rsp = client_->call(gateway::cmd::ACCOUNT_LOGIN_REQ_CMD, 44, req);
     return rsp ? rsp->token() : std::string();
   }
-  LocalGateway gateway_{{.port = 0, .demoUser = "trader", .demoPassword = "s3cret"}};
+  sim::Market& market() { return gateway_.service<MarketService>().market(); }
+  // The market listed on 2025-03-03, whose main contracts are rb2505, m2505 and au2506.
+  LocalGateway gateway_{{.port = 0, .demoUser = "trader", .demoPassword = "s3cret", .marketStartMs = 1740967200000}};
   std::unique_ptr<Client> client_;
 };
 
@@ -148,8 +154,9 @@ TEST_F(LocalGatewayTest, SimulatedData) {
   search.set_wantnum(20);
   auto found = client_->call(gateway::cmd::GET_INSTRUMENT_CODE_LIST_REQ_CMD, 39, search);
   ASSERT_TRUE(found);
-  ASSERT_EQ(found->infolist_size(), 1);
+  ASSERT_EQ(found->infolist_size(), 2);  // the main contract and a thinly traded month
   EXPECT_EQ(found->infolist(0).instrumentid(), "rb2505");
+  EXPECT_EQ(found->infolist(1).instrumentid(), "rb2506");
 
   goproto::quant::quote::GetBatchNewestBarReq bars;
   auto* item = bars.add_itemlist();
@@ -193,21 +200,22 @@ class TradingServicesTest : public LocalGatewayTest {
     goproto::quant::admin::UserInstrumentTradingListReq req;
     req.set_investorid(investor);
     req.set_tradertype(1);
-    auto rsp = client_->call(gateway::cmd::USER_INSTRUMENT_TRADING_LIST_REQ_CMD, 39, req, token_);
+    auto rsp = client_->call(gateway::cmd::USER_INSTRUMENT_TRADING_LIST_REQ_CMD, gateway::kSelectorAdmin, req, token_);
     return rsp && rsp->infolist_size() ? rsp->infolist(0).serveraddr() : std::string();
   }
   // A buy of rb2505 at its upper limit: marketable at any simulated price.
-  static goproto::quant::velkan::OrderActionReq marketableBuy(const std::string& investor) {
+  goproto::quant::velkan::OrderActionReq marketableBuy(const std::string& investor) {
     goproto::quant::velkan::OrderActionReq req;
     req.set_ordertype(goproto::quant::velkan::ORDER_TYPE_OPEN);
     req.set_buydirection(0);
-    req.set_orderprice(3630);
+    req.set_orderprice(upperLimit());
     req.set_ordervolume(1);
     req.set_exchangeid("SHFE");
     req.set_instrumentid("rb2505");
     req.set_investorid(investor);
     return req;
   }
+  double upperLimit() { return market().quote(*market().find("rb2505")).upLimit; }
   goproto::quant::divozi_relay::UserLoginRsp brokerLogin(std::uint32_t relay, const std::string& investor,
                                                          const std::string& password, const std::string& info) {
     goproto::quant::divozi_relay::UserLoginReq req;
@@ -217,11 +225,12 @@ class TradingServicesTest : public LocalGatewayTest {
     auto rsp = client_->call(gateway::cmd::DIVOZI_RELAY_LOGIN_REQ_CMD, relay, req, token_);
     return rsp.value_or(goproto::quant::divozi_relay::UserLoginRsp());
   }
+  sim::TradingBook& book() { return gateway_.service<OrderService>().book(); }
   std::string token_;
 };
 
 TEST_F(TradingServicesTest, AnOrderActionRoundTrip) {
-  auto accounts = client_->call(gateway::cmd::GET_USER_ACCOUNT_TRADING_INFO_REQ_CMD, 39,
+  auto accounts = client_->call(gateway::cmd::GET_USER_ACCOUNT_TRADING_INFO_REQ_CMD, gateway::kSelectorAdmin,
                                 goproto::quant::admin::GetUserAccountTradingInfoReq(), token_);
   ASSERT_TRUE(accounts);
   ASSERT_EQ(accounts->infolist_size(), 2);
@@ -231,63 +240,96 @@ TEST_F(TradingServicesTest, AnOrderActionRoundTrip) {
   ASSERT_FALSE(addr.empty());
 
   Msg inner;
-  auto ok = client_->call(gateway::cmd::ORDER_ACTION_REQ_CMD, 54, marketableBuy("S10001"), token_, &inner, addr);
+  auto ok = client_->call(gateway::cmd::ORDER_ACTION_REQ_CMD, gateway::kSelectorTrading, marketableBuy("S10001"),
+                          token_, &inner, addr);
   ASSERT_TRUE(ok) << inner.errmsg();
   EXPECT_TRUE(ok->ok());
-  EXPECT_EQ(gateway_.book().actionCounts().accepted, 1);
+  EXPECT_EQ(book().actionCounts().accepted, 1);
 
   goproto::quant::admin::InvestorOrderListReq orders;
   orders.set_investorid("S10001");
-  auto listed = client_->call(gateway::cmd::INVESTOR_ORDER_LIST_REQ, 39, orders, token_);
+  auto listed = client_->call(gateway::cmd::INVESTOR_ORDER_LIST_REQ, gateway::kSelectorAdmin, orders, token_);
   ASSERT_TRUE(listed);
   ASSERT_EQ(listed->orderlist_size(), 1);
   const auto order = listed->orderlist(0);
   EXPECT_EQ(order.status(), 0);
-  EXPECT_LT(order.pricetraded(), 3630) << "bought at ask1, not at the limit";
+  EXPECT_LT(order.pricetraded(), upperLimit()) << "bought at ask1, not at the limit";
 
   goproto::quant::admin::GetInvestorPositionV2Req positions;
   positions.set_investorid("S10001");
-  auto held = client_->call(gateway::cmd::GET_INVESTOR_POSITION_V2_REQ_CMD, 39, positions, token_);
+  auto held = client_->call(gateway::cmd::GET_INVESTOR_POSITION_V2_REQ_CMD, gateway::kSelectorAdmin, positions, token_);
   ASSERT_TRUE(held);
   ASSERT_EQ(held->positionlist_size(), 1);
   EXPECT_DOUBLE_EQ(held->positionlist(0).openavgprice(), order.pricetraded());
 
   goproto::quant::trade_report::InvestorStatReq stat;
   stat.set_investorid("S10001");
-  auto figures = client_->call(gateway::cmd::TRADE_REPORT_INVESTOR_STAT_REQ_CMD, 43, stat, token_);
+  auto figures =
+      client_->call(gateway::cmd::TRADE_REPORT_INVESTOR_STAT_REQ_CMD, gateway::kSelectorTradeReport, stat, token_);
   ASSERT_TRUE(figures);
   EXPECT_GT(figures->info().amtusagerate(), 0);
   goproto::quant::trade_report::GetInvestorBalanceDetailListReq rows;
   rows.set_investorid("S10001");
-  auto journal = client_->call(gateway::cmd::TRADE_REPORT_INVESTOR_BALANCE_DETAIL_LIST_REQ_CMD, 43, rows, token_);
+  auto journal = client_->call(gateway::cmd::TRADE_REPORT_INVESTOR_BALANCE_DETAIL_LIST_REQ_CMD,
+                               gateway::kSelectorTradeReport, rows, token_);
   ASSERT_TRUE(journal);
   ASSERT_EQ(journal->infolist_size(), 1);
   EXPECT_EQ(journal->infolist(0).remark(), "手续费");
 
   // Refusals come back as the inner error text.
-  EXPECT_FALSE(client_->call(gateway::cmd::ORDER_ACTION_REQ_CMD, 54, marketableBuy("S10001"), token_, &inner,
-                             route("88001234")));
+  EXPECT_FALSE(client_->call(gateway::cmd::ORDER_ACTION_REQ_CMD, gateway::kSelectorTrading, marketableBuy("S10001"),
+                             token_, &inner, route("88001234")));
   EXPECT_EQ(inner.errmsg(), "交易通道不匹配");
   goproto::quant::velkan::OrderActionReq cancel;
   cancel.set_ordertype(goproto::quant::velkan::ORDER_TYPE_CANCEL);
   cancel.set_orderid(order.id());
   cancel.set_tradingid(order.tradingid());
-  EXPECT_FALSE(client_->call(gateway::cmd::ORDER_ACTION_REQ_CMD, 54, cancel, token_, &inner, addr));
+  EXPECT_FALSE(
+      client_->call(gateway::cmd::ORDER_ACTION_REQ_CMD, gateway::kSelectorTrading, cancel, token_, &inner, addr));
   EXPECT_EQ(inner.errmsg(), "订单已成交或已撤销");
-  EXPECT_FALSE(client_->call(gateway::cmd::ORDER_ACTION_REQ_CMD, 54, marketableBuy("S10001"), {}, &inner, addr))
+  EXPECT_FALSE(client_->call(gateway::cmd::ORDER_ACTION_REQ_CMD, gateway::kSelectorTrading, marketableBuy("S10001"), {},
+                             &inner, addr))
       << "no order without a session";
-  EXPECT_EQ(gateway_.book().actionCounts().accepted, 1);
+  EXPECT_EQ(book().actionCounts().accepted, 1);
+}
+
+TEST_F(TradingServicesTest, ARestingOrderFillsWhenTheQuoteComesToIt) {
+  const sim::Instrument& rb = *market().find("rb2505");
+  const sim::Quote now = market().quote(rb);
+  const double price = now.bid1 - 5 * rb.priceTick;
+  auto buy = marketableBuy("S10001");
+  buy.set_orderprice(price);
+  Msg inner;
+  ASSERT_TRUE(client_->call(gateway::cmd::ORDER_ACTION_REQ_CMD, gateway::kSelectorTrading, buy, token_, &inner,
+                            route("S10001")))
+      << inner.errmsg();
+  auto onlyOrder = [&] {
+    goproto::quant::admin::InvestorOrderListReq orders;
+    orders.set_investorid("S10001");
+    auto listed = client_->call(gateway::cmd::INVESTOR_ORDER_LIST_REQ, gateway::kSelectorAdmin, orders, token_);
+    return listed && listed->orderlist_size() == 1 ? listed->orderlist(0) : goproto::quant::db_model::Order();
+  };
+  EXPECT_EQ(onlyOrder().status(), 1) << "below ask1 it rests";
+
+  market().setOverride("rb2505", [&](sim::Quote& q) {
+    q.ask1 = price;
+    q.bid1 = price - rb.priceTick;
+  });
+  const auto filled = onlyOrder();
+  EXPECT_EQ(filled.status(), 0);
+  EXPECT_DOUBLE_EQ(filled.pricetraded(), price) << "filled at the new ask1";
+  market().clearOverrides();
 }
 
 TEST_F(TradingServicesTest, BrokerLoginsBindOnTheRelayTheyCameThrough) {
-  auto refused = brokerLogin(55, "66001", "trade123", "");
+  auto refused = brokerLogin(gateway::kSelectorGtjaRelay, "66001", "trade123", "");
   EXPECT_NE(refused.retcode(), 0);
   EXPECT_EQ(refused.retmsg(), "缺少终端信息");
-  refused = brokerLogin(55, "66001", "trade124", "terminal");
+  refused = brokerLogin(gateway::kSelectorGtjaRelay, "66001", "trade124", "terminal");
   EXPECT_EQ(refused.retmsg(), "资金账户或密码错误");
-  auto ok = brokerLogin(55, "66001", "trade123", "terminal");
+  auto ok = brokerLogin(gateway::kSelectorGtjaRelay, "66001", "trade123", "terminal");
   EXPECT_EQ(ok.retcode(), 0);
-  auto accounts = client_->call(gateway::cmd::GET_USER_ACCOUNT_TRADING_INFO_REQ_CMD, 39,
+  auto accounts = client_->call(gateway::cmd::GET_USER_ACCOUNT_TRADING_INFO_REQ_CMD, gateway::kSelectorAdmin,
                                 goproto::quant::admin::GetUserAccountTradingInfoReq(), token_);
   ASSERT_TRUE(accounts);
   ASSERT_EQ(accounts->infolist_size(), 3);
@@ -297,45 +339,229 @@ TEST_F(TradingServicesTest, BrokerLoginsBindOnTheRelayTheyCameThrough) {
 
   // Relay commands about an account answer only on its relay.
   gateway_.handlers().on<goproto::quant::divozi_relay::GetSettlementInfoReq>(
-      55, 5005, [](const goproto::quant::divozi_relay::GetSettlementInfoReq& req, const CallInfo& call) {
-        if (auto refusal = relayRefusal(call, req.investorid())) return HandlerResult::error(*refusal);
+      gateway::kSelectorGtjaRelay, 5005,
+      [this](const goproto::quant::divozi_relay::GetSettlementInfoReq& req, const CallInfo& call) {
+        if (auto refusal = relayRefusal(book(), call, req.investorid())) return HandlerResult::error(*refusal);
         return HandlerResult::ok(goproto::quant::divozi_relay::GetSettlementInfoRsp());
       });
   gateway_.handlers().on<goproto::quant::divozi_relay::GetSettlementInfoReq>(
-      50, 5005, [](const goproto::quant::divozi_relay::GetSettlementInfoReq& req, const CallInfo& call) {
-        if (auto refusal = relayRefusal(call, req.investorid())) return HandlerResult::error(*refusal);
+      gateway::kSelectorDivoziRelay, 5005,
+      [this](const goproto::quant::divozi_relay::GetSettlementInfoReq& req, const CallInfo& call) {
+        if (auto refusal = relayRefusal(book(), call, req.investorid())) return HandlerResult::error(*refusal);
         return HandlerResult::ok(goproto::quant::divozi_relay::GetSettlementInfoRsp());
       });
   goproto::quant::divozi_relay::GetSettlementInfoReq settlement;
   settlement.set_investorid("66001");
   Msg inner;
-  EXPECT_TRUE(client_->call(gateway::cmd::GET_SETTLEMENT_INFO_REQ_CMD, 55, settlement, token_, &inner));
-  EXPECT_FALSE(client_->call(gateway::cmd::GET_SETTLEMENT_INFO_REQ_CMD, 50, settlement, token_, &inner));
+  EXPECT_TRUE(client_->call(gateway::cmd::GET_SETTLEMENT_INFO_REQ_CMD, gateway::kSelectorGtjaRelay, settlement, token_,
+                            &inner));
+  EXPECT_FALSE(client_->call(gateway::cmd::GET_SETTLEMENT_INFO_REQ_CMD, gateway::kSelectorDivoziRelay, settlement,
+                             token_, &inner));
   EXPECT_EQ(inner.errmsg(), "券商通道不匹配");
 }
 
 TEST_F(TradingServicesTest, FaultsAfterHandlingLeaveTheActionDone) {
   const std::string addr = route("S10001");
-  gateway_.setFault(54, 3521, Fault{.transportFailureAfterHandling = true});
+  gateway_.setFault(gateway::kSelectorTrading, 3521, Fault{.transportFailureAfterHandling = true});
   Msg inner;
-  EXPECT_FALSE(client_->call(gateway::cmd::ORDER_ACTION_REQ_CMD, 54, marketableBuy("S10001"), token_, &inner, addr));
+  EXPECT_FALSE(client_->call(gateway::cmd::ORDER_ACTION_REQ_CMD, gateway::kSelectorTrading, marketableBuy("S10001"),
+                             token_, &inner, addr));
   EXPECT_EQ(client_->status.error_code(), grpc::StatusCode::UNAVAILABLE);
-  EXPECT_EQ(gateway_.book().actionCounts().accepted, 1) << "the order was taken before the call failed";
+  EXPECT_EQ(book().actionCounts().accepted, 1) << "the order was taken before the call failed";
 
-  gateway_.setFault(54, 3521, Fault{.delayAfterHandling = std::chrono::milliseconds(3000)});
+  gateway_.setFault(gateway::kSelectorTrading, 3521, Fault{.delayAfterHandling = std::chrono::milliseconds(3000)});
   std::atomic<bool> answered = false;
   std::thread late([&] {
     Client other(gateway_.endpoint());
-    other.call(gateway::cmd::ORDER_ACTION_REQ_CMD, 54, marketableBuy("S10001"), token_, nullptr, addr);
+    other.call(gateway::cmd::ORDER_ACTION_REQ_CMD, gateway::kSelectorTrading, marketableBuy("S10001"), token_, nullptr,
+               addr);
     answered = true;
   });
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (gateway_.book().actionCounts().accepted < 2 && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::yield();
-  EXPECT_EQ(gateway_.book().actionCounts().accepted, 2);
+  while (book().actionCounts().accepted < 2 && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+  EXPECT_EQ(book().actionCounts().accepted, 2);
   EXPECT_FALSE(answered) << "the order is in the book while its answer is still held back";
   late.join();
   EXPECT_TRUE(answered);
+}
+
+TEST_F(LocalGatewayTest, CountedFaultsHitOnlyTheNextCalls) {
+  goproto::quant::admin::GetInstrumentCodeListReq req;
+  gateway_.clearReceived();
+  gateway_.setFault(39, 38001, Fault{.innerError = "繁忙", .times = 2});
+  Msg inner;
+  EXPECT_FALSE(client_->call(gateway::cmd::GET_INSTRUMENT_CODE_LIST_REQ_CMD, 39, req, {}, &inner));
+  EXPECT_EQ(inner.errmsg(), "繁忙");
+  EXPECT_FALSE(client_->call(gateway::cmd::GET_INSTRUMENT_CODE_LIST_REQ_CMD, 39, req));
+  EXPECT_TRUE(client_->call(gateway::cmd::GET_INSTRUMENT_CODE_LIST_REQ_CMD, 39, req));
+  EXPECT_EQ(gateway_.received().size(), 3u);
+}
+
+TEST_F(LocalGatewayTest, BlocksComeWithTheirInstrumentsStatistics) {
+  auto list = client_->call(gateway::cmd::QUOTE_STAT_BLOCK_LIST_REQ_CMD, 53, goproto::quant::quote_stat::GetBlockListReq());
+  ASSERT_TRUE(list);
+  std::vector<std::string> top, children;
+  for (const auto& b : list->infolist()) (b.blocklevel() == 1 ? top : children).push_back(b.blockid());
+  EXPECT_EQ(top, (std::vector<std::string>{"main", "commodity", "financial", "energy", "financial"}));
+  EXPECT_EQ(children, (std::vector<std::string>{"shfe", "dce", "czce", "ine", "gfex", "dce"}));
+
+  goproto::quant::quote_stat::GetInstrumentDailyStatReq req;
+  req.set_blockid("dce");
+  auto all = client_->call(gateway::cmd::QUOTE_STAT_BLOCK_INSTRUMENT_LIST_REQ_CMD, 53, req);
+  ASSERT_TRUE(all);
+  ASSERT_GT(all->infolist_size(), 3);
+  for (const auto& row : all->infolist()) {
+    EXPECT_EQ(row.exchangeid(), "DCE");
+    EXPECT_FALSE(row.instrumentname().empty());
+    EXPECT_GT(row.openinterest(), 0);
+    EXPECT_GT(row.presettlementprice(), 0);
+    EXPECT_NE(row.depositcapitalvalue(), 0);
+  }
+  req.set_offset(1);
+  req.set_wantnum(2);
+  auto page = client_->call(gateway::cmd::QUOTE_STAT_BLOCK_INSTRUMENT_LIST_REQ_CMD, 53, req);
+  ASSERT_TRUE(page);
+  ASSERT_EQ(page->infolist_size(), 2);
+  EXPECT_EQ(page->infolist(0).instrumentid(), all->infolist(1).instrumentid());
+  req.set_blockid("nothing");
+  EXPECT_EQ(client_->call(gateway::cmd::QUOTE_STAT_BLOCK_INSTRUMENT_LIST_REQ_CMD, 53, req)->infolist_size(), 0);
+}
+
+TEST_F(LocalGatewayTest, NewestBarsFollowTheMarketsClockAndOverrides) {
+  goproto::quant::quote::GetBatchNewestBarReq req;
+  auto* item = req.add_itemlist();
+  item->set_exchangeid("SHFE");
+  item->set_instrumentid("rb2505");
+  auto first = client_->call(gateway::cmd::QUOTE_GET_BATCH_NEWEST_BAR_REQ_CMD, 45, req);
+  ASSERT_TRUE(first);
+  ASSERT_EQ(first->infolist_size(), 1);
+  const auto& bar = first->infolist(0);
+  const auto q = market().quote(*market().find("rb2505"));
+  EXPECT_EQ(bar.close(), q.last);
+  EXPECT_EQ(bar.presettlementprice(), q.preSettlement);
+  EXPECT_EQ(bar.timestamp(), 1740967200);
+  EXPECT_GE(bar.high(), bar.close());
+  EXPECT_LE(bar.low(), bar.close());
+
+  market().clock().advance(60'000);
+  auto later = client_->call(gateway::cmd::QUOTE_GET_BATCH_NEWEST_BAR_REQ_CMD, 45, req);
+  ASSERT_TRUE(later);
+  EXPECT_GT(later->infolist(0).volume(), bar.volume());
+
+  market().setOverride("rb2505", [](sim::Quote& quote) {
+    quote.preSettlement = 0;
+    quote.low = 0;
+    quote.last = std::nan("");
+  });
+  auto odd = client_->call(gateway::cmd::QUOTE_GET_BATCH_NEWEST_BAR_REQ_CMD, 45, req);
+  ASSERT_TRUE(odd);
+  EXPECT_EQ(odd->infolist(0).presettlementprice(), 0);
+  EXPECT_EQ(odd->infolist(0).low(), 0);
+  EXPECT_TRUE(std::isnan(odd->infolist(0).close()));
+}
+
+TEST_F(LocalGatewayTest, TheTickTapeIsPagedNewestFirst) {
+  const std::int64_t now = market().clock().nowMs();
+  goproto::quant::quote::TicksHistoryReq req;
+  req.set_exchangeid("SHFE");
+  req.set_instrumentid("rb2505");
+  req.set_limit(200);
+  req.set_timestamp(now - 100);
+  auto first = client_->call(gateway::cmd::HISTORY_TICK_REQ_CMD, 45, req);
+  ASSERT_TRUE(first);
+  ASSERT_EQ(first->data_size(), 200);
+  for (int k = 0; k < first->data_size(); ++k) {
+    EXPECT_LT(first->data(k).timestamp(), now - 100);
+    if (k > 0) {
+      EXPECT_EQ(first->data(k - 1).timestamp() - first->data(k).timestamp(), 500);
+    }
+  }
+  req.set_timestamp(first->data(199).timestamp());  // the next page, below the oldest held
+  auto second = client_->call(gateway::cmd::HISTORY_TICK_REQ_CMD, 45, req);
+  ASSERT_TRUE(second);
+  ASSERT_EQ(second->data_size(), 200);
+  EXPECT_EQ(second->data(0).timestamp(), first->data(199).timestamp() - 500);
+  EXPECT_GE(second->data(0).volume(), second->data(1).volume());
+
+  // Newer ticks after a held one, as the clock moves on.
+  market().clock().advance(5'000);
+  req.set_timestamp(first->data(0).timestamp());
+  req.set_timecomparetype("GT");
+  auto newer = client_->call(gateway::cmd::HISTORY_TICK_REQ_CMD, 45, req);
+  ASSERT_TRUE(newer);
+  ASSERT_EQ(newer->data_size(), 11);  // up to the clock, which is 5.5 s past the newest held
+  EXPECT_EQ(newer->data(10).timestamp(), first->data(0).timestamp() + 500);
+  EXPECT_EQ(newer->data(0).timestamp(), first->data(0).timestamp() + 5'500);
+
+  // The tape starts at the day's open, 00:00 Beijing time (the clock reads 10:00 there).
+  const std::int64_t open = now - 10 * 3'600'000;
+  req.clear_timecomparetype();
+  req.set_timestamp(open + 1'000);  // just after the open: two ticks
+  auto atOpen = client_->call(gateway::cmd::HISTORY_TICK_REQ_CMD, 45, req);
+  ASSERT_TRUE(atOpen);
+  ASSERT_EQ(atOpen->data_size(), 2);
+  EXPECT_EQ(atOpen->data(1).timestamp(), open);
+  req.set_timestamp(open);
+  EXPECT_EQ(client_->call(gateway::cmd::HISTORY_TICK_REQ_CMD, 45, req)->data_size(), 0);
+}
+
+TEST_F(LocalGatewayTest, SearchFindsNamesAndCodesInAnyCase) {
+  goproto::quant::admin::GetInstrumentCodeListReq req;
+  req.set_instrumentname("RB25");
+  auto byCode = client_->call(gateway::cmd::GET_INSTRUMENT_CODE_LIST_REQ_CMD, 39, req);
+  ASSERT_TRUE(byCode);
+  ASSERT_EQ(byCode->infolist_size(), 2);
+  EXPECT_EQ(byCode->infolist(0).instrumentid(), "rb2505");
+  EXPECT_EQ(byCode->infolist(0).productclass(), "1");
+  req.set_instrumentname("豆粕");  // futures and their options
+  auto byName = client_->call(gateway::cmd::GET_INSTRUMENT_CODE_LIST_REQ_CMD, 39, req);
+  ASSERT_TRUE(byName);
+  EXPECT_EQ(byName->infolist_size(), 20);
+  EXPECT_GT(byName->total(), 20);
+  req.set_offset(20);
+  EXPECT_EQ(client_->call(gateway::cmd::GET_INSTRUMENT_CODE_LIST_REQ_CMD, 39, req)->infolist_size(),
+            int(byName->total()) - 20);
+}
+
+TEST_F(LocalGatewayTest, FavouritesChangeOnlyAgainstTheirVersion) {
+  goproto::quant::admin::GetUserPortfolioReq get;
+  Msg inner;
+  EXPECT_FALSE(client_->call(gateway::cmd::GET_USER_PORTFOLIO_REQ_CMD, 39, get, {}, &inner));
+  EXPECT_EQ(inner.errmsg(), "请先登录");
+  const std::string token = login();
+  auto read = client_->call(gateway::cmd::GET_USER_PORTFOLIO_REQ_CMD, 39, get, token);
+  ASSERT_TRUE(read);
+  const auto& list = read->info();
+  EXPECT_EQ(list.version(), 1);
+  ASSERT_EQ(list.infolist_size(), 6);
+  EXPECT_EQ(list.infolist(0).instrumentid(), "rb2505");
+  EXPECT_EQ(list.infolist(0).statinfo().instrumentid(), "rb2505");
+  EXPECT_GT(list.infolist(0).statinfo().openinterest(), 0);
+  EXPECT_TRUE(list.infolist(5).statinfo().instrumentid().empty());
+  EXPECT_FALSE(list.infolist(5).instrumentname().empty());
+
+  goproto::quant::admin::UpdateUserPortfolioReq update;
+  *update.mutable_info() = list;
+  update.mutable_info()->mutable_infolist()->DeleteSubrange(0, 1);
+  auto changed = client_->call(gateway::cmd::UPDATE_USER_PORTFOLIO_REQ_CMD, 39, update, token);
+  ASSERT_TRUE(changed);
+  EXPECT_EQ(changed->version(), 2);
+  auto again = client_->call(gateway::cmd::GET_USER_PORTFOLIO_REQ_CMD, 39, get, token);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->info().version(), 2);
+  EXPECT_EQ(again->info().infolist_size(), 5);
+
+  // A change against the old version is refused and changes nothing.
+  EXPECT_FALSE(client_->call(gateway::cmd::UPDATE_USER_PORTFOLIO_REQ_CMD, 39, update, token, &inner));
+  EXPECT_FALSE(inner.errmsg().empty());
+  EXPECT_NE(inner.errmsg(), "suc");
+  EXPECT_EQ(client_->call(gateway::cmd::GET_USER_PORTFOLIO_REQ_CMD, 39, get, token)->info().version(), 2);
+
+  // Another user starts with none.
+  get.set_userid(424242);
+  auto other = client_->call(gateway::cmd::GET_USER_PORTFOLIO_REQ_CMD, 39, get, token);
+  ASSERT_TRUE(other);
+  EXPECT_EQ(other->info().infolist_size(), 0);
 }
 
 // An upload answers with an address only for a file it kept; one it could not write is an

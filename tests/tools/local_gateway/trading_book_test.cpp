@@ -1,6 +1,6 @@
 // The simulated broker book on a scripted market, without gRPC: matching, refusals,
 // cancels, positions, funds, the journal, broker logins, seeding and persistence.
-#include "local_gateway/trading_book.h"
+#include "local_gateway/sim/trading_book.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 #include <map>
 #include <sstream>
 
-namespace velkan::local_gateway {
+namespace velkan::local_gateway::sim {
 namespace {
 
 namespace act = goproto::quant::velkan;
@@ -738,4 +738,4 @@ TEST_F(TradingBookTest, AccountOpeningAndBusinessLog) {
 }
 
 }  // namespace
-}  // namespace velkan::local_gateway
+}  // namespace velkan::local_gateway::sim

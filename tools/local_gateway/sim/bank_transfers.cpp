@@ -3,9 +3,9 @@
 #include <cmath>
 #include <ctime>
 
-#include "local_gateway/trading_book.h"
+#include "local_gateway/sim/trading_book.h"
 
-namespace velkan::local_gateway {
+namespace velkan::local_gateway::sim {
 
 namespace relay = goproto::quant::divozi_relay;
 namespace ctp = goproto::quant::ctp_data;
@@ -187,4 +187,4 @@ void BankTransfers::record(Card& c, const std::string& investorId, bool intoFutu
   c.records.push_back(std::move(r));
 }
 
-}  // namespace velkan::local_gateway
+}  // namespace velkan::local_gateway::sim

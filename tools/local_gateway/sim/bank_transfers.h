@@ -17,7 +17,7 @@
 
 #include "goproto/quant/divozi_relay/divozi_relay.pb.h"
 
-namespace velkan::local_gateway {
+namespace velkan::local_gateway::sim {
 
 class TradingBook;
 
@@ -91,4 +91,4 @@ class BankTransfers {
   std::map<Key, Card> cards_;
 };
 
-}  // namespace velkan::local_gateway
+}  // namespace velkan::local_gateway::sim

@@ -6,7 +6,7 @@
 #include <limits>
 #include <vector>
 
-namespace velkan::local_gateway {
+namespace velkan::local_gateway::sim {
 
 namespace tr = goproto::quant::trade_report;
 
@@ -118,4 +118,4 @@ tr::InvestorIntervalStatRsp intervalStats(std::int64_t beginDate, std::int64_t e
   return rsp;
 }
 
-}  // namespace velkan::local_gateway
+}  // namespace velkan::local_gateway::sim

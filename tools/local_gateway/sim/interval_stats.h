@@ -9,7 +9,7 @@
 
 #include "goproto/quant/trade_report/trade_report.pb.h"
 
-namespace velkan::local_gateway {
+namespace velkan::local_gateway::sim {
 
 inline constexpr int kStatHistoryDays = 250;
 
@@ -17,4 +17,4 @@ inline constexpr int kStatHistoryDays = 250;
 goproto::quant::trade_report::InvestorIntervalStatRsp intervalStats(std::int64_t beginDate, std::int64_t endDate,
                                                                     std::int64_t today);
 
-}  // namespace velkan::local_gateway
+}  // namespace velkan::local_gateway::sim

@@ -17,7 +17,7 @@
 #include "pages/trade/account_report/yield_chart.h"
 #include "rules/trade_report.h"
 #include "utils/format/format.h"
-#include "widgets/widgets.h"
+#include "widgets/app_bar.h"
 
 namespace velkan {
 

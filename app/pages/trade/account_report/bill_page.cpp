@@ -17,8 +17,8 @@
 #include "pages/trade/account_report/report_rules.h"
 #include "pages/trade/account_report/trade_logs_page.h"
 #include "rules/relay.h"
-#include "utils/notify/notify.h"
-#include "widgets/widgets.h"
+#include "widgets/notify.h"
+#include "widgets/app_bar.h"
 
 namespace velkan {
 

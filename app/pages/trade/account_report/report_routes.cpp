@@ -5,7 +5,7 @@
 #include "pages/trade/account_report/report_rules.h"
 #include "pages/trade/account_report/transfer_page.h"
 #include "pages/trade/trade_home_controller.h"
-#include "utils/notify/notify.h"
+#include "widgets/notify.h"
 
 namespace velkan {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "gateway_proto/rules/common.h"
+#include "utils/message_rules/checked.h"
 #include "goproto/quant/divozi_relay/divozi_relay.pb.h"
 
 namespace velkan::account_report {

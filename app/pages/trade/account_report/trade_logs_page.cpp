@@ -17,7 +17,7 @@
 #include "pages/trade/account_report/report_rules.h"
 #include "rules/admin_accounts.h"
 #include "utils/format/format.h"
-#include "widgets/widgets.h"
+#include "widgets/app_bar.h"
 
 namespace velkan {
 

@@ -7,7 +7,7 @@
 #include "grpc/grpc_request.h"
 #include "rules/relay.h"
 #include "utils/format/format.h"
-#include "utils/notify/notify.h"
+#include "widgets/notify.h"
 
 namespace velkan {
 

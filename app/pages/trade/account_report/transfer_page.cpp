@@ -22,8 +22,8 @@
 #include "pages/trade/account_report/transfer_controller.h"
 #include "rules/relay.h"
 #include "utils/format/format.h"
-#include "utils/notify/notify.h"
-#include "widgets/widgets.h"
+#include "widgets/notify.h"
+#include "widgets/app_bar.h"
 
 namespace velkan {
 

@@ -2,7 +2,7 @@
 
 #include <QVBoxLayout>
 
-#include "gateway_proto/rules/trade_report.h"
+#include "rules/trade_report.h"
 #include "widgets/date_line_chart.h"
 
 namespace velkan {

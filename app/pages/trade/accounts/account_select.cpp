@@ -7,9 +7,9 @@
 #include "pages/trade/accounts/account_type_switch.h"
 #include "pages/trade/ctp_login/ctp_login_page.h"
 #include "pages/trade/trade_home_controller.h"
-#include "rules/records.h"
+#include "utils/message_rules/records.h"
 #include "utils/format/format.h"
-#include "utils/notify/notify.h"
+#include "widgets/notify.h"
 #include "widgets/nested_navigator.h"
 
 namespace velkan {

@@ -9,10 +9,10 @@
 #include "framework/page.h"
 #include "grpc/grpc_request.h"
 #include "pages/agreement/agreement_row.h"
-#include "rules/admin_accounts.h"
+#include "pages/trade/rules/account_requests.h"
 #include "utils/format/format.h"
-#include "utils/notify/notify.h"
 #include "widgets/form_container.h"
+#include "widgets/notify.h"
 
 namespace velkan {
 
@@ -157,7 +157,7 @@ void ApplyDialog::submit() {
   std::optional<std::string> phone;
   if (editingPhone()) phone = apply_.userphone();
   gateway::grpcRequest(gateway::cmd::UPDATE_ACCOUNT_OPEN_APPLY_REQ_CMD,
-                       gateway::rules::admin::accountOpenApplyRequest(userId, broker_, phone), {.context = this})
+                       trade::rules::accountOpenApplyRequest(userId, broker_, phone), {.context = this})
       .then([this] { submitted.set(true); })
       .finally([this] { submitting.set(false); });
 }

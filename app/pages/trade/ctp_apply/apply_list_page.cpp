@@ -10,7 +10,7 @@
 #include "framework/overlay.h"
 #include "grpc/grpc_request.h"
 #include "pages/trade/ctp_apply/apply_dialog.h"
-#include "rules/admin_accounts.h"
+#include "pages/trade/rules/account_requests.h"
 #include "widgets/form_container.h"
 
 namespace velkan {
@@ -33,8 +33,7 @@ ApplyListPage::ApplyListPage(QWidget* parent) : Page(parent) {
   rows_->setContentsMargins(0, 0, 0, 0);
   rows_->setSpacing(0);
   titledScrollPage(this, QStringLiteral("期货开户"), list);
-  gateway::grpcRequest(gateway::cmd::GET_BROKER_INFO_LIST_REQ_CMD, gateway::rules::admin::brokerListRequest(),
-                       {.context = this})
+  gateway::grpcRequest(gateway::cmd::GET_BROKER_INFO_LIST_REQ_CMD, trade::rules::brokerListRequest(), {.context = this})
       .then([this](const goproto::quant::admin::GetBrokerInfoListRsp& rsp) {
         brokers_.insert(brokers_.end(), rsp.infolist().begin(), rsp.infolist().end());
         rebuild();
@@ -75,11 +74,11 @@ void ApplyListPage::fetchApplyList() {
   auto* user = UserController::current();
   const qint64 userId = user && user->userId() ? *user->userId() : 0;
   // The list carries the user's ID in 32 bits; a larger ID is never narrowed into another's.
-  auto req = gateway::rules::admin::accountOpenApplyListRequest(userId);
+  auto req = trade::rules::accountOpenApplyListRequest(userId);
   if (!req) return;
   gateway::grpcRequest(gateway::cmd::GET_ACCOUNT_OPEN_APPLY_LIST_REQ_CMD, *req, {.context = this})
       .then([this](const goproto::quant::admin::GetAccountOpenApplyListRsp& rsp) {
-        for (auto& [id, apply] : gateway::rules::admin::applicationsByBroker(rsp)) applications_[id] = apply;
+        for (auto& [id, apply] : trade::rules::applicationsByBroker(rsp)) applications_[id] = apply;
         emit changed();
       });
 }

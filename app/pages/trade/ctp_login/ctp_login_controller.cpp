@@ -9,9 +9,9 @@
 #include "ctp_info/ctp_info.h"
 #include "framework/page.h"
 #include "grpc/grpc_request.h"
+#include "pages/trade/rules/account_requests.h"
 #include "pages/trade/trade_home_controller.h"
-#include "rules/relay.h"
-#include "utils/notify/notify.h"
+#include "widgets/notify.h"
 
 namespace velkan {
 
@@ -58,6 +58,9 @@ void CTPLoginController::submit() {
           finish();
           return;
         }
+        // The bytes name the machine's network card, disk and board, and the log is uploaded: the
+        // line says what came, never the bytes.
+        spdlog::info("CTP SystemInfo: code {}, {} bytes", info->first, info->second.size());
         if (info->second.size() > kMaxSystemInfoBytes) {
           spdlog::warn("broker login not sent: terminal information of {} bytes", info->second.size());
           finish();
@@ -80,8 +83,8 @@ void CTPLoginController::send(const QByteArray& systemInfo) {
   auto* user = UserController::current();
   const qint64 userId = user && user->userId() ? *user->userId() : 0;
   std::string password = passwordField->text().toStdString();
-  auto req = gateway::rules::relay::loginRequest(systemInfo.toStdString(), accountField->text().toStdString(), password,
-                                                 userId);
+  auto req =
+      trade::rules::brokerLoginRequest(systemInfo.toStdString(), accountField->text().toStdString(), password, userId);
   wipe(password);
   auto call = gateway::grpcRequest(gateway::cmd::DIVOZI_RELAY_LOGIN_REQ_CMD, req, *relay, {.context = this});
   // The request is encoded and on its way; its password goes now.

@@ -9,14 +9,15 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "framework/route_names.h"
+#include "framework/routes.h"
 #include "pages/trade/accounts/account_select.h"
 #include "pages/trade/accounts/account_type_switch.h"
 #include "pages/trade/ctp_apply/apply_list_page.h"
 #include "pages/trade/ctp_login/ctp_login_page.h"
-#include "pages/trade/home/trade_routes.h"
 #include "pages/trade/trade_home_controller.h"
-#include "rules/records.h"
 #include "utils/format/format.h"
+#include "utils/message_rules/records.h"
 
 namespace velkan {
 
@@ -280,13 +281,12 @@ TradeHome::TradeHome(TradeHomeController* c, QWidget* parent) : QWidget(parent),
                         {QStringLiteral("委托"), approval, QColor(0xFFB74D), QColor(0xF57C00)},
                         {QStringLiteral("成交"), verifiedUser, QColor(0x81C784), QColor(0x388E3C)}};
   int tab = 0;
+  const bool orderEntry = routes::provided(routes::kCreateOrder);
   for (const auto& t : tiles) {
-    auto open = tradeRoute(TradeRoute::CreateOrder, tab++);
-    auto* item = new NavItem(t.title, t.glyph, t.light, t.dark, [this, open] {
-      // A report without an account in use warns and gives no page.
-      if (auto* page = open ? open() : nullptr) to(this, page);
+    auto* item = new NavItem(t.title, t.glyph, t.light, t.dark, [this, tab = tab++] {
+      if (QWidget* page = routes::build(routes::kCreateOrder, tab)) to(this, page);
     });
-    item->setVisible(static_cast<bool>(open));
+    item->setVisible(orderEntry);
     tiles_ << item;
     tilesRow->addWidget(item, 1);
   }
@@ -295,19 +295,17 @@ TradeHome::TradeHome(TradeHomeController* c, QWidget* parent) : QWidget(parent),
   linkGrid_ = links;
   struct Link {
     QString title, subtitle;
-    TradeRoute route;
+    const char* route;
   };
-  const Link entries[] = {{QStringLiteral("账户分析"), QStringLiteral("多维度分析报告"), TradeRoute::AccountStat},
-                          {QStringLiteral("结算单"), QStringLiteral("日结算单查询"), TradeRoute::Bill},
-                          {QStringLiteral("银期转账"), QStringLiteral("银行转到期货账户"), TradeRoute::Transfer}};
+  const Link entries[] = {{QStringLiteral("账户分析"), QStringLiteral("多维度分析报告"), routes::kAccountStat},
+                          {QStringLiteral("结算单"), QStringLiteral("日结算单查询"), routes::kBill},
+                          {QStringLiteral("银期转账"), QStringLiteral("银行转到期货账户"), routes::kTransfer}};
   for (const auto& l : entries) {
-    auto open = tradeRoute(l.route);
-    auto* item = new NavLinkItem(l.title, l.subtitle, [this, open] {
-      // A report without an account in use warns and gives no page.
-      if (auto* page = open ? open() : nullptr) to(this, page);
+    auto* item = new NavLinkItem(l.title, l.subtitle, [this, route = QString::fromLatin1(l.route)] {
+      if (QWidget* page = routes::build(route)) to(this, page);
     });
     item->setProperty("hiddenEntry", true);
-    item->setProperty("available", static_cast<bool>(open));
+    item->setProperty("available", routes::provided(QString::fromLatin1(l.route)));
     links_ << item;
     links->add(item);
   }

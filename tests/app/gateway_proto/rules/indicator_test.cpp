@@ -3,7 +3,7 @@
 
 #include <google/protobuf/util/message_differencer.h>
 
-#include "rules/admin_session.h"
+#include "utils/message_rules/admin_session.h"
 #include "rules/indicator.h"
 
 namespace velkan::gateway::rules::indicator {

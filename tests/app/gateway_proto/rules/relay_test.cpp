@@ -153,12 +153,5 @@ TEST(OrderActions, FormRecordLifecycle) {
   EXPECT_EQ(form.buydirection(), 1);
 }
 
-TEST(BrokerLogin, CarriesTheTerminalInformation) {
-  const std::string systemInfo("\x00\x01\x02", 3);
-  const auto req = loginRequest(systemInfo, "8001", "pw", 12);
-  EXPECT_EQ(req.deviceinfo().systeminfo(), systemInfo);
-  EXPECT_EQ(req.userid(), 12);
-}
-
 }  // namespace
 }  // namespace velkan::gateway::rules::relay

@@ -38,6 +38,7 @@ class HomePageTest : public ::testing::Test {
     window_.reset();
     Registry::reset();
     test::flushDeletes();
+    PageGroupPlugs::installed().clear();  // what a test plugged in (and its captures) ends with it
   }
   HomePage* open(int width) {
     window_->resize(width, 800);
@@ -122,7 +123,7 @@ TEST_F(HomePageTest, DetailPagesStayInTheTabAreaOnlyOnWideWindows) {
 
 TEST_F(HomePageTest, RebuiltHomeKeepsItsTabAndRegistersSharedControllersOnce) {
   int registrations = 0;
-  addHomeSharedController([&] { ++registrations; });
+  PageGroupPlugs::installed().sharedController([&] { ++registrations; });
   HomePage* home = open(1280);
   home->railButtons()[3]->click();
   nav_->replaceAll(new HomePage);  // what a rebuild of the root page does
@@ -131,6 +132,20 @@ TEST_F(HomePageTest, RebuiltHomeKeepsItsTabAndRegistersSharedControllersOnce) {
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(again->controller()->index(), 3);
   EXPECT_EQ(registrations, 1);
+}
+
+TEST_F(HomePageTest, APluggedTabPageReplacesItsPlaceholder) {
+  PageGroupPlugs::installed().homeTab(HomeTab::Trade, [] {
+    auto* page = new Page;
+    page->setObjectName("pluggedTradePage");
+    return page;
+  });
+  HomePage* home = open(1280);
+  EXPECT_TRUE(shows(home->current(), "智选"));
+  home->railButtons()[2]->click();
+  EXPECT_EQ(home->current()->objectName(), "pluggedTradePage");
+  home->railButtons()[3]->click();
+  EXPECT_TRUE(test::waitUntil([&] { return shows(home->current(), "策略"); })) << "unplugged tabs keep their title";
 }
 
 TEST_F(HomePageTest, LogoutCancelledDoesNothing) {

@@ -20,7 +20,7 @@
 #include "framework/overlay.h"
 #include "framework/storage.h"
 #include "grpc/push_stream.h"
-#include "local_gateway/account_service.h"
+#include "local_gateway/services/account_service.h"
 #include "local_gateway/local_gateway.h"
 #include "model/numbered_json.h"
 #include "pages/agreement/agreement_page.h"
@@ -33,12 +33,12 @@
 #include "pages/unregister/unregister_page.h"
 #include "qt_app.h"
 #include "shell/app_window.h"
-#include "shell/routes.h"
+#include "shell/page_groups.h"
 #include "utils/log/log.h"
-#include "utils/notify/notify.h"
+#include "widgets/notify.h"
 #include "widgets/form_container.h"
 #include "widgets/nested_navigator.h"
-#include "widgets/sms_code.h"
+#include "pages/register/sms_code.h"
 
 namespace velkan {
 namespace {
@@ -61,7 +61,7 @@ class SessionFlowTest : public ::testing::Test {
     gateway::setGatewayHost(
         std::make_shared<AppGatewayHost>(gateway::EndpointSetting{gateway_->endpoint(), false}));
     AppController::setStartWidthForTests(1280);
-    installRoutes();
+    installPageGroups();
   }
   void TearDown() override {
     window_.reset();
@@ -74,7 +74,7 @@ class SessionFlowTest : public ::testing::Test {
     dropLogsUntilInit();
   }
 
-  local_gateway::AccountService& accounts() { return *local_gateway::accountService(*gateway_); }
+  local_gateway::AccountService& accounts() { return gateway_->service<local_gateway::AccountService>(); }
 
   // Starts the app as the program does and waits for the login or home page.
   void start(int width = 1280) {

@@ -20,8 +20,8 @@
 #include "sandbox.h"
 #include "utils/log/gzip.h"
 #include "utils/log/log.h"
-#include "utils/notify/notify.h"
-#include "widgets/widgets.h"
+#include "widgets/notify.h"
+#include "widgets/loading.h"
 
 namespace velkan {
 namespace {
@@ -42,8 +42,8 @@ class LogsPageTest : public ::testing::Test {
     gateway::setGatewayHost(std::make_shared<AppGatewayHost>(gateway::EndpointSetting{gateway_.endpoint(), false}));
     AppController::setStartWidthForTests(1280);
     app_ = Registry::put(std::make_unique<AppController>());
-    app_->logFile = sandbox_.filePath("log.txt");  // a log of this test's own
-    ASSERT_TRUE(initLogger(app_->logFile));
+    app_->setLogFile(sandbox_.filePath("log.txt"));  // a log of this test's own
+    ASSERT_TRUE(initLogger(app_->logFile()));
     capture_ = std::make_shared<CaptureSink>();
     spdlog::default_logger()->sinks().push_back(capture_);
     controller_ = Registry::put(std::make_unique<LogsSettingPageController>());
@@ -53,7 +53,7 @@ class LogsPageTest : public ::testing::Test {
     gateway_.stop();
   }
   void writeLog(const QByteArray& content) {
-    QFile f(app_->logFile);
+    QFile f(app_->logFile());
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(content);
   }
@@ -131,7 +131,7 @@ TEST_F(LogsPageTest, UploadsTheLastTenMillionBytesGzippedOnAWorkerAndClearsTheLo
       EXPECT_EQ(line.find(marker), std::string::npos);
       EXPECT_EQ(line.find(gzHead), std::string::npos);
     }
-    EXPECT_LT(QFile(app_->logFile).size(), 4096);
+    EXPECT_LT(QFile(app_->logFile()).size(), 4096);
   }
 }
 
@@ -155,10 +155,10 @@ TEST_F(LogsPageTest, FailedUploadKeepsTheLogAndAllowsAnotherTry) {
     gateway_.clearFaults();
     gateway_.setFault(c.selector, c.number, {.innerError = std::string("存储失败")});
     writeLog(content);
-    const qint64 before = QFile(app_->logFile).size();
+    const qint64 before = QFile(app_->logFile()).size();
     EXPECT_FALSE(runUpload());
     EXPECT_FALSE(controller_->uploading());
-    EXPECT_GE(QFile(app_->logFile).size(), before);  // kept (the request lines are added)
+    EXPECT_GE(QFile(app_->logFile()).size(), before);  // kept (the request lines are added)
     ASSERT_FALSE(openToasts().isEmpty());
     EXPECT_EQ(openToasts().last()->title(), "存储失败");  // shown by the request function
   }
@@ -167,11 +167,11 @@ TEST_F(LogsPageTest, FailedUploadKeepsTheLogAndAllowsAnotherTry) {
 TEST_F(LogsPageTest, FailedCompressionSendsNothingAndKeepsTheLog) {
   writeLog("[I] 2026-01-01 00:00:00.000 line\n");
   controller_->compress = [](const QByteArray&) { return QByteArray(); };
-  const qint64 before = QFile(app_->logFile).size();
+  const qint64 before = QFile(app_->logFile()).size();
   EXPECT_FALSE(runUpload());
   EXPECT_FALSE(controller_->uploading());
   EXPECT_TRUE(requests(cmd::FILE_UPLOAD_REQ_CMD.number).empty());
-  EXPECT_GE(QFile(app_->logFile).size(), before);
+  EXPECT_GE(QFile(app_->logFile()).size(), before);
   ASSERT_FALSE(openToasts().isEmpty());
   EXPECT_EQ(openToasts().last()->type(), ToastType::Error);
   EXPECT_EQ(openToasts().last()->title(), "日志压缩失败");
@@ -188,7 +188,7 @@ TEST_F(LogsPageTest, UnreadableLogIsAReadFailure) {
   // A folder in the log's place: it has a size, but it cannot be read as a file.
   const QString folder = sandbox_.filePath("log-folder");
   ASSERT_TRUE(QDir().mkpath(folder + "/inside"));
-  app_->logFile = folder;
+  app_->setLogFile(folder);
   EXPECT_FALSE(runUpload());
   EXPECT_FALSE(compressed);
   EXPECT_TRUE(requests(cmd::FILE_UPLOAD_REQ_CMD.number).empty());

@@ -241,7 +241,6 @@ TEST_F(CTPLoginTest, TheTradingPasswordIsKeptNowhere) {
   const QString logFile = sandbox_.filePath("log.txt");
   ASSERT_TRUE(initLogger(logFile));
   const QString canary = QStringLiteral("Canary-7731-pw");
-  gateway_->book();  // the book's password is the gateway's; the canary only ever is typed
   fill(55, "66001", canary);
   press();
   ASSERT_TRUE(waitUntil([&] { return loginsSent() == 1 && settled(); }, 10000));
@@ -261,6 +260,8 @@ TEST_F(CTPLoginTest, TheTradingPasswordIsKeptNowhere) {
   EXPECT_FALSE(holds(logFile, canary.toUtf8()));
   EXPECT_FALSE(holds(logFile, "trade123"));
   EXPECT_FALSE(holds(logFile, terminal));
+  EXPECT_TRUE(holds(logFile, QByteArray("CTP SystemInfo: code 0, ") + QByteArray::number(terminal.size()) + " bytes"))
+      << "the terminal's answer is logged by its code and size";
   EXPECT_FALSE(holds(storageFile(), canary.toUtf8()));
   QDirIterator files(sandbox_.filePath("gateway"), QDir::Files, QDirIterator::Subdirectories);
   int checked = 0;

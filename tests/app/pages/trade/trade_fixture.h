@@ -13,11 +13,12 @@
 #include "framework/overlay.h"
 #include "grpc/grpc_request.h"
 #include "local_gateway/local_gateway.h"
-#include "local_gateway/trading_book.h"
+#include "local_gateway/services/order_service.h"
+#include "local_gateway/sim/trading_book.h"
 #include "qt_app.h"
 #include "sandbox.h"
 #include "test_support.h"
-#include "utils/notify/notify.h"
+#include "widgets/notify.h"
 
 namespace velkan::trade_test {
 

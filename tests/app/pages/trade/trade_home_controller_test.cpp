@@ -120,7 +120,8 @@ TEST_F(TradeHomeControllerTest, ASecondBrokerAccountKeepsTheOneInUse) {
   req.mutable_deviceinfo()->set_systeminfo("terminal");
   req.set_investorid("66001");
   req.set_password("trade123");
-  ASSERT_EQ(gateway_->book().brokerLogin(*user_->userId(), req, 55).retcode(), 0);
+  ASSERT_EQ(gateway_->service<local_gateway::OrderService>().book().brokerLogin(*user_->userId(), req, 55).retcode(),
+            0);
   c.login();
   ASSERT_TRUE(waitUntil([&] { return c.accountList().size() == 3; }));
   EXPECT_EQ(c.realAccount()->investorid(), "88001234");

@@ -5,6 +5,9 @@
 #include "pages/trade/ctp_apply/apply_list_page.h"
 #include "pages/trade/ctp_login/ctp_login_page.h"
 #include "pages/trade/trade_home_controller.h"
+#include "framework/route_names.h"
+#include "framework/routes.h"
+#include "shell/page_groups.h"
 #include "trade_fixture.h"
 
 namespace velkan::trade_test {
@@ -37,6 +40,18 @@ class TradeHomePageTest : public TradeFixture {
   Navigator* nav_ = nullptr;
   TradeHomePage* page_ = nullptr;
 };
+
+TEST_F(TradeHomePageTest, TheGroupPlugsInTheTabAndTheSessionsController) {
+  PageGroupPlugs plugs;
+  plugInTradePages(plugs);
+  ASSERT_TRUE(plugs.tabPage(HomeTab::Trade));
+  EXPECT_FALSE(plugs.tabPage(HomeTab::Quotes));
+  plugs.registerSharedControllers();  // what the home controller's start does
+  ASSERT_TRUE(Registry::isRegistered<TradeHomeController>());
+  std::unique_ptr<QWidget> tab(plugs.tabPage(HomeTab::Trade)());
+  EXPECT_NE(tab->findChild<TradeHomePage*>(), nullptr);
+  EXPECT_TRUE(waitUntil([] { return !Registry::find<TradeHomeController>().loading(); }, 20000));
+}
 
 TEST_F(TradeHomePageTest, TheDashboardOfTheAccountInUse) {
   answerFigures(1234567.891, -345.5, 1000000, 0.1234);
@@ -108,6 +123,41 @@ TEST_F(TradeHomePageTest, TheAccountTileOpensThePicker) {
   auto* picker = Overlay::open().back()->findChild<AccountSelect*>();
   ASSERT_NE(picker, nullptr);
   EXPECT_EQ(picker->findChild<AccountTypeSwitch*>(), nullptr) << "the tile's picker has no switch";
+}
+
+// The tiles open order entry on their tab and the links their pages, once the groups that own
+// those pages provide them; until then they are hidden. The transfer link is for real accounts.
+TEST_F(TradeHomePageTest, TilesAndLinksOpenTheirNamedRoutes) {
+  start();
+  ASSERT_TRUE(waitUntil([&] { return loaded() && page_->dashboard(); }, 10000));
+  for (auto* t : page_->dashboard()->tiles()) EXPECT_FALSE(t->isVisibleTo(page_)) << t->title().toStdString();
+  for (auto* l : page_->dashboard()->links()) EXPECT_FALSE(l->isVisibleTo(page_)) << l->title().toStdString();
+
+  QList<QVariant> opened;
+  auto provide = [&](const char* name) {
+    routes::provide(name, [&opened, name = QString::fromLatin1(name)](const QVariant& argument) {
+      opened << QVariant(name + ":" + argument.toString());
+      return new QLabel(name);
+    });
+  };
+  for (const char* name : {routes::kCreateOrder, routes::kAccountStat, routes::kBill, routes::kTransfer}) provide(name);
+  page_ = new TradeHomePage;  // a page built with the routes in place
+  nav_->push(page_);
+  ASSERT_TRUE(waitUntil([&] { return page_->dashboard() != nullptr; }, 10000));
+  for (auto* t : page_->dashboard()->tiles()) {
+    EXPECT_TRUE(t->isVisibleTo(page_));
+    t->tap();
+  }
+  for (auto* l : page_->dashboard()->links()) {
+    EXPECT_TRUE(l->isVisibleTo(page_)) << l->title().toStdString();
+    l->tap();
+  }
+  EXPECT_EQ(opened, (QList<QVariant>{"create-order:0", "create-order:1", "create-order:2", "create-order:3",
+                                     "account-stat:", "bill:", "transfer:"}));
+  page_->modeSwitch()->segment(1)->click();
+  for (auto* l : page_->dashboard()->links())
+    EXPECT_EQ(l->isVisibleTo(page_), l->title() != "银期转账") << l->title().toStdString();
+  routes::clear();
 }
 
 TEST_F(TradeHomePageTest, TheSwitchFollowsTheMode) {

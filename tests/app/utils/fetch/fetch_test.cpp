@@ -49,6 +49,22 @@ TEST(MergeLatestBars, KeepsBarsWhoseCloseIsUnchanged) {
   EXPECT_EQ(bars.size(), 4u);
 }
 
+TEST(MergeLatestBars, ReportsTheInstrumentsWhoseBarWasStored) {
+  BarMap bars;
+  bars["rb2505"] = bar("SHFE", "rb2505", 3300, 10);
+  google::protobuf::RepeatedPtrField<BarInfo> reply;
+  *reply.Add() = bar("SHFE", "rb2505", 3300, 99);  // same close: not stored, not reported
+  *reply.Add() = bar("SHFE", "au2506", 621, 7);
+  *reply.Add() = bar("DCE", "m2505", std::nan(""), 2);
+  *reply.Add() = bar("SHFE", "au2506", 622, 8);  // twice in one reply: the later one, reported once
+  EXPECT_EQ(mergeLatestBars(bars, reply), (std::vector<std::string>{"au2506", "m2505"}));
+  EXPECT_EQ(bars["au2506"].close(), 622);
+  google::protobuf::RepeatedPtrField<BarInfo> again;  // no Close moved
+  *again.Add() = bar("SHFE", "rb2505", 3300, 100);
+  *again.Add() = bar("SHFE", "au2506", 622, 9);
+  EXPECT_TRUE(mergeLatestBars(bars, again).empty());
+}
+
 TEST(MergeLatestBars, SameInstrumentIdOnTwoExchangesSharesOneEntry) {
   BarMap bars;
   google::protobuf::RepeatedPtrField<BarInfo> reply;
@@ -104,7 +120,8 @@ class FetchTest : public ::testing::Test {
   }
   void TearDown() override { gateway::setGatewayHost(nullptr); }
 
-  local_gateway::LocalGateway gateway_{{.port = 0}};
+  // The market listed on 2025-03-03, whose main contracts are rb2505, m2505 and au2506.
+  local_gateway::LocalGateway gateway_{{.port = 0, .marketStartMs = 1740967200000}};
   std::shared_ptr<gateway::testing::FakeHost> host_;
   gateway::testing::LogCapture log_;
   QObject context_;
@@ -132,6 +149,16 @@ TEST_F(FetchTest, LatestBarsAskOncePerItemQuietlyAndMerge) {
   EXPECT_EQ(sent.itemlist(2).exchangeid(), "CFFEX");
   EXPECT_EQ(sent.instrumentidlist_size(), 0);
   EXPECT_TRUE(log_.lines().empty()) << "the bar refresh is quiet";
+}
+
+TEST_F(FetchTest, LatestBarsNoLongerWantedAreNotMerged) {
+  BarMap bars;
+  std::optional<std::vector<std::string>> moved;
+  fetchLatestBarInfo(bars, {item("SHFE", "rb2505")}, &context_, [] { return false; })
+      .then([&](const std::vector<std::string>& ids) { moved = ids; });
+  ASSERT_TRUE(waitFor([&] { return moved.has_value(); })) << log_.dump();
+  EXPECT_TRUE(moved->empty());
+  EXPECT_TRUE(bars.empty());
 }
 
 TEST_F(FetchTest, LatestBarsFailureReachesTheCallerSilently) {

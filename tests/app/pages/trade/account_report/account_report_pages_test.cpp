@@ -59,7 +59,7 @@ TEST_F(AccountStatTest, EachPeriodAsksOnceWithItsDates) {
     EXPECT_EQ(page.period(i)->label(), expected[i].label);
     EXPECT_EQ(stats()[std::size_t(i)].begindate(), expected[i].begin);
     EXPECT_EQ(stats()[std::size_t(i)].enddate(), 20260310);
-    EXPECT_EQ(stats()[std::size_t(i)].investorid(), local_gateway::kDemoRealInvestor);
+    EXPECT_EQ(stats()[std::size_t(i)].investorid(), local_gateway::sim::kDemoRealInvestor);
     EXPECT_EQ(stats()[std::size_t(i)].userid(), kDemoUser);
   }
   page.tabBar()->setCurrentIndex(0);  // a view already built does not ask again
@@ -290,7 +290,7 @@ TEST_F(TradeLogsTest, StartsTodayAndNeverStepsPastNow) {
   auto asked = [&] { return requests<adm::GetAppBizLogReq>(kAdmin, kLogCmd); };
   ASSERT_TRUE(waitUntil([&] { return asked().size() == 1 && !page.entries().empty(); }, 10000));
   EXPECT_EQ(asked()[0].logdate(), 20240110);
-  EXPECT_EQ(asked()[0].investorid(), local_gateway::kDemoRealInvestor);
+  EXPECT_EQ(asked()[0].investorid(), local_gateway::sim::kDemoRealInvestor);
   EXPECT_EQ(page.dateInput()->text(), "2024/1/10");
   // Seconds and milliseconds give the same time; an entry without a title shows none.
   EXPECT_EQ(shown(page, "time"), (QStringList{"14:05:09", "14:05:09"}));

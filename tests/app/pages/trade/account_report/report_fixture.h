@@ -16,7 +16,7 @@ class ReportFixture : public TradeFixture {
   static constexpr std::int64_t kDemoUser = 10001;
 
   static goproto::quant::db_model::UserAccountTradingInfo realAccount() {
-    auto a = account(std::string(local_gateway::kDemoRealInvestor), 2, "中信期货");
+    auto a = account(std::string(local_gateway::sim::kDemoRealInvestor), 2, "中信期货");
     a.set_ctprelaybigcmd(50);
     a.set_userid(kDemoUser);
     return a;
@@ -61,7 +61,7 @@ class ReportFixture : public TradeFixture {
   // by now, so a check that nothing was sent needs no waiting.
   void roundTrip() {
     goproto::quant::trade_report::InvestorStatReq req;
-    req.set_investorid(std::string(local_gateway::kDemoRealInvestor));
+    req.set_investorid(std::string(local_gateway::sim::kDemoRealInvestor));
     bool done = false;
     gateway::grpcRequest(gateway::cmd::TRADE_REPORT_INVESTOR_STAT_REQ_CMD, req, {.quiet = true})
         .then([&](const goproto::quant::trade_report::InvestorStatRsp&) { done = true; })

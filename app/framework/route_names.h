@@ -1,0 +1,27 @@
+#pragma once
+// The names of the pages that page groups open for one another (framework/routes.h), each with
+// the group that provides it, the argument it takes and who opens it. A group adds the names of
+// its own pages here when another group needs them.
+
+namespace velkan::routes {
+
+// The account overview `DashboardPage` (pages/dashboard); no argument. The "my" page's entry
+// "账户统计" opens it.
+inline constexpr char kDashboard[] = "dashboard";
+// The user's own strategy templates `MyStrategyTemplateListPage` (pages/strategy_template); no
+// argument. The "my" page's entry "我的策略模板" opens it.
+inline constexpr char kMyStrategyTemplates[] = "my-strategy-templates";
+// Order entry `CreateOrderPage` (pages/create_order) with the back button shown; the argument is
+// the tab it opens on (0 持仓, 1 挂单, 2 委托, 3 成交). The trade home's tiles open it.
+inline constexpr char kCreateOrder[] = "create-order";
+// The option board's tab `OptionsHome` (pages/options); no argument. The quotes page shows it
+// under its tab "期权", and an empty page while no group provides it.
+inline constexpr char kOptionsHome[] = "options-home";
+// The trading account's analysis `AccountStatPage`, its settlement statements `BillPage` and the
+// bank transfers `TransferPage` (pages/trade, with the account reports); no argument. The trade
+// home's links "账户分析", "结算单" and "银期转账" open them.
+inline constexpr char kAccountStat[] = "account-stat";
+inline constexpr char kBill[] = "bill";
+inline constexpr char kTransfer[] = "transfer";
+
+}  // namespace velkan::routes

@@ -1,0 +1,26 @@
+#include "shell/page_groups.h"
+
+#include "controllers/user_controller.h"
+#include "pages/home/home_page.h"
+#include "pages/login/login_page.h"
+
+namespace velkan {
+
+RootRoutes& rootRoutes() {
+  static RootRoutes routes;
+  return routes;
+}
+
+void installPageGroups() {
+  setSessionFactory([] { return Registry::put(std::make_unique<UserController>()); });
+  rootRoutes().loginPage = [] { return new LoginPage; };
+  rootRoutes().homePage = [] { return new HomePage; };
+
+  PageGroupPlugs& plugs = PageGroupPlugs::installed();
+  plugs.clear();
+#define VELKAN_PLUG_IN_PAGE_GROUP(Name) plugIn##Name##Pages(plugs);
+  VELKAN_PAGE_GROUPS(VELKAN_PLUG_IN_PAGE_GROUP)
+#undef VELKAN_PLUG_IN_PAGE_GROUP
+}
+
+}  // namespace velkan

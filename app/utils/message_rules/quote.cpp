@@ -1,0 +1,85 @@
+#include "utils/message_rules/quote.h"
+
+#include <set>
+#include <utility>
+
+namespace velkan::gateway::rules::quote {
+
+pb::GetBarReq barRequest(std::string exchangeId, std::string instrumentId, double barDuration, std::int32_t wantNum,
+                         std::optional<std::int64_t> endTime) {
+  pb::GetBarReq req;
+  req.set_exchangeid(std::move(exchangeId));
+  req.set_instrumentid(std::move(instrumentId));
+  req.set_bartype(pb::TIME);
+  req.set_barduration(barDuration);
+  req.set_wantnum(wantNum);
+  if (endTime) req.set_endtime(*endTime);
+  return req;
+}
+
+pb::InstrumentItem instrumentItem(std::string exchangeId, std::string instrumentId) {
+  pb::InstrumentItem item;
+  item.set_exchangeid(std::move(exchangeId));
+  item.set_instrumentid(std::move(instrumentId));
+  return item;
+}
+
+pb::GetBatchNewestBarReq newestBarsRequest(std::span<const pb::InstrumentItem> items) {
+  pb::GetBatchNewestBarReq req;
+  std::set<std::pair<std::string, std::string>> seen;
+  for (const pb::InstrumentItem& item : items) {
+    if (seen.emplace(item.exchangeid(), item.instrumentid()).second) *req.add_itemlist() = item;
+  }
+  return req;
+}
+
+pb::TickReq tickRequest(std::string exchangeId, std::string instrumentId) {
+  pb::TickReq req;
+  req.set_exchangeid(std::move(exchangeId));
+  req.set_instrumentid(std::move(instrumentId));
+  return req;
+}
+
+pb::TicksLastReq lastTicksRequest(std::string exchangeId, std::string instrumentId,
+                                  std::optional<std::int64_t> heldTimestamp) {
+  pb::TicksLastReq req;
+  req.set_exchangeid(std::move(exchangeId));
+  req.set_instrumentid(std::move(instrumentId));
+  if (heldTimestamp) req.set_timestamp(*heldTimestamp);
+  return req;
+}
+
+pb::TicksHistoryReq tickHistoryRequest(std::string exchangeId, std::string instrumentId, std::int64_t timestamp,
+                                       bool live) {
+  pb::TicksHistoryReq req;
+  req.set_exchangeid(std::move(exchangeId));
+  req.set_instrumentid(std::move(instrumentId));
+  req.set_limit(kTickPage);
+  req.set_timestamp(timestamp);
+  if (live) req.set_timecomparetype(std::string(kAfterCompare));
+  return req;
+}
+
+std::int64_t firstTickPageBound(std::int64_t nowMilliseconds) { return nowMilliseconds - 100; }
+
+double priceChange(const pb::BarInfo& bar) { return bar.close() - bar.presettlementprice(); }
+
+std::optional<double> changePercent(const pb::BarInfo& bar) {
+  if (bar.presettlementprice() == 0) return std::nullopt;
+  return priceChange(bar) / bar.presettlementprice() * 100;
+}
+
+std::optional<double> amplitude(const pb::BarInfo& bar) {
+  if (bar.low() == 0) return std::nullopt;
+  return (bar.high() - bar.low()) / bar.low();
+}
+
+double averagePriceDivisor(std::optional<std::string_view> exchangeId, double volumeMultiple) {
+  if (!exchangeId) return 1;
+  if (*exchangeId == "CZCE") return 1;
+  if (*exchangeId == "SSE" || *exchangeId == "SZSE") return 10000;
+  // A record without a multiple would divide by zero; such a price is shown undivided.
+  return volumeMultiple > 0 ? volumeMultiple : 1;
+}
+
+}  // namespace velkan::gateway::rules::quote

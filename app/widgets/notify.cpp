@@ -1,0 +1,274 @@
+#include "widgets/notify.h"
+
+#include <QApplication>
+#include <algorithm>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "framework/page.h"
+#include "widgets/loading.h"
+
+namespace velkan {
+namespace {
+
+struct ToastStyle {
+  QColor background;
+  const char* glyph;
+};
+
+ToastStyle styleOf(ToastType type) {
+  switch (type) {
+    case ToastType::Success: return {QColor(0x2E7D32), "✓"};
+    case ToastType::Warning: return {QColor(0xE68A00), "!"};
+    // Not a cross: the close button beside it already is one.
+    case ToastType::Error: return {QColor(0xC62828), "!"};
+    case ToastType::Info: break;
+  }
+  return {QColor(0x1E88E5), "i"};
+}
+
+// Toasts stack downwards from the top right corner of the root window.
+class ToastColumn : public QObject {
+ public:
+  static ToastColumn& of() {
+    static ToastColumn c;
+    return c;
+  }
+  void add(Toast* t) {
+    toasts_.append(t);
+    watch(t->parentWidget());
+    connect(t, &QObject::destroyed, this, [this, t] {
+      toasts_.removeAll(t);
+      place();
+    });
+    place();
+  }
+  void remove(Toast* t) {
+    toasts_.removeAll(t);
+    place();
+  }
+  QList<Toast*> toasts() const {
+    QList<Toast*> out;
+    for (const auto& t : toasts_)
+      if (t) out.append(t);
+    return out;
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Resize) place();
+    if (event->type() == QEvent::ChildAdded) QTimer::singleShot(0, this, [this] { raiseAll(); });
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  void watch(QWidget* root) {
+    if (watched_ == root) return;
+    if (watched_) watched_->removeEventFilter(this);
+    watched_ = root;
+    root->installEventFilter(this);
+  }
+  // A dialog opened later still lies below the toasts.
+  void raiseAll() {
+    for (Toast* t : toasts()) t->raise();
+  }
+  void place() {
+    int y = 16;
+    for (Toast* t : toasts()) {
+      const QWidget* root = t->parentWidget();
+      t->setFixedWidth(std::min(360, std::max(160, root->width() - 32)));
+      t->adjustSize();
+      t->move(root->width() - t->width() - 16, y);
+      t->raise();
+      y += t->height() + 8;
+    }
+  }
+  QList<QPointer<Toast>> toasts_;
+  QPointer<QWidget> watched_;
+};
+
+QString firstLines(const QString& text, int lines) {
+  const QStringList parts = text.split(QLatin1Char('\n'));
+  return parts.size() <= lines ? text : parts.mid(0, lines).join(QLatin1Char('\n'));
+}
+
+QFrame* dialogPanel(const QString& title, QWidget* content, QList<QPushButton*> buttons) {
+  auto* panel = new QFrame;
+  panel->setObjectName(QStringLiteral("dialogPanel"));
+  panel->setAttribute(Qt::WA_StyledBackground);
+  panel->setStyleSheet(QStringLiteral("#dialogPanel{background:palette(window);border-radius:12px;}"));
+  panel->setMinimumWidth(320);
+  panel->setMaximumWidth(560);
+  auto* column = new QVBoxLayout(panel);
+  column->setContentsMargins(24, 20, 24, 16);
+  column->setSpacing(16);
+  if (!title.isEmpty()) {
+    auto* t = new QLabel(title);
+    // Titles may be the gateway's text (a session-ended alert): shown as written, never as markup.
+    t->setTextFormat(Qt::PlainText);
+    t->setObjectName(QStringLiteral("dialogTitle"));
+    t->setWordWrap(true);
+    QFont f = t->font();
+    f.setPixelSize(20);
+    t->setFont(f);
+    column->addWidget(t);
+  }
+  if (content) column->addWidget(content);
+  if (!buttons.isEmpty()) {
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    for (QPushButton* b : buttons) {
+      b->setFlat(true);
+      b->setCursor(Qt::PointingHandCursor);
+      row->addWidget(b);
+    }
+    column->addLayout(row);
+  }
+  return panel;
+}
+
+}  // namespace
+
+Toast::Toast(const QString& title, const QString& description, ToastType type, QWidget* root)
+    : QFrame(root), type_(type), timer_(new QTimer(this)) {
+  const ToastStyle style = styleOf(type);
+  setObjectName(QStringLiteral("toast"));
+  setAttribute(Qt::WA_StyledBackground);
+  setStyleSheet(QStringLiteral("#toast{background:%1;border-radius:8px;} QLabel{color:white;background:transparent;}"
+                               "QToolButton{color:white;border:none;background:transparent;}")
+                    .arg(style.background.name()));
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(14, 12, 8, 12);
+  row->setSpacing(10);
+  auto* icon = new QLabel(QString::fromUtf8(style.glyph));
+  icon->setFixedWidth(18);
+  icon->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+  QFont bold = icon->font();
+  bold.setBold(true);
+  icon->setFont(bold);
+  row->addWidget(icon);
+  auto* column = new QVBoxLayout;
+  column->setSpacing(4);
+  // Toasts carry the gateway's error texts and pushed notifications: shown as written, so that
+  // a text holding markup cannot load images or show links.
+  title_ = new QLabel(title);
+  title_->setTextFormat(Qt::PlainText);
+  title_->setFont(bold);
+  title_->setWordWrap(true);
+  column->addWidget(title_);
+  if (!description.isEmpty()) {
+    description_ = new QLabel(firstLines(description, kMaxDescriptionLines));
+    description_->setTextFormat(Qt::PlainText);
+    description_->setWordWrap(true);
+    QFont small = description_->font();
+    small.setPixelSize(12);
+    description_->setFont(small);
+    description_->setMaximumHeight(QFontMetrics(small).lineSpacing() * kMaxDescriptionLines);
+    column->addWidget(description_);
+  }
+  row->addLayout(column, 1);
+  auto* close = new QToolButton;
+  close->setText(QStringLiteral("✕"));
+  close->setCursor(Qt::PointingHandCursor);
+  connect(close, &QToolButton::clicked, this, &Toast::dismiss);
+  row->addWidget(close, 0, Qt::AlignTop);
+  timer_->setSingleShot(true);
+  timer_->setInterval(kDurationMs);
+  connect(timer_, &QTimer::timeout, this, &Toast::dismiss);
+  timer_->start();
+  show();
+  ToastColumn::of().add(this);
+}
+
+void Toast::dismiss() {
+  hide();
+  ToastColumn::of().remove(this);
+  deleteLater();
+}
+
+Toast* showToast(const QString& text, const QString& description, ToastType type) {
+  return new Toast(text, description, type, requireRootWindow());
+}
+
+void message(const QString& text, const QString& content) { showToast(text, content, ToastType::Info); }
+void successMessage(const QString& text) { showToast(text, {}, ToastType::Success); }
+void warningMessage(const QString& text) { showToast(text, {}, ToastType::Warning); }
+void errorMessage(const QString& text) { showToast(text, {}, ToastType::Error); }
+QList<Toast*> openToasts() { return ToastColumn::of().toasts(); }
+
+QFuture<QVariant> alert(const QString& title, AlertOptions options) {
+  requireRootWindow();
+  QList<QPushButton*> buttons;
+  QPushButton* close = nullptr;
+  if (!options.actions) {
+    close = new QPushButton(options.buttonText);
+    buttons.append(close);
+  } else {
+    buttons = *options.actions;
+  }
+  auto* overlay = new Overlay(dialogPanel(title, options.content, buttons), Overlay::Placement::Center, true);
+  if (close) QObject::connect(close, &QPushButton::clicked, overlay, [overlay] { overlay->closeWith(); });
+  return overlay->result();
+}
+
+QFuture<bool> confirm(ConfirmOptions options) {
+  requireRootWindow();
+  auto* cancel = new QPushButton(options.cancelText);
+  auto* ok = new QPushButton(options.okText);
+  ok->setObjectName(QStringLiteral("okButton"));
+  cancel->setObjectName(QStringLiteral("cancelButton"));
+  auto* overlay = new Overlay(dialogPanel(options.title, options.content, {cancel, ok}), Overlay::Placement::Center,
+                              options.dismissible);
+  QObject::connect(cancel, &QPushButton::clicked, overlay, [overlay] { overlay->closeWith(); });
+  QObject::connect(ok, &QPushButton::clicked, overlay, [overlay, onOk = options.onOk] {
+    if (onOk)
+      onOk(overlay);
+    else
+      overlay->closeWith(true);
+  });
+  // Any close without the value true (cancel, outside tap) counts as no.
+  return overlay->result().then([](const QVariant& r) { return r.typeId() == QMetaType::Bool && r.toBool(); });
+}
+
+QFuture<QVariant> showModal(QWidget* view) {
+  QWidget* root = requireRootWindow();
+  auto* panel = new QFrame;
+  panel->setObjectName(QStringLiteral("modalPanel"));
+  panel->setAttribute(Qt::WA_StyledBackground);
+  auto* column = new QVBoxLayout(panel);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->addWidget(view);
+  Overlay* overlay;
+  if (isWideWidth(root->width())) {
+    panel->setStyleSheet(QStringLiteral("#modalPanel{background:palette(window);border-radius:12px;}"));
+    panel->setFixedWidth(600);
+    panel->setMaximumHeight(800);
+    overlay = new Overlay(panel, Overlay::Placement::Center, true);
+  } else {
+    panel->setStyleSheet(QStringLiteral(
+        "#modalPanel{background:palette(window);border-top-left-radius:16px;border-top-right-radius:16px;}"));
+    overlay = new Overlay(panel, Overlay::Placement::Bottom, true);
+  }
+  return overlay->result();
+}
+
+Overlay* openLoadingBarrier() {
+  auto* box = new QWidget;
+  box->setFixedSize(64, 64);
+  box->setObjectName(QStringLiteral("loadingBox"));
+  box->setAttribute(Qt::WA_StyledBackground);
+  box->setStyleSheet(QStringLiteral("#loadingBox{background:rgba(0,0,0,150);border-radius:12px;}"));
+  auto* layout = new QVBoxLayout(box);
+  // Light on the dark box in either theme.
+  auto* spinner = new Loading;
+  QPalette light = spinner->palette();
+  light.setColor(QPalette::Base, Qt::white);
+  spinner->setPalette(light);
+  layout->addWidget(spinner, 0, Qt::AlignCenter);
+  return new Overlay(box, Overlay::Placement::Center, false, QColor(0, 0, 0, 64));
+}
+
+}  // namespace velkan

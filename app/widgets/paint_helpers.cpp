@@ -1,0 +1,36 @@
+#include "widgets/paint_helpers.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QPixmap>
+#include <QWidget>
+
+namespace velkan::paint {
+
+QColor secondary(const QWidget* w) { return w->palette().color(QPalette::Link); }
+QColor divider(const QWidget* w) { return w->palette().color(QPalette::Mid); }
+
+QIcon outlineIcon(const QString& glyph, const QColor& color, int size) {
+  const qreal dpr = qApp ? qApp->devicePixelRatio() : 1.0;
+  QPixmap pm(QSize(size, size) * dpr);
+  pm.setDevicePixelRatio(dpr);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(color, 1.3));
+  p.drawEllipse(QRectF(0.8, 0.8, size - 1.6, size - 1.6));
+  QFont f = p.font();
+  f.setPixelSize(size - 4);
+  f.setBold(true);
+  p.setFont(f);
+  p.drawText(QRectF(0, 0, size, size), Qt::AlignCenter, glyph);
+  return QIcon(pm);
+}
+
+QColor mix(const QColor& a, const QColor& b, double t) {
+  auto lerp = [t](double x, double y) { return x + (y - x) * t; };
+  return QColor::fromRgbF(static_cast<float>(lerp(a.redF(), b.redF())), static_cast<float>(lerp(a.greenF(), b.greenF())),
+                          static_cast<float>(lerp(a.blueF(), b.blueF())), static_cast<float>(lerp(a.alphaF(), b.alphaF())));
+}
+
+}  // namespace velkan::paint

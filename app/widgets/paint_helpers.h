@@ -1,0 +1,21 @@
+#pragma once
+// Colours and small pictures that several of the shared widgets paint with, taken from the
+// current palette so that they follow a switch between light and dark.
+
+#include <QColor>
+#include <QIcon>
+#include <QString>
+
+class QWidget;
+
+namespace velkan::paint {
+
+// Accents (links, tags, open tiles) and dividers of `w`'s palette.
+QColor secondary(const QWidget* w);
+QColor divider(const QWidget* w);
+// An outlined circle with a glyph ("i" or "?") drawn at `size` pixels.
+QIcon outlineIcon(const QString& glyph, const QColor& color, int size);
+// `a` at 0, `b` at 1, alpha included.
+QColor mix(const QColor& a, const QColor& b, double t);
+
+}  // namespace velkan::paint

@@ -1,0 +1,50 @@
+#include "widgets/wiki_tip.h"
+
+#include <spdlog/spdlog.h>
+
+#include <QDesktopServices>
+#include <QEvent>
+#include <QUrl>
+
+#include "widgets/paint_helpers.h"
+
+namespace velkan {
+namespace {
+
+// The wiki's address belongs to the deployment, like the gateway's: none is built in.
+QString& wikiBase() {
+  static QString base = QString::fromUtf8(qgetenv("VELKAN_HELP_WIKI_URL"));
+  return base;
+}
+
+}  // namespace
+
+QString wikiBaseUrl() { return wikiBase(); }
+void setWikiBaseUrl(const QString& base) { wikiBase() = base; }
+QString wikiUrl(const QString& topic) { return wikiBase() + QStringLiteral("#/") + topic; }
+
+bool showWikiTip(const QString& topic) {
+  const QUrl url(wikiUrl(topic));
+  if (wikiBase().isEmpty() || (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http"))) {
+    spdlog::warn("help wiki address not configured or not a web address");
+    return false;
+  }
+  return QDesktopServices::openUrl(url);
+}
+
+WikiTip::WikiTip(const QString& wikiKey, QWidget* parent) : QToolButton(parent), key_(wikiKey) {
+  setAutoRaise(true);
+  setIcon(paint::outlineIcon(QStringLiteral("?"), paint::secondary(this), 14));
+  setIconSize({14, 14});
+  setMinimumSize(16, 16);
+  setStyleSheet(QStringLiteral("QToolButton{border:none;margin-left:2px;}"));
+  setCursor(Qt::PointingHandCursor);
+  connect(this, &QToolButton::clicked, this, [this] { showWikiTip(key_); });
+}
+
+void WikiTip::changeEvent(QEvent* event) {
+  QToolButton::changeEvent(event);
+  if (event->type() == QEvent::PaletteChange) setIcon(paint::outlineIcon(QStringLiteral("?"), paint::secondary(this), 14));
+}
+
+}  // namespace velkan

@@ -1,0 +1,31 @@
+#pragma once
+// Usage:
+//   row->addWidget(new velkan::WikiTip("strategy/conditions"));
+
+#include <QString>
+#include <QToolButton>
+
+namespace velkan {
+
+// The help wiki: its base address and the topic URL (base + "#/" + topic).
+QString wikiBaseUrl();
+void setWikiBaseUrl(const QString& base);
+QString wikiUrl(const QString& topic);
+// Opens the help wiki at `topic` in its own window; false when it could not be opened.
+bool showWikiTip(const QString& topic);
+
+// A help icon that opens the help wiki at a topic.
+class WikiTip : public QToolButton {
+  Q_OBJECT
+ public:
+  explicit WikiTip(const QString& wikiKey, QWidget* parent = nullptr);
+  const QString& wikiKey() const { return key_; }
+
+ protected:
+  void changeEvent(QEvent* event) override;
+
+ private:
+  QString key_;
+};
+
+}  // namespace velkan

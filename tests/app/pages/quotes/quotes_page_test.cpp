@@ -1,0 +1,390 @@
+#include <QAbstractButton>
+#include <QLabel>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <cmath>
+#include <mutex>
+
+#include "command/quote_commands.h"
+#include "framework/page.h"
+#include "framework/route_names.h"
+#include "framework/routes.h"
+#include "pages/quote_detail/open_quote_detail.h"
+#include "pages/quotes/quote_columns.h"
+#include "pages/quotes/quote_table.h"
+#include "pages/quotes/quotes_page.h"
+#include "pages/quotes/quotes_search.h"
+#include "pages/quotes/quotes_search_controller.h"
+#include "quotes_fixture.h"
+#include "utils/format/format.h"
+
+namespace velkan {
+namespace {
+
+using goproto::quant::db_model::InstrumentDailyQuoteStatInfo;
+using goproto::quant::quote::BarInfo;
+using test::waitUntil;
+
+InstrumentDailyQuoteStatInfo row(const std::string& id) {
+  InstrumentDailyQuoteStatInfo r;
+  r.set_exchangeid("SHFE");
+  r.set_instrumentid(id);
+  r.set_instrumentname("合约" + id);
+  return r;
+}
+
+void showRows(QuotesController& store, std::vector<InstrumentDailyQuoteStatInfo> rows) {
+  std::vector<goproto::quant::quote::InstrumentItem> items;
+  for (const auto& r : rows) {
+    auto& item = items.emplace_back();
+    item.set_exchangeid(r.exchangeid());
+    item.set_instrumentid(r.instrumentid());
+  }
+  store.items.update([&](auto& v) { v = std::move(items); });
+  store.rows.update([&](auto& v) { v = std::move(rows); });
+}
+
+// Counts the paint events of a widget.
+class PaintCounter : public QObject {
+ public:
+  explicit PaintCounter(QWidget* w) { w->installEventFilter(this); }
+  int count = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::Paint) ++count;
+    return false;
+  }
+};
+
+TEST(QuoteTableModelTest, CellsShowTheBarAndTheDailyRecord) {
+  test::app();
+  QuotesController store;
+  auto stat = row("a");
+  stat.set_openinterest(1234567);
+  stat.set_depositcapitalvalue(12345678);
+  stat.set_captialflowvalue(-2500000);
+  stat.set_presettlementprice(3099);
+  BarInfo bar;
+  bar.set_instrumentid("a");
+  bar.set_close(3125.5);
+  bar.set_presettlementprice(3100);
+  bar.set_high(3130);
+  bar.set_low(3090);
+  bar.set_volume(123456);
+  bar.set_preclose(3110);
+  struct Case {
+    const char* name;
+    std::function<void(BarInfo&)> change;
+    std::vector<QString> texts;  // the ten columns
+    QColor color;
+  };
+  const Case cases[] = {
+      {"a rise",
+       [](BarInfo&) {},
+       {"3,125.5", "0.82%", "25.5", "123,456", "1,234,567", "1.29%", "1235万", "-250万", "3,099", "3,110"},
+       kRiseColor},
+      {"no previous settlement",
+       [](BarInfo& b) { b.set_presettlementprice(0); },
+       {"3,125.5", "0.00%", "3,125.5", "123,456", "1,234,567", "1.29%", "1235万", "-250万", "3,099", "3,110"},
+       kRiseColor},
+      {"no low",
+       [](BarInfo& b) { b.set_low(0); },
+       {"3,125.5", "0.82%", "25.5", "123,456", "1,234,567", "", "1235万", "-250万", "3,099", "3,110"},
+       kRiseColor},
+      {"unchanged",
+       [](BarInfo& b) { b.set_close(3100); },
+       {"3,100", "0.00%", "0", "123,456", "1,234,567", "1.29%", "1235万", "-250万", "3,099", "3,110"},
+       kFallColor},
+      {"a fall",
+       [](BarInfo& b) { b.set_close(3050); },
+       {"3,050", "-1.61%", "-50", "123,456", "1,234,567", "1.29%", "1235万", "-250万", "3,099", "3,110"},
+       kFallColor},
+  };
+  showRows(store, {stat});
+  QuoteTableModel model(&store);
+  ASSERT_EQ(model.columnCount(), 11);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    BarInfo b = bar;
+    c.change(b);
+    store.bars["a"] = b;
+    EXPECT_EQ(model.data(model.index(0, 0)).toString(), QStringLiteral("合约a"));
+    for (int col = 1; col <= 10; ++col) {
+      const QModelIndex i = model.index(0, col);
+      EXPECT_EQ(model.data(i).toString(), c.texts[std::size_t(col - 1)])
+          << quoteColumns()[std::size_t(col - 1)].title.toStdString();
+      EXPECT_EQ(model.data(i, Qt::ForegroundRole).value<QColor>(), c.color);
+      EXPECT_EQ(model.data(i, Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight | Qt::AlignVCenter));
+    }
+  }
+  // A Close that is not a number is no rise; no bar yet: the name cell alone.
+  store.bars["a"].set_close(std::nan(""));
+  EXPECT_EQ(model.data(model.index(0, 1), Qt::ForegroundRole).value<QColor>(), kFallColor);
+  store.bars.erase("a");
+  EXPECT_FALSE(model.data(model.index(0, 1)).isValid());
+  EXPECT_FALSE(model.data(model.index(0, 1), QuoteTableModel::HasBarRole).toBool());
+  EXPECT_EQ(model.data(model.index(0, 0), QuoteTableModel::InstrumentIdRole).toString(), QStringLiteral("a"));
+  const std::vector<QString> titles = {"最新", "涨幅",     "涨跌",     "成交量", "持仓量",
+                                       "振幅", "沉淀资金", "资金流向", "昨结",   "昨收"};
+  const std::vector<int> widths = {100, 80, 80, 100, 100, 80, 100, 100, 100, 100};
+  for (std::size_t k = 0; k < titles.size(); ++k) {
+    EXPECT_EQ(model.headerData(int(k) + 1, Qt::Horizontal).toString(), titles[k]);
+    EXPECT_EQ(quoteColumns()[k].width, widths[k]);
+  }
+}
+
+class QuotesPageTest : public test::QuotesFixture {};
+
+TEST_F(QuotesPageTest, APollRepaintsExactlyTheRowsThatMoved) {
+  // The gateway answers from a table of closes this test sets.
+  std::mutex mutex;
+  std::map<std::string, double> closes;
+  gateway_.handlers().on(gateway::cmd::QUOTE_GET_BATCH_NEWEST_BAR_REQ_CMD,
+                         [&](const goproto::quant::quote::GetBatchNewestBarReq& req, const local_gateway::CallInfo&) {
+                           std::lock_guard lock(mutex);
+                           goproto::quant::quote::GetBatchNewestBarRsp rsp;
+                           for (const auto& item : req.itemlist()) {
+                             auto* b = rsp.add_infolist();
+                             b->set_instrumentid(item.instrumentid());
+                             b->set_close(closes[item.instrumentid()]);
+                             b->set_volume(double(closes.size()));
+                           }
+                           return local_gateway::HandlerResult::ok(rsp);
+                         });
+  QuotesController store;
+  std::vector<InstrumentDailyQuoteStatInfo> rows;
+  for (int k = 0; k < 500; ++k) {
+    rows.push_back(row("i" + std::to_string(k)));
+    closes["i" + std::to_string(k)] = 100 + k;
+  }
+  showRows(store, rows);
+  QuoteTable table(&store);
+  table.resize(900, 600);
+  table.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&table));
+  std::vector<int> changedRows;
+  QObject::connect(table.quoteModel(), &QAbstractItemModel::dataChanged, &table,
+                   [&](const QModelIndex& from, const QModelIndex& to) {
+                     for (int r = from.row(); r <= to.row(); ++r) changedRows.push_back(r);
+                   });
+  QSignalSpy resets(table.quoteModel(), &QAbstractItemModel::modelReset);
+  QSignalSpy layouts(table.quoteModel(), &QAbstractItemModel::layoutChanged);
+
+  ASSERT_TRUE(finished(store.fetchBars()));  // the first bars: every row
+  EXPECT_EQ(changedRows.size(), 500u);
+  QCoreApplication::processEvents();
+
+  PaintCounter paints(table.viewport());
+  changedRows.clear();
+  ASSERT_TRUE(finished(store.fetchBars()));  // nothing moved
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(changedRows.empty());
+  EXPECT_EQ(paints.count, 0);
+
+  {
+    std::lock_guard lock(mutex);
+    for (const char* id : {"i0", "i250", "i499"}) closes[id] += 1;
+  }
+  ASSERT_TRUE(finished(store.fetchBars()));
+  EXPECT_EQ(changedRows, (std::vector<int>{0, 250, 499}));
+  ASSERT_TRUE(waitUntil([&] { return paints.count > 0; })) << "the first row is on screen";
+  EXPECT_EQ(resets.count(), 0);
+  EXPECT_EQ(layouts.count(), 0);
+}
+
+TEST_F(QuotesPageTest, TappingATitleSortsAndTurnsTheArrow) {
+  auto* store = startedStore();
+  QWidget page;
+  store->start(&page);
+  ASSERT_TRUE(waitUntil([&] { return store->rows().size() == 6 && store->bars.size() == 6; }));
+  QuoteTable table(store);
+  table.resize(1200, 500);
+  table.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&table));
+  auto* header = table.quoteHeader();
+  auto tap = [&](int section) {
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(section) + 20, header->height() / 2));
+  };
+  const QColor hint = table.palette().color(QPalette::PlaceholderText);
+  const QColor primary = table.palette().color(QPalette::Highlight);
+  EXPECT_FALSE(header->arrowTurn(4));
+  EXPECT_EQ(header->titleColor(4), hint);
+  tap(4);  // 成交量
+  EXPECT_EQ(store->sortColumn(), 3);
+  EXPECT_EQ(header->arrowTurn(4), 90);
+  EXPECT_EQ(header->titleColor(4), primary);
+  EXPECT_EQ(header->titleColor(1), hint);
+  const double top = store->bars.at(store->rows().front().instrumentid()).volume();
+  for (const auto& r : store->rows()) EXPECT_LE(store->bars.at(r.instrumentid()).volume(), top);
+  EXPECT_EQ(table.quoteModel()->data(table.quoteModel()->index(0, 0), QuoteTableModel::InstrumentIdRole).toString(),
+            QString::fromStdString(store->rows().front().instrumentid()));
+  tap(4);
+  EXPECT_EQ(header->arrowTurn(4), 270);
+  tap(1);
+  EXPECT_FALSE(header->arrowTurn(4));
+  EXPECT_EQ(header->arrowTurn(1), 90);
+  tap(0);  // the name column does not sort
+  EXPECT_EQ(store->sortColumn(), 0);
+  EXPECT_EQ(header->height(), 40);
+}
+
+TEST_F(QuotesPageTest, ValuesAndHeaderScrollSidewaysTogetherUnderFrozenNames) {
+  QuotesController store;
+  showRows(store, {row("a"), row("b")});
+  store.bars["a"].set_close(1);
+  QuoteTable table(&store);
+  table.resize(400, 300);
+  table.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&table));
+  auto* bar = table.horizontalScrollBar();
+  ASSERT_GT(bar->maximum(), 0);
+  EXPECT_EQ(table.columnViewportPosition(1), 100);
+  bar->setValue(150);
+  EXPECT_EQ(table.horizontalHeader()->offset(), 150);
+  EXPECT_EQ(table.columnViewportPosition(1), -50);
+  EXPECT_EQ(table.quoteHeader()->sectionViewportPosition(1), -50);
+  // The names stay where they were, on top.
+  EXPECT_EQ(table.frozenView()->columnViewportPosition(0), 0);
+  EXPECT_EQ(table.frozenView()->geometry().left(), 0);
+  EXPECT_EQ(table.frozenView()->width(), 100);
+  EXPECT_TRUE(table.frozenView()->isColumnHidden(1));
+  EXPECT_EQ(table.rowHeight(0), 52);
+  // Both views scroll down together.
+  showRows(store, std::vector<InstrumentDailyQuoteStatInfo>(40, row("x")));
+  ASSERT_TRUE(waitUntil([&] { return table.frozenView()->verticalScrollBar()->maximum() > 200; }));
+  table.verticalScrollBar()->setValue(200);
+  EXPECT_EQ(table.frozenView()->verticalScrollBar()->value(), 200);
+}
+
+TEST_F(QuotesPageTest, RowsOpenTheirInstrument) {
+  QuotesController store;
+  showRows(store, {row("a"), row("b")});
+  std::vector<std::string> opened;
+  auto previous =
+      setOpenQuoteDetailHandler([&](QWidget*, const goproto::quant::admin::InstrumentCodeInfo& i,
+                                    const std::vector<goproto::quant::quote_stat::TQuoteInfo>& options, int panel) {
+        opened.push_back(i.exchangeid() + "/" + i.instrumentid() + "/" + i.instrumentname());
+        EXPECT_TRUE(options.empty());
+        EXPECT_EQ(panel, 0);
+      });
+  QuoteTable table(&store);
+  table.resize(600, 300);
+  table.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&table));
+  QTest::mouseClick(table.frozenView()->viewport(), Qt::LeftButton, {}, QPoint(30, 52 + 20));  // a name
+  QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, QPoint(250, 20));                    // a value
+  setOpenQuoteDetailHandler(previous);
+  EXPECT_EQ(opened, (std::vector<std::string>{"SHFE/b/合约b", "SHFE/a/合约a"}));
+}
+
+TEST_F(QuotesPageTest, ChildBlocksShowAsChipsOverTheHeader) {
+  auto* store = startedStore();
+  const auto& blocks = store->blocks();
+  const auto commodity =
+      *std::find_if(blocks.begin(), blocks.end(), [](const auto& b) { return b.blockid() == "commodity"; });
+  const auto main = *std::find_if(blocks.begin(), blocks.end(), [](const auto& b) { return b.blockid() == "main"; });
+  store->setCurrentBlock(store->childBlocks.at("commodity").front());
+  BlockQuotes list(store, commodity);
+  list.resize(800, 600);
+  list.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+  QStringList labels;
+  for (auto* chip : list.chips()) labels << chip->text();
+  EXPECT_EQ(labels, (QStringList{"上期所", "大商所", "郑商所", "上期能源", "广期所"}));
+  EXPECT_EQ(list.headerHeight(), 84);
+  EXPECT_TRUE(list.chips()[0]->isChecked());
+  EXPECT_FALSE(list.chips()[1]->isChecked());
+  ASSERT_TRUE(waitUntil([&] { return !store->rows().empty() && store->rows().front().exchangeid() == "SHFE"; }));
+  store->sort(0);
+  QTest::mouseClick(list.chips()[1], Qt::LeftButton);
+  EXPECT_EQ(store->currentBlock()->blockid(), "dce");
+  EXPECT_TRUE(list.chips()[1]->isChecked());
+  EXPECT_FALSE(list.chips()[0]->isChecked());
+  EXPECT_FALSE(store->sortColumn()) << "a new list has no sort arrow";
+  EXPECT_FALSE(list.table()->quoteHeader()->arrowTurn(1));
+  ASSERT_TRUE(waitUntil([&] { return !store->rows().empty() && store->rows().front().exchangeid() == "DCE"; }));
+  // Choosing the chosen chip again does nothing.
+  const int requests = received(5305);
+  QTest::mouseClick(list.chips()[1], Qt::LeftButton);
+  EXPECT_TRUE(list.chips()[1]->isChecked());
+  EXPECT_EQ(received(5305), requests);
+
+  BlockQuotes plain(store, main);
+  EXPECT_TRUE(plain.chips().isEmpty());
+  EXPECT_EQ(plain.headerHeight(), 40);
+  BlockQuotes related(store);  // the quote detail page's list: no block, no chips
+  EXPECT_TRUE(related.chips().isEmpty());
+}
+
+TEST_F(QuotesPageTest, EmptyListsSayNoDataOnlyUnderABlock) {
+  QuotesController store;
+  BlockQuotes block(&store, std::nullopt);
+  FavoriteQuotesPage favourites(&store);
+  for (QWidget* w : {static_cast<QWidget*>(&block), static_cast<QWidget*>(&favourites)}) {
+    w->resize(600, 400);
+    w->show();
+  }
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&block));
+  EXPECT_TRUE(block.table()->emptyLabel()->isVisible());
+  EXPECT_EQ(block.table()->emptyLabel()->text(), QStringLiteral("暂无数据"));
+  EXPECT_EQ(block.table()->emptyLabel()->palette().color(QPalette::WindowText),
+            block.palette().color(QPalette::PlaceholderText));
+  EXPECT_FALSE(favourites.table()->emptyLabel()->isVisible());
+  EXPECT_TRUE(favourites.table()->horizontalHeader()->isVisible()) << "the header alone";
+  showRows(store, {row("a")});
+  EXPECT_FALSE(block.table()->emptyLabel()->isVisible());
+  showRows(store, {});
+  EXPECT_TRUE(block.table()->emptyLabel()->isVisible());
+}
+
+TEST_F(QuotesPageTest, ThePageShowsTheTabsAndOpensTheSearch) {
+  auto* store = startedStore();
+  // The option board's group provides the page under the tab "期权".
+  routes::provide(routes::kOptionsHome, [](const QVariant&) { return new QLabel(QStringLiteral("options")); });
+  Navigator nav;
+  auto* page = new QuotesPage;
+  nav.push(page);
+  nav.resize(1200, 800);
+  nav.show();
+  ASSERT_EQ(page->store(), store) << "the registered store is used";
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&nav));
+  QStringList tabs;
+  for (int k = 0; k < page->tabBar()->count(); ++k) tabs << page->tabBar()->tabText(k);
+  EXPECT_EQ(tabs, (QStringList{"自选", "主力合约", "商品期货", "金融期货", "能源化工", "期权"}));
+  EXPECT_EQ(page->tabBar()->parentWidget()->height(), 56);
+  ASSERT_TRUE(waitUntil([&] { return store->rows().size() == 6; }));
+  EXPECT_NE(qobject_cast<FavoriteQuotesPage*>(page->currentTabPage()), nullptr);
+  EXPECT_NE(store->timer(), nullptr);
+
+  page->tabBar()->setCurrentIndex(2);
+  EXPECT_EQ(store->currentBlock()->blockid(), "shfe");
+  auto* block = qobject_cast<BlockQuotes*>(page->currentTabPage());
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(block->chips().size(), 5);
+  page->tabBar()->setCurrentIndex(5);
+  EXPECT_EQ(store->tabIndex, 5);
+  auto* options = qobject_cast<QLabel*>(page->currentTabPage());
+  ASSERT_NE(options, nullptr);
+  EXPECT_EQ(options->text(), QStringLiteral("options"));
+  routes::clear();
+
+  QTest::mouseClick(page->searchButton(), Qt::LeftButton);
+  ASSERT_EQ(nav.depth(), 2);
+  auto* search = qobject_cast<QuotesSearch*>(nav.top());
+  ASSERT_NE(search, nullptr);
+  EXPECT_FALSE(search->selectable());
+  EXPECT_TRUE(Registry::isRegistered<QuotesSearchController>());
+  nav.pop();
+  EXPECT_FALSE(Registry::isRegistered<QuotesSearchController>()) << "the next search starts afresh";
+
+  nav.replaceAll(new QWidget);
+  test::flushDeletes();
+  EXPECT_EQ(store->timer(), nullptr) << "the page's disposal stops the poll";
+  EXPECT_TRUE(Registry::isRegistered<QuotesController>()) << "the store outlives the page";
+}
+
+}  // namespace
+}  // namespace velkan

@@ -1,0 +1,213 @@
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtConcurrent>
+
+#include "framework/page.h"
+#include "qt_app.h"
+#include "widgets/notify.h"
+#include "widgets/loading.h"
+
+namespace velkan {
+namespace {
+
+class NotifyTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::app();
+    root_ = std::make_unique<QWidget>();
+    root_->resize(1280, 800);
+    root_->show();
+    setRootWindow(root_.get());
+  }
+  void TearDown() override {
+    setRootWindow(nullptr);
+    root_.reset();
+    test::flushDeletes();
+  }
+  static QPushButton* button(Overlay* o, const QString& text) {
+    for (auto* b : o->findChildren<QPushButton*>())
+      if (b->text() == text) return b;
+    return nullptr;
+  }
+  static Overlay* top() { return Overlay::open().isEmpty() ? nullptr : Overlay::open().last(); }
+  std::unique_ptr<QWidget> root_;
+};
+
+TEST_F(NotifyTest, HelpersNeedTheRootWindow) {
+  setRootWindow(nullptr);
+  EXPECT_THROW(errorMessage("x"), std::logic_error);
+  EXPECT_THROW(confirm(), std::logic_error);
+}
+
+TEST_F(NotifyTest, ToastsOfEachTypeStackAndCloseByThemselves) {
+  message("信息", "第一行\n2\n3\n4\n5\n6\n7\n8\n9\n10");
+  successMessage("成功");
+  warningMessage("警告");
+  errorMessage("错误");
+  const QList<Toast*> toasts = openToasts();
+  ASSERT_EQ(toasts.size(), 4);
+  EXPECT_EQ(toasts[0]->type(), ToastType::Info);
+  EXPECT_EQ(toasts[0]->description(), "第一行\n2\n3\n4\n5\n6\n7\n8");  // at most 8 lines
+  EXPECT_EQ(toasts[3]->type(), ToastType::Error);
+  EXPECT_EQ(toasts[3]->title(), "错误");
+  EXPECT_TRUE(toasts[3]->description().isEmpty());
+  // Top right, one below the other.
+  EXPECT_EQ(toasts[0]->geometry().right(), root_->width() - 17);
+  EXPECT_LT(toasts[0]->y(), toasts[1]->y());
+  for (Toast* t : toasts) {
+    EXPECT_EQ(t->closeTimer()->interval(), 6000);
+    EXPECT_TRUE(t->closeTimer()->isActive());
+    t->closeTimer()->setInterval(1);  // let the 6-second close happen now
+    t->closeTimer()->start();
+  }
+  EXPECT_TRUE(test::waitUntil([] { return openToasts().isEmpty(); }));
+}
+
+TEST_F(NotifyTest, AlertButtons) {
+  struct Case {
+    const char* name;
+    AlertOptions options;
+    QStringList buttons;
+  };
+  Case cases[] = {
+      {"default", {}, {"确定"}},
+      {"button text", {nullptr, "知道了", std::nullopt}, {"知道了"}},
+      {"no actions", {nullptr, "确定", QList<QPushButton*>{}}, {}},
+      {"own actions", {nullptr, "确定", QList<QPushButton*>{new QPushButton("甲"), new QPushButton("乙")}}, {"甲", "乙"}},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QFuture<QVariant> done = alert("标题", c.options);
+    Overlay* o = top();
+    ASSERT_NE(o, nullptr);
+    QStringList texts;
+    for (auto* b : o->findChildren<QPushButton*>()) texts << b->text();
+    EXPECT_EQ(texts, c.buttons);
+    EXPECT_FALSE(done.isFinished());
+    if (c.buttons.size() == 1)
+      button(o, c.buttons[0])->click();
+    else
+      o->tapBarrier();  // alerts close on an outside tap
+    EXPECT_TRUE(done.isFinished());
+  }
+}
+
+TEST_F(NotifyTest, ConfirmOutcomes) {
+  QFuture<bool> ok = confirm({.title = "删除?"});
+  button(top(), "确定")->click();
+  ASSERT_TRUE(ok.isFinished());
+  EXPECT_TRUE(ok.result());
+
+  QFuture<bool> cancelled = confirm({.title = "删除?"});
+  button(top(), "取消")->click();
+  EXPECT_FALSE(cancelled.result());
+
+  QFuture<bool> outside = confirm({});
+  top()->tapBarrier();
+  EXPECT_FALSE(outside.result());
+
+  QFuture<bool> kept = confirm({.dismissible = false});
+  Overlay* o = top();
+  o->tapBarrier();
+  EXPECT_FALSE(kept.isFinished());  // not dismissible: the outside tap does nothing
+  button(o, "确定")->click();
+  EXPECT_TRUE(kept.result());
+
+  int runs = 0;
+  QFuture<bool> custom = confirm({.okText = "提交", .onOk = [&](Overlay*) { ++runs; }});
+  o = top();
+  button(o, "提交")->click();
+  EXPECT_EQ(runs, 1);
+  EXPECT_FALSE(custom.isFinished());  // the action decides when to close
+  o->closeWith(true);
+  EXPECT_TRUE(custom.result());
+}
+
+TEST_F(NotifyTest, ModalIsADialogOnlyAbove1024) {
+  for (int width : {1024, 1025}) {
+    SCOPED_TRACE(width);
+    root_->resize(width, 900);
+    auto* view = new QLabel("view");
+    QFuture<QVariant> r = showModal(view);
+    Overlay* o = top();
+    test::waitUntil([] { return false; }, 20);
+    QWidget* panel = o->content();
+    if (width > 1024) {
+      EXPECT_EQ(panel->width(), 600);
+      EXPECT_LE(panel->height(), 800);
+    } else {
+      EXPECT_EQ(panel->width(), width);  // a bottom sheet across the window
+      EXPECT_EQ(panel->geometry().bottom(), o->height() - 1);
+    }
+    pop(view, 7);  // the view closes itself with a result
+    EXPECT_EQ(r.result().toInt(), 7);
+  }
+}
+
+TEST_F(NotifyTest, DialogKeepsTheKeyboardFromTheFormBeneathAndGivesItBack) {
+  auto* beneath = new QLineEdit(root_.get());
+  beneath->show();
+  root_->activateWindow();
+  ASSERT_TRUE(test::waitUntil([&] { return root_->isActiveWindow(); }, 1000));
+  beneath->setFocus();
+  ASSERT_TRUE(test::waitUntil([&] { return beneath->hasFocus(); }, 1000));
+
+  QFuture<bool> answer = confirm({.title = "删除?"});
+  EXPECT_FALSE(beneath->hasFocus());
+  beneath->setFocus();  // as Tab or a page's own code would
+  EXPECT_TRUE(test::waitUntil([&] { return !beneath->hasFocus(); }, 1000));
+  EXPECT_TRUE(top()->hasFocus() || top()->isAncestorOf(QApplication::focusWidget()));
+
+  button(top(), "取消")->click();
+  EXPECT_TRUE(beneath->hasFocus());  // the cursor is back where it was
+  ASSERT_TRUE(test::waitUntil([&] { return answer.isFinished(); }));
+  EXPECT_FALSE(answer.result());
+}
+
+TEST_F(NotifyTest, LoadingOverlayYieldsTheResultOrNothing) {
+  QPromise<int> op;
+  op.start();
+  QPalette dark = root_->palette();
+  dark.setColor(QPalette::Base, QColor(0x1F, 0x25, 0x29));  // a dark theme's surface
+  root_->setPalette(dark);
+  QFuture<std::optional<int>> good = showLoadingOverlay(op.future());
+  EXPECT_EQ(Overlay::open().size(), 1);
+  // The indicator is light on the overlay's dark box in either theme.
+  auto* spinner = top()->findChild<Loading*>();
+  ASSERT_NE(spinner, nullptr);
+  EXPECT_GT(spinner->color().lightness(), 200);
+  top()->tapBarrier();  // the barrier cannot be dismissed
+  EXPECT_EQ(Overlay::open().size(), 1);
+  op.addResult(5);
+  op.finish();
+  ASSERT_TRUE(test::waitUntil([&] { return good.isFinished(); }));
+  EXPECT_EQ(good.result(), 5);
+  EXPECT_TRUE(Overlay::open().isEmpty());
+
+  QFuture<std::optional<int>> bad = showLoadingOverlay(QtConcurrent::run([]() -> int {
+    throw std::runtime_error("fails");
+  }));
+  ASSERT_TRUE(test::waitUntil([&] { return bad.isFinished(); }));
+  EXPECT_EQ(bad.result(), std::nullopt);
+  EXPECT_TRUE(Overlay::open().isEmpty());
+}
+
+// A restart closes every overlay; whoever waits on the loading overlay learns that it ended.
+TEST_F(NotifyTest, LoadingOverlayClosedByARestartEndsItsWaiterAsCancelled) {
+  QPromise<int> op;
+  op.start();
+  QFuture<std::optional<int>> waiting = showLoadingOverlay(op.future());
+  for (Overlay* o : Overlay::open()) o->closeWith();  // as the restart does
+  ASSERT_TRUE(test::waitUntil([&] { return waiting.isFinished(); }));
+  EXPECT_TRUE(waiting.isCanceled());
+  op.addResult(5);  // the operation ending afterwards changes nothing
+  op.finish();
+  test::flushDeletes();
+  EXPECT_TRUE(waiting.isCanceled());
+}
+
+}  // namespace
+}  // namespace velkan

@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include "qt_app.h"
+#include "widgets/skeleton.h"
+
+namespace velkan {
+namespace {
+
+TEST(SkeletonTest, DrawsBarsWhereTheTextsAreAndKeepsTapsAwayWhileLoading) {
+  test::app();
+  auto* view = new QWidget;
+  auto* column = new QVBoxLayout(view);
+  auto* left = new QLabel(QStringLiteral("今日盈亏"));
+  auto* right = new QLabel;  // no data yet: still a bar
+  right->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  auto* hidden = new QLabel(QStringLiteral("hidden"));
+  hidden->hide();
+  auto* button = new QPushButton(QStringLiteral("刷新"));
+  column->addWidget(left);
+  column->addWidget(right);
+  column->addWidget(hidden);
+  column->addWidget(button);
+  Skeleton skeleton(view);
+  skeleton.resize(300, 200);
+  skeleton.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&skeleton));
+
+  EXPECT_FALSE(skeleton.loading());
+  skeleton.setLoading(true);
+  const QList<QRect> shapes = skeleton.shapes();
+  ASSERT_EQ(shapes.size(), 3);  // two labels and the button; the hidden label has none
+  const QRect leftArea(left->mapTo(&skeleton, QPoint()), left->size());
+  const QRect rightArea(right->mapTo(&skeleton, QPoint()), right->size());
+  const QRect buttonArea(button->mapTo(&skeleton, button->contentsRect().topLeft()), button->contentsRect().size());
+  EXPECT_TRUE(leftArea.contains(shapes[0]));
+  EXPECT_EQ(shapes[0].left(), left->mapTo(&skeleton, left->contentsRect().topLeft()).x());
+  EXPECT_LT(shapes[0].width(), leftArea.width());  // as wide as the text
+  EXPECT_TRUE(rightArea.contains(shapes[1]));
+  EXPECT_EQ(shapes[1].right(),
+            right->mapTo(&skeleton, right->contentsRect().topLeft()).x() + right->contentsRect().width() - 1);
+  EXPECT_EQ(shapes[2], buttonArea);
+
+  // The cover takes the click; the view's button gets it again once loaded.
+  QSignalSpy clicks(button, &QPushButton::clicked);
+  const QPoint centre = button->mapTo(&skeleton, button->rect().center());
+  QTest::mouseClick(skeleton.childAt(centre), Qt::LeftButton, {}, skeleton.childAt(centre)->mapFrom(&skeleton, centre));
+  EXPECT_EQ(clicks.count(), 0);
+  skeleton.setLoading(false);
+  EXPECT_EQ(skeleton.childAt(centre), button);
+  QTest::mouseClick(button, Qt::LeftButton);
+  EXPECT_EQ(clicks.count(), 1);
+}
+
+}  // namespace
+}  // namespace velkan

@@ -1,0 +1,44 @@
+#pragma once
+// A service of the local gateway: one simulation (accounts, quotes, ...) with the table of the
+// commands it answers. A service is one file under services/ and one line in services.h; its
+// simulated data lives under sim/. Tests reach a service's own controls through
+// LocalGateway::service<T>().
+
+#include <cstdint>
+
+#include "local_gateway/handler_table.h"
+#include "local_gateway/sessions.h"
+#include "local_gateway/sim/market.h"
+
+namespace velkan::local_gateway {
+
+struct GatewayOptions;
+namespace sim {
+class TradingBook;
+}  // namespace sim
+
+// The inner code of a reply whose change could not be kept (a file not written): the change
+// did not happen, and the app must not be told it did.
+inline constexpr std::uint32_t kNotStoredCode = 500;
+
+// What a service is built with.
+struct ServiceSetup {
+  const GatewayOptions& options;
+  Sessions& sessions;
+  sim::Market& market;  // the one simulated market, owned by the gateway
+  // The broker book the trading services answer from together (accounts, orders, funds, relay
+  // logins); it trades on the market.
+  sim::TradingBook& book;
+};
+
+class Service {
+ public:
+  virtual ~Service() = default;
+  // The commands this service answers; filled by the service's constructor.
+  const HandlerTable& handlers() const { return handlers_; }
+
+ protected:
+  HandlerTable handlers_;
+};
+
+}  // namespace velkan::local_gateway

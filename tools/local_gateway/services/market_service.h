@@ -1,0 +1,24 @@
+#pragma once
+// The market data service of the local gateway: newest bars and the tick tape (quote), the
+// block tree and each block's instruments (quote statistics), the instrument search and the
+// users' favourites (app service), all read from the one simulated market at its clock.
+
+#include "local_gateway/service.h"
+#include "local_gateway/sim/favourites.h"
+#include "local_gateway/sim/market.h"
+
+namespace velkan::local_gateway {
+
+// 4509 pages: Limit when unset, and at most this many.
+inline constexpr std::int64_t kDefaultTickLimit = 200;
+inline constexpr std::int64_t kMaxTickLimit = 1000;
+
+// The test controls of the market simulation (LocalGateway::service<MarketService>()): its
+// clock and overrides, and the favourites as the gateway keeps them.
+class MarketService : public Service {
+ public:
+  virtual sim::Market& market() = 0;
+  virtual sim::Favourites& favourites() = 0;
+};
+
+}  // namespace velkan::local_gateway

@@ -1,0 +1,53 @@
+#include "local_gateway/sim/book_market.h"
+
+namespace velkan::local_gateway::sim {
+
+namespace {
+
+MarketInstrument describe(const Instrument& i) {
+  return MarketInstrument{i.exchangeId, i.instrumentId, i.name, i.volumeMultiple, i.priceTick};
+}
+
+}  // namespace
+
+std::int64_t SimMarketFeed::nowMs() const { return market_.clock().nowMs(); }
+
+const Instrument* SimMarketFeed::find(const MarketInstrument& instrument) const {
+  return market_.find(instrument.exchangeId, instrument.instrumentId);
+}
+
+std::optional<MarketInstrument> SimMarketFeed::instrument(const std::string& exchangeId,
+                                                          const std::string& instrumentId) const {
+  const Instrument* i = exchangeId.empty() ? market_.find(instrumentId) : market_.find(exchangeId, instrumentId);
+  if (!i) return std::nullopt;
+  return describe(*i);
+}
+
+std::optional<MarketQuote> SimMarketFeed::quote(const MarketInstrument& instrument) const {
+  const Instrument* i = find(instrument);
+  if (!i) return std::nullopt;
+  const Quote q = market_.quote(*i);
+  MarketQuote out;
+  out.timestampMs = q.timeMs;
+  out.last = q.last;
+  out.bid1 = q.bid1;
+  out.bidVolume1 = q.bidVolume1;
+  out.ask1 = q.ask1;
+  out.askVolume1 = q.askVolume1;
+  out.upperLimit = q.upLimit;
+  out.lowerLimit = q.downLimit;
+  return out;
+}
+
+double SimMarketFeed::marginRatio(const std::string&, const MarketInstrument& instrument) const {
+  const Instrument* i = find(instrument);
+  return i ? i->marginRatio : kDefaultMarginRatio;
+}
+
+std::optional<MarketInstrument> SimMarketFeed::mainContract(const std::string& productId) const {
+  const Instrument* i = market_.mainContract(productId);
+  if (!i) return std::nullopt;
+  return describe(*i);
+}
+
+}  // namespace velkan::local_gateway::sim

@@ -1,0 +1,1112 @@
+#include "local_gateway/sim/trading_book.h"
+
+#include <google/protobuf/util/json_util.h>
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdlib>
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <tuple>
+
+#include "command/wire.h"
+#include "local_gateway/sim/trading_book_state.pb.h"
+
+namespace velkan::local_gateway::sim {
+
+namespace {
+
+namespace db = goproto::quant::db_model;
+namespace adm = goproto::quant::admin;
+namespace tr = goproto::quant::trade_report;
+namespace relay = goproto::quant::divozi_relay;
+namespace act = goproto::quant::velkan;
+namespace bal = goproto::quant::balance;
+
+constexpr std::string_view kStateFile = "trading_book.json";
+constexpr double kPriceEpsilon = 1e-9;
+constexpr std::int32_t kManualTrader = 1;
+constexpr std::int32_t kRecordActive = 1;
+
+double cents(double amount) { return std::round(amount * 100.0) / 100.0; }
+
+bool isOpen(const db::Order& order) { return order.ordertype() == act::ORDER_TYPE_OPEN; }
+
+double remaining(const db::Order& order) { return order.ordervolume() - order.ordertradedvolume(); }
+
+bool working(std::int32_t status) { return (status >= 1 && status <= 4) || status == 6; }
+
+// The side an order trades on: an open buys for a long and sells for a short; a close
+// does the opposite of its position's direction.
+int executionSide(const db::Order& order) {
+  const int direction = order.buydirection() == 0 ? 0 : 1;
+  return isOpen(order) ? direction : 1 - direction;
+}
+
+std::string localText(std::int64_t ms) {
+  const std::time_t seconds = static_cast<std::time_t>(ms / 1000);
+  std::tm tm{};
+  localtime_r(&seconds, &tm);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &tm);
+  return text;
+}
+
+std::int64_t localDay(std::int64_t seconds) {
+  const std::time_t t = static_cast<std::time_t>(seconds);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  return (tm.tm_year + 1900) * 10000LL + (tm.tm_mon + 1) * 100LL + tm.tm_mday;
+}
+
+// Compared without an early exit, so a wrong password takes as long as a right one.
+bool sameSecret(std::string_view typed, std::string_view expected) {
+  if (expected.empty()) return false;
+  std::size_t diff = typed.size() ^ expected.size();
+  for (std::size_t i = 0; i < typed.size(); ++i)
+    diff |= static_cast<unsigned char>(typed[i]) ^ static_cast<unsigned char>(expected[i % expected.size()]);
+  return diff == 0;
+}
+
+bool blank(std::string_view text) { return text.find_first_not_of(" \t") == std::string_view::npos; }
+
+template <typename T>
+std::vector<T> page(const std::vector<T>& all, std::int64_t offset, std::int64_t wanted) {
+  std::vector<T> out;
+  const std::int64_t begin = std::max<std::int64_t>(0, offset);
+  const std::int64_t end = wanted > 0 ? std::min<std::int64_t>(static_cast<std::int64_t>(all.size()), begin + wanted)
+                                      : static_cast<std::int64_t>(all.size());
+  for (std::int64_t i = begin; i < end; ++i) out.push_back(all[static_cast<std::size_t>(i)]);
+  return out;
+}
+
+struct Broker {
+  std::uint32_t selector;
+  std::string_view id;
+  std::string_view name;
+};
+constexpr Broker kBrokers[] = {{gateway::kSelectorDivoziRelay, "9050", "中信期货"},
+                               {gateway::kSelectorGtjaRelay, "9055", "国泰君安"}};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+
+struct TradingBook::State {
+  using BuyIndex = std::multimap<double, std::int64_t, std::greater<>>;  // best (highest) first
+  using SellIndex = std::multimap<double, std::int64_t>;                 // best (lowest) first
+
+  struct AccountRec {
+    db::UserAccountTradingInfo info;
+    db::InstrumentTrading trading;
+    double balance = 0;
+    double frozenMargin = 0;
+  };
+  struct OrderRec {
+    db::Order order;
+    double frozenPerLot = 0;
+    bool indexed = false;
+    BuyIndex::iterator buyAt;
+    SellIndex::iterator sellAt;
+  };
+  struct PositionRec {
+    db::InvestorPositionV2 position;  // identity, TotalPosition and OpenAvgPrice
+    double reserved = 0;              // held by resting closes
+  };
+  // Resting orders of one instrument and the quote they were last matched against,
+  // with the volume of its first levels still untaken.
+  struct InstrumentBook {
+    BuyIndex buys;
+    SellIndex sells;
+    bool seen = false;
+    MarketQuote quote;
+    double askLeft = 0;
+    double bidLeft = 0;
+  };
+  using PositionKey = std::tuple<std::string, std::string, int>;  // investor, instrument, direction
+
+  State(const MarketFeed& m, BookOptions o) : market(m), options(std::move(o)) {}
+
+  const MarketFeed& market;
+  BookOptions options;
+  std::int64_t nextId = 1;
+  std::vector<AccountRec> accounts;
+  std::map<std::int64_t, OrderRec> orders;
+  std::map<PositionKey, PositionRec> positions;
+  std::vector<bal::BalanceDetail> journal;
+  std::vector<db::AccountOpenApply> applications;
+  std::vector<db::AppBizLogInfo> bizLogs;
+  std::set<std::int64_t> users;
+  std::map<std::string, InstrumentBook> books;
+  ActionCounts counts;
+  std::string storageError;
+  bool dirty = false;
+
+  std::int64_t now() const { return market.nowMs(); }
+
+  // ---- Lookups ----
+  AccountRec* account(const std::string& investorId) {
+    for (auto& a : accounts)
+      if (a.info.investorid() == investorId) return &a;
+    return nullptr;
+  }
+  AccountRec* usersAccount(std::int64_t userId, const std::string& investorId) {
+    auto* a = account(investorId);
+    return a && a->info.userid() == userId ? a : nullptr;
+  }
+  MarketInstrument instrumentOf(const std::string& exchangeId, const std::string& instrumentId) const {
+    if (auto found = market.instrument(exchangeId, instrumentId)) return *found;
+    return MarketInstrument{exchangeId, instrumentId, instrumentId, 1, 0};
+  }
+  // The last price positions are marked at; the open average when there is no quote.
+  double markPrice(const MarketInstrument& instrument, double fallback) const {
+    auto q = market.quote(instrument);
+    return q && q->last > 0 ? q->last : fallback;
+  }
+
+  // ---- Records ----
+  std::int64_t newId() {
+    dirty = true;
+    return nextId++;
+  }
+
+  AccountRec& addAccount(std::int64_t userId, const std::string& investorId, std::int32_t type, std::string label,
+                         std::int64_t relaySelector, double balance) {
+    AccountRec a;
+    a.info.set_id(newId());
+    a.info.set_userid(userId);
+    a.info.set_investorid(investorId);
+    a.info.set_accounttype(type);
+    a.info.set_label(label);
+    a.info.set_ctprelaybigcmd(relaySelector);
+    a.trading.set_id(newId());
+    a.trading.set_investorid(investorId);
+    a.trading.set_tradertype(kManualTrader);
+    a.trading.set_status(kRecordActive);
+    a.trading.set_adminid(userId);
+    a.trading.set_lable(label);
+    a.trading.set_serveraddr("local-trading/" + investorId);
+    a.trading.set_datecreated(localText(now()));
+    a.info.set_tradingid(a.trading.id());
+    a.balance = balance;
+    accounts.push_back(std::move(a));
+    return accounts.back();
+  }
+
+  void addJournal(AccountRec& a, std::int64_t orderId, double amount, std::string_view remark, std::int64_t atMs,
+                  double fee = 0) {
+    a.balance = cents(a.balance + amount);
+    bal::BalanceDetail row;
+    row.set_id(newId());
+    row.set_userid(a.info.userid());
+    row.set_investorid(a.info.investorid());
+    row.set_orderid(orderId);
+    row.set_tradingid(a.trading.id());
+    row.set_balance(a.balance);
+    row.set_amount(amount);
+    row.set_fee(fee);
+    row.set_remark(std::string(remark));
+    row.set_dateupdated(atMs / 1000);
+    row.set_datecreated(atMs / 1000);
+    journal.push_back(std::move(row));
+  }
+
+  PositionRec* position(const std::string& investorId, const std::string& instrumentId, int direction) {
+    auto it = positions.find({investorId, instrumentId, direction});
+    return it == positions.end() ? nullptr : &it->second;
+  }
+
+  PositionRec& openPosition(const AccountRec& a, const MarketInstrument& instrument, int direction) {
+    auto& p = positions[{a.info.investorid(), instrument.instrumentId, direction}];
+    if (p.position.id() == 0) {
+      p.position.set_id(newId());
+      p.position.set_posidirection(direction);
+      p.position.set_instrumentid(instrument.instrumentId);
+      p.position.set_instrumentname(instrument.name);
+      p.position.set_exchangeid(instrument.exchangeId);
+      p.position.set_tradingid(a.trading.id());
+    }
+    return p;
+  }
+
+  void dropIfEmpty(const std::string& investorId, const std::string& instrumentId, int direction) {
+    auto it = positions.find({investorId, instrumentId, direction});
+    if (it != positions.end() && it->second.position.totalposition() <= 0 && it->second.reserved <= 0)
+      positions.erase(it);
+  }
+
+  // ---- Resting orders ----
+  void index(OrderRec& o) {
+    auto& book = books[o.order.instrumentid()];
+    if (executionSide(o.order) == 0)
+      o.buyAt = book.buys.emplace(o.order.orderprice(), o.order.id());
+    else
+      o.sellAt = book.sells.emplace(o.order.orderprice(), o.order.id());
+    o.indexed = true;
+  }
+
+  void unindex(OrderRec& o) {
+    if (!o.indexed) return;
+    auto& book = books[o.order.instrumentid()];
+    if (executionSide(o.order) == 0)
+      book.buys.erase(o.buyAt);
+    else
+      book.sells.erase(o.sellAt);
+    o.indexed = false;
+  }
+
+  // ---- Funds ----
+  struct Funds {
+    double positionProfit = 0;
+    double margin = 0;
+  };
+  Funds funds(const AccountRec& a) const {
+    Funds f;
+    for (const auto& [key, p] : positions) {
+      if (std::get<0>(key) != a.info.investorid()) continue;
+      const auto instrument = instrumentOf(p.position.exchangeid(), p.position.instrumentid());
+      const double lots = p.position.totalposition();
+      const double last = markPrice(instrument, p.position.openavgprice());
+      const double sign = p.position.posidirection() == 0 ? 1 : -1;
+      f.positionProfit += (last - p.position.openavgprice()) * instrument.volumeMultiple * lots * sign;
+      f.margin += last * instrument.volumeMultiple * market.marginRatio(a.info.investorid(), instrument) * lots;
+    }
+    f.positionProfit = cents(f.positionProfit);
+    f.margin = cents(f.margin);
+    return f;
+  }
+  double available(const AccountRec& a) const {
+    const auto f = funds(a);
+    return cents(a.balance + f.positionProfit - f.margin - a.frozenMargin);
+  }
+
+  // ---- Matching ----
+  void fill(OrderRec& o, double lots, double price, const MarketInstrument& instrument) {
+    auto& order = o.order;
+    const double before = order.ordertradedvolume();
+    order.set_pricetraded((order.pricetraded() * before + price * lots) / (before + lots));
+    order.set_ordertradedvolume(before + lots);
+    order.set_lasttradedvolume(lots);
+    order.set_ordervolumetotal(remaining(order));
+    order.set_status(remaining(order) <= 0 ? 0 : 2);
+    order.set_dateupdated(localText(now()));
+    if (remaining(order) <= 0) unindex(o);
+    dirty = true;
+    auto* a = account(order.investorid());
+    if (!a) return;  // cannot happen: orders are only taken for known accounts
+    const int direction = order.buydirection() == 0 ? 0 : 1;
+    if (isOpen(order)) {
+      a->frozenMargin = cents(a->frozenMargin - o.frozenPerLot * lots);
+      auto& p = openPosition(*a, instrument, direction);
+      const double held = p.position.totalposition();
+      p.position.set_openavgprice((p.position.openavgprice() * held + price * lots) / (held + lots));
+      p.position.set_totalposition(held + lots);
+    } else if (auto* p = position(order.investorid(), order.instrumentid(), direction)) {
+      const double sign = direction == 0 ? 1 : -1;
+      const double profit = cents((price - p->position.openavgprice()) * instrument.volumeMultiple * lots * sign);
+      order.set_closeprofit(cents(order.closeprofit() + profit));
+      p->position.set_totalposition(p->position.totalposition() - lots);
+      p->reserved -= lots;
+      dropIfEmpty(order.investorid(), order.instrumentid(), direction);
+      addJournal(*a, order.id(), profit, book_text::kCloseProfit, now());
+    }
+    const double fee = cents(kCommissionPerLot * lots);
+    order.set_commission(cents(order.commission() + fee));
+    addJournal(*a, order.id(), -fee, book_text::kCommission, now(), fee);
+  }
+
+  static bool moved(const MarketQuote& a, const MarketQuote& b) {
+    return a.timestampMs != b.timestampMs || a.last != b.last || a.bid1 != b.bid1 || a.ask1 != b.ask1 ||
+           a.bidVolume1 != b.bidVolume1 || a.askVolume1 != b.askVolume1;
+  }
+
+  // Takes the untaken volume of the current quote's first levels, best-priced orders
+  // first and, at one price, oldest first. Touches only orders that trade.
+  void match(const std::string& instrumentId) {
+    auto found = books.find(instrumentId);
+    if (found == books.end()) return;
+    auto& book = found->second;
+    if (book.buys.empty() && book.sells.empty()) return;
+    const auto instrument = market.instrument("", instrumentId);
+    if (!instrument) return;
+    const auto quote = market.quote(*instrument);
+    if (!quote) return;
+    if (!book.seen || moved(book.quote, *quote)) {
+      book.seen = true;
+      book.quote = *quote;
+      book.askLeft = std::floor(quote->askVolume1);
+      book.bidLeft = std::floor(quote->bidVolume1);
+    }
+    while (quote->ask1 > 0 && book.askLeft >= 1 && !book.buys.empty()) {
+      auto best = book.buys.begin();
+      if (best->first < quote->ask1 - kPriceEpsilon) break;
+      auto& o = orders.at(best->second);
+      const double lots = std::min(remaining(o.order), book.askLeft);
+      book.askLeft -= lots;
+      fill(o, lots, quote->ask1, *instrument);
+    }
+    while (quote->bid1 > 0 && book.bidLeft >= 1 && !book.sells.empty()) {
+      auto best = book.sells.begin();
+      if (best->first > quote->bid1 + kPriceEpsilon) break;
+      auto& o = orders.at(best->second);
+      const double lots = std::min(remaining(o.order), book.bidLeft);
+      book.bidLeft -= lots;
+      fill(o, lots, quote->bid1, *instrument);
+    }
+  }
+
+  void catchUp() {
+    for (auto& [instrumentId, book] : books)
+      if (!book.buys.empty() || !book.sells.empty()) match(instrumentId);
+  }
+
+  // ---- Users ----
+  void ensureUser(std::int64_t userId) {
+    if (userId == 0 || users.count(userId)) return;
+    users.insert(userId);
+    dirty = true;
+    addAccount(userId, "S" + std::to_string(userId), 1, "模拟账户", 0, kSimulatedStartBalance);
+    if (userId == options.demoUserId) seedDemo(userId);
+  }
+
+  // The demo user's real account: a week of history with positions, orders in each
+  // state and the balance journal that leads to its 200,000.
+  void seedDemo(std::int64_t userId) {
+    auto& a = addAccount(userId, std::string(kDemoRealInvestor), 2, "中信期货", gateway::kSelectorDivoziRelay, 0);
+    const std::string investor = a.info.investorid();
+    const std::int64_t day = 86'400'000;
+    const std::int64_t t0 = now();
+    addJournal(a, 0, 200'000, "入金", t0 - 7 * day);
+
+    // On the main contracts of a few products, at prices around today's: what traded near
+    // the price, what rests far enough from it not to trade soon.
+    struct Seed {
+      std::string product;
+      act::OrderType type;
+      int direction;
+      double priceFactor, volume, traded;
+      std::int32_t status;
+      double daysAgo;
+    };
+    const Seed seeds[] = {
+        {"rb", act::ORDER_TYPE_OPEN, 0, 0.99, 3, 3, 0, 5},    {"au", act::ORDER_TYPE_OPEN, 1, 1.01, 2, 2, 0, 4},
+        {"cu", act::ORDER_TYPE_OPEN, 0, 0.99, 1, 1, 0, 4},    {"cu", act::ORDER_TYPE_CLOSE, 0, 1.0, 1, 1, 0, 3},
+        {"m", act::ORDER_TYPE_OPEN, 0, 0.92, 4, 2, 2, 2},     {"MA", act::ORDER_TYPE_OPEN, 0, 0.93, 1, 0, 5, 2},
+        {"i", act::ORDER_TYPE_OPEN, 0, 0.9, 2, 0, 1, 1},      {"rb", act::ORDER_TYPE_OPEN, 1, 1.09, 2, 0, 5, 1},
+        {"au", act::ORDER_TYPE_CLOSE, 1, 0.92, 1, 0, 1, 0.2}, {"rb", act::ORDER_TYPE_OPEN, 0, 0.92, 1, 0, 1, 0.1},
+        {"SR", act::ORDER_TYPE_OPEN, 1, 1.08, 1, 0, 6, 0.05},
+    };
+    for (const auto& s : seeds) {
+      const auto found = market.mainContract(s.product);
+      if (!found) continue;
+      const auto& instrument = *found;
+      const double reference = markPrice(instrument, 0);
+      if (!(reference > 0)) continue;
+      const double tick = instrument.priceTick > 0 ? instrument.priceTick : 1;
+      const double price = std::round(reference * s.priceFactor / tick) * tick;
+      const std::int64_t at = t0 - static_cast<std::int64_t>(s.daysAgo * day);
+      const std::string& exchangeId = instrument.exchangeId;
+      const std::string& instrumentId = instrument.instrumentId;
+      OrderRec o;
+      auto& order = o.order;
+      order.set_id(newId());
+      order.set_tradingid(a.trading.id());
+      order.set_userid(userId);
+      order.set_instrumentid(instrumentId);
+      order.set_investorid(investor);
+      order.set_buydirection(s.direction);
+      order.set_ordertype(s.type);
+      order.set_orderprice(price);
+      order.set_ordervolume(s.volume);
+      order.set_ordertradedvolume(s.traded);
+      order.set_ordervolumetotal(s.status == 5 ? 0 : s.volume - s.traded);
+      order.set_exchangeid(exchangeId);
+      order.set_ordersysid(std::to_string(order.id()));
+      order.set_status(s.status);
+      order.set_datecreated(localText(at));
+      order.set_dateupdated(localText(at));
+      order.set_ticktimestamp(at / 1000);
+      if (s.traded > 0) {
+        order.set_pricetraded(price);
+        order.set_lasttradedvolume(s.traded);
+        const double fee = cents(kCommissionPerLot * s.traded);
+        order.set_commission(fee);
+        if (s.type == act::ORDER_TYPE_OPEN) {
+          auto& p = openPosition(a, instrument, s.direction);
+          const double held = p.position.totalposition();
+          p.position.set_openavgprice((p.position.openavgprice() * held + price * s.traded) / (held + s.traded));
+          p.position.set_totalposition(held + s.traded);
+        } else if (auto* p = position(investor, instrumentId, s.direction)) {
+          const double sign = s.direction == 0 ? 1 : -1;
+          const double profit =
+              cents((price - p->position.openavgprice()) * instrument.volumeMultiple * s.traded * sign);
+          order.set_closeprofit(profit);
+          p->position.set_totalposition(p->position.totalposition() - s.traded);
+          dropIfEmpty(investor, instrumentId, s.direction);
+          addJournal(a, order.id(), profit, book_text::kCloseProfit, at);
+        }
+        addJournal(a, order.id(), -fee, book_text::kCommission, at, fee);
+      }
+      if (working(s.status)) {
+        if (s.type == act::ORDER_TYPE_OPEN) {
+          o.frozenPerLot = cents(price * instrument.volumeMultiple * market.marginRatio(investor, instrument));
+          a.frozenMargin = cents(a.frozenMargin + o.frozenPerLot * remaining(order));
+        } else if (auto* p = position(investor, instrumentId, s.direction)) {
+          p->reserved += remaining(order);
+        }
+      }
+      auto& stored = orders[order.id()] = std::move(o);
+      if (working(s.status)) index(stored);
+    }
+    // What the history above left is taken out again, so the account stands at 200,000.
+    addJournal(a, 0, cents(kRealStartBalance - a.balance), "出金", t0 - day / 2);
+  }
+
+  // ---- Persistence ----
+  std::filesystem::path file() const { return std::filesystem::path(options.dataDir) / kStateFile; }
+
+  void load() {
+    if (options.dataDir.empty()) return;
+    std::error_code ec;
+    if (!std::filesystem::exists(file(), ec)) return;
+    std::ifstream in(file(), std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    book::State saved;
+    google::protobuf::util::JsonParseOptions parse;
+    parse.ignore_unknown_fields = true;
+    if (!in || !google::protobuf::util::JsonStringToMessage(text.str(), &saved, parse).ok()) {
+      auto aside = file();
+      aside += ".unreadable";
+      std::filesystem::rename(file(), aside, ec);
+      storageError = "the saved book could not be read and was moved to " + aside.string();
+      return;
+    }
+    nextId = std::max<std::int64_t>(1, saved.next_id());
+    for (const auto& a : saved.accounts()) {
+      AccountRec rec;
+      rec.info = a.info();
+      rec.trading = a.trading();
+      rec.balance = a.balance();
+      accounts.push_back(std::move(rec));
+    }
+    // Positions name their account by its trading record.
+    for (const auto& p : saved.positions()) {
+      for (const auto& a : accounts) {
+        if (a.trading.id() != p.tradingid()) continue;
+        PositionRec rec;
+        rec.position = p;
+        positions[{a.info.investorid(), p.instrumentid(), p.posidirection() == 0 ? 0 : 1}] = std::move(rec);
+      }
+    }
+    for (const auto& o : saved.orders()) {
+      OrderRec rec;
+      rec.order = o.order();
+      rec.frozenPerLot = o.frozen_margin_per_lot();
+      auto& stored = orders[rec.order.id()] = std::move(rec);
+      if (!working(stored.order.status()) || remaining(stored.order) <= 0) continue;
+      index(stored);
+      const int direction = stored.order.buydirection() == 0 ? 0 : 1;
+      if (isOpen(stored.order)) {
+        if (auto* a = account(stored.order.investorid()))
+          a->frozenMargin = cents(a->frozenMargin + stored.frozenPerLot * remaining(stored.order));
+      } else if (auto* p = position(stored.order.investorid(), stored.order.instrumentid(), direction)) {
+        p->reserved += remaining(stored.order);
+      }
+    }
+    journal.assign(saved.journal().begin(), saved.journal().end());
+    applications.assign(saved.applications().begin(), saved.applications().end());
+    bizLogs.assign(saved.biz_logs().begin(), saved.biz_logs().end());
+    users.insert(saved.users().begin(), saved.users().end());
+  }
+
+  void saveIfDirty() {
+    if (!dirty || options.dataDir.empty()) return;
+    dirty = false;
+    book::State out;
+    out.set_next_id(nextId);
+    for (const auto& a : accounts) {
+      auto* rec = out.add_accounts();
+      *rec->mutable_info() = a.info;
+      *rec->mutable_trading() = a.trading;
+      rec->set_balance(a.balance);
+    }
+    for (const auto& [id, o] : orders) {
+      auto* rec = out.add_orders();
+      *rec->mutable_order() = o.order;
+      rec->set_frozen_margin_per_lot(o.frozenPerLot);
+    }
+    for (const auto& [key, p] : positions) *out.add_positions() = p.position;
+    for (const auto& row : journal) *out.add_journal() = row;
+    for (const auto& a : applications) *out.add_applications() = a;
+    for (const auto& l : bizLogs) *out.add_biz_logs() = l;
+    for (auto u : users) out.add_users(u);
+    std::string text;
+    google::protobuf::util::JsonPrintOptions print;
+    print.add_whitespace = true;
+    print.preserve_proto_field_names = true;
+    if (!google::protobuf::util::MessageToJsonString(out, &text, print).ok()) {
+      storageError = "the book could not be written";
+      return;
+    }
+    // Written beside the old file and renamed over it, so a crash leaves one whole copy.
+    std::error_code ec;
+    std::filesystem::create_directories(options.dataDir, ec);
+    auto temp = file();
+    temp += ".new";
+    {
+      std::ofstream outFile(temp, std::ios::binary | std::ios::trunc);
+      outFile << text;
+      outFile.flush();
+      if (!outFile) {
+        storageError = "cannot write " + temp.string();
+        return;
+      }
+    }
+    std::filesystem::rename(temp, file(), ec);
+    storageError = ec ? "cannot replace " + file().string() + ": " + ec.message() : std::string();
+  }
+};
+
+// ---------------------------------------------------------------------------------------
+
+TradingBook::TradingBook(const MarketFeed& market, BookOptions options)
+    : state_(std::make_unique<State>(market, std::move(options))) {
+  state_->load();
+}
+
+TradingBook::~TradingBook() = default;
+
+std::string TradingBook::storageError() const {
+  std::lock_guard lock(mutex_);
+  return state_->storageError;
+}
+
+std::string_view TradingBook::brokerName(std::uint32_t selector) {
+  for (const auto& b : kBrokers)
+    if (b.selector == selector) return b.name;
+  return {};
+}
+
+std::vector<db::UserAccountTradingInfo> TradingBook::accounts(std::int64_t userId) {
+  std::lock_guard lock(mutex_);
+  auto& s = *state_;
+  s.ensureUser(userId);
+  std::vector<db::UserAccountTradingInfo> out;
+  for (const auto& a : s.accounts)
+    if (a.info.userid() == userId && a.info.accounttype() == 1) out.push_back(a.info);
+  for (const auto& a : s.accounts)
+    if (a.info.userid() == userId && a.info.accounttype() != 1) out.push_back(a.info);
+  s.saveIfDirty();
+  return out;
+}
+
+adm::UserInstrumentTradingListRsp TradingBook::tradingRecords(std::int64_t userId,
+                                                              const adm::UserInstrumentTradingListReq& req) {
+  std::lock_guard lock(mutex_);
+  auto& s = *state_;
+  s.ensureUser(userId);
+  std::vector<db::InstrumentTrading> all;
+  for (const auto& a : s.accounts) {
+    const auto& t = a.trading;
+    if (a.info.userid() != userId) continue;
+    if (req.tradingid() != 0 && t.id() != req.tradingid()) continue;
+    if (!req.investorid().empty() && t.investorid() != req.investorid()) continue;
+    if (req.tradertype() != 0 && t.tradertype() != req.tradertype()) continue;
+    if (req.status() != 0 && t.status() != req.status()) continue;
+    all.push_back(t);
+  }
+  adm::UserInstrumentTradingListRsp rsp;
+  for (auto& t : page(all, req.offset(), req.wantnum())) *rsp.add_infolist() = std::move(t);
+  rsp.set_total(static_cast<std::int64_t>(all.size()));
+  s.saveIfDirty();
+  return rsp;
+}
+
+relay::UserLoginRsp TradingBook::brokerLogin(std::int64_t userId, const relay::UserLoginReq& req,
+                                             std::uint32_t selector) {
+  std::lock_guard lock(mutex_);
+  auto& s = *state_;
+  s.ensureUser(userId);
+  relay::UserLoginRsp rsp;
+  auto refuse = [&](std::int32_t code, std::string_view text) {
+    rsp.set_retcode(code);
+    rsp.set_retmsg(std::string(text));
+    s.saveIfDirty();
+    return rsp;
+  };
+  const auto name = brokerName(selector);
+  if (name.empty()) return refuse(3, book_text::kWrongRelay);
+  if (req.deviceinfo().systeminfo().empty()) return refuse(1, book_text::kNoTerminalInfo);
+  const bool passwordRight = sameSecret(req.password(), s.options.brokerPassword);
+  auto* existing = s.account(req.investorid());
+  // Another user's account, or a simulated one, answers like a wrong password: the
+  // login tells nobody which fund accounts exist.
+  if (!passwordRight || blank(req.investorid()) ||
+      (existing && (existing->info.userid() != userId || existing->info.accounttype() != 2)))
+    return refuse(2, book_text::kWrongPassword);
+  if (existing) {
+    existing->info.set_ctprelaybigcmd(selector);
+    existing->info.set_label(std::string(name));
+    existing->trading.set_lable(std::string(name));
+    s.dirty = true;
+  } else {
+    s.addAccount(userId, req.investorid(), 2, std::string(name), selector, kRealStartBalance);
+  }
+  rsp.set_retcode(0);
+  rsp.set_retmsg(std::string(book_text::kLoggedIn));
+  s.saveIfDirty();
+  return rsp;
+}
+
+std::optional<std::string> TradingBook::checkRelay(std::int64_t userId, const std::string& investorId,
+                                                   std::uint32_t selector) {
+  std::lock_guard lock(mutex_);
+  auto& s = *state_;
+  s.ensureUser(userId);
+  s.saveIfDirty();
+  auto* a = s.usersAccount(userId, investorId);
+  if (!a) return std::string(book_text::kNoAccount);
+  if (a->info.ctprelaybigcmd() != static_cast<std::int64_t>(selector)) return std::string(book_text::kWrongRelay);
+  return std::nullopt;
+}
+
+BookAnswer<std::int64_t> TradingBook::act(std::int64_t userId, const act::OrderActionReq& req,
+                                          const std::string& serverAddr) {
+  std::lock_guard lock(mutex_);
+  auto& s = *state_;
+  s.ensureUser(userId);
+  s.catchUp();
+  BookAnswer<std::int64_t> answer;
+  auto refuse = [&](std::string_view text) {
+    ++s.counts.refused;
+    answer.error = std::string(text);
+    s.saveIfDirty();
+    return answer;
+  };
+
+  if (req.ordertype() == act::ORDER_TYPE_CANCEL) {
+    auto found = s.orders.find(req.orderid());
+    if (found == s.orders.end() || found->second.order.userid() != userId) return refuse(book_text::kNoOrder);
+    auto& o = found->second;
+    auto* a = s.account(o.order.investorid());
+    if (!a || serverAddr != a->trading.serveraddr() || (req.tradingid() != 0 && req.tradingid() != o.order.tradingid()))
+      return refuse(book_text::kWrongRoute);
+    if (!working(o.order.status())) return refuse(book_text::kNotCancellable);
+    const double left = remaining(o.order);
+    s.unindex(o);
+    if (isOpen(o.order)) {
+      a->frozenMargin = std::max(0.0, cents(a->frozenMargin - o.frozenPerLot * left));
+    } else {
+      const int direction = o.order.buydirection() == 0 ? 0 : 1;
+      if (auto* p = s.position(o.order.investorid(), o.order.instrumentid(), direction)) {
+        p->reserved -= left;
+        s.dropIfEmpty(o.order.investorid(), o.order.instrumentid(), direction);
+      }
+    }
+    o.order.set_status(5);
+    o.order.set_ordervolumetotal(0);
+    o.order.set_dateupdated(localText(s.now()));
+    ++s.counts.cancelled;
+    s.dirty = true;
+    s.saveIfDirty();
+    answer.value = o.order.id();
+    return answer;
+  }
+  if (req.ordertype() != act::ORDER_TYPE_OPEN && req.ordertype() != act::ORDER_TYPE_CLOSE)
+    return refuse(book_text::kUnsupportedAction);
+
+  auto* a = s.usersAccount(userId, req.investorid());
+  if (!a) return refuse(book_text::kNoAccount);
+  if (serverAddr != a->trading.serveraddr() || (req.tradingid() != 0 && req.tradingid() != a->trading.id()))
+    return refuse(book_text::kWrongRoute);
+  const auto instrument = s.market.instrument(req.exchangeid(), req.instrumentid());
+  if (!instrument || req.instrumentid().empty()) return refuse(book_text::kUnknownInstrument);
+  const double volume = req.ordervolume();
+  if (!std::isfinite(volume) || volume < 1 || volume != std::floor(volume)) return refuse(book_text::kBadVolume);
+  const double price = req.orderprice();
+  if (!std::isfinite(price) || !(price > 0)) return refuse(book_text::kBadPrice);
+  if (const auto quote = s.market.quote(*instrument)) {
+    if ((quote->upperLimit > 0 && price > quote->upperLimit + kPriceEpsilon) ||
+        (quote->lowerLimit > 0 && price < quote->lowerLimit - kPriceEpsilon))
+      return refuse(book_text::kOutsideLimits);
+  }
+  if (instrument->priceTick > 0) {
+    const double steps = price / instrument->priceTick;
+    if (std::abs(steps - std::round(steps)) > 1e-6) return refuse(book_text::kOffTick);
+  }
+  const int direction = req.buydirection() == 0 ? 0 : 1;
+  const bool open = req.ordertype() == act::ORDER_TYPE_OPEN;
+  double perLot = 0;
+  if (open) {
+    perLot = cents(price * instrument->volumeMultiple * s.market.marginRatio(a->info.investorid(), *instrument));
+    if (perLot * volume > s.available(*a) + kPriceEpsilon) return refuse(book_text::kNoFunds);
+  } else {
+    auto* p = s.position(a->info.investorid(), instrument->instrumentId, direction);
+    if (!p || p->position.totalposition() - p->reserved < volume) return refuse(book_text::kNoCloseQuantity);
+    p->reserved += volume;
+  }
+  if (open) a->frozenMargin = cents(a->frozenMargin + perLot * volume);
+
+  State::OrderRec o;
+  auto& order = o.order;
+  const auto at = s.now();
+  order.set_id(s.newId());
+  order.set_tradingid(a->trading.id());
+  order.set_userid(userId);
+  order.set_instrumentid(instrument->instrumentId);
+  order.set_investorid(a->info.investorid());
+  order.set_buydirection(direction);
+  order.set_ordertype(req.ordertype());
+  order.set_orderprice(price);
+  order.set_ordervolume(volume);
+  order.set_ordervolumetotal(volume);
+  order.set_exchangeid(instrument->exchangeId);
+  order.set_ordersysid(std::to_string(order.id()));
+  order.set_status(6);
+  order.set_datecreated(localText(at));
+  order.set_dateupdated(localText(at));
+  order.set_ticktimestamp(at / 1000);
+  o.frozenPerLot = perLot;
+  auto& stored = s.orders[order.id()] = std::move(o);
+  s.index(stored);
+  ++s.counts.accepted;
+  s.match(instrument->instrumentId);
+  if (stored.order.status() == 6) stored.order.set_status(1);
+  s.saveIfDirty();
+  answer.value = stored.order.id();
+  return answer;
+}
+
+adm::InvestorOrderListRsp TradingBook::orders(std::int64_t userId, const adm::InvestorOrderListReq& req) {
+  std::lock_guard lock(mutex_);
+  auto& s = *state_;
+  s.ensureUser(userId);
+  s.catchUp();
+  std::vector<db::Order> matching;
+  for (auto it = s.orders.rbegin(); it != s.orders.rend(); ++it) {
+    const auto& o = it->second.order;
+    if (o.userid() != userId) continue;
+    if (!req.investorid().empty() && o.investorid() != req.investorid()) continue;
+    if (req.tradingid() != 0 && o.tradingid() != req.tradingid()) continue;
+    if (!req.exchangeid().empty() && o.exchangeid() != req.exchangeid()) continue;
+    if (!req.instrumentid().empty() && o.instrumentid() != req.instrumentid()) continue;
+    if (req.statustype() == 1 && !working(o.status())) continue;
+    if (req.statustype() == 3 && !(o.ordertradedvolume() > 0)) continue;
+    matching.push_back(o);
+  }
+  const int size = req.page().pagesize() > 0 ? req.page().pagesize() : 20;
+  const int current = std::max(1, req.page().current());
+  adm::InvestorOrderListRsp rsp;
+  for (auto& o : page(matching, static_cast<std::int64_t>(current - 1) * size, size))
+    *rsp.add_orderlist() = std::move(o);
+  const int total = static_cast<int>(matching.size());
+  rsp.mutable_page()->set_current(current);
+  rsp.mutable_page()->set_pagesize(size);
+  rsp.mutable_page()->set_total(total);
+  rsp.mutable_page()->set_totalpage((total + size - 1) / size);
+  s.saveIfDirty();
+  return rsp;
+}
+
+BookAnswer<adm::GetInvestorPositionV2Rsp> TradingBook::positions(std::int64_t userId,
+                                                                 const adm::GetInvestorPositionV2Req& req) {
+  std::lock_guard lock(mutex_);
+  auto& s = *state_;
+  s.ensureUser(userId);
+  s.catchUp();
+  BookAnswer<adm::GetInvestorPositionV2Rsp> answer;
+  auto* a = s.usersAccount(userId, req.investorid());
+  if (!a) {
+    answer.error = std::string(book_text::kNoAccount);
+    s.saveIfDirty();
+    return answer;
+  }
+  std::vector<const State::PositionRec*> held;
+  for (const auto& [key, p] : s.positions)
+    if (std::get<0>(key) == a->info.investorid() && p.position.totalposition() > 0) held.push_back(&p);
+  std::sort(held.begin(), held.end(), [](auto* x, auto* y) { return x->position.id() < y->position.id(); });
+  std::vector<db::InvestorPositionV2> rows;
+  for (const auto* p : held) {
+    auto row = p->position;
+    const auto instrument = s.instrumentOf(row.exchangeid(), row.instrumentid());
+    const double lots = row.totalposition();
+    const double last = s.markPrice(instrument, row.openavgprice());
+    const double sign = row.posidirection() == 0 ? 1 : -1;
+    const double diff = (last - row.openavgprice()) * sign;
+    const double profit = cents(diff * instrument.volumeMultiple * lots);
+    const double margin =
+        cents(last * instrument.volumeMultiple * s.market.marginRatio(a->info.investorid(), instrument) * lots);
+    row.set_availableqty(lots - p->reserved);
+    row.set_profitpricediff(diff);
+    // Positions are marked against their open average: the book settles no days.
+    row.set_tickprofit(profit);
+    row.set_marketprofit(profit);
+    row.set_marginamt(margin);
+    row.set_marketvalue(cents(last * instrument.volumeMultiple * lots));
+    // The floating profit as a share of the margin it holds.
+    row.set_profitratio(margin > 0 ? profit / margin : 0);
+    rows.push_back(std::move(row));
+  }
+  for (auto& row : page(rows, req.offset(), req.wantnum())) *answer.value.add_positionlist() = std::move(row);
+  answer.value.set_total(static_cast<std::int64_t>(rows.size()));
+  s.saveIfDirty();
+  return answer;
+}
+
+BookAnswer<tr::InvestorStatInfo> TradingBook::investorStat(std::int64_t userId, const std::string& investorId) {
+  std::lock_guard lock(mutex_);
+  auto& s = *state_;
+  s.ensureUser(userId);
+  s.catchUp();
+  BookAnswer<tr::InvestorStatInfo> answer;
+  if (auto* a = s.usersAccount(userId, investorId)) {
+    const auto f = s.funds(*a);
+    const double equity = cents(a->balance + f.positionProfit);
+    answer.value.set_investorid(investorId);
+    answer.value.set_currentequity(equity);
+    answer.value.set_positionprofit(f.positionProfit);
+    answer.value.set_availableamt(cents(equity - f.margin - a->frozenMargin));
+    answer.value.set_amtusagerate(equity > 0 ? f.margin / equity : 0);
+  } else {
+    answer.error = std::string(book_text::kNoAccount);
+  }
+  s.saveIfDirty();
+  return answer;
+}
+
+BookAnswer<tr::GetInvestorBalanceDetailListRsp> TradingBook::balanceDetails(
+    std::int64_t userId, const tr::GetInvestorBalanceDetailListReq& req) {
+  std::lock_guard lock(mutex_);
+  auto& s = *state_;
+  s.ensureUser(userId);
+  s.catchUp();
+  BookAnswer<tr::GetInvestorBalanceDetailListRsp> answer;
+  if (!s.usersAccount(userId, req.investorid())) {
+    answer.error = std::string(book_text::kNoAccount);
+  } else {
+    std::vector<bal::BalanceDetail> rows;
+    for (auto it = s.journal.rbegin(); it != s.journal.rend(); ++it)
+      if (it->investorid() == req.investorid()) rows.push_back(*it);
+    for (auto& row : page(rows, req.offset(), req.wantnum())) *answer.value.add_infolist() = std::move(row);
+    answer.value.set_total(static_cast<std::int64_t>(rows.size()));
+  }
+  s.saveIfDirty();
+  return answer;
+}
+
+void TradingBook::matchInstrument(const std::string& instrumentId) {
+  std::lock_guard lock(mutex_);
+  state_->match(instrumentId);
+  state_->saveIfDirty();
+}
+
+void TradingBook::catchUp() {
+  std::lock_guard lock(mutex_);
+  state_->catchUp();
+  state_->saveIfDirty();
+}
+
+ActionCounts TradingBook::actionCounts() const {
+  std::lock_guard lock(mutex_);
+  return state_->counts;
+}
+
+bool TradingBook::fundPasswordMatches(std::string_view typed) const {
+  std::lock_guard lock(mutex_);
+  return sameSecret(typed, state_->options.brokerPassword);
+}
+
+BookAnswer<double> TradingBook::moveFunds(std::int64_t userId, const std::string& investorId, double amount) {
+  std::lock_guard lock(mutex_);
+  auto& s = *state_;
+  s.ensureUser(userId);
+  s.catchUp();
+  BookAnswer<double> answer;
+  auto* a = s.usersAccount(userId, investorId);
+  if (!a) {
+    answer.error = std::string(book_text::kNoAccount);
+  } else if (amount < 0 && s.available(*a) + kPriceEpsilon < -amount) {
+    answer.error = std::string(book_text::kNoFunds);
+  } else {
+    s.addJournal(*a, 0, cents(amount), amount > 0 ? book_text::kBankIn : book_text::kBankOut, s.now());
+    s.dirty = true;
+    answer.value = a->balance;
+  }
+  s.saveIfDirty();
+  return answer;
+}
+
+namespace {
+
+std::string statementLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string statementLine(const char* format, ...) {
+  char line[256];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(line, sizeof line, format, args);
+  va_end(args);
+  return line;
+}
+
+// "2026-12-14T09:30:00" → 20261214.
+std::int64_t dayOfText(const std::string& text) {
+  if (text.size() < 10) return 0;
+  return std::atoll(text.substr(0, 4).c_str()) * 10000 + std::atoll(text.substr(5, 2).c_str()) * 100 +
+         std::atoll(text.substr(8, 2).c_str());
+}
+
+}  // namespace
+
+BookAnswer<std::vector<std::string>> TradingBook::statement(std::int64_t userId, const std::string& investorId,
+                                                           std::int64_t day) {
+  std::lock_guard lock(mutex_);
+  auto& s = *state_;
+  s.ensureUser(userId);
+  BookAnswer<std::vector<std::string>> answer;
+  if (!s.usersAccount(userId, investorId)) {
+    answer.error = std::string(book_text::kNoAccount);
+    return answer;
+  }
+  if (day == 0) {
+    for (const auto& row : s.journal)
+      if (row.investorid() == investorId) day = std::max(day, localDay(row.datecreated()));
+  }
+  double opening = 0;
+  double inOut = 0;
+  double closeProfit = 0;
+  double fees = 0;
+  std::vector<const bal::BalanceDetail*> rows;
+  for (const auto& row : s.journal) {
+    if (row.investorid() != investorId) continue;
+    const std::int64_t rowDay = localDay(row.datecreated());
+    if (rowDay < day) opening = row.balance();
+    if (rowDay != day) continue;
+    rows.push_back(&row);
+    if (row.remark() == book_text::kCloseProfit) closeProfit += row.amount();
+    else if (row.remark() == book_text::kCommission) fees += row.fee();
+    else inOut += row.amount();
+  }
+  std::vector<const db::Order*> trades;
+  for (const auto& [id, o] : s.orders)
+    if (o.order.investorid() == investorId && o.order.ordertradedvolume() > 0 &&
+        dayOfText(o.order.dateupdated()) == day)
+      trades.push_back(&o.order);
+  if (rows.empty() && trades.empty()) return answer;
+
+  const double closing = rows.empty() ? opening : rows.back()->balance();
+  std::string funds;
+  funds += statementLine("%-12s%-20s%-10s%lld\n", "客户号", investorId.c_str(), "日期", static_cast<long long>(day));
+  funds += "资金状况\n";
+  funds += statementLine("%-16s%18.2f\n", "期初结存", opening);
+  funds += statementLine("%-16s%18.2f\n", "出入金", cents(inOut));
+  funds += statementLine("%-16s%18.2f\n", "平仓盈亏", cents(closeProfit));
+  funds += statementLine("%-16s%18.2f\n", "手续费", cents(fees));
+  funds += statementLine("%-16s%18.2f", "期末结存", closing);
+
+  std::string traded = "成交记录\n";
+  traded += statementLine("%-12s%-8s%-8s%14s%8s%14s", "合约", "买卖", "开平", "成交价", "手数", "手续费");
+  for (const auto* o : trades)
+    traded += "\n" + statementLine("%-12s%-8s%-8s%14.2f%8.0f%14.2f", o->instrumentid().c_str(),
+                                   o->buydirection() == 0 ? "买" : "卖", isOpen(*o) ? "开" : "平", o->pricetraded(),
+                                   o->ordertradedvolume(), o->commission());
+
+  std::string journal = "资金明细\n";
+  journal += statementLine("%-20s%-12s%16s%18s", "时间", "摘要", "发生额", "余额");
+  for (const auto* row : rows)
+    journal += "\n" + statementLine("%-20s%-12s%16.2f%18.2f", localText(row->datecreated() * 1000).c_str(),
+                                    row->remark().c_str(), row->amount(), row->balance());
+  answer.value = {std::move(funds), std::move(traded), std::move(journal)};
+  return answer;
+}
+
+std::vector<db::BrokerInfo> TradingBook::brokers() {
+  std::vector<db::BrokerInfo> out;
+  std::int64_t id = 1;
+  for (const auto& b : kBrokers) {
+    db::BrokerInfo info;
+    info.set_id(id++);
+    info.set_brokerid(std::string(b.id));
+    info.set_brokername(std::string(b.name));
+    out.push_back(std::move(info));
+  }
+  return out;
+}
+
+BookAnswer<bool> TradingBook::applyForAccount(std::int64_t userId, const db::AccountOpenApply& apply) {
+  std::lock_guard lock(mutex_);
+  auto& s = *state_;
+  BookAnswer<bool> answer;
+  const Broker* broker = nullptr;
+  for (const auto& b : kBrokers)
+    if (b.id == apply.brokerid()) broker = &b;
+  if (!broker) {
+    answer.error = std::string(book_text::kUnknownBroker);
+    return answer;
+  }
+  db::AccountOpenApply stored;
+  stored.set_id(s.newId());
+  stored.set_userid(userId);
+  stored.set_userphone(apply.userphone());
+  stored.set_brokerid(std::string(broker->id));
+  stored.set_brokername(std::string(broker->name));
+  stored.set_updatetime(s.now() / 1000);
+  s.applications.push_back(std::move(stored));
+  s.saveIfDirty();
+  answer.value = true;
+  return answer;
+}
+
+std::vector<db::AccountOpenApply> TradingBook::applications(std::int64_t userId) {
+  std::lock_guard lock(mutex_);
+  std::vector<db::AccountOpenApply> out;
+  for (const auto& a : state_->applications)
+    if (a.userid() == userId) out.push_back(a);
+  return out;
+}
+
+BookAnswer<bool> TradingBook::commitBizLog(std::int64_t userId, const adm::CommitAppBizLogReq& req) {
+  std::lock_guard lock(mutex_);
+  auto& s = *state_;
+  s.ensureUser(userId);
+  BookAnswer<bool> answer;
+  if (!s.usersAccount(userId, req.investorid())) {
+    answer.error = std::string(book_text::kNoAccount);
+  } else {
+    db::AppBizLogInfo entry;
+    entry.set_logtime(s.now() / 1000);
+    entry.set_logtype(req.logtype());
+    entry.set_userid(userId);
+    entry.set_investorid(req.investorid());
+    entry.set_summary(req.summary());
+    entry.set_title(req.title());
+    s.bizLogs.push_back(std::move(entry));
+    s.dirty = true;
+    answer.value = true;
+  }
+  s.saveIfDirty();
+  return answer;
+}
+
+BookAnswer<std::vector<db::AppBizLogInfo>> TradingBook::bizLogs(std::int64_t userId, const adm::GetAppBizLogReq& req) {
+  std::lock_guard lock(mutex_);
+  auto& s = *state_;
+  s.ensureUser(userId);
+  BookAnswer<std::vector<db::AppBizLogInfo>> answer;
+  if (!s.usersAccount(userId, req.investorid())) {
+    answer.error = std::string(book_text::kNoAccount);
+  } else {
+    for (const auto& entry : s.bizLogs)
+      if (entry.investorid() == req.investorid() && localDay(entry.logtime()) == req.logdate())
+        answer.value.push_back(entry);
+  }
+  s.saveIfDirty();
+  return answer;
+}
+
+}  // namespace velkan::local_gateway::sim

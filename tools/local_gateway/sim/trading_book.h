@@ -1,0 +1,231 @@
+#pragma once
+// The simulated broker book behind the local gateway's trading services: every user's
+// trading accounts (a simulated one for everybody, a seeded real one for the demo user,
+// and real ones bound by broker logins), their orders, positions, money and balance
+// journal, the brokers' account-opening applications and the accounts' business logs.
+// It does not depend on Qt or gRPC; the services translate envelopes into calls here.
+//
+// Quotes, instruments and the time come from a `MarketFeed`, so that the book trades
+// on the same market the quote services show (and tests can script one).
+//
+// Orders:
+// - An accepted order starts in status 6 and is matched at once: a buy fills at ask1
+//   when its price is at or above ask1, a sell at bid1 when its price is at or below
+//   bid1, each up to the volume left at that level of the current quote; what is left
+//   rests in status 1 (nothing traded) or 2 (partly traded), and status 0 means all
+//   traded. Resting orders are matched again whenever the quote of their instrument
+//   moves (`matchInstrument`, or `catchUp` for every instrument with resting orders;
+//   every query catches up first). A new quote brings fresh level volumes; the same
+//   quote seen again does not.
+// - buyDirection means the same for a close as for an open: the position's direction
+//   (0 long, 1 short). So a close with buyDirection d closes the position of direction
+//   d, and trades on the other side of the market: a long is closed by a sale (matched
+//   against bid1), a short by a purchase (matched against ask1).
+// - Opening freezes the order's margin (price × multiple × ratio per lot) until it
+//   trades or is cancelled; closing reserves the quantity it closes, so the position's
+//   available quantity is its total minus what resting closes hold.
+// - Every traded lot costs a commission of 3 元 (opens and closes alike). A close
+//   realises (price − open average) × multiple × lots on a long, the negative on a
+//   short. Both change the balance and add a journal row ("手续费", "平仓盈亏").
+// - Cancelling is allowed in statuses 1 to 4 and 6; it moves the order to 5 and
+//   releases what it froze or reserved.
+//
+// Funds of an account, with positions marked at the last price:
+//   position profit = Σ (last − open average) × multiple × lots (negated for shorts)
+//   margin          = Σ last × multiple × ratio × lots
+//   equity          = balance + position profit
+//   available       = equity − margin − frozen margin
+//   usage rate      = margin / equity (0 while equity is not above 0)
+// Money is kept to the cent.
+//
+// Thread-safe: one lock around everything, so gRPC threads may call in at once.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "goproto/quant/admin/admin.pb.h"
+#include "goproto/quant/balance/balance.pb.h"
+#include "goproto/quant/db_model/db_model.pb.h"
+#include "goproto/quant/divozi_relay/divozi_relay.pb.h"
+#include "goproto/quant/trade_report/trade_report.pb.h"
+#include "goproto/quant/velkan/velkan.pb.h"
+
+namespace velkan::local_gateway::sim {
+
+struct MarketInstrument {
+  std::string exchangeId;
+  std::string instrumentId;
+  std::string name;
+  double volumeMultiple = 1;
+  double priceTick = 0;  // 0: any price
+};
+
+struct MarketQuote {
+  // A quote with another time (or other prices) is a new quote with fresh level volumes.
+  std::int64_t timestampMs = 0;
+  double last = 0;
+  double bid1 = 0;
+  double bidVolume1 = 0;
+  double ask1 = 0;
+  double askVolume1 = 0;
+  double upperLimit = 0;  // 0: no limit known
+  double lowerLimit = 0;
+};
+
+// What the book needs of the market. Called under the book's lock, from any thread.
+class MarketFeed {
+ public:
+  virtual ~MarketFeed() = default;
+  virtual std::int64_t nowMs() const = 0;
+  // The exchange may be empty, matching any.
+  virtual std::optional<MarketInstrument> instrument(const std::string& exchangeId,
+                                                     const std::string& instrumentId) const = 0;
+  virtual std::optional<MarketQuote> quote(const MarketInstrument& instrument) const = 0;
+  // The account's margin ratio by money on the instrument.
+  virtual double marginRatio(const std::string& investorId, const MarketInstrument& instrument) const = 0;
+  // The most traded contract of a futures product ("rb"), which the demo account's history is on.
+  virtual std::optional<MarketInstrument> mainContract(const std::string& productId) const = 0;
+};
+
+struct BookOptions {
+  std::string dataDir;          // where "trading_book.json" lives; empty keeps nothing
+  std::int64_t demoUserId = 0;  // the user who also gets the seeded real account; 0 none
+  std::string brokerPassword;   // the trading password every broker login must give
+};
+
+// Texts of refusals (inner errMsg, or RetMsg of a broker login).
+namespace book_text {
+inline constexpr std::string_view kWrongRoute = "交易通道不匹配";
+inline constexpr std::string_view kWrongRelay = "券商通道不匹配";
+inline constexpr std::string_view kNoAccount = "交易账户不存在";
+inline constexpr std::string_view kUnknownInstrument = "合约不存在";
+inline constexpr std::string_view kBadVolume = "委托数量须为不小于1的整数";
+inline constexpr std::string_view kBadPrice = "委托价格须大于0";
+inline constexpr std::string_view kOutsideLimits = "委托价格超出涨跌停板";
+inline constexpr std::string_view kOffTick = "委托价格须为最小变动价位的整数倍";
+inline constexpr std::string_view kNoFunds = "可用资金不足";
+inline constexpr std::string_view kNoCloseQuantity = "可平仓数量不足";
+inline constexpr std::string_view kNotCancellable = "订单已成交或已撤销";
+inline constexpr std::string_view kNoOrder = "订单不存在";
+inline constexpr std::string_view kUnsupportedAction = "不支持的委托类型";
+inline constexpr std::string_view kUnknownBroker = "开户机构不存在";
+inline constexpr std::string_view kNoTerminalInfo = "缺少终端信息";
+inline constexpr std::string_view kWrongPassword = "资金账户或密码错误";
+inline constexpr std::string_view kLoggedIn = "登录成功";
+inline constexpr std::string_view kCommission = "手续费";
+inline constexpr std::string_view kCloseProfit = "平仓盈亏";
+inline constexpr std::string_view kWrongFundPassword = "资金密码错误";
+inline constexpr std::string_view kBankIn = "银行转入";
+inline constexpr std::string_view kBankOut = "银行转出";
+}  // namespace book_text
+
+inline constexpr double kCommissionPerLot = 3.0;
+inline constexpr double kSimulatedStartBalance = 1'000'000.0;
+inline constexpr double kRealStartBalance = 200'000.0;
+inline constexpr std::string_view kDemoRealInvestor = "88001234";
+// The ratio the market feed answers until instruments carry their own.
+inline constexpr double kDefaultMarginRatio = 0.1;
+
+// An answer, or the refusal text for the inner envelope.
+template <typename T>
+struct BookAnswer {
+  T value{};
+  std::string error;
+  bool ok() const { return error.empty(); }
+};
+
+struct ActionCounts {
+  int accepted = 0;   // opens and closes taken into the book
+  int cancelled = 0;  // cancels carried out
+  int refused = 0;    // actions of any kind refused
+};
+
+class TradingBook {
+ public:
+  TradingBook(const MarketFeed& market, BookOptions options);
+  ~TradingBook();
+  TradingBook(const TradingBook&) = delete;
+  TradingBook& operator=(const TradingBook&) = delete;
+
+  // Why the saved state could not be read or written (empty when all is well). A file
+  // that cannot be read is set aside as "trading_book.json.unreadable", never overwritten.
+  std::string storageError() const;
+
+  // ---- Accounts ----
+  // The user's accounts, simulated first, then real ones in the order they were bound.
+  std::vector<goproto::quant::db_model::UserAccountTradingInfo> accounts(std::int64_t userId);
+  // The accounts' manual trading records, filtered by TradingID, InvestorID, TraderType
+  // and Status when given, paged by Offset and WantNum.
+  goproto::quant::admin::UserInstrumentTradingListRsp tradingRecords(
+      std::int64_t userId, const goproto::quant::admin::UserInstrumentTradingListReq& req);
+  // A broker login on relay `selector` (50 or 55): binds the fund account to the user
+  // on that relay, labelled with the broker's name; RetCode 0 on success.
+  goproto::quant::divozi_relay::UserLoginRsp brokerLogin(std::int64_t userId,
+                                                         const goproto::quant::divozi_relay::UserLoginReq& req,
+                                                         std::uint32_t selector);
+  // A relay command for an account must come on the account's relay.
+  std::optional<std::string> checkRelay(std::int64_t userId, const std::string& investorId, std::uint32_t selector);
+  static std::string_view brokerName(std::uint32_t selector);  // "" for no relay
+
+  // ---- Orders ----
+  // An open, close or cancel. `serverAddr` is the envelope's server address, which must
+  // be that of the trading record the action goes to. On success the order's ID.
+  BookAnswer<std::int64_t> act(std::int64_t userId, const goproto::quant::velkan::OrderActionReq& req,
+                               const std::string& serverAddr);
+  // StatusType 1 working orders, 3 orders with traded volume, anything else all;
+  // newest first, paged by `page` (current from 1, 20 a page unless given).
+  goproto::quant::admin::InvestorOrderListRsp orders(std::int64_t userId,
+                                                     const goproto::quant::admin::InvestorOrderListReq& req);
+  BookAnswer<goproto::quant::admin::GetInvestorPositionV2Rsp> positions(
+      std::int64_t userId, const goproto::quant::admin::GetInvestorPositionV2Req& req);
+  BookAnswer<goproto::quant::trade_report::InvestorStatInfo> investorStat(std::int64_t userId,
+                                                                          const std::string& investorId);
+  // Newest first.
+  BookAnswer<goproto::quant::trade_report::GetInvestorBalanceDetailListRsp> balanceDetails(
+      std::int64_t userId, const goproto::quant::trade_report::GetInvestorBalanceDetailListReq& req);
+
+  // The quote of one instrument moved: match its resting orders against it.
+  void matchInstrument(const std::string& instrumentId);
+  // Match every instrument that has resting orders against its current quote.
+  void catchUp();
+
+  ActionCounts actionCounts() const;
+
+  // ---- Money in and out, statements ----
+  // The futures fund password of every account is the broker login's trading password.
+  bool fundPasswordMatches(std::string_view typed) const;
+  // Money from the bank (amount > 0, "银行转入") or out to it (amount < 0, "银行转出"), as
+  // a journal row; taking out more than is available is refused with kNoFunds. On success
+  // the new balance.
+  BookAnswer<double> moveFunds(std::int64_t userId, const std::string& investorId, double amount);
+  // The settlement statement of one local day (yyyymmdd; 0 the latest day with any money
+  // movement): three pieces of fixed-width lines (funds, trades, journal), none for a day
+  // on which nothing happened.
+  BookAnswer<std::vector<std::string>> statement(std::int64_t userId, const std::string& investorId,
+                                                 std::int64_t day);
+
+  // ---- Account opening ----
+  static std::vector<goproto::quant::db_model::BrokerInfo> brokers();
+  BookAnswer<bool> applyForAccount(std::int64_t userId, const goproto::quant::db_model::AccountOpenApply& apply);
+  std::vector<goproto::quant::db_model::AccountOpenApply> applications(std::int64_t userId);
+
+  // ---- Business log ----
+  BookAnswer<bool> commitBizLog(std::int64_t userId, const goproto::quant::admin::CommitAppBizLogReq& req);
+  // The entries of one local day (LogDate yyyymmdd) of one of the user's accounts.
+  BookAnswer<std::vector<goproto::quant::db_model::AppBizLogInfo>> bizLogs(
+      std::int64_t userId, const goproto::quant::admin::GetAppBizLogReq& req);
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+  mutable std::mutex mutex_;
+};
+
+}  // namespace velkan::local_gateway::sim

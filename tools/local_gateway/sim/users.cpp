@@ -1,0 +1,102 @@
+#include "local_gateway/sim/users.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPasswordDigestor>
+#include <QRandomGenerator>
+#include <QSaveFile>
+
+#include <iostream>
+
+namespace velkan::local_gateway::sim {
+namespace {
+
+constexpr int kDigestRounds = 20000;
+
+QByteArray digestOf(const std::string& password, const QByteArray& salt) {
+  return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, QByteArray::fromStdString(password), salt,
+                                           kDigestRounds, 32);
+}
+
+QByteArray randomBytes(int n) {
+  QByteArray out(n, '\0');
+  for (int i = 0; i < n; ++i) out[i] = static_cast<char>(QRandomGenerator::system()->bounded(256));
+  return out;
+}
+
+}  // namespace
+
+void setPassword(User& user, const std::string& password) {
+  user.salt = randomBytes(16);
+  user.digest = digestOf(password, user.salt);
+}
+
+bool passwordMatches(const User& user, const std::string& password) {
+  return digestOf(password, user.salt) == user.digest;
+}
+
+goproto::quant::db_model::Admin accountRecord(const User& user) {
+  goproto::quant::db_model::Admin a;
+  a.set_id(user.id);
+  a.set_name(user.name);
+  a.set_phone(user.phone);
+  a.set_invitecode(user.inviteCode);
+  a.set_datecreated(user.created);
+  a.set_status(1);
+  return a;
+}
+
+UserFile::UserFile(const std::string& dataDir) {
+  if (!dataDir.empty()) file_ = QDir(QString::fromStdString(dataDir)).filePath("users.json");
+}
+
+std::map<std::int64_t, User> UserFile::load() const {
+  std::map<std::int64_t, User> users;
+  if (file_.isEmpty()) return users;
+  QFile f(file_);
+  if (!f.open(QIODevice::ReadOnly)) return users;
+  const QJsonArray list = QJsonDocument::fromJson(f.readAll()).object().value("users").toArray();
+  for (const auto& v : list) {
+    QJsonObject o = v.toObject();
+    User u;
+    u.id = o.value("id").toString().toLongLong();
+    u.name = o.value("name").toString().toStdString();
+    u.phone = o.value("phone").toString().toStdString();
+    u.inviteCode = o.value("inviteCode").toString().toStdString();
+    u.created = o.value("created").toString().toStdString();
+    u.salt = QByteArray::fromBase64(o.value("salt").toString().toLatin1());
+    u.digest = QByteArray::fromBase64(o.value("digest").toString().toLatin1());
+    if (u.id <= 0 || u.name.empty() || u.digest.isEmpty()) continue;
+    users[u.id] = u;
+  }
+  return users;
+}
+
+bool UserFile::save(const std::map<std::int64_t, User>& users) const {
+  if (file_.isEmpty()) return true;
+  QJsonArray list;
+  for (const auto& [id, u] : users) {
+    list.append(QJsonObject{{"id", QString::number(u.id)},
+                            {"name", QString::fromStdString(u.name)},
+                            {"phone", QString::fromStdString(u.phone)},
+                            {"inviteCode", QString::fromStdString(u.inviteCode)},
+                            {"created", QString::fromStdString(u.created)},
+                            {"salt", QString::fromLatin1(u.salt.toBase64())},
+                            {"digest", QString::fromLatin1(u.digest.toBase64())}});
+  }
+  QDir().mkpath(QFileInfo(file_).absolutePath());
+  QSaveFile f(file_);
+  if (f.open(QIODevice::WriteOnly)) {
+    f.write(QJsonDocument(QJsonObject{{"users", list}}).toJson());
+    if (f.commit()) return true;
+  }
+  std::cerr << "local_gateway: cannot write " << file_.toStdString() << std::endl;
+  return false;
+}
+
+}  // namespace velkan::local_gateway::sim

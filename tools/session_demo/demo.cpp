@@ -1,0 +1,121 @@
+#include "session_demo/demo.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QPixmap>
+#include <QScreen>
+#include <algorithm>
+#include <iostream>
+#include <vector>
+
+#include "framework/root.h"
+#include "pages/home/home_page.h"
+
+namespace velkan::demo {
+namespace {
+
+struct Entry {
+  int order;
+  std::string name;
+  std::function<void(Demo&)> run;
+};
+
+std::vector<Entry>& scenes() {
+  static std::vector<Entry> list;
+  return list;
+}
+
+void pump(int ms) {
+  QElapsedTimer t;
+  t.start();
+  while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+}  // namespace
+
+Scene::Scene(int order, std::string name, std::function<void(Demo&)> run) {
+  scenes().push_back({order, std::move(name), std::move(run)});
+}
+
+void runScenes(Demo& demo) {
+  auto list = scenes();
+  std::stable_sort(list.begin(), list.end(), [](const Entry& a, const Entry& b) {
+    return a.order != b.order ? a.order < b.order : a.name < b.name;
+  });
+  for (const Entry& e : list) {
+    demo.beginScene(QString::fromStdString(e.name));
+    std::cout << "session-demo: scene " << e.name << std::endl;
+    e.run(demo);
+  }
+}
+
+Demo::Demo(QString outputDir, local_gateway::LocalGateway& gateway) : out_(std::move(outputDir)), gateway_(gateway) {
+  QDir().mkpath(out_);
+}
+
+QWidget* Demo::window() const { return rootWindow(); }
+
+bool Demo::waitFor(const std::function<bool()>& done, int ms, const QString& what) {
+  QElapsedTimer t;
+  t.start();
+  while (!done()) {
+    if (t.elapsed() > ms) {
+      fail(what.isEmpty() ? QStringLiteral("a condition did not come true in time") : what);
+      return false;
+    }
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  return true;
+}
+
+void Demo::resize(int width, int height) {
+  QWidget* w = window();
+  if (!w) return fail(QStringLiteral("no root window"));
+  w->move(0, 0);
+  w->resize(width, height);
+  waitFor([&] { return w->size() == QSize(width, height); }, 5000, QStringLiteral("the window did not take its size"));
+}
+
+void Demo::settle() {
+  // Layouts, fades and slides (200 ms in the app) end before the picture is taken.
+  pump(400);
+}
+
+void Demo::shot(const QString& name) {
+  QWidget* w = window();
+  if (!w) return fail(QStringLiteral("no root window"));
+  settle();
+  // The screen's pixels show what the user sees (dialogs and toasts included); without a
+  // screen to read, the window paints itself.
+  QPixmap picture;
+  if (QScreen* screen = w->screen()) picture = screen->grabWindow(0, w->x(), w->y(), w->frameGeometry().width(),
+                                                                    w->frameGeometry().height());
+  if (picture.isNull()) picture = w->grab();
+  const QString path = QDir(out_).filePath(name + QStringLiteral(".png"));
+  if (!picture.save(path)) return fail(QStringLiteral("cannot write ") + path);
+  std::cout << "saved " << path.toStdString() << std::endl;
+}
+
+void Demo::wideAndNarrow(const QString& name) {
+  resize(1400, 900);
+  shot(name + QStringLiteral("-wide"));
+  resize(800, 900);
+  shot(name + QStringLiteral("-narrow"));
+  resize(1400, 900);
+}
+
+void Demo::homeTab(HomeTab tab) {
+  auto* home = find<HomePage>();
+  if (!home) return fail(QStringLiteral("the home page is not shown"));
+  home->controller()->index.set(static_cast<int>(tab));
+}
+
+void Demo::fail(const QString& why) {
+  ++failures_;
+  std::cerr << "session-demo: scene " << scene_.toStdString() << " failed: " << why.toStdString() << std::endl;
+}
+
+void Demo::beginScene(const QString& name) { scene_ = name; }
+
+}  // namespace velkan::demo

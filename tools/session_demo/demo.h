@@ -1,0 +1,79 @@
+#pragma once
+// The session demo: the app's real root window against the in-process local gateway on a
+// virtual display, driven through scenes that walk the pages and save screenshots
+// (scripts/session-demo). Each page group adds one file under scenes/ with its scenes:
+//
+//   // scenes/quotes_scenes.cpp
+//   namespace {
+//   const velkan::demo::Scene quotes{300, "quotes", [](velkan::demo::Demo& d) {
+//     d.homeTab(velkan::HomeTab::Quotes);               // what a tap on the tab does
+//     d.waitFor([&] { return d.find<QuotesPage>() != nullptr; });
+//     d.wideAndNarrow("quotes");                         // quotes-wide.png, quotes-narrow.png
+//   }};
+//   }
+//
+// Scenes run in the order of their numbers, once the demo user is logged in (the login scene
+// is number 100); they start and should end on the home page. Steps reach the pages by calling
+// what a tap calls, or by clicking widgets they find (QTest); they wait for conditions, never
+// for fixed times, except for the short settling before a screenshot.
+
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "pages/home/page_group.h"
+
+namespace velkan::local_gateway {
+class LocalGateway;
+}
+
+namespace velkan::demo {
+
+class Demo {
+ public:
+  Demo(QString outputDir, local_gateway::LocalGateway& gateway);
+
+  // The app's root window, and what a page group finds in it.
+  QWidget* window() const;
+  template <class W>
+  W* find() const {
+    return window() ? window()->findChild<W*>() : nullptr;
+  }
+  local_gateway::LocalGateway& gateway() const { return gateway_; }
+
+  // Runs the event loop until `done` holds; false (and the scene fails) after `ms`.
+  bool waitFor(const std::function<bool()>& done, int ms = 20000, const QString& what = {});
+  // The window at the top left of the display, `width` by `height`.
+  void resize(int width, int height);
+  // Saves the window as <output>/<name>.png once painting has settled.
+  void shot(const QString& name);
+  // name-wide.png at 1400 by 900 and name-narrow.png at 800 by 900; the window stays wide after.
+  void wideAndNarrow(const QString& name);
+  // Chooses a home tab as a tap on its destination does.
+  void homeTab(HomeTab tab);
+  // Marks the running scene failed; the demo goes on with the next one.
+  void fail(const QString& why);
+
+  int failures() const { return failures_; }
+  void beginScene(const QString& name);
+
+ private:
+  void settle();
+
+  QString out_;
+  local_gateway::LocalGateway& gateway_;
+  QString scene_;
+  int failures_ = 0;
+};
+
+// A named step of the demo; defining one at namespace scope registers it.
+struct Scene {
+  Scene(int order, std::string name, std::function<void(Demo&)> run);
+};
+
+// Every scene in its order.
+void runScenes(Demo& demo);
+
+}  // namespace velkan::demo
