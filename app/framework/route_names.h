@@ -14,7 +14,7 @@ inline constexpr char kMyStrategyTemplates[] = "my-strategy-templates";
 // Order entry `CreateOrderPage` (pages/create_order) with the back button shown; the argument is
 // the tab it opens on (0 持仓, 1 挂单, 2 委托, 3 成交). The trade home's tiles open it.
 inline constexpr char kCreateOrder[] = "create-order";
-// The option board's tab `OptionsHome` (pages/options); no argument. The quotes page shows it
+// The option board's tab `OptionsHome` (pages/quotes/option); no argument. The quotes page shows it
 // under its tab "期权", and an empty page while no group provides it.
 inline constexpr char kOptionsHome[] = "options-home";
 // The trading account's analysis `AccountStatPage`, its settlement statements `BillPage` and the
@@ -23,5 +23,10 @@ inline constexpr char kOptionsHome[] = "options-home";
 inline constexpr char kAccountStat[] = "account-stat";
 inline constexpr char kBill[] = "bill";
 inline constexpr char kTransfer[] = "transfer";
+// The quote detail page `QuoteDetailPage` (pages/quote_detail) of one instrument, owning its
+// controllers; the argument is a map {"ExchangeID", "InstrumentID", "InstrumentName",
+// "panelIndex" (0 交易, 1 策略, 2 测试器, 3 深度测试)}. The strategy pages and the orders and
+// positions tables open it when no detail page is open (else they switch the open one).
+inline constexpr char kQuoteDetail[] = "quote-detail";
 
 }  // namespace velkan::routes

@@ -16,6 +16,8 @@
 // One line per page group: X(Name) for plugInNamePages.
 #define VELKAN_PAGE_GROUPS(X) \
   X(Quotes)                   \
+  X(QuoteDetail)              \
+  X(Options)                  \
   X(Trade)
 
 namespace velkan {

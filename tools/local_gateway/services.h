@@ -11,7 +11,10 @@
 
 #define VELKAN_LOCAL_GATEWAY_SERVICES(X) \
   X(Account)                             \
+  X(InstrumentDetail)                    \
   X(Market)                              \
+  X(OptionBoard)                         \
+  X(PredictScore)                        \
   X(QGate)                               \
   X(Upload)                              \
   X(TradingAdmin)                        \

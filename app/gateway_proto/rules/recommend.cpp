@@ -12,13 +12,6 @@ pb::GetLatestRecommendListReq latestRequest() {
   return req;
 }
 
-pb::GetInstrumentPredictScoreReq analysisRequest(std::string exchangeId, std::string instrumentId) {
-  pb::GetInstrumentPredictScoreReq req;
-  req.set_exchangeid(std::move(exchangeId));
-  req.set_instrumentid(std::move(instrumentId));
-  return req;
-}
-
 pb::GetAiPredictionStatReq predictionStatRequest(std::int64_t userId, std::optional<std::int32_t> days) {
   pb::GetAiPredictionStatReq req;
   req.set_userid(userId);

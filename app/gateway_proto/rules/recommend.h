@@ -15,7 +15,6 @@ namespace pb = goproto::quant::invest_recommend;
 
 inline constexpr std::int32_t kRecommendations = 32;
 pb::GetLatestRecommendListReq latestRequest();  // WantNum 32
-pb::GetInstrumentPredictScoreReq analysisRequest(std::string exchangeId, std::string instrumentId);
 inline constexpr std::int32_t kHistoryDays = 30;
 // The history chart asks for 30 trading days; the recommendation page names no count.
 pb::GetAiPredictionStatReq predictionStatRequest(std::int64_t userId, std::optional<std::int32_t> days);

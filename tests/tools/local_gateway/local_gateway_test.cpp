@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cmath>
@@ -519,8 +520,9 @@ TEST_F(LocalGatewayTest, SearchFindsNamesAndCodesInAnyCase) {
   EXPECT_EQ(byName->infolist_size(), 20);
   EXPECT_GT(byName->total(), 20);
   req.set_offset(20);
+  // The next page: the rest, at most a page of 20.
   EXPECT_EQ(client_->call(gateway::cmd::GET_INSTRUMENT_CODE_LIST_REQ_CMD, 39, req)->infolist_size(),
-            int(byName->total()) - 20);
+            std::min(20, int(byName->total()) - 20));
 }
 
 TEST_F(LocalGatewayTest, FavouritesChangeOnlyAgainstTheirVersion) {

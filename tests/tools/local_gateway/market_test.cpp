@@ -116,11 +116,17 @@ TEST_F(MarketTest, ListsOptionsOnTheExchangesStrikeGrid) {
     std::string product, productClass, exchange, sampleId;
     std::size_t expiries;
     double tick;
+    std::int64_t firstExpiry;  // the least days from the listing to the nearest expiry
   };
   const Case cases[] = {
-      {"m_o", kCommodityOption, "DCE", "m2701-C-", 2, 0.5},  {"cu_o", kCommodityOption, "SHFE", "cu2701C", 2, 1},
-      {"SR_o", kCommodityOption, "CZCE", "SR701C", 2, 0.5},  {"IO", kIndexOption, "CFFEX", "IO2612-C-", 3, 0.2},
-      {"510050_O", kEtfOption, "SSE", "1000900", 3, 0.0001},
+      {"m_o", kCommodityOption, "DCE", "m2701-C-", 2, 0.5, 4},
+      {"cu_o", kCommodityOption, "SHFE", "cu2701C", 2, 1, 4},
+      {"SR_o", kCommodityOption, "CZCE", "SR701C", 2, 0.5, 4},
+      {"IO", kIndexOption, "CFFEX", "IO2612-C-", 3, 0.2, 4},
+      {"510050_O", kEtfOption, "SSE", "1000900", 3, 0.0001, 1},
+      {"i_o", kCommodityOption, "DCE", "i2701-C-", 2, 0.1, 4},
+      {"au_o", kCommodityOption, "SHFE", "au2701C", 2, 0.02, 4},
+      {"MA_o", kCommodityOption, "CZCE", "MA701C", 2, 0.5, 4},
   };
   const std::int64_t listing = daysFromYmd(kListingDay);
   for (const auto& c : cases) {
@@ -138,12 +144,12 @@ TEST_F(MarketTest, ListsOptionsOnTheExchangesStrikeGrid) {
     }
     EXPECT_TRUE(sample) << "no code like " << c.sampleId;
     ASSERT_EQ(byExpiry.size(), c.expiries);
-    // The nearest expiry is within the week.
+    // The nearest expiry is within the week (the ETF's: the next day).
     const std::int64_t first = daysFromYmd(byExpiry.begin()->first);
-    EXPECT_GE(first - listing, 4);
+    EXPECT_GE(first - listing, c.firstExpiry);
     EXPECT_LE(first - listing, 7);
     for (const auto& [expiry, strikes] : byExpiry) {
-      ASSERT_EQ(strikes.size(), 5u) << expiry;
+      ASSERT_EQ(strikes.size(), 25u) << expiry;
       for (const auto& [strike, types] : strikes) {
         EXPECT_EQ(types, (std::set<std::string>{"1", "2"})) << strike;
         // A strike on the band's grid: below a band edge the step of the band below applies.
@@ -152,7 +158,7 @@ TEST_F(MarketTest, ListsOptionsOnTheExchangesStrikeGrid) {
         EXPECT_TRUE(onGrid(strike, up) || onGrid(strike, down)) << strike;
       }
       // Around the money at the listing: the middle strike lies within a step of the underlying.
-      const auto middle = std::next(strikes.begin(), 2)->first;
+      const auto middle = std::next(strikes.begin(), 12)->first;
       const Instrument* any = nullptr;
       for (const Instrument* o : list)
         if (o->expireDate == expiry) any = o;

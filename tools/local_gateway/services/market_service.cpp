@@ -2,7 +2,10 @@
 #include "local_gateway/services/market_service.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <map>
+#include <mutex>
 #include <vector>
 
 #include "command/admin_commands.h"
@@ -11,6 +14,7 @@
 #include "local_gateway/services.h"
 #include "local_gateway/sim/blocks.h"
 #include "local_gateway/sim/messages.h"
+#include "local_gateway/sim/scripted_ticks.h"
 
 namespace velkan::local_gateway {
 namespace {
@@ -32,8 +36,9 @@ quote::GetBatchNewestBarRsp newestBarsReply(const Market& market, const quote::G
 }
 
 // 4509: the day's tape newest first: up to Limit ticks before Timestamp, or with "GT" the
-// ticks after it (the oldest Limit of them, so that a poll that fell behind misses none).
-quote::TicksHistoryRsp tickHistoryReply(const Market& market, const quote::TicksHistoryReq& req) {
+// ticks after it (the oldest Limit of them, so that a poll that fell behind misses none);
+// `inclusive`: the tick at Timestamp belongs to the older page too.
+quote::TicksHistoryRsp tickHistoryReply(const Market& market, const quote::TicksHistoryReq& req, bool inclusive) {
   quote::TicksHistoryRsp rsp;
   const Instrument* i = market.find(req.exchangeid(), req.instrumentid());
   if (!i) return rsp;
@@ -47,7 +52,7 @@ quote::TicksHistoryRsp tickHistoryReply(const Market& market, const quote::Ticks
     const std::int64_t first = (after + kTickMs - 1) / kTickMs * kTickMs;
     tape = market.ticks(*i, first, std::min(now, first + (limit - 1) * kTickMs));
   } else {
-    const std::int64_t last = std::min(now, req.timestamp() - 1) / kTickMs * kTickMs;
+    const std::int64_t last = std::min(now, req.timestamp() - (inclusive ? 0 : 1)) / kTickMs * kTickMs;
     tape = market.ticks(*i, std::max(open, last - (limit - 1) * kTickMs), last);
   }
   for (auto it = tape.rbegin(); it != tape.rend(); ++it) *rsp.add_data() = tick(*it);
@@ -117,7 +122,19 @@ class MarketSimulation final : public MarketService {
                    return HandlerResult::ok(newestBarsReply(market_, req));
                  });
     handlers_.on(gateway::cmd::HISTORY_TICK_REQ_CMD, [this](const quote::TicksHistoryReq& req, const CallInfo&) {
-      return HandlerResult::ok(tickHistoryReply(market_, req));
+      const bool inclusive = inclusiveTickBound_.load();
+      {
+        std::lock_guard lock(scriptedMutex_);
+        auto it = scripted_.find(req.instrumentid());
+        if (it != scripted_.end()) {
+          const std::int64_t limit = req.limit() > 0 ? std::min(req.limit(), kMaxTickLimit) : kDefaultTickLimit;
+          quote::TicksHistoryRsp rsp;
+          for (auto& t : tapePage(it->second, req.timestamp(), limit, req.timecomparetype() == gateway::kAfterCompare, inclusive))
+            *rsp.add_data() = std::move(t);
+          return HandlerResult::ok(rsp);
+        }
+      }
+      return HandlerResult::ok(tickHistoryReply(market_, req, inclusive));
     });
     handlers_.on(gateway::cmd::QUOTE_STAT_BLOCK_LIST_REQ_CMD, [](const quote_stat::GetBlockListReq&, const CallInfo&) {
       return HandlerResult::ok(blockListReply());
@@ -152,10 +169,20 @@ class MarketSimulation final : public MarketService {
 
   sim::Market& market() override { return market_; }
   sim::Favourites& favourites() override { return favourites_; }
+  void scriptTicks(const std::string& instrumentId) override {
+    const Instrument* i = market_.find(instrumentId);
+    const std::int64_t end = market_.clock().nowMs() / kTickMs * kTickMs;
+    std::lock_guard lock(scriptedMutex_);
+    scripted_[instrumentId] = scriptedTicks(i ? i->exchangeId : std::string(), instrumentId, end);
+  }
+  void setInclusiveTickBound(bool inclusive) override { inclusiveTickBound_ = inclusive; }
 
  private:
   sim::Market& market_;
   sim::Favourites favourites_;
+  std::mutex scriptedMutex_;  // handlers run on the server's threads
+  std::map<std::string, std::vector<quote::Tick>> scripted_;
+  std::atomic<bool> inclusiveTickBound_{false};
 };
 
 }  // namespace

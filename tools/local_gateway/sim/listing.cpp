@@ -90,6 +90,9 @@ const std::vector<Product>& products() {
   return list;
 }
 
+// Strikes listed on each side of the one nearest the underlying's price at the listing.
+constexpr int kStrikesEachSide = 12;
+
 struct OptionProduct {
   const char* id;
   const char* underlyingProduct;  // a futures product, or the ETF's code
@@ -105,6 +108,9 @@ const std::vector<OptionProduct>& optionProducts() {
       {"SR_o", "SR", kCommodityOption, 2, 0.5, 10, 0.14, 0.4},
       {"IO", "IF", kIndexOption, 3, 0.2, 100, 0.19, 0.6},
       {"510050_O", "510050", kEtfOption, 3, 0.0001, 10000, 0.18, 8},
+      {"i_o", "i", kCommodityOption, 2, 0.1, 100, 0.30, 0.5},
+      {"au_o", "au", kCommodityOption, 2, 0.02, 1000, 0.16, 0.3},
+      {"MA_o", "MA", kCommodityOption, 2, 0.5, 10, 0.24, 0.4},
   };
   return list;
 }
@@ -158,6 +164,9 @@ class Lister {
     std::vector<std::int64_t> expiries;
     std::int64_t e = nextWeekday(day_ + 4);  // one expiry within the week
     for (int k = 0; k < 3; ++k, e = nextWeekday(e + 35)) expiries.push_back(e);
+    // The ETF's series expire tomorrow, within the week and in a month, so that boards near their
+    // last day are always on show.
+    const std::int64_t etfExpiries[] = {nextWeekday(day_ + 1), nextWeekday(day_ + 4), nextWeekday(day_ + 30)};
     for (const auto& op : optionProducts()) {
       if (std::string(op.underlyingProduct) == "510050") continue;
       for (int k = 0; k < op.expiries; ++k) {
@@ -191,7 +200,8 @@ class Lister {
             if (f.productId == p.id && f.exchangeId == ex.id) out.push_back(f);
     out.push_back(etf());
     for (const auto& op : optionProducts())
-      for (int k = 0; k < op.expiries; ++k) listOptions(op, expiries[k], k, out);
+      for (int k = 0; k < op.expiries; ++k)
+        listOptions(op, op.productClass == std::string(kEtfOption) ? etfExpiries[k] : expiries[k], k, out);
     return out;
   }
 
@@ -290,7 +300,7 @@ class Lister {
     const double spot = priceOf_(under);
     double atm = std::round(spot / strikeStep(op.id, spot)) * strikeStep(op.id, spot);
     std::vector<double> strikes = {atm};
-    for (int k = 0; k < 2; ++k) {
+    for (int k = 0; k < kStrikesEachSide; ++k) {
       strikes.push_back(strikes.back() + strikeStep(op.id, strikes.back()));
       strikes.insert(strikes.begin(), strikes.front() - strikeStep(op.id, strikes.front() - 1e-9));
     }
@@ -342,11 +352,11 @@ class Lister {
         }
         o.pathSeed = under.pathSeed;
         o.contractSeed = hashText(o.instrumentId);
-        const int away = std::abs(s - 2);
+        const int away = std::abs(s - kStrikesEachSide);
         o.volumePerSecond = op.volumePerSecond * std::exp(-0.7 * away) / (1 << expiryIndex);
         o.typicalOpenInterest = 20'000 * std::exp(-0.4 * away) / (1 + expiryIndex);
         // Far strikes of later months trade rarely.
-        if (away == 2 && expiryIndex >= 1) {
+        if (away > kStrikesEachSide / 2 && expiryIndex >= 1) {
           o.holdSeconds = 150;
           o.spreadTicks = 4;
         } else {
@@ -372,6 +382,9 @@ double strikeStep(const std::string& id, double k) {
   if (id == "SR_o") return k < 3000 ? 50 : k < 10000 ? 100 : 200;
   if (id == "IO") return k < 2500 ? 25 : k < 5000 ? 50 : k < 10000 ? 100 : 200;
   if (id == "510050_O") return k < 3 ? 0.05 : k < 5 ? 0.1 : k < 10 ? 0.25 : 0.5;
+  if (id == "i_o") return k < 300 ? 5 : k < 1000 ? 10 : 20;
+  if (id == "au_o") return k < 200 ? 2 : k < 400 ? 4 : k < 800 ? 8 : 16;
+  if (id == "MA_o") return k < 2500 ? 25 : k < 5000 ? 50 : 100;
   return 1;
 }
 

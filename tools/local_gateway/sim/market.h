@@ -39,9 +39,10 @@
 //   (its volume and open-interest change say which), and trades at the ask (buy) or the bid.
 // - Instruments are listed on the day the market is built: the main contract of each of about
 //   25 futures products of SHFE, DCE, CZCE, CFFEX, INE and GFEX, a far illiquid month for some,
-//   the 50ETF, and options on the exchange's strike grid (five strikes around the money, calls
-//   and puts): commodity ("2") on m, cu and SR with two expiries, index ("6") on IF and ETF
-//   ("7") on the 50ETF with three; the first expiry is four to six days after the listing day.
+//   the 50ETF, and options on the exchange's strike grid (25 strikes around the money, calls
+//   and puts): commodity ("2") on m, cu, i, SR, au and MA with two expiries, index ("6") on IF
+//   and ETF ("7") on the 50ETF with three; the first expiry is four to six days after the
+//   listing day, the ETF's expire the next weekday, within the week and about 30 days on.
 //
 // Costs: a quote walks the day's ticks once and keeps per-minute sums (a few milliseconds per
 // instrument and day, cached for recent days), so polling is cheap; priceAt is closed-form.

@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QTest>
 
+#include "pages/quote_detail/open_quote_detail.h"
 #include "pages/quotes/quotes_page.h"
 #include "pages/quotes/quotes_search.h"
 #include "session_demo/demo.h"
@@ -87,10 +88,20 @@ const Scene search{310, "quotes-search", [](Demo& d) {
                      d.resize(1400, 900);
                      QuotesSearch* wide = openSearch(d, page);
                      if (!wide) return;
-                     // Two choices make a history; the detail page they would open is not part of this group.
-                     for (const QString& text : {QStringLiteral("螺纹"), QStringLiteral("豆粕")}) {
-                       if (!searchFor(d, wide, text)) return;
-                       wide->select(wide->resultTiles().first()->instrument());
+                     // Two choices make a history; the detail page they would open is not part of this
+                     // group, so here the choices only note the instrument (the detail group's scenes
+                     // open it).
+                     {
+                       struct Quiet {
+                         OpenQuoteDetailHandler opener = setOpenQuoteDetailHandler(
+                             [](QWidget*, const goproto::quant::admin::InstrumentCodeInfo&,
+                                const std::vector<goproto::quant::quote_stat::TQuoteInfo>&, int) {});
+                         ~Quiet() { setOpenQuoteDetailHandler(opener); }
+                       } quiet;
+                       for (const QString& text : {QStringLiteral("螺纹"), QStringLiteral("豆粕")}) {
+                         if (!searchFor(d, wide, text)) return;
+                         wide->select(wide->resultTiles().first()->instrument());
+                       }
                      }
                      d.shot("quotes-search-wide");
                      if (!showHistory(d, wide)) return;

@@ -207,8 +207,11 @@ TEST_F(FetchTest, InstrumentSearchAsksForTwentyByName) {
         found = list;
       });
   ASSERT_TRUE(waitFor([&] { return found.has_value(); })) << log_.dump();
-  ASSERT_EQ(found->size(), 1u);
-  EXPECT_EQ((*found)[0].instrumentid(), "au2506");
+  // The gold futures and their options: more than a page, so the page is full.
+  ASSERT_EQ(found->size(), 20u);
+  EXPECT_EQ((*found)[0].productclass(), "1");
+  EXPECT_EQ((*found)[0].instrumentid().rfind("au", 0), 0u);
+  for (const auto& hit : *found) EXPECT_NE(hit.instrumentname().find("黄金"), std::string::npos) << hit.instrumentid();
   goproto::quant::admin::GetInstrumentCodeListReq sent;
   ASSERT_TRUE(sent.ParseFromString(gateway_.received().at(0).body()));
   EXPECT_EQ(sent.instrumentname(), "黄金");

@@ -1,0 +1,51 @@
+#include "pages/quote_detail/analysis_rules.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace velkan {
+
+PkShares pkShares(double longValue, double shortValue) {
+  const double l = std::isfinite(longValue) ? longValue : 0;
+  const double s = std::isfinite(shortValue) ? shortValue : 0;
+  PkShares shares;
+  const double total = l + s;
+  if (total == 0) return shares;  // both 0, or values that cancel out: no side leads
+  shares.longShare = l / total * 100;
+  shares.shortShare = s / total * 100;
+  // A negative value (never sent for scores or positions) must not give a negative length.
+  shares.longParts = std::max(0, static_cast<int>(std::lround(shares.longShare)));
+  shares.shortParts = std::max(0, static_cast<int>(std::lround(shares.shortShare)));
+  return shares;
+}
+
+GaugeReading readGauge(const std::vector<IndicatorAnalysisItem>& items) {
+  GaugeReading reading;
+  for (const IndicatorAnalysisItem& item : items) {
+    switch (item.trend) {
+      case IndicatorTrend::buy:
+        ++reading.buy;
+        break;
+      case IndicatorTrend::sell:
+        ++reading.sell;
+        break;
+      case IndicatorTrend::hold:
+        ++reading.hold;
+        break;
+    }
+  }
+  const int total = reading.buy + reading.hold + reading.sell;
+  if (total > 0) reading.position = (reading.sell + reading.hold / 2.0) / total;
+  return reading;
+}
+
+goproto::quant::invest_recommend::GetInstrumentPredictScoreReq analysisRequest(std::string exchangeId,
+                                                                                std::string instrumentId) {
+  goproto::quant::invest_recommend::GetInstrumentPredictScoreReq req;
+  req.set_exchangeid(std::move(exchangeId));
+  req.set_instrumentid(std::move(instrumentId));
+  return req;
+}
+
+}  // namespace velkan

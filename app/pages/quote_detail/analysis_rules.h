@@ -1,0 +1,39 @@
+#pragma once
+// The figures of the analysis tab: the long and short shares of a two-sided bar and where the
+// indicator gauge's marker stands, and the request of the instrument's predict scores.
+
+#include <string>
+#include <vector>
+
+#include "goproto/quant/invest_recommend/invest_recommend.pb.h"
+
+#include "pages/candlestick/indicator_analysis.h"
+
+namespace velkan {
+
+struct PkShares {
+  double longShare = 50;   // percent
+  double shortShare = 50;  // percent
+  // The bar's two lengths: the shares rounded to whole numbers; a part of 0 is not drawn.
+  int longParts = 50;
+  int shortParts = 50;
+};
+
+// The shares of long value L and short value S; a value that is not a finite number counts as 0,
+// and 50 against 50 when nothing is on either side.
+PkShares pkShares(double longValue, double shortValue);
+
+struct GaugeReading {
+  int buy = 0;
+  int hold = 0;
+  int sell = 0;
+  // Where the marker stands, 0 at the long end and 1 at the short end; the middle without verdicts.
+  double position = 0.5;
+};
+
+GaugeReading readGauge(const std::vector<IndicatorAnalysisItem>& items);
+
+goproto::quant::invest_recommend::GetInstrumentPredictScoreReq analysisRequest(std::string exchangeId,
+                                                                                std::string instrumentId);
+
+}  // namespace velkan

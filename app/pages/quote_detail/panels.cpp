@@ -1,0 +1,70 @@
+#include "pages/quote_detail/panels.h"
+
+#include <QPainter>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+#include "framework/registry.h"
+#include "pages/quote_detail/page_seams.h"
+#include "pages/quote_detail/quote_detail_controller.h"
+#include "widgets/wiki_tip.h"
+
+namespace velkan {
+namespace {
+
+constexpr int kTabBarHeight = 40;
+
+}  // namespace
+
+Panels::Panels(int index, bool compact, QWidget* parent)
+    : QWidget(parent), controller_(Registry::findOrNull<QuoteDetailController>()), compact_(compact) {
+  column_ = new QVBoxLayout(this);
+  column_->setContentsMargins(0, compact ? 4 : 0, 0, 0);
+  column_->setSpacing(0);
+
+  tabs_ = new QTabBar(this);
+  tabs_->setFixedHeight(kTabBarHeight);
+  tabs_->setExpanding(true);
+  tabs_->setDrawBase(false);
+  tabs_->setDocumentMode(true);
+  for (const char* title : {"交易", "策略", "测试器", "深度测试"}) tabs_->addTab(QString::fromUtf8(title));
+  tabs_->setTabButton(2, QTabBar::RightSide, new WikiTip(QStringLiteral("blog/81"), tabs_));
+  tabs_->setTabButton(3, QTabBar::RightSide, new WikiTip(QStringLiteral("blog/85"), tabs_));
+  column_->addWidget(tabs_);
+
+  if (controller_) {
+    if (controller_->panelTab()) controller_->panelTab.set(index);
+    watch(
+        this, [this, index] { show(controller_->panelTab().value_or(index)); }, controller_->panelTab);
+  } else {
+    show(index);
+  }
+  connect(tabs_, &QTabBar::currentChanged, this, [this](int i) {
+    if (controller_ && controller_->panelTab())
+      controller_->panelTab.set(i);
+    else
+      show(i);
+  });
+}
+
+int Panels::currentIndex() const { return shown_; }
+
+void Panels::show(int index) {
+  if (index < 0 || index >= quote_detail::kPanelCount || index == shown_) return;
+  shown_ = index;
+  {
+    const QSignalBlocker block(tabs_);
+    tabs_->setCurrentIndex(index);
+  }
+  // The panel left is disposed: a trading form or a strategy list polls only while it shows.
+  delete view_;
+  view_ = quote_detail::makePanel(static_cast<quote_detail::Panel>(index), {.compact = compact_}, this);
+  column_->addWidget(view_, 1);
+}
+
+void Panels::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), palette().color(QPalette::Base));
+}
+
+}  // namespace velkan

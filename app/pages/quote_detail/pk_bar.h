@@ -1,0 +1,36 @@
+#pragma once
+// A two-sided bar of long against short: "多 75.0%" on the left, "空 25.0%" on the right and
+// under them an 8 px bar split in the ratio of the rounded shares.
+//
+//   auto* bar = new PKBar;
+//   bar->setValues(rsp.airecommendinfo().longscore(), rsp.airecommendinfo().shortscore());
+
+#include <QWidget>
+#include <utility>
+
+#include "pages/quote_detail/analysis_rules.h"
+
+class QLabel;
+
+namespace velkan {
+
+class PKBar : public QWidget {
+  Q_OBJECT
+ public:
+  explicit PKBar(QWidget* parent = nullptr);
+  void setValues(double longValue, double shortValue);
+  const PkShares& shares() const { return shares_; }
+  QLabel* longLabel() const { return long_; }
+  QLabel* shortLabel() const { return short_; }
+  // The drawn lengths of the long and the short part in pixels (0 for a part not drawn).
+  std::pair<double, double> partLengths() const;
+
+ private:
+  class Strip;
+  PkShares shares_;
+  QLabel* long_;
+  QLabel* short_;
+  Strip* strip_;
+};
+
+}  // namespace velkan

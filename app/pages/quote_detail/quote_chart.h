@@ -1,0 +1,67 @@
+#pragma once
+// What the quote detail page needs of its candlestick chart. The chart page group provides the
+// real chart through the chart factory (page_seams.h); until then a placeholder keeps the page
+// whole: it knows its instrument, polls the newest bar and shows an empty frame.
+//
+//   QuoteChart* chart = page->useController(makeQuoteChart());        // registered as QuoteChart
+//   chart->init("rb2605", "SHFE");
+//   watch(label, [=] { ... chart->newestBar() ... }, chart->newestBar);
+//   if (auto* c = Registry::findOrNull<QuoteChart>()) c->fetchOrders();
+
+#include <QWidget>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "framework/observable.h"
+#include "framework/registry.h"
+#include "goproto/quant/quote/quote.pb.h"
+#include "pages/candlestick/indicator_analysis.h"
+
+namespace velkan {
+
+class QuoteChart : public Controller {
+  Q_OBJECT
+ public:
+  virtual const std::string& instrumentId() const = 0;
+  virtual const std::string& exchangeId() const = 0;
+  // Shows another instrument; returns at once, the loads go on in the background.
+  virtual void init(const std::string& instrumentId, const std::string& exchangeId) = 0;
+  // Loads the account's orders on the chart again.
+  virtual void fetchOrders() = 0;
+  // The chart's widget, owned by `parent`.
+  virtual QWidget* createWidget(QWidget* parent) = 0;
+
+  // The instrument's newest bar; none until it arrives.
+  Rx<std::optional<goproto::quant::quote::BarInfo>> newestBar;
+  // The indicator verdicts of the loaded bars, refilled at once (one notification per refill).
+  Rx<std::vector<IndicatorAnalysisItem>> indicatorAnalysis;
+};
+
+// The chart that stands in until the chart page group plugs in its own: the ids, the newest bar
+// polled quietly every `pollMs` while its page is shown, no verdicts, no orders, an empty frame.
+class PlaceholderQuoteChart : public QuoteChart {
+  Q_OBJECT
+ public:
+  explicit PlaceholderQuoteChart(int pollMs = 1000);
+
+  const std::string& instrumentId() const override { return instrumentId_; }
+  const std::string& exchangeId() const override { return exchangeId_; }
+  void init(const std::string& instrumentId, const std::string& exchangeId) override;
+  void fetchOrders() override { ++ordersFetched_; }
+  QWidget* createWidget(QWidget* parent) override;
+
+  int ordersFetched() const { return ordersFetched_; }
+  void onInit() override;
+
+ private:
+  void fetchLatestBar();
+
+  int pollMs_;
+  std::string instrumentId_;
+  std::string exchangeId_;
+  int generation_ = 0;  // a reply for an earlier instrument is dropped
+  int ordersFetched_ = 0;
+};
+
+}  // namespace velkan

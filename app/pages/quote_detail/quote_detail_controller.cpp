@@ -1,0 +1,161 @@
+#include "pages/quote_detail/quote_detail_controller.h"
+
+#include <string_view>
+
+#include "command/admin_commands.h"
+#include "command/wire.h"
+#include "grpc/grpc_request.h"
+#include "model/merge.h"
+#include "pages/quote_detail/page_seams.h"
+#include "pages/quotes/quotes_controller.h"
+#include "utils/message_rules/admin_market.h"
+#include "utils/message_rules/records.h"
+
+namespace velkan {
+namespace {
+
+namespace admin = gateway::rules::admin;
+using gateway::Done;
+using gateway::GatewayCall;
+using gateway::GatewayError;
+using gateway::GatewayPromise;
+
+// Futures, and the options whose margin follows their own rate (commodity and index options).
+bool takesMarginRate(std::string_view productClass) {
+  return productClass == gateway::kProductClassFutures || productClass == gateway::kProductClassIndexOption ||
+         productClass == gateway::kProductClassCommodityOption;
+}
+
+}  // namespace
+
+QuoteDetailController::QuoteDetailController()
+    : chart_(&Registry::find<QuoteChart>()), store_(Registry::findOrNull<QuotesController>()) {}
+
+GatewayCall<Done> QuoteDetailController::init(bool tmpUpdate) {
+  GatewayPromise<Done> promise(this);
+  const int generation = ++generation_;
+  instrumentInfo.set(std::nullopt);
+  underlying.set(std::nullopt);
+  marginRate.set(std::nullopt);
+  detail.set(std::nullopt);
+  switches.set(switches() + 1);
+
+  fetchInstrumentInfo()
+      .then([this, promise, generation, tmpUpdate] {
+        if (!current(generation)) return promise.resolve({});
+        const auto& info = instrumentInfo();
+        if (!underlying() && info && takesMarginRate(info->productclass()))
+          fetchInstrumentMarginRate().fail([](const GatewayError&) {});  // the rate stays as it was
+        fetchDetail()
+            .then([this, promise, generation, tmpUpdate] {
+              if (!current(generation)) return promise.resolve({});
+              if (store_) {
+                // The related tab lists the instrument's block; the page's back puts the lists back.
+                if (!tmpUpdate && detail()) store_->tmpUpdateItems(detail()->blockinfo().blockid());
+                store_->startTimer();
+              }
+              promise.resolve({});
+            })
+            .fail([promise](const GatewayError& e) { promise.reject(e); });
+      })
+      .fail([promise](const GatewayError& e) { promise.reject(e); });
+  return promise.call();
+}
+
+void QuoteDetailController::setInstrument(const std::string& instrumentId, const std::string& exchangeId) {
+  quote_detail::clearSelectedPosition();
+  if (chart_) chart_->init(instrumentId, exchangeId);
+  init(Registry::isRegistered<QuoteDetailController>());
+}
+
+GatewayCall<Done> QuoteDetailController::fetchInstrumentInfo() {
+  GatewayPromise<Done> promise(this);
+  if (!chart_) {  // the page is closing: nothing is shown any more
+    promise.resolve({});
+    return promise.call();
+  }
+  const int generation = generation_;
+  using Rsp = goproto::quant::admin::InstrumentInfoListRsp;
+  gateway::grpcRequest(gateway::cmd::INSTRUMENTINFO_LIST_REQ, admin::instrumentInfoRequest(chart_->instrumentId()),
+                       {.context = this})
+      .then([this, promise, generation](const Rsp& rsp) {
+        if (!current(generation)) return promise.resolve({});
+        if (rsp.instrumentinfolist().empty()) {
+          instrumentInfo.set(std::nullopt);
+          underlying.set(std::nullopt);  // no option, so no underlying
+          return promise.resolve({});
+        }
+        const auto& info = rsp.instrumentinfolist(0);
+        instrumentInfo.set(info);
+        if (!gateway::rules::records::isOptionClass(info.productclass())) {
+          underlying.set(std::nullopt);
+          return promise.resolve({});
+        }
+        gateway::grpcRequest(gateway::cmd::INSTRUMENTINFO_LIST_REQ,
+                             admin::instrumentInfoRequest(info.underlyinginstrid()), {.context = this})
+            .then([this, promise, generation](const Rsp& found) {
+              if (!current(generation)) return promise.resolve({});
+              goproto::quant::quote_stat::UnderlyingInstrument u;
+              // Both records name their fields alike (all texts), so the copy cannot fail.
+              if (!found.instrumentinfolist().empty() && !found.instrumentinfolist(0).exchangeid().empty() &&
+                  gateway::merge(u, found.instrumentinfolist(0)))
+                underlying.set(u);
+              else
+                underlying.set(std::nullopt);
+              promise.resolve({});
+            })
+            .fail([promise](const GatewayError& e) { promise.reject(e); });
+      })
+      .fail([promise](const GatewayError& e) { promise.reject(e); });
+  return promise.call();
+}
+
+GatewayCall<Done> QuoteDetailController::fetchInstrumentMarginRate() {
+  GatewayPromise<Done> promise(this);
+  if (!chart_) {  // the page is closing: nothing is shown any more
+    promise.resolve({});
+    return promise.call();
+  }
+  const int generation = generation_;
+  gateway::grpcRequest(gateway::cmd::GET_INVESTOR_MARGIN_RATE_REQ_CMD,
+                       admin::marginRateRequest(quote_detail::currentInvestorId().value_or(""), chart_->exchangeId(),
+                                                chart_->instrumentId()),
+                       {.context = this})
+      .then([this, promise, generation](const goproto::quant::admin::GetInvestorMarginRateRsp& rsp) {
+        if (current(generation)) marginRate.set(rsp.info());
+        promise.resolve({});
+      })
+      .fail([promise](const GatewayError& e) { promise.reject(e); });
+  return promise.call();
+}
+
+GatewayCall<Done> QuoteDetailController::fetchDetail() {
+  GatewayPromise<Done> promise(this);
+  if (!chart_) {  // the page is closing: nothing is shown any more
+    promise.resolve({});
+    return promise.call();
+  }
+  const int generation = generation_;
+  gateway::grpcRequest(gateway::cmd::GET_INSTRUMENT_DETAIL_REQ_CMD,
+                       admin::instrumentDetailRequest(chart_->exchangeId(), chart_->instrumentId()), {.context = this})
+      .then([this, promise, generation](const goproto::quant::admin::GetInstrumentInfoDetailRsp& rsp) {
+        if (current(generation)) detail.set(rsp);
+        promise.resolve({});
+      })
+      .fail([promise](const GatewayError& e) { promise.reject(e); });
+  return promise.call();
+}
+
+double QuoteDetailController::marginPrice() const {
+  const double close = chart_ && chart_->newestBar() ? chart_->newestBar()->close() : 0;
+  const double multiple = instrumentInfo() ? instrumentInfo()->volumemultiple() : 0;
+  const double ratio = marginRate() ? marginRate()->longmarginratiobymoney() : 0;
+  return close * multiple * ratio;
+}
+
+void QuoteDetailController::onClose() {
+  // A chart left on screen reloads its order marks.
+  if (auto* chart = Registry::findOrNull<QuoteChart>()) chart->fetchOrders();
+}
+
+}  // namespace velkan

@@ -1,0 +1,109 @@
+#include "pages/quote_detail/target_instrument_info.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+
+#include "command/quote_commands.h"
+#include "grpc/grpc_request.h"
+#include "pages/quote_detail/quote_detail_icons.h"
+#include "utils/message_rules/quote.h"
+#include "utils/format/format.h"
+
+namespace velkan {
+namespace {
+
+namespace quote_rules = gateway::rules::quote;
+
+QString colorStyle(const QColor& color) { return QStringLiteral("color: %1;").arg(color.name()); }
+
+}  // namespace
+
+TargetInstrumentInfo::TargetInstrumentInfo(const goproto::quant::quote_stat::UnderlyingInstrument& underlying,
+                                           QWidget* parent, int pollMs)
+    : QAbstractButton(parent), underlying_(underlying) {
+  setCursor(Qt::PointingHandCursor);
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(16, 8, 16, 8);
+  row->setSpacing(8);
+  badge_ = new QLabel(QStringLiteral("标的"), this);
+  name_ = new QLabel(this);
+  price_ = new QLabel(this);
+  change_ = new QLabel(this);
+  chevron_ = new QLabel(this);
+  for (QLabel* label : {badge_, name_, price_, change_, chevron_}) {
+    label->setAttribute(Qt::WA_TransparentForMouseEvents);
+    row->addWidget(label);
+  }
+  row->insertStretch(row->indexOf(chevron_), 1);
+  connect(this, &QAbstractButton::clicked, this, &TargetInstrumentInfo::tapped);
+
+  timer_.setInterval(pollMs);
+  connect(&timer_, &QTimer::timeout, this, &TargetInstrumentInfo::fetch);
+  redraw();
+}
+
+void TargetInstrumentInfo::showEvent(QShowEvent* event) {
+  QAbstractButton::showEvent(event);
+  fetch();
+  timer_.start();
+}
+
+void TargetInstrumentInfo::hideEvent(QHideEvent* event) {
+  // Out of view (no underlying, or another page on top) it does not poll.
+  QAbstractButton::hideEvent(event);
+  timer_.stop();
+}
+
+void TargetInstrumentInfo::setUnderlying(const goproto::quant::quote_stat::UnderlyingInstrument& underlying) {
+  const bool other =
+      underlying.instrumentid() != underlying_.instrumentid() || underlying.exchangeid() != underlying_.exchangeid();
+  underlying_ = underlying;
+  if (other) {
+    ++generation_;
+    bar_.Clear();
+    if (isVisible()) fetch();
+  }
+  redraw();
+}
+
+void TargetInstrumentInfo::fetch() {
+  const quote_rules::pb::InstrumentItem items[] = {
+      quote_rules::instrumentItem(underlying_.exchangeid(), underlying_.instrumentid())};
+  const int generation = generation_;
+  gateway::grpcRequest(gateway::cmd::QUOTE_GET_BATCH_NEWEST_BAR_REQ_CMD, quote_rules::newestBarsRequest(items),
+                       {.context = this, .quiet = true})
+      .then([this, generation](const quote_rules::pb::GetBatchNewestBarRsp& rsp) {
+        if (generation != generation_ || rsp.infolist().empty()) return;  // an empty reply keeps the bar
+        bar_ = rsp.infolist(0);
+        redraw();
+      })
+      .fail([](const gateway::GatewayError&) {});  // the bar stays; the timer goes on
+}
+
+void TargetInstrumentInfo::redraw() {
+  name_->setText(QString::fromStdString(underlying_.instrumentname()));
+  const Change change = calcChange(this, bar_.presettlementprice(), bar_.close());
+  price_->setText(decimal(bar_.close()));
+  change_->setText(QString::number(change.percent, 'f', 2) + QLatin1Char('%'));
+  price_->setStyleSheet(colorStyle(change.color));
+  change_->setStyleSheet(colorStyle(change.color));
+  const QColor primary = palette().color(QPalette::Highlight);
+  badge_->setStyleSheet(QStringLiteral("QLabel { font-size: 12px; color: %1; border: 1px solid %1; border-radius: 3px; "
+                                       "padding: 0 3px; }")
+                            .arg(primary.name()));
+  chevron_->setPixmap(quote_detail_icons::chevronRight(hintColor(this)).pixmap(16, 16));
+}
+
+void TargetInstrumentInfo::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.fillRect(rect(), containerColor(isDark(this)));
+}
+
+void TargetInstrumentInfo::changeEvent(QEvent* event) {
+  QAbstractButton::changeEvent(event);
+  if (event->type() == QEvent::PaletteChange) redraw();
+}
+
+}  // namespace velkan

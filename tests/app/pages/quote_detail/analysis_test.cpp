@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <cmath>
+#include <limits>
+
+#include "command/invest_recommend_commands.h"
+#include "command/wire.h"
+#include "pages/quote_detail/analysis.h"
+#include "pages/quote_detail/analysis_controller.h"
+#include "pages/quote_detail/analysis_rules.h"
+#include "pages/quote_detail/indicator_gauge.h"
+#include "pages/quote_detail/pk_bar.h"
+#include "qt_app.h"
+#include "quote_detail_fixture.h"
+#include "utils/format/format.h"
+#include "widgets/skeleton.h"
+
+namespace velkan {
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+TEST(PkBar, SharesTextsAndDrawnParts) {
+  test::app();
+  struct Case {
+    double l, s;
+    const char *longText, *shortText;
+    int longParts, shortParts;
+  };
+  const Case cases[] = {
+      {0, 0, "多 50.0%", "空 50.0%", 50, 50},
+      {3, 1, "多 75.0%", "空 25.0%", 75, 25},
+      // The short share still reads 0.1% while its part rounds to nothing and is not drawn.
+      {999, 1, "多 99.9%", "空 0.1%", 100, 0},
+      {kNaN, 1, "多 0.0%", "空 100.0%", 0, 100},  // a value that is no number counts as 0
+      {kInf, kNaN, "多 50.0%", "空 50.0%", 50, 50},
+  };
+  PKBar bar;
+  bar.resize(200, 40);
+  bar.show();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.longText);
+    bar.setValues(c.l, c.s);
+    EXPECT_EQ(bar.longLabel()->text(), QString::fromUtf8(c.longText));
+    EXPECT_EQ(bar.shortLabel()->text(), QString::fromUtf8(c.shortText));
+    EXPECT_EQ(bar.shares().longParts, c.longParts);
+    EXPECT_EQ(bar.shares().shortParts, c.shortParts);
+    const auto [longLength, shortLength] = bar.partLengths();
+    EXPECT_NEAR(longLength, 200.0 * c.longParts / (c.longParts + c.shortParts), 1e-9);
+    EXPECT_NEAR(longLength + shortLength, 200.0, 1e-9);
+  }
+}
+
+IndicatorAnalysisItem verdict(IndicatorTrend trend) { return {"x", "blog/106", 1.0, trend}; }
+
+TEST(IndicatorGauge, CountsAndMarker) {
+  test::app();
+  std::vector<IndicatorAnalysisItem> items;
+  for (int i = 0; i < 10; ++i) items.push_back(verdict(IndicatorTrend::buy));
+  for (int i = 0; i < 3; ++i) items.push_back(verdict(IndicatorTrend::hold));
+  for (int i = 0; i < 2; ++i) items.push_back(verdict(IndicatorTrend::sell));
+
+  IndicatorAnalysis gauge;
+  gauge.resize(300, 80);
+  gauge.show();
+  ASSERT_TRUE(test::waitUntil([&] { return gauge.isVisible(); }));
+  EXPECT_DOUBLE_EQ(gauge.reading().position, 0.5);  // no verdicts: the middle
+  EXPECT_EQ(gauge.buyCount()->text(), "0");
+
+  gauge.setItems(items);
+  EXPECT_DOUBLE_EQ(gauge.reading().position, 3.5 / 15);
+  EXPECT_NEAR(gauge.markerLeft(), 300 * 3.5 / 15, 1e-9);
+  EXPECT_EQ(gauge.buyCount()->text(), "10");
+  EXPECT_EQ(gauge.holdCount()->text(), "3");
+  EXPECT_EQ(gauge.sellCount()->text(), "2");
+
+  // All sell: the marker stays on the bar at the short end.
+  gauge.setItems({verdict(IndicatorTrend::sell)});
+  EXPECT_DOUBLE_EQ(gauge.reading().position, 1.0);
+  EXPECT_NEAR(gauge.markerLeft(), 300 - 4, 1e-9);
+}
+
+}  // namespace
+}  // namespace velkan
+
+namespace velkan::test {
+namespace {
+
+namespace cmd = gateway::cmd;
+
+class AnalysisViewTest : public QuoteDetailFixture {};
+
+TEST_F(AnalysisViewTest, SkeletonUntilTheScoresThenBarsAndRankLists) {
+  const auto& future = mainContract("rb");
+  registerControllers(future.instrumentId, future.exchangeId);
+  Analysis view;
+  view.resize(800, 900);
+  view.show();
+  EXPECT_TRUE(view.skeleton()->loading());
+  ASSERT_TRUE(waitUntil([&] { return !view.skeleton()->loading(); }));
+  const auto& score = *view.controller()->score();
+  const double l = score.airecommendinfo().longscore(), s = score.airecommendinfo().shortscore();
+  EXPECT_DOUBLE_EQ(view.scoreBar()->shares().longShare, l / (l + s) * 100);
+  EXPECT_GT(view.positionBar()->shares().longShare, 0);
+  EXPECT_EQ(lastRequest<goproto::quant::invest_recommend::GetInstrumentPredictScoreReq>(
+                cmd::GET_INSTRUMENT_PREDICT_SCORE_REQ_CMD.number)
+                .instrumentid(),
+            future.instrumentId);
+
+  // 多单 first, then the choices: the volume list is empty.
+  EXPECT_EQ(view.rankTitle()->text(), "多单");
+  ASSERT_EQ(view.rankRows().size(), 20);
+  EXPECT_FALSE(view.rankEmpty()->isVisible());
+  bool zeroInFallColour = false;
+  for (const PositionItem* row : view.rankRows())
+    if (row->changeLabel()->text() == "0")
+      zeroInFallColour = row->changeLabel()->styleSheet().contains(kFallColor.name(), Qt::CaseInsensitive);
+  EXPECT_TRUE(zeroInFallColour);
+  const QStringList names{"多单", "空单", "成交量"};
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(view.rankChoices()[i]->text(), names[i]);
+  view.rankChoices()[2]->click();
+  EXPECT_EQ(view.controller()->rankChoice(), 2);
+  EXPECT_EQ(view.rankTitle()->text(), "成交量");
+  EXPECT_TRUE(view.rankRows().isEmpty());
+  EXPECT_TRUE(view.rankEmpty()->isVisible());
+  EXPECT_EQ(view.rankEmpty()->text(), "暂无数据");
+  view.rankChoices()[1]->click();
+  EXPECT_EQ(view.rankRows().size(), 20);
+}
+
+TEST_F(AnalysisViewTest, FailureShowsEvenBarsAndNoRanksQuietly) {
+  const auto& future = mainContract("rb");
+  registerControllers(future.instrumentId, future.exchangeId);
+  gateway_.setFault(gateway::kSelectorInvestRecommend, cmd::GET_INSTRUMENT_PREDICT_SCORE_REQ_CMD.number,
+                    {.innerError = std::string("分析不可用")});
+  Analysis view;
+  view.show();
+  ASSERT_TRUE(waitUntil([&] { return !view.skeleton()->loading(); }));
+  for (const PKBar* bar : {view.scoreBar(), view.positionBar()}) {
+    EXPECT_DOUBLE_EQ(bar->shares().longShare, 50);
+    EXPECT_DOUBLE_EQ(bar->shares().shortShare, 50);
+  }
+  EXPECT_TRUE(view.rankEmpty()->isVisible());
+  EXPECT_TRUE(host_->toasts.empty());
+}
+
+TEST_F(AnalysisViewTest, EverySwitchAsksForTheNewInstrument) {
+  const auto& a = mainContract("rb");
+  const auto& b = mainContract("cu");
+  auto* controller = registerControllers(a.instrumentId, a.exchangeId);
+  Analysis view;
+  view.show();
+  ASSERT_TRUE(waitUntil([&] { return !view.skeleton()->loading(); }));
+  // A late reply for A must not land on B's tab.
+  gateway_.setFault(gateway::kSelectorInvestRecommend, cmd::GET_INSTRUMENT_PREDICT_SCORE_REQ_CMD.number,
+                    {.delay = std::chrono::milliseconds(400), .times = 1});
+  view.controller()->load(a.exchangeId, a.instrumentId);
+  controller->setInstrument(b.instrumentId, b.exchangeId);
+  EXPECT_TRUE(view.skeleton()->loading());
+  ASSERT_TRUE(waitUntil([&] { return !view.skeleton()->loading(); }));
+  const auto bScores = view.controller()->score()->airecommendinfo().longscore();
+  EXPECT_EQ(view.controller()->score()->airecommendinfo().instrumentid(), b.instrumentId);
+  EXPECT_FALSE(waitUntil([&] { return view.controller()->score()->airecommendinfo().longscore() != bScores; }, 800));
+}
+
+}  // namespace
+}  // namespace velkan::test

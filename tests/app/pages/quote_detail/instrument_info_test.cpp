@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include "pages/quote_detail/instrument_info.h"
+#include "pages/quote_detail/instrument_info_texts.h"
+#include "quote_detail_fixture.h"
+
+namespace velkan {
+namespace {
+
+TEST(InstrumentInfoTexts, PriceTickInShortestFormKeepingPointZero) {
+  const std::pair<double, const char*> cases[] = {
+      {1, "1.0"},     {5, "5.0"},         {10, "10.0"}, {0.2, "0.2"}, {0.5, "0.5"},
+      {0.05, "0.05"}, {0.0001, "0.0001"}, {2.5, "2.5"}, {0, "0.0"},
+  };
+  for (const auto& [tick, text] : cases) EXPECT_EQ(priceTickText(tick), text) << tick;
+}
+
+std::vector<QString> values(const std::vector<InfoCell>& cells) {
+  std::vector<QString> out;
+  for (const InfoCell& c : cells) out.push_back(c.value);
+  return out;
+}
+
+TEST(InstrumentInfoTexts, MarginCardWorksOutOneLot) {
+  EXPECT_DOUBLE_EQ(marginPrice(3500, 10, 0.12), 4200);
+  EXPECT_EQ(values(marginCard(3500, 10, 0.12)), (std::vector<QString>{"3,500", "x 10", "x 12.00%", "= 4,200"}));
+  // Before the margin rate arrives the missing factor is 0, and so is the margin.
+  EXPECT_DOUBLE_EQ(marginPrice(3500, 10, std::nullopt), 0);
+  EXPECT_EQ(values(marginCard(3500, 10, std::nullopt)), (std::vector<QString>{"3,500", "x 10", "x 0.00%", "= 0"}));
+  EXPECT_EQ(values(marginCard(std::nullopt, std::nullopt, std::nullopt)),
+            (std::vector<QString>{"0", "x 0", "x 0.00%", "= 0"}));
+}
+
+TEST(InstrumentInfoTexts, CellsWithTheMarginOnlyWhenAsked) {
+  goproto::quant::admin::GetInstrumentInfoDetailRsp detail;
+  auto* info = detail.mutable_info();
+  info->set_instrumentname("螺纹钢2605");
+  info->set_instrumentid("rb2605");
+  info->set_opendate("20250515");
+  info->set_startdelivdate("20260515");
+  info->set_enddelivdate("20260521");
+  info->set_pricetick(1);
+  auto* block = detail.mutable_blockinfo();
+  block->set_marketnameshort("上期所");
+  block->set_blockname("螺纹钢");
+  block->set_codeshort("rb");
+
+  const std::vector<QString> reference{"螺纹钢2605", "rb2605", "20250515", "20260515 ~ 20260521",
+                                       "1.0",        "上期所", "螺纹钢",   "rb"};
+  const auto option = instrumentInfoCells(detail, false, 0.12, 4200);
+  EXPECT_EQ(values(option), reference);
+  EXPECT_EQ(option[4].label, "最小变动价位");
+
+  const auto future = instrumentInfoCells(detail, true, 0.12, 4200);
+  ASSERT_EQ(future.size(), 10u);
+  EXPECT_EQ(future[8].label, "交易保证金率");
+  EXPECT_EQ(future[8].value, "12.00%");
+  EXPECT_EQ(future[9].label, "一手保证金");
+  EXPECT_EQ(future[9].value, "4,200");
+  EXPECT_EQ(instrumentInfoCells(detail, true, std::nullopt, 0)[8].value, "0.00%");
+}
+
+}  // namespace
+}  // namespace velkan
+
+namespace velkan::test {
+namespace {
+
+std::vector<QString> cellValues(const InstrumentInfo& view) {
+  std::vector<QString> out;
+  for (const InstrumentInfoItem* c : view.cells()) out.push_back(c->value());
+  return out;
+}
+
+class InstrumentInfoViewTest : public QuoteDetailFixture {};
+
+TEST_F(InstrumentInfoViewTest, FutureWorksOutTheMarginOfOneLot) {
+  const auto& future = mainContract("rb");
+  market().setOverride(future.instrumentId, [](local_gateway::sim::Quote& q) { q.last = 3500; });
+  auto* controller = registerControllers(future.instrumentId, future.exchangeId);
+  InstrumentInfo view;
+  view.resize(800, 600);
+  view.show();
+  EXPECT_TRUE(view.cells().isEmpty());  // nothing before the detail record
+  controller->init();
+  ASSERT_TRUE(waitUntil([&] { return view.cardRows().size() == 4 && view.cardRows()[3].value == "= 4,200"; }));
+  EXPECT_EQ(velkan::values(view.cardRows()), (std::vector<QString>{"3,500", "x 10", "x 12.00%", "= 4,200"}));
+  const auto cells = cellValues(view);
+  ASSERT_EQ(cells.size(), 10u);
+  EXPECT_EQ(cells[1].toStdString(), future.instrumentId);
+  EXPECT_EQ(cells[4], "1.0");
+  EXPECT_EQ(cells[8], "12.00%");
+  EXPECT_EQ(cells[9], "4,200");
+}
+
+TEST_F(InstrumentInfoViewTest, OptionWithItsUnderlyingShowsTheReferenceCellsOnly) {
+  const auto& option = firstCall("m");
+  auto* controller = registerControllers(option.instrumentId, option.exchangeId);
+  InstrumentInfo view;
+  view.show();
+  controller->init();
+  ASSERT_TRUE(waitUntil([&] { return !view.cells().isEmpty(); }));
+  ASSERT_TRUE(controller->underlying());
+  EXPECT_EQ(view.cells().size(), 8);
+  EXPECT_TRUE(view.cardRows().empty());
+}
+
+}  // namespace
+}  // namespace velkan::test

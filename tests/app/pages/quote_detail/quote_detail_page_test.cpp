@@ -1,0 +1,271 @@
+#include "pages/quote_detail/quote_detail_page.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QToolButton>
+
+#include "framework/page.h"
+#include "framework/route_names.h"
+#include "framework/routes.h"
+#include "pages/home/page_group.h"
+#include "pages/quote_detail/open_quote_detail.h"
+#include "pages/quote_detail/panels.h"
+#include "pages/quote_detail/target_instrument_info.h"
+#include "pages/quotes/quotes_controller.h"
+#include "quote_detail_fixture.h"
+#include "widgets/draggable_sheet.h"
+
+namespace velkan::test {
+namespace {
+
+using goproto::quant::admin::InstrumentCodeInfo;
+using goproto::quant::quote_stat::TQuoteInfo;
+
+class QuoteDetailPageTest : public QuoteDetailFixture {
+ protected:
+  void SetUp() override {
+    QuoteDetailFixture::SetUp();
+    previous_ = setOpenQuoteDetailHandler(&openQuoteDetailPage);
+    store_ = Registry::put(std::make_unique<QuotesController>());
+    nav_ = std::make_unique<Navigator>();
+    nav_->push(new Page);  // the page the user came from
+    nav_->resize(800, 900);
+    nav_->show();
+  }
+  void TearDown() override {
+    nav_.reset();
+    setOpenQuoteDetailHandler(previous_);
+    QuoteDetailFixture::TearDown();
+  }
+
+  static InstrumentCodeInfo codeOf(const local_gateway::sim::Instrument& i) {
+    InstrumentCodeInfo code;
+    code.set_exchangeid(i.exchangeId);
+    code.set_instrumentid(i.instrumentId);
+    code.set_instrumentname(i.name);
+    return code;
+  }
+  // The first `n` calls on a soybean meal contract, as the option board lists them.
+  std::vector<TQuoteInfo> callSide(int n) {
+    std::vector<TQuoteInfo> side;
+    const std::string underlying = firstCall("m").underlyingId;
+    for (const auto& i : market().instruments())
+      if (i.isCall() && i.underlyingId == underlying && int(side.size()) < n) {
+        TQuoteInfo q;
+        q.set_exchangeid(i.exchangeId);
+        q.set_instrumentid(i.instrumentId);
+        q.set_instrumentname(i.name);
+        side.push_back(q);
+      }
+    return side;
+  }
+  QuoteDetailPage* open(const InstrumentCodeInfo& code, const std::vector<TQuoteInfo>& options = {},
+                        int panelIndex = 0) {
+    openQuoteDetail(nav_->top(), code, options, panelIndex);
+    auto* page = qobject_cast<QuoteDetailPage*>(nav_->top());
+    EXPECT_TRUE(page);
+    return page;
+  }
+  static QStringList tabTitles(const QuoteDetailPage* page) {
+    QStringList titles;
+    for (int i = 0; i < page->contentTabs()->count(); ++i) titles << page->contentTabs()->tabText(i);
+    return titles;
+  }
+
+  OpenQuoteDetailHandler previous_;
+  QuotesController* store_ = nullptr;
+  std::unique_ptr<Navigator> nav_;
+};
+
+TEST_F(QuoteDetailPageTest, FromTheListFourTabsNoArrowsAndTheLoadedName) {
+  const auto& future = mainContract("rb");
+  InstrumentCodeInfo code = codeOf(future);
+  code.set_instrumentname("");  // the loaded record names it
+  auto* page = open(code);
+  ASSERT_TRUE(page);
+  EXPECT_EQ(tabTitles(page), (QStringList{"概览", "成交", "关联", "资料"}));
+  EXPECT_FALSE(page->prevButton());
+  EXPECT_FALSE(page->nextButton());
+  EXPECT_EQ(page->codeLabel()->text().toStdString(), future.instrumentId);
+  ASSERT_TRUE(waitUntil([&] { return page->nameLabel()->text().toStdString() == future.name; }));
+  EXPECT_FALSE(page->controller()->currentOption());
+  EXPECT_FALSE(page->strip());  // a future has no underlying strip
+  EXPECT_TRUE(Registry::isRegistered<QuoteDetailController>());
+  // A second open switches this page instead of pushing another.
+  const auto& other = mainContract("cu");
+  openQuoteDetail(page, codeOf(other));
+  EXPECT_EQ(nav_->top(), page);
+  EXPECT_EQ(page->chart()->instrumentId(), other.instrumentId);
+  ASSERT_TRUE(waitUntil([&] { return page->codeLabel()->text().toStdString() == other.instrumentId; }));
+}
+
+TEST_F(QuoteDetailPageTest, FromTheOptionBoardStepsThroughTheSide) {
+  const auto side = callSide(5);
+  ASSERT_EQ(side.size(), 5u);
+  InstrumentCodeInfo third;
+  third.set_exchangeid(side[2].exchangeid());
+  third.set_instrumentid(side[2].instrumentid());
+  third.set_instrumentname(side[2].instrumentname());
+  auto* page = open(third, side);
+  ASSERT_TRUE(page);
+  EXPECT_EQ(tabTitles(page), (QStringList{"概览", "成交", "资料"}));
+  ASSERT_TRUE(page->prevButton() && page->nextButton());
+  ASSERT_TRUE(waitUntil([&] { return page->controller()->currentOption().has_value(); }));
+  EXPECT_EQ(page->controller()->currentOption()->instrumentid(), side[2].instrumentid());
+  // The underlying strip comes with the option's record.
+  ASSERT_TRUE(waitUntil([&] { return page->strip() && page->strip()->isVisible(); }));
+  EXPECT_EQ(page->strip()->underlying().instrumentid(), firstCall("m").underlyingId);
+
+  struct Step {
+    bool next;
+    std::size_t expected;
+  };
+  for (const Step& s : {Step{true, 3}, Step{true, 4}, Step{true, 0}, Step{false, 4}, Step{false, 3}}) {
+    (s.next ? page->nextButton() : page->prevButton())->click();
+    EXPECT_EQ(page->currentInstrument().instrumentid(), side[s.expected].instrumentid());
+    EXPECT_EQ(page->controller()->currentOption()->instrumentid(), side[s.expected].instrumentid());
+    EXPECT_EQ(page->chart()->instrumentId(), side[s.expected].instrumentid());
+  }
+}
+
+TEST_F(QuoteDetailPageTest, OneOptionAndAnInstrumentOutsideTheSide) {
+  const auto side = callSide(4);
+  {
+    auto* page = open(codeOf(mainContract("m")), {side[0]});
+    page->nextButton()->click();
+    EXPECT_EQ(page->currentInstrument().instrumentid(), side[0].instrumentid());
+    page->prevButton()->click();
+    EXPECT_EQ(page->currentInstrument().instrumentid(), side[0].instrumentid());
+    page->back();
+    flushDeletes();  // the popped page goes
+    ASSERT_FALSE(Registry::isRegistered<QuoteDetailController>());
+  }
+  // Not in the list: previous gives the entry before the last.
+  auto* page = open(codeOf(mainContract("m")), side);
+  QCoreApplication::processEvents();  // past the first frame
+  EXPECT_FALSE(page->controller()->currentOption());
+  page->prevButton()->click();
+  EXPECT_EQ(page->currentInstrument().instrumentid(), side[2].instrumentid());
+}
+
+TEST_F(QuoteDetailPageTest, PanelIndexOpensTheSheetWhenNarrowAndTheSidePaneWhenWide) {
+  const auto& future = mainContract("rb");
+  auto* narrow = open(codeOf(future), {}, 1);
+  ASSERT_TRUE(waitUntil([&] { return narrow->sheet() != nullptr; }));
+  auto* panels = narrow->sheet()->findChild<Panels*>();
+  ASSERT_TRUE(panels);
+  EXPECT_EQ(panels->currentIndex(), 1);
+  EXPECT_FALSE(narrow->sidePanels());
+  EXPECT_TRUE(narrow->bottomBarAway());
+  // Back closes the sheet first; the bar slides back.
+  narrow->back();
+  EXPECT_EQ(nav_->top(), narrow);
+  EXPECT_FALSE(narrow->sheet());
+  EXPECT_FALSE(narrow->bottomBarAway());
+  narrow->back();
+  flushDeletes();  // the popped page goes
+  ASSERT_FALSE(Registry::isRegistered<QuoteDetailController>());
+
+  nav_->resize(1400, 900);
+  auto* wide = open(codeOf(future), {}, 1);
+  ASSERT_TRUE(waitUntil([&] { return wide->sidePanels() != nullptr; }));
+  EXPECT_EQ(wide->sidePanels()->currentIndex(), 1);
+  QCoreApplication::processEvents();  // past the first frame
+  EXPECT_FALSE(wide->sheet());
+  EXPECT_FALSE(wide->bottomBar());
+}
+
+std::vector<std::string> idsOf(const std::vector<goproto::quant::quote::InstrumentItem>& items) {
+  std::vector<std::string> ids;
+  for (const auto& i : items) ids.push_back(i.instrumentid());
+  return ids;
+}
+
+TEST_F(QuoteDetailPageTest, BackRestoresTheQuoteListsAndRemovesTheControllers) {
+  const auto before = idsOf(store_->items());
+  auto* page = open(codeOf(mainContract("rb")));
+  // The store polls the block of the instrument for the related tab.
+  ASSERT_TRUE(waitUntil([&] { return !store_->items().empty() && idsOf(store_->items()) != before; }));
+  page->back();
+  EXPECT_EQ(nav_->depth(), 1);
+  EXPECT_EQ(idsOf(store_->items()), before);
+  flushDeletes();  // the popped page goes
+  ASSERT_FALSE(Registry::isRegistered<QuoteDetailController>());
+  EXPECT_FALSE(Registry::isRegistered<QuoteChart>());
+}
+
+TEST_F(QuoteDetailPageTest, PageThatDoesNotOwnItsControllersLeavesThemRegistered) {
+  const auto& future = mainContract("rb");
+  nav_->push(new QuoteDetailPage(codeOf(future), {}, false, 0));
+  nav_->pop();
+  flushDeletes();
+  EXPECT_TRUE(Registry::isRegistered<QuoteDetailController>());
+  EXPECT_TRUE(Registry::isRegistered<QuoteChart>());
+}
+
+TEST_F(QuoteDetailPageTest, StarAddsAndRemovesTheFavourite) {
+  const auto& future = mainContract("jm");
+  auto* page = open(codeOf(future));
+  ASSERT_TRUE(waitUntil([&] { return store_->portfolioData.has_value(); }));
+  const bool was = store_->isFavorite(future.instrumentId);
+  page->favoriteButton()->click();
+  ASSERT_TRUE(waitUntil([&] { return store_->isFavorite(future.instrumentId) != was; }));
+  EXPECT_EQ(page->favoriteButton()->property("favourite").toBool(), !was);
+  page->favoriteButton()->click();
+  ASSERT_TRUE(waitUntil([&] { return store_->isFavorite(future.instrumentId) == was; }));
+  EXPECT_EQ(page->favoriteButton()->property("favourite").toBool(), was);
+}
+
+}  // namespace
+}  // namespace velkan::test
+
+namespace velkan {
+void plugInQuoteDetailPages(PageGroupPlugs& app);
+}
+
+namespace velkan::test {
+namespace {
+
+TEST_F(QuoteDetailPageTest, StripOpensTheUnderlyingAndTheReturnPutsTheOptionBack) {
+  const auto& option = firstCall("m");
+  auto* page = open(codeOf(option));
+  ASSERT_TRUE(waitUntil([&] { return page->strip() && page->strip()->isVisible(); }));
+  QTest::mouseClick(page->strip(), Qt::LeftButton);
+  auto* inner = qobject_cast<QuoteDetailPage*>(nav_->top());
+  ASSERT_TRUE(inner && inner != page);
+  // The underlying's page works on the open page's controllers.
+  EXPECT_EQ(inner->controller(), page->controller());
+  EXPECT_EQ(page->chart()->instrumentId(), option.underlyingId);
+  ASSERT_TRUE(waitUntil([&] { return inner->codeLabel()->text().toStdString() == option.underlyingId; }));
+  inner->back();
+  flushDeletes();
+  // Its controllers stay, and the option's page shows the option again.
+  ASSERT_TRUE(Registry::isRegistered<QuoteDetailController>());
+  EXPECT_EQ(nav_->top(), page);
+  EXPECT_EQ(page->chart()->instrumentId(), option.instrumentId);
+  ASSERT_TRUE(waitUntil([&] { return page->controller()->underlying().has_value(); }));
+  EXPECT_EQ(page->controller()->instrumentInfo()->instrumentid(), option.instrumentId);
+}
+
+TEST_F(QuoteDetailPageTest, RouteBuildsThePageOfTheNamedInstrument) {
+  plugInQuoteDetailPages(PageGroupPlugs::installed());
+  const auto& future = mainContract("rb");
+  QVariantMap argument{{"ExchangeID", QString::fromStdString(future.exchangeId)},
+                       {"InstrumentID", QString::fromStdString(future.instrumentId)},
+                       {"panelIndex", 2}};
+  QWidget* built = routes::build(routes::kQuoteDetail, argument);
+  auto* page = qobject_cast<QuoteDetailPage*>(built);
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->currentInstrument().instrumentid(), future.instrumentId);
+  EXPECT_EQ(page->controller()->panelTab(), 2);
+  delete built;
+  EXPECT_FALSE(Registry::isRegistered<QuoteDetailController>());  // it owned its controllers
+  EXPECT_EQ(routes::build(routes::kQuoteDetail, QVariantMap{}), nullptr);
+  routes::clear();
+}
+
+}  // namespace
+}  // namespace velkan::test

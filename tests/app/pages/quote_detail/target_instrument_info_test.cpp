@@ -1,0 +1,91 @@
+#include "pages/quote_detail/target_instrument_info.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+
+#include "command/quote_commands.h"
+#include "command/wire.h"
+#include "model/merge.h"
+#include "quote_detail_fixture.h"
+#include "utils/format/format.h"
+
+namespace velkan::test {
+namespace {
+
+using goproto::quant::quote_stat::UnderlyingInstrument;
+namespace cmd = gateway::cmd;
+
+class UnderlyingStripTest : public QuoteDetailFixture {
+ protected:
+  UnderlyingInstrument underlyingOf(const local_gateway::sim::Instrument& i) {
+    UnderlyingInstrument u;
+    u.set_exchangeid(i.exchangeId);
+    u.set_instrumentid(i.instrumentId);
+    u.set_instrumentname(i.name);
+    return u;
+  }
+  static bool coloured(const QLabel* label, const QColor& color) {
+    return label->styleSheet().contains(color.name(), Qt::CaseInsensitive);
+  }
+  int barRequests() const { return received(cmd::QUOTE_GET_BATCH_NEWEST_BAR_REQ_CMD.number); }
+};
+
+TEST_F(UnderlyingStripTest, PriceAndChangeAgainstThePreviousSettlement) {
+  const auto& future = mainContract("rb");
+  TargetInstrumentInfo strip(underlyingOf(future), nullptr, 20);
+  // Before the first reply: the name, a price of 0 and no change, in the hint colour.
+  EXPECT_EQ(strip.nameLabel()->text().toStdString(), future.name);
+  EXPECT_EQ(strip.priceLabel()->text(), "0");
+  EXPECT_EQ(strip.changeLabel()->text(), "0.00%");
+  EXPECT_TRUE(coloured(strip.changeLabel(), hintColor(&strip)));
+  EXPECT_EQ(barRequests(), 0);  // nothing is asked while off screen
+
+  market().setOverride(future.instrumentId, [](local_gateway::sim::Quote& q) { q.last = q.preSettlement * 1.01; });
+  strip.show();
+  ASSERT_TRUE(waitUntil([&] { return strip.bar().close() > 0; }));
+  EXPECT_EQ(strip.priceLabel()->text(), decimal(strip.bar().close()));
+  EXPECT_EQ(strip.changeLabel()->text(), "1.00%");
+  EXPECT_TRUE(coloured(strip.priceLabel(), kRiseColor));
+  EXPECT_TRUE(coloured(strip.changeLabel(), kRiseColor));
+
+  // It polls quietly: a failed poll shows nothing and keeps the bar; the next one moves it.
+  gateway_.setFault(gateway::kSelectorQuote, cmd::QUOTE_GET_BATCH_NEWEST_BAR_REQ_CMD.number,
+                    {.innerError = std::string("行情繁忙"), .times = 1});
+  market().clearOverrides();
+  market().setOverride(future.instrumentId, [](local_gateway::sim::Quote& q) { q.last = q.preSettlement * 0.98; });
+  ASSERT_TRUE(waitUntil([&] { return strip.changeLabel()->text() == "-2.00%"; }));
+  EXPECT_TRUE(coloured(strip.changeLabel(), kFallColor));
+  EXPECT_TRUE(host_->toasts.empty());
+}
+
+TEST_F(UnderlyingStripTest, AnotherUnderlyingShowsNoPriceUnderTheWrongName) {
+  const auto& a = mainContract("rb");
+  const auto& b = mainContract("cu");
+  TargetInstrumentInfo strip(underlyingOf(a), nullptr, 20);
+  strip.show();
+  ASSERT_TRUE(waitUntil([&] { return strip.bar().close() > 0; }));
+  // The new underlying's reply is late: until it comes there is no price at all.
+  gateway_.setFault(gateway::kSelectorQuote, cmd::QUOTE_GET_BATCH_NEWEST_BAR_REQ_CMD.number,
+                    {.delay = std::chrono::milliseconds(300)});
+  strip.setUnderlying(underlyingOf(b));
+  EXPECT_EQ(strip.nameLabel()->text().toStdString(), b.name);
+  EXPECT_EQ(strip.priceLabel()->text(), "0");
+  ASSERT_TRUE(waitUntil([&] { return strip.bar().close() > 0; }));
+  EXPECT_EQ(strip.bar().instrumentid(), b.instrumentId);
+  // Replies asked for the old underlying are dropped.
+  EXPECT_FALSE(waitUntil([&] { return strip.bar().instrumentid() != b.instrumentId; }, 700));
+}
+
+TEST_F(UnderlyingStripTest, TapIsReported) {
+  TargetInstrumentInfo strip(underlyingOf(mainContract("rb")));
+  int taps = 0;
+  QObject::connect(&strip, &TargetInstrumentInfo::tapped, [&] { ++taps; });
+  strip.resize(400, 40);
+  strip.show();
+  QTest::mouseClick(&strip, Qt::LeftButton);
+  EXPECT_EQ(taps, 1);
+}
+
+}  // namespace
+}  // namespace velkan::test

@@ -1,0 +1,281 @@
+// The 期权 tab offscreen over the local gateway: the three tables of the board and how they
+// scroll together, the jump to the money, taps on options, the strip over the board, the bar of
+// underlyings, the variety picker and the loading look.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "board_fixture.h"
+#include "pages/quote_detail/open_quote_detail.h"
+#include "pages/quotes/option/option_select_modal.h"
+#include "pages/quotes/option/options_home.h"
+#include "utils/format/format.h"
+#include "widgets/shrink_label.h"
+#include "widgets/skeleton.h"
+
+namespace velkan::options {
+namespace {
+
+using namespace fixture;
+using test::waitUntil;
+
+class OptionViewsTest : public BoardFixture {
+ protected:
+  // The tab on a board of 21 strikes around 3000, settled on the first underlying.
+  void open(std::vector<double> strikes = {}) {
+    if (strikes.empty())
+      for (int k = 2000; k <= 4000; k += 100) strikes.push_back(k);
+    {
+      std::lock_guard lock(market_->mutex);
+      market_->boards["m2505"] = chain("m2505", strikes, 3000);
+      market_->closes["m2505"] = 3000;
+    }
+    c_ = start();
+    home_ = std::make_unique<OptionsHome>();
+    home_->resize(1200, 700);
+    home_->show();
+    ASSERT_EQ(home_->controller(), c_) << "the tab keeps the registered controller";
+    ASSERT_TRUE(settledOn(c_, "m2505"));
+  }
+
+  void TearDown() override {
+    home_.reset();
+    BoardFixture::TearDown();
+  }
+
+  OptionQuotes* quotes() const { return home_->quotes(); }
+  // The row area's offset at which the row at the money sits in the middle.
+  double moneyOffset() const {
+    const double height = quotes()->putView()->viewport()->height();
+    return clampOffset(centredOffset(rowOfCall(c_->board(), c_->atTheMoney().instrumentid()), height),
+                       static_cast<int>(c_->board().rows.size()), height);
+  }
+
+  OptionsController* c_ = nullptr;
+  std::unique_ptr<OptionsHome> home_;
+};
+
+TEST_F(OptionViewsTest, ShowsBothSidesAroundTheStrike) {
+  open({3000, 3100, 3200});
+  OptionQuotes* q = quotes();
+  for (QTableView* view : {q->callView(), q->strikeView(), q->putView()}) EXPECT_EQ(view->model()->rowCount(), 3);
+  const BoardModel* model = q->model();
+  EXPECT_EQ(model->headerData(BoardModel::kStrikeColumn, Qt::Horizontal, Qt::DisplayRole).toString(), "行权价");
+  EXPECT_EQ(model->headerData(BoardModel::callColumn(0), Qt::Horizontal, Qt::DisplayRole).toString(), "最新价");
+  EXPECT_EQ(model->headerData(BoardModel::putColumn(20), Qt::Horizontal, Qt::DisplayRole).toString(), "涨跌幅");
+
+  // Each view shows its own block of columns only.
+  auto shown = [](QTableView* view) {
+    std::vector<int> out;
+    for (int i = 0; i < BoardModel::kTotalColumns; ++i)
+      if (!view->isColumnHidden(i)) out.push_back(i);
+    return out;
+  };
+  EXPECT_EQ(shown(q->strikeView()), std::vector<int>{BoardModel::kStrikeColumn});
+  EXPECT_EQ(shown(q->callView()).size(), 21u);
+  EXPECT_EQ(shown(q->putView()).front(), BoardModel::putColumn(0));
+  EXPECT_EQ(model->data(model->index(1, BoardModel::kStrikeColumn), Qt::DisplayRole).toString(), "3,100");
+  // The strike column between the sides, 72 wide, covered by neither.
+  EXPECT_EQ(q->strikeView()->width(), kStrikeWidth);
+  EXPECT_EQ(q->callView()->geometry().right() + 1, q->strikeView()->x());
+  EXPECT_EQ(q->strikeView()->geometry().right() + 1, q->putView()->x());
+  EXPECT_EQ(q->callHeader()->width(), q->callView()->width());
+
+  // 最新价 stands next to the strike on both sides: rightmost on the call side, leftmost on the
+  // put side; the headers above them agree.
+  const QRect callLast = q->callView()->visualRect(model->index(0, BoardModel::callColumn(0)));
+  EXPECT_GE(callLast.right(), q->callView()->viewport()->width() - 2);
+  EXPECT_EQ(q->putView()->visualRect(model->index(0, BoardModel::putColumn(0))).left(), 0);
+  EXPECT_EQ(q->callHeader()->sectionViewportPosition(BoardModel::callColumn(0)), callLast.left());
+
+  // The titles over the sides.
+  std::vector<QString> titles;
+  for (QLabel* label : q->findChildren<QLabel*>()) titles.push_back(label->text());
+  EXPECT_NE(std::find(titles.begin(), titles.end(), "看涨期权 Call"), titles.end());
+  EXPECT_NE(std::find(titles.begin(), titles.end(), "看跌期权 Put"), titles.end());
+}
+
+TEST_F(OptionViewsTest, JumpsToTheMoneyAndBack) {
+  open();
+  OptionQuotes* q = quotes();
+  const double target = moneyOffset();
+  ASSERT_GT(target, 0) << "the board must be taller than its row area";
+  EXPECT_EQ(c_->viewportHeight, q->putView()->viewport()->height());
+  ASSERT_TRUE(waitUntil([&] { return q->listScroll()->value() == std::lround(target); }))
+      << q->listScroll()->value() << " of " << q->listScroll()->maximum();
+  for (QTableView* view : {q->callView(), q->strikeView()})
+    EXPECT_EQ(view->verticalScrollBar()->value(), q->listScroll()->value());
+
+  q->listScroll()->setValue(0);
+  EXPECT_EQ(q->strikeView()->verticalScrollBar()->value(), 0);
+  QTest::mouseClick(q->currentButton(), Qt::LeftButton);
+  EXPECT_EQ(q->scrollAnimation()->state(), QAbstractAnimation::Running);
+  ASSERT_TRUE(waitUntil([&] { return q->listScroll()->value() == std::lround(target); }));
+}
+
+TEST_F(OptionViewsTest, SidesScrollSidewaysTogether) {
+  open();
+  home_->resize(700, 700);
+  OptionQuotes* q = quotes();
+  ASSERT_TRUE(waitUntil([&] { return q->putView()->horizontalScrollBar()->maximum() > 0; }));
+  q->putView()->horizontalScrollBar()->setValue(120);
+  EXPECT_EQ(q->callView()->horizontalScrollBar()->value(), 120);
+  EXPECT_EQ(q->putHeader()->offset(), 120);
+  EXPECT_EQ(q->callHeader()->offset(), q->callView()->horizontalScrollBar()->value());
+}
+
+TEST_F(OptionViewsTest, TapOpensTheOptionWithItsSide) {
+  struct Opened {
+    std::string instrument;
+    std::vector<std::string> side;
+    int panel;
+  };
+  std::optional<Opened> opened;
+  const auto previous = setOpenQuoteDetailHandler([&](QWidget*, const goproto::quant::admin::InstrumentCodeInfo& i,
+                                                      const std::vector<pb::TQuoteInfo>& options, int panel) {
+    Opened o{i.instrumentid(), {}, panel};
+    for (const auto& q : options) o.side.push_back(q.instrumentid());
+    opened = o;
+  });
+  // A put side without 3100.
+  {
+    std::lock_guard lock(market_->mutex);
+    pb::GetTQuoteRsp rsp = chain("m2505", {3000, 3100, 3200}, 3150);
+    rsp.mutable_putlist()->Clear();
+    for (double k : {3200.0, 3000.0}) *rsp.add_putlist() = option("m2505", false, k, 3150);
+    market_->boards["m2505"] = rsp;
+  }
+  c_ = start();
+  home_ = std::make_unique<OptionsHome>();
+  home_->resize(1200, 700);
+  home_->show();
+  ASSERT_TRUE(settledOn(c_, "m2505"));
+  OptionQuotes* q = quotes();
+  auto tap = [&](QTableView* view, int row, int column) {
+    opened.reset();
+    const QRect cell = view->visualRect(q->model()->index(row, column));
+    ASSERT_TRUE(cell.isValid());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
+  };
+
+  tap(q->putView(), 2, BoardModel::putColumn(0));
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(opened->instrument, "m2505-P-3200");
+  EXPECT_EQ(opened->side, (std::vector<std::string>{"m2505-P-3000", "m2505-P-3200"})) << "in strike order";
+  EXPECT_EQ(opened->panel, 0);
+
+  tap(q->callView(), 1, BoardModel::callColumn(0));
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(opened->instrument, "m2505-C-3100");
+  EXPECT_EQ(opened->side.size(), 3u);
+
+  tap(q->putView(), 1, BoardModel::putColumn(0));  // no put at 3100
+  EXPECT_FALSE(opened);
+  tap(q->strikeView(), 1, BoardModel::kStrikeColumn);
+  EXPECT_FALSE(opened);
+  setOpenQuoteDetailHandler(previous);
+}
+
+TEST_F(OptionViewsTest, StripAndBarFollowTheChoice) {
+  open();
+  OptionInfo* info = home_->info();
+  EXPECT_EQ(info->varietyButton()->text(), "豆粕期权");
+  EXPECT_EQ(info->priceLabel()->text(), "3,000");
+  EXPECT_EQ(info->changeLabel()->text(), "+0.33%");  // against the previous settlement 2990
+  EXPECT_EQ(info->changeLabel()->palette().color(QPalette::WindowText), kRiseColor);
+  EXPECT_EQ(info->underlyingName()->text(), "m2505 name");
+  ASSERT_NE(info->infoValue("持仓"), nullptr);
+
+  InstrumentsBar* bar = home_->instruments();
+  ASSERT_EQ(bar->buttons().size(), 2);
+  EXPECT_EQ(bar->buttons()[0]->text(), "m2505");
+  EXPECT_EQ(bar->buttons()[1]->text(), "m2509");
+  const std::size_t sent = gateway_.received().size();
+  QTest::mouseClick(bar->buttons()[0], Qt::LeftButton);  // the chosen one does nothing
+  EXPECT_EQ(gateway_.received().size(), sent);
+  scrolls_->clear();
+  QTest::mouseClick(bar->buttons()[1], Qt::LeftButton);
+  ASSERT_TRUE(settledOn(c_, "m2509"));
+  ASSERT_EQ(bar->buttons().size(), 2);
+  EXPECT_TRUE(bar->buttons()[1]->property("tonal").toBool());
+  EXPECT_EQ(info->priceLabel()->text(), "2,850");
+  EXPECT_EQ(info->underlyingName()->text(), "m2509 name");
+}
+
+TEST_F(OptionViewsTest, PickerChoosesAVariety) {
+  open({3000, 3100});
+  auto picker = std::make_unique<OptionSelectModal>(c_);
+  std::vector<QString> groupTitles;
+  for (QLabel* label : picker->findChildren<QLabel*>()) groupTitles.push_back(label->text());
+  EXPECT_NE(std::find(groupTitles.begin(), groupTitles.end(), "大商所"), groupTitles.end());
+  ASSERT_EQ(picker->buttons().size(), 3);
+  EXPECT_EQ(picker->buttons()[1]->accessibleName(), "铁矿石") << "exchange by exchange";
+
+  const std::size_t sent = gateway_.received().size();
+  QTest::mouseClick(picker->button("豆粕"), Qt::LeftButton);  // the current one only closes
+  EXPECT_EQ(gateway_.received().size(), sent);
+  scrolls_->clear();
+  QTest::mouseClick(picker->button("铁矿石"), Qt::LeftButton);
+  ASSERT_TRUE(settledOn(c_, "i2505"));
+  EXPECT_EQ(home_->info()->varietyButton()->text(), "铁矿石期权");
+}
+
+// The controller outlives the tab: coming back shows the variety and underlying left there, and
+// the refresh runs only while a tab is shown.
+TEST_F(OptionViewsTest, ComingBackKeepsTheChoiceAndTheRefreshFollowsTheTab) {
+  open({3000, 3100});
+  EXPECT_TRUE(c_->timersRunning());
+  c_->setOption(c_->varieties()[0].second[1]);
+  ASSERT_TRUE(waitUntil([&] { return c_->currentUnderlying().instrumentid() == "i2505" && !c_->loading(); }));
+  home_.reset();
+  EXPECT_FALSE(c_->timersRunning());
+  EXPECT_TRUE(Registry::isRegistered<OptionsController>());
+
+  home_ = std::make_unique<OptionsHome>();
+  EXPECT_EQ(home_->controller(), c_);
+  EXPECT_EQ(home_->info()->varietyButton()->text(), "铁矿石期权");
+  EXPECT_EQ(home_->quotes()->model()->rowCount(), 3);
+  home_->show();
+  EXPECT_TRUE(c_->timersRunning());
+}
+
+TEST_F(OptionViewsTest, LoadingLook) {
+  open({3000, 3100});
+  OptionQuotes* q = quotes();
+  EXPECT_FALSE(q->skeleton()->loading());
+  market_->hold("m2509");
+  c_->setInstrument(c_->underlyings()[1]);
+  // The previous rows under the skeleton until the new board is in.
+  ASSERT_TRUE(waitUntil([&] { return q->skeleton()->loading(); }));
+  EXPECT_EQ(q->body()->currentWidget(), q->skeleton());
+  market_->release("m2509");
+  ASSERT_TRUE(waitUntil([&] { return !q->skeleton()->loading(); }));
+
+  // An empty board while loading: the progress indicator; once in: the empty text.
+  {
+    std::lock_guard lock(market_->mutex);
+    market_->boards["m2505"] = {};
+  }
+  market_->hold("m2505");
+  c_->setInstrument(c_->underlyings()[0]);
+  ASSERT_TRUE(waitUntil([&] { return c_->board().rows.size() == 2 && c_->loading(); }));
+  market_->release("m2505");
+  ASSERT_TRUE(waitUntil([&] { return !c_->loading(); }));
+  EXPECT_EQ(q->body()->currentIndex(), 2);
+  market_->hold("m2505");
+  c_->fetchOptionQuotes(true);
+  ASSERT_TRUE(waitUntil([&] { return c_->loading(); }));
+  EXPECT_EQ(q->body()->currentIndex(), 1);
+  market_->release("m2505");
+}
+
+}  // namespace
+}  // namespace velkan::options
