@@ -9,8 +9,8 @@ namespace velkan::code {
 
 // A problem found in a script, as the code editor marks it in its gutter.
 struct Issue {
-    int line = 0;        // 0-based line of the text
-    int column = 0;      // 0-based column, for tools; the editor shows lines only
+    int line = 0; // 0-based line of the text
+    int column = 0; // 0-based column, for tools; the editor shows lines only
     std::string message;
 
     bool operator==(const Issue&) const = default;

@@ -12,8 +12,7 @@ public:
     explicit Python3ErrorListener(std::function<void(velkan::code::Issue)> addIssue);
 
     void syntaxError(antlr4::Recognizer* recognizer, antlr4::Token* offendingSymbol, size_t line,
-                     size_t charPositionInLine, const std::string& msg,
-                     std::exception_ptr e) override;
+        size_t charPositionInLine, const std::string& msg, std::exception_ptr e) override;
 
 private:
     std::function<void(velkan::code::Issue)> addIssue;

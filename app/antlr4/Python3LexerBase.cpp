@@ -29,8 +29,8 @@ protected:
             return LexerATNSimulator::matchATN(input);
         antlr4::dfa::DFAState* start = cachedStart.load(std::memory_order_acquire);
         if (start == nullptr) {
-            std::unique_ptr<antlr4::atn::ATNConfigSet> closure =
-                computeStartState(input, atn.modeToStartState[_mode]);
+            std::unique_ptr<antlr4::atn::ATNConfigSet> closure
+                = computeStartState(input, atn.modeToStartState[_mode]);
             closure->hasSemanticContext = false;
             // addDFAState returns the DFA's own state for equal configurations,
             // so a second thread racing here stores the same pointer.
@@ -57,7 +57,7 @@ private:
     static std::atomic<antlr4::dfa::DFAState*> cachedStart;
 };
 
-std::atomic<antlr4::dfa::DFAState*> StartCachingLexerATNSimulator::cachedStart{nullptr};
+std::atomic<antlr4::dfa::DFAState*> StartCachingLexerATNSimulator::cachedStart { nullptr };
 
 // The lexer's simulator never consults a prediction-context cache, but the
 // run time's constructor needs one that outlives every lexer.
@@ -72,7 +72,7 @@ antlr4::atn::PredictionContextCache& lexerContextCache()
 class MadeToken : public CommonToken {
 public:
     MadeToken(std::pair<antlr4::TokenSource*, CharStream*> source, size_t type, size_t channel,
-              size_t start, size_t stop, const std::string& text, size_t line, size_t column)
+        size_t start, size_t stop, const std::string& text, size_t line, size_t column)
         : CommonToken(source, type, channel, start, stop)
     {
         setText(text);
@@ -87,7 +87,10 @@ bool isLineBreak(size_t c) { return c == '\r' || c == '\n' || c == '\f'; }
 
 } // namespace
 
-Python3LexerBase::Python3LexerBase(CharStream* input) : antlr4::Lexer(input) {}
+Python3LexerBase::Python3LexerBase(CharStream* input)
+    : antlr4::Lexer(input)
+{
+}
 
 void Python3LexerBase::installStartCachingSimulator()
 {
@@ -97,8 +100,8 @@ void Python3LexerBase::installStartCachingSimulator()
     auto* current = dynamic_cast<antlr4::atn::LexerATNSimulator*>(_interpreter);
     if (current == nullptr)
         return;
-    auto* caching = new StartCachingLexerATNSimulator(this, current->atn, current->_decisionToDFA,
-                                                      lexerContextCache());
+    auto* caching = new StartCachingLexerATNSimulator(
+        this, current->atn, current->_decisionToDFA, lexerContextCache());
     caching->copyState(current);
     _interpreter = caching;
     simulator = caching;
@@ -112,7 +115,8 @@ size_t Python3LexerBase::getLine() const
 
 size_t Python3LexerBase::getCharPositionInLine()
 {
-    return simulator != nullptr ? simulator->getCharPositionInLine() : Lexer::getCharPositionInLine();
+    return simulator != nullptr ? simulator->getCharPositionInLine()
+                                : Lexer::getCharPositionInLine();
 }
 
 // The run time's token loop, with the simulator known rather than cast for
@@ -126,7 +130,7 @@ std::unique_ptr<Token> Python3LexerBase::matchToken()
         CharStream* input;
         ssize_t marker;
         ~Release() { input->release(marker); }
-    } release{_input, _input->mark()};
+    } release { _input, _input->mark() };
 
     for (;;) {
         if (hitEOF) {
@@ -202,10 +206,7 @@ void Python3LexerBase::closeOpenBlocks()
     emitToken(MakeCommonToken(Token::EOF, "<EOF>"));
 }
 
-void Python3LexerBase::emit(std::unique_ptr<Token> token)
-{
-    emitToken(std::move(token));
-}
+void Python3LexerBase::emit(std::unique_ptr<Token> token) { emitToken(std::move(token)); }
 
 void Python3LexerBase::emitToken(std::unique_ptr<Token> token)
 {
@@ -270,19 +271,16 @@ void Python3LexerBase::openBrace() { ++bracketDepth; }
 
 void Python3LexerBase::closeBrace() { --bracketDepth; }
 
-bool Python3LexerBase::atStartOfInput()
-{
-    return getCharPositionInLine() == 0 && getLine() == 1;
-}
+bool Python3LexerBase::atStartOfInput() { return getCharPositionInLine() == 0 && getLine() == 1; }
 
 std::unique_ptr<Token> Python3LexerBase::MakeCommonToken(size_t type, const std::string& text)
 {
     // Indices count characters; the texts made here are ASCII, so bytes match.
     const size_t stop = _input->index() - 1;
     const size_t start = text.empty() ? stop : stop - text.size() + 1;
-    return std::make_unique<MadeToken>(std::make_pair(static_cast<antlr4::TokenSource*>(this), _input),
-                                       type, channel, start, stop, text, tokenStartLine,
-                                       tokenStartCharPositionInLine);
+    return std::make_unique<MadeToken>(
+        std::make_pair(static_cast<antlr4::TokenSource*>(this), _input), type, channel, start, stop,
+        text, tokenStartLine, tokenStartCharPositionInLine);
 }
 
 std::unique_ptr<Token> Python3LexerBase::CreateDedent()

@@ -1,6 +1,7 @@
 #include "Python3ParserBase.h"
 
-Python3ParserBase::Python3ParserBase(antlr4::TokenStream* input) : antlr4::Parser(input)
+Python3ParserBase::Python3ParserBase(antlr4::TokenStream* input)
+    : antlr4::Parser(input)
 {
     setErrorHandler(std::make_shared<Python3ErrorStrategy>());
 }

@@ -34,8 +34,8 @@ public:
     enum class Prediction { TwoStage, FullContextOnly };
 
     explicit PythonAnalyzer(CodeCallback codeCallback = {},
-                            std::chrono::milliseconds budget = std::chrono::seconds(2),
-                            Prediction prediction = Prediction::TwoStage);
+        std::chrono::milliseconds budget = std::chrono::seconds(2),
+        Prediction prediction = Prediction::TwoStage);
     ~PythonAnalyzer() override;
 
     PythonAnalyzer(const PythonAnalyzer&) = delete;
@@ -65,9 +65,9 @@ private:
     std::condition_variable wake;
     std::optional<Job> pending;
     bool stopping = false;
-    std::atomic<std::uint64_t> generation{0};
+    std::atomic<std::uint64_t> generation { 0 };
 
-    pthread_t worker{};
+    pthread_t worker {};
 };
 
 } // namespace velkan::code

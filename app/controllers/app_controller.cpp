@@ -60,9 +60,7 @@ QString newTimeOrderedUuid() {
 }
 
 AppController::AppController()
-    : userController_(registerSession()),
-      notifySettingController_(nullptr),
-      notifier_(makeDesktopNotifier()) {
+    : userController_(registerSession()), notifySettingController_(nullptr), notifier_(makeDesktopNotifier()) {
   Registry::put(std::make_unique<ThemeController>());
   inited.set(true);
   notifySettingController_ = Registry::put(std::make_unique<NotifySettingController>());

@@ -1,8 +1,8 @@
 #include "controllers/credential_store.h"
 
+#include <qt6keychain/keychain.h>
 #include <QPointer>
 #include <QTimer>
-#include <qt6keychain/keychain.h>
 
 namespace velkan {
 namespace {
@@ -55,8 +55,7 @@ void KeychainCredentialStore::read(const QString& key, QObject* context, ReadDon
   job->start();
 }
 
-void KeychainCredentialStore::write(const QString& key, const QString& secret, QObject* context,
-                                    WriteDone done) {
+void KeychainCredentialStore::write(const QString& key, const QString& secret, QObject* context, WriteDone done) {
   auto* job = prepare<QKeychain::WritePasswordJob>(service_, key);
   job->setTextData(secret);
   QPointer<QObject> guard(context);
@@ -91,8 +90,7 @@ void MemoryCredentialStore::read(const QString& key, QObject* context, ReadDone 
   later(context, [done, result] { done(result); });
 }
 
-void MemoryCredentialStore::write(const QString& key, const QString& secret, QObject* context,
-                                  WriteDone done) {
+void MemoryCredentialStore::write(const QString& key, const QString& secret, QObject* context, WriteDone done) {
   if (available_) secrets_[key] = secret;
   bool ok = available_;
   later(context, [done, ok] { done(ok, ok ? QString() : QStringLiteral("credential storage unavailable")); });

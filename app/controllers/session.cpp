@@ -20,8 +20,6 @@ void Session::logout() {
   restartApp();
 }
 
-Session* registerSession() {
-  return factory() ? factory()() : Registry::put(std::make_unique<Session>());
-}
+Session* registerSession() { return factory() ? factory()() : Registry::put(std::make_unique<Session>()); }
 
 }  // namespace velkan

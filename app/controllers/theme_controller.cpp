@@ -60,10 +60,10 @@ QPalette themePalette(bool dark) {
   struct Scheme {
     QRgb window, base, alternate, text, button, highlight, onHighlight, secondary, hint, divider, tooltip, hover;
   };
-  const Scheme s = dark ? Scheme{0xFF191C1E, 0xFF1F2529, 0xFF22272B, 0xFFE2E2E5, 0xFF334A5A, 0xFF89CEFF, 0xFF00344D,
-                                 0xFFB6C9D8, 0xFF8C9198, 0xFF41484D, 0xFF2E3338, 0xFF2C3338}
-                        : Scheme{0xFFFCFCFF, 0xFFFFFFFF, 0xFFEFF4F9, 0xFF1A1C1E, 0xFFD2E5F5, 0xFF00658E, 0xFFFFFFFF,
-                                 0xFF4F616E, 0xFF72787E, 0xFFC1C7CE, 0xFFF0F4F8, 0xFFE8EEF4};
+  const Scheme s = dark ? Scheme{0xFF191C1E, 0xFF1F2529, 0xFF22272B, 0xFFE2E2E5, 0xFF334A5A, 0xFF89CEFF,
+                                 0xFF00344D, 0xFFB6C9D8, 0xFF8C9198, 0xFF41484D, 0xFF2E3338, 0xFF2C3338}
+                        : Scheme{0xFFFCFCFF, 0xFFFFFFFF, 0xFFEFF4F9, 0xFF1A1C1E, 0xFFD2E5F5, 0xFF00658E,
+                                 0xFFFFFFFF, 0xFF4F616E, 0xFF72787E, 0xFFC1C7CE, 0xFFF0F4F8, 0xFFE8EEF4};
   QPalette p;
   p.setColor(QPalette::Window, QColor::fromRgba(s.window));
   p.setColor(QPalette::WindowText, QColor::fromRgba(s.text));
@@ -100,7 +100,8 @@ QString appStyleSheet() {
       "QPushButton:disabled{background:palette(alternate-base);color:palette(mid);}"
       "QPushButton[flat=\"true\"]{background:transparent;color:palette(highlight);padding:6px 12px;border-radius:18px;}"
       "QPushButton[flat=\"true\"]:hover{background:palette(midlight);}"
-      "QLineEdit,QTextEdit,QPlainTextEdit,QSpinBox,QDoubleSpinBox,QComboBox,QDateTimeEdit{border:1px solid palette(mid);"
+      "QLineEdit,QTextEdit,QPlainTextEdit,QSpinBox,QDoubleSpinBox,QComboBox,QDateTimeEdit{border:1px solid "
+      "palette(mid);"
       "border-radius:4px;padding:6px 12px;background:palette(base);}"
       "QLineEdit:focus,QTextEdit:focus,QPlainTextEdit:focus,QSpinBox:focus,QDoubleSpinBox:focus,QComboBox:focus,"
       "QDateTimeEdit:focus{border:1px solid palette(highlight);}"

@@ -17,6 +17,7 @@
 #include "model/numbered_json.h"
 #include "utils/message_rules/account.h"
 #include "utils/message_rules/admin_session.h"
+#include "widgets/version_info/version_info.h"
 
 namespace velkan {
 namespace {
@@ -128,16 +129,23 @@ void UserController::restoreWith(LoginReply reply) {
     // When the renewal failed the session has ended and the restarted tree restores afresh.
     if (!goesOn) return;
     loading.set(false);
-    initUser().fail([](const gateway::GatewayError& e) {
-      spdlog::error("the restored session could not be started: {}", e.describe());
-    });
-    afterRestore();
+    initUser()
+        .fail([](const gateway::GatewayError& e) {
+          spdlog::error("the restored session could not be started: {}", e.describe());
+        })
+        .finally([this] { afterRestore(); });
   });
 }
 
 void UserController::afterRestore() {
-  // The quiet version check belongs here once the upgrade service exists in the app.
+  // Once per start of the tree: a restart after a failed renewal checks in its own start.
+  if (versionChecked_) return;
+  versionChecked_ = true;
   spdlog::debug("session restore finished");
+  auto* app = Registry::findOrNull<AppController>();
+  checkUpdate({.userId = userId(), .version = app ? app->packageInfo().version : currentPackageInfo().version},
+              /*quiet*/ true)
+      .fail([](const gateway::GatewayError& e) { spdlog::warn("version check failed: {}", e.describe()); });
 }
 
 void UserController::updateToken(std::function<void(bool)> done) {
@@ -211,14 +219,13 @@ void UserController::saveLoginInfo() {
   const LoginReply& info = *loginInfo();
   storage_->setValue(kUserKey, QString::fromStdString(gateway::toNumberedJson(withoutCredentials(info))));
   const std::string savedToken = info.token();
-  credentialStore().write(kUserKey, QString::fromStdString(savedToken), this,
-                          [this, savedToken](bool ok, const QString& error) {
-                            if (ok) return;
-                            spdlog::warn("the session is not remembered: credential storage unavailable ({})",
-                                         error.toStdString());
-                            // Without its token the saved entry could never be restored.
-                            if (storage_ && token() == savedToken) storage_->remove(kUserKey);
-                          });
+  credentialStore().write(
+      kUserKey, QString::fromStdString(savedToken), this, [this, savedToken](bool ok, const QString& error) {
+        if (ok) return;
+        spdlog::warn("the session is not remembered: credential storage unavailable ({})", error.toStdString());
+        // Without its token the saved entry could never be restored.
+        if (storage_ && token() == savedToken) storage_->remove(kUserKey);
+      });
 }
 
 void UserController::logout() {

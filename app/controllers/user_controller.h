@@ -64,7 +64,10 @@ class UserController : public Session {
 
   void setLoginInfo(std::optional<LoginReply> reply);
   void restoreWith(LoginReply reply);
+  // The quiet version check that ends a start of the session.
   void afterRestore();
+
+  bool versionChecked_ = false;
 };
 
 }  // namespace velkan

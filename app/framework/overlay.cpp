@@ -19,6 +19,7 @@ Overlay::Overlay(QWidget* content, Placement placement, bool dismissible, QColor
     : QWidget(requireRootWindow()),
       content_(content),
       dismissible_(dismissible),
+      escapeDismissible_(dismissible),
       barrier_(barrier),
       promise_(std::make_shared<QPromise<QVariant>>()) {
   promise_->start();
@@ -75,6 +76,10 @@ void Overlay::tapBarrier() {
   if (dismissible_) closeWith();
 }
 
+void Overlay::pressBack() {
+  if (escapeDismissible_) closeWith();
+}
+
 Overlay* Overlay::of(QWidget* view) {
   for (QWidget* w = view; w; w = w->parentWidget())
     if (auto* o = qobject_cast<Overlay*>(w)) return o;
@@ -90,7 +95,7 @@ void Overlay::mousePressEvent(QMouseEvent* event) {
 
 void Overlay::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Escape) {
-    tapBarrier();
+    pressBack();
     return;
   }
   QWidget::keyPressEvent(event);
@@ -107,9 +112,12 @@ bool Overlay::eventFilter(QObject* watched, QEvent* event) {
       openList().last() == this) {
     auto* w = static_cast<QWidget*>(watched);
     if (w != this && w->window() == window() && !isAncestorOf(w))
-      QMetaObject::invokeMethod(this, [this] {
-        if (!closed_) setFocus(Qt::OtherFocusReason);
-      }, Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+          this,
+          [this] {
+            if (!closed_) setFocus(Qt::OtherFocusReason);
+          },
+          Qt::QueuedConnection);
   }
   return QWidget::eventFilter(watched, event);
 }

@@ -27,12 +27,18 @@ class Overlay : public QWidget {
   // Closes once with `result`; later calls do nothing.
   void closeWith(const QVariant& result = {});
   bool isClosed() const { return closed_; }
-  void setDismissible(bool dismissible) { dismissible_ = dismissible; }
+  // Whether a tap outside the content and the back key (Escape) close the overlay.
+  void setDismissible(bool dismissible) { dismissible_ = escapeDismissible_ = dismissible; }
   bool dismissible() const { return dismissible_; }
+  // Only the back key: a dialog that outside taps must not close but Escape may.
+  void setEscapeDismissible(bool dismissible) { escapeDismissible_ = dismissible; }
+  bool escapeDismissible() const { return escapeDismissible_; }
   QWidget* content() const { return content_; }
   QFuture<QVariant> result() const { return future_; }
   // A tap on the barrier outside the content (what a user's outside tap does).
   void tapBarrier();
+  // The back key (what Escape does).
+  void pressBack();
 
   // The overlay that holds `view`, or nullptr.
   static Overlay* of(QWidget* view);
@@ -51,6 +57,7 @@ class Overlay : public QWidget {
  private:
   QWidget* content_;
   bool dismissible_;
+  bool escapeDismissible_;
   bool closed_ = false;
   QColor barrier_;
   std::shared_ptr<QPromise<QVariant>> promise_;

@@ -1,6 +1,7 @@
 #include "framework/registry.h"
 
 #include <QTimer>
+#include <algorithm>
 
 namespace velkan {
 
@@ -66,6 +67,7 @@ struct Entry {
   std::type_index type;
   QString tag;
   Controller* instance;
+  bool alias = false;
 };
 
 std::vector<Entry>& entries() {
@@ -96,29 +98,40 @@ Controller* Registry::findImpl(std::type_index type, const QString& tag) {
   return nullptr;
 }
 
-bool Registry::removeImpl(std::type_index type, const QString& tag, Controller* only) {
+Controller* Registry::aliasImpl(std::type_index type, const QString& tag, Controller* instance) {
+  if (Controller* existing = findImpl(type, tag)) return existing;
   auto& list = entries();
-  for (auto it = list.begin(); it != list.end(); ++it) {
-    if (only ? it->instance == only : (it->type == type && it->tag == tag)) {
-      Controller* c = it->instance;
-      list.erase(it);
-      dispose(c);
-      return true;
-    }
-  }
-  return false;
+  const bool owned =
+      std::any_of(list.begin(), list.end(), [instance](const Entry& e) { return e.instance == instance && !e.alias; });
+  if (!owned) throw std::logic_error("an alias needs a registered instance: " + notRegisteredText(type, tag));
+  list.push_back({type, tag, instance, true});
+  return instance;
 }
 
-bool Registry::removeInstance(Controller* instance) {
-  return removeImpl(typeid(void), {}, instance);
+bool Registry::removeImpl(std::type_index type, const QString& tag, Controller* only) {
+  auto& list = entries();
+  auto it = std::find_if(list.begin(), list.end(), [&](const Entry& e) {
+    return only ? (e.instance == only && !e.alias) : (e.type == type && e.tag == tag);
+  });
+  if (it == list.end()) return false;
+  if (it->alias) {
+    list.erase(it);
+    return true;
+  }
+  Controller* c = it->instance;
+  std::erase_if(list, [c](const Entry& e) { return e.instance == c; });
+  dispose(c);
+  return true;
 }
+
+bool Registry::removeInstance(Controller* instance) { return removeImpl(typeid(void), {}, instance); }
 
 void Registry::reset() {
   auto& list = entries();
   while (!list.empty()) {
-    Controller* c = list.back().instance;
+    const Entry last = list.back();
     list.pop_back();
-    dispose(c);
+    if (!last.alias) dispose(last.instance);
   }
 }
 

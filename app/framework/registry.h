@@ -15,6 +15,12 @@
 // Putting a type (and tag) that is already registered keeps the registered instance and drops
 // the new one. Registry::reset() (logout) closes and destroys every controller, newest first,
 // so no timer of a previous session keeps running.
+//
+// One instance may also be found under a base type: a page registers its PositionsController
+// under its own type, and the grid showing it adds an alias under DataGridController<Position>:
+//   auto* used = velkan::Registry::alias<DataGridController<Position>>(positions, tag);
+// An alias neither inits nor closes the instance; removing the instance's own registration
+// drops its aliases with it, and removing an alias leaves the instance registered.
 
 #include <QObject>
 #include <QString>
@@ -89,12 +95,21 @@ class Registry {
   static bool isRegistered(const QString& tag = {}) {
     return findImpl(typeid(T), tag) != nullptr;
   }
-  // Closes and destroys the registered instance; false when none was registered.
+  // Makes `instance`, already registered under its own type, findable as Base under `tag`.
+  // When something is registered as (Base, tag) already, that one is kept and returned.
+  // Throws std::logic_error when `instance` is not registered.
+  template <class Base>
+  static Base* alias(Base* instance, const QString& tag = {}) {
+    return static_cast<Base*>(aliasImpl(typeid(Base), tag, instance));
+  }
+  // Closes and destroys the registered instance with its aliases; false when none was
+  // registered. For an alias, only the alias goes.
   template <class T>
   static bool remove(const QString& tag = {}) {
     return removeImpl(typeid(T), tag, nullptr);
   }
-  // Removes the registration only when it is `instance` (a page dropping what it registered).
+  // Removes the registration, with its aliases, only when it is `instance` (a page dropping
+  // what it registered).
   static bool removeInstance(Controller* instance);
 
   // Closes and destroys every registered controller, newest first.
@@ -104,6 +119,7 @@ class Registry {
  private:
   static Controller* putImpl(std::type_index type, const QString& tag, std::unique_ptr<Controller> c);
   static Controller* findImpl(std::type_index type, const QString& tag);
+  static Controller* aliasImpl(std::type_index type, const QString& tag, Controller* instance);
   static bool removeImpl(std::type_index type, const QString& tag, Controller* only);
   static std::string notRegisteredText(std::type_index type, const QString& tag);
 };

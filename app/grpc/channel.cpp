@@ -55,14 +55,12 @@ std::optional<Endpoint> parseEndpoint(std::string_view text) {
   std::string_view portText;
   if (!text.empty() && text.front() == '[') {
     auto close = text.find(']');
-    if (close == std::string_view::npos || close + 1 >= text.size() || text[close + 1] != ':')
-      return std::nullopt;
+    if (close == std::string_view::npos || close + 1 >= text.size() || text[close + 1] != ':') return std::nullopt;
     e.host = std::string(text.substr(1, close - 1));
     portText = text.substr(close + 2);
   } else {
     auto colon = text.find(':');
-    if (colon == std::string_view::npos || text.find(':', colon + 1) != std::string_view::npos)
-      return std::nullopt;
+    if (colon == std::string_view::npos || text.find(':', colon + 1) != std::string_view::npos) return std::nullopt;
     e.host = std::string(text.substr(0, colon));
     portText = text.substr(colon + 1);
   }

@@ -9,8 +9,8 @@
 // context object is destroyed nothing more is delivered and the callbacks are released, so
 // they may capture `this` of the context freely. `then` also accepts a callback without
 // arguments. A failure the request function already showed needs no second message; where
-// a page needs the gateway's code: `if (e.isEnvelope() && e.code() == 8) ...`. Attach callbacks right away; a callback attached after the result has arrived
-// runs at once.
+// a page needs the gateway's code: `if (e.isEnvelope() && e.code() == 8) ...`. Attach callbacks right away; a callback
+// attached after the result has arrived runs at once.
 
 #include <QObject>
 #include <QPointer>
@@ -119,8 +119,7 @@ class GatewayCall {
 template <typename T>
 class GatewayPromise {
  public:
-  explicit GatewayPromise(QObject* context)
-      : state_(std::make_shared<detail::CallState<T>>(context)) {}
+  explicit GatewayPromise(QObject* context) : state_(std::make_shared<detail::CallState<T>>(context)) {}
   GatewayCall<T> call() const { return GatewayCall<T>(state_); }
   void resolve(T value) const { state_->resolve(std::move(value)); }
   void reject(GatewayError error) const { state_->reject(std::move(error)); }

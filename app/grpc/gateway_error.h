@@ -19,8 +19,8 @@ struct GatewayError {
   };
 
   Kind kind = Kind::Transport;
-  int status = 0;    // grpc::StatusCode for Transport
-  std::string text;  // transport message or a short description; envelope errors use errMsg
+  int status = 0;                     // grpc::StatusCode for Transport
+  std::string text;                   // transport message or a short description; envelope errors use errMsg
   goproto::quant::msg::Msg envelope;  // the envelope at which reading stopped (Gate, Command)
 
   bool isEnvelope() const { return kind == Kind::Gate || kind == Kind::Command; }

@@ -21,8 +21,8 @@ std::string GatewayError::describe() const {
     case Kind::Gate:
       return "gate error (code " + std::to_string(envelope.code()) + "): " + envelope.errmsg();
     case Kind::Command:
-      return "command error (cmd " + std::to_string(envelope.cmd()) + ", code " +
-             std::to_string(envelope.code()) + "): " + envelope.errmsg();
+      return "command error (cmd " + std::to_string(envelope.cmd()) + ", code " + std::to_string(envelope.code()) +
+             "): " + envelope.errmsg();
     case Kind::Malformed:
       return "malformed reply: " + text;
     case Kind::Timeout:

@@ -43,9 +43,8 @@ void failMalformed(const Done& done, bool quiet, const std::string& what) {
 }
 
 // Reads the reply by the envelope's rules; runs on the UI thread.
-void readReply(const grpc::Status& status, const Msg& outer,
-               const std::shared_ptr<google::protobuf::Message>& response, bool quiet,
-               bool replyBodyRead, const Done& done) {
+void readReply(const grpc::Status& status, const Msg& outer, const std::shared_ptr<google::protobuf::Message>& response,
+               bool quiet, bool replyBodyRead, const Done& done) {
   if (!status.ok()) {
     if (!quiet) spdlog::error("网络错误，请稍后重试");
     return fail(done, GatewayError::transport(status.error_code(), status.error_message()));

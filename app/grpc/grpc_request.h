@@ -77,13 +77,12 @@ void sendUnary(const UnaryCommand& command, const google::protobuf::Message& req
                std::function<void(const GatewayError*)> done);
 
 template <GatewayCommand C>
-GatewayCall<typename C::Response> request(C, const typename C::Request& req,
-                                          std::uint32_t selector, std::string serverAddr,
-                                          const RequestOptions& options) {
+GatewayCall<typename C::Response> request(C, const typename C::Request& req, std::uint32_t selector,
+                                          std::string serverAddr, const RequestOptions& options) {
   using Rsp = typename C::Response;
   GatewayPromise<Rsp> promise(options.context);
   auto response = std::make_shared<Rsp>();
-  UnaryCommand command{C::number, selector, std::string(C::name), std::move(serverAddr),
+  UnaryCommand command{C::number,        selector,        std::string(C::name), std::move(serverAddr),
                        C::replyBodyRead, options.deadline};
   sendUnary(command, req, response, options.quiet, [promise, response](const GatewayError* e) {
     if (e)
@@ -97,21 +96,18 @@ GatewayCall<typename C::Response> request(C, const typename C::Request& req,
 }  // namespace detail
 
 template <DefaultSelectorCommand C>
-GatewayCall<typename C::Response> grpcRequest(C c, const typename C::Request& req,
-                                              const RequestOptions& options = {}) {
+GatewayCall<typename C::Response> grpcRequest(C c, const typename C::Request& req, const RequestOptions& options = {}) {
   return detail::request(c, req, C::defaultSelector, {}, options);
 }
 
 template <RelayCommand C>
-GatewayCall<typename C::Response> grpcRequest(C c, const typename C::Request& req,
-                                              RelaySelector relay,
+GatewayCall<typename C::Response> grpcRequest(C c, const typename C::Request& req, RelaySelector relay,
                                               const RequestOptions& options = {}) {
   return detail::request(c, req, relay.value(), {}, options);
 }
 
 template <TradingCommand C>
-GatewayCall<typename C::Response> grpcRequest(C c, const typename C::Request& req,
-                                              const TradingTarget& target,
+GatewayCall<typename C::Response> grpcRequest(C c, const typename C::Request& req, const TradingTarget& target,
                                               const RequestOptions& options = {}) {
   return detail::request(c, req, target.selector, target.serverAddr, options);
 }

@@ -28,16 +28,12 @@ constexpr std::uint32_t kMaxSeq = 2147483646;
 // One Router call. gRPC drives it from its own threads; everything it receives is handed to
 // the UI thread tagged with the generation it belongs to, so that a call that was replaced
 // can never disturb its successor.
-class RouterCall : public grpc::ClientBidiReactor<Msg, Msg>,
-                   public std::enable_shared_from_this<RouterCall> {
+class RouterCall : public grpc::ClientBidiReactor<Msg, Msg>, public std::enable_shared_from_this<RouterCall> {
  public:
   RouterCall(std::shared_ptr<grpc::Channel> channel, std::uint64_t generation)
-      : stub_(goproto::quant::gateway_rpc::GatewayRpc::NewStub(std::move(channel))),
-        generation_(generation) {}
+      : stub_(goproto::quant::gateway_rpc::GatewayRpc::NewStub(std::move(channel))), generation_(generation) {}
 
-  void addMetadata(const std::string& key, const std::string& value) {
-    context_.AddMetadata(key, value);
-  }
+  void addMetadata(const std::string& key, const std::string& value) { context_.AddMetadata(key, value); }
 
   void start() {
     self_ = shared_from_this();
@@ -248,8 +244,7 @@ void PushStream::ended(std::uint64_t generation, int status, const std::string& 
   });
 }
 
-void PushStream::sendRequest(std::uint32_t number, std::uint32_t selector,
-                             const google::protobuf::Message& request,
+void PushStream::sendRequest(std::uint32_t number, std::uint32_t selector, const google::protobuf::Message& request,
                              std::shared_ptr<google::protobuf::Message> response,
                              std::function<void(const GatewayError*)> done) {
   static std::mt19937 random(std::random_device{}());
@@ -312,9 +307,7 @@ void PushStream::finishPending(std::uint32_t seq, const GatewayError* error) {
 void PushStream::heartbeat() {
   // Nothing waits for the reply; a failure only reaches the log.
   grpcStreamRequest(cmd::GATE_BIZ_HEARTBEAT_REQ_CMD, goproto::quant::qgate::QGateHeartbeatReq())
-      .fail([](const GatewayError& error) {
-        spdlog::error("heart-beat failed: {}", error.describe());
-      });
+      .fail([](const GatewayError& error) { spdlog::error("heart-beat failed: {}", error.describe()); });
 }
 
 bool startGrpcStream() { return PushStream::instance()->start(); }

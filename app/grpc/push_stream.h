@@ -30,8 +30,8 @@ namespace velkan::gateway {
 // Intervals of the stream; the defaults are the app's, tests shorten them.
 struct StreamTimings {
   std::chrono::milliseconds heartbeat{10000};
-  std::chrono::milliseconds retryDelay{2000};     // before a reconnection after a failed one
-  std::chrono::milliseconds restartDelay{50};     // between closing and reopening
+  std::chrono::milliseconds retryDelay{2000};       // before a reconnection after a failed one
+  std::chrono::milliseconds restartDelay{50};       // between closing and reopening
   std::chrono::milliseconds requestTimeout{30000};  // a stream request without reply fails
 };
 
@@ -51,10 +51,8 @@ class PushStream : public QObject {
   StreamTimings timings() const { return timings_; }
 
   // Sends a request on the stream; done runs once with the reply, an error or the time-out.
-  void sendRequest(std::uint32_t number, std::uint32_t selector,
-                   const google::protobuf::Message& request,
-                   std::shared_ptr<google::protobuf::Message> response,
-                   std::function<void(const GatewayError*)> done);
+  void sendRequest(std::uint32_t number, std::uint32_t selector, const google::protobuf::Message& request,
+                   std::shared_ptr<google::protobuf::Message> response, std::function<void(const GatewayError*)> done);
 
  signals:
   // A newly opened or reopened stream delivered its first message.
@@ -94,8 +92,7 @@ PushStream* connectionStream();
 
 // A request sent on the push stream and matched by its sequence number.
 template <DefaultSelectorCommand C>
-GatewayCall<typename C::Response> grpcStreamRequest(C, const typename C::Request& req,
-                                                    QObject* context = nullptr) {
+GatewayCall<typename C::Response> grpcStreamRequest(C, const typename C::Request& req, QObject* context = nullptr) {
   using Rsp = typename C::Response;
   GatewayPromise<Rsp> promise(context);
   auto response = std::make_shared<Rsp>();

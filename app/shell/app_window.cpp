@@ -18,7 +18,8 @@ Home::Home(QWidget* parent) : QWidget(parent) {
   app_ = Registry::put(std::make_unique<AppController>());
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  watch(this, [this] { rebuild(); }, app_->inited, app_->userController()->loading, app_->userController()->signedIn);
+  watch(
+      this, [this] { rebuild(); }, app_->inited, app_->userController()->loading, app_->userController()->signedIn);
 }
 
 Home::Screen Home::screenFor(bool inited, bool loading, bool signedIn) {
@@ -74,7 +75,8 @@ void Splash::paintEvent(QPaintEvent*) {
   if (!background_.isNull()) {
     // Scaled to cover the whole window, centred.
     const QSize scaled = background_.size().scaled(size(), Qt::KeepAspectRatioByExpanding);
-    const QRect target((width() - scaled.width()) / 2, (height() - scaled.height()) / 2, scaled.width(), scaled.height());
+    const QRect target((width() - scaled.width()) / 2, (height() - scaled.height()) / 2, scaled.width(),
+                       scaled.height());
     p.drawPixmap(target, background_);
   } else {
     p.fillRect(rect(), palette().color(QPalette::Window));
@@ -84,7 +86,8 @@ void Splash::paintEvent(QPaintEvent*) {
   p.setFont(f);
   p.setPen(palette().color(QPalette::PlaceholderText));
   const int textHeight = QFontMetrics(f).height();
-  p.drawText(QRect(0, height() - 32 - textHeight, width(), textHeight), Qt::AlignCenter, QStringLiteral("点击开始使用"));
+  p.drawText(QRect(0, height() - 32 - textHeight, width(), textHeight), Qt::AlignCenter,
+             QStringLiteral("点击开始使用"));
 }
 
 void Splash::mouseReleaseEvent(QMouseEvent* event) {

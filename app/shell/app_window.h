@@ -10,7 +10,6 @@
 
 namespace velkan {
 
-
 class Home : public QWidget {
   Q_OBJECT
  public:

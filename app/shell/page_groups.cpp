@@ -3,6 +3,7 @@
 #include "controllers/user_controller.h"
 #include "pages/home/home_page.h"
 #include "pages/login/login_page.h"
+#include "widgets/help_window/help_window.h"
 
 namespace velkan {
 
@@ -21,6 +22,8 @@ void installPageGroups() {
 #define VELKAN_PLUG_IN_PAGE_GROUP(Name) plugIn##Name##Pages(plugs);
   VELKAN_PAGE_GROUPS(VELKAN_PLUG_IN_PAGE_GROUP)
 #undef VELKAN_PLUG_IN_PAGE_GROUP
+  // Wiki tips and the help centre open the help window from now on.
+  installHelpWindow();
 }
 
 }  // namespace velkan

@@ -15,10 +15,14 @@
 
 // One line per page group: X(Name) for plugInNamePages.
 #define VELKAN_PAGE_GROUPS(X) \
+  X(Recommend)                \
   X(Quotes)                   \
   X(QuoteDetail)              \
+  X(Candlestick)              \
   X(Options)                  \
-  X(Trade)
+  X(Trade)                    \
+  X(Dashboard)                \
+  X(My)
 
 namespace velkan {
 

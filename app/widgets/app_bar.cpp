@@ -18,8 +18,9 @@ AppBar::AppBar(const QString& title, QWidget* parent) : QWidget(parent) {
   back_->setAutoRaise(true);
   back_->setFixedSize(36, 36);
   back_->setCursor(Qt::PointingHandCursor);
-  back_->setStyleSheet(QStringLiteral("QToolButton{font-size:26px;border:none;border-radius:18px;padding-bottom:4px;}"
-                                      "QToolButton:hover{background:palette(midlight);}"));
+  back_->setStyleSheet(
+      QStringLiteral("QToolButton{font-size:26px;border:none;border-radius:18px;padding-bottom:4px;}"
+                     "QToolButton:hover{background:palette(midlight);}"));
   back_->hide();
   connect(back_, &QToolButton::clicked, this, [this] { pop(this); });
   row->addWidget(back_);

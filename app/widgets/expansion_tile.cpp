@@ -4,8 +4,8 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
-#include <QVariantAnimation>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 #include "framework/page.h"
 #include "widgets/paint_helpers.h"
@@ -33,7 +33,8 @@ ExpansionTile::ExpansionTile(QWidget* title, Builder children, const QString& st
   header_ = new QWidget;
   header_->setObjectName(QStringLiteral("expansionHeader"));
   header_->setAttribute(Qt::WA_StyledBackground);
-  if (headerColor) header_->setStyleSheet(QStringLiteral("#expansionHeader{background:%1;}").arg(headerColor->name(QColor::HexArgb)));
+  if (headerColor)
+    header_->setStyleSheet(QStringLiteral("#expansionHeader{background:%1;}").arg(headerColor->name(QColor::HexArgb)));
   header_->setCursor(Qt::PointingHandCursor);
   auto* row = new QHBoxLayout(header_);
   row->setContentsMargins(16, 8, 12, 8);

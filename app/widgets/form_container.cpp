@@ -76,8 +76,8 @@ void FormContainer::relayout() {
     left_->changeSize(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum);
     right_->changeSize(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum);
     frame_->setFrameShape(QFrame::StyledPanel);
-    frame_->setStyleSheet(QStringLiteral(
-        "#formCard{background:palette(base);border:1px solid palette(mid);border-radius:12px;}"));
+    frame_->setStyleSheet(
+        QStringLiteral("#formCard{background:palette(base);border:1px solid palette(mid);border-radius:12px;}"));
   } else {
     frame_->setMinimumWidth(0);
     frame_->setMaximumWidth(QWIDGETSIZE_MAX);
@@ -131,9 +131,12 @@ QWidget* titledScrollPage(QWidget* page, const QString& title, QWidget* content)
 
 void bindText(QLineEdit* edit, Rx<QString>& text) {
   QObject::connect(edit, &QLineEdit::textChanged, edit, [&text](const QString& now) { text.set(now); });
-  watch(edit, [edit, &text] {
-    if (edit->text() != text()) edit->setText(text());
-  }, text);
+  watch(
+      edit,
+      [edit, &text] {
+        if (edit->text() != text()) edit->setText(text());
+      },
+      text);
 }
 
 QLineEdit* newPasswordEdit() {

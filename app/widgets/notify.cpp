@@ -1,12 +1,12 @@
 #include "widgets/notify.h"
 
 #include <QApplication>
-#include <algorithm>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "framework/page.h"
 #include "widgets/loading.h"
@@ -21,11 +21,15 @@ struct ToastStyle {
 
 ToastStyle styleOf(ToastType type) {
   switch (type) {
-    case ToastType::Success: return {QColor(0x2E7D32), "✓"};
-    case ToastType::Warning: return {QColor(0xE68A00), "!"};
+    case ToastType::Success:
+      return {QColor(0x2E7D32), "✓"};
+    case ToastType::Warning:
+      return {QColor(0xE68A00), "!"};
     // Not a cross: the close button beside it already is one.
-    case ToastType::Error: return {QColor(0xC62828), "!"};
-    case ToastType::Info: break;
+    case ToastType::Error:
+      return {QColor(0xC62828), "!"};
+    case ToastType::Info:
+      break;
   }
   return {QColor(0x1E88E5), "i"};
 }

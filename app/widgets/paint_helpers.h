@@ -5,7 +5,9 @@
 #include <QColor>
 #include <QIcon>
 #include <QString>
+#include <functional>
 
+class QPainter;
 class QWidget;
 
 namespace velkan::paint {
@@ -15,6 +17,9 @@ QColor secondary(const QWidget* w);
 QColor divider(const QWidget* w);
 // An outlined circle with a glyph ("i" or "?") drawn at `size` pixels.
 QIcon outlineIcon(const QString& glyph, const QColor& color, int size);
+// A line icon: `draw` paints in a 24 by 24 box with a round-capped pen of `color`, 2 wide,
+// sharp at the screen's pixel ratio.
+QIcon lineIcon(const QColor& color, const std::function<void(QPainter&)>& draw);
 // `a` at 0, `b` at 1, alpha included.
 QColor mix(const QColor& a, const QColor& b, double t);
 

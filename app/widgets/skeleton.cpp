@@ -70,8 +70,11 @@ void Skeleton::resizeEvent(QResizeEvent* event) {
 
 QList<QRect> Skeleton::shapes() const {
   QList<QRect> out;
-  for (QWidget* w : child_->findChildren<QWidget*>()) {
-    if (!w->isVisibleTo(child_) || w->width() <= 0 || w->height() <= 0) continue;
+  // The view itself counts too: a placeholder row may be a single label.
+  QList<QWidget*> widgets{child_};
+  widgets += child_->findChildren<QWidget*>();
+  for (QWidget* w : widgets) {
+    if ((w != child_ && !w->isVisibleTo(child_)) || w->width() <= 0 || w->height() <= 0) continue;
     const QRect area(w->mapTo(this, w->contentsRect().topLeft()), w->contentsRect().size());
     if (auto* label = qobject_cast<QLabel*>(w)) {
       if (label->pixmap().isNull()) out << textBar(area, label->font(), label->text(), label->alignment());

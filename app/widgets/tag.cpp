@@ -18,8 +18,9 @@ void Tag::changeEvent(QEvent* event) {
 }
 
 void Tag::restyle() {
-  const QString style = QStringLiteral("QLabel{font-size:12px;color:%1;padding:1px 4px;border:1px solid %2;border-radius:8px;}")
-                            .arg(paint::secondary(this).name(), paint::divider(this).name());
+  const QString style =
+      QStringLiteral("QLabel{font-size:12px;color:%1;padding:1px 4px;border:1px solid %2;border-radius:8px;}")
+          .arg(paint::secondary(this).name(), paint::divider(this).name());
   if (styleSheet() != style) setStyleSheet(style);
 }
 

@@ -25,7 +25,8 @@ Tip::Tip(const QString& message, QMargins padding, QWidget* parent) : QToolButto
 
 void Tip::changeEvent(QEvent* event) {
   QToolButton::changeEvent(event);
-  if (event->type() == QEvent::PaletteChange) setIcon(paint::outlineIcon(QStringLiteral("i"), paint::secondary(this), 14));
+  if (event->type() == QEvent::PaletteChange)
+    setIcon(paint::outlineIcon(QStringLiteral("i"), paint::secondary(this), 14));
 }
 
 void Tip::showTip() {

@@ -23,14 +23,30 @@ QString wikiBaseUrl() { return wikiBase(); }
 void setWikiBaseUrl(const QString& base) { wikiBase() = base; }
 QString wikiUrl(const QString& topic) { return wikiBase() + QStringLiteral("#/") + topic; }
 
-bool showWikiTip(const QString& topic) {
-  const QUrl url(wikiUrl(topic));
+static std::function<bool(const QUrl&)>& wikiOpener() {
+  static std::function<bool(const QUrl&)> open = [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+  return open;
+}
+
+void setWikiOpener(std::function<bool(const QUrl&)> opener) {
+  wikiOpener() = opener ? std::move(opener) : [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+}
+
+namespace {
+
+bool openWiki(const QUrl& url) {
   if (wikiBase().isEmpty() || (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http"))) {
     spdlog::warn("help wiki address not configured or not a web address");
     return false;
   }
-  return QDesktopServices::openUrl(url);
+  return wikiOpener()(url);
 }
+
+}  // namespace
+
+bool showWikiTip(const QString& topic) { return openWiki(QUrl(wikiUrl(topic))); }
+
+bool showHelpCentre() { return openWiki(QUrl(wikiBase())); }
 
 WikiTip::WikiTip(const QString& wikiKey, QWidget* parent) : QToolButton(parent), key_(wikiKey) {
   setAutoRaise(true);
@@ -44,7 +60,8 @@ WikiTip::WikiTip(const QString& wikiKey, QWidget* parent) : QToolButton(parent),
 
 void WikiTip::changeEvent(QEvent* event) {
   QToolButton::changeEvent(event);
-  if (event->type() == QEvent::PaletteChange) setIcon(paint::outlineIcon(QStringLiteral("?"), paint::secondary(this), 14));
+  if (event->type() == QEvent::PaletteChange)
+    setIcon(paint::outlineIcon(QStringLiteral("?"), paint::secondary(this), 14));
 }
 
 }  // namespace velkan

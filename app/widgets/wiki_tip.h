@@ -4,6 +4,9 @@
 
 #include <QString>
 #include <QToolButton>
+#include <functional>
+
+class QUrl;
 
 namespace velkan {
 
@@ -13,6 +16,11 @@ void setWikiBaseUrl(const QString& base);
 QString wikiUrl(const QString& topic);
 // Opens the help wiki at `topic` in its own window; false when it could not be opened.
 bool showWikiTip(const QString& topic);
+// Opens the help wiki's start page in the same window.
+bool showHelpCentre();
+// What opens a wiki address: the help window once the app has installed it, else the system
+// browser.
+void setWikiOpener(std::function<bool(const QUrl&)> opener);
 
 // A help icon that opens the help wiki at a topic.
 class WikiTip : public QToolButton {

@@ -10,11 +10,11 @@
 #include <spdlog/sinks/null_sink.h>
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdio>
-#include <mutex>
-#include <algorithm>
 #include <map>
+#include <mutex>
 #include <vector>
 
 #include "command/qgate_commands.h"
@@ -71,8 +71,7 @@ void runGrpcRequest(benchmark::State& state, bool quiet) {
   QEventLoop loop;
   for (auto _ : state) {
     bool ok = false;
-    gateway::grpcRequest(gateway::cmd::GATE_BIZ_HEARTBEAT_REQ_CMD, f.request,
-                         {.context = &context, .quiet = quiet})
+    gateway::grpcRequest(gateway::cmd::GATE_BIZ_HEARTBEAT_REQ_CMD, f.request, {.context = &context, .quiet = quiet})
         .then([&ok] { ok = true; })
         .finally([&loop] { loop.quit(); });
     loop.exec();  // the result always arrives later, on this loop
@@ -108,8 +107,7 @@ void BM_BareUnary(benchmark::State& state) {
   auto& f = fixture();
   Msg outer = bareEnvelope(f);
   std::string error;
-  auto stub = goproto::quant::gateway_rpc::GatewayRpc::NewStub(
-      gateway::gatewayChannel(f.host->endpoint(), &error));
+  auto stub = goproto::quant::gateway_rpc::GatewayRpc::NewStub(gateway::gatewayChannel(f.host->endpoint(), &error));
   for (auto _ : state) {
     grpc::ClientContext context;
     Msg reply;
@@ -125,8 +123,7 @@ void BM_BareUnaryAsync(benchmark::State& state) {
   auto& f = fixture();
   Msg outer = bareEnvelope(f);
   std::string error;
-  auto stub = goproto::quant::gateway_rpc::GatewayRpc::NewStub(
-      gateway::gatewayChannel(f.host->endpoint(), &error));
+  auto stub = goproto::quant::gateway_rpc::GatewayRpc::NewStub(gateway::gatewayChannel(f.host->endpoint(), &error));
   std::mutex mutex;
   std::condition_variable cv;
   for (auto _ : state) {
@@ -153,8 +150,7 @@ void BM_BareUnaryToEventLoop(benchmark::State& state) {
   auto& f = fixture();
   Msg outer = bareEnvelope(f);
   std::string error;
-  auto stub = goproto::quant::gateway_rpc::GatewayRpc::NewStub(
-      gateway::gatewayChannel(f.host->endpoint(), &error));
+  auto stub = goproto::quant::gateway_rpc::GatewayRpc::NewStub(gateway::gatewayChannel(f.host->endpoint(), &error));
   QEventLoop loop;
   for (auto _ : state) {
     grpc::ClientContext context;
@@ -185,8 +181,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const auto& run : runs)
-      if (run.run_type == Run::RT_Iteration)
-        times[run.benchmark_name()].push_back(run.GetAdjustedRealTime());
+      if (run.run_type == Run::RT_Iteration) times[run.benchmark_name()].push_back(run.GetAdjustedRealTime());
     ConsoleReporter::ReportRuns(runs);
   }
   void Finalize() override {

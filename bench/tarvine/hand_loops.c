@@ -2,7 +2,7 @@
 
 #include <math.h>
 
-static void moving_average(const double *x, size_t n, int k, double *out) {
+static void moving_average(const double* x, size_t n, int k, double* out) {
   double sum = 0;
   for (size_t i = 0; i < n; ++i) {
     sum += x[i];
@@ -11,7 +11,7 @@ static void moving_average(const double *x, size_t n, int k, double *out) {
   }
 }
 
-static void exponential_average(const double *x, size_t n, double k, double *out) {
+static void exponential_average(const double* x, size_t n, double k, double* out) {
   double prev = 0;
   for (size_t i = 0; i < n; ++i) {
     /* Two divisions as the engine's ema does them, so both give the same values to the last bit. */
@@ -20,18 +20,18 @@ static void exponential_average(const double *x, size_t n, double k, double *out
   }
 }
 
-void hand_ma(const double *close, size_t n, double *ma5, double *ma10, double *ma20) {
+void hand_ma(const double* close, size_t n, double* ma5, double* ma10, double* ma20) {
   moving_average(close, n, 5, ma5);
   moving_average(close, n, 10, ma10);
   moving_average(close, n, 20, ma20);
 }
 
-void hand_ema(const double *close, size_t n, double *ema12, double *ema26) {
+void hand_ema(const double* close, size_t n, double* ema12, double* ema26) {
   exponential_average(close, n, 12, ema12);
   exponential_average(close, n, 26, ema26);
 }
 
-void hand_macd(const double *close, size_t n, double *dif, double *dea, double *macd) {
+void hand_macd(const double* close, size_t n, double* dif, double* dea, double* macd) {
   double e12 = 0, e26 = 0, d = 0;
   for (size_t i = 0; i < n; ++i) {
     e12 = i == 0 ? close[0] : (close[i] + close[i]) / 13 + (11 * e12) / 13;
@@ -43,7 +43,7 @@ void hand_macd(const double *close, size_t n, double *dif, double *dea, double *
   }
 }
 
-void hand_kdj(const double *high, const double *low, const double *close, size_t n, double *k, double *d, double *j) {
+void hand_kdj(const double* high, const double* low, const double* close, size_t n, double* k, double* d, double* j) {
   double pk = 0, pd = 0;
   for (size_t i = 0; i < n; ++i) {
     double hh = high[i], ll = low[i];
@@ -61,7 +61,7 @@ void hand_kdj(const double *high, const double *low, const double *close, size_t
   }
 }
 
-void hand_boll(const double *close, size_t n, double *mid, double *upper, double *lower) {
+void hand_boll(const double* close, size_t n, double* mid, double* upper, double* lower) {
   double sum = 0;
   for (size_t i = 0; i < n; ++i) {
     sum += close[i];

@@ -7,11 +7,11 @@
 extern "C" {
 #endif
 
-void hand_ma(const double *close, size_t n, double *ma5, double *ma10, double *ma20);
-void hand_ema(const double *close, size_t n, double *ema12, double *ema26);
-void hand_macd(const double *close, size_t n, double *dif, double *dea, double *macd);
-void hand_kdj(const double *high, const double *low, const double *close, size_t n, double *k, double *d, double *j);
-void hand_boll(const double *close, size_t n, double *mid, double *upper, double *lower);
+void hand_ma(const double* close, size_t n, double* ma5, double* ma10, double* ma20);
+void hand_ema(const double* close, size_t n, double* ema12, double* ema26);
+void hand_macd(const double* close, size_t n, double* dif, double* dea, double* macd);
+void hand_kdj(const double* high, const double* low, const double* close, size_t n, double* k, double* d, double* j);
+void hand_boll(const double* close, size_t n, double* mid, double* upper, double* lower);
 
 #ifdef __cplusplus
 }

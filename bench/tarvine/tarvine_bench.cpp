@@ -4,11 +4,11 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
-#include <map>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <random>
 #include <string>
 #include <vector>
@@ -25,7 +25,7 @@ struct Bars {
   std::vector<double> open, high, low, close, vol, time;
 };
 
-const Bars &bars() {
+const Bars& bars() {
   static const Bars b = [] {
     Bars out;
     std::mt19937_64 rng(7);
@@ -48,45 +48,57 @@ const Bars &bars() {
 }
 
 struct Family {
-  const char *name;
-  const char *formula;
-  const char *series[3];  // the series the hand loop computes, in its order of outputs
+  const char* name;
+  const char* formula;
+  const char* series[3];  // the series the hand loop computes, in its order of outputs
 };
 
 const Family kFamilies[] = {
     {"MA", "MA5 : MA(CLOSE, 5); MA10 : MA(CLOSE, 10); MA20 : MA(CLOSE, 20);", {"ma5", "ma10", "ma20"}},
     {"EMA", "EMA12 : EMA(CLOSE, 12); EMA26 : EMA(CLOSE, 26);", {"ema12", "ema26", nullptr}},
-    {"MACD", "DIF : EMA(CLOSE, 12) - EMA(CLOSE, 26); DEA : EMA(DIF, 9); MACD : (DIF - DEA) * 2;",
+    {"MACD",
+     "DIF : EMA(CLOSE, 12) - EMA(CLOSE, 26); DEA : EMA(DIF, 9); MACD : (DIF - DEA) * 2;",
      {"dif", "dea", "macd"}},
     {"KDJ",
      "RSV := (CLOSE - LLV(LOW, 9)) / (HHV(HIGH, 9) - LLV(LOW, 9)) * 100;"
      "K : SMA(RSV, 3, 1); D : SMA(K, 3, 1); J : 3 * K - 2 * D;",
      {"k", "d", "j"}},
-    {"BOLL", "MID : MA(CLOSE, 20); UPPER : MID + 2 * STD(CLOSE, 20); LOWER : MID - 2 * STD(CLOSE, 20);",
+    {"BOLL",
+     "MID : MA(CLOSE, 20); UPPER : MID + 2 * STD(CLOSE, 20); LOWER : MID - 2 * STD(CLOSE, 20);",
      {"mid", "upper", "lower"}},
 };
 
-void runHandLoop(int64_t family, size_t n, std::vector<double> &o1, std::vector<double> &o2, std::vector<double> &o3) {
-  const Bars &b = bars();
+void runHandLoop(int64_t family, size_t n, std::vector<double>& o1, std::vector<double>& o2, std::vector<double>& o3) {
+  const Bars& b = bars();
   switch (family) {
-    case 0: hand_ma(b.close.data(), n, o1.data(), o2.data(), o3.data()); break;
-    case 1: hand_ema(b.close.data(), n, o1.data(), o2.data()); break;
-    case 2: hand_macd(b.close.data(), n, o1.data(), o2.data(), o3.data()); break;
-    case 3: hand_kdj(b.high.data(), b.low.data(), b.close.data(), n, o1.data(), o2.data(), o3.data()); break;
-    case 4: hand_boll(b.close.data(), n, o1.data(), o2.data(), o3.data()); break;
+    case 0:
+      hand_ma(b.close.data(), n, o1.data(), o2.data(), o3.data());
+      break;
+    case 1:
+      hand_ema(b.close.data(), n, o1.data(), o2.data());
+      break;
+    case 2:
+      hand_macd(b.close.data(), n, o1.data(), o2.data(), o3.data());
+      break;
+    case 3:
+      hand_kdj(b.high.data(), b.low.data(), b.close.data(), n, o1.data(), o2.data(), o3.data());
+      break;
+    case 4:
+      hand_boll(b.close.data(), n, o1.data(), o2.data(), o3.data());
+      break;
   }
 }
 
-int64_t calculatorWith(const char *formula, int64_t capacity) {
+int64_t calculatorWith(const char* formula, int64_t capacity) {
   const int64_t h = ic_new_calculator(capacity);
-  char *r = ic_parse(h, formula);
+  char* r = ic_parse(h, formula);
   if (!r || std::string(r) != "0") std::abort();
   ic_free(r);
   return h;
 }
 
 void feed(int64_t h, size_t from, size_t to) {
-  const Bars &b = bars();
+  const Bars& b = bars();
   for (size_t i = from; i < to; ++i) ic_calc(h, b.open[i], b.high[i], b.low[i], b.close[i], b.vol[i], b.time[i]);
 }
 
@@ -94,17 +106,17 @@ void feed(int64_t h, size_t from, size_t to) {
 // ring's worth of bars must match the hand loop bit for bit (NaN matching NaN).
 bool sameAsHandLoop(int64_t family) {
   const size_t n = static_cast<size_t>(kCapacity);
-  const Family &f = kFamilies[family];
+  const Family& f = kFamilies[family];
   const int64_t h = calculatorWith(f.formula, kCapacity);
   feed(h, 0, n);
   std::vector<double> out[3] = {std::vector<double>(n), std::vector<double>(n), std::vector<double>(n)};
   runHandLoop(family, n, out[0], out[1], out[2]);
   bool same = true;
   for (int s = 0; s < 3 && f.series[s]; ++s) {
-    double *engine = ic_get_values(h, 0, f.series[s]);
+    double* engine = ic_get_values(h, 0, f.series[s]);
     for (size_t i = 0; engine && i < n && same; ++i)
-      same = std::memcmp(&engine[i], &out[s][i], sizeof(double)) == 0 ||
-             (std::isnan(engine[i]) && std::isnan(out[s][i]));
+      same =
+          std::memcmp(&engine[i], &out[s][i], sizeof(double)) == 0 || (std::isnan(engine[i]) && std::isnan(out[s][i]));
     same = same && engine;
     ic_free(engine);
   }
@@ -112,8 +124,8 @@ bool sameAsHandLoop(int64_t family) {
   return same;
 }
 
-void BM_Engine(benchmark::State &state) {
-  const Family &f = kFamilies[state.range(0)];
+void BM_Engine(benchmark::State& state) {
+  const Family& f = kFamilies[state.range(0)];
   state.SetLabel(f.name);
   if (!sameAsHandLoop(state.range(0))) {
     state.SkipWithError("the engine and the hand loop compute different series");
@@ -130,7 +142,7 @@ void BM_Engine(benchmark::State &state) {
 }
 BENCHMARK(BM_Engine)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 
-void BM_HandLoop(benchmark::State &state) {
+void BM_HandLoop(benchmark::State& state) {
   bars();
   state.SetLabel(kFamilies[state.range(0)].name);
   std::vector<double> o1(kBars), o2(kBars), o3(kBars);
@@ -148,11 +160,11 @@ BENCHMARK(BM_HandLoop)->DenseRange(0, 4)->Unit(benchmark::kMillisecond);
 // indicator families parsed. Each bar is read back as soon as it is fed, as the chart does with
 // its newest bar, so that its evaluation is part of its cost. Bars are timed in batches; between
 // batches the history is put back to the size under test without being timed.
-void BM_NewBar(benchmark::State &state) {
+void BM_NewBar(benchmark::State& state) {
   const size_t held = static_cast<size_t>(state.range(0));
   const int64_t h = ic_new_calculator(kCapacity);
-  for (const Family &f : kFamilies) {
-    char *r = ic_parse(h, f.formula);
+  for (const Family& f : kFamilies) {
+    char* r = ic_parse(h, f.formula);
     ic_free(r);
   }
   constexpr size_t kBatch = 256;
@@ -163,7 +175,7 @@ void BM_NewBar(benchmark::State &state) {
     feed(h, 0, next);
     benchmark::DoNotOptimize(ic_get_value(h, 0, "ma5"));
   };
-  const Bars &b = bars();
+  const Bars& b = bars();
   rewind();
   double timed = 0;
   for (auto _ : state) {
@@ -190,8 +202,8 @@ BENCHMARK(BM_NewBar)->Arg(500)->Arg(kCapacity)->UseManualTime()->Unit(benchmark:
 // over its cost with a short one.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
-  void ReportRuns(const std::vector<Run> &runs) override {
-    for (const auto &run : runs)
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const auto& run : runs)
       if (run.run_type == Run::RT_Iteration) times_[run.benchmark_name()].push_back(run.GetAdjustedRealTime());
     ConsoleReporter::ReportRuns(runs);
   }
@@ -204,7 +216,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
 
  private:
-  void ratio(const std::string &label, const std::string &name, const std::string &base) {
+  void ratio(const std::string& label, const std::string& name, const std::string& base) {
     const auto a = times_.find(name), b = times_.find(base);
     if (a == times_.end() || b == times_.end()) return;
     std::printf("ratio %s: %.2f\n", label.c_str(), median(a->second) / median(b->second));
@@ -218,7 +230,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
 
 }  // namespace
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

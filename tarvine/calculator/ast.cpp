@@ -16,11 +16,11 @@ NoValueExpression kMissingArgument;
 
 }  // namespace
 
-const FunctionTable &builtinFunctions() {
+const FunctionTable& builtinFunctions() {
   static const FunctionTable table = {
-      {"if", Function::If},   {"cross", Function::Cross}, {"abs", Function::Abs}, {"max", Function::Max},
-      {"ref", Function::Ref}, {"sum", Function::Sum},     {"ma", Function::Ma},   {"ema", Function::Ema},
-      {"sma", Function::Sma}, {"hhv", Function::Hhv},     {"llv", Function::Llv}, {"std", Function::Std},
+      {"if", Function::If},         {"cross", Function::Cross}, {"abs", Function::Abs}, {"max", Function::Max},
+      {"ref", Function::Ref},       {"sum", Function::Sum},     {"ma", Function::Ma},   {"ema", Function::Ema},
+      {"sma", Function::Sma},       {"hhv", Function::Hhv},     {"llv", Function::Llv}, {"std", Function::Std},
       {"avedev", Function::AveDev},
   };
   return table;
@@ -29,13 +29,16 @@ const FunctionTable &builtinFunctions() {
 int argumentsRead(Function f) {
   switch (f) {
     case Function::If:
-    case Function::Sma: return 3;
-    case Function::Abs: return 1;
-    default: return 2;
+    case Function::Sma:
+      return 3;
+    case Function::Abs:
+      return 1;
+    default:
+      return 2;
   }
 }
 
-const Expression *CallExpression::argument(size_t i) const {
+const Expression* CallExpression::argument(size_t i) const {
   return i < arguments.size() ? arguments[i] : &kMissingArgument;
 }
 
@@ -46,7 +49,7 @@ bool Variable::ensureRing(int64_t capacity) {
   const uint64_t size = std::bit_ceil(static_cast<uint64_t>(capacity));
   // calloc leaves untouched pages to the system until they are written, and reports failure
   // instead of throwing.
-  values_ = static_cast<double *>(std::calloc(static_cast<size_t>(size), sizeof(double)));
+  values_ = static_cast<double*>(std::calloc(static_cast<size_t>(size), sizeof(double)));
   if (!values_) return false;
   mask_ = size - 1;
   return true;
@@ -57,7 +60,7 @@ void Variable::clear() {
 }
 
 InputSeries::InputSeries() {
-  static const char *const kNames[Count] = {"open", "high", "low", "close", "vol", "time"};
+  static const char* const kNames[Count] = {"open", "high", "low", "close", "vol", "time"};
   for (size_t i = 0; i < Count; ++i) series_[i] = std::make_unique<Variable>(kNames[i]);
 }
 
@@ -67,8 +70,8 @@ namespace {
 struct Cursor {
   explicit Cursor(TSNode node) : c(ts_tree_cursor_new(node)) {}
   ~Cursor() { ts_tree_cursor_delete(&c); }
-  Cursor(const Cursor &) = delete;
-  Cursor &operator=(const Cursor &) = delete;
+  Cursor(const Cursor&) = delete;
+  Cursor& operator=(const Cursor&) = delete;
   TSTreeCursor c;
 };
 
@@ -93,12 +96,11 @@ bool isError(TSNode node) { return std::strcmp(ts_node_type(node), "ERROR") == 0
 
 BinaryOp binaryOp(std::string_view op) {
   static const std::pair<std::string_view, BinaryOp> kOps[] = {
-      {"+", BinaryOp::Add}, {"-", BinaryOp::Sub},  {"*", BinaryOp::Mul},  {"/", BinaryOp::Div},
-      {"=", BinaryOp::Eq},  {"<>", BinaryOp::Ne},  {"<", BinaryOp::Lt},   {"<=", BinaryOp::Le},
-      {">", BinaryOp::Gt},  {">=", BinaryOp::Ge},  {"and", BinaryOp::And}, {"&&", BinaryOp::And},
-      {"or", BinaryOp::Or}, {"||", BinaryOp::Or},
+      {"+", BinaryOp::Add},   {"-", BinaryOp::Sub},  {"*", BinaryOp::Mul}, {"/", BinaryOp::Div}, {"=", BinaryOp::Eq},
+      {"<>", BinaryOp::Ne},   {"<", BinaryOp::Lt},   {"<=", BinaryOp::Le}, {">", BinaryOp::Gt},  {">=", BinaryOp::Ge},
+      {"and", BinaryOp::And}, {"&&", BinaryOp::And}, {"or", BinaryOp::Or}, {"||", BinaryOp::Or},
   };
-  for (const auto &[text, op2] : kOps)
+  for (const auto& [text, op2] : kOps)
     if (text == op) return op2;
   return BinaryOp::Unknown;
 }
@@ -116,7 +118,7 @@ double readNumber(std::string_view text) {
 
 }  // namespace
 
-AST::AST(InputSeries *inputs, const FunctionTable *table) : functions_(table) {
+AST::AST(InputSeries* inputs, const FunctionTable* table) : functions_(table) {
   if (!inputs) {
     ownInputs_ = std::make_unique<InputSeries>();
     inputs = ownInputs_.get();
@@ -124,15 +126,15 @@ AST::AST(InputSeries *inputs, const FunctionTable *table) : functions_(table) {
   for (size_t i = 0; i < InputSeries::Count; ++i) addVariable(&(*inputs)[i]);
 }
 
-Variable *AST::variable(std::string_view name) const {
+Variable* AST::variable(std::string_view name) const {
   const auto it = variables_.find(name);
   return it == variables_.end() ? nullptr : it->second;
 }
 
 template <typename T, typename... A>
-T *AST::make(A &&...args) {
+T* AST::make(A&&... args) {
   auto node = std::make_unique<T>(std::forward<A>(args)...);
-  T *raw = node.get();
+  T* raw = node.get();
   nodes_.push_back(std::move(node));
   return raw;
 }
@@ -158,13 +160,13 @@ void AST::checkError(TSNode node) {
   }
 }
 
-const std::vector<Diagnostic> &AST::parse(TSNode root, std::string_view source) {
+const std::vector<Diagnostic>& AST::parse(TSNode root, std::string_view source) {
   code_.assign(source);
   source_ = code_;
   // Should the parser ever give up on the text as a whole, the root itself is the error.
   if (isError(root)) checkError(root);
   for (TSNode child : codeChildren(root)) {
-    const char *kind = ts_node_type(child);
+    const char* kind = ts_node_type(child);
     if (std::strcmp(kind, "ERROR") == 0) {
       checkError(child);
     } else if (std::strcmp(kind, "assignment") == 0) {
@@ -181,7 +183,7 @@ const std::vector<Diagnostic> &AST::parse(TSNode root, std::string_view source) 
 
 void AST::reportUnvisitedErrors(TSNode root) {
   Cursor walk(root);
-  TSTreeCursor &cursor = walk.c;
+  TSTreeCursor& cursor = walk.c;
   // Pre-order walk without recursion; an error node is reported whole, its inside is skipped.
   bool descend = true;
   int depth = 0;
@@ -208,7 +210,7 @@ void AST::reportUnvisitedErrors(TSNode root) {
 void AST::buildAssignment(TSNode node) {
   const std::vector<TSNode> ch = codeChildren(node);
   const std::string name = ch.empty() ? std::string() : tarvine::toLowerUtf8(text(ch[0]));
-  Variable *series = variable(name);
+  Variable* series = variable(name);
   std::unique_ptr<Variable> fresh;
   if (!series) {
     fresh = std::make_unique<Variable>(name);
@@ -228,14 +230,14 @@ void AST::buildAssignment(TSNode node) {
   }
 }
 
-Expression *AST::buildExpression(TSNode node, int depth) {
+Expression* AST::buildExpression(TSNode node, int depth) {
   if (depth > kMaxNesting) {
     addDiagnostic(node, "Unexpected " + std::string(text(node)));
     return make<NoValueExpression>();
   }
   const std::vector<TSNode> ch = codeChildren(node);
   if (ch.empty()) checkError(node);
-  const auto child = [&](size_t i) -> Expression * {
+  const auto child = [&](size_t i) -> Expression* {
     return i < ch.size() ? buildExpression(ch[i], depth + 1) : make<NoValueExpression>();
   };
   const std::string_view kind = ts_node_type(node);
@@ -246,14 +248,14 @@ Expression *AST::buildExpression(TSNode node, int depth) {
   }
   if (kind == "identifier") {
     const std::string_view written = text(node);
-    if (Variable *v = variable(tarvine::toLowerUtf8(written))) return v;
+    if (Variable* v = variable(tarvine::toLowerUtf8(written))) return v;
     addDiagnostic(node, "Undefined varible " + std::string(written));
     return make<NoValueExpression>();
   }
   if (kind == "function_call") {
     if (ch.empty()) return make<NoValueExpression>();
     const std::string name = tarvine::toLowerUtf8(text(ch[0]));
-    std::vector<Expression *> args;
+    std::vector<Expression*> args;
     // Arguments alternate with "," between "(" and ")": child 2 + 2k is argument k.
     const size_t count = ch.size() >= 2 ? (ch.size() - 2) / 2 : 0;
     for (size_t k = 0; k < count; ++k) args.push_back(buildExpression(ch[2 + 2 * k], depth + 1));
@@ -267,7 +269,7 @@ Expression *AST::buildExpression(TSNode node, int depth) {
   if (kind == "number_literal") return make<NumberExpression>(readNumber(text(node)));
   if (kind == "unary_expression") return make<UnaryExpression>(child(1));
   if (kind == "binary_expression") {
-    Expression *left = child(0);
+    Expression* left = child(0);
     const BinaryOp op = ch.size() > 1 ? binaryOp(tarvine::toLowerUtf8(text(ch[1]))) : BinaryOp::Unknown;
     return make<BinaryExpression>(left, op, child(2));
   }

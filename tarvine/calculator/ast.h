@@ -24,7 +24,7 @@ enum class Function : uint8_t { If, Cross, Abs, Max, Ref, Sum, Ma, Ema, Sma, Hhv
 using FunctionTable = std::unordered_map<std::string, Function>;
 
 // The built-ins by their lower-case names.
-const FunctionTable &builtinFunctions();
+const FunctionTable& builtinFunctions();
 
 // How many arguments a built-in reads; further arguments are accepted and never evaluated.
 int argumentsRead(Function f);
@@ -34,8 +34,8 @@ enum class ExpressionKind : uint8_t { Number, Variable, Unary, Binary, Call, NoV
 struct Expression {
   explicit Expression(ExpressionKind k) : kind(k) {}
   virtual ~Expression() = default;
-  Expression(const Expression &) = delete;
-  Expression &operator=(const Expression &) = delete;
+  Expression(const Expression&) = delete;
+  Expression& operator=(const Expression&) = delete;
   const ExpressionKind kind;
 };
 
@@ -52,37 +52,37 @@ class Variable : public Expression {
   explicit Variable(std::string name = {}) : Expression(ExpressionKind::Variable), name_(std::move(name)) {}
   ~Variable() override;
 
-  const std::string &name() const { return name_; }
+  const std::string& name() const { return name_; }
   bool hasRing() const { return values_ != nullptr; }
   // Gives the series a zero-filled ring of at least `capacity` slots when it has none; false when
   // memory ran out.
   bool ensureRing(int64_t capacity);
   void clear();
-  double *ring() { return values_; }
-  const double *ring() const { return values_; }
+  double* ring() { return values_; }
+  const double* ring() const { return values_; }
   uint64_t mask() const { return mask_; }
   // The value of bar b, which the ring must still hold.
   double at(int64_t b) const { return values_[static_cast<uint64_t>(b) & mask_]; }
 
  private:
   std::string name_;
-  double *values_ = nullptr;
+  double* values_ = nullptr;
   uint64_t mask_ = 0;
 };
 
 struct UnaryExpression : Expression {
-  explicit UnaryExpression(Expression *operand) : Expression(ExpressionKind::Unary), operand(operand) {}
-  Expression *const operand;
+  explicit UnaryExpression(Expression* operand) : Expression(ExpressionKind::Unary), operand(operand) {}
+  Expression* const operand;
 };
 
 enum class BinaryOp : uint8_t { Add, Sub, Mul, Div, Eq, Ne, Lt, Le, Gt, Ge, And, Or, Unknown };
 
 struct BinaryExpression : Expression {
-  BinaryExpression(Expression *left, BinaryOp op, Expression *right)
+  BinaryExpression(Expression* left, BinaryOp op, Expression* right)
       : Expression(ExpressionKind::Binary), left(left), op(op), right(right) {}
-  Expression *const left;
+  Expression* const left;
   const BinaryOp op;
-  Expression *const right;
+  Expression* const right;
 };
 
 // Stands for a node the engine cannot evaluate (a string, a selector, an error); reads as NaN.
@@ -91,19 +91,19 @@ struct NoValueExpression : Expression {
 };
 
 struct CallExpression : Expression {
-  CallExpression(std::string name, Function function, std::vector<Expression *> arguments)
+  CallExpression(std::string name, Function function, std::vector<Expression*> arguments)
       : Expression(ExpressionKind::Call), name(std::move(name)), function(function), arguments(std::move(arguments)) {}
   // Argument i as the built-in reads it: an argument it was not given reads as no value.
-  const Expression *argument(size_t i) const;
+  const Expression* argument(size_t i) const;
   const std::string name;
   const Function function;
-  const std::vector<Expression *> arguments;
+  const std::vector<Expression*> arguments;
 };
 
 struct AssignmentStatement {
-  Variable *target = nullptr;
+  Variable* target = nullptr;
   std::string op;  // as written: ":=", ":", ".." or "^^"
-  Expression *value = nullptr;
+  Expression* value = nullptr;
   // The name after the optional "," part; kept but never evaluated.
   std::optional<std::string> execution;
 };
@@ -121,8 +121,8 @@ class InputSeries {
  public:
   enum Field : uint8_t { Open, High, Low, Close, Vol, Time, Count };
   InputSeries();
-  Variable &operator[](size_t field) { return *series_[field]; }
-  const Variable &operator[](size_t field) const { return *series_[field]; }
+  Variable& operator[](size_t field) { return *series_[field]; }
+  const Variable& operator[](size_t field) const { return *series_[field]; }
 
  private:
   std::unique_ptr<Variable> series_[Count];
@@ -136,25 +136,25 @@ class AST {
  public:
   // An empty formula whose series already include the six input series; with none given, it
   // makes six of its own without storage.
-  explicit AST(InputSeries *inputs = nullptr, const FunctionTable *functions = &builtinFunctions());
-  AST(const AST &) = delete;
-  AST &operator=(const AST &) = delete;
+  explicit AST(InputSeries* inputs = nullptr, const FunctionTable* functions = &builtinFunctions());
+  AST(const AST&) = delete;
+  AST& operator=(const AST&) = delete;
 
   // Enters a series fed from outside under its name, before the formula is built.
-  void addVariable(Variable *v) { variables_[v->name()] = v; }
+  void addVariable(Variable* v) { variables_[v->name()] = v; }
 
   // Builds the statements from a syntax tree of source; returns the diagnostics.
-  const std::vector<Diagnostic> &parse(TSNode root, std::string_view source);
+  const std::vector<Diagnostic>& parse(TSNode root, std::string_view source);
 
-  const std::vector<AssignmentStatement> &statements() const { return statements_; }
+  const std::vector<AssignmentStatement>& statements() const { return statements_; }
   // Every series the formula may name, by lower-case name.
-  const std::map<std::string, Variable *, std::less<>> &variables() const { return variables_; }
+  const std::map<std::string, Variable*, std::less<>>& variables() const { return variables_; }
   // The series named name, or null.
-  Variable *variable(std::string_view name) const;
+  Variable* variable(std::string_view name) const;
   // The series assigned with ":", in statement order, repeats kept.
-  const std::vector<Variable *> &chartVariables() const { return chartVariables_; }
-  const std::string &code() const { return code_; }
-  const std::vector<Diagnostic> &diagnostics() const { return diagnostics_; }
+  const std::vector<Variable*>& chartVariables() const { return chartVariables_; }
+  const std::string& code() const { return code_; }
+  const std::vector<Diagnostic>& diagnostics() const { return diagnostics_; }
   // Hands the diagnostics over, leaving none.
   std::vector<Diagnostic> takeDiagnostics() { return std::move(diagnostics_); }
 
@@ -163,17 +163,17 @@ class AST {
   void checkError(TSNode node);
   void buildAssignment(TSNode node);
   void reportUnvisitedErrors(TSNode root);
-  Expression *buildExpression(TSNode node, int depth);
+  Expression* buildExpression(TSNode node, int depth);
   std::string_view text(TSNode node) const;
   template <typename T, typename... A>
-  T *make(A &&...args);
+  T* make(A&&... args);
 
   std::vector<AssignmentStatement> statements_;
-  std::map<std::string, Variable *, std::less<>> variables_;
-  std::vector<Variable *> chartVariables_;
+  std::map<std::string, Variable*, std::less<>> variables_;
+  std::vector<Variable*> chartVariables_;
   std::string code_;
   std::vector<Diagnostic> diagnostics_;
-  const FunctionTable *functions_ = nullptr;
+  const FunctionTable* functions_ = nullptr;
 
   std::unique_ptr<InputSeries> ownInputs_;
   std::vector<std::unique_ptr<Variable>> ownVariables_;

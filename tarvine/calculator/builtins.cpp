@@ -28,7 +28,7 @@ struct Carry {
 
 // The window of a call at a bar: fixed when its count is a constant.
 template <bool PerBar>
-inline Window windowAt(const Instruction &in, int64_t bar, int64_t capacity) {
+inline Window windowAt(const Instruction& in, int64_t bar, int64_t capacity) {
   if constexpr (PerBar) {
     return windowOf(in.b[bar], capacity);
   } else {
@@ -37,7 +37,7 @@ inline Window windowAt(const Instruction &in, int64_t bar, int64_t capacity) {
 }
 
 // The value of x n bars back (n >= 1): NaN for a bar not fed yet or no longer held.
-inline double back(const RingRef &x, int64_t n, int64_t bar, int64_t capacity) {
+inline double back(const RingRef& x, int64_t n, int64_t bar, int64_t capacity) {
   if (bar < n || n >= capacity) return kNaN;
   return x[bar - n];
 }
@@ -45,7 +45,7 @@ inline double back(const RingRef &x, int64_t n, int64_t bar, int64_t capacity) {
 // One bar of a running total of x over the window, missing values counting as 0, and of the count
 // of missing values in it. The carry holds the previous bar's on entry; a NaN total (an unusable
 // count before) starts the total again from x.
-inline void addBar(const Window &w, const RingRef &x, int64_t bar, int64_t capacity, Carry &carry) {
+inline void addBar(const Window& w, const RingRef& x, int64_t bar, int64_t capacity, Carry& carry) {
   // A window as long as the ring has lost its oldest value by the time it would be taken out.
   if (!w.ok || (w.k >= capacity && bar >= w.k)) {
     carry = Carry{kNaN, 0};
@@ -73,24 +73,24 @@ inline void addBar(const Window &w, const RingRef &x, int64_t bar, int64_t capac
 }
 
 // Whether a mean over the window exists: a usable count, enough bars, and no value missing.
-inline bool hasMean(const Window &w, int64_t bar, const Carry &carry) {
+inline bool hasMean(const Window& w, int64_t bar, const Carry& carry) {
   return w.ok && bar >= w.k - 1 && carry.missing == 0;
 }
 
 // Visits x 1, 2, ..., count bars back of bar, in that order, which the ring must hold. The ring is
 // read as at most two contiguous stretches, so the loops carry no masking.
 template <typename Visit>
-inline void forEachBack(const RingRef &x, int64_t bar, int64_t count, Visit &&visit) {
+inline void forEachBack(const RingRef& x, int64_t bar, int64_t count, Visit&& visit) {
   const uint64_t now = static_cast<uint64_t>(bar) & x.mask;
   const int64_t beforeWrap = std::min(count, static_cast<int64_t>(now));
-  const double *p = x.data + now;
+  const double* p = x.data + now;
   for (int64_t j = 1; j <= beforeWrap; ++j) visit(p[-j]);
   p = x.data + now + x.mask + 1;
   for (int64_t j = beforeWrap + 1; j <= count; ++j) visit(p[-j]);
 }
 
 template <bool Highest>
-inline double extreme(const RingRef &x, const Window &w, int64_t bar, int64_t capacity) {
+inline double extreme(const RingRef& x, const Window& w, int64_t bar, int64_t capacity) {
   if (!w.ok) return kNaN;
   double r = x[bar];
   // A NaN now stays NaN; earlier NaN values are passed over.
@@ -105,7 +105,7 @@ inline double extreme(const RingRef &x, const Window &w, int64_t bar, int64_t ca
 }
 
 template <bool Squared>
-inline double deviation(const RingRef &x, const Window &w, int64_t bar, const Carry &carry) {
+inline double deviation(const RingRef& x, const Window& w, int64_t bar, const Carry& carry) {
   if (!hasMean(w, bar, carry)) return kNaN;
   const double m = carry.value / w.n;
   const double now = x[bar];
@@ -120,7 +120,7 @@ inline double deviation(const RingRef &x, const Window &w, int64_t bar, const Ca
   }
 }
 
-inline double ema(const Instruction &in, int64_t bar, Carry &carry) {
+inline double ema(const Instruction& in, int64_t bar, Carry& carry) {
   const double n = in.b[bar];
   double v = in.a[bar];
   if (isNaN(n)) {
@@ -134,7 +134,7 @@ inline double ema(const Instruction &in, int64_t bar, Carry &carry) {
 }
 
 template <bool PerBar>
-inline double sma(const Instruction &in, int64_t bar, int64_t capacity, Carry &carry) {
+inline double sma(const Instruction& in, int64_t bar, int64_t capacity, Carry& carry) {
   const Window w = windowAt<PerBar>(in, bar, capacity);
   double result = kNaN;
   if (w.ok) {
@@ -171,9 +171,9 @@ inline double maxOf(double a, double b) {
 
 // The value of an instruction at a bar. Running states come in and go out through the carry.
 template <Op O, bool PerBar>
-inline double step(const Instruction &in, int64_t bar, int64_t capacity, Carry &carry) {
-  const RingRef &a = in.a;
-  const RingRef &b = in.b;
+inline double step(const Instruction& in, int64_t bar, int64_t capacity, Carry& carry) {
+  const RingRef& a = in.a;
+  const RingRef& b = in.b;
   if constexpr (O == Op::Copy) return a[bar];
   if constexpr (O == Op::Neg) return -a[bar];
   if constexpr (O == Op::Add) return a[bar] + b[bar];
@@ -220,12 +220,12 @@ inline double step(const Instruction &in, int64_t bar, int64_t capacity, Carry &
   return kNaN;
 }
 
-inline Carry carried(const Instruction &in, int64_t bar) {
+inline Carry carried(const Instruction& in, int64_t bar) {
   if (!in.state || bar < 0) return Carry{};
   return Carry{in.state[parity(bar)], in.state[2 + parity(bar)]};
 }
 
-inline void keep(const Instruction &in, int64_t bar, const Carry &c) {
+inline void keep(const Instruction& in, int64_t bar, const Carry& c) {
   if (!in.state) return;
   in.state[parity(bar)] = c.value;
   in.state[2 + parity(bar)] = c.missing;
@@ -235,7 +235,7 @@ inline void keep(const Instruction &in, int64_t bar, const Carry &c) {
 // values in one ring, its own or the series it assigns; the loop for both is separate so that the
 // usual one stores once per bar.
 template <Op O, bool PerBar>
-void loop(const Instruction &in, int64_t first, int64_t last, int64_t capacity) {
+void loop(const Instruction& in, int64_t first, int64_t last, int64_t capacity) {
   const Instruction local = in;
   Carry carry = carried(local, first - 1);
   Carry before = carry;
@@ -307,7 +307,7 @@ void loop(const Instruction &in, int64_t first, int64_t last, int64_t capacity) 
 
 // An instruction at one bar, its state in its slots: the newest bar fed and read at once.
 template <Op O, bool PerBar>
-void once(const Instruction &in, int64_t bar, int64_t capacity) {
+void once(const Instruction& in, int64_t bar, int64_t capacity) {
   Carry carry = carried(in, bar - 1);
   const double v = step<O, PerBar>(in, bar, capacity, carry);
   in.out[bar] = v;
@@ -319,7 +319,7 @@ void once(const Instruction &in, int64_t bar, int64_t capacity) {
 // sma each wait for their previous bar's value through a multiplication and a division; one after
 // the other, two of them take twice that long per bar, in step the waits overlap.
 template <Op O1, bool PerBar1, Op O2, bool PerBar2>
-void loopInStep(const Instruction &in1, const Instruction &in2, int64_t first, int64_t last, int64_t capacity) {
+void loopInStep(const Instruction& in1, const Instruction& in2, int64_t first, int64_t last, int64_t capacity) {
   const Instruction local1 = in1;
   const Instruction local2 = in2;
   Carry carry1 = carried(local1, first - 1);
@@ -343,11 +343,11 @@ void loopInStep(const Instruction &in1, const Instruction &in2, int64_t first, i
 }
 
 // Whether an instruction waits on its own previous value for long on every bar.
-inline bool averages(const Instruction &in) { return in.op == Op::Ema || in.op == Op::Sma; }
+inline bool averages(const Instruction& in) { return in.op == Op::Ema || in.op == Op::Sma; }
 
 // Calls f.template operator()<O, PerBar>() for an ema or sma instruction.
 template <typename F>
-inline void dispatchAverage(const Instruction &in, F &&f) {
+inline void dispatchAverage(const Instruction& in, F&& f) {
   if (in.op == Op::Ema) {
     f.template operator()<Op::Ema, false>();
   } else if (in.countPerBar) {
@@ -359,10 +359,12 @@ inline void dispatchAverage(const Instruction &in, F &&f) {
 
 // Calls f.template operator()<O, PerBar>() for the instruction's operation.
 template <typename F>
-inline void dispatch(const Instruction &in, F &&f) {
+inline void dispatch(const Instruction& in, F&& f) {
   switch (in.op) {
-#define TARVINE_OP(name) \
-  case Op::name: f.template operator()<Op::name, false>(); break;
+#define TARVINE_OP(name)                      \
+  case Op::name:                              \
+    f.template operator()<Op::name, false>(); \
+    break;
     TARVINE_OP(Copy)
     TARVINE_OP(Neg)
     TARVINE_OP(Add)
@@ -383,13 +385,13 @@ inline void dispatch(const Instruction &in, F &&f) {
     TARVINE_OP(Max)
     TARVINE_OP(Ema)
 #undef TARVINE_OP
-#define TARVINE_OP(name)                               \
-  case Op::name:                                       \
-    if (in.countPerBar) {                              \
-      f.template operator()<Op::name, true>();         \
-    } else {                                           \
-      f.template operator()<Op::name, false>();        \
-    }                                                  \
+#define TARVINE_OP(name)                        \
+  case Op::name:                                \
+    if (in.countPerBar) {                       \
+      f.template operator()<Op::name, true>();  \
+    } else {                                    \
+      f.template operator()<Op::name, false>(); \
+    }                                           \
     break;
     TARVINE_OP(Ref)
     TARVINE_OP(Sum)
@@ -405,13 +407,13 @@ inline void dispatch(const Instruction &in, F &&f) {
 
 }  // namespace
 
-void run(const Instruction *begin, const Instruction *end, int64_t first, int64_t last, int64_t capacity) {
+void run(const Instruction* begin, const Instruction* end, int64_t first, int64_t last, int64_t capacity) {
   if (first == last) {
-    for (const Instruction *in = begin; in != end; ++in)
+    for (const Instruction* in = begin; in != end; ++in)
       dispatch(*in, [&]<Op O, bool PerBar>() { once<O, PerBar>(*in, first, capacity); });
     return;
   }
-  for (const Instruction *in = begin; in != end; ++in) {
+  for (const Instruction* in = begin; in != end; ++in) {
     if (in + 1 != end && averages(in[0]) && averages(in[1])) {
       dispatchAverage(in[0], [&]<Op O1, bool PerBar1>() {
         dispatchAverage(in[1], [&]<Op O2, bool PerBar2>() {

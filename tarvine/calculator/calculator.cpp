@@ -38,7 +38,7 @@ void Calculator::close() {
   parser_ = nullptr;
 }
 
-void Calculator::addPreVariable(const std::string &name) {
+void Calculator::addPreVariable(const std::string& name) {
   auto v = std::make_unique<Variable>(name);
   if (!v->ensureRing(capacity_)) throw std::bad_alloc();
   preVariables_.push_back(std::move(v));
@@ -46,12 +46,12 @@ void Calculator::addPreVariable(const std::string &name) {
 
 int64_t Calculator::newFormula() {
   auto ast = std::make_unique<AST>(&inputs_);
-  for (const auto &v : preVariables_) ast->addVariable(v.get());
+  for (const auto& v : preVariables_) ast->addVariable(v.get());
   formulas_.push_back(Slot{std::move(ast), nullptr});
   return static_cast<int64_t>(formulas_.size()) - 1;
 }
 
-const AST *Calculator::formula(int64_t f) const {
+const AST* Calculator::formula(int64_t f) const {
   if (f < 0 || f >= static_cast<int64_t>(formulas_.size())) return nullptr;
   return formulas_[static_cast<size_t>(f)].ast.get();
 }
@@ -61,14 +61,14 @@ void Calculator::deleteFormula(int64_t f) {
   // Bars fed before were evaluated with this formula among the others.
   evaluateWaiting();
   // Erasing takes no memory, so the instructions never outlive their plan.
-  std::erase_if(program_, [f](const Instruction &in) { return in.formula == f; });
+  std::erase_if(program_, [f](const Instruction& in) { return in.formula == f; });
   formulas_[static_cast<size_t>(f)] = Slot{};
   updateLongestRun();
 }
 
 void Calculator::updateLongestRun() {
   longestRun_ = kMaxRun;
-  for (const Slot &slot : formulas_)
+  for (const Slot& slot : formulas_)
     if (slot.plan) longestRun_ = std::min(longestRun_, slot.plan->longestRun());
 }
 
@@ -83,10 +83,10 @@ ParseResult Calculator::parse(std::string_view source) {
   // A formula parsed now evaluates only the bars fed after it.
   evaluateWaiting();
   const int64_t index = newFormula();
-  Slot &slot = formulas_[static_cast<size_t>(index)];
+  Slot& slot = formulas_[static_cast<size_t>(index)];
   ParseResult result;
   try {
-    TSTree *tree = nullptr;
+    TSTree* tree = nullptr;
     if (parser_ && source.size() <= std::numeric_limits<uint32_t>::max())
       tree = ts_parser_parse_string(parser_, nullptr, source.data(), static_cast<uint32_t>(source.size()));
     if (!tree) {
@@ -96,7 +96,7 @@ ParseResult Calculator::parse(std::string_view source) {
     }
     {
       // Released as soon as the formula is built, and also when memory runs out while building.
-      const std::unique_ptr<TSTree, void (*)(TSTree *)> owned(tree, ts_tree_delete);
+      const std::unique_ptr<TSTree, void (*)(TSTree*)> owned(tree, ts_tree_delete);
       slot.ast->parse(ts_tree_root_node(tree), source);
     }
     if (!slot.ast->diagnostics().empty()) {
@@ -104,15 +104,15 @@ ParseResult Calculator::parse(std::string_view source) {
       slot = Slot{};
       return result;
     }
-    for (const auto &[name, v] : slot.ast->variables())
+    for (const auto& [name, v] : slot.ast->variables())
       if (!v->ensureRing(capacity_)) throw std::bad_alloc();
-    std::vector<const Variable *> shared;
+    std::vector<const Variable*> shared;
     for (size_t f = 0; f < InputSeries::Count; ++f) shared.push_back(&inputs_[f]);
-    for (const auto &v : preVariables_) shared.push_back(v.get());
+    for (const auto& v : preVariables_) shared.push_back(v.get());
     slot.plan = std::make_unique<Plan>(*slot.ast, index, capacity_, shared);
     // Reserved first, so that the formula's instructions go in whole or not at all. Slots are never
     // reused, so the newest formula runs last.
-    const std::vector<Instruction> &code = slot.plan->instructions();
+    const std::vector<Instruction>& code = slot.plan->instructions();
     program_.reserve(program_.size() + code.size());
     program_.insert(program_.end(), code.begin(), code.end());
     updateLongestRun();
@@ -134,7 +134,7 @@ void Calculator::rewrite(double open, double high, double low, double close, dou
 }
 
 void Calculator::calcWithPreVariables(double open, double high, double low, double close, double vol, double time,
-                                      const std::vector<double> &extra) {
+                                      const std::vector<double>& extra) {
   if (index_ >= 0 && time != 0 && time == newestTime_) {
     evaluateWaiting();
     evaluated_ = index_ - 1;
@@ -154,19 +154,19 @@ void Calculator::reset() {
   index_ = -1;
   evaluated_ = -1;
   for (size_t f = 0; f < InputSeries::Count; ++f) inputs_[f].clear();
-  for (const auto &v : preVariables_) v->clear();
-  for (const Slot &slot : formulas_)
+  for (const auto& v : preVariables_) v->clear();
+  for (const Slot& slot : formulas_)
     if (slot.ast)
-      for (const auto &[name, v] : slot.ast->variables()) v->clear();
+      for (const auto& [name, v] : slot.ast->variables()) v->clear();
 }
 
-double Calculator::valueBack(const Variable &v, int64_t n) {
+double Calculator::valueBack(const Variable& v, int64_t n) {
   if (!v.hasRing() || n < 0 || n > index_ || n >= capacity_) return kNaN;
   evaluateWaiting();
   return v.at(index_ - n);
 }
 
-void Calculator::copyHeld(const Variable &v, double *out) {
+void Calculator::copyHeld(const Variable& v, double* out) {
   const int64_t count = length();
   if (count == 0 || !v.hasRing()) return;
   evaluateWaiting();

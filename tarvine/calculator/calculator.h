@@ -28,11 +28,11 @@ class Calculator {
   // do not fit in memory.
   explicit Calculator(int64_t capacity);
   ~Calculator();
-  Calculator(const Calculator &) = delete;
-  Calculator &operator=(const Calculator &) = delete;
+  Calculator(const Calculator&) = delete;
+  Calculator& operator=(const Calculator&) = delete;
 
   // Names an externally fed series; every formula created afterwards can read it.
-  void addPreVariable(const std::string &name);
+  void addPreVariable(const std::string& name);
 
   // Appends an empty formula slot and returns its index.
   int64_t newFormula();
@@ -43,7 +43,7 @@ class Calculator {
   void calc(double open, double high, double low, double close, double vol, double time);
   // The same, storing one extra value per pre-variable when the bar brings exactly that many.
   void calcWithPreVariables(double open, double high, double low, double close, double vol, double time,
-                            const std::vector<double> &extra);
+                            const std::vector<double>& extra);
   // Forgets all bars; formulas are kept.
   void reset();
   // Number of bars held: the smaller of the bars fed and the capacity.
@@ -53,15 +53,15 @@ class Calculator {
   void deleteFormula(int64_t f);
 
   // The formula in slot f, or null when the slot is empty or out of range.
-  const AST *formula(int64_t f) const;
+  const AST* formula(int64_t f) const;
   // Number of the newest bar, counted from 0; -1 while no bar is held.
   int64_t index() const { return index_; }
   int64_t capacity() const { return capacity_; }
 
   // The value of a series n bars before the newest; NaN for a bar not held.
-  double valueBack(const Variable &v, int64_t n);
+  double valueBack(const Variable& v, int64_t n);
   // Writes the values of a series for all bars held, oldest first: length() values.
-  void copyHeld(const Variable &v, double *out);
+  void copyHeld(const Variable& v, double* out);
 
  private:
   struct Slot {
@@ -82,9 +82,9 @@ class Calculator {
   int64_t longestRun_ = kMaxRun;
   // The newest bar's time as its ring holds it, formulas that assign the time included.
   double newestTime_ = 0;
-  TSParser *parser_ = nullptr;
+  TSParser* parser_ = nullptr;
   InputSeries inputs_;
-  double *inputRings_[InputSeries::Count] = {};
+  double* inputRings_[InputSeries::Count] = {};
   uint64_t inputMask_ = 0;
   std::vector<std::unique_ptr<Variable>> preVariables_;
   std::vector<Slot> formulas_;

@@ -20,7 +20,7 @@ constexpr LowerRun kRuns[] = {
 
 // Decodes one well-formed UTF-8 sequence at text[pos]; returns its length, or 0 when the bytes
 // there are not one (overlong forms, surrogates and values past U+10FFFF included).
-size_t decode(std::string_view text, size_t pos, char32_t &out) {
+size_t decode(std::string_view text, size_t pos, char32_t& out) {
   const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
   const unsigned char b0 = byte(pos);
   size_t len;
@@ -49,7 +49,7 @@ size_t decode(std::string_view text, size_t pos, char32_t &out) {
   return len;
 }
 
-void encode(char32_t c, std::string &out) {
+void encode(char32_t c, std::string& out) {
   if (c < 0x80) {
     out.push_back(static_cast<char>(c));
   } else if (c < 0x800) {
@@ -73,9 +73,9 @@ char32_t toLower(char32_t c) {
   if (c < 0x80) return (c >= 'A' && c <= 'Z') ? c + 32 : c;
   // The last run starting at or before c is the only one that can hold it.
   const auto it = std::upper_bound(std::begin(kRuns), std::end(kRuns), static_cast<uint32_t>(c),
-                                   [](uint32_t v, const LowerRun &r) { return v < r.first; });
+                                   [](uint32_t v, const LowerRun& r) { return v < r.first; });
   if (it == std::begin(kRuns)) return c;
-  const LowerRun &r = *std::prev(it);
+  const LowerRun& r = *std::prev(it);
   const uint32_t delta = static_cast<uint32_t>(c) - r.first;
   if (delta % r.stride != 0 || delta / r.stride >= r.length) return c;
   return static_cast<char32_t>(static_cast<int32_t>(c) + r.offset);

@@ -40,7 +40,7 @@ TARVINE_API void ic_del_formula(int64_t h, int64_t f);
  * end column (zero-based, columns in bytes) and the message, separated by tabs and ended by a line
  * feed; tabs and line breaks inside a message are written as blanks. The slot's index is used up
  * either way. NULL when h names no calculator or memory ran out. */
-TARVINE_API char *ic_parse(int64_t h, const char *code);
+TARVINE_API char* ic_parse(int64_t h, const char* code);
 
 /* Forgets all bars; formulas are kept. */
 TARVINE_API void ic_reset(int64_t h);
@@ -53,18 +53,18 @@ TARVINE_API int64_t ic_get_length(int64_t h);
 TARVINE_API void ic_calc(int64_t h, double open, double high, double low, double close, double vol, double time);
 
 /* The newest value of series `name` (lower case) of formula f; NaN while no bar is held. */
-TARVINE_API double ic_get_value(int64_t h, int64_t f, const char *name);
+TARVINE_API double ic_get_value(int64_t h, int64_t f, const char* name);
 
 /* The values of series `name` of formula f for all bars held, oldest first: ic_get_length doubles
  * (a valid block even when that is 0). */
-TARVINE_API double *ic_get_values(int64_t h, int64_t f, const char *name);
+TARVINE_API double* ic_get_values(int64_t h, int64_t f, const char* name);
 
 /* The names of the series formula f assigns with ":", joined by "," in statement order, repeats
  * kept; NULL when it has none. */
-TARVINE_API char *ic_get_chart_variables(int64_t h, int64_t f);
+TARVINE_API char* ic_get_chart_variables(int64_t h, int64_t f);
 
 /* Releases a text or block returned by this library. NULL is ignored. */
-TARVINE_API void ic_free(void *p);
+TARVINE_API void ic_free(void* p);
 
 #ifdef __cplusplus
 }

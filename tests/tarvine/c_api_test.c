@@ -11,14 +11,14 @@
 typedef int64_t (*new_calculator_fn)(int64_t);
 typedef void (*del_calculator_fn)(int64_t);
 typedef void (*del_formula_fn)(int64_t, int64_t);
-typedef char *(*parse_fn)(int64_t, const char *);
+typedef char* (*parse_fn)(int64_t, const char*);
 typedef void (*reset_fn)(int64_t);
 typedef int64_t (*get_length_fn)(int64_t);
 typedef void (*calc_fn)(int64_t, double, double, double, double, double, double);
-typedef double (*get_value_fn)(int64_t, int64_t, const char *);
-typedef double *(*get_values_fn)(int64_t, int64_t, const char *);
-typedef char *(*get_chart_variables_fn)(int64_t, int64_t);
-typedef void (*free_fn)(void *);
+typedef double (*get_value_fn)(int64_t, int64_t, const char*);
+typedef double* (*get_values_fn)(int64_t, int64_t, const char*);
+typedef char* (*get_chart_variables_fn)(int64_t, int64_t);
+typedef void (*free_fn)(void*);
 
 static new_calculator_fn ic_new_calculator;
 static del_calculator_fn ic_del_calculator;
@@ -34,16 +34,16 @@ static free_fn ic_free;
 
 static int failures = 0;
 
-#define CHECK(cond)                                                   \
-  do {                                                                \
-    if (!(cond)) {                                                    \
+#define CHECK(cond)                                                            \
+  do {                                                                         \
+    if (!(cond)) {                                                             \
       fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #cond); \
-      ++failures;                                                     \
-    }                                                                 \
+      ++failures;                                                              \
+    }                                                                          \
   } while (0)
 
-static void *lookup(void *lib, const char *name) {
-  void *p = dlsym(lib, name);
+static void* lookup(void* lib, const char* name) {
+  void* p = dlsym(lib, name);
   if (!p) {
     fprintf(stderr, "missing symbol %s\n", name);
     exit(2);
@@ -58,8 +58,8 @@ static uint64_t bits(double d) {
 }
 
 /* ic_parse's answer, compared and released. */
-static void expect_parse(int64_t h, const char *code, const char *want) {
-  char *r = ic_parse(h, code);
+static void expect_parse(int64_t h, const char* code, const char* want) {
+  char* r = ic_parse(h, code);
   if (!want) {
     CHECK(r == NULL);
   } else {
@@ -72,7 +72,7 @@ static void expect_parse(int64_t h, const char *code, const char *want) {
   ic_free(r);
 }
 
-static int count_char(const char *s, char c) {
+static int count_char(const char* s, char c) {
   int n = 0;
   for (; *s; ++s) n += *s == c;
   return n;
@@ -122,7 +122,7 @@ static void test_parse_results(void) {
   expect_parse(h, "a := foo + 1;", "0\t5\t0\t8\tUndefined varible foo\n");
   expect_parse(h, "a := open;", "2");
   /* Two undefined names: two lines of five fields, each ended by a line feed. */
-  char *r = ic_parse(h, "x := aa + bb;");
+  char* r = ic_parse(h, "x := aa + bb;");
   CHECK(r && count_char(r, '\n') == 2 && count_char(r, '\t') == 8 && r[strlen(r) - 1] == '\n');
   ic_free(r);
   /* A message holding tabs and line breaks keeps the layout of one line with five fields. */
@@ -138,7 +138,7 @@ static void test_series(void) {
   int64_t h = ic_new_calculator(3);
   expect_parse(h, "A2 := close * 2; s : sum(close, 0);", "0");
   /* Before any bar: a valid block that holds nothing. */
-  double *v = ic_get_values(h, 0, "close");
+  double* v = ic_get_values(h, 0, "close");
   CHECK(v != NULL && ic_get_length(h) == 0);
   ic_free(v);
   CHECK(isnan(ic_get_value(h, 0, "close")) && isnan(ic_get_value(h, 0, "s"))); /* no bar, no value */
@@ -175,7 +175,7 @@ static void test_formula_slots_and_chart_variables(void) {
   expect_parse(h, "x : close; y := x; x : open;", "0");
   expect_parse(h, "y := close;", "1");
   expect_parse(h, "y := nothing;", "0\t5\t0\t12\tUndefined varible nothing\n");
-  char *names = ic_get_chart_variables(h, 0);
+  char* names = ic_get_chart_variables(h, 0);
   CHECK(names && strcmp(names, "x,x") == 0);
   ic_free(names);
   CHECK(ic_get_chart_variables(h, 1) == NULL); /* no chart variables */
@@ -200,13 +200,13 @@ static void test_formula_slots_and_chart_variables(void) {
 
 static void test_caller_memory_is_copied(void) {
   int64_t h = ic_new_calculator(8);
-  char *code = malloc(32);
+  char* code = malloc(32);
   strcpy(code, "k := close + 1;");
-  char *r = ic_parse(h, code);
+  char* r = ic_parse(h, code);
   memset(code, 'x', 15);
   free(code);
   ic_free(r);
-  char *name = malloc(4);
+  char* name = malloc(4);
   strcpy(name, "k");
   bar(h, 1, 1);
   CHECK(ic_get_value(h, 0, name) == 2);
@@ -217,12 +217,12 @@ static void test_caller_memory_is_copied(void) {
   /* A calculator that is never deleted is the library's to release. */
 }
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
   if (argc < 2) {
     fprintf(stderr, "usage: %s path/to/libtarvine.so\n", argv[0]);
     return 2;
   }
-  void *lib = dlopen(argv[1], RTLD_NOW | RTLD_LOCAL);
+  void* lib = dlopen(argv[1], RTLD_NOW | RTLD_LOCAL);
   if (!lib) {
     fprintf(stderr, "%s\n", dlerror());
     return 2;

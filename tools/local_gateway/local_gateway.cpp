@@ -7,8 +7,11 @@
 #include <grpcpp/grpcpp.h>
 #include <grpcpp/security/server_credentials.h>
 
+#include <QCoreApplication>
+
 #include "goproto/quant/gateway_rpc/gateway_rpc.grpc.pb.h"
 #include "goproto/quant/qgate/qgate.pb.h"
+#include "local_gateway/http_responder.h"
 #include "local_gateway/services.h"
 #include "local_gateway/sim/book_market.h"
 #include "local_gateway/sim/trading_book.h"
@@ -39,14 +42,11 @@ Msg gateReply(std::uint32_t cmd) {
 
 class StreamReactor : public grpc::ServerBidiReactor<Msg, Msg> {
  public:
-  StreamReactor(LocalGateway& gateway, grpc::CallbackServerContext* context)
-      : gateway_(gateway) {
+  StreamReactor(LocalGateway& gateway, grpc::CallbackServerContext* context) : gateway_(gateway) {
     std::multimap<std::string, std::string> metadata;
     for (const auto& [key, value] : context->client_metadata())
-      metadata.emplace(std::string(key.data(), key.size()),
-                       std::string(value.data(), value.size()));
-    if (auto it = metadata.find("token"); it != metadata.end())
-      session_ = gateway.sessions().find(it->second);
+      metadata.emplace(std::string(key.data(), key.size()), std::string(value.data(), value.size()));
+    if (auto it = metadata.find("token"); it != metadata.end()) session_ = gateway.sessions().find(it->second);
     gateway_.streamOpened(this, std::move(metadata));
 
     // The client starts its heart-beat on the first message, so one goes out at once.
@@ -81,8 +81,7 @@ class StreamReactor : public grpc::ServerBidiReactor<Msg, Msg> {
 
   void OnReadDone(bool ok) override {
     if (!ok) return finish(grpc::Status::OK);
-    if (auto reply = gateway_.handleStream(incoming_, session_ ? &*session_ : nullptr))
-      write(*reply);
+    if (auto reply = gateway_.handleStream(incoming_, session_ ? &*session_ : nullptr)) write(*reply);
     StartRead(&incoming_);
   }
 
@@ -118,9 +117,8 @@ class StreamReactor : public grpc::ServerBidiReactor<Msg, Msg> {
 
 // ---- the service: unary requests on the synchronous pool, the stream on callbacks
 
-class LocalGateway::RpcService
-    : public goproto::quant::gateway_rpc::GatewayRpc::WithCallbackMethod_Router<
-          goproto::quant::gateway_rpc::GatewayRpc::Service> {
+class LocalGateway::RpcService : public goproto::quant::gateway_rpc::GatewayRpc::WithCallbackMethod_Router<
+                                     goproto::quant::gateway_rpc::GatewayRpc::Service> {
  public:
   explicit RpcService(LocalGateway& gateway) : gateway_(gateway) {}
 
@@ -148,8 +146,9 @@ LocalGateway::LocalGateway(GatewayOptions options)
       feed_(std::make_unique<sim::SimMarketFeed>(market_)),
       book_(std::make_unique<sim::TradingBook>(*feed_, sim::BookOptions{.dataDir = options_.dataDir,
                                                                         .demoUserId = sessions_.demoUserId(),
-                                                                        .brokerPassword = options_.brokerPassword})) {
-  services_ = makeServices(ServiceSetup{options_, sessions_, market_, *book_});
+                                                                        .brokerPassword = options_.brokerPassword})),
+      http_(std::make_unique<HttpResponder>()) {
+  services_ = makeServices(ServiceSetup{options_, sessions_, market_, *book_, *http_});
   for (const auto& service : services_) {
     for (const auto& [key, handler] : service->handlers().entries()) {
       if (!serviceHandlers_.emplace(key, &handler).second)
@@ -175,6 +174,12 @@ bool LocalGateway::start(std::string* error) {
       if (error) *error = "cannot create data folder " + options_.dataDir + ": " + ec.message();
       return false;
     }
+  }
+  // The web responder runs a Qt event loop on its thread: it serves when the application object
+  // exists (the program and the app's tests); gateways of transport tests go without it.
+  if (QCoreApplication::instance() && !http_->start(options_.httpPort, error)) {
+    if (error) *error = "cannot serve web requests on 127.0.0.1:" + std::to_string(options_.httpPort) + ": " + *error;
+    return false;
   }
   service_ = std::make_unique<RpcService>(*this);
   grpc::ServerBuilder builder;
@@ -204,6 +209,7 @@ bool LocalGateway::start(std::string* error) {
 }
 
 void LocalGateway::stop() {
+  http_->stop();
   if (!server_) return;
   cancelStreams();
   server_->Shutdown(std::chrono::system_clock::now() + std::chrono::seconds(2));
@@ -261,8 +267,7 @@ std::multimap<std::string, std::string> LocalGateway::lastStreamMetadata() const
   return lastMetadata_;
 }
 
-void LocalGateway::streamOpened(StreamReactor* stream,
-                                std::multimap<std::string, std::string> metadata) {
+void LocalGateway::streamOpened(StreamReactor* stream, std::multimap<std::string, std::string> metadata) {
   std::lock_guard lock(mutex_);
   streams_.insert(stream);
   lastMetadata_ = std::move(metadata);
@@ -294,8 +299,7 @@ void LocalGateway::closeStreams() {
 
 void LocalGateway::cancelStreams() {
   std::lock_guard lock(mutex_);
-  for (auto* stream : streams_)
-    stream->finish(grpc::Status(grpc::StatusCode::CANCELLED, "cancelled by the gateway"));
+  for (auto* stream : streams_) stream->finish(grpc::Status(grpc::StatusCode::CANCELLED, "cancelled by the gateway"));
 }
 
 Msg LocalGateway::answer(const Msg& inner, const Session* session, const Fault& fault) {
@@ -309,8 +313,7 @@ Msg LocalGateway::answer(const Msg& inner, const Session* session, const Fault& 
     reply.set_errmsg(std::move(result.errMsg));
     reply.set_code(result.code);
   } else {
-    reply.set_errmsg("未知命令 " + std::to_string(inner.bigcmd()) + "/" +
-                     std::to_string(inner.cmd()));
+    reply.set_errmsg("未知命令 " + std::to_string(inner.bigcmd()) + "/" + std::to_string(inner.cmd()));
   }
   if (fault.innerError) {
     reply.clear_body();

@@ -1,6 +1,8 @@
 #pragma once
 // A gateway of our own on loopback: the same service and envelopes as the real one, with
 // simulated data, sessions for a demo user and faults that tests switch on per command.
+// Its web responder (installer downloads) serves only when the Qt application object exists
+// at start.
 //
 //   LocalGateway gateway({.port = 0});
 //   gateway.start();
@@ -37,6 +39,7 @@ namespace velkan::local_gateway {
 
 struct GatewayOptions {
   int port = 50082;  // 0 picks a free port
+  int httpPort = 0;  // the web responder's port; 0 picks a free one
   std::string dataDir = {};
   std::string demoUser = "demo";
   std::string demoPassword = "demo123";
@@ -53,22 +56,23 @@ struct GatewayOptions {
 
 // Per-command faults; several may be on at once and apply in the order listed.
 struct Fault {
-  std::chrono::milliseconds delay{0};      // unary: answer late
-  bool transportFailure = false;           // unary: fail the call with UNAVAILABLE
-  bool rejectToken = false;                // outer code kSessionEndedCode
-  std::optional<std::string> gateError = std::nullopt;    // outer errMsg
-  bool malformedOuterBody = false;         // outer success with a body that is no QGateRsp
-  std::optional<std::string> innerError = std::nullopt;   // inner errMsg ("" for an empty one)
-  bool malformedInnerBody = false;         // inner success with undecodable bytes
-  bool noReply = false;                    // stream: never answer
-  bool wrongReplyCmd = false;              // answer with another command number
-  int times = 0;                           // above 0: only the next `times` calls, then gone
+  std::chrono::milliseconds delay{0};                    // unary: answer late
+  bool transportFailure = false;                         // unary: fail the call with UNAVAILABLE
+  bool rejectToken = false;                              // outer code kSessionEndedCode
+  std::optional<std::string> gateError = std::nullopt;   // outer errMsg
+  bool malformedOuterBody = false;                       // outer success with a body that is no QGateRsp
+  std::optional<std::string> innerError = std::nullopt;  // inner errMsg ("" for an empty one)
+  bool malformedInnerBody = false;                       // inner success with undecodable bytes
+  bool noReply = false;                                  // stream: never answer
+  bool wrongReplyCmd = false;                            // answer with another command number
+  int times = 0;                                         // above 0: only the next `times` calls, then gone
   // The request is carried out, and only then does its answer go wrong.
   std::chrono::milliseconds delayAfterHandling{0};  // unary: handle, then answer late
-  bool transportFailureAfterHandling = false;      // unary: handle, then fail the call
+  bool transportFailureAfterHandling = false;       // unary: handle, then fail the call
 };
 
 class StreamReactor;
+class HttpResponder;
 namespace sim {
 class SimMarketFeed;
 class TradingBook;
@@ -91,6 +95,8 @@ class LocalGateway {
   // Handlers a test adds for commands of its own; they take precedence over the services'.
   HandlerTable& handlers() { return handlers_; }
   Sessions& sessions() { return sessions_; }
+  // The web responder on loopback (installer downloads); services add their routes by path.
+  HttpResponder& http() { return *http_; }
   // The service of type S (the test controls of its simulation); throws when there is none.
   template <class S>
   S& service() const {
@@ -112,20 +118,18 @@ class LocalGateway {
   std::multimap<std::string, std::string> lastStreamMetadata() const;
   void push(const goproto::quant::msg::Msg& outer);  // to every open stream
   void pushNotification(const goproto::quant::push::Notification& notification);
-  void closeStreams();                                // end normally
-  void cancelStreams();                               // end with CANCELLED
+  void closeStreams();   // end normally
+  void cancelStreams();  // end with CANCELLED
 
   // Used by the service glue.
   goproto::quant::msg::Msg handleUnary(const goproto::quant::msg::Msg& outer, bool* transportFailure);
-  std::optional<goproto::quant::msg::Msg> handleStream(const goproto::quant::msg::Msg& outer,
-                                                       const Session* session);
+  std::optional<goproto::quant::msg::Msg> handleStream(const goproto::quant::msg::Msg& outer, const Session* session);
   void streamOpened(StreamReactor* stream, std::multimap<std::string, std::string> metadata);
   void streamClosed(StreamReactor* stream);
 
  private:
   Fault faultFor(std::uint32_t selector, std::uint32_t cmd);
-  goproto::quant::msg::Msg answer(const goproto::quant::msg::Msg& inner, const Session* session,
-                                  const Fault& fault);
+  goproto::quant::msg::Msg answer(const goproto::quant::msg::Msg& inner, const Session* session, const Fault& fault);
   void record(const goproto::quant::msg::Msg& inner);
   const Handler* findHandler(std::uint32_t selector, std::uint32_t cmd) const;
   // The outer reply by the faults in force, around the handler's inner reply.
@@ -140,6 +144,8 @@ class LocalGateway {
   sim::Market market_;
   std::unique_ptr<sim::SimMarketFeed> feed_;
   std::unique_ptr<sim::TradingBook> book_;
+  // Before the services: they add routes to it and take them away when they go.
+  std::unique_ptr<HttpResponder> http_;
   std::vector<std::unique_ptr<Service>> services_;
   std::map<HandlerTable::Key, const Handler*> serviceHandlers_;
   int port_ = 0;

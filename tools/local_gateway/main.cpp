@@ -6,7 +6,11 @@
 #include <string>
 #include <thread>
 
+#include <QCoreApplication>
+
+#include "local_gateway/http_responder.h"
 #include "local_gateway/local_gateway.h"
+#include "local_gateway/services/upgrade_service.h"
 
 namespace {
 
@@ -14,20 +18,26 @@ volatile std::sig_atomic_t stopRequested = 0;
 void onSignal(int) { stopRequested = 1; }
 
 void usage() {
-  std::cerr << "usage: local_gateway [--port N] [--data DIR] [--user NAME] [--password TEXT]\n"
-               "                     [--broker-password TEXT]\n"
+  std::cerr << "usage: local_gateway [--port N] [--http-port N] [--data DIR] [--user NAME] [--password TEXT]\n"
+               "                     [--broker-password TEXT] [--offer-upgrade normal|forced]\n"
                "  --port      port on 127.0.0.1 (default 50082; 0 picks a free one)\n"
+               "  --http-port port of the web responder (installer downloads; default 0, a free one)\n"
                "  --data      folder for the simulated data (default local_gateway_data)\n"
                "  --user      demo user name (default demo)\n"
                "  --password  demo user password (default demo123)\n"
-               "  --broker-password  trading password of every simulated broker login (default trade123)\n";
+               "  --broker-password  trading password of every simulated broker login (default trade123)\n"
+               "  --offer-upgrade  offer a newer release to the app, optional (normal) or forced\n";
 }
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
+  // The web responder's thread runs an event loop, which needs the application object.
+  QCoreApplication app(argc, argv);
   velkan::local_gateway::GatewayOptions options;
   options.dataDir = "local_gateway_data";
+  using Offer = velkan::local_gateway::UpgradeOffer;
+  Offer::Kind offer = Offer::Kind::None;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     auto value = [&](std::string* out) {
@@ -46,6 +56,25 @@ int main(int argc, char* argv[]) {
         std::cerr << "invalid port: " << text << "\n";
         return 2;
       }
+    } else if (arg == "--http-port" && value(&text)) {
+      try {
+        options.httpPort = std::stoi(text);
+      } catch (...) {
+        options.httpPort = -1;
+      }
+      if (options.httpPort < 0 || options.httpPort > 65535) {
+        std::cerr << "invalid port: " << text << "\n";
+        return 2;
+      }
+    } else if (arg == "--offer-upgrade" && value(&text)) {
+      if (text == "normal") {
+        offer = Offer::Kind::Normal;
+      } else if (text == "forced") {
+        offer = Offer::Kind::Forced;
+      } else {
+        std::cerr << "--offer-upgrade takes normal or forced\n";
+        return 2;
+      }
     } else if (arg == "--data" && value(&options.dataDir)) {
     } else if (arg == "--user" && value(&options.demoUser)) {
     } else if (arg == "--password" && value(&options.demoPassword)) {
@@ -62,8 +91,13 @@ int main(int argc, char* argv[]) {
     std::cerr << "local_gateway: " << error << "\n";
     return 1;
   }
-  std::cout << "local_gateway listening on " << gateway.endpoint() << ", demo user "
-            << options.demoUser << ", data in " << options.dataDir << std::endl;
+  if (offer != Offer::Kind::None) {
+    // Paced, so that the download's progress can be watched.
+    gateway.service<velkan::local_gateway::UpgradeService>().offer(
+        {.kind = offer, .chunks = std::vector<std::size_t>(32, 32 * 1024), .pace = std::chrono::milliseconds(150)});
+  }
+  std::cout << "local_gateway listening on " << gateway.endpoint() << ", web on " << gateway.http().url("/")
+            << ", demo user " << options.demoUser << ", data in " << options.dataDir << std::endl;
 
   std::signal(SIGINT, onSignal);
   std::signal(SIGTERM, onSignal);

@@ -13,6 +13,7 @@
 namespace velkan::local_gateway {
 
 struct GatewayOptions;
+class HttpResponder;
 namespace sim {
 class TradingBook;
 }  // namespace sim
@@ -29,6 +30,8 @@ struct ServiceSetup {
   // The broker book the trading services answer from together (accounts, orders, funds, relay
   // logins); it trades on the market.
   sim::TradingBook& book;
+  // The gateway's web responder: services serve files on it by path.
+  HttpResponder& http;
 };
 
 class Service {

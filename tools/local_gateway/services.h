@@ -11,14 +11,18 @@
 
 #define VELKAN_LOCAL_GATEWAY_SERVICES(X) \
   X(Account)                             \
+  X(Chart)                               \
   X(InstrumentDetail)                    \
   X(Market)                              \
   X(OptionBoard)                         \
   X(PredictScore)                        \
+  X(Push)                                \
   X(QGate)                               \
+  X(Recommend)                           \
+  X(TradeReport)                         \
+  X(Upgrade)                             \
   X(Upload)                              \
   X(TradingAdmin)                        \
-  X(TradeReport)                         \
   X(Order)                               \
   X(Relay)
 

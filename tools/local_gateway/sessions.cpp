@@ -4,8 +4,7 @@
 
 namespace velkan::local_gateway {
 
-Sessions::Sessions(std::string user, std::string password)
-    : user_(std::move(user)), password_(std::move(password)) {}
+Sessions::Sessions(std::string user, std::string password) : user_(std::move(user)), password_(std::move(password)) {}
 
 bool Sessions::checkPassword(const std::string& user, const std::string& password) const {
   return user == user_ && password == password_;

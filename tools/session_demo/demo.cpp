@@ -89,8 +89,8 @@ void Demo::shot(const QString& name) {
   // The screen's pixels show what the user sees (dialogs and toasts included); without a
   // screen to read, the window paints itself.
   QPixmap picture;
-  if (QScreen* screen = w->screen()) picture = screen->grabWindow(0, w->x(), w->y(), w->frameGeometry().width(),
-                                                                    w->frameGeometry().height());
+  if (QScreen* screen = w->screen())
+    picture = screen->grabWindow(0, w->x(), w->y(), w->frameGeometry().width(), w->frameGeometry().height());
   if (picture.isNull()) picture = w->grab();
   const QString path = QDir(out_).filePath(name + QStringLiteral(".png"));
   if (!picture.save(path)) return fail(QStringLiteral("cannot write ") + path);

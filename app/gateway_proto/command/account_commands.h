@@ -8,19 +8,16 @@ namespace velkan::gateway::cmd {
 
 namespace account = ::goproto::quant::account;
 
-inline constexpr Command<AccountCmd::ACCOUNT_REGISTER_REQ_CMD, account::AccountRegisterReq,
-                         account::AccountRegisterRsp>
+inline constexpr Command<AccountCmd::ACCOUNT_REGISTER_REQ_CMD, account::AccountRegisterReq, account::AccountRegisterRsp>
     ACCOUNT_REGISTER_REQ_CMD{};
 // The gateway answers with no reply type of its own; the body is read as the request type
 // and ignored, so an empty or odd body is no failure.
-inline constexpr Command<AccountCmd::VERIFY_CODE_SEND_REQ_CMD, account::VerifyCodeSendReq,
-                         account::VerifyCodeSendReq, ReplyBody::Unread>
+inline constexpr Command<AccountCmd::VERIFY_CODE_SEND_REQ_CMD, account::VerifyCodeSendReq, account::VerifyCodeSendReq,
+                         ReplyBody::Unread>
     VERIFY_CODE_SEND_REQ_CMD{};
-inline constexpr Command<AccountCmd::PASSWORD_RESET_REQ_CMD, account::PasswordResetReq,
-                         account::PasswordResetRsp>
+inline constexpr Command<AccountCmd::PASSWORD_RESET_REQ_CMD, account::PasswordResetReq, account::PasswordResetRsp>
     PASSWORD_RESET_REQ_CMD{};
-inline constexpr Command<AccountCmd::ACCOUNT_LOGIN_REQ_CMD, account::AccountLoginReq,
-                         account::AccountLoginRsp>
+inline constexpr Command<AccountCmd::ACCOUNT_LOGIN_REQ_CMD, account::AccountLoginReq, account::AccountLoginRsp>
     ACCOUNT_LOGIN_REQ_CMD{};
 inline constexpr Command<AccountCmd::ACCOUNT_IMAGE_VERIFY_CODE_REQ_CMD, account::ImageVerifyCodeReq,
                          account::ImageVerifyCodeRsp>

@@ -16,8 +16,8 @@ inline constexpr Command<DivoziRelayCmd::DIVOZI_RELAY_LOGIN_REQ_CMD, divozi_rela
 inline constexpr Command<DivoziRelayCmd::GET_SETTLEMENT_INFO_REQ_CMD, divozi_relay::GetSettlementInfoReq,
                          divozi_relay::GetSettlementInfoRsp>
     GET_SETTLEMENT_INFO_REQ_CMD{};
-inline constexpr Command<DivoziRelayCmd::GET_BANK_ACCOUNT_REGISTER_REQ_CMD,
-                         divozi_relay::GetBankAccountRegisterReq, divozi_relay::GetBankAccountRegisterRsp>
+inline constexpr Command<DivoziRelayCmd::GET_BANK_ACCOUNT_REGISTER_REQ_CMD, divozi_relay::GetBankAccountRegisterReq,
+                         divozi_relay::GetBankAccountRegisterRsp>
     GET_BANK_ACCOUNT_REGISTER_REQ_CMD{};
 inline constexpr Command<DivoziRelayCmd::BANK_TO_FUTURES_REQ_CMD, divozi_relay::BankToFuturesReq,
                          divozi_relay::BankToFuturesRsp>
@@ -29,8 +29,8 @@ inline constexpr Command<DivoziRelayCmd::FUTURES_TO_BANK_REQ_CMD, divozi_relay::
 inline constexpr Command<DivoziRelayCmd::GET_TRANSFER_RECORD_REQ_CMD, divozi_relay::GetTransferRecordReq,
                          divozi_relay::GetTransferRecordRsp>
     GET_TRANSFER_RECORD_REQ_CMD{};
-inline constexpr Command<DivoziRelayCmd::GET_BANK_AVAILABLE_AMOUNT_REQ_CMD,
-                         divozi_relay::GetBankAvailableAmountReq, divozi_relay::GetBankAvailableAmountRsp>
+inline constexpr Command<DivoziRelayCmd::GET_BANK_AVAILABLE_AMOUNT_REQ_CMD, divozi_relay::GetBankAvailableAmountReq,
+                         divozi_relay::GetBankAvailableAmountRsp>
     GET_BANK_AVAILABLE_AMOUNT_REQ_CMD{};
 
 }  // namespace velkan::gateway::cmd

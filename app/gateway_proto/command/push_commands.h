@@ -8,8 +8,7 @@ namespace velkan::gateway::cmd {
 
 namespace push = ::goproto::quant::push;
 
-inline constexpr Command<PushCmd::NOTIFICATIONS_LIST_REQ_CMD, push::NotificationsListReq,
-                         push::NotificationsListRsp>
+inline constexpr Command<PushCmd::NOTIFICATIONS_LIST_REQ_CMD, push::NotificationsListReq, push::NotificationsListRsp>
     NOTIFICATIONS_LIST_REQ_CMD{};
 
 }  // namespace velkan::gateway::cmd

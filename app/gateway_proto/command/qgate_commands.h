@@ -8,8 +8,7 @@ namespace velkan::gateway::cmd {
 
 namespace qgate = ::goproto::quant::qgate;
 
-inline constexpr Command<QGateCmd::GATE_BIZ_HEARTBEAT_REQ_CMD, qgate::QGateHeartbeatReq,
-                         qgate::QGateHeartbeatRsp>
+inline constexpr Command<QGateCmd::GATE_BIZ_HEARTBEAT_REQ_CMD, qgate::QGateHeartbeatReq, qgate::QGateHeartbeatRsp>
     GATE_BIZ_HEARTBEAT_REQ_CMD{};
 
 }  // namespace velkan::gateway::cmd

@@ -11,8 +11,8 @@ namespace quote_stat = ::goproto::quant::quote_stat;
 inline constexpr Command<QuoteStatCmd::QUOTE_STAT_BLOCK_LIST_REQ_CMD, quote_stat::GetBlockListReq,
                          quote_stat::GetBlockListRsp>
     QUOTE_STAT_BLOCK_LIST_REQ_CMD{};
-inline constexpr Command<QuoteStatCmd::QUOTE_STAT_BLOCK_INSTRUMENT_LIST_REQ_CMD,
-                         quote_stat::GetInstrumentDailyStatReq, quote_stat::GetInstrumentDailyStatRsp>
+inline constexpr Command<QuoteStatCmd::QUOTE_STAT_BLOCK_INSTRUMENT_LIST_REQ_CMD, quote_stat::GetInstrumentDailyStatReq,
+                         quote_stat::GetInstrumentDailyStatRsp>
     QUOTE_STAT_BLOCK_INSTRUMENT_LIST_REQ_CMD{};
 inline constexpr Command<QuoteStatCmd::QUOTE_STAT_INSTRUMENT_VARIETY_LIST_REQ_CMD,
                          quote_stat::GetInstrumentVarietyListReq, quote_stat::GetInstrumentVarietyListRsp>

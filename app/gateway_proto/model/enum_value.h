@@ -19,8 +19,7 @@ int knownEnumValue(const google::protobuf::Message& message, std::string_view fi
 
 // The same for a value read through a generated accessor.
 template <typename E>
-  requires std::is_enum_v<E> && google::protobuf::is_proto_enum<E>::value
-E knownEnumValue(E value) {
+requires std::is_enum_v<E> && google::protobuf::is_proto_enum<E>::value E knownEnumValue(E value) {
   const auto* descriptor = google::protobuf::GetEnumDescriptor<E>();
   return descriptor->FindValueByNumber(static_cast<int>(value)) != nullptr ? value : static_cast<E>(0);
 }

@@ -32,13 +32,20 @@ T convertIn(const gp::FieldDescriptor* field, Convert convert, std::string_view 
 std::string mapKeyText(const gp::Message& entry, const gp::FieldDescriptor* keyField) {
   const auto* r = entry.GetReflection();
   switch (keyField->cpp_type()) {
-    case gp::FieldDescriptor::CPPTYPE_STRING: return r->GetString(entry, keyField);
-    case gp::FieldDescriptor::CPPTYPE_INT32: return std::to_string(r->GetInt32(entry, keyField));
-    case gp::FieldDescriptor::CPPTYPE_INT64: return std::to_string(r->GetInt64(entry, keyField));
-    case gp::FieldDescriptor::CPPTYPE_UINT32: return std::to_string(r->GetUInt32(entry, keyField));
-    case gp::FieldDescriptor::CPPTYPE_UINT64: return std::to_string(r->GetUInt64(entry, keyField));
-    case gp::FieldDescriptor::CPPTYPE_BOOL: return r->GetBool(entry, keyField) ? "true" : "false";
-    default: return {};  // map keys cannot have other types
+    case gp::FieldDescriptor::CPPTYPE_STRING:
+      return r->GetString(entry, keyField);
+    case gp::FieldDescriptor::CPPTYPE_INT32:
+      return std::to_string(r->GetInt32(entry, keyField));
+    case gp::FieldDescriptor::CPPTYPE_INT64:
+      return std::to_string(r->GetInt64(entry, keyField));
+    case gp::FieldDescriptor::CPPTYPE_UINT32:
+      return std::to_string(r->GetUInt32(entry, keyField));
+    case gp::FieldDescriptor::CPPTYPE_UINT64:
+      return std::to_string(r->GetUInt64(entry, keyField));
+    case gp::FieldDescriptor::CPPTYPE_BOOL:
+      return r->GetBool(entry, keyField) ? "true" : "false";
+    default:
+      return {};  // map keys cannot have other types
   }
 }
 
@@ -123,7 +130,8 @@ bool setScalar(gp::Message& message, const gp::FieldDescriptor* field, const jso
       repeated ? r->AddEnumValue(&message, field, number) : r->SetEnumValue(&message, field, number);
       return true;
     }
-    case gp::FieldDescriptor::CPPTYPE_MESSAGE: break;
+    case gp::FieldDescriptor::CPPTYPE_MESSAGE:
+      break;
   }
   throw json::FormatError(describe(field) + ": a message field is not a scalar");
 }

@@ -41,13 +41,27 @@ void visitScalar(const google::protobuf::Message& m, const google::protobuf::Fie
   const auto* r = m.GetReflection();
   const bool rep = index >= 0;
   switch (f->cpp_type()) {
-    case FD::CPPTYPE_INT32: visit(rep ? r->GetRepeatedInt32(m, f, index) : r->GetInt32(m, f)); return;
-    case FD::CPPTYPE_INT64: visit(rep ? r->GetRepeatedInt64(m, f, index) : r->GetInt64(m, f)); return;
-    case FD::CPPTYPE_UINT32: visit(rep ? r->GetRepeatedUInt32(m, f, index) : r->GetUInt32(m, f)); return;
-    case FD::CPPTYPE_UINT64: visit(rep ? r->GetRepeatedUInt64(m, f, index) : r->GetUInt64(m, f)); return;
-    case FD::CPPTYPE_DOUBLE: visit(rep ? r->GetRepeatedDouble(m, f, index) : r->GetDouble(m, f)); return;
-    case FD::CPPTYPE_FLOAT: visit(rep ? r->GetRepeatedFloat(m, f, index) : r->GetFloat(m, f)); return;
-    case FD::CPPTYPE_BOOL: visit(rep ? r->GetRepeatedBool(m, f, index) : r->GetBool(m, f)); return;
+    case FD::CPPTYPE_INT32:
+      visit(rep ? r->GetRepeatedInt32(m, f, index) : r->GetInt32(m, f));
+      return;
+    case FD::CPPTYPE_INT64:
+      visit(rep ? r->GetRepeatedInt64(m, f, index) : r->GetInt64(m, f));
+      return;
+    case FD::CPPTYPE_UINT32:
+      visit(rep ? r->GetRepeatedUInt32(m, f, index) : r->GetUInt32(m, f));
+      return;
+    case FD::CPPTYPE_UINT64:
+      visit(rep ? r->GetRepeatedUInt64(m, f, index) : r->GetUInt64(m, f));
+      return;
+    case FD::CPPTYPE_DOUBLE:
+      visit(rep ? r->GetRepeatedDouble(m, f, index) : r->GetDouble(m, f));
+      return;
+    case FD::CPPTYPE_FLOAT:
+      visit(rep ? r->GetRepeatedFloat(m, f, index) : r->GetFloat(m, f));
+      return;
+    case FD::CPPTYPE_BOOL:
+      visit(rep ? r->GetRepeatedBool(m, f, index) : r->GetBool(m, f));
+      return;
     case FD::CPPTYPE_ENUM:
       visit(EnumNumber{rep ? r->GetRepeatedEnumValue(m, f, index) : r->GetEnumValue(m, f)});
       return;
@@ -62,7 +76,8 @@ void visitScalar(const google::protobuf::Message& m, const google::protobuf::Fie
       }
       return;
     }
-    case FD::CPPTYPE_MESSAGE: return;
+    case FD::CPPTYPE_MESSAGE:
+      return;
   }
 }
 

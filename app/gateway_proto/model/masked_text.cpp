@@ -24,17 +24,16 @@ constexpr std::string_view kFullMask = "******";
 
 bool containsPasswordAnyCase(std::string_view name) {
   constexpr std::string_view word = "password";
-  auto it = std::search(name.begin(), name.end(), word.begin(), word.end(), [](char a, char b) {
-    return std::tolower(static_cast<unsigned char>(a)) == b;
-  });
+  auto it = std::search(name.begin(), name.end(), word.begin(), word.end(),
+                        [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
   return it != name.end();
 }
 
 Mask maskFor(const gp::FieldDescriptor* field) {
-  static constexpr std::array<std::string_view, 7> kSecrets = {
-      "VerifyCode", "token", "Token", "authSecret", "salt", "passcode", "secretQRCodeUrl"};
-  static constexpr std::array<std::string_view, 4> kPersonal = {
-      "BankAccount", "IdentifiedCardNo", "CustomerName", "LongCustomerName"};
+  static constexpr std::array<std::string_view, 7> kSecrets = {"VerifyCode", "token",    "Token",          "authSecret",
+                                                               "salt",       "passcode", "secretQRCodeUrl"};
+  static constexpr std::array<std::string_view, 4> kPersonal = {"BankAccount", "IdentifiedCardNo", "CustomerName",
+                                                                "LongCustomerName"};
   const std::string& name = field->name();
   if (containsPasswordAnyCase(name)) return Mask::Full;
   if (std::find(kSecrets.begin(), kSecrets.end(), name) != kSecrets.end()) return Mask::Full;

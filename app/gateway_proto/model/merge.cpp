@@ -32,23 +32,23 @@ json::Value jsonScalar(const gp::Message& message, const gp::FieldDescriptor* fi
     out = text.front() == '"' ? json::Value::string(text.substr(1, text.size() - 2))
                               : json::Value::number(std::move(text));
   };
-  detail::visitScalar(
-      message, field, index,
-      detail::Overloaded{
-          [&](std::int32_t v) { out = json::Value::number(std::to_string(v)); },
-          [&](std::uint32_t v) { out = json::Value::number(std::to_string(v)); },
-          [&](std::int64_t v) { out = json::Value::string(std::to_string(v)); },
-          [&](std::uint64_t v) { out = json::Value::string(std::to_string(v)); },
-          [&](double v) { floating(v); },
-          [&](float v) { floating(v); },
-          [&](bool v) { out = json::Value::boolValue(v); },
-          [&](detail::EnumNumber e) {
-            const auto* known = field->enum_type()->FindValueByNumber(e.number);
-            out = known != nullptr ? json::Value::string(known->name()) : json::Value::number(std::to_string(e.number));
-          },
-          [&](std::string_view s) { out = json::Value::string(std::string(s)); },
-          [&](detail::Bytes b) { out = json::Value::string(json::base64Encode(b.data)); },
-      });
+  detail::visitScalar(message, field, index,
+                      detail::Overloaded{
+                          [&](std::int32_t v) { out = json::Value::number(std::to_string(v)); },
+                          [&](std::uint32_t v) { out = json::Value::number(std::to_string(v)); },
+                          [&](std::int64_t v) { out = json::Value::string(std::to_string(v)); },
+                          [&](std::uint64_t v) { out = json::Value::string(std::to_string(v)); },
+                          [&](double v) { floating(v); },
+                          [&](float v) { floating(v); },
+                          [&](bool v) { out = json::Value::boolValue(v); },
+                          [&](detail::EnumNumber e) {
+                            const auto* known = field->enum_type()->FindValueByNumber(e.number);
+                            out = known != nullptr ? json::Value::string(known->name())
+                                                   : json::Value::number(std::to_string(e.number));
+                          },
+                          [&](std::string_view s) { out = json::Value::string(std::string(s)); },
+                          [&](detail::Bytes b) { out = json::Value::string(json::base64Encode(b.data)); },
+                      });
   return out;
 }
 

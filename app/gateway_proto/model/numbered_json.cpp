@@ -73,12 +73,18 @@ void writeMapEntry(std::string& out, const gp::Message& entry) {
 bool mapKeyLess(const gp::Message& a, const gp::Message& b, const gp::FieldDescriptor* key) {
   const auto* r = a.GetReflection();
   switch (key->cpp_type()) {
-    case gp::FieldDescriptor::CPPTYPE_INT32: return r->GetInt32(a, key) < r->GetInt32(b, key);
-    case gp::FieldDescriptor::CPPTYPE_INT64: return r->GetInt64(a, key) < r->GetInt64(b, key);
-    case gp::FieldDescriptor::CPPTYPE_UINT32: return r->GetUInt32(a, key) < r->GetUInt32(b, key);
-    case gp::FieldDescriptor::CPPTYPE_UINT64: return r->GetUInt64(a, key) < r->GetUInt64(b, key);
-    case gp::FieldDescriptor::CPPTYPE_BOOL: return r->GetBool(a, key) < r->GetBool(b, key);
-    default: return r->GetString(a, key) < r->GetString(b, key);
+    case gp::FieldDescriptor::CPPTYPE_INT32:
+      return r->GetInt32(a, key) < r->GetInt32(b, key);
+    case gp::FieldDescriptor::CPPTYPE_INT64:
+      return r->GetInt64(a, key) < r->GetInt64(b, key);
+    case gp::FieldDescriptor::CPPTYPE_UINT32:
+      return r->GetUInt32(a, key) < r->GetUInt32(b, key);
+    case gp::FieldDescriptor::CPPTYPE_UINT64:
+      return r->GetUInt64(a, key) < r->GetUInt64(b, key);
+    case gp::FieldDescriptor::CPPTYPE_BOOL:
+      return r->GetBool(a, key) < r->GetBool(b, key);
+    default:
+      return r->GetString(a, key) < r->GetString(b, key);
   }
 }
 

@@ -3,7 +3,8 @@
 namespace velkan::gateway::rules::admin {
 
 namespace {
-constexpr Label kOperations[] = {{0, "关闭, 仍持仓"}, {1, "平仓, 并关闭"}, {2, "平仓, 继续运行"}, {100, "运行"}, {200, "删除"}};
+constexpr Label kOperations[] = {
+    {0, "关闭, 仍持仓"}, {1, "平仓, 并关闭"}, {2, "平仓, 继续运行"}, {100, "运行"}, {200, "删除"}};
 }
 
 pb::GetAppBizLogReq bizLogRequest(std::string investorId, std::int64_t logDate) {
@@ -13,7 +14,8 @@ pb::GetAppBizLogReq bizLogRequest(std::string investorId, std::int64_t logDate) 
   return req;
 }
 
-pb::CommitAppBizLogReq commitBizLogRequest(std::int64_t userId, std::string investorId, std::string summary, bool withTitle) {
+pb::CommitAppBizLogReq commitBizLogRequest(std::int64_t userId, std::string investorId, std::string summary,
+                                           bool withTitle) {
   pb::CommitAppBizLogReq req;
   req.set_userid(userId);
   req.set_investorid(std::move(investorId));

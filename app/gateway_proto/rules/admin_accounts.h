@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "goproto/quant/admin/admin.pb.h"
-#include "utils/message_rules/labels.h"
 #include "utils/message_rules/checked.h"
+#include "utils/message_rules/labels.h"
 
 namespace velkan::gateway::rules::admin {
 
@@ -19,7 +19,8 @@ namespace pb = goproto::quant::admin;
 
 pb::GetAppBizLogReq bizLogRequest(std::string investorId, std::int64_t logDate);
 // One business log entry; the first of a pair carries the title "交易下单".
-pb::CommitAppBizLogReq commitBizLogRequest(std::int64_t userId, std::string investorId, std::string summary, bool withTitle);
+pb::CommitAppBizLogReq commitBizLogRequest(std::int64_t userId, std::string investorId, std::string summary,
+                                           bool withTitle);
 inline constexpr std::string_view kBizLogTitle = "交易下单";
 
 inline constexpr std::int32_t kStrategyListLimit = 200;

@@ -11,8 +11,8 @@
 #include "goproto/quant/db_model/db_model.pb.h"
 #include "goproto/quant/divozi_relay/divozi_relay.pb.h"
 #include "goproto/quant/velkan/velkan.pb.h"
-#include "utils/message_rules/labels.h"
 #include "utils/message_rules/checked.h"
+#include "utils/message_rules/labels.h"
 
 namespace velkan::gateway::rules::relay {
 

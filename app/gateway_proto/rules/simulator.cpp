@@ -54,7 +54,9 @@ bool offersDeepTickReplay(std::int32_t strategyMode, std::int32_t strategyType) 
   return strategyMode == goproto::quant::strategy::My || strategyType == 0;
 }
 
-Toast submitToast(const pb::SubmitSimulatorTaskV2Rsp& rsp) { return rsp.retcode() < 1 ? Toast::Success : Toast::Warning; }
+Toast submitToast(const pb::SubmitSimulatorTaskV2Rsp& rsp) {
+  return rsp.retcode() < 1 ? Toast::Success : Toast::Warning;
+}
 
 pb::GetSimulatorTaskV2ListReq taskListRequest(std::int64_t userId, std::int32_t page,
                                               std::optional<std::string> instrumentId, std::string_view search) {

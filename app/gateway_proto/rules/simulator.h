@@ -32,7 +32,7 @@ std::optional<std::int32_t> testSpeed(std::string_view text);
 struct QuickTest {
   std::int64_t userId = 0;
   const goproto::quant::db_model::AiStrategyInfo* strategy = nullptr;  // ID, instrument, exchange
-  std::optional<TestWindow> repeatOf;  // the previous reply's window for "重测"
+  std::optional<TestWindow> repeatOf;                                  // the previous reply's window for "重测"
   std::string speedText{kDefaultSpeedText};
   bool tickReplay = false;  // offered for formula-mode strategies only
 };

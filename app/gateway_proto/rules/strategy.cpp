@@ -33,11 +33,17 @@ constexpr Label kConditionLists[] = {{pb::OPEN_TRIGGER, "触发开仓"},
                                      {pb::CLOSE_TRIGGER, "触发平仓"},
                                      {pb::STOP_LOSS_TRIGGER, "触发止损"},
                                      {pb::TAKE_PROFIT_TRIGGER, "触发止盈"}};
-constexpr Label kIndicatorTypes[] = {
-    {pb::BIAS_MA, "MA 偏离"}, {pb::MA_CROSSOVER, "MA 交叉"}, {pb::BIAS_EMA, "EMA 偏离"},
-    {pb::EMA_CROSSOVER, "EMA 交叉"}, {pb::BOLL, "BOLL"}, {pb::MACD, "MACD"},
-    {pb::KDJ, "KDJ"}, {pb::RSI, "RSI"}, {pb::CCI, "CCI"},
-    {pb::Candle, "K 线公式"}, {pb::ATR, "ATR"}};
+constexpr Label kIndicatorTypes[] = {{pb::BIAS_MA, "MA 偏离"},
+                                     {pb::MA_CROSSOVER, "MA 交叉"},
+                                     {pb::BIAS_EMA, "EMA 偏离"},
+                                     {pb::EMA_CROSSOVER, "EMA 交叉"},
+                                     {pb::BOLL, "BOLL"},
+                                     {pb::MACD, "MACD"},
+                                     {pb::KDJ, "KDJ"},
+                                     {pb::RSI, "RSI"},
+                                     {pb::CCI, "CCI"},
+                                     {pb::Candle, "K 线公式"},
+                                     {pb::ATR, "ATR"}};
 
 constexpr Label kSignalsMacd[] = {{pb::Signal_MACD, "MACD值"},
                                   {pb::Signal_DEA, "DEA值"},
@@ -67,11 +73,16 @@ constexpr Label kSignalsAtr[] = {{pb::Signal_ATR, "ATR 值"}};
 // Label stem of a trigger list: "开仓条件" and so on.
 std::string_view triggerStem(pb::ConditionType list) {
   switch (list) {
-    case pb::OPEN_TRIGGER: return "开仓条件";
-    case pb::CLOSE_TRIGGER: return "平仓条件";
-    case pb::STOP_LOSS_TRIGGER: return "止损条件";
-    case pb::TAKE_PROFIT_TRIGGER: return "止盈条件";
-    default: return "";
+    case pb::OPEN_TRIGGER:
+      return "开仓条件";
+    case pb::CLOSE_TRIGGER:
+      return "平仓条件";
+    case pb::STOP_LOSS_TRIGGER:
+      return "止损条件";
+    case pb::TAKE_PROFIT_TRIGGER:
+      return "止盈条件";
+    default:
+      return "";
   }
 }
 
@@ -102,10 +113,14 @@ std::span<const Label> indicatorTypeLabels() { return kIndicatorTypes; }
 
 std::optional<std::string_view> profitTypeLabel(pb::ConditionType list, pb::ChangeType type) {
   switch (type) {
-    case pb::PRICE: return "金额";
-    case pb::PERCENT: return knownEnumValue(list) == pb::TAKE_PROFIT_TRIGGER ? "涨幅" : "比例";
-    case pb::Point: return "点数";
-    default: return std::nullopt;
+    case pb::PRICE:
+      return "金额";
+    case pb::PERCENT:
+      return knownEnumValue(list) == pb::TAKE_PROFIT_TRIGGER ? "涨幅" : "比例";
+    case pb::Point:
+      return "点数";
+    default:
+      return std::nullopt;
   }
 }
 
@@ -124,19 +139,30 @@ std::string conditionTitle(const pb::Condition& condition) {
 
 std::span<const Label> signalsOffered(pb::IndicatorType type) {
   switch (knownEnumValue(type)) {
-    case pb::MACD: return kSignalsMacd;
-    case pb::KDJ: return kSignalsKdj;
+    case pb::MACD:
+      return kSignalsMacd;
+    case pb::KDJ:
+      return kSignalsKdj;
     case pb::BIAS_MA:
-    case pb::BIAS_EMA: return kSignalsBias;
+    case pb::BIAS_EMA:
+      return kSignalsBias;
     case pb::MA_CROSSOVER:
-    case pb::EMA_CROSSOVER: return kSignalsCrossover;
-    case pb::BOLL: return kSignalsBoll;
-    case pb::RSI: return kSignalsRsi;
-    case pb::CCI: return kSignalsCci;
-    case pb::OBV: return kSignalsObv;
-    case pb::Candle: return kSignalsCandle;
-    case pb::ATR: return kSignalsAtr;
-    default: return {};
+    case pb::EMA_CROSSOVER:
+      return kSignalsCrossover;
+    case pb::BOLL:
+      return kSignalsBoll;
+    case pb::RSI:
+      return kSignalsRsi;
+    case pb::CCI:
+      return kSignalsCci;
+    case pb::OBV:
+      return kSignalsObv;
+    case pb::Candle:
+      return kSignalsCandle;
+    case pb::ATR:
+      return kSignalsAtr;
+    default:
+      return {};
   }
 }
 
@@ -202,9 +228,15 @@ pb::Indicator newIndicator(pb::IndicatorType type) {
   switch (type) {
     case pb::BIAS_MA:
     case pb::BIAS_EMA:
-    case pb::RSI: one.set_m1(60); break;
-    case pb::CCI: one.set_m1(200); break;
-    case pb::ATR: one.set_m1(14); break;
+    case pb::RSI:
+      one.set_m1(60);
+      break;
+    case pb::CCI:
+      one.set_m1(200);
+      break;
+    case pb::ATR:
+      one.set_m1(14);
+      break;
     case pb::MA_CROSSOVER:
     case pb::EMA_CROSSOVER:
       two.set_m1(60);
@@ -224,7 +256,8 @@ pb::Indicator newIndicator(pb::IndicatorType type) {
       four.set_n1(20);
       four.set_n2(2);
       break;
-    default: break;
+    default:
+      break;
   }
   return indicator;
 }

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "goproto/quant/strategy/strategy.pb.h"
-#include "utils/message_rules/labels.h"
 #include "utils/message_rules/checked.h"
+#include "utils/message_rules/labels.h"
 
 namespace goproto::quant::db_model {
 class InvestorPositionV2;
@@ -24,18 +24,18 @@ namespace velkan::gateway::rules::strategy {
 namespace pb = goproto::quant::strategy;
 
 // ---- Captions of codes ----
-std::span<const Label> buyDirectionLabels();       // 做多 / 做空
-std::span<const Label> strategyModeLabels();       // offered in this order: ZeroCode, My, Python
-std::span<const Label> optionValueTypeLabels();    // 虚值 / 实值 / 价格范围 / 成交量
-std::span<const Label> optionMonthOrderLabels();   // 近月 .. 第五
-std::span<const Label> orderVolumeTypeLabels();    // 比例 / 手数
-std::span<const Label> orderPriceTypeLabels();     // 最新价 / 市价
-std::span<const Label> openOrderTypeLabels();      // 开仓 / 加仓 (open triggers)
-std::span<const Label> valueTypeLabels();          // offered in this order: LT, GT, EQ, RG
-std::span<const Label> contractTypeLabels();       // OpContractType: 1 主力合约, 2 次主力合约
-std::span<const Label> shareExpiryLabels();        // ExpireTime seconds: 1 小时, 1 天, 7 天
+std::span<const Label> buyDirectionLabels();             // 做多 / 做空
+std::span<const Label> strategyModeLabels();             // offered in this order: ZeroCode, My, Python
+std::span<const Label> optionValueTypeLabels();          // 虚值 / 实值 / 价格范围 / 成交量
+std::span<const Label> optionMonthOrderLabels();         // 近月 .. 第五
+std::span<const Label> orderVolumeTypeLabels();          // 比例 / 手数
+std::span<const Label> orderPriceTypeLabels();           // 最新价 / 市价
+std::span<const Label> openOrderTypeLabels();            // 开仓 / 加仓 (open triggers)
+std::span<const Label> valueTypeLabels();                // offered in this order: LT, GT, EQ, RG
+std::span<const Label> contractTypeLabels();             // OpContractType: 1 主力合约, 2 次主力合约
+std::span<const Label> shareExpiryLabels();              // ExpireTime seconds: 1 小时, 1 天, 7 天
 std::span<const Label> shareTypeLabels(bool importing);  // 分享码 / 导出文件 (文件 on import)
-std::span<const Label> conditionListTitles();      // ConditionType: 触发开仓 .. 触发止盈
+std::span<const Label> conditionListTitles();            // ConditionType: 触发开仓 .. 触发止盈
 // Indicator types in the order the editor offers them, with their names.
 std::span<const Label> indicatorTypeLabels();
 
@@ -81,11 +81,11 @@ pb::Indicator newIndicator(pb::IndicatorType type);
 pb::SignalItem newSignal(pb::IndicatorType type);
 
 // ---- Field writes that carry one value ----
-void setEnable(pb::Condition& condition, bool on);    // on switches Reminder off
-void setReminder(pb::Condition& condition, bool on);  // on switches Enable off
+void setEnable(pb::Condition& condition, bool on);              // on switches Reminder off
+void setReminder(pb::Condition& condition, bool on);            // on switches Enable off
 void setValueType(pb::SignalItem& signal, pb::ValueType type);  // non-RG clears Value2
-void setAlgoOrder(pb::Strategy& strategy, bool on);   // on writes the splitting algorithm
-void setMonthSwitch(pb::Strategy& strategy, bool on); // writes main contract while 0
+void setAlgoOrder(pb::Strategy& strategy, bool on);             // on writes the splitting algorithm
+void setMonthSwitch(pb::Strategy& strategy, bool on);           // writes main contract while 0
 // Prepares a strategy the editor opens: owner and a single run.
 void prepareOpened(pb::Strategy& strategy, std::int64_t userId);
 

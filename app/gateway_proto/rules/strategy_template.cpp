@@ -36,9 +36,7 @@ std::optional<AuditAction> auditActionOffered(const pb::StrategyTemplateInfo& in
   return std::nullopt;
 }
 
-std::string_view auditActionLabel(AuditAction action) {
-  return action == AuditAction::Apply ? "申请发布" : "撤销申请";
-}
+std::string_view auditActionLabel(AuditAction action) { return action == AuditAction::Apply ? "申请发布" : "撤销申请"; }
 
 std::optional<ReleaseAction> releaseActionOffered(const pb::StrategyTemplateInfo& info) {
   if (info.auditstatus() != kAuditApproved) return std::nullopt;
@@ -54,8 +52,8 @@ pb::StrategyTemplateInfoListReq marketListRequest(std::string search, std::optio
   return req;
 }
 
-pb::StrategyTemplateInfoListReq ownListRequest(std::string search, std::optional<std::int64_t> tagId,
-                                               std::int32_t page, std::int32_t pageSize, std::int64_t userId) {
+pb::StrategyTemplateInfoListReq ownListRequest(std::string search, std::optional<std::int64_t> tagId, std::int32_t page,
+                                               std::int32_t pageSize, std::int64_t userId) {
   pb::StrategyTemplateInfoListReq req = pageRequest(std::move(search), tagId, page, pageSize);
   req.set_userid(userId);
   return req;
@@ -122,6 +120,8 @@ pb::StrategyTemplateInfoDeleteReq deleteRequest(std::int64_t templateId) {
   return req;
 }
 
-std::string shareLinkTail(const pb::StrategyTemplateInfo& info) { return "app-share.html?id=" + std::to_string(info.id()); }
+std::string shareLinkTail(const pb::StrategyTemplateInfo& info) {
+  return "app-share.html?id=" + std::to_string(info.id());
+}
 
 }  // namespace velkan::gateway::rules::strategy_template

@@ -39,8 +39,8 @@ std::string_view releaseActionLabel(ReleaseAction action);  // 上线 / 下线
 // Template pages: the market asks for online templates, the own list by user.
 pb::StrategyTemplateInfoListReq marketListRequest(std::string search, std::optional<std::int64_t> tagId,
                                                   std::int32_t page, std::int32_t pageSize);
-pb::StrategyTemplateInfoListReq ownListRequest(std::string search, std::optional<std::int64_t> tagId,
-                                               std::int32_t page, std::int32_t pageSize, std::int64_t userId);
+pb::StrategyTemplateInfoListReq ownListRequest(std::string search, std::optional<std::int64_t> tagId, std::int32_t page,
+                                               std::int32_t pageSize, std::int64_t userId);
 // The template made from one back-test: the task ID alone.
 pb::StrategyTemplateInfoListReq templateOfTaskRequest(std::int64_t taskId);
 pb::StrategyTemplateTagListReq tagListRequest();  // sent empty

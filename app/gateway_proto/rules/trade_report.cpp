@@ -17,21 +17,6 @@ std::int64_t dayNumberOf(std::chrono::year_month_day day) {
   return dayNumber(static_cast<int>(day.year()), static_cast<unsigned>(day.month()), static_cast<unsigned>(day.day()));
 }
 
-template <typename Info>
-void sortDays(google::protobuf::RepeatedPtrField<Info>& days) {
-  std::stable_sort(days.begin(), days.end(),
-                   [](const Info& a, const Info& b) { return a.tradedate() < b.tradedate(); });
-}
-
-// The account overview's requests: the user and the trade mode.
-template <typename Req>
-Req forTradeMode(std::int64_t userId, std::int32_t tradeMode) {
-  Req req;
-  req.set_userid(userId);
-  req.set_trademode(tradeMode);
-  return req;
-}
-
 // A page of a list asked for by offset and count.
 template <typename Req>
 Req paged(std::int64_t userId, std::int32_t page, std::int32_t pageSize) {
@@ -44,18 +29,6 @@ Req paged(std::int64_t userId, std::int32_t page, std::int32_t pageSize) {
 }
 
 }  // namespace
-
-pb::UserAccountInvestStatReq investStatRequest(std::int64_t userId, std::int32_t tradeMode) {
-  return forTradeMode<pb::UserAccountInvestStatReq>(userId, tradeMode);
-}
-
-pb::UserDailyProfitReq dailyProfitRequest(std::int64_t userId, std::int32_t tradeMode) {
-  return forTradeMode<pb::UserDailyProfitReq>(userId, tradeMode);
-}
-
-pb::UserAccumulateProfitListReq accumulateProfitRequest(std::int64_t userId, std::int32_t tradeMode) {
-  return forTradeMode<pb::UserAccumulateProfitListReq>(userId, tradeMode);
-}
 
 std::span<const Label> statisticsPeriods() { return kPeriods; }
 
@@ -74,8 +47,8 @@ pb::InvestorIntervalStatReq intervalStatRequest(std::int64_t userId, std::string
   return req;
 }
 
-pb::GetInvestorBalanceDetailListReq balanceDetailRequest(std::int64_t userId, std::string investorId,
-                                                         std::int32_t page, std::int32_t pageSize) {
+pb::GetInvestorBalanceDetailListReq balanceDetailRequest(std::int64_t userId, std::string investorId, std::int32_t page,
+                                                         std::int32_t pageSize) {
   auto req = paged<pb::GetInvestorBalanceDetailListReq>(userId, page, pageSize);
   req.set_investorid(std::move(investorId));
   return req;
@@ -107,10 +80,14 @@ pb::GetSimulatorTestResultReq testResultRequest(std::int64_t userId, std::int64_
 TestPhase testPhase(std::int32_t taskStatus) {
   switch (taskStatus) {
     case 0:
-    case 1: return TestPhase::Running;
-    case 2: return TestPhase::Finished;
-    case 3: return TestPhase::Failed;
-    default: return TestPhase::Ended;
+    case 1:
+      return TestPhase::Running;
+    case 2:
+      return TestPhase::Finished;
+    case 3:
+      return TestPhase::Failed;
+    default:
+      return TestPhase::Ended;
   }
 }
 
@@ -140,8 +117,5 @@ std::vector<double> runningTotals(const google::protobuf::RepeatedPtrField<pb::D
   }
   return totals;
 }
-
-void sortByTradeDate(google::protobuf::RepeatedPtrField<pb::UserDailyProfitInfo>& days) { sortDays(days); }
-void sortByTradeDate(google::protobuf::RepeatedPtrField<pb::UserAccumulateProfitInfo>& days) { sortDays(days); }
 
 }  // namespace velkan::gateway::rules::trade_report

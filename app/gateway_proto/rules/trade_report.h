@@ -16,19 +16,14 @@ namespace velkan::gateway::rules::trade_report {
 
 namespace pb = goproto::quant::trade_report;
 
-// The account overview asks each of its three commands per trade mode (2 real, 1 simulated).
-pb::UserAccountInvestStatReq investStatRequest(std::int64_t userId, std::int32_t tradeMode);
-pb::UserDailyProfitReq dailyProfitRequest(std::int64_t userId, std::int32_t tradeMode);
-pb::UserAccumulateProfitListReq accumulateProfitRequest(std::int64_t userId, std::int32_t tradeMode);
-
 // The account statistics tabs with the days they look back (0: the whole history).
 std::span<const Label> statisticsPeriods();  // 近1周 7, 近1月 30, 近6月 180, 全部 0
 // BeginDate today minus the days (0 for the whole history), EndDate today, as yyyymmdd.
 pb::InvestorIntervalStatReq intervalStatRequest(std::int64_t userId, std::string investorId, std::int32_t days,
                                                 std::chrono::year_month_day today);
 
-pb::GetInvestorBalanceDetailListReq balanceDetailRequest(std::int64_t userId, std::string investorId,
-                                                         std::int32_t page, std::int32_t pageSize);
+pb::GetInvestorBalanceDetailListReq balanceDetailRequest(std::int64_t userId, std::string investorId, std::int32_t page,
+                                                         std::int32_t pageSize);
 pb::GetStrategyProfitDetailListReq strategyProfitRequest(std::int64_t userId, std::int64_t strategyId,
                                                          std::int32_t page, std::int32_t pageSize);
 pb::GetStrategyOverviewStatReq strategyOverviewRequest(std::int64_t userId, std::int64_t strategyId);
@@ -53,8 +48,5 @@ std::optional<std::string> profitFileAddress(const pb::GetSimulatorTestResultRsp
 double chartedYield(double yield);
 // Daily profits summed from the first day ("总收益").
 std::vector<double> runningTotals(const google::protobuf::RepeatedPtrField<pb::DailyProfitInfo>& days);
-// Lists the overview sorts by TradeDate, oldest first.
-void sortByTradeDate(google::protobuf::RepeatedPtrField<pb::UserDailyProfitInfo>& days);
-void sortByTradeDate(google::protobuf::RepeatedPtrField<pb::UserAccumulateProfitInfo>& days);
 
 }  // namespace velkan::gateway::rules::trade_report

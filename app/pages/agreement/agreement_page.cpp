@@ -161,7 +161,8 @@ void AgreementPage::openLink(const QUrl& url) {
 
 const QList<LegalDocument>& loginAgreements() {
   static const QList<LegalDocument> docs = {
-      {QStringLiteral("服务协议.html"), QStringLiteral("Orbenta用户服务协议"), QStringLiteral("《Orbenta用户服务协议》")},
+      {QStringLiteral("服务协议.html"), QStringLiteral("Orbenta用户服务协议"),
+       QStringLiteral("《Orbenta用户服务协议》")},
       {QStringLiteral("隐私政策.html"), QStringLiteral("隐私政策"), QStringLiteral("《隐私政策》")},
       {QStringLiteral("免责声明.html"), QStringLiteral("免责声明"), QStringLiteral("《免责声明》")},
   };

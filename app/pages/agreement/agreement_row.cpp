@@ -32,7 +32,8 @@ AgreementRow::AgreementRow(Rx<bool>& agreed, QList<LegalDocument> documents, QWi
   connect(text_, &QLabel::linkActivated, this, &AgreementRow::openDocument);
 
   connect(box_, &QCheckBox::clicked, this, [this](bool checked) { agreed_.set(checked); });
-  watch(this, [this] { box_->setChecked(agreed_()); }, agreed_);
+  watch(
+      this, [this] { box_->setChecked(agreed_()); }, agreed_);
 }
 
 void AgreementRow::openDocument(const QString& file) {

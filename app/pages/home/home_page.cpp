@@ -8,10 +8,10 @@
 
 #include "controllers/user_controller.h"
 #include "pages/home/home_icons.h"
-#include "widgets/notify.h"
+#include "widgets/app_bar.h"
 #include "widgets/form_container.h"
 #include "widgets/nested_navigator.h"
-#include "widgets/app_bar.h"
+#include "widgets/notify.h"
 
 namespace velkan {
 namespace {
@@ -35,7 +35,7 @@ QList<PageItem>& tabs() {
   static QList<PageItem> list = [] {
     QList<PageItem> l;
     const std::pair<QString, QIcon> items[kHomeTabCount] = {
-        {QStringLiteral("智选"), home_icons::star()},      {QStringLiteral("行情"), home_icons::chartLine()},
+        {QStringLiteral("智选"), home_icons::star()},       {QStringLiteral("行情"), home_icons::chartLine()},
         {QStringLiteral("交易"), home_icons::swapCircle()}, {QStringLiteral("策略"), home_icons::puzzle()},
         {QStringLiteral("我的"), home_icons::person()},
     };
@@ -80,20 +80,20 @@ HomePage::HomePage(QWidget* parent) : Page(parent) {
 
   rail_ = new QFrame;
   rail_->setObjectName(QStringLiteral("homeRail"));
-  rail_->setStyleSheet(QStringLiteral(
-      "#homeRail{background:palette(base);border:none;border-right:1px solid palette(midlight);}"
-      "#homeRail QToolButton{min-width:64px;padding:6px 4px;border-radius:16px;}"
-      "#homeRail QToolButton:checked{background:palette(alternate-base);color:palette(highlight);}"));
+  rail_->setStyleSheet(
+      QStringLiteral("#homeRail{background:palette(base);border:none;border-right:1px solid palette(midlight);}"
+                     "#homeRail QToolButton{min-width:64px;padding:6px 4px;border-radius:16px;}"
+                     "#homeRail QToolButton:checked{background:palette(alternate-base);color:palette(highlight);}"));
   auto* railColumn = new QVBoxLayout(rail_);
   railColumn->setContentsMargins(8, 12, 8, 8);
   railColumn->setSpacing(8);
 
   bottomBar_ = new QFrame;
   bottomBar_->setObjectName(QStringLiteral("homeBottomBar"));
-  bottomBar_->setStyleSheet(QStringLiteral(
-      "#homeBottomBar{background:palette(base);border-top:1px solid palette(midlight);}"
-      "#homeBottomBar QToolButton{padding:4px;border:none;background:transparent;}"
-      "#homeBottomBar QToolButton:checked{color:palette(highlight);font-weight:bold;}"));
+  bottomBar_->setStyleSheet(
+      QStringLiteral("#homeBottomBar{background:palette(base);border-top:1px solid palette(midlight);}"
+                     "#homeBottomBar QToolButton{padding:4px;border:none;background:transparent;}"
+                     "#homeBottomBar QToolButton:checked{color:palette(highlight);font-weight:bold;}"));
   auto* barRow = new QHBoxLayout(bottomBar_);
   barRow->setContentsMargins(0, 4, 0, 4);
 
@@ -139,7 +139,8 @@ HomePage::HomePage(QWidget* parent) : Page(parent) {
   row->addWidget(rail_);
   row->addLayout(right, 1);
 
-  watch(this, [this] { showTab(); }, c_->index);
+  watch(
+      this, [this] { showTab(); }, c_->index);
   applyWidth();
   followWindowWidth(this, [this] { applyWidth(); });
 }

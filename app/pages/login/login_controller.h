@@ -13,14 +13,14 @@ namespace velkan {
 class LoginController : public Controller {
   Q_OBJECT
  public:
-  Rx<QString> identity;   // user name or phone number
+  Rx<QString> identity;  // user name or phone number
   Rx<QString> password;
   Rx<QString> imageCodeText;
   Rx<QByteArray> imageCode;  // the picture to type; empty: no image code asked for
   Rx<bool> fetchingImage{false};
   Rx<bool> submitting{false};
   Rx<bool> agreed{false};
-  Rx<int> loginType{0};      // 0 user name, 1 phone number
+  Rx<int> loginType{0};  // 0 user name, 1 phone number
 
   void onInit() override;
   // Checks the form and logs in; does nothing while a login runs.

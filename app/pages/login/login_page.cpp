@@ -77,8 +77,8 @@ LoginPage::LoginPage(QWidget* parent) : Page(parent) {
   linkRow->addStretch();
   linkRow->addWidget(register_);
 
-  form_ = new FormContainer({choice, identityBox, labeled(QStringLiteral("密码"), password_), imageRow_, agreement_,
-                             submit_, links});
+  form_ = new FormContainer(
+      {choice, identityBox, labeled(QStringLiteral("密码"), password_), imageRow_, agreement_, submit_, links});
   titledScrollPage(this, QStringLiteral("登录"), form_);
 
   bindText(identity_, c_->identity);
@@ -92,20 +92,27 @@ LoginPage::LoginPage(QWidget* parent) : Page(parent) {
   connect(forgot_, &QPushButton::clicked, this, [this] { toRoot(this, new ResetPasswordPage); });
   connect(register_, &QPushButton::clicked, this, [this] { toRoot(this, new RegisterPage); });
 
-  watch(this, [this] {
-    const bool phone = c_->loginType() == 1;
-    loginType_->button(phone ? 1 : 0)->setChecked(true);
-    identityLabel_->setText(phone ? QStringLiteral("手机号") : QStringLiteral("用户名"));
-    identity_->setInputMethodHints(phone ? Qt::ImhDialableCharactersOnly : Qt::ImhNone);
-  }, c_->loginType);
-  watch(this, [this] {
-    const QByteArray& bytes = c_->imageCode();
-    imageRow_->setVisible(!bytes.isEmpty());
-    QPixmap pixmap;
-    if (!bytes.isEmpty()) pixmap.loadFromData(bytes);
-    picture_->setPixmap(pixmap.isNull() ? QPixmap() : pixmap.scaledToHeight(36, Qt::SmoothTransformation));
-  }, c_->imageCode);
-  watch(this, [this] { submit_->setBusy(c_->submitting()); }, c_->submitting);
+  watch(
+      this,
+      [this] {
+        const bool phone = c_->loginType() == 1;
+        loginType_->button(phone ? 1 : 0)->setChecked(true);
+        identityLabel_->setText(phone ? QStringLiteral("手机号") : QStringLiteral("用户名"));
+        identity_->setInputMethodHints(phone ? Qt::ImhDialableCharactersOnly : Qt::ImhNone);
+      },
+      c_->loginType);
+  watch(
+      this,
+      [this] {
+        const QByteArray& bytes = c_->imageCode();
+        imageRow_->setVisible(!bytes.isEmpty());
+        QPixmap pixmap;
+        if (!bytes.isEmpty()) pixmap.loadFromData(bytes);
+        picture_->setPixmap(pixmap.isNull() ? QPixmap() : pixmap.scaledToHeight(36, Qt::SmoothTransformation));
+      },
+      c_->imageCode);
+  watch(
+      this, [this] { submit_->setBusy(c_->submitting()); }, c_->submitting);
 }
 
 void LoginPage::showEvent(QShowEvent* event) {

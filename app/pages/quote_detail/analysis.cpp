@@ -16,9 +16,9 @@
 #include "pages/quote_detail/quote_chart.h"
 #include "pages/quote_detail/quote_detail_controller.h"
 #include "utils/format/format.h"
+#include "widgets/app_bar.h"
 #include "widgets/shrink_label.h"
 #include "widgets/skeleton.h"
-#include "widgets/app_bar.h"
 #include "widgets/tip.h"
 #include "widgets/wiki_tip.h"
 
@@ -90,8 +90,7 @@ PositionItem::PositionItem(const goproto::quant::db_model::FuturesPositionRankIn
   row->addWidget(change_, 1);
 }
 
-IndicatorAnalysisDetail::IndicatorAnalysisDetail(QuoteChart* chart, QWidget* parent)
-    : QWidget(parent), chart_(chart) {
+IndicatorAnalysisDetail::IndicatorAnalysisDetail(QuoteChart* chart, QWidget* parent) : QWidget(parent), chart_(chart) {
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
@@ -124,7 +123,8 @@ IndicatorAnalysisDetail::IndicatorAnalysisDetail(QuoteChart* chart, QWidget* par
   column->addWidget(scroll, 1);
   if (chart_) {
     QuoteChart* c = chart_;
-    watch(this, [this] { rebuild(); }, c->indicatorAnalysis);
+    watch(
+        this, [this] { rebuild(); }, c->indicatorAnalysis);
   }
 }
 
@@ -190,10 +190,9 @@ Analysis::Analysis(QWidget* parent)
   scores_ = new PKBar(analysisCard_);
   analysis->addWidget(scores_);
   analysis->addSpacing(32);
-  analysis->addWidget(
-      titleRow(QStringLiteral("技术指标"),
-               QStringLiteral("根据各指标分析多空结论（具体可见各指标结果），经综合计算后显示多空实时指标。"),
-               analysisCard_));
+  analysis->addWidget(titleRow(
+      QStringLiteral("技术指标"),
+      QStringLiteral("根据各指标分析多空结论（具体可见各指标结果），经综合计算后显示多空实时指标。"), analysisCard_));
   analysis->addSpacing(8);
   gauge_ = new IndicatorAnalysis(analysisCard_);
   connect(gauge_, &QAbstractButton::clicked, this, &Analysis::openDetail);
@@ -254,15 +253,19 @@ Analysis::Analysis(QWidget* parent)
   restyle();
 
   AnalysisController* c = controller_;
-  watch(this, [this] { showScores(); }, c->score);
-  watch(this, [this] { showRanks(); }, c->score, c->rankChoice);
+  watch(
+      this, [this] { showScores(); }, c->score);
+  watch(
+      this, [this] { showRanks(); }, c->score, c->rankChoice);
   if (chart_) {
     QuoteChart* chart = chart_;
-    watch(gauge_, [this] { gauge_->setItems(chart_->indicatorAnalysis()); }, chart->indicatorAnalysis);
+    watch(
+        gauge_, [this] { gauge_->setItems(chart_->indicatorAnalysis()); }, chart->indicatorAnalysis);
   }
   // Asked at once, and again for every instrument the page switches to.
   if (auto* detail = Registry::findOrNull<QuoteDetailController>())
-    watch(this, [this] { reload(); }, detail->switches);
+    watch(
+        this, [this] { reload(); }, detail->switches);
   else
     reload();
 }
@@ -294,7 +297,7 @@ void Analysis::showRanks() {
   if (score) {
     const auto& list = choice == AnalysisController::longPositions    ? score->buyranklist()
                        : choice == AnalysisController::shortPositions ? score->sellranklist()
-                                                                       : score->volumeranklist();
+                                                                      : score->volumeranklist();
     for (const auto& info : list) {
       auto* row = new PositionItem(info, rankCard_);
       rankList_->addWidget(row);
@@ -336,8 +339,9 @@ void Analysis::placeColumns() {
 }
 
 void Analysis::restyle() {
-  const QString card = wide_ ? QStringLiteral("background: %1; border-radius: 8px;").arg(containerColor(isDark(this)).name())
-                             : QString();
+  const QString card =
+      wide_ ? QStringLiteral("background: %1; border-radius: 8px;").arg(containerColor(isDark(this)).name())
+            : QString();
   analysisCard_->setStyleSheet(QStringLiteral("#analysisCard { %1 }").arg(card));
   rankCard_->setStyleSheet(QStringLiteral("#rankCard { %1 }").arg(card));
   const QString hint = colorStyle(hintColor(this));

@@ -11,8 +11,8 @@ using goproto::quant::invest_recommend::GetInstrumentPredictScoreRsp;
 void AnalysisController::load(const std::string& exchangeId, const std::string& instrumentId) {
   const int generation = ++generation_;
   score.set(std::nullopt);
-  gateway::grpcRequest(gateway::cmd::GET_INSTRUMENT_PREDICT_SCORE_REQ_CMD,
-                       analysisRequest(exchangeId, instrumentId), {.context = this, .quiet = true})
+  gateway::grpcRequest(gateway::cmd::GET_INSTRUMENT_PREDICT_SCORE_REQ_CMD, analysisRequest(exchangeId, instrumentId),
+                       {.context = this, .quiet = true})
       .then([this, generation](const GetInstrumentPredictScoreRsp& rsp) {
         if (generation == generation_) score.set(rsp);
       })

@@ -41,7 +41,7 @@ GaugeReading readGauge(const std::vector<IndicatorAnalysisItem>& items) {
 }
 
 goproto::quant::invest_recommend::GetInstrumentPredictScoreReq analysisRequest(std::string exchangeId,
-                                                                                std::string instrumentId) {
+                                                                               std::string instrumentId) {
   goproto::quant::invest_recommend::GetInstrumentPredictScoreReq req;
   req.set_exchangeid(std::move(exchangeId));
   req.set_instrumentid(std::move(instrumentId));

@@ -34,6 +34,6 @@ struct GaugeReading {
 GaugeReading readGauge(const std::vector<IndicatorAnalysisItem>& items);
 
 goproto::quant::invest_recommend::GetInstrumentPredictScoreReq analysisRequest(std::string exchangeId,
-                                                                                std::string instrumentId);
+                                                                               std::string instrumentId);
 
 }  // namespace velkan

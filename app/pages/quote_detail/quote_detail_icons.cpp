@@ -7,23 +7,13 @@
 #include <QtMath>
 #include <functional>
 
+#include "widgets/paint_helpers.h"
+
 namespace velkan::quote_detail_icons {
 namespace {
 
 // Drawn in a 24 by 24 box, sharp at the screen's pixel ratio.
-QIcon drawn(const QColor& color, const std::function<void(QPainter&)>& draw) {
-  const qreal ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
-  QPixmap pm(QSize(48, 48) * ratio);
-  pm.setDevicePixelRatio(ratio);
-  pm.fill(Qt::transparent);
-  QPainter p(&pm);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.scale(2, 2);
-  p.setPen(QPen(color, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-  p.setBrush(Qt::NoBrush);
-  draw(p);
-  return QIcon(pm);
-}
+QIcon drawn(const QColor& color, const std::function<void(QPainter&)>& draw) { return paint::lineIcon(color, draw); }
 
 void chevron(QPainter& p, double x, int direction) {
   QPainterPath path;

@@ -142,13 +142,17 @@ QuoteDetailPage::QuoteDetailPage(InstrumentCodeInfo instrument,
   });
 
   QuoteDetailController* c = controller_;
-  watch(this, [this] { updateTitle(); }, c->instrumentInfo, c->switches);
-  watch(star_, [this] { updateStar(); }, c->instrumentInfo, c->switches);
+  watch(
+      this, [this] { updateTitle(); }, c->instrumentInfo, c->switches);
+  watch(
+      star_, [this] { updateStar(); }, c->instrumentInfo, c->switches);
   if (store_) {
     QuotesController* store = store_;
-    watch(star_, [this] { updateStar(); }, store->favorites);
+    watch(
+        star_, [this] { updateStar(); }, store->favorites);
   }
-  watch(this, [this] { updateStrip(); }, c->underlying);
+  watch(
+      this, [this] { updateStrip(); }, c->underlying);
   routeWheel();
   restyle();
   init();

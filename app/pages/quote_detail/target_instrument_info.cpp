@@ -8,8 +8,8 @@
 #include "command/quote_commands.h"
 #include "grpc/grpc_request.h"
 #include "pages/quote_detail/quote_detail_icons.h"
-#include "utils/message_rules/quote.h"
 #include "utils/format/format.h"
+#include "utils/message_rules/quote.h"
 
 namespace velkan {
 namespace {

@@ -15,8 +15,8 @@
 #include "grpc/grpc_request.h"
 #include "pages/quote_detail/quote_chart.h"
 #include "pages/quote_detail/quote_detail_controller.h"
-#include "utils/message_rules/quote.h"
 #include "utils/format/format.h"
+#include "utils/message_rules/quote.h"
 
 namespace velkan {
 namespace {

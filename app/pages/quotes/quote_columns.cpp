@@ -1,7 +1,7 @@
 #include "pages/quotes/quote_columns.h"
 
-#include "utils/message_rules/quote.h"
 #include "utils/format/format.h"
+#include "utils/message_rules/quote.h"
 
 namespace velkan {
 namespace {

@@ -8,10 +8,10 @@
 #include "controllers/user_controller.h"
 #include "grpc/grpc_request.h"
 #include "pages/agreement/agreement_row.h"
-#include "utils/message_rules/account.h"
-#include "widgets/notify.h"
-#include "widgets/form_container.h"
 #include "pages/register/sms_code.h"
+#include "utils/message_rules/account.h"
+#include "widgets/form_container.h"
+#include "widgets/notify.h"
 
 namespace velkan {
 
@@ -67,11 +67,11 @@ RegisterPage::RegisterPage(QWidget* parent) : Page(parent) {
   toLogin_->setFlat(true);
   toLogin_->setCursor(Qt::PointingHandCursor);
 
-  auto* form = new FormContainer({labeled(QStringLiteral("用户名"), username_), labeled(QStringLiteral("密码"), password_),
-                                  labeled(QStringLiteral("确认密码"), confirm_),
-                                  labeled(QStringLiteral("手机号码"), phone_),
-                                  labeled(QStringLiteral("短信验证码"), smsCode_),
-                                  labeled(QStringLiteral("邀请码"), invite_), agreement_, submit_, toLogin_});
+  auto* form =
+      new FormContainer({labeled(QStringLiteral("用户名"), username_), labeled(QStringLiteral("密码"), password_),
+                         labeled(QStringLiteral("确认密码"), confirm_), labeled(QStringLiteral("手机号码"), phone_),
+                         labeled(QStringLiteral("短信验证码"), smsCode_), labeled(QStringLiteral("邀请码"), invite_),
+                         agreement_, submit_, toLogin_});
   titledScrollPage(this, QStringLiteral("注册"), form);
 
   bindText(username_, c_->username);
@@ -82,7 +82,8 @@ RegisterPage::RegisterPage(QWidget* parent) : Page(parent) {
   bindText(invite_, c_->inviteCode);
   connect(submit_, &QPushButton::clicked, this, [this] { c_->submit(); });
   connect(toLogin_, &QPushButton::clicked, this, [this] { pop(this); });
-  watch(this, [this] { submit_->setBusy(c_->submitting()); }, c_->submitting);
+  watch(
+      this, [this] { submit_->setBusy(c_->submitting()); }, c_->submitting);
 }
 
 }  // namespace velkan

@@ -6,10 +6,10 @@
 #include "command/account_commands.h"
 #include "controllers/user_controller.h"
 #include "grpc/grpc_request.h"
-#include "utils/message_rules/account.h"
-#include "widgets/notify.h"
-#include "widgets/form_container.h"
 #include "pages/register/sms_code.h"
+#include "utils/message_rules/account.h"
+#include "widgets/form_container.h"
+#include "widgets/notify.h"
 
 namespace velkan {
 

@@ -17,9 +17,9 @@
 #include "grpc/grpc_request.h"
 #include "utils/log/gzip.h"
 #include "utils/log/log.h"
-#include "widgets/notify.h"
 #include "widgets/app_bar.h"
 #include "widgets/loading.h"
+#include "widgets/notify.h"
 
 namespace velkan {
 
@@ -65,41 +65,40 @@ void LogsSettingPageController::upload() {
   QtConcurrent::run([path, compress = compress] {
     const QByteArray part = uploadPart(path);
     return part.isEmpty() ? Packed{} : Packed{true, compress(part)};
-  })
-      .then(this, [this, user, finish](const Packed& packed) {
-        // Sending nothing would only be refused; the log stays for another try.
-        if (!packed.read) {
-          spdlog::error("log file could not be read: {}", logFile().toStdString());
-          errorMessage(QStringLiteral("日志读取失败"));
-          finish(false);
-          return;
-        }
-        const QByteArray& gz = packed.gz;
-        if (gz.isEmpty()) {
-          spdlog::error("log compression failed");
-          errorMessage(QStringLiteral("日志压缩失败"));
-          finish(false);
-          return;
-        }
-        goproto::quant::product::FileUploadReq file;
-        if (user) file.set_userid(*user);
-        file.set_content(gz.toStdString());
-        file.set_contenttype("application/gzip");
-        gateway::grpcRequest(cmd::FILE_UPLOAD_REQ_CMD, file, {.context = this})
-            .then([this, user, finish](const goproto::quant::product::FileUploadRsp& stored) {
-              goproto::quant::admin::AppLogsUploadReq report;
-              if (user) report.set_userid(*user);
-              report.set_logcontent(stored.ossurl());
-              gateway::grpcRequest(cmd::APP_LOG_UPLOAD_REQ_CMD, report, {.context = this})
-                  .then([this, finish] {
-                    message(QStringLiteral("日志上传成功"));
-                    clear();
-                    finish(true);
-                  })
-                  .fail([finish](const gateway::GatewayError&) { finish(false); });
-            })
-            .fail([finish](const gateway::GatewayError&) { finish(false); });
-      });
+  }).then(this, [this, user, finish](const Packed& packed) {
+    // Sending nothing would only be refused; the log stays for another try.
+    if (!packed.read) {
+      spdlog::error("log file could not be read: {}", logFile().toStdString());
+      errorMessage(QStringLiteral("日志读取失败"));
+      finish(false);
+      return;
+    }
+    const QByteArray& gz = packed.gz;
+    if (gz.isEmpty()) {
+      spdlog::error("log compression failed");
+      errorMessage(QStringLiteral("日志压缩失败"));
+      finish(false);
+      return;
+    }
+    goproto::quant::product::FileUploadReq file;
+    if (user) file.set_userid(*user);
+    file.set_content(gz.toStdString());
+    file.set_contenttype("application/gzip");
+    gateway::grpcRequest(cmd::FILE_UPLOAD_REQ_CMD, file, {.context = this})
+        .then([this, user, finish](const goproto::quant::product::FileUploadRsp& stored) {
+          goproto::quant::admin::AppLogsUploadReq report;
+          if (user) report.set_userid(*user);
+          report.set_logcontent(stored.ossurl());
+          gateway::grpcRequest(cmd::APP_LOG_UPLOAD_REQ_CMD, report, {.context = this})
+              .then([this, finish] {
+                message(QStringLiteral("日志上传成功"));
+                clear();
+                finish(true);
+              })
+              .fail([finish](const gateway::GatewayError&) { finish(false); });
+        })
+        .fail([finish](const gateway::GatewayError&) { finish(false); });
+  });
 }
 
 void LogsSettingPageController::clear() {
@@ -123,7 +122,8 @@ LogsSettingPage::LogsSettingPage(QWidget* parent) : Page(parent) {
   column->setSpacing(0);
   column->addWidget(new AppBar(QStringLiteral("日志管理")));
 
-  auto* note = new QLabel(QStringLiteral("日志仅用于 bug 排查，不会收集任何隐私数据。且日志文件保存在本地，仅由用户主动上传。"));
+  auto* note =
+      new QLabel(QStringLiteral("日志仅用于 bug 排查，不会收集任何隐私数据。且日志文件保存在本地，仅由用户主动上传。"));
   note->setWordWrap(true);
   note->setContentsMargins(16, 8, 16, 8);
   QFont small = note->font();
@@ -163,13 +163,17 @@ LogsSettingPage::LogsSettingPage(QWidget* parent) : Page(parent) {
 
   connect(clear_, &QPushButton::clicked, c_, &LogsSettingPageController::clear);
   connect(upload_, &QPushButton::clicked, c_, &LogsSettingPageController::upload);
-  watch(size_, [this] { size_->setText(logSizeText(c_->logFileSize())); }, c_->logFileSize);
-  watch(upload_, [this, spinner] {
+  watch(
+      size_, [this] { size_->setText(logSizeText(c_->logFileSize())); }, c_->logFileSize);
+  watch(
+      upload_,
+      [this, spinner] {
         const bool busy = c_->uploading();
         upload_->setEnabled(!busy);
         upload_->setText(busy ? QString() : QStringLiteral("上传日志文件"));
         spinner->setVisible(busy);
-      }, c_->uploading);
+      },
+      c_->uploading);
 }
 
 }  // namespace velkan

@@ -4,8 +4,8 @@
 #include "controllers/user_controller.h"
 #include "grpc/grpc_request.h"
 #include "utils/message_rules/account.h"
-#include "widgets/notify.h"
 #include "widgets/form_container.h"
+#include "widgets/notify.h"
 
 namespace velkan {
 
@@ -24,21 +24,19 @@ void UnregisterController::submit() {
     warningMessage(QStringLiteral("请输入密码"));
     return;
   }
-  confirm({.title = QStringLiteral("确定注销账号“") + username() + QStringLiteral("”？")})
-      .then(this, [this](bool ok) {
-        if (!ok) return;
-        auto* user = UserController::current();
-        auto id = user ? user->userId() : std::nullopt;
-        if (!id) return;
-        submitting.set(true);
-        gateway::grpcRequest(gateway::cmd::ACCOUNT_UNREGISTER_REQ_CMD,
-                             gateway::rules::account::unregisterRequest(*id, password().toStdString()),
-                             {.context = this})
-            .then([] {
-              if (auto* u = UserController::current()) u->unregister();
-            })
-            .finally([this] { submitting.set(false); });
-      });
+  confirm({.title = QStringLiteral("确定注销账号“") + username() + QStringLiteral("”？")}).then(this, [this](bool ok) {
+    if (!ok) return;
+    auto* user = UserController::current();
+    auto id = user ? user->userId() : std::nullopt;
+    if (!id) return;
+    submitting.set(true);
+    gateway::grpcRequest(gateway::cmd::ACCOUNT_UNREGISTER_REQ_CMD,
+                         gateway::rules::account::unregisterRequest(*id, password().toStdString()), {.context = this})
+        .then([] {
+          if (auto* u = UserController::current()) u->unregister();
+        })
+        .finally([this] { submitting.set(false); });
+  });
 }
 
 UnregisterPage::UnregisterPage(QWidget* parent) : Page(parent) {
@@ -54,7 +52,8 @@ UnregisterPage::UnregisterPage(QWidget* parent) : Page(parent) {
   bindText(password_, c_->password);
   connect(password_, &QLineEdit::returnPressed, this, [this] { c_->submit(); });
   connect(submit_, &QPushButton::clicked, this, [this] { c_->submit(); });
-  watch(this, [this] { submit_->setBusy(c_->submitting()); }, c_->submitting);
+  watch(
+      this, [this] { submit_->setBusy(c_->submitting()); }, c_->submitting);
 }
 
 }  // namespace velkan

@@ -62,11 +62,10 @@ goproto::quant::admin::InvestorOrderListReq orderListRequest(const OrderListQuer
                                                   .instrumentId = q.instrumentId});
 }
 
-gateway::GatewayCall<std::vector<goproto::quant::db_model::Order>> fetchOrderList(
-    const OrderListQuery& query, QObject* context) {
+gateway::GatewayCall<std::vector<goproto::quant::db_model::Order>> fetchOrderList(const OrderListQuery& query,
+                                                                                  QObject* context) {
   gateway::GatewayPromise<std::vector<goproto::quant::db_model::Order>> promise(context);
-  gateway::grpcRequest(gateway::cmd::INVESTOR_ORDER_LIST_REQ, orderListRequest(query),
-                       {.context = context})
+  gateway::grpcRequest(gateway::cmd::INVESTOR_ORDER_LIST_REQ, orderListRequest(query), {.context = context})
       .then([promise](const goproto::quant::admin::InvestorOrderListRsp& rsp) {
         promise.resolve({rsp.orderlist().begin(), rsp.orderlist().end()});
       })
@@ -74,8 +73,8 @@ gateway::GatewayCall<std::vector<goproto::quant::db_model::Order>> fetchOrderLis
   return promise.call();
 }
 
-gateway::GatewayCall<std::vector<goproto::quant::admin::InstrumentCodeInfo>>
-fetchInstrumentInfoList(const std::string& text, QObject* context) {
+gateway::GatewayCall<std::vector<goproto::quant::admin::InstrumentCodeInfo>> fetchInstrumentInfoList(
+    const std::string& text, QObject* context) {
   const auto req = gateway::rules::admin::instrumentSearchRequest(text);
   gateway::GatewayPromise<std::vector<goproto::quant::admin::InstrumentCodeInfo>> promise(context);
   gateway::grpcRequest(gateway::cmd::GET_INSTRUMENT_CODE_LIST_REQ_CMD, req, {.context = context})

@@ -16,13 +16,20 @@ namespace {
 
 const char* prefix(spdlog::level::level_enum level) {
   switch (level) {
-    case spdlog::level::trace: return "[T]";
-    case spdlog::level::debug: return "[D]";
-    case spdlog::level::info: return "[I]";
-    case spdlog::level::warn: return "[W]";
-    case spdlog::level::err: return "[E]";
-    case spdlog::level::critical: return "[FATAL]";
-    default: return "[I]";
+    case spdlog::level::trace:
+      return "[T]";
+    case spdlog::level::debug:
+      return "[D]";
+    case spdlog::level::info:
+      return "[I]";
+    case spdlog::level::warn:
+      return "[W]";
+    case spdlog::level::err:
+      return "[E]";
+    case spdlog::level::critical:
+      return "[FATAL]";
+    default:
+      return "[I]";
   }
 }
 
@@ -77,11 +84,22 @@ std::shared_ptr<LogFileSink>& fileSink() {
 void qtMessage(QtMsgType type, const QMessageLogContext&, const QString& text) {
   const std::string line = text.toStdString();
   switch (type) {
-    case QtDebugMsg: spdlog::debug(line); break;
-    case QtInfoMsg: spdlog::info(line); break;
-    case QtWarningMsg: spdlog::warn(line); break;
-    case QtCriticalMsg: spdlog::error(line); break;
-    case QtFatalMsg: spdlog::critical(line); spdlog::default_logger()->flush(); break;
+    case QtDebugMsg:
+      spdlog::debug(line);
+      break;
+    case QtInfoMsg:
+      spdlog::info(line);
+      break;
+    case QtWarningMsg:
+      spdlog::warn(line);
+      break;
+    case QtCriticalMsg:
+      spdlog::error(line);
+      break;
+    case QtFatalMsg:
+      spdlog::critical(line);
+      spdlog::default_logger()->flush();
+      break;
   }
 }
 
@@ -114,7 +132,8 @@ std::unique_ptr<spdlog::formatter> LoggerPrinter::clone() const { return std::ma
 
 void dropLogsUntilInit() {
   fileSink().reset();
-  spdlog::set_default_logger(std::make_shared<spdlog::logger>("velkan", std::make_shared<spdlog::sinks::null_sink_mt>()));
+  spdlog::set_default_logger(
+      std::make_shared<spdlog::logger>("velkan", std::make_shared<spdlog::sinks::null_sink_mt>()));
 }
 
 bool initLogger(const QString& logFile) {
@@ -147,8 +166,6 @@ bool clearLogFile() {
 
 void installQtMessageHandler() { qInstallMessageHandler(qtMessage); }
 
-void logUncaughtError(const QString& what) {
-  spdlog::error("{}\n{}", what.toStdString(), stackTrace().toStdString());
-}
+void logUncaughtError(const QString& what) { spdlog::error("{}\n{}", what.toStdString(), stackTrace().toStdString()); }
 
 }  // namespace velkan

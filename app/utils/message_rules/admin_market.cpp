@@ -52,13 +52,15 @@ pb::GetMainInstrumentReq mainInstrumentRequest(std::string exchangeId, std::stri
   return req;
 }
 
-std::optional<std::string> mainContractToOffer(const pb::GetMainInstrumentRsp& rsp, std::string_view selectedInstrumentId) {
+std::optional<std::string> mainContractToOffer(const pb::GetMainInstrumentRsp& rsp,
+                                               std::string_view selectedInstrumentId) {
   const std::string& main = rsp.info().instrumentid();
   if (main.empty() || main == selectedInstrumentId) return std::nullopt;
   return main;
 }
 
-pb::GetInvestorMarginRateReq marginRateRequest(std::string investorId, std::string exchangeId, std::string instrumentId) {
+pb::GetInvestorMarginRateReq marginRateRequest(std::string investorId, std::string exchangeId,
+                                               std::string instrumentId) {
   pb::GetInvestorMarginRateReq req;
   req.set_investorid(std::move(investorId));
   req.set_exchangeid(std::move(exchangeId));

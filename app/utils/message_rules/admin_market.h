@@ -34,11 +34,14 @@ pb::InstrumentCodeInfo instrumentCode(InstrumentCode fields);
 pb::GetInstrumentInfoDetailReq instrumentDetailRequest(std::string exchangeId, std::string instrumentId);
 pb::GetMainInstrumentReq mainInstrumentRequest(std::string exchangeId, std::string instrumentId);
 // The main contract of a main-series instrument, when it is another instrument.
-std::optional<std::string> mainContractToOffer(const pb::GetMainInstrumentRsp& rsp, std::string_view selectedInstrumentId);
-pb::GetInvestorMarginRateReq marginRateRequest(std::string investorId, std::string exchangeId, std::string instrumentId);
+std::optional<std::string> mainContractToOffer(const pb::GetMainInstrumentRsp& rsp,
+                                               std::string_view selectedInstrumentId);
+pb::GetInvestorMarginRateReq marginRateRequest(std::string investorId, std::string exchangeId,
+                                               std::string instrumentId);
 
 pb::GetUserPortfolioReq portfolioRequest(std::int64_t userId);
-pb::UpdateUserPortfolioReq updatePortfolioRequest(std::int64_t userId, const goproto::quant::db_model::PortfolioInfoData& list);
+pb::UpdateUserPortfolioReq updatePortfolioRequest(std::int64_t userId,
+                                                  const goproto::quant::db_model::PortfolioInfoData& list);
 
 pb::InvestorPositionListReq positionListRequest(const pb::PageInfo& page, std::int32_t tradeMode, std::int64_t userId);
 pb::GetInvestorPositionV2Req positionsRequest(std::int64_t userId, std::string investorId, const pb::PageInfo& page);

@@ -74,10 +74,15 @@ std::optional<double> amplitude(const pb::BarInfo& bar) {
   return (bar.high() - bar.low()) / bar.low();
 }
 
+std::optional<double> exchangeAveragePriceDivisor(std::string_view exchangeId) {
+  if (exchangeId == "CZCE") return 1;
+  if (exchangeId == "SSE" || exchangeId == "SZSE") return 10000;
+  return std::nullopt;
+}
+
 double averagePriceDivisor(std::optional<std::string_view> exchangeId, double volumeMultiple) {
   if (!exchangeId) return 1;
-  if (*exchangeId == "CZCE") return 1;
-  if (*exchangeId == "SSE" || *exchangeId == "SZSE") return 10000;
+  if (auto divisor = exchangeAveragePriceDivisor(*exchangeId)) return *divisor;
   // A record without a multiple would divide by zero; such a price is shown undivided.
   return volumeMultiple > 0 ? volumeMultiple : 1;
 }

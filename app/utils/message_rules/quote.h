@@ -48,5 +48,8 @@ std::optional<double> amplitude(const pb::BarInfo& bar);
 // The divisor of a bar's average price: 1 on "CZCE", 10000 on "SSE" and "SZSE", else
 // the instrument's volume multiple; 1 without instrument information.
 double averagePriceDivisor(std::optional<std::string_view> exchangeId, double volumeMultiple);
+// The part of that rule the exchange decides alone: 1 or 10000 on those three exchanges,
+// nothing where the instrument's volume multiple is the divisor.
+std::optional<double> exchangeAveragePriceDivisor(std::string_view exchangeId);
 
 }  // namespace velkan::gateway::rules::quote

@@ -106,10 +106,14 @@ std::span<const Label> taskStatusLabels() { return kTaskStatus; }
 
 Tone taskStatusTone(std::int32_t taskStatus) {
   switch (taskStatus) {
-    case 2: return Tone::Fall;
-    case 3: return Tone::Error;
-    case 4: return Tone::Hint;
-    default: return Tone::Plain;
+    case 2:
+      return Tone::Fall;
+    case 3:
+      return Tone::Error;
+    case 4:
+      return Tone::Hint;
+    default:
+      return Tone::Plain;
   }
 }
 

@@ -53,8 +53,8 @@ std::string accountLine(const pb::UserAccountTradingInfo& account);
 bool canBeCurrentAccount(const pb::UserAccountTradingInfo& account);
 
 // ---- Strategies ----
-std::span<const Label> strategyTypeLabels();     // StrategyType: 自定义 / 市场
-std::span<const Label> tradingStatusLabels();    // TradingStatus: 暂停 .. 平仓中
+std::span<const Label> strategyTypeLabels();         // StrategyType: 自定义 / 市场
+std::span<const Label> tradingStatusLabels();        // TradingStatus: 暂停 .. 平仓中
 Tone tradingStatusTone(std::int32_t tradingStatus);  // running shows green
 inline constexpr std::int32_t kStrategyRunning = 1;
 // The strategy of a quick test.

@@ -10,24 +10,21 @@
 namespace pytest {
 
 // One analyzer for a whole test binary, as the app has one per editor.
-inline velkan::code::PythonAnalyzer& analyzer()
-{
-    static velkan::code::PythonAnalyzer instance({}, std::chrono::seconds(30));
-    return instance;
+inline velkan::code::PythonAnalyzer& analyzer() {
+  static velkan::code::PythonAnalyzer instance({}, std::chrono::seconds(30));
+  return instance;
 }
 
-inline std::vector<velkan::code::Issue> issuesOf(const std::string& text)
-{
-    auto result = analyzer().analyzeAndWait(text);
-    EXPECT_TRUE(result.has_value()) << "analysis cancelled";
-    return result ? result->issues : std::vector<velkan::code::Issue>{};
+inline std::vector<velkan::code::Issue> issuesOf(const std::string& text) {
+  auto result = analyzer().analyzeAndWait(text);
+  EXPECT_TRUE(result.has_value()) << "analysis cancelled";
+  return result ? result->issues : std::vector<velkan::code::Issue>{};
 }
 
-} // namespace pytest
+}  // namespace pytest
 
 namespace velkan::code {
-inline std::ostream& operator<<(std::ostream& os, const Issue& issue)
-{
-    return os << issue.line << ":" << issue.column << " " << issue.message;
+inline std::ostream& operator<<(std::ostream& os, const Issue& issue) {
+  return os << issue.line << ":" << issue.column << " " << issue.message;
 }
-} // namespace velkan::code
+}  // namespace velkan::code

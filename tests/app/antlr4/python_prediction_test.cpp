@@ -55,68 +55,61 @@ const char* kScript =
     "    x = yield from gen() if a else not b\n";
 
 struct Case {
-    std::string name;
-    std::string text;
+  std::string name;
+  std::string text;
 };
 
-std::vector<Case> cases()
-{
-    std::vector<Case> all = {
-        {"empty", ""},
-        {"only line breaks and comments", "\n\r\n# one\n   # two\n#three"},
-        {"match and _ as names", "match = 1\n_ = match + 1\nmatch.x = _.y\nmatch(x)\n"},
-        {"case as a name", "case = 3\n"},
-        {"negative literal pattern", "match x:\n    case -1:\n        pass\n"},
-        {"tabs and spaces", "if x:\n\ty = 1\n        z = 2\nelse:\n  \tw = 3\n"},
-        {"brackets over lines", "x = [1,\n  2,\n        3]\nf(a,\nb)\n"},
-        {"operator at a line break", "x = 1 +\ny = 2\n"},
-        {"several errors", "def f(:\n    pass\nx = = 1\ny = 2\n"},
-        {"walrus", "if (n := len(a)) > 10:\n    pass\n"},
-        {"positional-only parameters", "def f(a, /, b):\n    pass\n"},
-        {"digit underscores", "x = 1_000\n"},
-        {"except star", "try:\n    pass\nexcept* E:\n    pass\n"},
-        {"dedent to an unknown width", "if x:\n    y\n  z\n  w\n"},
-        {"unclosed bracket at the end", "if x:\n    z = [1,\n"},
-        {"NUL byte", std::string("x = 1\0\n", 7)},
-        {"script", kScript},
-    };
-    // Every truncation and a deleted character at many places of a valid
-    // script: errors at every kind of position, and recovery from each.
-    const std::string script = kScript;
-    for (size_t at = 0; at < script.size(); at += 7) {
-        all.push_back({"truncated at " + std::to_string(at), script.substr(0, at)});
-        all.push_back({"character deleted at " + std::to_string(at),
-                       script.substr(0, at) + script.substr(at + 1)});
-    }
-    return all;
+std::vector<Case> cases() {
+  std::vector<Case> all = {
+      {"empty", ""},
+      {"only line breaks and comments", "\n\r\n# one\n   # two\n#three"},
+      {"match and _ as names", "match = 1\n_ = match + 1\nmatch.x = _.y\nmatch(x)\n"},
+      {"case as a name", "case = 3\n"},
+      {"negative literal pattern", "match x:\n    case -1:\n        pass\n"},
+      {"tabs and spaces", "if x:\n\ty = 1\n        z = 2\nelse:\n  \tw = 3\n"},
+      {"brackets over lines", "x = [1,\n  2,\n        3]\nf(a,\nb)\n"},
+      {"operator at a line break", "x = 1 +\ny = 2\n"},
+      {"several errors", "def f(:\n    pass\nx = = 1\ny = 2\n"},
+      {"walrus", "if (n := len(a)) > 10:\n    pass\n"},
+      {"positional-only parameters", "def f(a, /, b):\n    pass\n"},
+      {"digit underscores", "x = 1_000\n"},
+      {"except star", "try:\n    pass\nexcept* E:\n    pass\n"},
+      {"dedent to an unknown width", "if x:\n    y\n  z\n  w\n"},
+      {"unclosed bracket at the end", "if x:\n    z = [1,\n"},
+      {"NUL byte", std::string("x = 1\0\n", 7)},
+      {"script", kScript},
+  };
+  // Every truncation and a deleted character at many places of a valid
+  // script: errors at every kind of position, and recovery from each.
+  const std::string script = kScript;
+  for (size_t at = 0; at < script.size(); at += 7) {
+    all.push_back({"truncated at " + std::to_string(at), script.substr(0, at)});
+    all.push_back({"character deleted at " + std::to_string(at), script.substr(0, at) + script.substr(at + 1)});
+  }
+  return all;
 }
 
-TEST(PythonPrediction, TwoStageGivesTheIssuesOfFullContextAlone)
-{
-    PythonAnalyzer fullContext({}, std::chrono::seconds(30),
-                               PythonAnalyzer::Prediction::FullContextOnly);
-    int withIssues = 0;
-    for (const auto& c : cases()) {
-        SCOPED_TRACE(c.name);
-        auto expected = fullContext.analyzeAndWait(c.text);
-        ASSERT_TRUE(expected.has_value());
-        EXPECT_EQ(pytest::issuesOf(c.text), expected->issues);
-        withIssues += expected->issues.empty() ? 0 : 1;
-    }
-    // The table exercises the fallback, not only the fast path.
-    EXPECT_GT(withIssues, 50);
+TEST(PythonPrediction, TwoStageGivesTheIssuesOfFullContextAlone) {
+  PythonAnalyzer fullContext({}, std::chrono::seconds(30), PythonAnalyzer::Prediction::FullContextOnly);
+  int withIssues = 0;
+  for (const auto& c : cases()) {
+    SCOPED_TRACE(c.name);
+    auto expected = fullContext.analyzeAndWait(c.text);
+    ASSERT_TRUE(expected.has_value());
+    EXPECT_EQ(pytest::issuesOf(c.text), expected->issues);
+    withIssues += expected->issues.empty() ? 0 : 1;
+  }
+  // The table exercises the fallback, not only the fast path.
+  EXPECT_GT(withIssues, 50);
 }
 
-TEST(PythonPrediction, TimeBudgetCancelsTheFallbackParse)
-{
-    // The error on the first line ends the fast parse at once; the long
-    // look-ahead then happens in the full-context parse.
-    PythonAnalyzer analyzer({}, std::chrono::milliseconds(50));
-    const auto started = std::chrono::steady_clock::now();
-    EXPECT_FALSE(analyzer.analyzeAndWait("x = )\n" + std::string("y = ") + std::string(5000, '-') +
-                                         "z\n")
-                     .has_value());
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+TEST(PythonPrediction, TimeBudgetCancelsTheFallbackParse) {
+  // The error on the first line ends the fast parse at once; the long
+  // look-ahead then happens in the full-context parse.
+  PythonAnalyzer analyzer({}, std::chrono::milliseconds(50));
+  const auto started = std::chrono::steady_clock::now();
+  EXPECT_FALSE(analyzer.analyzeAndWait("x = )\n" + std::string("y = ") + std::string(5000, '-') + "z\n").has_value());
+  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
 }
 
-} // namespace
+}  // namespace

@@ -9,8 +9,8 @@
 
 #include "controllers/app_controller.h"
 #include "controllers/app_gateway_host.h"
-#include "goproto/quant/push/push.pb.h"
 #include "framework/storage.h"
+#include "goproto/quant/push/push.pb.h"
 #include "qt_app.h"
 #include "sandbox.h"
 #include "utils/log/log.h"
@@ -127,11 +127,9 @@ TEST_F(AppControllerTest, NotifyFollowsTheSwitchesAtEachCall) {
     bool inApp, local, desktopFails;
     int toasts, desktop;
   } cases[] = {
-      {true, true, false, 1, 1},
-      {true, false, false, 1, 0},
-      {false, true, false, 0, 1},
-      {false, false, false, 0, 0},  // only logged
-      {false, true, true, 1, 1},    // the desktop cannot show it: the app does
+      {true, true, false, 1, 1},  {true, false, false, 1, 0},
+      {false, true, false, 0, 1}, {false, false, false, 0, 0},  // only logged
+      {false, true, true, 1, 1},                                // the desktop cannot show it: the app does
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.inApp) + std::to_string(c.local) + std::to_string(c.desktopFails));

@@ -48,9 +48,9 @@ struct PutCase {
 
 TEST_F(RegistryTest, PutKeepsTheFirstInstancePerTypeAndTag) {
   const PutCase cases[] = {
-      {'A', "", 1, 1},  {'A', "", 2, 1},          // same type, no tag: the first one stays
-      {'A', "x", 3, 3}, {'A', "x", 4, 3},         // a tag is its own slot
-      {'B', "", 5, 5},  {'B', "x", 6, 6},         // another type (even a subclass) is its own slot
+      {'A', "", 1, 1},  {'A', "", 2, 1},   // same type, no tag: the first one stays
+      {'A', "x", 3, 3}, {'A', "x", 4, 3},  // a tag is its own slot
+      {'B', "", 5, 5},  {'B', "x", 6, 6},  // another type (even a subclass) is its own slot
       {'A', "y", 7, 7},
   };
   Counts counts;
@@ -139,13 +139,54 @@ TEST_F(RegistryTest, InitMayRegisterFurtherControllers) {
   EXPECT_EQ(counts.inits, 1);
 }
 
+TEST_F(RegistryTest, AliasFindsTheSameInstanceWithoutASecondInitOrClose) {
+  Counts counts;
+  QPointer<Beta> owner = Registry::put(std::make_unique<Beta>(&counts, 1));
+  EXPECT_EQ(Registry::alias<Alpha>(owner.data(), "grid"), owner.data());
+  EXPECT_EQ(&Registry::find<Alpha>("grid"), owner.data());
+  EXPECT_EQ(counts.inits, 1);
+
+  // A slot already taken keeps its instance; the alias is not added.
+  Registry::put(std::make_unique<Alpha>(&counts, 2), "taken");
+  EXPECT_EQ(Registry::alias<Alpha>(owner.data(), "taken")->id, 2);
+
+  // Removing the alias leaves the owner registered and alive.
+  EXPECT_TRUE(Registry::remove<Alpha>("grid"));
+  test::flushDeletes();
+  ASSERT_FALSE(owner.isNull());
+  EXPECT_EQ(counts.closes, 0);
+  EXPECT_EQ(Registry::findOrNull<Beta>(), owner.data());
+
+  // Removing the owner drops every alias with it and closes once.
+  Registry::alias<Alpha>(owner.data(), "a");
+  Registry::alias<Alpha>(owner.data(), "b");
+  EXPECT_TRUE(Registry::removeInstance(owner.data()));
+  EXPECT_EQ(Registry::findOrNull<Alpha>("a"), nullptr);
+  EXPECT_EQ(Registry::findOrNull<Alpha>("b"), nullptr);
+  EXPECT_EQ(counts.closes, 1);
+  test::flushDeletes();
+  EXPECT_TRUE(owner.isNull());
+
+  // Reset closes an aliased instance once.
+  auto* again = Registry::put(std::make_unique<Beta>(&counts, 3));
+  Registry::alias<Alpha>(again, "c");
+  Registry::reset();
+  EXPECT_EQ(counts.closes, 3);  // the "taken" one and `again`
+  EXPECT_EQ(Registry::size(), 0);
+
+  // An instance nobody registered cannot be aliased.
+  Beta loose(&counts, 4);
+  EXPECT_THROW(Registry::alias<Alpha>(&loose, "d"), std::logic_error);
+}
+
 TEST(ObservableTest, WatchRebuildsOnChangeWhileTheViewLives) {
   test::app();
   Rx<int> n{1};
   Rx<QString> s;
   int builds = 0;
   auto* view = new QObject;
-  watch(view, [&] { ++builds; }, n, s);
+  watch(
+      view, [&] { ++builds; }, n, s);
   EXPECT_EQ(builds, 1);
   n.set(2);
   n.set(2);  // same value: no rebuild

@@ -225,12 +225,12 @@ TEST(CommandCatalogue, SelectorConstantsMatchTheEnvelopeEnum) {
 }
 
 // Three commands are answered with a message that is not their own reply type.
-static_assert(std::is_same_v<decltype(cmd::VERIFY_CODE_SEND_REQ_CMD)::Response,
-                             goproto::quant::account::VerifyCodeSendReq>);
-static_assert(std::is_same_v<decltype(cmd::FUTURES_TO_BANK_REQ_CMD)::Request,
-                             goproto::quant::divozi_relay::FuturesToBankReq>);
-static_assert(std::is_same_v<decltype(cmd::FUTURES_TO_BANK_REQ_CMD)::Response,
-                             goproto::quant::divozi_relay::BankToFuturesRsp>);
+static_assert(
+    std::is_same_v<decltype(cmd::VERIFY_CODE_SEND_REQ_CMD)::Response, goproto::quant::account::VerifyCodeSendReq>);
+static_assert(
+    std::is_same_v<decltype(cmd::FUTURES_TO_BANK_REQ_CMD)::Request, goproto::quant::divozi_relay::FuturesToBankReq>);
+static_assert(
+    std::is_same_v<decltype(cmd::FUTURES_TO_BANK_REQ_CMD)::Response, goproto::quant::divozi_relay::BankToFuturesRsp>);
 static_assert(std::is_same_v<decltype(cmd::STRATEGY_TEMPLATE_AUDIT_INFO_EDIT_REQ_CMD)::Request,
                              goproto::quant::strategy_product::StrategyTemplateAuditEditReq>);
 static_assert(std::is_same_v<decltype(cmd::STRATEGY_TEMPLATE_AUDIT_INFO_EDIT_REQ_CMD)::Response,

@@ -122,14 +122,13 @@ const std::vector<GoldenCase>& cases() {
        }},
       {"admin_ai_strategy_operate.txtpb", "0807120d01ac02ffffffffffffffffff0118c801",
        [] {
-         return make<goproto::quant::admin::AiStrategyOperateReq>(
-             [](goproto::quant::admin::AiStrategyOperateReq& m) {
-               m.set_userid(7);
-               m.add_strategyidlist(1);
-               m.add_strategyidlist(300);
-               m.add_strategyidlist(-1);
-               m.set_operatetype(goproto::quant::admin::AI_STRATEGY_OP_DELETE);
-             });
+         return make<goproto::quant::admin::AiStrategyOperateReq>([](goproto::quant::admin::AiStrategyOperateReq& m) {
+           m.set_userid(7);
+           m.add_strategyidlist(1);
+           m.add_strategyidlist(300);
+           m.add_strategyidlist(-1);
+           m.set_operatetype(goproto::quant::admin::AI_STRATEGY_OP_DELETE);
+         });
        }},
       {"indicator_indicators.txtpb",
        "3a100801120c08051a066f72616e67652001603c7a00a20112080c120e0a0c0a014e110000000000002240",
@@ -147,12 +146,11 @@ const std::vector<GoldenCase>& cases() {
        }},
       {"account_login_rsp.txtpb", "1a1208ffffffffffffffff7f3206e5bca0e4b8892203746f6b",
        [] {
-         return make<goproto::quant::account::AccountLoginRsp>(
-             [](goproto::quant::account::AccountLoginRsp& m) {
-               m.mutable_accountinfo()->set_id(9223372036854775807LL);
-               m.mutable_accountinfo()->set_name("张三");
-               m.set_token("tok");
-             });
+         return make<goproto::quant::account::AccountLoginRsp>([](goproto::quant::account::AccountLoginRsp& m) {
+           m.mutable_accountinfo()->set_id(9223372036854775807LL);
+           m.mutable_accountinfo()->set_name("张三");
+           m.set_token("tok");
+         });
        }},
       {"divozi_relay_futures_to_bank.txtpb",
        "08051204383030311a162210363232323030303031313131323232325202d5c52100000000007397402a027077",

@@ -58,10 +58,9 @@ std::vector<const FileDescriptor*> schemaFiles() {
 // name as written; only the four Indicators fields whose schema names carry an underscore
 // keep the server's JSON spelling through an explicit option.
 TEST(Schema, JsonNamesAreTheServerSpelling) {
-  const std::set<std::string> renamed = {"goproto.quant.indicator.Indicators.MA_BIAS/MABIAS",
-                                         "goproto.quant.indicator.Indicators.EMA_BIAS/EMABIAS",
-                                         "goproto.quant.indicator.Indicators.BOLL_PB/BOLLPB",
-                                         "goproto.quant.indicator.Indicators.BOLL_W/BOLLW"};
+  const std::set<std::string> renamed = {
+      "goproto.quant.indicator.Indicators.MA_BIAS/MABIAS", "goproto.quant.indicator.Indicators.EMA_BIAS/EMABIAS",
+      "goproto.quant.indicator.Indicators.BOLL_PB/BOLLPB", "goproto.quant.indicator.Indicators.BOLL_W/BOLLW"};
   std::set<std::string> seenRenamed;
   int messages = 0;
   for (const FileDescriptor* file : schemaFiles()) {

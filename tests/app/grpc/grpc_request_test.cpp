@@ -40,12 +40,16 @@ std::shared_ptr<Outcome> track(GatewayCall<HeartbeatRsp> call) {
 
 // Requires a relay selector / trading target: leaving them out must not compile.
 template <typename C>
-concept SendableWithoutSelector = requires(C c, Heartbeat r) { grpcRequest(c, r); };
+concept SendableWithoutSelector = requires(C c, Heartbeat r) {
+  grpcRequest(c, r);
+};
 static_assert(SendableWithoutSelector<decltype(ECHO_REQ_CMD)>);
 static_assert(!SendableWithoutSelector<decltype(RELAY_ECHO_REQ_CMD)>);
 static_assert(!SendableWithoutSelector<decltype(TRADE_ECHO_REQ_CMD)>);
 template <typename C>
-concept OnceSendableWithoutSelector = requires(C c, Heartbeat r) { onceGrpcStreamRequest(c, r); };
+concept OnceSendableWithoutSelector = requires(C c, Heartbeat r) {
+  onceGrpcStreamRequest(c, r);
+};
 static_assert(OnceSendableWithoutSelector<decltype(ECHO_REQ_CMD)>);
 static_assert(!OnceSendableWithoutSelector<decltype(RELAY_ECHO_REQ_CMD)>);
 
@@ -188,12 +192,12 @@ std::vector<FailureCase> failureCases() {
   return {
       {"transport", Fault{.transportFailure = true}, GatewayError::Kind::Transport,
        LogLine{err, "网络错误，请稍后重试"}, std::nullopt, ""},
-      {"gate error", Fault{.gateError = "gate down"}, GatewayError::Kind::Gate,
-       LogLine{err, "网关错误：gate down"}, std::nullopt, "gate down"},
-      {"inner text", Fault{.innerError = " \t余额不足\u3000\n"}, GatewayError::Kind::Command,
-       std::nullopt, "余额不足", " \t余额不足\u3000\n"},
-      {"inner empty", Fault{.innerError = ""}, GatewayError::Kind::Command,
-       LogLine{err, "未知请求错误"}, std::nullopt, ""},
+      {"gate error", Fault{.gateError = "gate down"}, GatewayError::Kind::Gate, LogLine{err, "网关错误：gate down"},
+       std::nullopt, "gate down"},
+      {"inner text", Fault{.innerError = " \t余额不足\u3000\n"}, GatewayError::Kind::Command, std::nullopt, "余额不足",
+       " \t余额不足\u3000\n"},
+      {"inner empty", Fault{.innerError = ""}, GatewayError::Kind::Command, LogLine{err, "未知请求错误"}, std::nullopt,
+       ""},
       {"malformed outer body", Fault{.malformedOuterBody = true}, GatewayError::Kind::Malformed,
        LogLine{err, "网关回复无法解析: goproto.quant.qgate.QGateRsp"}, std::nullopt, ""},
       {"malformed inner body", Fault{.malformedInnerBody = true}, GatewayError::Kind::Malformed,
@@ -223,8 +227,7 @@ TEST_F(GrpcRequestTest, FailureTable) {
         if (c.logLine) {
           EXPECT_TRUE(log_.has(c.logLine->level, c.logLine->text)) << log_.dump();
         }
-        EXPECT_EQ(host_->toasts, c.toast ? std::vector<std::string>{*c.toast}
-                                         : std::vector<std::string>{});
+        EXPECT_EQ(host_->toasts, c.toast ? std::vector<std::string>{*c.toast} : std::vector<std::string>{});
       }
       EXPECT_EQ(host_->logouts, 0);
     }
@@ -351,10 +354,8 @@ TEST_F(GrpcRequestTest, RelayAndTradingSelectorsReachTheGateway) {
   EXPECT_FALSE(RelaySelector::fromValue(0));
 
   Heartbeat req;
-  auto relay = track(grpcRequest(RELAY_ECHO_REQ_CMD, req, *RelaySelector::fromValue(55),
-                                 {.context = &context_}));
-  auto trade = track(grpcRequest(TRADE_ECHO_REQ_CMD, req, TradingTarget{54, "10.1.2.3:7001"},
-                                 {.context = &context_}));
+  auto relay = track(grpcRequest(RELAY_ECHO_REQ_CMD, req, *RelaySelector::fromValue(55), {.context = &context_}));
+  auto trade = track(grpcRequest(TRADE_ECHO_REQ_CMD, req, TradingTarget{54, "10.1.2.3:7001"}, {.context = &context_}));
   ASSERT_TRUE(waitFor([&] { return relay->done && trade->done; }));
   EXPECT_TRUE(relay->value);
   EXPECT_TRUE(trade->value);
@@ -427,8 +428,7 @@ TEST_F(GrpcRequestTest, LogNeverHoldsSecrets) {
   transfer.mutable_info()->set_bankaccount("6222020200112233445");
   transfer.set_tradeamount(1000);
   bool done = false;
-  grpcRequest(cmd::BANK_TO_FUTURES_REQ_CMD, transfer, *RelaySelector::fromValue(50),
-              {.context = &context_})
+  grpcRequest(cmd::BANK_TO_FUTURES_REQ_CMD, transfer, *RelaySelector::fromValue(50), {.context = &context_})
       .finally([&] { done = true; });
   ASSERT_TRUE(waitFor([&] { return done; }));
 

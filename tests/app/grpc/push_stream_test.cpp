@@ -34,8 +34,7 @@ class PushStreamTest : public ::testing::Test {
     setGatewayHost(host_);
     PushStream::instance()->setTimings(
         {.heartbeat = 200ms, .retryDelay = 300ms, .restartDelay = 50ms, .requestTimeout = 500ms});
-    QObject::connect(connectionStream(), &PushStream::connected, &context_,
-                     [this] { ++connections_; });
+    QObject::connect(connectionStream(), &PushStream::connected, &context_, [this] { ++connections_; });
   }
   void TearDown() override {
     stopGrpcStream();
@@ -119,8 +118,7 @@ TEST_F(PushStreamTest, HeartbeatGoesOutPeriodicallyAndIsAnswered) {
 TEST_F(PushStreamTest, UnansweredHeartbeatTimesOut) {
   gateway_->setFault(10, 1011, Fault{.noReply = true});
   open();
-  ASSERT_TRUE(waitFor([&] { return log_.contains("heart-beat failed: no reply"); }, 3000))
-      << log_.dump();
+  ASSERT_TRUE(waitFor([&] { return log_.contains("heart-beat failed: no reply"); }, 3000)) << log_.dump();
 }
 
 TEST_F(PushStreamTest, StreamRequestsAreMatchedBySeq) {
@@ -154,8 +152,9 @@ TEST_F(PushStreamTest, StreamRequestFailures) {
     SCOPED_TRACE(c.name);
     gateway_->setFault(10, 1011, c.fault);
     std::optional<GatewayError> error;
-    grpcStreamRequest(cmd::GATE_BIZ_HEARTBEAT_REQ_CMD, Heartbeat(), &context_)
-        .fail([&error](const GatewayError& e) { error = e; });
+    grpcStreamRequest(cmd::GATE_BIZ_HEARTBEAT_REQ_CMD, Heartbeat(), &context_).fail([&error](const GatewayError& e) {
+      error = e;
+    });
     ASSERT_TRUE(waitFor([&] { return error.has_value(); }, 3000));
     EXPECT_EQ(error->kind, c.kind);
   }
@@ -206,8 +205,7 @@ TEST_F(PushStreamTest, NotificationsReachTheHost) {
   gateway_->push(broken);
   pushNotification("最后一条", "suc");
   ASSERT_TRUE(waitFor([&] { return host_->notifications.size() == 3; })) << log_.dump();
-  EXPECT_EQ(host_->notifications,
-            (std::vector<std::string>{"成交通知", "第二条", "最后一条"}));
+  EXPECT_EQ(host_->notifications, (std::vector<std::string>{"成交通知", "第二条", "最后一条"}));
   EXPECT_TRUE(log_.contains("undecodable notification dropped"));
   EXPECT_EQ(gateway_->streamsOpened(), 1);
 }
@@ -288,8 +286,7 @@ TEST_F(PushStreamTest, WritesRacingTheEndOfTheCallAreSafe) {
   for (int round = 0; round < 20; ++round) {
     int before = connections_;
     gateway_->closeStreams();
-    for (int i = 0; i < 200; ++i)
-      grpcStreamRequest(cmd::GATE_BIZ_HEARTBEAT_REQ_CMD, Heartbeat(), &context_);
+    for (int i = 0; i < 200; ++i) grpcStreamRequest(cmd::GATE_BIZ_HEARTBEAT_REQ_CMD, Heartbeat(), &context_);
     ASSERT_TRUE(waitFor([&] { return connections_ == before + 1; })) << "round " << round;
   }
   EXPECT_EQ(gateway_->openStreams(), 1);
@@ -302,8 +299,7 @@ TEST_F(PushStreamTest, ConsecutiveFailuresWaitTheRetryDelayAndAMessageResetsIt) 
   int port = gateway_->port();
   gateway_->stop();
   ASSERT_TRUE(waitFor([&] { return log_.count("连接中断，0s 后重连…") == 1; })) << log_.dump();
-  ASSERT_TRUE(waitFor([&] { return log_.count("连接中断，2s 后重连…") >= 1; }, 3000))
-      << log_.dump();
+  ASSERT_TRUE(waitFor([&] { return log_.count("连接中断，2s 后重连…") >= 1; }, 3000)) << log_.dump();
   EXPECT_EQ(log_.count("连接中断，0s 后重连…"), 1);
 
   startGateway(port);

@@ -20,9 +20,8 @@ using local_gateway::HandlerResult;
 // are dropped, not posted to a dead object.
 TEST(TransportShutdown, LateRepliesAfterTheApplicationIsGoneAreDropped) {
   local_gateway::LocalGateway gateway({.port = 0});
-  gateway.handlers().on<Heartbeat>(kEchoSelector, 7001, [](const Heartbeat&, const CallInfo&) {
-    return HandlerResult::ok(HeartbeatRsp());
-  });
+  gateway.handlers().on<Heartbeat>(kEchoSelector, 7001,
+                                   [](const Heartbeat&, const CallInfo&) { return HandlerResult::ok(HeartbeatRsp()); });
   gateway.setFault(kEchoSelector, 7001, Fault{.delay = std::chrono::milliseconds(300)});
   ASSERT_TRUE(gateway.start());
   auto host = std::make_shared<FakeHost>();

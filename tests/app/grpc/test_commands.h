@@ -46,10 +46,8 @@ namespace testing {
 using Heartbeat = goproto::quant::qgate::QGateHeartbeatReq;
 using HeartbeatRsp = goproto::quant::qgate::QGateHeartbeatRsp;
 inline constexpr Command<EchoCmd::ECHO_REQ_CMD, Heartbeat, HeartbeatRsp> ECHO_REQ_CMD{};
-inline constexpr Command<RelayTestCmd::RELAY_ECHO_REQ_CMD, Heartbeat, HeartbeatRsp>
-    RELAY_ECHO_REQ_CMD{};
-inline constexpr Command<TradeTestCmd::TRADE_ECHO_REQ_CMD, Heartbeat, HeartbeatRsp>
-    TRADE_ECHO_REQ_CMD{};
+inline constexpr Command<RelayTestCmd::RELAY_ECHO_REQ_CMD, Heartbeat, HeartbeatRsp> RELAY_ECHO_REQ_CMD{};
+inline constexpr Command<TradeTestCmd::TRADE_ECHO_REQ_CMD, Heartbeat, HeartbeatRsp> TRADE_ECHO_REQ_CMD{};
 }  // namespace testing
 
 }  // namespace velkan::gateway

@@ -28,9 +28,7 @@ inline void ensureApp() {
 }
 
 // Spins the event loop until pred holds or the time runs out.
-inline bool waitFor(const std::function<bool()>& pred, int ms = 5000) {
-  return QTest::qWaitFor(pred, ms);
-}
+inline bool waitFor(const std::function<bool()>& pred, int ms = 5000) { return QTest::qWaitFor(pred, ms); }
 
 class FakeHost : public GatewayHost {
  public:
@@ -92,19 +90,16 @@ class LogCapture {
   }
   bool has(spdlog::level::level_enum level, const std::string& text) const {
     auto all = lines();
-    return std::any_of(all.begin(), all.end(),
-                       [&](const LogLine& l) { return l.level == level && l.text == text; });
+    return std::any_of(all.begin(), all.end(), [&](const LogLine& l) { return l.level == level && l.text == text; });
   }
   bool contains(const std::string& fragment) const {
     auto all = lines();
-    return std::any_of(all.begin(), all.end(), [&](const LogLine& l) {
-      return l.text.find(fragment) != std::string::npos;
-    });
+    return std::any_of(all.begin(), all.end(),
+                       [&](const LogLine& l) { return l.text.find(fragment) != std::string::npos; });
   }
   int count(const std::string& text) const {
     auto all = lines();
-    return int(std::count_if(all.begin(), all.end(),
-                             [&](const LogLine& l) { return l.text == text; }));
+    return int(std::count_if(all.begin(), all.end(), [&](const LogLine& l) { return l.text == text; }));
   }
   std::string dump() const {
     std::string out;

@@ -33,6 +33,11 @@ bool waitUntil(const std::function<bool()>& done, int ms) {
   return true;
 }
 
+void processPending(int turns) {
+  app();
+  for (int i = 0; i < turns; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
 void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
 }  // namespace velkan::test

@@ -1,6 +1,6 @@
 #pragma once
-#include <functional>
 #include <QApplication>
+#include <functional>
 
 namespace velkan::test {
 
@@ -11,5 +11,8 @@ QApplication& app();
 bool waitUntil(const std::function<bool()>& done, int ms = 5000);
 // Delivers pending deferred deletions.
 void flushDeletes();
+// Runs what is already queued on the event loop (posted events, zero-time timers, and what
+// they queue in turn) for a few turns, without waiting for anything else.
+void processPending(int turns = 3);
 
 }  // namespace velkan::test

@@ -7,8 +7,8 @@
 
 #include "framework/page.h"
 #include "qt_app.h"
-#include "widgets/notify.h"
 #include "widgets/loading.h"
+#include "widgets/notify.h"
 
 namespace velkan {
 namespace {
@@ -76,7 +76,9 @@ TEST_F(NotifyTest, AlertButtons) {
       {"default", {}, {"确定"}},
       {"button text", {nullptr, "知道了", std::nullopt}, {"知道了"}},
       {"no actions", {nullptr, "确定", QList<QPushButton*>{}}, {}},
-      {"own actions", {nullptr, "确定", QList<QPushButton*>{new QPushButton("甲"), new QPushButton("乙")}}, {"甲", "乙"}},
+      {"own actions",
+       {nullptr, "确定", QList<QPushButton*>{new QPushButton("甲"), new QPushButton("乙")}},
+       {"甲", "乙"}},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -187,9 +189,8 @@ TEST_F(NotifyTest, LoadingOverlayYieldsTheResultOrNothing) {
   EXPECT_EQ(good.result(), 5);
   EXPECT_TRUE(Overlay::open().isEmpty());
 
-  QFuture<std::optional<int>> bad = showLoadingOverlay(QtConcurrent::run([]() -> int {
-    throw std::runtime_error("fails");
-  }));
+  QFuture<std::optional<int>> bad =
+      showLoadingOverlay(QtConcurrent::run([]() -> int { throw std::runtime_error("fails"); }));
   ASSERT_TRUE(test::waitUntil([&] { return bad.isFinished(); }));
   EXPECT_EQ(bad.result(), std::nullopt);
   EXPECT_TRUE(Overlay::open().isEmpty());

@@ -58,5 +58,18 @@ TEST(SkeletonTest, DrawsBarsWhereTheTextsAreAndKeepsTapsAwayWhileLoading) {
   EXPECT_EQ(clicks.count(), 1);
 }
 
+TEST(SkeletonTest, AViewThatIsOneLabelIsOneBar) {
+  test::app();
+  auto* label = new QLabel(QStringLiteral("委托成交"));
+  Skeleton skeleton(label);
+  skeleton.resize(300, 30);
+  skeleton.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&skeleton));
+  skeleton.setLoading(true);
+  const QList<QRect> shapes = skeleton.shapes();
+  ASSERT_EQ(shapes.size(), 1);
+  EXPECT_TRUE(QRect(label->mapTo(&skeleton, QPoint()), label->size()).contains(shapes[0]));
+}
+
 }  // namespace
 }  // namespace velkan

@@ -28,7 +28,7 @@ TEST(WidgetsTest, DraggableSheetStartsAtHalfAndClampsDrags) {
   area.show();
   EXPECT_EQ(sheet->height(), 300);
   EXPECT_EQ(sheet->geometry().bottom(), 599);  // anchored at the bottom
-  sheet->dragBy(5000);                          // far down: 56 pixels stay
+  sheet->dragBy(5000);                         // far down: 56 pixels stay
   EXPECT_EQ(sheet->height(), 56);
   sheet->dragBy(-5000);  // far up: the whole area
   EXPECT_EQ(sheet->height(), 600);
@@ -100,8 +100,9 @@ int pixelsNear(const QImage& image, const QColor& color) {
   for (int y = 0; y < image.height(); ++y)
     for (int x = 0; x < image.width(); ++x) {
       const QColor c = image.pixelColor(x, y);
-      if (c.alpha() > 128 && std::abs(c.red() - color.red()) + std::abs(c.green() - color.green()) +
-                                     std::abs(c.blue() - color.blue()) < 60)
+      if (c.alpha() > 128 &&
+          std::abs(c.red() - color.red()) + std::abs(c.green() - color.green()) + std::abs(c.blue() - color.blue()) <
+              60)
         ++n;
     }
   return n;
@@ -173,7 +174,8 @@ TEST(WidgetsTest, ExpansionTileHeaderAndBorderFollowItsState) {
   EXPECT_NE(closedImage.pixelColor(closedImage.width() / 2, closedImage.height() - 1), QColor(Qt::red));
 
   closed->toggle();  // opens: the header turns to the secondary colour by the animation's end
-  ASSERT_TRUE(test::waitUntil([&] { return closedTitle->palette().color(QPalette::WindowText) == QColor(Qt::blue); }, 2000));
+  ASSERT_TRUE(
+      test::waitUntil([&] { return closedTitle->palette().color(QPalette::WindowText) == QColor(Qt::blue); }, 2000));
 }
 
 TEST(WidgetsTest, TipIconsFollowAChangeOfTheme) {

@@ -19,13 +19,13 @@ const std::vector<double> kCloses = {10, 12, 11.5, 15, 14, 13, 17, 16.25, 18, 12
 // Plain reference loops over whole series, written from the functions' definitions.
 using Series = std::vector<double>;
 
-Series pick(const std::vector<Bar> &bars, double Bar::*field) {
+Series pick(const std::vector<Bar>& bars, double Bar::*field) {
   Series out;
-  for (const Bar &b : bars) out.push_back(b.*field);
+  for (const Bar& b : bars) out.push_back(b.*field);
   return out;
 }
 
-Series refMA(const Series &x, int n) {
+Series refMA(const Series& x, int n) {
   Series out;
   for (size_t i = 0; i < x.size(); ++i) {
     if (static_cast<int>(i) < n - 1) {
@@ -39,7 +39,7 @@ Series refMA(const Series &x, int n) {
   return out;
 }
 
-Series refSum(const Series &x, int n) {
+Series refSum(const Series& x, int n) {
   Series out;
   for (size_t i = 0; i < x.size(); ++i) {
     double s = 0;
@@ -49,14 +49,13 @@ Series refSum(const Series &x, int n) {
   return out;
 }
 
-Series refEMA(const Series &x, double n) {
+Series refEMA(const Series& x, double n) {
   Series out;
-  for (size_t i = 0; i < x.size(); ++i)
-    out.push_back(i == 0 ? x[0] : (2 * x[i] + (n - 1) * out[i - 1]) / (n + 1));
+  for (size_t i = 0; i < x.size(); ++i) out.push_back(i == 0 ? x[0] : (2 * x[i] + (n - 1) * out[i - 1]) / (n + 1));
   return out;
 }
 
-Series refSMA(const Series &x, int n, double m) {
+Series refSMA(const Series& x, int n, double m) {
   Series out;
   for (size_t i = 0; i < x.size(); ++i) {
     // As many bars as there are, up to n, but never fewer than the weight of x.
@@ -67,7 +66,7 @@ Series refSMA(const Series &x, int n, double m) {
   return out;
 }
 
-Series refWindow(const Series &x, int n, const std::function<double(const Series &)> &f) {
+Series refWindow(const Series& x, int n, const std::function<double(const Series&)>& f) {
   Series out;
   for (size_t i = 0; i < x.size(); ++i) {
     Series w;
@@ -79,7 +78,7 @@ Series refWindow(const Series &x, int n, const std::function<double(const Series
 
 // Population deviation of each full window around its mean: sqrt of the mean square for std,
 // the mean absolute value for avedev.
-Series refDeviation(const Series &x, int n, bool squared) {
+Series refDeviation(const Series& x, int n, bool squared) {
   Series out;
   for (size_t i = 0; i < x.size(); ++i) {
     if (static_cast<int>(i) < n - 1) {
@@ -96,29 +95,28 @@ Series refDeviation(const Series &x, int n, bool squared) {
   return out;
 }
 
-Series refStd(const Series &x, int n) { return refDeviation(x, n, true); }
-Series refAveDev(const Series &x, int n) { return refDeviation(x, n, false); }
+Series refStd(const Series& x, int n) { return refDeviation(x, n, true); }
+Series refAveDev(const Series& x, int n) { return refDeviation(x, n, false); }
 
-Series refRef(const Series &x, int n) {
+Series refRef(const Series& x, int n) {
   Series out;
   for (size_t i = 0; i < x.size(); ++i) out.push_back(static_cast<int>(i) < n ? NAN : x[i - n]);
   return out;
 }
 
-Series refCross(const Series &a, const Series &b) {
+Series refCross(const Series& a, const Series& b) {
   Series out;
-  for (size_t i = 0; i < a.size(); ++i)
-    out.push_back(i > 0 && a[i - 1] < b[i - 1] && a[i] > b[i] ? 1 : 0);
+  for (size_t i = 0; i < a.size(); ++i) out.push_back(i > 0 && a[i - 1] < b[i - 1] && a[i] > b[i] ? 1 : 0);
   return out;
 }
 
-double highest(const Series &w) {
+double highest(const Series& w) {
   double r = w[0];
   for (double v : w)
     if (r < v) r = v;
   return r;
 }
-double lowest(const Series &w) {
+double lowest(const Series& w) {
   double r = w[0];
   for (double v : w)
     if (r > v) r = v;
@@ -139,7 +137,7 @@ TEST(BuiltinsTest, AgainstReferenceLoops) {
     ifCO.push_back(close[i] > open[i] ? 1 : -1);
   }
   const struct {
-    const char *expr;
+    const char* expr;
     Series want;
   } cases[] = {
       {"ma(close, 5)", refMA(close, 5)},
@@ -159,7 +157,8 @@ TEST(BuiltinsTest, AgainstReferenceLoops) {
       {"ref(close, 2)", refRef(close, 2)},
       {"ref(close - open, 1)", refRef(closeMinusOpen, 1)},
       {"ref(close, 0)", close},
-      {"ma(close, 2.5)", [&] {
+      {"ma(close, 2.5)",
+       [&] {
          Series s = refSum(close, 2);
          for (size_t i = 0; i < s.size(); ++i) s[i] = i < 1 ? NAN : s[i] / 2.5;
          return s;
@@ -173,17 +172,17 @@ TEST(BuiltinsTest, AgainstReferenceLoops) {
       {"ma(ma(close, 2), 3)", refMA(refMA(close, 2), 3)},
       {"std(ema(close, 3), 3)", refStd(refEMA(close, 3), 3)},
   };
-  for (const auto &c : cases) {
+  for (const auto& c : cases) {
     Engine e;
-    const int64_t f = e.parse(std::string("m2 := ma(close, 2); m3 := ma(close, 3); m4 := ma(close, 4); x := ") +
-                              c.expr + ";");
+    const int64_t f =
+        e.parse(std::string("m2 := ma(close, 2); m3 := ma(close, 3); m4 := ma(close, 4); x := ") + c.expr + ";");
     expectSeries(c.want, e.run(f, "x", bars), c.expr);
   }
 }
 
 TEST(BuiltinsTest, WorkedExamples) {
   const struct {
-    const char *expr;
+    const char* expr;
     std::vector<double> closes;
     Series want;
   } cases[] = {
@@ -208,7 +207,7 @@ TEST(BuiltinsTest, WorkedExamples) {
       {"hhv(if(close > 0, close, 0 / 0), 3)", {3, -1, 6, 2, -5}, {3, NAN, 6, 6, NAN}},
       {"llv(if(close > 0, close, 0 / 0), 3)", {3, -1, 6, 2}, {3, NAN, 3, 2}},
   };
-  for (const auto &c : cases) {
+  for (const auto& c : cases) {
     Engine e;
     const int64_t f = e.parse(std::string("x := ") + c.expr + ";");
     expectSeries(c.want, e.run(f, "x", barsFromCloses(c.closes)), c.expr);
@@ -218,7 +217,7 @@ TEST(BuiltinsTest, WorkedExamples) {
 // The sound forms of the running built-ins at the start of a series and around missing values.
 TEST(BuiltinsTest, StartsAndMissingValues) {
   const struct {
-    const char *expr;
+    const char* expr;
     std::vector<double> closes;
     Series want;
   } cases[] = {
@@ -238,7 +237,7 @@ TEST(BuiltinsTest, StartsAndMissingValues) {
       {"avedev(ref(close, 1), 2)", {1, 3, 5}, {NAN, NAN, 1}},
       {"sum(ref(close, 1), 3)", {100, 102, 104}, {0, 100, 202}},
   };
-  for (const auto &c : cases) {
+  for (const auto& c : cases) {
     Engine e;
     const int64_t f = e.parse(std::string("x := ") + c.expr + ";");
     expectSeries(c.want, e.run(f, "x", barsFromCloses(c.closes)), c.expr);
@@ -249,8 +248,8 @@ TEST(BuiltinsTest, StartsAndMissingValues) {
 // a cross, or assigned to a series of its own.
 TEST(BuiltinsTest, NestedCallsMatchTheSameCallsAssigned) {
   const struct {
-    const char *nested;
-    const char *assigned;
+    const char* nested;
+    const char* assigned;
   } cases[] = {
       {"x := cross(ma(close, 5), ma(close, 10));", "a := ma(close, 5); b := ma(close, 10); x := cross(a, b);"},
       {"x := if(close > 100, 0, ma(close, 3));", "m := ma(close, 3); x := if(close > 100, 0, m);"},
@@ -264,12 +263,13 @@ TEST(BuiltinsTest, NestedCallsMatchTheSameCallsAssigned) {
       {"x := ma(if(close > 100, ma(close, 2), ema(close, 3)), 3);",
        "a := ma(close, 2); b := ema(close, 3); c := if(close > 100, a, b); x := ma(c, 3);"},
       {"x := cross(ref(close, 1) + 0, sma(close, 3, 1)) + if(close > 101, avedev(close, 3), 0);",
-       "r := ref(close, 1) + 0; s := sma(close, 3, 1); d := avedev(close, 3); x := cross(r, s) + if(close > 101, d, 0);"},
+       "r := ref(close, 1) + 0; s := sma(close, 3, 1); d := avedev(close, 3); x := cross(r, s) + if(close > 101, d, "
+       "0);"},
   };
   std::vector<double> closes;
   for (int i = 0; i < 60; ++i) closes.push_back(100 + 4 * std::sin(i * 0.45) + (i % 3));
   const std::vector<Bar> bars = barsFromCloses(closes);
-  for (const auto &c : cases) {
+  for (const auto& c : cases) {
     Engine nested, assigned;
     const int64_t f = nested.parse(c.nested);
     const int64_t g = assigned.parse(c.assigned);
@@ -310,7 +310,7 @@ TEST(BuiltinsTest, NestedCallsKeepTheirOwnState) {
   const std::vector<Bar> bars = barsFromCloses(kCloses);
   const Series close = pick(bars, &Bar::close);
   Series a, b, c;
-  for (const Bar &bar : bars) {
+  for (const Bar& bar : bars) {
     e.feed(bar);
     a.push_back(e.value(f, "a"));
     b.push_back(e.value(f, "b"));
@@ -326,11 +326,11 @@ TEST(BuiltinsTest, NestedCallsKeepTheirOwnState) {
 
 // Counts that are not finite whole-window sizes give NaN instead of undefined ring arithmetic.
 TEST(BuiltinsTest, UnusableCountsGiveNaN) {
-  const char *functions[] = {"ref(close, %s)", "sum(close, %s)", "ma(close, %s)", "sma(close, %s, 1)",
+  const char* functions[] = {"ref(close, %s)", "sum(close, %s)", "ma(close, %s)",  "sma(close, %s, 1)",
                              "hhv(close, %s)", "llv(close, %s)", "std(close, %s)", "avedev(close, %s)"};
-  const char *counts[] = {"0 / 0", "-1", "-0.5", "1 / 0", "-1 / 0", "1000000000000000000", "1001", "vol.x"};
-  for (const char *fn : functions) {
-    for (const char *count : counts) {
+  const char* counts[] = {"0 / 0", "-1", "-0.5", "1 / 0", "-1 / 0", "1000000000000000000", "1001", "vol.x"};
+  for (const char* fn : functions) {
+    for (const char* count : counts) {
       char expr[128];
       std::snprintf(expr, sizeof expr, fn, count);
       Engine e(1000);
@@ -345,7 +345,7 @@ TEST(BuiltinsTest, CountsUpToTheCapacityWork) {
   const int64_t f = e.parse("a := hhv(close, 4); b := ma(close, 4); c := ref(close, 3);");
   const std::vector<Bar> bars = barsFromCloses({1, 7, 3, 4, 2, 5});
   Series b;
-  for (const Bar &bar : bars) {
+  for (const Bar& bar : bars) {
     e.feed(bar);
     b.push_back(e.value(f, "b"));
   }
@@ -372,7 +372,7 @@ TEST(BuiltinsTest, HugeWindowsStopAtTheBarsHeld) {
 TEST(BuiltinsTest, SmaAfterResetBehavesAsFresh) {
   // The previous run ends on a NaN result, then on a large one; neither may leak into the first
   // bar after the reset.
-  for (const std::vector<double> &before : {std::vector<double>{1, 2, -1}, std::vector<double>{1, 2, 1e9}}) {
+  for (const std::vector<double>& before : {std::vector<double>{1, 2, -1}, std::vector<double>{1, 2, 1e9}}) {
     Engine e;
     const int64_t f = e.parse("x := sma(if(close > 0, close, 0 / 0), 3, 1);");
     e.feed(barsFromCloses(before));
@@ -392,7 +392,7 @@ TEST(BuiltinsTest, SmaAfterResetBehavesAsFresh) {
 }
 
 TEST(BuiltinsTest, MissingArgumentsGiveNaN) {
-  for (const char *expr : {"ma(close)", "sum()", "ref(close)", "sma(close, 3)", "hhv(close)", "llv(close)",
+  for (const char* expr : {"ma(close)", "sum()", "ref(close)", "sma(close, 3)", "hhv(close)", "llv(close)",
                            "std(close)", "avedev(close)", "ema(close)", "abs()", "max(close)", "if()"}) {
     Engine e;
     const int64_t f = e.parse(std::string("x := ") + expr + ";");

@@ -17,7 +17,7 @@ using tarvine_test::expectSeries;
 Bar at(double time, double close) { return Bar{close, close, close, close, 1, time}; }
 
 // The values of series name of formula f for all bars held, oldest first.
-std::vector<double> held(Engine &e, int64_t f, const std::string &name) {
+std::vector<double> held(Engine& e, int64_t f, const std::string& name) {
   std::vector<double> out;
   const int64_t n = e.calc.length();
   for (int64_t back = n - 1; back >= 0; --back) out.push_back(e.value(f, name, back));
@@ -29,17 +29,14 @@ TEST(CalculatorTest, BarIndexFollowsTimes) {
     std::vector<double> times;
     int64_t index;
   } cases[] = {
-      {{}, -1},
-      {{0}, 0},
-      {{7}, 0},
-      {{7, 7}, 0},          // the forming bar is rewritten
-      {{7, 8}, 1},
-      {{7, 7, 8, 8, 8}, 1},
-      {{0, 0, 0}, 2},       // time 0 always starts a bar
-      {{NAN, NAN}, 1},      // NaN never equals the stored time
-      {{5, 3}, 1},          // any other time starts a bar, even an earlier one
+      {{}, -1},        {{0}, 0},
+      {{7}, 0},        {{7, 7}, 0},  // the forming bar is rewritten
+      {{7, 8}, 1},     {{7, 7, 8, 8, 8}, 1},
+      {{0, 0, 0}, 2},   // time 0 always starts a bar
+      {{NAN, NAN}, 1},  // NaN never equals the stored time
+      {{5, 3}, 1},      // any other time starts a bar, even an earlier one
   };
-  for (const auto &c : cases) {
+  for (const auto& c : cases) {
     Engine e(10);
     for (double t : c.times) e.feed(at(t, 1));
     EXPECT_EQ(e.calc.index(), c.index);
@@ -60,7 +57,7 @@ TEST(CalculatorTest, RingKeepsTheNewestCapacityBars) {
 }
 
 TEST(CalculatorTest, FormingBarRewriteMatchesFeedingTheFinalBar) {
-  const char *formula =
+  const char* formula =
       "a := ma(close, 3); b := ema(close, 4); c := sma(close, 3, 1); d := sum(close, 2); e := hhv(high, 3);"
       "f := std(close, 3); g := avedev(close, 3); h := cross(close, ma(close, 2)); i := ref(close, 1);";
   const std::vector<Bar> finalBars = barsFromCloses({10, 12, 11, 15, 14, 13, 17});
@@ -70,7 +67,7 @@ TEST(CalculatorTest, FormingBarRewriteMatchesFeedingTheFinalBar) {
 
   Engine forming;
   const int64_t f2 = forming.parse(formula);
-  for (const Bar &b : finalBars) {
+  for (const Bar& b : finalBars) {
     // Every bar first arrives twice with other values, as a forming bar does.
     for (double wrong : {b.close + 7, b.close - 3}) {
       Bar w = b;
@@ -81,12 +78,12 @@ TEST(CalculatorTest, FormingBarRewriteMatchesFeedingTheFinalBar) {
     forming.feed(b);
   }
   ASSERT_EQ(forming.calc.index(), fresh.calc.index());
-  for (const char *name : {"a", "b", "c", "d", "e", "f", "g", "h", "i"})
+  for (const char* name : {"a", "b", "c", "d", "e", "f", "g", "h", "i"})
     expectSeries(held(fresh, f1, name), held(forming, f2, name), name);
 }
 
 TEST(CalculatorTest, ResetForgetsBarsAndRefeedingMatchesAFreshCalculator) {
-  const char *formula =
+  const char* formula =
       "a := ma(close, 3); b := ema(close, 4); c := sma(close, 3, 1); d := sum(close, 0); e := llv(low, 3);"
       "f := std(close, 3); g := avedev(close, 3); h := cross(close, ma(close, 2)); i := ref(close + 1, 1);";
   const std::vector<Bar> bars = barsFromCloses({10, 12, 11, 15, 14, 13, 17});
@@ -108,7 +105,7 @@ TEST(CalculatorTest, ResetForgetsBarsAndRefeedingMatchesAFreshCalculator) {
   EXPECT_EQ(reused.calc.index(), 0);
   reused.calc.reset();
   reused.feed(bars);
-  for (const char *name : {"a", "b", "c", "d", "e", "f", "g", "h", "i"})
+  for (const char* name : {"a", "b", "c", "d", "e", "f", "g", "h", "i"})
     expectSeries(held(fresh, f1, name), held(reused, f2, name), name);
 }
 
@@ -155,7 +152,7 @@ TEST(CalculatorTest, ExpressionValues) {
       {"if(close > 100, 1)", NAN},
       {"MAX(close, open) + Abs(-1)", 5},
   };
-  for (const auto &c : cases) {
+  for (const auto& c : cases) {
     Engine e;
     const int64_t f = e.parse("x := " + c.expr + ";");
     e.feed(Bar{2, 5, 1, 4, 10, 1});
@@ -231,7 +228,7 @@ TEST(CalculatorTest, PreVariablesAreFedByName) {
   calc.addPreVariable("ext");
   const calculator::ParseResult r = calc.parse("y := ext * 2 + close;");
   ASSERT_TRUE(r.diagnostics.empty());
-  const calculator::Variable &y = *calc.formula(r.index)->variable("y");
+  const calculator::Variable& y = *calc.formula(r.index)->variable("y");
   calc.calcWithPreVariables(1, 1, 1, 1, 1, 1, {5});
   EXPECT_EQ(calc.valueBack(y, 0), 11);
   // A bar with a different number of extra values stores none.

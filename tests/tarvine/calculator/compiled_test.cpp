@@ -23,17 +23,17 @@ using namespace calculator;
 // the running states of calls kept for every bar.
 class PlainWalk {
  public:
-  PlainWalk(const AST &ast, int64_t capacity) : ast_(ast), capacity_(capacity) {
-    for (const auto &[name, v] : ast.variables()) rings_[v].assign(static_cast<size_t>(capacity), 0);
+  PlainWalk(const AST& ast, int64_t capacity) : ast_(ast), capacity_(capacity) {
+    for (const auto& [name, v] : ast.variables()) rings_[v].assign(static_cast<size_t>(capacity), 0);
   }
 
-  void feed(const Bar &bar) {
-    double &newestTime = rings_[ast_.variable("time")][slot(index_ < 0 ? 0 : index_)];
+  void feed(const Bar& bar) {
+    double& newestTime = rings_[ast_.variable("time")][slot(index_ < 0 ? 0 : index_)];
     if (index_ < 0 || bar.time == 0 || !(bar.time == newestTime)) ++index_;
     const double inputs[] = {bar.open, bar.high, bar.low, bar.close, bar.vol, bar.time};
-    const char *names[] = {"open", "high", "low", "close", "vol", "time"};
+    const char* names[] = {"open", "high", "low", "close", "vol", "time"};
     for (size_t i = 0; i < 6; ++i) rings_[ast_.variable(names[i])][slot(index_)] = inputs[i];
-    for (const AssignmentStatement &st : ast_.statements()) {
+    for (const AssignmentStatement& st : ast_.statements()) {
       const double v = eval(st.value);
       rings_[st.target][slot(index_)] = v;
     }
@@ -41,12 +41,12 @@ class PlainWalk {
 
   void reset() {
     index_ = -1;
-    for (auto &[v, ring] : rings_) std::fill(ring.begin(), ring.end(), 0);
+    for (auto& [v, ring] : rings_) std::fill(ring.begin(), ring.end(), 0);
     kept_.clear();
     states_.clear();
   }
 
-  double value(const std::string &name, int64_t back) {
+  double value(const std::string& name, int64_t back) {
     if (back > index_ || back >= capacity_) return kNaN;
     return rings_[ast_.variable(name)][slot(index_ - back)];
   }
@@ -54,68 +54,92 @@ class PlainWalk {
  private:
   size_t slot(int64_t bar) const { return static_cast<size_t>(bar % capacity_); }
 
-  double eval(const Expression *e) {
+  double eval(const Expression* e) {
     double v = kNaN;
     switch (e->kind) {
-      case ExpressionKind::Number: return static_cast<const NumberExpression *>(e)->value;
-      case ExpressionKind::NoValue: return kNaN;
-      case ExpressionKind::Variable: return rings_[static_cast<const Variable *>(e)][slot(index_)];
-      case ExpressionKind::Unary: v = -eval(static_cast<const UnaryExpression *>(e)->operand); break;
-      case ExpressionKind::Binary: v = binary(static_cast<const BinaryExpression *>(e)); break;
-      case ExpressionKind::Call: v = call(static_cast<const CallExpression *>(e)); break;
+      case ExpressionKind::Number:
+        return static_cast<const NumberExpression*>(e)->value;
+      case ExpressionKind::NoValue:
+        return kNaN;
+      case ExpressionKind::Variable:
+        return rings_[static_cast<const Variable*>(e)][slot(index_)];
+      case ExpressionKind::Unary:
+        v = -eval(static_cast<const UnaryExpression*>(e)->operand);
+        break;
+      case ExpressionKind::Binary:
+        v = binary(static_cast<const BinaryExpression*>(e));
+        break;
+      case ExpressionKind::Call:
+        v = call(static_cast<const CallExpression*>(e));
+        break;
     }
     at(kept_[e]) = v;
     return v;
   }
 
   // The slot of the newest bar in a history by bar.
-  double &at(std::vector<double> &history, int64_t bar = -1) {
+  double& at(std::vector<double>& history, int64_t bar = -1) {
     if (bar < 0) bar = index_;
     if (history.size() <= static_cast<size_t>(bar)) history.resize(static_cast<size_t>(bar) + 1, 0);
     return history[static_cast<size_t>(bar)];
   }
 
   // x n bars back: NaN for a bar not fed or no longer held.
-  double back(const Expression *x, int64_t n) {
+  double back(const Expression* x, int64_t n) {
     if (n == 0) return now_.at(x);
     if (index_ < n || n >= capacity_) return kNaN;
     switch (x->kind) {
-      case ExpressionKind::Number: return static_cast<const NumberExpression *>(x)->value;
-      case ExpressionKind::NoValue: return kNaN;
-      case ExpressionKind::Variable: return rings_[static_cast<const Variable *>(x)][slot(index_ - n)];
-      default: return at(kept_[x], index_ - n);
+      case ExpressionKind::Number:
+        return static_cast<const NumberExpression*>(x)->value;
+      case ExpressionKind::NoValue:
+        return kNaN;
+      case ExpressionKind::Variable:
+        return rings_[static_cast<const Variable*>(x)][slot(index_ - n)];
+      default:
+        return at(kept_[x], index_ - n);
     }
   }
 
-  double binary(const BinaryExpression *b) {
+  double binary(const BinaryExpression* b) {
     const double l = eval(b->left);
     const double r = eval(b->right);
     switch (b->op) {
-      case BinaryOp::Add: return l + r;
-      case BinaryOp::Sub: return l - r;
-      case BinaryOp::Mul: return l * r;
-      case BinaryOp::Div: return l / r;
-      case BinaryOp::Eq: return l == r;
-      case BinaryOp::Ne: return l != r;
-      case BinaryOp::Lt: return l < r;
-      case BinaryOp::Le: return l <= r;
-      case BinaryOp::Gt: return l > r;
-      case BinaryOp::Ge: return l >= r;
-      case BinaryOp::And: return l > 0 && r > 0;
-      case BinaryOp::Or: return l > 0 || r > 0;
-      case BinaryOp::Unknown: return kNaN;
+      case BinaryOp::Add:
+        return l + r;
+      case BinaryOp::Sub:
+        return l - r;
+      case BinaryOp::Mul:
+        return l * r;
+      case BinaryOp::Div:
+        return l / r;
+      case BinaryOp::Eq:
+        return l == r;
+      case BinaryOp::Ne:
+        return l != r;
+      case BinaryOp::Lt:
+        return l < r;
+      case BinaryOp::Le:
+        return l <= r;
+      case BinaryOp::Gt:
+        return l > r;
+      case BinaryOp::Ge:
+        return l >= r;
+      case BinaryOp::And:
+        return l > 0 && r > 0;
+      case BinaryOp::Or:
+        return l > 0 || r > 0;
+      case BinaryOp::Unknown:
+        return kNaN;
     }
     return kNaN;
   }
 
   // A running state of a call (0: its total or average, 1: the count of NaN values in its window).
-  std::vector<double> &state(const CallExpression *c, int which) { return states_[{c, which}]; }
-  double previous(const CallExpression *c, int which = 0) {
-    return index_ > 0 ? at(state(c, which), index_ - 1) : 0;
-  }
+  std::vector<double>& state(const CallExpression* c, int which) { return states_[{c, which}]; }
+  double previous(const CallExpression* c, int which = 0) { return index_ > 0 ? at(state(c, which), index_ - 1) : 0; }
 
   // The running total of x over the window, NaN counting as 0, with the count of NaN values in it.
-  double total(const CallExpression *c, const Expression *x, double n, double &missing) {
+  double total(const CallExpression* c, const Expression* x, double n, double& missing) {
     const bool ok = n >= 0 && n <= static_cast<double>(capacity_);
     const int64_t k = ok ? static_cast<int64_t>(n) : 0;
     double t = kNaN;
@@ -144,11 +168,11 @@ class PlainWalk {
     return t;
   }
 
-  double call(const CallExpression *c) {
-    const Expression *x = c->argument(0);
+  double call(const CallExpression* c) {
+    const Expression* x = c->argument(0);
     double args[3] = {kNaN, kNaN, kNaN};
     for (int i = 0; i < argumentsRead(c->function); ++i) {
-      const Expression *a = c->argument(static_cast<size_t>(i));
+      const Expression* a = c->argument(static_cast<size_t>(i));
       now_[a] = args[i] = eval(a);
     }
     const double n = args[1];
@@ -156,21 +180,25 @@ class PlainWalk {
     const int64_t k = ok ? static_cast<int64_t>(n) : 0;
     double missing = 0;
     switch (c->function) {
-      case Function::If: return args[0] > 0 ? args[1] : args[2];
+      case Function::If:
+        return args[0] > 0 ? args[1] : args[2];
       case Function::Cross: {
         if (index_ == 0) return 0;
-        const Expression *y = c->argument(1);
+        const Expression* y = c->argument(1);
         return back(x, 1) < back(y, 1) && args[0] > args[1];
       }
-      case Function::Abs: return std::fabs(args[0]);
+      case Function::Abs:
+        return std::fabs(args[0]);
       case Function::Max:
         if (std::isinf(args[0]) && args[0] > 0) return args[0];
         if (std::isinf(args[1]) && args[1] > 0) return args[1];
         if (std::isnan(args[0]) || std::isnan(args[1])) return kNaN;
         if (args[0] == 0 && args[1] == 0) return std::signbit(args[0]) ? args[1] : args[0];
         return std::max(args[0], args[1]);
-      case Function::Ref: return !ok ? kNaN : k == 0 ? args[0] : back(x, k);
-      case Function::Sum: return total(c, x, n, missing);
+      case Function::Ref:
+        return !ok ? kNaN : k == 0 ? args[0] : back(x, k);
+      case Function::Sum:
+        return total(c, x, n, missing);
       case Function::Ma:
       case Function::Std:
       case Function::AveDev: {
@@ -221,15 +249,15 @@ class PlainWalk {
     return kNaN;
   }
 
-  const AST &ast_;
+  const AST& ast_;
   const int64_t capacity_;
   int64_t index_ = -1;
-  std::map<const Variable *, std::vector<double>> rings_;
+  std::map<const Variable*, std::vector<double>> rings_;
   // Values of nodes and states of calls, by bar.
-  std::map<const Expression *, std::vector<double>> kept_;
-  std::map<std::pair<const CallExpression *, int>, std::vector<double>> states_;
+  std::map<const Expression*, std::vector<double>> kept_;
+  std::map<std::pair<const CallExpression*, int>, std::vector<double>> states_;
   // The value of each argument for the bar, as its call evaluated it.
-  std::map<const Expression *, double> now_;
+  std::map<const Expression*, double> now_;
 };
 
 // Bit for bit, but for the NaN that arithmetic makes out of two NaN operands: which operand's
@@ -239,7 +267,8 @@ bool same(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0 || (st
 
 // Closes with NaN and an infinity, a forming bar rewritten twice, and more bars than the ring holds.
 std::vector<Bar> trickyBars() {
-  std::vector<double> closes = {5, 3, 8, NAN, 2, 9, 9, -4, 6, 1, 7, 3, 0, 12, 5, 4, NAN, NAN, 6, 8, 2, 11, 3, 7, INFINITY, 4, 6, 2, 5, 9, 1, 3};
+  std::vector<double> closes = {5,   3,   8, NAN, 2, 9,  9, -4, 6,        1, 7, 3, 0, 12, 5, 4,
+                                NAN, NAN, 6, 8,   2, 11, 3, 7,  INFINITY, 4, 6, 2, 5, 9,  1, 3};
   std::vector<Bar> bars = tarvine_test::barsFromCloses(closes);
   bars.insert(bars.begin() + 6, Bar{1, 4, 0, 2, 7, bars[5].time});
   bars.insert(bars.begin() + 7, Bar{2, 5, 1, 3, 8, bars[5].time});
@@ -248,7 +277,7 @@ std::vector<Bar> trickyBars() {
 }
 
 // The bars again and again, with times that go on rising.
-std::vector<Bar> repeated(const std::vector<Bar> &bars, int times) {
+std::vector<Bar> repeated(const std::vector<Bar>& bars, int times) {
   std::vector<Bar> out;
   for (int t = 0; t < times; ++t) {
     for (Bar b : bars) {
@@ -260,7 +289,7 @@ std::vector<Bar> repeated(const std::vector<Bar> &bars, int times) {
 }
 
 TEST(CompiledFormulaTest, MatchesAPlainWalkOverTheTree) {
-  const char *formulas[] = {
+  const char* formulas[] = {
       "a : ma(close, 5); b : ma(close, 2 + 3); c : ma(close + 1, 5); d : ma(close, open);",
       "a : ma(close, -5); b : ma(close, -(5)); c : ma(close, 0 / 0); d : ma(close, 8); e : ma(close, 9);",
       "a : ma(close); b : sum(close); c : ref(close); d : sma(close, 3); e : ema(close);",
@@ -303,7 +332,7 @@ TEST(CompiledFormulaTest, MatchesAPlainWalkOverTheTree) {
   };
   // A small ring wraps within the bars and allows short runs; a larger one allows longer runs.
   for (const int64_t capacity : {8, 64}) {
-    for (const char *text : formulas) {
+    for (const char* text : formulas) {
       // One calculator is read after every bar, so it evaluates bar by bar; the other is read
       // only once all bars are in, so it takes them in runs.
       Engine everyBar(capacity), inRuns(capacity);
@@ -318,20 +347,19 @@ TEST(CompiledFormulaTest, MatchesAPlainWalkOverTheTree) {
           everyBar.feed(bars[i]);
           inRuns.feed(bars[i]);
           walk.feed(bars[i]);
-          for (const auto &[name, v] : everyBar.calc.formula(f)->variables()) {
+          for (const auto& [name, v] : everyBar.calc.formula(f)->variables()) {
             const double want = walk.value(name, 0);
             const double got = everyBar.value(f, name);
             EXPECT_TRUE(same(want, got)) << text << " series " << name << " bar " << i << " round " << round
                                          << " capacity " << capacity << ": walk " << want << ", plan " << got;
           }
         }
-        for (const auto &[name, v] : inRuns.calc.formula(g)->variables()) {
+        for (const auto& [name, v] : inRuns.calc.formula(g)->variables()) {
           for (int64_t back = 0; back < inRuns.calc.length(); ++back) {
             const double want = walk.value(name, back);
             const double got = inRuns.value(g, name, back);
-            EXPECT_TRUE(same(want, got)) << text << " series " << name << " " << back << " bars back, round "
-                                         << round << " capacity " << capacity << ": walk " << want
-                                         << ", runs " << got;
+            EXPECT_TRUE(same(want, got)) << text << " series " << name << " " << back << " bars back, round " << round
+                                         << " capacity " << capacity << ": walk " << want << ", runs " << got;
           }
         }
         everyBar.calc.reset();

@@ -10,8 +10,8 @@ namespace {
 using tarvine_test::diagnosticsText;
 
 struct Case {
-  const char *text;
-  const char *want;  // one "row,col-row,col message" line per diagnostic; empty when valid
+  const char* text;
+  const char* want;  // one "row,col-row,col message" line per diagnostic; empty when valid
 };
 
 TEST(DiagnosticsTest, TextsAndPositions) {
@@ -57,7 +57,7 @@ TEST(DiagnosticsTest, TextsAndPositions) {
       {"a := close; b := open", ""},
       {"and := 1; or := and; as := or; variable := as;", ""},
   };
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     calculator::Calculator calc(10);
     const calculator::ParseResult r = calc.parse(c.text);
     EXPECT_EQ(diagnosticsText(r.diagnostics), c.want) << c.text;
@@ -76,7 +76,7 @@ TEST(DiagnosticsTest, RepairsOutsideValuesStillReject) {
       // an error that the walk already reports is not reported twice
       {"a := f(x, );", "0,7-0,8 Undefined varible x\n0,5-0,6 Undefined function f\n"},
   };
-  for (const Case &c : cases) {
+  for (const Case& c : cases) {
     calculator::Calculator calc(10);
     const calculator::ParseResult r = calc.parse(c.text);
     EXPECT_EQ(diagnosticsText(r.diagnostics), c.want) << c.text;
@@ -85,7 +85,7 @@ TEST(DiagnosticsTest, RepairsOutsideValuesStillReject) {
 }
 
 TEST(DiagnosticsTest, DeepNestingIsRefusedNotOverflowed) {
-  for (const std::string &open : {std::string("("), std::string("-"), std::string("abs(")}) {
+  for (const std::string& open : {std::string("("), std::string("-"), std::string("abs(")}) {
     std::string text = "a := ";
     const int depth = 20000;
     for (int i = 0; i < depth; ++i) text += open;
@@ -113,10 +113,10 @@ TEST(DiagnosticsTest, StatementsAndChartVariables) {
   calculator::Calculator calc(10);
   const calculator::ParseResult r = calc.parse("a := close + 1; b : a * 2; c .. 1; d ^^ 2; b : open, sell;");
   ASSERT_TRUE(r.diagnostics.empty());
-  const calculator::AST *ast = calc.formula(r.index);
+  const calculator::AST* ast = calc.formula(r.index);
   ASSERT_EQ(ast->statements().size(), 5u);
   std::vector<std::string> ops;
-  for (const auto &s : ast->statements()) ops.push_back(s.op);
+  for (const auto& s : ast->statements()) ops.push_back(s.op);
   EXPECT_EQ(ops, (std::vector<std::string>{":=", ":", "..", "^^", ":"}));
   ASSERT_EQ(ast->chartVariables().size(), 2u);
   EXPECT_EQ(ast->chartVariables()[0]->name(), "b");
@@ -124,7 +124,7 @@ TEST(DiagnosticsTest, StatementsAndChartVariables) {
   ASSERT_TRUE(ast->statements()[4].execution);
   EXPECT_EQ(*ast->statements()[4].execution, "sell");
   EXPECT_FALSE(ast->statements()[0].execution);
-  for (const char *name : {"open", "high", "low", "close", "vol", "time", "a", "b", "c", "d"})
+  for (const char* name : {"open", "high", "low", "close", "vol", "time", "a", "b", "c", "d"})
     EXPECT_TRUE(ast->variables().count(name)) << name;
   EXPECT_EQ(ast->code(), "a := close + 1; b : a * 2; c .. 1; d ^^ 2; b : open, sell;");
 }
@@ -138,7 +138,7 @@ TEST(DiagnosticsTest, GlobalVariableIsNamedByItsWholeText) {
 
 TEST(DiagnosticsTest, NewAstWithoutInputsMakesItsOwn) {
   calculator::AST ast;
-  for (const char *name : {"open", "high", "low", "close", "vol", "time"}) {
+  for (const char* name : {"open", "high", "low", "close", "vol", "time"}) {
     ASSERT_TRUE(ast.variable(name));
     EXPECT_FALSE(ast.variable(name)->hasRing());
   }

@@ -14,14 +14,21 @@ struct TestBar {
 };
 
 const TestBar kBars[] = {
-    {10, 12, 9, 11, 100, 1},       {11, 13, 10, 12, 0, 2},        {12, 12, 12, 12, 5, 2},
-    {0, 0, 0, 0, 0, 0},            {-5, -1, -9, -3, -1, 3},       {NAN, NAN, NAN, NAN, NAN, NAN},
-    {INFINITY, INFINITY, -INFINITY, 1, 1, 4}, {1e308, 1e308, -1e308, 1e308, 1e308, 5},
-    {3, 4, 2, 3, 7, 6},            {3, 4, 2, 2.5, 7, 6},          {4, 5, 3, 4.5, 8, 7},
+    {10, 12, 9, 11, 100, 1},
+    {11, 13, 10, 12, 0, 2},
+    {12, 12, 12, 12, 5, 2},
+    {0, 0, 0, 0, 0, 0},
+    {-5, -1, -9, -3, -1, 3},
+    {NAN, NAN, NAN, NAN, NAN, NAN},
+    {INFINITY, INFINITY, -INFINITY, 1, 1, 4},
+    {1e308, 1e308, -1e308, 1e308, 1e308, 5},
+    {3, 4, 2, 3, 7, 6},
+    {3, 4, 2, 2.5, 7, 6},
+    {4, 5, 3, 4.5, 8, 7},
 };
 
-void readBack(int64_t h, int64_t f, const char *name) {
-  double *values = ic_get_values(h, f, name);
+void readBack(int64_t h, int64_t f, const char* name) {
+  double* values = ic_get_values(h, f, name);
   if (values) {
     const int64_t n = ic_get_length(h);
     volatile double sink = 0;
@@ -33,16 +40,16 @@ void readBack(int64_t h, int64_t f, const char *name) {
 
 }  // namespace
 
-int fuzzFormula(const uint8_t *data, size_t size) {
+int fuzzFormula(const uint8_t* data, size_t size) {
   // A small ring wraps quickly, so the unrolled read-back and the ring edges are exercised. Each
   // input gets its own calculator: formula slots are never reused, and a long-lived calculator
   // would visit ever more empty slots on every bar.
   const int64_t h = ic_new_calculator(8);
   if (h < 0) std::abort();
-  const std::string code(reinterpret_cast<const char *>(data), size);  // stops at a NUL byte
-  char *result = ic_parse(h, code.c_str());
+  const std::string code(reinterpret_cast<const char*>(data), size);  // stops at a NUL byte
+  char* result = ic_parse(h, code.c_str());
   if (!result) std::abort();
-  char *end = nullptr;
+  char* end = nullptr;
   const long long f = std::strtoll(result, &end, 10);
   const bool parsed = *result != '\0' && *end == '\0';
   ic_free(result);
@@ -52,15 +59,15 @@ int fuzzFormula(const uint8_t *data, size_t size) {
   }
 
   for (int pass = 0; pass < 2; ++pass) {
-    for (const TestBar &b : kBars) ic_calc(h, b.open, b.high, b.low, b.close, b.vol, b.time);
+    for (const TestBar& b : kBars) ic_calc(h, b.open, b.high, b.low, b.close, b.vol, b.time);
     if (pass == 0) ic_reset(h);
   }
-  char *names = ic_get_chart_variables(h, f);
+  char* names = ic_get_chart_variables(h, f);
   if (names) {
-    for (char *name = std::strtok(names, ","); name; name = std::strtok(nullptr, ",")) readBack(h, f, name);
+    for (char* name = std::strtok(names, ","); name; name = std::strtok(nullptr, ",")) readBack(h, f, name);
     ic_free(names);
   }
-  for (const char *name : {"open", "close", "time"}) readBack(h, f, name);
+  for (const char* name : {"open", "close", "time"}) readBack(h, f, name);
   ic_del_formula(h, f);
   readBack(h, f, "close");
   ic_del_calculator(h);

@@ -19,47 +19,47 @@ long failCountdown = -1;
 long runtimeLive = 0;
 constexpr size_t kHeader = 16;
 
-void *countedMalloc(size_t n) {
-  char *p = static_cast<char *>(std::malloc(n + kHeader));
+void* countedMalloc(size_t n) {
+  char* p = static_cast<char*>(std::malloc(n + kHeader));
   if (!p) return nullptr;
   ++runtimeLive;
   return p + kHeader;
 }
-void *countedCalloc(size_t count, size_t n) {
-  void *p = countedMalloc(count * n);
+void* countedCalloc(size_t count, size_t n) {
+  void* p = countedMalloc(count * n);
   if (p) std::memset(p, 0, count * n);
   return p;
 }
-void *countedRealloc(void *old, size_t n) {
+void* countedRealloc(void* old, size_t n) {
   if (!old) return countedMalloc(n);
-  char *p = static_cast<char *>(std::realloc(static_cast<char *>(old) - kHeader, n + kHeader));
+  char* p = static_cast<char*>(std::realloc(static_cast<char*>(old) - kHeader, n + kHeader));
   return p ? p + kHeader : nullptr;
 }
-void countedFree(void *p) {
+void countedFree(void* p) {
   if (!p) return;
   --runtimeLive;
-  std::free(static_cast<char *>(p) - kHeader);
+  std::free(static_cast<char*>(p) - kHeader);
 }
 
 }  // namespace
 
-void *operator new(size_t n) {
+void* operator new(size_t n) {
   if (failCountdown == 0) {
     failCountdown = -1;
     throw std::bad_alloc();
   }
   if (failCountdown > 0) --failCountdown;
-  if (void *p = std::malloc(n ? n : 1)) return p;
+  if (void* p = std::malloc(n ? n : 1)) return p;
   throw std::bad_alloc();
 }
-void operator delete(void *p) noexcept { std::free(p); }
-void operator delete(void *p, size_t) noexcept { std::free(p); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
 
 namespace {
 
 TEST(OutOfMemoryTest, ParseFailingAnywhereLeaksNoSyntaxTree) {
   ts_set_allocator(countedMalloc, countedCalloc, countedRealloc, countedFree);
-  const char *formula = "a := ma(close, 5) + ref(high, 1); b : if(a > 0, -a, sum(vol, 3)); c := b * 2;";
+  const char* formula = "a := ma(close, 5) + ref(high, 1); b : if(a > 0, -a, sum(vol, 3)); c := b * 2;";
   int failures = 0;
   for (long at = 0; at < 2000; ++at) {
     {
@@ -67,7 +67,7 @@ TEST(OutOfMemoryTest, ParseFailingAnywhereLeaksNoSyntaxTree) {
       failCountdown = at;
       try {
         calc.parse(formula);
-      } catch (const std::bad_alloc &) {
+      } catch (const std::bad_alloc&) {
         ++failures;
       }
       // Still armed: the whole parse ran before the armed allocation, so every point was tried.

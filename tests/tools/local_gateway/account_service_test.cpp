@@ -8,9 +8,9 @@
 #include "command/account_commands.h"
 #include "command/admin_commands.h"
 #include "grpc/grpc_request.h"
-#include "local_gateway/services/account_service.h"
 #include "local_gateway/local_gateway.h"
 #include "local_gateway/services.h"
+#include "local_gateway/services/account_service.h"
 #include "test_support.h"
 
 namespace velkan::gateway::testing {
@@ -52,8 +52,8 @@ class AccountServiceTest : public ::testing::Test {
   void start() {
     setGatewayHost(nullptr);
     gateway_.reset();
-    gateway_ = std::make_unique<LocalGateway>(
-        local_gateway::GatewayOptions{.port = 0, .dataDir = dir_.path().toStdString()});
+    gateway_ =
+        std::make_unique<LocalGateway>(local_gateway::GatewayOptions{.port = 0, .dataDir = dir_.path().toStdString()});
     ASSERT_TRUE(gateway_->start());
     host_ = std::make_shared<FakeHost>();
     host_->endpointAddress = gateway_->endpoint();

@@ -12,28 +12,41 @@
 
 #include <grpcpp/grpcpp.h>
 
+#include <QCoreApplication>
+
 #include "command/account_commands.h"
 #include "command/admin_commands.h"
-#include "command/product_commands.h"
-#include "command/qgate_commands.h"
 #include "command/divozi_relay_commands.h"
+#include "command/product_commands.h"
+#include "command/push_commands.h"
+#include "command/qgate_commands.h"
 #include "command/quote_commands.h"
+#include "command/quote_stat_commands.h"
 #include "command/trade_report_commands.h"
 #include "command/velkan_commands.h"
-#include "command/quote_stat_commands.h"
 #include "goproto/quant/gateway_rpc/gateway_rpc.grpc.pb.h"
 #include "grpc/channel.h"
+#include "local_gateway/http_responder.h"
 #include "local_gateway/local_gateway.h"
-#include "local_gateway/services/relay_service.h"
 #include "local_gateway/services.h"
-#include "local_gateway/services/order_service.h"
-#include "local_gateway/sim/trading_book.h"
 #include "local_gateway/services/market_service.h"
+#include "local_gateway/services/order_service.h"
+#include "local_gateway/services/push_service.h"
+#include "local_gateway/services/relay_service.h"
+#include "local_gateway/services/upgrade_service.h"
+#include "local_gateway/sim/notifications.h"
+#include "local_gateway/sim/trading_book.h"
 
 namespace velkan::local_gateway {
 namespace {
 
 using goproto::quant::msg::Msg;
+
+// The gateway's web responder runs a Qt event loop on a thread of its own.
+int qtArgc = 1;
+char qtName[] = "local_gateway_test";
+char* qtArgv[] = {qtName, nullptr};
+QCoreApplication qtApp(qtArgc, qtArgv);
 
 // Talks to the gateway with bare gRPC calls, so the gateway is checked on its own.
 class Client {
@@ -43,8 +56,8 @@ class Client {
             grpc::CreateChannel(endpoint, grpc::InsecureChannelCredentials()))) {}
 
   // Returns the outer reply; *inner gets the inner reply when there is one.
-  Msg send(std::uint32_t selector, std::uint32_t cmd, const google::protobuf::Message& req,
-           Msg* inner, const std::string& token = {}, const std::string& serverAddr = {}) {
+  Msg send(std::uint32_t selector, std::uint32_t cmd, const google::protobuf::Message& req, Msg* inner,
+           const std::string& token = {}, const std::string& serverAddr = {}) {
     Msg in;
     in.set_cmd(cmd);
     in.set_bigcmd(selector);
@@ -66,8 +79,7 @@ class Client {
     return reply;
   }
   template <typename C>
-  std::optional<typename C::Response> call(C, std::uint32_t selector,
-                                           const typename C::Request& req,
+  std::optional<typename C::Response> call(C, std::uint32_t selector, const typename C::Request& req,
                                            const std::string& token = {}, Msg* innerOut = nullptr,
                                            const std::string& serverAddr = {}) {
     Msg inner;
@@ -144,7 +156,7 @@ TEST_F(LocalGatewayTest, FaultsApplyPerCommand) {
   EXPECT_EQ(client_->status.error_code(), grpc::StatusCode::UNAVAILABLE);
   // Another command is untouched.
   EXPECT_TRUE(client_->call(gateway::cmd::QUOTE_GET_BATCH_NEWEST_BAR_REQ_CMD, 45,
-                           goproto::quant::quote::GetBatchNewestBarReq()));
+                            goproto::quant::quote::GetBatchNewestBarReq()));
   gateway_.clearFaults();
   EXPECT_TRUE(client_->call(gateway::cmd::GET_INSTRUMENT_CODE_LIST_REQ_CMD, 39, req));
 }
@@ -170,8 +182,7 @@ TEST_F(LocalGatewayTest, SimulatedData) {
   EXPECT_GT(newest->infolist(0).close(), 0);
 
   goproto::quant::admin::InvestorOrderListReq orders;
-  EXPECT_FALSE(client_->call(gateway::cmd::INVESTOR_ORDER_LIST_REQ, 39, orders))
-      << "orders need a session";
+  EXPECT_FALSE(client_->call(gateway::cmd::INVESTOR_ORDER_LIST_REQ, 39, orders)) << "orders need a session";
   std::string token = login();
   orders.mutable_page()->set_current(2);
   orders.mutable_page()->set_pagesize(5);
@@ -386,6 +397,82 @@ TEST_F(TradingServicesTest, FaultsAfterHandlingLeaveTheActionDone) {
   EXPECT_TRUE(answered);
 }
 
+TEST_F(LocalGatewayTest, NotificationHistoryIsPagedNewestFirst) {
+  goproto::quant::push::NotificationsListReq req;
+  Msg inner;
+  EXPECT_FALSE(client_->call(gateway::cmd::NOTIFICATIONS_LIST_REQ_CMD, 47, req, {}, &inner)) << "needs a login";
+  const std::string token = login();
+  struct Case {
+    int count;
+    int page;
+    int rows;
+  };
+  for (const Case& c :
+       {Case{PushService::kDefaultCount, 1, 20}, Case{45, 2, 20}, Case{45, 3, 5}, Case{45, 4, 0}, Case{0, 1, 0}}) {
+    SCOPED_TRACE(std::to_string(c.count) + "/" + std::to_string(c.page));
+    gateway_.service<PushService>().setCount(gateway_.sessions().demoUserId(), c.count);
+    req.mutable_page()->set_current(c.page);
+    req.mutable_page()->set_pagesize(20);
+    auto rsp = client_->call(gateway::cmd::NOTIFICATIONS_LIST_REQ_CMD, 47, req, token);
+    ASSERT_TRUE(rsp);
+    ASSERT_EQ(rsp->data_size(), c.rows);
+    EXPECT_EQ(rsp->page().total(), c.count);
+    EXPECT_EQ(rsp->page().totalpage(), (c.count + 19) / 20);
+    for (int i = 1; i < rsp->data_size(); ++i) EXPECT_GT(rsp->data(i - 1).datecreated(), rsp->data(i).datecreated());
+  }
+  // Among 45, some have a title only.
+  int empty = 0;
+  for (int i = 0; i < 45; ++i) empty += sim::notification(1, i, 45).content().empty() ? 1 : 0;
+  EXPECT_GT(empty, 0);
+  EXPECT_LT(empty, 45);
+}
+
+TEST_F(LocalGatewayTest, ReleaseOffersAreAboveTheAskingApp) {
+  goproto::quant::admin::AppUpgradeGetLastVersionReq req;
+  req.set_version("0.1.9");
+  auto none = client_->call(gateway::cmd::APP_UPGRADE_GET_LAST_VERSION_REQ_CMD, 39, req);
+  ASSERT_TRUE(none) << "asked also before a login";
+  EXPECT_EQ(none->info().id(), 0);
+
+  gateway_.service<UpgradeService>().offer({.kind = UpgradeOffer::Kind::Forced});
+  auto forced = client_->call(gateway::cmd::APP_UPGRADE_GET_LAST_VERSION_REQ_CMD, 39, req);
+  ASSERT_TRUE(forced);
+  const auto& info = forced->info();
+  EXPECT_GT(info.id(), 0);
+  EXPECT_EQ(info.appversion(), "0.1.10");
+  EXPECT_EQ(info.upgradetype(), 2);
+  EXPECT_GT(info.updatetime(), 10'000'000'000) << "milliseconds";
+  EXPECT_EQ(info.appurl(), gateway_.http().url(UpgradeService::kInstallerPath));
+  EXPECT_EQ(info.checksum(), gateway_.service<UpgradeService>().checkSum());
+  EXPECT_EQ(gateway_.service<UpgradeService>().file().size(), 1u << 20);
+
+  // The knobs of the record.
+  gateway_.service<UpgradeService>().offer({.kind = UpgradeOffer::Kind::Normal,
+                                            .appVersion = "../x",
+                                            .updateTime = 0,
+                                            .appUrl = "file:///etc/passwd",
+                                            .wrongCheckSum = true});
+  auto odd = client_->call(gateway::cmd::APP_UPGRADE_GET_LAST_VERSION_REQ_CMD, 39, req);
+  ASSERT_TRUE(odd);
+  EXPECT_EQ(odd->info().upgradetype(), 1);
+  EXPECT_EQ(odd->info().appversion(), "../x");
+  EXPECT_EQ(odd->info().updatetime(), 0);
+  EXPECT_EQ(odd->info().appurl(), "file:///etc/passwd");
+  EXPECT_NE(odd->info().checksum(), gateway_.service<UpgradeService>().checkSum());
+  EXPECT_EQ(odd->info().checksum().size(), 64u);
+  gateway_.service<UpgradeService>().offer(
+      {.kind = UpgradeOffer::Kind::Normal, .redirect = true, .emptyCheckSum = true});
+  auto redirected = client_->call(gateway::cmd::APP_UPGRADE_GET_LAST_VERSION_REQ_CMD, 39, req);
+  ASSERT_TRUE(redirected);
+  EXPECT_EQ(redirected->info().appurl(), gateway_.http().url(UpgradeService::kRedirectPath));
+  EXPECT_TRUE(redirected->info().checksum().empty());
+  EXPECT_EQ(gateway_.service<UpgradeService>().checks(), 4);
+
+  for (const auto& [from, to] :
+       {std::pair{"1.2.3", "1.2.4"}, std::pair{"2.9", "2.10"}, std::pair{"beta", "beta.1"}, std::pair{"", ".1"}})
+    EXPECT_EQ(nextVersion(from), to);
+}
+
 TEST_F(LocalGatewayTest, CountedFaultsHitOnlyTheNextCalls) {
   goproto::quant::admin::GetInstrumentCodeListReq req;
   gateway_.clearReceived();
@@ -399,7 +486,8 @@ TEST_F(LocalGatewayTest, CountedFaultsHitOnlyTheNextCalls) {
 }
 
 TEST_F(LocalGatewayTest, BlocksComeWithTheirInstrumentsStatistics) {
-  auto list = client_->call(gateway::cmd::QUOTE_STAT_BLOCK_LIST_REQ_CMD, 53, goproto::quant::quote_stat::GetBlockListReq());
+  auto list =
+      client_->call(gateway::cmd::QUOTE_STAT_BLOCK_LIST_REQ_CMD, 53, goproto::quant::quote_stat::GetBlockListReq());
   ASSERT_TRUE(list);
   std::vector<std::string> top, children;
   for (const auto& b : list->infolist()) (b.blocklevel() == 1 ? top : children).push_back(b.blockid());
@@ -613,17 +701,18 @@ TEST(LocalGatewayProgram, RunsStandaloneAndAnswers) {
     port = probe.port();
   }
   std::string data = ::testing::TempDir() + "/local_gateway_data";
-  std::string command = std::string(LOCAL_GATEWAY_PROGRAM) + " --port " + std::to_string(port) +
-                        " --data " + data + " --user u1 --password p1 > " + data + ".out 2>&1 & echo $!";
+  std::string command = std::string(LOCAL_GATEWAY_PROGRAM) + " --port " + std::to_string(port) + " --data " + data +
+                        " --user u1 --password p1 > " + data + ".out 2>&1 & echo $!";
   FILE* pipe = popen(command.c_str(), "r");
   ASSERT_TRUE(pipe);
   std::array<char, 64> pid{};
   ASSERT_TRUE(fgets(pid.data(), pid.size(), pipe));
   pclose(pipe);
 
-  // Wait until it says it listens, so the client does not start in a connect back-off.
+  // Wait until it says it listens, so the client does not start in a connect back-off; a
+  // loaded machine may take seconds to start it.
   std::string banner;
-  for (int i = 0; i < 100 && banner.find("listening") == std::string::npos; ++i) {
+  for (int i = 0; i < 400 && banner.find("listening") == std::string::npos; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     if (FILE* out = fopen((data + ".out").c_str(), "r")) {
       std::array<char, 256> line{};
@@ -631,8 +720,7 @@ TEST(LocalGatewayProgram, RunsStandaloneAndAnswers) {
       fclose(out);
     }
   }
-  EXPECT_NE(banner.find("listening on 127.0.0.1:" + std::to_string(port)), std::string::npos)
-      << banner;
+  EXPECT_NE(banner.find("listening on 127.0.0.1:" + std::to_string(port)), std::string::npos) << banner;
   Client client("127.0.0.1:" + std::to_string(port));
   goproto::quant::account::AccountLoginReq req;
   req.set_username("u1");

@@ -55,7 +55,8 @@ class Accounts final : public AccountService {
                  [this](const acc::AccountRegisterReq& r, const CallInfo&) { return registerUser(r); });
     handlers_.on(cmd::PASSWORD_RESET_REQ_CMD,
                  [this](const acc::PasswordResetReq& r, const CallInfo&) { return resetPassword(r); });
-    handlers_.on(cmd::ACCOUNT_LOGIN_REQ_CMD, [this](const acc::AccountLoginReq& r, const CallInfo&) { return login(r); });
+    handlers_.on(cmd::ACCOUNT_LOGIN_REQ_CMD,
+                 [this](const acc::AccountLoginReq& r, const CallInfo&) { return login(r); });
     handlers_.on(cmd::ACCOUNT_IMAGE_VERIFY_CODE_REQ_CMD,
                  [this](const acc::ImageVerifyCodeReq& r, const CallInfo&) { return image(r); });
     handlers_.on(cmd::GET_ACCOUNT_DETAIL_INFO_REQ_CMD,

@@ -129,7 +129,8 @@ class MarketSimulation final : public MarketService {
         if (it != scripted_.end()) {
           const std::int64_t limit = req.limit() > 0 ? std::min(req.limit(), kMaxTickLimit) : kDefaultTickLimit;
           quote::TicksHistoryRsp rsp;
-          for (auto& t : tapePage(it->second, req.timestamp(), limit, req.timecomparetype() == gateway::kAfterCompare, inclusive))
+          for (auto& t :
+               tapePage(it->second, req.timestamp(), limit, req.timecomparetype() == gateway::kAfterCompare, inclusive))
             *rsp.add_data() = std::move(t);
           return HandlerResult::ok(rsp);
         }

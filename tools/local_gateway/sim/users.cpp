@@ -20,7 +20,7 @@ constexpr int kDigestRounds = 20000;
 
 QByteArray digestOf(const std::string& password, const QByteArray& salt) {
   return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, QByteArray::fromStdString(password), salt,
-                                           kDigestRounds, 32);
+                                            kDigestRounds, 32);
 }
 
 QByteArray randomBytes(int n) {

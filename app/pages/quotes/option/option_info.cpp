@@ -9,8 +9,8 @@
 #include "pages/quote_detail/open_quote_detail.h"
 #include "pages/quotes/option/board.h"
 #include "pages/quotes/option/option_select_modal.h"
-#include "utils/message_rules/quote_stat.h"
 #include "utils/format/format.h"
+#include "utils/message_rules/quote_stat.h"
 #include "widgets/notify.h"
 #include "widgets/shrink_label.h"
 

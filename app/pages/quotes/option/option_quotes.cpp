@@ -14,8 +14,8 @@
 
 #include "pages/quote_detail/open_quote_detail.h"
 #include "utils/format/format.h"
-#include "widgets/skeleton.h"
 #include "widgets/loading.h"
+#include "widgets/skeleton.h"
 
 namespace velkan::options {
 namespace {

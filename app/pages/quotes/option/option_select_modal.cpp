@@ -6,9 +6,9 @@
 #include <QVBoxLayout>
 
 #include "framework/page.h"
+#include "widgets/app_bar.h"
 #include "widgets/flow_layout.h"
 #include "widgets/shrink_label.h"
-#include "widgets/app_bar.h"
 
 namespace velkan::options {
 namespace {

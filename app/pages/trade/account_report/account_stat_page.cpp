@@ -186,7 +186,7 @@ void AccountStat::rebuild() {
       chartView_ = new EquityChart(&rsp.equityinfolist(), {}, card);
       break;
     case ProfitTrend:
-      chartView_ = new ProfitChart(&rsp.dailyprofitlist(), &rsp.accuprofitlist(), card);
+      chartView_ = new account_report::ProfitChart(&rsp.dailyprofitlist(), &rsp.accuprofitlist(), card);
       break;
     default:
       chartView_ = new YieldChart(&rsp.dailyyieldlist(), &rsp.accuyieldlist(), {}, card);

@@ -61,6 +61,8 @@ YieldChart::YieldChart(const ReportList<Info>* dailyYieldList, const ReportList<
   }
 }
 
+namespace account_report {
+
 ProfitChart::ProfitChart(const ReportList<goproto::quant::trade_report::UserDailyProfitInfo>* dailyProfitList,
                          const ReportList<goproto::quant::trade_report::UserAccumulateProfitInfo>* accuProfitList,
                          QWidget* parent)
@@ -74,4 +76,5 @@ ProfitChart::ProfitChart(const ReportList<goproto::quant::trade_report::UserDail
   layout->addWidget(accumulated_);
 }
 
+}  // namespace account_report
 }  // namespace velkan

@@ -23,6 +23,10 @@ class YieldChart : public QWidget {
   DateLineChart* accumulated_ = nullptr;
 };
 
+// The account overview has a profit chart of its own under the same name; this one lives in
+// the reports' namespace so that both link into the app.
+namespace account_report {
+
 // "当日盈亏" over "累计盈亏", grouped decimal labels; no taps.
 class ProfitChart : public QWidget {
   Q_OBJECT
@@ -38,4 +42,5 @@ class ProfitChart : public QWidget {
   DateLineChart* accumulated_;
 };
 
+}  // namespace account_report
 }  // namespace velkan

@@ -7,10 +7,10 @@
 #include "pages/trade/accounts/account_type_switch.h"
 #include "pages/trade/ctp_login/ctp_login_page.h"
 #include "pages/trade/trade_home_controller.h"
-#include "utils/message_rules/records.h"
 #include "utils/format/format.h"
-#include "widgets/notify.h"
+#include "utils/message_rules/records.h"
 #include "widgets/nested_navigator.h"
+#include "widgets/notify.h"
 
 namespace velkan {
 

@@ -58,8 +58,8 @@ TEST(MaskedText, MasksSecretsAtAnyDepth) {
   (*w.mutable_passwordhints())["q"] = "hint-secret";
 
   const std::string text = maskedText(w);
-  for (const char* secret : {"8431", "tok-secret", "fp-secret", "salt-secret", "123456", "deep-secret",
-                             "rep-secret-1", "rep-secret-2", "hint-secret"}) {
+  for (const char* secret : {"8431", "tok-secret", "fp-secret", "salt-secret", "123456", "deep-secret", "rep-secret-1",
+                             "rep-secret-2", "hint-secret"}) {
     EXPECT_EQ(text.find(secret), std::string::npos) << secret << " leaked:\n" << text;
   }
   EXPECT_NE(text.find("Username: \"alice\""), std::string::npos) << text;

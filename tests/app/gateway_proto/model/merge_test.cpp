@@ -41,7 +41,7 @@ TEST(Merge, CopiesSameNamedFieldsByJsonName) {
 
   SampleView expected;
   expected.set_text("rb2405");
-  expected.set_count(7);                                       // int32 into int64
+  expected.set_count(7);                                               // int32 into int64
   expected.set_big(static_cast<double>((std::int64_t{1} << 60) + 1));  // decimal text into a double
   expected.mutable_child()->set_name("child");
   expected.add_children()->set_name("c1");
@@ -66,16 +66,16 @@ TEST(Merge, MergesIntoExistingValues) {
   (*view.mutable_labels())["other"] = "kept";
 
   ASSERT_TRUE(merge(view, richSample()).ok());
-  EXPECT_EQ(view.text(), "rb2405");        // singular replaces
-  EXPECT_EQ(view.unrelated(), "kept");     // names the source lacks stay
-  EXPECT_EQ(view.child().id(), 5);         // nested messages merge field by field
+  EXPECT_EQ(view.text(), "rb2405");     // singular replaces
+  EXPECT_EQ(view.unrelated(), "kept");  // names the source lacks stay
+  EXPECT_EQ(view.child().id(), 5);      // nested messages merge field by field
   EXPECT_EQ(view.child().name(), "child");
-  ASSERT_EQ(view.children_size(), 3);      // repeated appends
+  ASSERT_EQ(view.children_size(), 3);  // repeated appends
   EXPECT_EQ(view.children(0).name(), "c0");
   EXPECT_EQ(view.children(2).id(), 2);
   ASSERT_EQ(view.ids_size(), 3);
   EXPECT_EQ(view.ids(0), 10);
-  EXPECT_EQ(view.labels().at("k"), "v");   // map entries are put
+  EXPECT_EQ(view.labels().at("k"), "v");  // map entries are put
   EXPECT_EQ(view.labels().at("other"), "kept");
 }
 
@@ -160,7 +160,7 @@ TEST(Merge, FailureAfterEarlierFieldsLeavesTargetUnchanged) {
   NumberTarget target;
   target.set_big(1);
   Sample source;
-  source.set_text("12");            // field 2, taken before Big (7) fails
+  source.set_text("12");  // field 2, taken before Big (7) fails
   source.set_big(std::int64_t{1} << 40);
   EXPECT_FALSE(merge(target, source).ok());
   EXPECT_EQ(target.big(), 1);

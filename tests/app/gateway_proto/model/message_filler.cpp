@@ -83,9 +83,15 @@ void fillMapEntry(gp::Message& entry, int seed, int depth, int maxDepth) {
   const auto* r = entry.GetReflection();
   const auto* key = d->map_key();
   switch (key->cpp_type()) {
-    case gp::FieldDescriptor::CPPTYPE_BOOL: r->SetBool(&entry, key, seed % 2 == 1); break;
-    case gp::FieldDescriptor::CPPTYPE_STRING: r->SetString(&entry, key, "键" + std::to_string(seed)); break;
-    default: setValue(entry, key, seed * 1001, depth, maxDepth); break;
+    case gp::FieldDescriptor::CPPTYPE_BOOL:
+      r->SetBool(&entry, key, seed % 2 == 1);
+      break;
+    case gp::FieldDescriptor::CPPTYPE_STRING:
+      r->SetString(&entry, key, "键" + std::to_string(seed));
+      break;
+    default:
+      setValue(entry, key, seed * 1001, depth, maxDepth);
+      break;
   }
   setValue(entry, d->map_value(), seed, depth, maxDepth);
 }

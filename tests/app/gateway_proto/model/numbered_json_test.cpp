@@ -51,7 +51,8 @@ const WriteCase kWriteCases[] = {
     {"bytes no pad", [](Sample& s) { s.set_data("abc"); }, R"({"3":"YWJj"})"},
     {"binary bytes", [](Sample& s) { s.set_data(std::string("\0\xff\xfe", 3)); }, R"({"3":"AP/+"})"},
     {"string escapes", [](Sample& s) { s.set_text("a\"b\\c\n\x01/合约"); }, R"({"2":"a\"b\\c\n\u0001/合约"})"},
-    {"keys ascending", [](Sample& s) {
+    {"keys ascending",
+     [](Sample& s) {
        s.set_count(5);
        s.set_flag(true);
        s.set_text("x");
@@ -59,44 +60,52 @@ const WriteCase kWriteCases[] = {
      R"({"1":true,"2":"x","6":5})"},
     {"known enum", [](Sample& s) { s.set_shade(velkan::test::COLOUR_BLUE); }, R"({"11":2})"},
     {"unknown enum number", [](Sample& s) { s.set_shade(static_cast<velkan::test::Colour>(99)); }, R"({"11":99})"},
-    {"proto3 default left out", [](Sample& s) {
+    {"proto3 default left out",
+     [](Sample& s) {
        s.set_count(0);
        s.set_text("");
      },
      R"({})"},
     {"optional at default kept", [](Sample& s) { s.set_maybe(0); }, R"({"18":0})"},
     {"empty nested message kept", [](Sample& s) { s.mutable_child(); }, R"({"12":{}})"},
-    {"nested message", [](Sample& s) {
+    {"nested message",
+     [](Sample& s) {
        s.mutable_child()->set_name("n");
        s.mutable_child()->set_id(-1);
      },
      R"({"12":{"1":"n","2":"-1"}})"},
-    {"repeated messages", [](Sample& s) {
+    {"repeated messages",
+     [](Sample& s) {
        s.add_children()->set_name("a");
        s.add_children();
      },
      R"({"13":[{"1":"a"},{}]})"},
-    {"repeated int64", [](Sample& s) {
+    {"repeated int64",
+     [](Sample& s) {
        s.add_ids(1);
        s.add_ids(0);
      },
      R"({"14":["1","0"]})"},
-    {"repeated double", [](Sample& s) {
+    {"repeated double",
+     [](Sample& s) {
        s.add_prices(2.0);
        s.add_prices(2.5);
      },
      R"({"15":[2,2.5]})"},
-    {"repeated enum", [](Sample& s) {
+    {"repeated enum",
+     [](Sample& s) {
        s.add_shades(velkan::test::COLOUR_RED);
        s.add_shades(velkan::test::COLOUR_NONE);
      },
      R"({"19":[1,0]})"},
-    {"map sorted by key", [](Sample& s) {
+    {"map sorted by key",
+     [](Sample& s) {
        (*s.mutable_labels())["b"] = "2";
        (*s.mutable_labels())["a"] = "";
      },
      R"({"16":[{"1":"a","2":""},{"1":"b","2":"2"}]})"},
-    {"map of messages by int64", [](Sample& s) {
+    {"map of messages by int64",
+     [](Sample& s) {
        (*s.mutable_leafbyid())[10].set_name("ten");
        (*s.mutable_leafbyid())[-2];
      },
@@ -147,7 +156,8 @@ const ReadCase kLenientReads[] = {
     {"Base64 without padding", R"({"3":"YQ"})", [](Sample& s) { s.set_data("a"); }},
     {"enum by name", R"({"11":"COLOUR_RED"})", [](Sample& s) { s.set_shade(velkan::test::COLOUR_RED); }},
     {"null is unset", R"({"2":null,"13":null})", [](Sample&) {}},
-    {"white space", " { \"2\" : \"x\" , \"12\" : { } } ", [](Sample& s) {
+    {"white space", " { \"2\" : \"x\" , \"12\" : { } } ",
+     [](Sample& s) {
        s.set_text("x");
        s.mutable_child();
      }},
@@ -171,7 +181,8 @@ TEST_P(NumberedJsonLenientRead, ReadsSameValues) {
   EXPECT_TRUE(MessageDifferencer::Equals(expected, read)) << read.DebugString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, NumberedJsonLenientRead, testing::ValuesIn(kLenientReads), velkan::test::caseName<ReadCase>);
+INSTANTIATE_TEST_SUITE_P(Cases, NumberedJsonLenientRead, testing::ValuesIn(kLenientReads),
+                         velkan::test::caseName<ReadCase>);
 
 struct BadCase {
   const char* name;

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "rules/admin_accounts.h"
-#include "rules/recommend.h"
 #include "rules/relay.h"
 #include "rules/strategy.h"
 #include "rules/strategy_template.h"
@@ -33,12 +32,19 @@ TEST(AdminLabels, StrategyOperationsWithTheirGaps) {
 }
 
 TEST(StrategyLabels, MainSettings) {
-  expectLabels(strategy::buyDirectionLabels(), {{sp::BUY_DIRECTION_LONG, "做多"}, {sp::BUY_DIRECTION_SHORT, "做空"}, {2, std::nullopt}});
-  expectLabels(strategy::strategyModeLabels(),
-               {{sp::ZeroCode, "零代码"}, {sp::My, "OB语言"}, {sp::Python, "Python"}, {sp::Lua, std::nullopt}, {sp::All, std::nullopt}});
+  expectLabels(strategy::buyDirectionLabels(),
+               {{sp::BUY_DIRECTION_LONG, "做多"}, {sp::BUY_DIRECTION_SHORT, "做空"}, {2, std::nullopt}});
+  expectLabels(strategy::strategyModeLabels(), {{sp::ZeroCode, "零代码"},
+                                                {sp::My, "OB语言"},
+                                                {sp::Python, "Python"},
+                                                {sp::Lua, std::nullopt},
+                                                {sp::All, std::nullopt}});
   EXPECT_EQ(codesOf(strategy::strategyModeLabels()), (std::vector<std::int64_t>{sp::ZeroCode, sp::My, sp::Python}));
-  expectLabels(strategy::optionValueTypeLabels(),
-               {{sp::OutTheMoney, "虚值"}, {sp::InTheMoney, "实值"}, {sp::RangeMoney, "价格范围"}, {sp::Volume, "成交量"}, {4, std::nullopt}});
+  expectLabels(strategy::optionValueTypeLabels(), {{sp::OutTheMoney, "虚值"},
+                                                   {sp::InTheMoney, "实值"},
+                                                   {sp::RangeMoney, "价格范围"},
+                                                   {sp::Volume, "成交量"},
+                                                   {4, std::nullopt}});
   expectLabels(strategy::optionMonthOrderLabels(), {{sp::Month_Nearby, "近月"},
                                                     {sp::Month_Second, "第二"},
                                                     {sp::Month_Third, "第三"},
@@ -53,11 +59,15 @@ TEST(StrategyLabels, TriggerSettings) {
                {{sp::OrderVolumeType_Percent, "比例"}, {sp::OrderVolumeType_Number, "手数"}, {2, std::nullopt}});
   expectLabels(strategy::orderPriceTypeLabels(),
                {{sp::PriceType_LastPrice, "最新价"}, {sp::PriceType_AnyPrice, "市价"}, {2, std::nullopt}});
-  expectLabels(strategy::openOrderTypeLabels(),
-               {{goproto::quant::velkan::ORDER_TYPE_OPEN, "开仓"}, {goproto::quant::velkan::ORDER_TYPE_APPEND, "加仓"},
-                {goproto::quant::velkan::ORDER_TYPE_CLOSE, std::nullopt}});
-  expectLabels(strategy::valueTypeLabels(),
-               {{sp::LT, "小于"}, {sp::GT, "大于"}, {sp::EQ, "等于"}, {sp::RG, "范围"}, {sp::LE, std::nullopt}, {sp::NE, std::nullopt}});
+  expectLabels(strategy::openOrderTypeLabels(), {{goproto::quant::velkan::ORDER_TYPE_OPEN, "开仓"},
+                                                 {goproto::quant::velkan::ORDER_TYPE_APPEND, "加仓"},
+                                                 {goproto::quant::velkan::ORDER_TYPE_CLOSE, std::nullopt}});
+  expectLabels(strategy::valueTypeLabels(), {{sp::LT, "小于"},
+                                             {sp::GT, "大于"},
+                                             {sp::EQ, "等于"},
+                                             {sp::RG, "范围"},
+                                             {sp::LE, std::nullopt},
+                                             {sp::NE, std::nullopt}});
   EXPECT_EQ(codesOf(strategy::valueTypeLabels()), (std::vector<std::int64_t>{sp::LT, sp::GT, sp::EQ, sp::RG}));
   expectLabels(strategy::conditionListTitles(), {{sp::OPEN_TRIGGER, "触发开仓"},
                                                  {sp::CLOSE_TRIGGER, "触发平仓"},
@@ -95,8 +105,8 @@ TEST(StrategyLabels, IndicatorTypesInOfferedOrder) {
                                                  {sp::OBV, std::nullopt},
                                                  {sp::MA, std::nullopt}});
   EXPECT_EQ(codesOf(strategy::indicatorTypeLabels()),
-            (std::vector<std::int64_t>{sp::BIAS_MA, sp::MA_CROSSOVER, sp::BIAS_EMA, sp::EMA_CROSSOVER, sp::BOLL, sp::MACD,
-                                       sp::KDJ, sp::RSI, sp::CCI, sp::Candle, sp::ATR}));
+            (std::vector<std::int64_t>{sp::BIAS_MA, sp::MA_CROSSOVER, sp::BIAS_EMA, sp::EMA_CROSSOVER, sp::BOLL,
+                                       sp::MACD, sp::KDJ, sp::RSI, sp::CCI, sp::Candle, sp::ATR}));
 }
 
 TEST(StrategyLabels, SignalsPerIndicatorType) {
@@ -105,16 +115,19 @@ TEST(StrategyLabels, SignalsPerIndicatorType) {
     std::vector<std::int64_t> signals;  // the first is the one a new signal starts with
   };
   const Case cases[] = {
-      {sp::MACD, {sp::Signal_MACD, sp::Signal_DEA, sp::Signal_DIF, sp::Signal_CROSS_OVER_BEARISH, sp::Signal_CROSS_OVER_BULLISH}},
-      {sp::KDJ, {sp::Signal_K, sp::Signal_D, sp::Signal_J, sp::Signal_CROSS_OVER_BEARISH, sp::Signal_CROSS_OVER_BULLISH}},
+      {sp::MACD,
+       {sp::Signal_MACD, sp::Signal_DEA, sp::Signal_DIF, sp::Signal_CROSS_OVER_BEARISH, sp::Signal_CROSS_OVER_BULLISH}},
+      {sp::KDJ,
+       {sp::Signal_K, sp::Signal_D, sp::Signal_J, sp::Signal_CROSS_OVER_BEARISH, sp::Signal_CROSS_OVER_BULLISH}},
       {sp::BIAS_MA, {sp::Signal_BIAS_VALUE, sp::Signal_BIAS_NUM}},
       {sp::BIAS_EMA, {sp::Signal_BIAS_VALUE, sp::Signal_BIAS_NUM}},
       {sp::MA_CROSSOVER, {sp::Signal_CROSS_OVER_BULLISH, sp::Signal_CROSS_OVER_BEARISH}},
       {sp::EMA_CROSSOVER, {sp::Signal_CROSS_OVER_BULLISH, sp::Signal_CROSS_OVER_BEARISH}},
       {sp::BOLL, {sp::Signal_BOLL_WIDTH, sp::Signal_BOLL_PercentB}},
       {sp::RSI, {sp::Signal_RSI}},
-      {sp::CCI, {sp::Signal_CCI, sp::Signal_CCI_Lowest, sp::Signal_CCI_Highest, sp::Signal_CCI_BullishCnt,
-                 sp::Signal_CCI_BeallishCnt, sp::Signal_CCI_PrevValue}},
+      {sp::CCI,
+       {sp::Signal_CCI, sp::Signal_CCI_Lowest, sp::Signal_CCI_Highest, sp::Signal_CCI_BullishCnt,
+        sp::Signal_CCI_BeallishCnt, sp::Signal_CCI_PrevValue}},
       {sp::OBV, {sp::Signal_OBV}},
       {sp::Candle, {sp::Signal_Candle_Formula}},
       {sp::ATR, {sp::Signal_ATR}},
@@ -129,12 +142,15 @@ TEST(StrategyLabels, SignalsPerIndicatorType) {
     const sp::SignalItem fresh = strategy::newSignal(c.type);
     EXPECT_EQ(fresh.signaltype(), c.signals.empty() ? std::int64_t{sp::Signal_UNKOWN} : c.signals.front());
   }
-  expectLabels(strategy::signalsOffered(sp::CCI), {{sp::Signal_CCI_BeallishCnt, "下跌数"}, {sp::Signal_RSI, std::nullopt}});
-  expectLabels(strategy::signalsOffered(sp::BOLL), {{sp::Signal_BOLL_PercentB, "%B"}, {sp::Signal_BarCnt, std::nullopt}});
+  expectLabels(strategy::signalsOffered(sp::CCI),
+               {{sp::Signal_CCI_BeallishCnt, "下跌数"}, {sp::Signal_RSI, std::nullopt}});
+  expectLabels(strategy::signalsOffered(sp::BOLL),
+               {{sp::Signal_BOLL_PercentB, "%B"}, {sp::Signal_BarCnt, std::nullopt}});
 }
 
 TEST(StrategyLabels, Sharing) {
-  expectLabels(strategy::shareExpiryLabels(), {{3600, "1 小时"}, {86400, "1 天"}, {604800, "7 天"}, {60, std::nullopt}});
+  expectLabels(strategy::shareExpiryLabels(),
+               {{3600, "1 小时"}, {86400, "1 天"}, {604800, "7 天"}, {60, std::nullopt}});
   expectLabels(strategy::shareTypeLabels(false), {{1, "分享码"}, {2, "导出文件"}, {3, std::nullopt}});
   expectLabels(strategy::shareTypeLabels(true), {{1, "分享码"}, {2, "文件"}, {0, std::nullopt}});
 }
@@ -145,16 +161,8 @@ TEST(TemplateLabels, AuditStates) {
 }
 
 TEST(TradeReportLabels, StatisticsPeriods) {
-  expectLabels(trade_report::statisticsPeriods(), {{7, "近1周"}, {30, "近1月"}, {180, "近6月"}, {0, "全部"}, {365, std::nullopt}});
-}
-
-TEST(RecommendLabels, AccuracyCaptions) {
-  expectLabels(recommend::accuracyCaptions(),
-               {{1, "昨日准确率"}, {2, "近7日准确率"}, {3, "近1月准确率"}, {4, "近半年准确率"}, {5, "近1年准确率"}, {6, std::nullopt}});
-  goproto::quant::invest_recommend::AiGeneralStat stat;
-  stat.set_avg7dayaccuracy(0.5);
-  EXPECT_EQ(recommend::accuracyOf(stat, 2), 0.5);
-  EXPECT_EQ(recommend::accuracyOf(stat, 6), 0);
+  expectLabels(trade_report::statisticsPeriods(),
+               {{7, "近1周"}, {30, "近1月"}, {180, "近6月"}, {0, "全部"}, {365, std::nullopt}});
 }
 
 TEST(RelayLabels, OrderActions) {

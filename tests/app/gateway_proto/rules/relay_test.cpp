@@ -14,14 +14,10 @@ TEST(RelaySelector, OnlyTheRelaysPass) {
     std::int64_t selector;
     bool accepted;
   };
-  const Case cases[] = {{50, true},
-                        {55, true},
-                        {0, false},
-                        {39, false},
-                        {54, false},
-                        {(std::int64_t{1} << 32) + 50, false},  // would narrow to 50
-                        {-50, false},
-                        {std::numeric_limits<std::int64_t>::max(), false}};
+  const Case cases[] = {{50, true},   {55, true},
+                        {0, false},   {39, false},
+                        {54, false},  {(std::int64_t{1} << 32) + 50, false},  // would narrow to 50
+                        {-50, false}, {std::numeric_limits<std::int64_t>::max(), false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.selector);
     goproto::quant::db_model::UserAccountTradingInfo account;
@@ -77,7 +73,9 @@ TEST(Transfers, RepliesAreReadByRetCode) {
     bool success;
     std::string text;
   };
-  const Case cases[] = {{0, "", true, "转账提交成功"}, {0, "ignored", true, "转账提交成功"}, {1, "余额不足", false, "余额不足"},
+  const Case cases[] = {{0, "", true, "转账提交成功"},
+                        {0, "ignored", true, "转账提交成功"},
+                        {1, "余额不足", false, "余额不足"},
                         {-1, "", false, ""}};
   for (const Case& c : cases) {
     pb::BankToFuturesRsp rsp;
@@ -97,7 +95,8 @@ TEST(Transfers, RepliesAreReadByRetCode) {
 }
 
 TEST(Transfers, RecordRows) {
-  const std::pair<const char*, std::string_view> kinds[] = {{"202001", "转入期货"}, {"202002", "转出银行"}, {"", "转出银行"}};
+  const std::pair<const char*, std::string_view> kinds[] = {
+      {"202001", "转入期货"}, {"202002", "转出银行"}, {"", "转出银行"}};
   for (const auto& [code, kind] : kinds) {
     ctp::CThostFtdcTransferSerialField record;
     record.set_tradecode(code);

@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "rules/admin_accounts.h"
-#include "utils/message_rules/admin_session.h"
-#include "utils/message_rules/records.h"
 #include "rules/simulator.h"
 #include "rules/strategy.h"
 #include "rules/strategy_template.h"
 #include "rules/trade_report.h"
+#include "utils/message_rules/admin_session.h"
+#include "utils/message_rules/records.h"
 
 namespace velkan::gateway::rules {
 namespace {
@@ -43,7 +43,7 @@ TEST(Replies, DeepBackTestSubmitShowsRetMsgBySign) {
 
 TEST(Replies, TestResultPhases) {
   const std::pair<std::int32_t, trade_report::TestPhase> cases[] = {
-      {0, trade_report::TestPhase::Running}, {1, trade_report::TestPhase::Running},
+      {0, trade_report::TestPhase::Running},  {1, trade_report::TestPhase::Running},
       {2, trade_report::TestPhase::Finished}, {3, trade_report::TestPhase::Failed},
       {4, trade_report::TestPhase::Ended},    {-1, trade_report::TestPhase::Ended}};
   for (const auto& [status, phase] : cases) EXPECT_EQ(trade_report::testPhase(status), phase) << status;
@@ -65,12 +65,6 @@ TEST(Replies, ChartedYields) {
   google::protobuf::RepeatedPtrField<goproto::quant::trade_report::DailyProfitInfo> days;
   for (double profit : {10.0, -4.0, 2.5}) days.Add()->set_profit(profit);
   EXPECT_EQ(trade_report::runningTotals(days), (std::vector<double>{10, 6, 8.5}));
-
-  google::protobuf::RepeatedPtrField<goproto::quant::trade_report::UserDailyProfitInfo> overview;
-  for (std::int64_t date : {20260105, 20260102, 20260104}) overview.Add()->set_tradedate(date);
-  trade_report::sortByTradeDate(overview);
-  EXPECT_EQ(overview.Get(0).tradedate(), 20260102);
-  EXPECT_EQ(overview.Get(2).tradedate(), 20260105);
 }
 
 TEST(Replies, StrategyOperationsOffered) {
@@ -114,10 +108,10 @@ TEST(Replies, TemplateActionsOffered) {
     std::optional<ReleaseAction> releaseAction;
   };
   const Case cases[] = {
-      {0, 0, 0, std::nullopt, std::nullopt},           {1, 0, 0, AuditAction::Apply, std::nullopt},
-      {1, 3, 0, AuditAction::Withdraw, std::nullopt},  {1, 4, 1, std::nullopt, ReleaseAction::Offline},
-      {1, 4, 2, std::nullopt, ReleaseAction::Online},  {1, 4, 0, std::nullopt, ReleaseAction::Online},
-      {1, 5, 1, std::nullopt, std::nullopt},           {1, 9, 1, std::nullopt, std::nullopt},
+      {0, 0, 0, std::nullopt, std::nullopt},          {1, 0, 0, AuditAction::Apply, std::nullopt},
+      {1, 3, 0, AuditAction::Withdraw, std::nullopt}, {1, 4, 1, std::nullopt, ReleaseAction::Offline},
+      {1, 4, 2, std::nullopt, ReleaseAction::Online}, {1, 4, 0, std::nullopt, ReleaseAction::Online},
+      {1, 5, 1, std::nullopt, std::nullopt},          {1, 9, 1, std::nullopt, std::nullopt},
   };
   for (const Case& c : cases) {
     goproto::quant::strategy_product::StrategyTemplateInfo info;

@@ -10,16 +10,15 @@
 #include <vector>
 
 #include "rules/admin_accounts.h"
-#include "rules/recommend.h"
 #include "rules/relay.h"
 #include "rules/simulator.h"
 #include "rules/strategy.h"
 #include "rules/strategy_template.h"
 #include "rules/trade_report.h"
 #include "rules_test_support.h"
+#include "utils/message_rules/admin_market.h"
 #include "utils/message_rules/dates.h"
 #include "utils/message_rules/records.h"
-#include "utils/message_rules/admin_market.h"
 
 namespace velkan::gateway::rules {
 namespace {
@@ -62,7 +61,7 @@ TEST(Requests, GoldenBytes) {
        [] { return hexOf(strategy_template::templateOfTaskRequest(88)); }, "3858"},
       {R"(strategy.StrategyImportReq { Info { ShareCode: "AB12" ShareType: 1 } })",
        [] { return hexOf(strategy::importByCode("AB12", "")); }, "12082204414231322801"},
-  
+
   };
   for (const GoldenCase& c : cases) {
     SCOPED_TRACE(c.fixture);
@@ -87,12 +86,6 @@ TEST(Requests, PagesBecomeOffsetAndCount) {
   EXPECT_EQ(templates.status(), 1);
   EXPECT_EQ(templates.tagid(), 5);
   EXPECT_EQ(templates.userid(), 0);
-}
-
-TEST(Requests, Recommendations) {
-  EXPECT_EQ(recommend::latestRequest().wantnum(), 32);
-  EXPECT_EQ(recommend::predictionStatRequest(1, std::nullopt).wantnum(), 0);
-  EXPECT_EQ(recommend::predictionStatRequest(1, recommend::kHistoryDays).wantnum(), 30);
 }
 
 TEST(Requests, BusinessLogs) {
@@ -187,8 +180,16 @@ TEST(Requests, DeepBackTestChecksInOrder) {
   };
   const Case cases[] = {
       {[](auto&) {}, ""},
-      {[](auto& t) { t.label.clear(); t.startTime = 0; }, "请输入回测标签"},
-      {[](auto& t) { t.startTime = 0; t.endTime = 0; }, "请选择开始时间"},
+      {[](auto& t) {
+         t.label.clear();
+         t.startTime = 0;
+       },
+       "请输入回测标签"},
+      {[](auto& t) {
+         t.startTime = 0;
+         t.endTime = 0;
+       },
+       "请选择开始时间"},
       {[](auto& t) { t.endTime = 0; }, "请选择结束时间"},
   };
   for (const Case& c : cases) {

@@ -122,7 +122,9 @@ TEST_F(ShareRecordFile, RefusesOversizedEmptyAndMissingFiles) {
     out.put('x');
   }
   const std::filesystem::path cases[] = {oversized, writeRaw("empty.share", ""), dir_ / "missing.share",
-                                         writeRaw("noise.share", "\x0a\x03" "abc")};
+                                         writeRaw("noise.share",
+                                                  "\x0a\x03"
+                                                  "abc")};
   for (const auto& path : cases) {
     SCOPED_TRACE(path.filename().string());
     const auto imported = readShareRecordFile(path);

@@ -37,7 +37,8 @@ sp::StrategyEditReq savedStrategy() {
 }
 
 void forEachTrigger(const sp::StrategyEditReq& req, const std::function<void(const sp::StrategyCondition&)>& visit) {
-  for (const auto* list : {&req.opencondition(), &req.closecondition(), &req.stoplosscondition(), &req.takeprofitcondition()}) {
+  for (const auto* list :
+       {&req.opencondition(), &req.closecondition(), &req.stoplosscondition(), &req.takeprofitcondition()}) {
     for (const sp::StrategyCondition& trigger : *list) visit(trigger);
   }
 }
@@ -135,18 +136,19 @@ TEST(StrategyTriggers, NewIndicatorDefaults) {
     double bandWidth;
   };
   const Case cases[] = {
-      {sp::BIAS_MA, 60, 0, 0, 0, 0, 0, 0},      {sp::BIAS_EMA, 60, 0, 0, 0, 0, 0, 0},
-      {sp::RSI, 60, 0, 0, 0, 0, 0, 0},          {sp::CCI, 200, 0, 0, 0, 0, 0, 0},
-      {sp::ATR, 14, 0, 0, 0, 0, 0, 0},          {sp::MA_CROSSOVER, 0, 60 /*M1*/, 0, 0, 0, 0, 0},
-      {sp::MACD, 0, 0, 26, 12, 9, 0, 0},        {sp::KDJ, 0, 0, 9, 3, 3, 0, 0},
-      {sp::BOLL, 0, 0, 0, 0, 0, 20, 2},         {sp::Candle, 0, 0, 0, 0, 0, 0, 0},
+      {sp::BIAS_MA, 60, 0, 0, 0, 0, 0, 0}, {sp::BIAS_EMA, 60, 0, 0, 0, 0, 0, 0},
+      {sp::RSI, 60, 0, 0, 0, 0, 0, 0},     {sp::CCI, 200, 0, 0, 0, 0, 0, 0},
+      {sp::ATR, 14, 0, 0, 0, 0, 0, 0},     {sp::MA_CROSSOVER, 0, 60 /*M1*/, 0, 0, 0, 0, 0},
+      {sp::MACD, 0, 0, 26, 12, 9, 0, 0},   {sp::KDJ, 0, 0, 9, 3, 3, 0, 0},
+      {sp::BOLL, 0, 0, 0, 0, 0, 20, 2},    {sp::Candle, 0, 0, 0, 0, 0, 0, 0},
       {sp::OBV, 0, 0, 0, 0, 0, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);
     const sp::Indicator indicator = newIndicator(c.type);
     EXPECT_EQ(indicator.type(), c.type);
-    EXPECT_TRUE(indicator.has_config1() && indicator.has_config2() && indicator.has_config3() && indicator.has_config4());
+    EXPECT_TRUE(indicator.has_config1() && indicator.has_config2() && indicator.has_config3() &&
+                indicator.has_config4());
     EXPECT_EQ(indicator.config1().m1(), c.m1);
     EXPECT_EQ(indicator.config2().m1(), c.m2);
     EXPECT_EQ(indicator.config3().n1(), c.n1);
@@ -208,7 +210,7 @@ TEST(StrategyFields, ChoicesByProductClassAndMode) {
     const char* productClass;
     bool monthSwitch, contract, option;
   };
-  const Case cases[] = {{"1", true, true, false}, {"2", true, false, true}, {"6", true, false, true},
+  const Case cases[] = {{"1", true, true, false}, {"2", true, false, true},   {"6", true, false, true},
                         {"7", true, false, true}, {"3", false, false, false}, {"", false, false, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.productClass);
@@ -263,10 +265,22 @@ TEST(StrategySave, ChecksAndCompletion) {
        },
        "请先选择交易账户"},
       // An unsaved copy without a current account keeps its source's account.
-      {[](auto& r, auto& c) { r.mutable_mainconfig()->set_id(0); c.currentInvestorId.clear(); }, ""},
-      {[](auto& r, auto&) { r.mutable_mainconfig()->clear_label(); r.mutable_mainconfig()->clear_instrumentid(); }, "请输入标签"},
+      {[](auto& r, auto& c) {
+         r.mutable_mainconfig()->set_id(0);
+         c.currentInvestorId.clear();
+       },
+       ""},
+      {[](auto& r, auto&) {
+         r.mutable_mainconfig()->clear_label();
+         r.mutable_mainconfig()->clear_instrumentid();
+       },
+       "请输入标签"},
       {[](auto& r, auto&) { r.mutable_mainconfig()->clear_instrumentid(); }, "请选择合约"},
-      {[](auto& r, auto& c) { r.mutable_mainconfig()->clear_instrumentid(); c.hadInstrument = true; }, ""},
+      {[](auto& r, auto& c) {
+         r.mutable_mainconfig()->clear_instrumentid();
+         c.hadInstrument = true;
+       },
+       ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.warning);

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QImage>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
-#include <QApplication>
-#include <QImage>
 #include <memory>
 
 #include "pages/agreement/agreement_page.h"
@@ -65,8 +65,9 @@ class AgreementPageTest : public ::testing::Test {
 
 TEST_F(AgreementPageTest, EveryShippedDocumentIsThereWithItsTitle) {
   velkan::setLegalBaseUrl({});
-  for (const char* file : {"服务协议.html", "隐私政策.html", "免责声明.html", "个人信息收集清单.html", "第三方 SDK 目录.html",
-                           "电子交易风险揭示书.html", "导入外部策略的风险声明.html", "AI 策略使用风险声明.html"}) {
+  for (const char* file :
+       {"服务协议.html", "隐私政策.html", "免责声明.html", "个人信息收集清单.html", "第三方 SDK 目录.html",
+        "电子交易风险揭示书.html", "导入外部策略的风险声明.html", "AI 策略使用风险声明.html"}) {
     AgreementPage page(QString::fromUtf8(file), QStringLiteral("t"));
     EXPECT_FALSE(page.loading()) << file << ": no web site configured, nothing to wait for";
     EXPECT_TRUE(page.html().contains("<h2>")) << file;
@@ -92,7 +93,8 @@ TEST_F(AgreementPageTest, WebCopyReplacesTheShippedOneOnlyWhenItIsAnHtmlPage) {
     EXPECT_TRUE(page.html().contains(QStringLiteral("我们收集的信息"))) << c.name << ": shipped text first";
     ASSERT_TRUE(velkan::test::waitUntil([&] { return !page.loading(); }, 10000)) << c.name;
     ASSERT_EQ(server.requests.size(), 1) << c.name;
-    EXPECT_TRUE(server.requests[0].startsWith("GET /legal/%E9%9A%90%E7%A7%81%E6%94%BF%E7%AD%96.html")) << server.requests[0].data();
+    EXPECT_TRUE(server.requests[0].startsWith("GET /legal/%E9%9A%90%E7%A7%81%E6%94%BF%E7%AD%96.html"))
+        << server.requests[0].data();
     EXPECT_EQ(page.html().contains(kWebText), c.replaces) << c.name;
     EXPECT_EQ(page.html().contains(QStringLiteral("我们收集的信息")), !c.replaces) << c.name;
   }
@@ -128,7 +130,8 @@ TEST_F(AgreementPageTest, TricklingWebSiteIsGivenUpAtTheTimeOut) {
   velkan::setLegalWebTimeout(400);
   velkan::setLegalBaseUrl(QStringLiteral("http://127.0.0.1:%1").arg(server.serverPort()));
   AgreementPage page(QStringLiteral("免责声明.html"), QStringLiteral("免责声明"));
-  EXPECT_TRUE(velkan::test::waitUntil([&] { return !page.loading(); }, 3000)) << "the skeleton stays no longer than the time-out";
+  EXPECT_TRUE(velkan::test::waitUntil([&] { return !page.loading(); }, 3000))
+      << "the skeleton stays no longer than the time-out";
   EXPECT_TRUE(page.html().contains(QStringLiteral("投资风险")));
   velkan::setLegalWebTimeout(AgreementPage::kWebTimeoutMs);
 }

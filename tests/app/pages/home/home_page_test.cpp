@@ -72,11 +72,11 @@ TEST_F(HomePageTest, TabsStartAtTheFirstAndOnlyTheSelectedPageExists) {
   test::waitUntil([] { return false; }, 20);
   test::flushDeletes();
   EXPECT_TRUE(first.isNull()) << "the previous tab's page ends";
-  EXPECT_TRUE(shows(home->current(), "行情"));
+  EXPECT_TRUE(test::waitUntil([&] { return shows(home->current(), "行情"); }));
   home->railButtons()[0]->click();
   test::waitUntil([] { return false; }, 20);
   test::flushDeletes();
-  EXPECT_TRUE(shows(home->current(), "智选"));
+  EXPECT_TRUE(test::waitUntil([&] { return shows(home->current(), "智选"); }));
   EXPECT_EQ(home->findChildren<RootNestedNavigator*>().size(), 1);
 }
 

@@ -187,8 +187,9 @@ std::vector<std::string> idsOf(const std::vector<goproto::quant::quote::Instrume
 TEST_F(QuoteDetailPageTest, BackRestoresTheQuoteListsAndRemovesTheControllers) {
   const auto before = idsOf(store_->items());
   auto* page = open(codeOf(mainContract("rb")));
-  // The store polls the block of the instrument for the related tab.
-  ASSERT_TRUE(waitUntil([&] { return !store_->items().empty() && idsOf(store_->items()) != before; }));
+  // The store polls the block of the instrument for the related tab; its first poll can wait behind
+  // the page's other loads on a busy machine.
+  ASSERT_TRUE(waitUntil([&] { return !store_->items().empty() && idsOf(store_->items()) != before; }, 30000));
   page->back();
   EXPECT_EQ(nav_->depth(), 1);
   EXPECT_EQ(idsOf(store_->items()), before);

@@ -348,7 +348,7 @@ TEST_F(QuotesControllerTest, ALateBarReplyDoesNotGoBackInTime) {
   auto* store = shownStore();
   const std::string rb = mainContract("rb");
   gateway_.setFault(45, kNewestBars, {.delay = std::chrono::milliseconds(300), .times = 1});
-  auto late = store->fetchBars();              // asked first, answered last
+  auto late = store->fetchBars();     // asked first, answered last
   market().clock().advance(120'000);  // the second poll sees later prices
   market().setOverride(rb, [](auto& q) { q.last = 1; });
   ASSERT_TRUE(finished(store->fetchBars()));

@@ -20,8 +20,9 @@
 #include "framework/overlay.h"
 #include "framework/storage.h"
 #include "grpc/push_stream.h"
-#include "local_gateway/services/account_service.h"
 #include "local_gateway/local_gateway.h"
+#include "local_gateway/services/account_service.h"
+#include "local_gateway/services/upgrade_service.h"
 #include "model/numbered_json.h"
 #include "pages/agreement/agreement_page.h"
 #include "pages/agreement/agreement_row.h"
@@ -29,21 +30,23 @@
 #include "pages/login/login_controller.h"
 #include "pages/login/login_page.h"
 #include "pages/register/register_page.h"
+#include "pages/register/sms_code.h"
 #include "pages/reset_password/reset_password_page.h"
 #include "pages/unregister/unregister_page.h"
 #include "qt_app.h"
 #include "shell/app_window.h"
 #include "shell/page_groups.h"
 #include "utils/log/log.h"
-#include "widgets/notify.h"
 #include "widgets/form_container.h"
 #include "widgets/nested_navigator.h"
-#include "pages/register/sms_code.h"
+#include "widgets/notify.h"
+#include "widgets/version_info/version_info.h"
 
 namespace velkan {
 namespace {
 
 using local_gateway::LocalGateway;
+using local_gateway::UpgradeService;
 using test::waitUntil;
 
 class SessionFlowTest : public ::testing::Test {
@@ -58,8 +61,7 @@ class SessionFlowTest : public ::testing::Test {
     gateway_ = std::make_unique<LocalGateway>(
         local_gateway::GatewayOptions{.port = 0, .dataDir = dir_.filePath("gateway").toStdString()});
     ASSERT_TRUE(gateway_->start());
-    gateway::setGatewayHost(
-        std::make_shared<AppGatewayHost>(gateway::EndpointSetting{gateway_->endpoint(), false}));
+    gateway::setGatewayHost(std::make_shared<AppGatewayHost>(gateway::EndpointSetting{gateway_->endpoint(), false}));
     AppController::setStartWidthForTests(1280);
     installPageGroups();
   }
@@ -91,9 +93,7 @@ class SessionFlowTest : public ::testing::Test {
     test::flushDeletes();
     start(width);
   }
-  Home::Screen screen() const {
-    return window_ && window_->home() ? window_->home()->screen() : Home::Screen::None;
-  }
+  Home::Screen screen() const { return window_ && window_->home() ? window_->home()->screen() : Home::Screen::None; }
   LoginPage* loginPage() const { return window_->home()->findChild<LoginPage*>(); }
   HomePage* homePage() const { return window_->home()->findChild<HomePage*>(); }
   UserController* user() const { return UserController::current(); }
@@ -129,7 +129,8 @@ class SessionFlowTest : public ::testing::Test {
   void logIn(const QString& identity = "demo", const QString& password = "demo123", int type = 0) {
     fillLogin(identity, password, type);
     loginPage()->loginButton()->click();
-    ASSERT_TRUE(waitUntil([&] { return screen() == Home::Screen::Home; }, 20000)) << toastTitles().join(",").toStdString();
+    ASSERT_TRUE(waitUntil([&] { return screen() == Home::Screen::Home; }, 20000))
+        << toastTitles().join(",").toStdString();
     ASSERT_TRUE(waitUntil([&] { return user()->accountDetail().has_value(); }, 20000));
   }
 
@@ -138,7 +139,8 @@ class SessionFlowTest : public ::testing::Test {
     std::set<std::string> out;
     for (const auto& m : gateway_->received())
       if (!m.logininfo().token().empty()) out.insert(m.logininfo().token());
-    if (UserController::current() && UserController::current()->token()) out.insert(*UserController::current()->token());
+    if (UserController::current() && UserController::current()->token())
+      out.insert(*UserController::current()->token());
     return out;
   }
   void expectNoTokenWritten(const std::set<std::string>& tokens) {
@@ -205,6 +207,9 @@ TEST_F(SessionFlowTest, LogInByPhoneSendsThePhoneAsBothFields) {
 
 TEST_F(SessionFlowTest, InputChecksComeBeforeAnyRequest) {
   start();
+  // The start's own request, the quiet version check, is not one of the login's.
+  ASSERT_TRUE(waitUntil([&] { return gateway_->service<UpgradeService>().checks() == 1; }));
+  gateway_->clearReceived();
   LoginPage* page = loginPage();
   struct Case {
     bool agree;
@@ -238,9 +243,8 @@ TEST_F(SessionFlowTest, AgreementRowTogglesAndItsLinksOpenTheDocuments) {
   row->checkBox()->click();
   EXPECT_FALSE(loginPage()->controller()->agreed());
 
-  const std::pair<QString, QString> docs[] = {{"服务协议.html", "Orbenta用户服务协议"},
-                                              {"隐私政策.html", "隐私政策"},
-                                              {"免责声明.html", "免责声明"}};
+  const std::pair<QString, QString> docs[] = {
+      {"服务协议.html", "Orbenta用户服务协议"}, {"隐私政策.html", "隐私政策"}, {"免责声明.html", "免责声明"}};
   for (const auto& [file, title] : docs) {
     row->openDocument(file);
     auto* page = qobject_cast<AgreementPage*>(window_->navigator()->top());
@@ -310,7 +314,8 @@ TEST_F(SessionFlowTest, ImageCodeAfterTwoWrongPasswords) {
   ASSERT_TRUE(waitUntil([&] { return !page->controller()->fetchingImage(); }));
   page->imageCodeInput()->setText(QString::fromStdString(*accounts().imageCode("demo")));
   QTest::keyClick(page->imageCodeInput(), Qt::Key_Return);
-  ASSERT_TRUE(waitUntil([&] { return screen() == Home::Screen::Home; }, 20000)) << toastTitles().join(",").toStdString();
+  ASSERT_TRUE(waitUntil([&] { return screen() == Home::Screen::Home; }, 20000))
+      << toastTitles().join(",").toStdString();
   auto* login = Registry::findOrNull<LoginController>();
   EXPECT_TRUE(login->imageCode().isEmpty()) << "the field goes with a successful login";
 }
@@ -352,7 +357,8 @@ TEST_F(SessionFlowTest, RegistrationWithSmsCodeLogsTheNewUserIn) {
   page->smsInput()->setText(QString::fromStdString(*accounts().smsCode("13911112222")));
   QPointer<RegisterPage> guard(page);
   page->registerButton()->click();
-  ASSERT_TRUE(waitUntil([&] { return overlayTitled("注册成功") != nullptr; }, 20000)) << toastTitles().join(",").toStdString();
+  ASSERT_TRUE(waitUntil([&] { return overlayTitled("注册成功") != nullptr; }, 20000))
+      << toastTitles().join(",").toStdString();
   Overlay* done = overlayTitled("注册成功");
   bool saysWelcome = false;
   for (QLabel* l : done->findChildren<QLabel*>()) saysWelcome |= l->text().contains("欢迎");
@@ -411,7 +417,8 @@ TEST_F(SessionFlowTest, RegistrationChecksItsInputsInOrderBeforeSending) {
     QString toast;
     ToastType type;
   } cases[] = {
-      {false, "", "", "", "", "", "注册需阅读并同意《Orbenta用户服务协议》和《隐私政策》以及《免责声明》", ToastType::Warning},
+      {false, "", "", "", "", "", "注册需阅读并同意《Orbenta用户服务协议》和《隐私政策》以及《免责声明》",
+       ToastType::Warning},
       {true, "", "1", "p", "p", "1", "请输入用户名", ToastType::Info},
       {true, "n", "", "p", "p", "1", "请输入手机号", ToastType::Info},
       {true, "n", "1", "", "", "1", "请输入密码", ToastType::Info},
@@ -443,10 +450,8 @@ TEST_F(SessionFlowTest, PasswordResetChecksItsInputsInOrderBeforeSending) {
     QString name, phone, password, confirm, sms;
     QString toast;
   } cases[] = {
-      {"", "1", "p", "p", "1", "请输入用户名"},
-      {"n", "", "p", "p", "1", "请输入手机号"},
-      {"n", "1", "", "", "1", "请输入新密码"},
-      {"n", "1", "p", "p ", "1", "两次输入的密码不匹配"},
+      {"", "1", "p", "p", "1", "请输入用户名"}, {"n", "", "p", "p", "1", "请输入手机号"},
+      {"n", "1", "", "", "1", "请输入新密码"},  {"n", "1", "p", "p ", "1", "两次输入的密码不匹配"},
       {"n", "1", "p", "p", "", "请输入验证码"},
   };
   gateway_->clearReceived();
@@ -495,7 +500,8 @@ TEST_F(SessionFlowTest, PasswordResetWhileLoggedOut) {
   QPointer<ResetPasswordPage> guard(page);
   dismissToasts();
   page->submitButton()->click();
-  ASSERT_TRUE(waitUntil([&] { return toastTitles().contains("密码修改成功"); }, 20000)) << toastTitles().join(",").toStdString();
+  ASSERT_TRUE(waitUntil([&] { return toastTitles().contains("密码修改成功"); }, 20000))
+      << toastTitles().join(",").toStdString();
   test::flushDeletes();
   EXPECT_TRUE(guard.isNull());
   ASSERT_NE(loginPage(), nullptr);
@@ -562,7 +568,8 @@ TEST_F(SessionFlowTest, DeletionNamesTheLoggedInAccountAndEndsTheSession) {
   ASSERT_NE(ask, nullptr);
   QPointer<UserController> deleted = user();
   press(ask, "确定");
-  ASSERT_TRUE(waitUntil([&] { return deleted.isNull() && screen() == Home::Screen::Login && loginPage() != nullptr; }, 20000));
+  ASSERT_TRUE(
+      waitUntil([&] { return deleted.isNull() && screen() == Home::Screen::Login && loginPage() != nullptr; }, 20000));
   EXPECT_FALSE(accounts().hasUser("leaving"));
   EXPECT_FALSE(storage().contains("user"));
   EXPECT_FALSE(storage().contains("last-user"));
@@ -612,6 +619,53 @@ TEST_F(SessionFlowTest, RejectedTokenOnRestartGoesToTheLoginPageWithTheLastName)
   EXPECT_FALSE(storage().contains("user"));
   EXPECT_EQ(storage().value("last-user").toString(), "demo");
   EXPECT_EQ(loginPage()->identityInput()->text(), "demo");
+}
+
+TEST_F(SessionFlowTest, EachStartEndsWithOneQuietVersionCheck) {
+  const auto checks = [&] { return gateway_->service<UpgradeService>().checks(); };
+  // Without a saved session: checked once, and up to date says nothing.
+  start();
+  ASSERT_TRUE(waitUntil([&] { return checks() == 1; }, 20000));
+  logIn();  // a login is no start
+  test::processPending(10);
+  EXPECT_EQ(checks(), 1);
+  EXPECT_FALSE(toastTitles().contains("已是最新版"));
+
+  // A restored session checks once its start has ended (after the account detail).
+  ASSERT_TRUE(waitUntil([&] { return store_->peek("user").has_value(); }));
+  gateway_->clearReceived();
+  restart();
+  ASSERT_TRUE(waitUntil([&] { return checks() == 2; }, 20000));
+  int detail = -1, check = -1, at = 0;
+  for (const auto& m : gateway_->received()) {
+    if (m.cmd() == 4413 && detail < 0) detail = at;
+    if (m.cmd() == 3879) check = at;
+    ++at;
+  }
+  EXPECT_GE(detail, 0);
+  EXPECT_GT(check, detail);
+
+  // A rejected token ends the session before any check; the restarted tree checks once.
+  gateway_->sessions().revoke(*user()->token());
+  window_.reset();
+  gateway::stopGrpcStream();
+  Registry::reset();
+  test::flushDeletes();
+  window_ = std::make_unique<AppWindow>();
+  window_->show();
+  ASSERT_TRUE(waitUntil([&] { return overlayTitled("登录验证失败，请重新登录") != nullptr; }, 20000));
+  EXPECT_EQ(checks(), 2);
+  press(overlayTitled("登录验证失败，请重新登录"), "确定");
+  ASSERT_TRUE(waitUntil([&] { return screen() == Home::Screen::Login; }, 20000));
+  ASSERT_TRUE(waitUntil([&] { return checks() == 3; }, 20000));
+  test::processPending(10);
+  EXPECT_EQ(checks(), 3);
+
+  // An offered release shows its dialog at the start, quiet or not.
+  gateway_->service<UpgradeService>().offer({.kind = local_gateway::UpgradeOffer::Kind::Forced});
+  restart();
+  ASSERT_TRUE(waitUntil([] { return VersionInfo::current() != nullptr; }, 20000));
+  EXPECT_TRUE(VersionInfo::current()->force());
 }
 
 TEST_F(SessionFlowTest, WithoutCredentialStorageTheSessionIsNotRemembered) {
@@ -695,7 +749,8 @@ TEST_F(SessionFlowTest, LogoutReturnsToLoginWithEveryControllerDestroyed) {
 
   homePage()->logoutButton()->click();
   press(overlayTitled("确定退出登录？"), "确定");
-  ASSERT_TRUE(waitUntil([&] { return oldApp.isNull() && screen() == Home::Screen::Login && loginPage() != nullptr; }, 20000));
+  ASSERT_TRUE(
+      waitUntil([&] { return oldApp.isNull() && screen() == Home::Screen::Login && loginPage() != nullptr; }, 20000));
   test::flushDeletes();
   EXPECT_TRUE(oldUser.isNull());
   EXPECT_TRUE(oldApp.isNull());
@@ -717,17 +772,20 @@ TEST_F(SessionFlowTest, RejectedTokenOnARequestLogsOut) {
   logIn();
   gateway_->sessions().revoke(*user()->token());
   user()->fetchUserDetail();
-  ASSERT_TRUE(waitUntil([&] { return overlayTitled("登录验证失败，请重新登录") != nullptr || screen() == Home::Screen::Login; }, 20000));
+  ASSERT_TRUE(waitUntil(
+      [&] { return overlayTitled("登录验证失败，请重新登录") != nullptr || screen() == Home::Screen::Login; }, 20000));
   QPointer<UserController> ended = user();
   if (Overlay* o = overlayTitled("登录验证失败，请重新登录")) press(o, "确定");
-  ASSERT_TRUE(waitUntil([&] { return ended.isNull() && screen() == Home::Screen::Login && loginPage() != nullptr; }, 20000));
+  ASSERT_TRUE(
+      waitUntil([&] { return ended.isNull() && screen() == Home::Screen::Login && loginPage() != nullptr; }, 20000));
   EXPECT_FALSE(storage().contains("user"));
 }
 
 // The same restore through the system's keychain; runs inside scripts/with-keyring.
 TEST_F(SessionFlowTest, RealKeychainKeepsTheTokenAcrossARestart) {
   if (!std::getenv("VELKAN_REQUIRE_KEYCHAIN")) GTEST_SKIP() << "runs as session_keychain_test";
-  auto keychain = std::make_shared<KeychainCredentialStore>("velkan-test-" + QUuid::createUuid().toString(QUuid::WithoutBraces));
+  auto keychain =
+      std::make_shared<KeychainCredentialStore>("velkan-test-" + QUuid::createUuid().toString(QUuid::WithoutBraces));
   setCredentialStore(keychain);
   auto stored = [&] {
     std::optional<CredentialStore::ReadResult> out;

@@ -20,8 +20,8 @@
 #include "sandbox.h"
 #include "utils/log/gzip.h"
 #include "utils/log/log.h"
-#include "widgets/notify.h"
 #include "widgets/loading.h"
+#include "widgets/notify.h"
 
 namespace velkan {
 namespace {
@@ -31,7 +31,9 @@ namespace cmd = gateway::cmd;
 // Every line of the log, as written, for scanning.
 struct CaptureSink : spdlog::sinks::base_sink<std::mutex> {
   std::vector<std::string> lines;
-  void sink_it_(const spdlog::details::log_msg& msg) override { lines.emplace_back(msg.payload.data(), msg.payload.size()); }
+  void sink_it_(const spdlog::details::log_msg& msg) override {
+    lines.emplace_back(msg.payload.data(), msg.payload.size());
+  }
   void flush_() override {}
 };
 

@@ -1,12 +1,12 @@
 // The trade tab: which body it shows, the account tile and its figures, and where its buttons go.
 #include "pages/trade/home/trade_home_page.h"
+#include "framework/route_names.h"
+#include "framework/routes.h"
 #include "pages/trade/accounts/account_select.h"
 #include "pages/trade/accounts/account_type_switch.h"
 #include "pages/trade/ctp_apply/apply_list_page.h"
 #include "pages/trade/ctp_login/ctp_login_page.h"
 #include "pages/trade/trade_home_controller.h"
-#include "framework/route_names.h"
-#include "framework/routes.h"
 #include "shell/page_groups.h"
 #include "trade_fixture.h"
 

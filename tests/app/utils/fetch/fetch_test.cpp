@@ -9,9 +9,9 @@
 namespace velkan::fetch {
 namespace {
 
+using gateway::testing::waitFor;
 using goproto::quant::quote::BarInfo;
 using goproto::quant::quote::InstrumentItem;
-using gateway::testing::waitFor;
 using local_gateway::CallInfo;
 using local_gateway::HandlerResult;
 
@@ -37,10 +37,10 @@ TEST(MergeLatestBars, KeepsBarsWhoseCloseIsUnchanged) {
   bars["au2506"] = bar("SHFE", "au2506", 620, 5);
   bars["m2505"] = bar("DCE", "m2505", std::nan(""), 1);
   google::protobuf::RepeatedPtrField<BarInfo> reply;
-  *reply.Add() = bar("SHFE", "rb2505", 3300, 99);   // same close, new volume: kept as was
-  *reply.Add() = bar("SHFE", "au2506", 621, 7);     // new close: replaced
+  *reply.Add() = bar("SHFE", "rb2505", 3300, 99);       // same close, new volume: kept as was
+  *reply.Add() = bar("SHFE", "au2506", 621, 7);         // new close: replaced
   *reply.Add() = bar("DCE", "m2505", std::nan(""), 2);  // NaN never equals: replaced
-  *reply.Add() = bar("CZCE", "SR505", 5900, 3);     // new instrument: stored
+  *reply.Add() = bar("CZCE", "SR505", 5900, 3);         // new instrument: stored
   mergeLatestBars(bars, reply);
   EXPECT_EQ(bars["rb2505"].volume(), 10);
   EXPECT_EQ(bars["au2506"].close(), 621);
@@ -130,10 +130,8 @@ class FetchTest : public ::testing::Test {
 TEST_F(FetchTest, LatestBarsAskOncePerItemQuietlyAndMerge) {
   BarMap bars;
   bool done = false;
-  fetchLatestBarInfo(bars,
-                     {item("SHFE", "rb2505"), item("DCE", "m2505"), item("SHFE", "rb2505"),
-                      item("CFFEX", "rb2505")},
-                     &context_)
+  fetchLatestBarInfo(
+      bars, {item("SHFE", "rb2505"), item("DCE", "m2505"), item("SHFE", "rb2505"), item("CFFEX", "rb2505")}, &context_)
       .then([&] { done = true; });
   ASSERT_TRUE(waitFor([&] { return done; })) << log_.dump();
   EXPECT_TRUE(bars.count("rb2505"));
@@ -154,8 +152,9 @@ TEST_F(FetchTest, LatestBarsAskOncePerItemQuietlyAndMerge) {
 TEST_F(FetchTest, LatestBarsNoLongerWantedAreNotMerged) {
   BarMap bars;
   std::optional<std::vector<std::string>> moved;
-  fetchLatestBarInfo(bars, {item("SHFE", "rb2505")}, &context_, [] { return false; })
-      .then([&](const std::vector<std::string>& ids) { moved = ids; });
+  fetchLatestBarInfo(bars, {item("SHFE", "rb2505")}, &context_, [] {
+    return false;
+  }).then([&](const std::vector<std::string>& ids) { moved = ids; });
   ASSERT_TRUE(waitFor([&] { return moved.has_value(); })) << log_.dump();
   EXPECT_TRUE(moved->empty());
   EXPECT_TRUE(bars.empty());
@@ -165,8 +164,9 @@ TEST_F(FetchTest, LatestBarsFailureReachesTheCallerSilently) {
   gateway_.setFault(45, 4503, {.innerError = "行情服务不可用"});
   BarMap bars;
   std::optional<gateway::GatewayError> error;
-  fetchLatestBarInfo(bars, {item("SHFE", "rb2505")}, &context_)
-      .fail([&](const gateway::GatewayError& e) { error = e; });
+  fetchLatestBarInfo(bars, {item("SHFE", "rb2505")}, &context_).fail([&](const gateway::GatewayError& e) {
+    error = e;
+  });
   ASSERT_TRUE(waitFor([&] { return error.has_value(); }));
   EXPECT_TRUE(bars.empty());
   EXPECT_TRUE(host_->toasts.empty());
@@ -203,9 +203,7 @@ TEST_F(FetchTest, OrderListReturnsTheOrders) {
 TEST_F(FetchTest, InstrumentSearchAsksForTwentyByName) {
   std::optional<std::vector<goproto::quant::admin::InstrumentCodeInfo>> found;
   fetchInstrumentInfoList("黄金", &context_)
-      .then([&](const std::vector<goproto::quant::admin::InstrumentCodeInfo>& list) {
-        found = list;
-      });
+      .then([&](const std::vector<goproto::quant::admin::InstrumentCodeInfo>& list) { found = list; });
   ASSERT_TRUE(waitFor([&] { return found.has_value(); })) << log_.dump();
   // The gold futures and their options: more than a page, so the page is full.
   ASSERT_EQ(found->size(), 20u);

@@ -73,9 +73,7 @@ TEST(FormatTest, EpochSecondsAndMilliseconds) {
     std::int64_t value;
     const char* dateTime;
   } cases[] = {
-      {0, "1970-01-01 00:00:00"},
-      {1700000000, "2023-11-14 22:13:20"},
-      {1700000000123, "2023-11-14 22:13:20"},
+      {0, "1970-01-01 00:00:00"},           {1700000000, "2023-11-14 22:13:20"}, {1700000000123, "2023-11-14 22:13:20"},
       {10000000000, "2286-11-20 17:46:40"},  // the limit itself is still seconds
       {10000000001, "1970-04-26 17:46:40"},  // one more is milliseconds
   };
@@ -105,11 +103,10 @@ TEST(FormatTest, ChangeColours) {
     double a, b, percent;
     QColor color;
   } cases[] = {
-      {0, 5, 0, kFallColor},      // no reference: no change, yet a current value
-      {5, 0, -100, hint},         // no current value
-      {5, 5, 0, kFallColor},      // unchanged
-      {4, 5, 25, kRiseColor},
-      {5, 4, -20, kFallColor},
+      {0, 5, 0, kFallColor},  // no reference: no change, yet a current value
+      {5, 0, -100, hint},     // no current value
+      {5, 5, 0, kFallColor},  // unchanged
+      {4, 5, 25, kRiseColor}, {5, 4, -20, kFallColor},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.a) + "->" + std::to_string(c.b));

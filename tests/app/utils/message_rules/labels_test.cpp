@@ -31,9 +31,9 @@ TEST(RecordLabels, OrderStatusesWithToneAndCancel) {
     bool cancellable;
   };
   const Case cases[] = {
-      {0, "全部成功", Tone::Plain, false}, {1, "交易中", Tone::Plain, true},   {4, "交易中", Tone::Plain, true},
-      {5, "撤单成功", Tone::Hint, false},  {6, "提交成功", Tone::Plain, true}, {7, "初始化", Tone::Plain, false},
-      {8, "提交失败", Tone::Error, false}, {9, "交易失败", Tone::Error, false}, {10, "失效", Tone::Error, false},
+      {0, "全部成功", Tone::Plain, false},    {1, "交易中", Tone::Plain, true},    {4, "交易中", Tone::Plain, true},
+      {5, "撤单成功", Tone::Hint, false},     {6, "提交成功", Tone::Plain, true},  {7, "初始化", Tone::Plain, false},
+      {8, "提交失败", Tone::Error, false},    {9, "交易失败", Tone::Error, false}, {10, "失效", Tone::Error, false},
       {11, std::nullopt, Tone::Error, false},
   };
   for (const Case& c : cases) {

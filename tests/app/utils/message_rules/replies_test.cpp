@@ -172,8 +172,8 @@ TEST(Records, QuoteFigures) {
     double multiple;
     double divisor;
   };
-  const Case cases[] = {{"CZCE", 10, 1}, {"SSE", 10, 10000}, {"SZSE", 10, 10000}, {"SHFE", 10, 10}, {std::nullopt, 10, 1},
-                        {"SHFE", 0, 1}};
+  const Case cases[] = {{"CZCE", 10, 1},  {"SSE", 10, 10000},    {"SZSE", 10, 10000},
+                        {"SHFE", 10, 10}, {std::nullopt, 10, 1}, {"SHFE", 0, 1}};
   for (const Case& c : cases) EXPECT_EQ(quote::averagePriceDivisor(c.exchange, c.multiple), c.divisor);
 }
 

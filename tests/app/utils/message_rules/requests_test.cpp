@@ -29,16 +29,20 @@ TEST(Requests, GoldenBytes) {
       {"admin.KLineFormulaListReq { IndicatorType: 1 WantNum: 100 Status: 1 }",
        [] { return hexOf(admin::formulaListRequest(admin::FormulaList::System)); }, "200130643801"},
       {"admin.KLineFormulaListReq { UserID: 123456789012 IndicatorType: 2 WantNum: 100 }",
-       [] { return hexOf(admin::formulaListRequest(admin::FormulaList::User, 123456789012)); }, "0894b4e4f4cb0320023064"},
-      {"admin.GetInstrumentCodeListReq { WantNum: 20 }", [] { return hexOf(admin::instrumentSearchRequest("")); }, "2014"},
+       [] { return hexOf(admin::formulaListRequest(admin::FormulaList::User, 123456789012)); },
+       "0894b4e4f4cb0320023064"},
+      {"admin.GetInstrumentCodeListReq { WantNum: 20 }", [] { return hexOf(admin::instrumentSearchRequest("")); },
+       "2014"},
       {R"(admin.AppUpgradeGetLastVersionReq { UserID: 1 Version: "1.2.0" Platform: "windows" Channel: "default" })",
-       [] { return hexOf(admin::upgradeRequest(1, "1.2.0")); }, "08011a05312e322e30220777696e646f77732a0764656661756c74"},
+       [] { return hexOf(admin::upgradeRequest(1, "1.2.0")); },
+       "08011a05312e322e30220777696e646f77732a0764656661756c74"},
       {"admin.InvestorOrderListReq { userID: 1 page {} }",
        [] {
          admin::OrderListQuery query;
          query.userId = 1;
          return hexOf(admin::orderListRequest(query));
-       }, "08011200"},
+       },
+       "08011200"},
       {R"(quote.GetBarReq { ExchangeID: "SHFE" InstrumentID: "rb2505" BarType: TIME BarDuration: 60 WantNum: 500 })",
        [] { return hexOf(quote::barRequest("SHFE", "rb2505", 60, quote::kHistoryBars)); },
        "0a045348464512067262323530351801690000000000004e4078f403"},
@@ -129,7 +133,8 @@ TEST(Requests, SessionRequests) {
     std::optional<std::uint64_t> offset;
     std::uint64_t length;
   };
-  const SliceCase slices[] = {{0, std::nullopt, 0}, {1, 0, 1}, {10'000'000, 0, 10'000'000}, {10'000'001, 1, 10'000'000}};
+  const SliceCase slices[] = {
+      {0, std::nullopt, 0}, {1, 0, 1}, {10'000'000, 0, 10'000'000}, {10'000'001, 1, 10'000'000}};
   for (const SliceCase& c : slices) {
     SCOPED_TRACE(c.size);
     const auto slice = admin::logUploadSlice(c.size);
@@ -146,10 +151,9 @@ TEST(Requests, Quotes) {
   EXPECT_EQ(hexOf(quote::barRequest("SHFE", "rb2505", 60, 1)).find("8801"), std::string::npos);
   EXPECT_EQ(quote::barRequest("SHFE", "rb2505", 60, 1, 1700000000).endtime(), 1700000000);
 
-  const goproto::quant::quote::InstrumentItem items[] = {quote::instrumentItem("SHFE", "rb2505"),
-                                                         quote::instrumentItem("DCE", "m2505"),
-                                                         quote::instrumentItem("SHFE", "rb2505"),
-                                                         quote::instrumentItem("INE", "rb2505")};
+  const goproto::quant::quote::InstrumentItem items[] = {
+      quote::instrumentItem("SHFE", "rb2505"), quote::instrumentItem("DCE", "m2505"),
+      quote::instrumentItem("SHFE", "rb2505"), quote::instrumentItem("INE", "rb2505")};
   const auto batch = quote::newestBarsRequest(items);
   ASSERT_EQ(batch.itemlist_size(), 3);
   EXPECT_EQ(batch.itemlist(0).exchangeid(), "SHFE");

@@ -2,8 +2,8 @@
 // Helpers of the rules tests: the hex text of a message's wire bytes (to compare with bytes
 // produced by protoc), and label-map tables.
 
-#include <gtest/gtest.h>
 #include <google/protobuf/message_lite.h>
+#include <gtest/gtest.h>
 
 #include <cstdint>
 #include <optional>

@@ -109,7 +109,7 @@ TEST_F(AccountStatTest, FiguresAndChartsFromTheReplySegmentsAskNothing) {
   all->segment(AccountStat::EquityTrend)->click();
   EXPECT_NE(qobject_cast<EquityChart*>(all->shownChart()), nullptr);
   all->segment(AccountStat::ProfitTrend)->click();
-  auto* profit = qobject_cast<ProfitChart*>(all->shownChart());
+  auto* profit = qobject_cast<account_report::ProfitChart*>(all->shownChart());
   ASSERT_NE(profit, nullptr);
   EXPECT_EQ(profit->accumulatedChart()->values(0).back(), all->reply()->accuprofitlist().rbegin()->profit());
   EXPECT_EQ(requests<tr::InvestorIntervalStatReq>(kReport, kStatCmd).size(), before);

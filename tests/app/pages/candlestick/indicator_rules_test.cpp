@@ -3,8 +3,8 @@
 
 #include <google/protobuf/util/message_differencer.h>
 
+#include "pages/candlestick/indicator_rules.h"
 #include "utils/message_rules/admin_session.h"
-#include "rules/indicator.h"
 
 namespace velkan::gateway::rules::indicator {
 namespace {
@@ -20,8 +20,8 @@ std::vector<std::tuple<int, std::string, bool>> linesOf(const pb::LinesConfig& l
 TEST(DefaultIndicators, Members) {
   const pb::Indicators& config = defaultIndicators();
   using Lines = std::vector<std::tuple<int, std::string, bool>>;
-  const Lines averages = {{5, "orange", true},  {10, "pink", true}, {20, "purple", true},     {30, "yellow", false},
-                          {60, "blue", false},  {90, "cyan", false}, {180, "deepOrange", false}};
+  const Lines averages = {{5, "orange", true}, {10, "pink", true},  {20, "purple", true},      {30, "yellow", false},
+                          {60, "blue", false}, {90, "cyan", false}, {180, "deepOrange", false}};
   struct Case {
     const char* name;
     const pb::LinesConfig& lines;
@@ -95,8 +95,10 @@ TEST(StoredIndicators, TakenOnlyWithADurationAndCompletedFromDefaults) {
 
 TEST(Formulas, PanesAndOutputStyles) {
   pb::IndicatorConfig definition;
-  const std::pair<pb::IndicatorPaintType, bool> panes[] = {
-      {pb::MAIN, true}, {pb::SUB, false}, {pb::PAINT_TYPE_UNKNOWN, false}, {static_cast<pb::IndicatorPaintType>(5), false}};
+  const std::pair<pb::IndicatorPaintType, bool> panes[] = {{pb::MAIN, true},
+                                                           {pb::SUB, false},
+                                                           {pb::PAINT_TYPE_UNKNOWN, false},
+                                                           {static_cast<pb::IndicatorPaintType>(5), false}};
   for (const auto& [type, main] : panes) {
     definition.set_painttype(type);
     EXPECT_EQ(drawsOnMainPane(definition), main) << type;

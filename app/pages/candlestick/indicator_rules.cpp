@@ -1,4 +1,4 @@
-#include "rules/indicator.h"
+#include "pages/candlestick/indicator_rules.h"
 
 #include <algorithm>
 #include <cctype>
@@ -16,8 +16,8 @@ bool equalsNoCase(std::string_view a, std::string_view b) {
 }
 
 std::vector<pb::LineConfig> averageLines() {
-  return {lineConfig(5, "orange", true),  lineConfig(10, "pink", true),  lineConfig(20, "purple", true),
-          lineConfig(30, "yellow", false), lineConfig(60, "blue", false), lineConfig(90, "cyan", false),
+  return {lineConfig(5, "orange", true),       lineConfig(10, "pink", true),  lineConfig(20, "purple", true),
+          lineConfig(30, "yellow", false),     lineConfig(60, "blue", false), lineConfig(90, "cyan", false),
           lineConfig(180, "deepOrange", false)};
 }
 
@@ -26,16 +26,16 @@ pb::Indicators buildDefault() {
   *config.mutable_ma() = linesConfig(true, averageLines());
   *config.mutable_ema() = linesConfig(false, averageLines());
   *config.mutable_vol() = linesConfig(true, {lineConfig(5, "orange", true), lineConfig(10, "pink", true)});
-  *config.mutable_rsi() =
-      linesConfig(false, {lineConfig(6, "orange", true), lineConfig(12, "pink", true), lineConfig(24, "purple", false)});
+  *config.mutable_rsi() = linesConfig(
+      false, {lineConfig(6, "orange", true), lineConfig(12, "pink", true), lineConfig(24, "purple", false)});
   *config.mutable_ma_bias() = linesConfig(true);
   *config.mutable_ema_bias() = linesConfig(true);
   *config.mutable_kdj() = kdjConfig(paintStyle("orange"), paintStyle("pink"), paintStyle("purple"),
                                     {kdjItem(true, 9), kdjItem(false, 14), kdjItem(false, 32)});
   *config.mutable_macd() = macdConfig(paintStyle("orange"), paintStyle("pink"));
   *config.mutable_boll() = bollConfig(paintStyle("grey"), paintStyle("pink"), paintStyle("grey"));
-  *config.mutable_cci() =
-      linesConfig(false, {lineConfig(20, "orange", true), lineConfig(144, "pink", true), lineConfig(200, "purple", true)});
+  *config.mutable_cci() = linesConfig(
+      false, {lineConfig(20, "orange", true), lineConfig(144, "pink", true), lineConfig(200, "purple", true)});
   *config.mutable_obv() = linesConfig(false);
   *config.mutable_boll_pb() = linesConfig(false);
   *config.mutable_boll_w() = linesConfig(false);
@@ -171,9 +171,8 @@ pb::IndicatorConfig editableDefinition(const pb::KLineFormulaInfo& formula, bool
 }
 
 void sortForListing(std::vector<pb::KLineFormulaInfo>& formulas) {
-  std::stable_sort(formulas.begin(), formulas.end(), [](const auto& a, const auto& b) {
-    return a.indicatorinfo().order() > b.indicatorinfo().order();
-  });
+  std::stable_sort(formulas.begin(), formulas.end(),
+                   [](const auto& a, const auto& b) { return a.indicatorinfo().order() > b.indicatorinfo().order(); });
 }
 
 std::string formulaListTitle(const pb::IndicatorConfig& definition) {

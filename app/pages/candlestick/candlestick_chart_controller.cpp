@@ -1,0 +1,376 @@
+#include "pages/candlestick/candlestick_chart_controller.h"
+
+#include <chrono>
+#include <utility>
+
+#include "command/admin_commands.h"
+#include "command/quote_commands.h"
+#include "controllers/user_controller.h"
+#include "grpc/grpc_request.h"
+#include "grpc/push_stream.h"
+#include "pages/candlestick/bar_rules.h"
+#include "pages/candlestick/chart_order_context.h"
+#include "utils/fetch/fetch.h"
+#include "utils/message_rules/admin_session.h"
+#include "utils/message_rules/quote.h"
+
+namespace velkan {
+
+namespace {
+
+namespace cmd = gateway::cmd;
+namespace quote = gateway::rules::quote;
+using gateway::Done;
+using gateway::GatewayCall;
+using gateway::GatewayError;
+using gateway::GatewayPromise;
+
+// Rx fields of types without a usable == take whole new values through update().
+template <class T>
+void assign(Rx<T>& field, T value) {
+  field.update([&](T& held) { held = std::move(value); });
+}
+
+std::int64_t sessionUserId() {
+  const UserController* user = UserController::current();
+  return user ? user->userId().value_or(0) : 0;
+}
+
+}  // namespace
+
+CandlestickChartController::CandlestickChartController() : CandlestickChartController(Options{}) {}
+
+CandlestickChartController::CandlestickChartController(Options options) : options_(std::move(options)) {
+  refreshTimer_.setParent(this);
+  refreshTimer_.setInterval(options_.refreshInterval);
+  connect(&refreshTimer_, &QTimer::timeout, this, [this] { fetchLatestBar(); });
+}
+
+CandlestickChartController::~CandlestickChartController() { stopTimer(); }
+
+std::int64_t CandlestickChartController::nowSeconds() const {
+  if (options_.nowSeconds) return options_.nowSeconds();
+  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+std::optional<double> CandlestickChartController::averageDivisor() const {
+  const std::optional<double> multiple = options_.volumeMultiple ? options_.volumeMultiple() : std::nullopt;
+  return velkan::averageDivisor(exchangeId_, multiple);
+}
+
+CandlestickData CandlestickChartController::toChartBar(const BarInfo& bar) const {
+  return toCandlestickData(bar, averageDivisor());
+}
+
+GatewayCall<Done> CandlestickChartController::init(std::string instrumentId, std::string exchangeId) {
+  const bool switched = instrumentId != instrumentId_ || exchangeId != exchangeId_;
+  instrumentId_ = std::move(instrumentId);
+  exchangeId_ = std::move(exchangeId);
+  const std::uint64_t generation = ++initGeneration_;
+  // Replies still on their way belong to the previous start.
+  ++loadGeneration_;
+  if (switched) {
+    // One instrument's orders must never be drawn on another's bars.
+    assign(chartOrders, {});
+    assign(orderMap, {});
+  }
+  stopTimer();
+
+  GatewayPromise<Done> promise(this);
+  const auto current = [this, generation] { return generation == initGeneration_; };
+  const auto finish = [this, promise, current] {
+    if (current()) {
+      startTimer();
+      loading.set(false);
+    }
+    promise.resolve({});
+  };
+  initIndicatorsConfig().finally([this, promise, current, finish] {
+    if (!current()) return promise.resolve({});
+    // A failed load has shown its message; the chart still goes live.
+    fetchCandlestickData({.reload = true}).finally([this, promise, current, finish] {
+      if (!current()) return promise.resolve({});
+      if (fixedEndTime != 0) return finish();
+      // A failed order list keeps the old marks; the refresh runs regardless.
+      fetchOrders().finally(finish);
+    });
+  });
+  return promise.call();
+}
+
+GatewayCall<CandlestickChartController::LoadResult> CandlestickChartController::fetchCandlestickData(FetchArgs args) {
+  GatewayPromise<LoadResult> promise(this);
+  if (!chartController) {
+    promise.resolve(LoadResult::skipped);
+    return promise.call();
+  }
+  if (args.reload) {
+    noMore.set(false);
+    ++loadGeneration_;
+  }
+  loading.set(true);
+  const std::uint64_t generation = loadGeneration_;
+
+  std::optional<std::int64_t> endTime = args.endTime;
+  if (!endTime) {
+    if (args.reload) {
+      if (fixedEndTime != 0) endTime = fixedEndTime;
+    } else if (!chartController->data().empty()) {
+      endTime =
+          std::chrono::floor<std::chrono::seconds>(chartController->data().front().time).time_since_epoch().count();
+    }
+  }
+  const int barDuration = args.barDuration.value_or(displayDuration());
+  const bool reload = args.reload;
+  gateway::grpcRequest(cmd::QUOTE_GET_BAR_REQ_CMD,
+                       quote::barRequest(exchangeId_, instrumentId_, barDuration, quote::kHistoryBars, endTime),
+                       {.context = this})
+      .then([this, promise, generation, reload](const goproto::quant::quote::GetBarRsp& rsp) {
+        if (generation != loadGeneration_) return promise.resolve(LoadResult::superseded);
+        std::vector<CandlestickData> list;
+        list.reserve(static_cast<size_t>(rsp.infolist_size()));
+        const std::optional<double> divisor = averageDivisor();
+        for (const BarInfo& info : rsp.infolist()) list.push_back(toCandlestickData(info, divisor));
+        if (endsHistory(rsp.infolist_size())) noMore.set(true);
+        apply(std::move(list), reload);
+        loading.set(false);
+        promise.resolve(LoadResult::applied);
+      })
+      .fail([this, promise, generation](const GatewayError& e) {
+        if (generation != loadGeneration_) return promise.resolve(LoadResult::superseded);
+        loading.set(false);
+        promise.reject(e);
+      });
+  return promise.call();
+}
+
+void CandlestickChartController::apply(std::vector<CandlestickData> list, bool reload) {
+  if (reload) {
+    assign(bars, list);
+    // The chart empties itself and puts the newest bar at its right margin.
+    if (chartController) chartController->assignAll(std::move(list));
+  } else {
+    // A page that arrives after newer bars came in front must not repeat or interleave them.
+    list = olderThan(std::move(list), bars().empty() ? nullptr : &bars().front());
+    if (!list.empty()) {
+      bars.update([&](std::vector<CandlestickData>& held) { held.insert(held.begin(), list.begin(), list.end()); });
+      if (chartController) chartController->addAll(std::move(list));
+    }
+  }
+  updateIndicators();
+  updateOrderMap();
+}
+
+void CandlestickChartController::fetchMore() {
+  if (loading() || noMore()) return;
+  fetchCandlestickData();
+}
+
+void CandlestickChartController::startTimer() {
+  if (closed()) return;
+  fetchLatestBar();
+  if (!refreshTimer_.isActive()) refreshTimer_.start();
+  if (!reconnect_) {
+    reconnect_ = connect(gateway::connectionStream(), &gateway::PushStream::connected, this,
+                         [this] { fetchCandlestickData({.reload = true}); });
+  }
+}
+
+void CandlestickChartController::stopTimer() {
+  if (reconnect_) disconnect(reconnect_);
+  reconnect_ = {};
+  refreshTimer_.stop();
+}
+
+void CandlestickChartController::onClose() { stopTimer(); }
+
+void CandlestickChartController::fetchLatestBar() {
+  const std::uint64_t generation = loadGeneration_;
+  if (fixedEndTime == 0) {
+    gateway::grpcRequest(cmd::QUOTE_GET_BAR_REQ_CMD,
+                         quote::barRequest(exchangeId_, instrumentId_, displayDuration(), quote::kNewestBar),
+                         {.context = this, .quiet = true})
+        .then([this, generation](const goproto::quant::quote::GetBarRsp& rsp) {
+          // A reply sent before a reload, a duration change or a switch belongs to other bars.
+          if (generation != loadGeneration_ || rsp.infolist().empty()) return;
+          const BarInfo& last = *rsp.infolist().rbegin();
+          if (last.instrumentid() != instrumentId_) return;
+          updateCandlestickData(toChartBar(last));
+        });
+  }
+  const auto item = quote::instrumentItem(exchangeId_, instrumentId_);
+  gateway::grpcRequest(cmd::QUOTE_GET_BATCH_NEWEST_BAR_REQ_CMD, quote::newestBarsRequest({&item, 1}),
+                       {.context = this, .quiet = true})
+      .then([this](const goproto::quant::quote::GetBatchNewestBarRsp& rsp) {
+        if (rsp.infolist().empty()) return;
+        const BarInfo& last = *rsp.infolist().rbegin();
+        // The header must not show another instrument's quote after a switch.
+        if (last.instrumentid() != instrumentId_) return;
+        newestBar.set(last);
+      });
+}
+
+void CandlestickChartController::updateCandlestickData(const CandlestickData& bar) {
+  switch (refreshAction(bars(), bar)) {
+    case RefreshAction::ignore:
+      return;
+    case RefreshAction::replace:
+      bars.update([&](std::vector<CandlestickData>& held) { held.back() = bar; });
+      if (chartController) chartController->update(bar);
+      break;
+    case RefreshAction::append:
+      bars.update([&](std::vector<CandlestickData>& held) { held.push_back(bar); });
+      if (chartController) chartController->insert(bar);
+      break;
+  }
+  updateIndicators();
+}
+
+GatewayCall<Done> CandlestickChartController::fetchOrders() {
+  GatewayPromise<Done> promise(this);
+  const std::string instrument = instrumentId_;
+  const std::string exchange = exchangeId_;
+  const fetch::OrderListQuery query =
+      chartOrderQuery(UserController::current() ? UserController::current()->userId() : std::nullopt,
+                      chartOrderContext(), exchange, instrument);
+  fetch::fetchOrderList(query, this)
+      .then([this, promise, instrument, exchange](const std::vector<Order>& orders) {
+        // Orders asked for before a switch belong to the other instrument.
+        if (instrument == instrumentId_ && exchange == exchangeId_) updateOrders(orders);
+        promise.resolve({});
+      })
+      .fail([promise](const GatewayError& e) { promise.reject(e); });
+  return promise.call();
+}
+
+void CandlestickChartController::updateOrders(std::vector<Order> orders) {
+  assign(chartOrders, std::move(orders));
+  updateOrderMap();
+}
+
+void CandlestickChartController::updateOrderMap() {
+  if (!chartController) return;
+  assign(orderMap, bucketOrders(chartController->data(), chartOrders(), displayDuration()));
+  notifyListeners();
+}
+
+void CandlestickChartController::updateIndicators() {
+  if (!chartController || !options_.analyze) return;
+  const std::vector<CandlestickData>& data = chartController->data();
+  if (data.empty()) {
+    assign(indicatorAnalysis, {});
+    return;
+  }
+  IndicatorBars series;
+  for (auto* s : {&series.open, &series.high, &series.low, &series.close}) s->reserve(data.size());
+  for (const CandlestickData& bar : data) {
+    series.open.push_back(bar.open);
+    series.high.push_back(bar.high);
+    series.low.push_back(bar.low);
+    series.close.push_back(bar.close);
+  }
+  assign(indicatorAnalysis, options_.analyze(series));
+}
+
+GatewayCall<Done> CandlestickChartController::initIndicatorsConfig() {
+  GatewayPromise<Done> promise(this);
+  if (duration() != 0) {
+    promise.resolve({});
+    return promise.call();
+  }
+  gateway::grpcRequest(cmd::GET_TRADING_INDICATOR_REQ_CMD,
+                       gateway::rules::admin::tradingIndicatorRequest(sessionUserId()),
+                       {.context = this, .quiet = true})
+      .then([this, promise](const goproto::quant::admin::GetTradingIndicatorRsp& rsp) {
+        auto stored = gateway::rules::indicator::takeStoredConfiguration(rsp.info());
+        // Without a stored duration the defaults stay and no formula is listed.
+        if (!stored) return promise.resolve({});
+        indicatorsConfig = std::move(*stored);
+        duration.set(indicatorsConfig.currentduration());
+        fetchIndicators().finally([this, promise] {
+          notifyListeners();
+          promise.resolve({});
+        });
+      })
+      .fail([promise](const GatewayError&) { promise.resolve({}); });
+  return promise.call();
+}
+
+GatewayCall<Done> CandlestickChartController::fetchIndicators() {
+  namespace admin = gateway::rules::admin;
+  GatewayPromise<Done> promise(this);
+  assign(formulas, {});
+  gateway::grpcRequest(cmd::KLINE_FORMULA_LIST_REQ_CMD, admin::formulaListRequest(admin::FormulaList::System),
+                       {.context = this})
+      .then([this, promise](const goproto::quant::admin::KLineFormulaListRsp& system) {
+        gateway::grpcRequest(cmd::KLINE_FORMULA_LIST_REQ_CMD,
+                             admin::formulaListRequest(admin::FormulaList::User, sessionUserId()), {.context = this})
+            .then([this, promise, system](const goproto::quant::admin::KLineFormulaListRsp& user) {
+              // Both lists go in together, so that overlapping fetches never list a formula twice.
+              std::vector<KLineFormulaInfo> list(system.infolist().begin(), system.infolist().end());
+              list.insert(list.end(), user.infolist().begin(), user.infolist().end());
+              gateway::rules::indicator::sortForListing(list);
+              formulasById.update([&](std::map<std::int64_t, KLineFormulaInfo>& byId) {
+                for (const KLineFormulaInfo& f : list) byId[f.id()] = f;
+              });
+              if (indicatorsConfig.mainindicator().empty()) {
+                for (const KLineFormulaInfo& f : list) {
+                  if (gateway::rules::indicator::drawsOnMainPane(f.indicatorinfo())) {
+                    indicatorsConfig.add_mainindicator(f.id());
+                    break;
+                  }
+                }
+              }
+              assign(formulas, std::move(list));
+              promise.resolve({});
+            })
+            .fail([promise](const GatewayError& e) { promise.reject(e); });
+      })
+      .fail([promise](const GatewayError& e) { promise.reject(e); });
+  return promise.call();
+}
+
+void CandlestickChartController::saveIndicatorsConfig() {
+  indicatorsConfig.set_currentduration(duration());
+  notifyListeners();
+  gateway::grpcRequest(cmd::TRADING_INDICATOR_EDIT_REQ_CMD,
+                       gateway::rules::admin::tradingIndicatorEditRequest(sessionUserId(), indicatorsConfig),
+                       {.context = this, .quiet = true});
+}
+
+GatewayCall<bool> CandlestickChartController::changeBarDuration(int seconds) {
+  GatewayPromise<bool> promise(this);
+  const int old = duration();
+  duration.set(seconds);
+  fetchCandlestickData({.barDuration = seconds, .reload = true})
+      .then([this, promise](LoadResult result) {
+        // An overtaking load decides what is shown; this change neither stands nor is undone.
+        if (result == LoadResult::superseded) return promise.resolve(false);
+        updateOrderMap();
+        saveIndicatorsConfig();
+        promise.resolve(true);
+      })
+      .fail([this, promise, old](const GatewayError&) {
+        loading.set(false);
+        duration.set(old);
+        promise.resolve(false);
+      });
+  return promise.call();
+}
+
+GatewayCall<Done> CandlestickChartController::toggleMinuteMode() {
+  GatewayPromise<Done> promise(this);
+  minuteMode.set(!minuteMode());
+  FetchArgs args{.reload = true};
+  if (minuteMode()) {
+    args.barDuration = kMinuteDuration;
+    args.endTime = nowSeconds();
+  }
+  fetchCandlestickData(args).finally([this, promise] {
+    if (chartController) chartController->setMinuteMode(minuteMode());
+    promise.resolve({});
+  });
+  return promise.call();
+}
+
+}  // namespace velkan

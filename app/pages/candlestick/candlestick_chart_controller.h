@@ -1,0 +1,169 @@
+#pragma once
+// The candlestick page's controller: the bars of one instrument by bar duration, the newest
+// bar polled every second, the user's chart configuration and formula list, and the trading
+// account's orders bucketed by bar. The quote detail page registers it; the page's components,
+// the analysis panel and the configuration pages find it by type.
+//
+//   auto& c = Registry::find<CandlestickChartController>();
+//   c.init("rb2505", "SHFE").then([] { ... });          // config, 500 bars, orders, refresh
+//   c.changeBarDuration(900).then([](bool ok) { ... });  // false: the old duration stays
+//   velkan::watch(view, [&] { ... }, c.bars, c.loading);
+//
+// Replies that a newer request overtook are dropped: every init, reload, duration change and
+// minute-mode toggle starts a new generation of bar requests, and replies of an older one (a
+// page of bars, a one-bar refresh) change nothing.
+
+#include <QPointer>
+#include <QTimer>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "candlestick_chart/candlestick_data.h"
+#include "candlestick_chart/controller.h"
+#include "candlestick_chart/main_chart.h"
+#include "framework/observable.h"
+#include "framework/registry.h"
+#include "goproto/quant/db_model/db_model.pb.h"
+#include "goproto/quant/indicator/indicator.pb.h"
+#include "goproto/quant/quote/quote.pb.h"
+#include "grpc/gateway_call.h"
+#include "pages/candlestick/indicator_analysis.h"
+#include "pages/candlestick/indicator_rules.h"
+#include "pages/candlestick/order_buckets.h"
+
+namespace velkan {
+
+// The chart configuration of a user who never stored one.
+inline const goproto::quant::indicator::Indicators& defaultIndicatorsConfig() {
+  return gateway::rules::indicator::defaultIndicators();
+}
+
+// What a bar load asks for.
+struct ChartFetchArgs {
+  std::optional<int> barDuration = std::nullopt;       // the display duration when absent
+  std::optional<std::int64_t> endTime = std::nullopt;  // seconds since the epoch
+  bool reload = false;
+};
+
+class CandlestickChartController : public Controller {
+  Q_OBJECT
+ public:
+  using BarInfo = goproto::quant::quote::BarInfo;
+  using Order = goproto::quant::db_model::Order;
+  using Indicators = goproto::quant::indicator::Indicators;
+  using KLineFormulaInfo = goproto::quant::indicator::KLineFormulaInfo;
+  using Analyzer = std::function<std::vector<IndicatorAnalysisItem>(const IndicatorBars&)>;
+
+  static constexpr int kMinuteDuration = 60;
+  static constexpr int kDayDuration = 86400;
+
+  struct Options {
+    std::function<std::int64_t()> nowSeconds;  // the system clock when empty
+    std::chrono::milliseconds refreshInterval{1000};
+    // The indicator summary of the loaded bars; without one the summary is left alone.
+    Analyzer analyze = [](const IndicatorBars& bars) { return analyzeIndicators(bars); };
+    // The instrument's volume multiple, none while unknown; without a source, the quote detail
+    // controller's instrument information.
+    std::function<std::optional<double>()> volumeMultiple;
+  };
+
+  // How a bar load ended when it did not fail.
+  enum class LoadResult {
+    applied,     // the bars were taken
+    skipped,     // no chart to load into
+    superseded,  // a newer load or a switch of instrument overtook it; nothing changed
+  };
+
+  using FetchArgs = ChartFetchArgs;
+
+  CandlestickChartController();
+  explicit CandlestickChartController(Options options);
+  ~CandlestickChartController() override;
+
+  const std::string& instrumentId() const { return instrumentId_; }
+  const std::string& exchangeId() const { return exchangeId_; }
+
+  Rx<std::optional<BarInfo>> newestBar;
+  Rx<std::vector<CandlestickData>> bars;  // oldest first: the page's copy of the chart's bars
+  Rx<bool> loading{true};
+  Rx<bool> noMore{false};
+  Rx<std::vector<Order>> chartOrders;
+  Rx<OrderMap> orderMap;
+  // The controller of the chart on screen; set by the page when it creates the chart.
+  QPointer<CandlestickController> chartController;
+  Rx<bool> minuteMode{false};
+  Rx<int> duration{0};  // seconds; 0 until a stored configuration names one
+  Rx<std::vector<int>> favoriteDurations{std::vector<int>{60, 300, 900, 1800, 3600, 86400}};
+  Indicators indicatorsConfig = defaultIndicatorsConfig();  // edited in place by the configuration pages
+  Rx<MainChartType> mainChartType{MainChartType::candle};
+  Rx<std::vector<IndicatorAnalysisItem>> indicatorAnalysis;
+  Rx<bool> showTradePoints{true};
+  // 0: a live chart. Otherwise reloads end at this time (seconds), and neither the one-bar
+  // refresh nor the order fetch runs; the strategy pages set and clear it.
+  std::int64_t fixedEndTime = 0;
+  Rx<std::vector<KLineFormulaInfo>> formulas;  // by IndicatorConfig.Order, highest first
+  Rx<std::map<std::int64_t, KLineFormulaInfo>> formulasById;
+
+  // The duration of the bars on screen: one minute in minute mode, else `duration`.
+  int displayDuration() const { return minuteMode() ? kMinuteDuration : duration(); }
+
+  // Starts the chart on an instrument: configuration (once), 500 bars, the orders of a live
+  // chart, then the refresh. Switching instrument drops the old instrument's orders at once.
+  gateway::GatewayCall<gateway::Done> init(std::string instrumentId, std::string exchangeId);
+  // Loads 500 bars: with `reload` the bars ending at `endTime`, `fixedEndTime` or now replace
+  // the held ones; without it the bars before the oldest held one go in front. Fails when the
+  // gateway call fails (the request routine has shown why); bars and chart stay as they were.
+  gateway::GatewayCall<LoadResult> fetchCandlestickData(FetchArgs args = {});
+  // The next older page, unless a load runs or the history has ended.
+  void fetchMore();
+
+  void startTimer();
+  void stopTimer();
+  void onClose() override;
+  bool refreshRunning() const { return refreshTimer_.isActive(); }
+  bool reconnectSubscribed() const { return static_cast<bool>(reconnect_); }
+
+  // One tick of the refresh: the newest bar of the display duration (live charts only) and
+  // the instrument's newest quote bar for the header.
+  void fetchLatestBar();
+  void updateCandlestickData(const CandlestickData& bar);
+
+  gateway::GatewayCall<gateway::Done> fetchOrders();
+  void updateOrders(std::vector<Order> orders);
+  void updateOrderMap();
+  void updateIndicators();
+
+  gateway::GatewayCall<gateway::Done> initIndicatorsConfig();
+  gateway::GatewayCall<gateway::Done> fetchIndicators();
+  void saveIndicatorsConfig();
+  // True once the bars of the new duration are shown and the configuration is being saved;
+  // false when the load failed (the old duration is back, nothing is saved) or was overtaken.
+  gateway::GatewayCall<bool> changeBarDuration(int seconds);
+  gateway::GatewayCall<gateway::Done> toggleMinuteMode();
+
+  // The components built on the controller as a whole rebuild on this.
+  Notifier* listeners() const { return &listeners_; }
+  void notifyListeners() { emit listeners_.changed(); }
+
+ private:
+  std::int64_t nowSeconds() const;
+  std::optional<double> averageDivisor() const;
+  CandlestickData toChartBar(const BarInfo& bar) const;
+  void apply(std::vector<CandlestickData> list, bool reload);
+
+  Options options_;
+  std::string instrumentId_;
+  std::string exchangeId_;
+  QTimer refreshTimer_;
+  QMetaObject::Connection reconnect_;
+  std::uint64_t initGeneration_ = 0;  // bumped by init
+  std::uint64_t loadGeneration_ = 0;  // bumped by init and by every reload
+  mutable Notifier listeners_;
+};
+
+}  // namespace velkan

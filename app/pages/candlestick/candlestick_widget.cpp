@@ -1,0 +1,150 @@
+#include "pages/candlestick/candlestick_widget.h"
+
+#include <QResizeEvent>
+
+#include "framework/observable.h"
+#include "framework/page.h"
+#include "pages/candlestick/bar_durations.h"
+#include "pages/candlestick/current_info.h"
+#include "pages/candlestick/formula_records.h"
+#include "pages/candlestick/info_window.h"
+#include "pages/candlestick/page_icons.h"
+#include "utils/format/format.h"
+#include "widgets/loading.h"
+
+namespace velkan {
+
+using goproto::quant::indicator::KLineFormulaInfo;
+
+CandlestickWidget::CandlestickWidget(QWidget* parent, ChartClock clock, NativeLibrary* engine)
+    : QWidget(parent), c_(Registry::find<CandlestickChartController>()) {
+  column_ = new QVBoxLayout(this);
+  column_->setContentsMargins(0, 0, 0, 0);
+  column_->setSpacing(0);
+  header_ = new CurrentInfo;
+  column_->addWidget(header_);
+  durations_ = new BarDurations;
+  column_->addWidget(durations_);
+
+  chart_ = new CandlestickCharts({}, nullptr, std::move(clock), engine);
+  column_->addWidget(chart_);
+  // The indicator selector goes under the chart; room left over stays below everything.
+  column_->addStretch(1);
+
+  // The zoom buttons over the chart's top left corner; the chart controller may come later.
+  auto* zoom = new QWidget(chart_);
+  auto* zoomRow = new QHBoxLayout(zoom);
+  zoomRow->setContentsMargins(0, 0, 0, 0);
+  zoomRow->setSpacing(4);
+  const QColor iconColor = palette().color(QPalette::WindowText);
+  for (bool in : {false, true}) {
+    auto* button = new QToolButton;
+    button->setObjectName(in ? QStringLiteral("zoomIn") : QStringLiteral("zoomOut"));
+    button->setIcon(in ? candlestick_icons::zoomIn(iconColor) : candlestick_icons::zoomOut(iconColor));
+    button->setAutoRaise(true);
+    button->setFixedSize(24, 24);
+    button->setIconSize({18, 18});
+    button->setAutoFillBackground(true);
+    button->setBackgroundRole(QPalette::Midlight);  // the theme's hover colour
+    connect(button, &QToolButton::clicked, this, [this, in] {
+      if (!c_.chartController) return;
+      if (in)
+        c_.chartController->zoomIn();
+      else
+        c_.chartController->zoomOut();
+    });
+    zoomRow->addWidget(button);
+    (in ? zoomIn_ : zoomOut_) = button;
+  }
+  zoom->adjustSize();
+  zoom->move(kZoomLeft, kZoomTop);
+
+  // The chart exists from here on: bars loaded before it appear at once.
+  c_.chartController = &chart_->controller();
+  if (!c_.bars().empty()) chart_->controller().addAll(c_.bars());
+
+  spinner_ = new Loading(this);
+  empty_ = new QLabel(QStringLiteral("暂无 K 线数据"), this);
+  QPalette hint = empty_->palette();
+  hint.setColor(QPalette::WindowText, hintColor(this));
+  empty_->setPalette(hint);
+  watch(
+      this,
+      [this] {
+        spinner_->setVisible(c_.loading());
+        empty_->setVisible(!c_.loading() && c_.bars().empty());
+        placeOverlay();
+      },
+      c_.loading, c_.bars);
+
+  rebuildChart();
+  connect(c_.listeners(), &Notifier::changed, this, [this] { rebuildChart(); });
+  watch(
+      this, [this] { rebuildChart(); }, c_.mainChartType, c_.formulasById);
+}
+
+bool CandlestickWidget::wide() const { return lg(this); }
+
+int CandlestickWidget::chartAreaLimit() const {
+  const int main = wide() ? kMainHeightWide : kMainHeightNarrow;
+  const int each = wide() ? kIndicatorHeightWide : kIndicatorHeightNarrow;
+  return main + indicatorRecords_ * each;
+}
+
+std::vector<KLineFormulaInfo> CandlestickWidget::records(const google::protobuf::RepeatedField<int64_t>& ids) const {
+  std::vector<KLineFormulaInfo> out;
+  const auto& byId = c_.formulasById();
+  for (int64_t id : ids) {
+    // A deleted formula, or one before the list is loaded, is left out.
+    if (auto it = byId.find(id); it != byId.end()) out.push_back(it->second);
+  }
+  return out;
+}
+
+FormulaParams CandlestickWidget::buildParams(const KLineFormulaInfo& record) const {
+  return velkan::buildParams(record, c_.indicatorsConfig);
+}
+
+Formula CandlestickWidget::buildFormula(const KLineFormulaInfo& record) const {
+  return velkan::buildFormula(record, c_.indicatorsConfig, isDark(this));
+}
+
+void CandlestickWidget::mainItemPainter(ChartPainter& painter, QPainter& canvas, double itemWidth,
+                                        const CandlestickData& bar) {
+  marks_.paint(painter, canvas, itemWidth, bar, c_, isDark(this), palette().color(QPalette::Highlight));
+}
+
+void CandlestickWidget::rebuildChart() {
+  CandlestickCharts::Settings settings;
+  for (const KLineFormulaInfo& r : records(c_.indicatorsConfig.mainindicator()))
+    settings.formulas.append(buildFormula(r));
+  const auto indicators = records(c_.indicatorsConfig.subindicator());
+  for (const KLineFormulaInfo& r : indicators) settings.indicatorCharts.append(buildFormula(r));
+  indicatorRecords_ = static_cast<int>(indicators.size());
+  settings.infoWindowBuilder = [this](const CandlestickData& bar) -> QWidget* { return new InfoWindow(bar, wide()); };
+  settings.itemPainter = [this](ChartPainter& painter, QPainter& canvas, double w, const CandlestickData& bar) {
+    mainItemPainter(painter, canvas, w, bar);
+  };
+  settings.type = c_.mainChartType();
+  settings.onFetchMore = [this] { c_.fetchMore(); };
+  chart_->setSettings(std::move(settings));
+  chart_->setFixedHeight(chartAreaLimit());
+  chart_->update();
+}
+
+void CandlestickWidget::placeOverlay() {
+  for (QWidget* w : {static_cast<QWidget*>(spinner_), static_cast<QWidget*>(empty_)}) {
+    w->adjustSize();
+    w->move((width() - w->width()) / 2, kOverlayTop);
+    w->raise();
+  }
+}
+
+void CandlestickWidget::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  placeOverlay();
+  // Crossing the wide-layout limit changes the pane heights.
+  chart_->setFixedHeight(chartAreaLimit());
+}
+
+}  // namespace velkan

@@ -1,0 +1,54 @@
+#pragma once
+// The order marks on the main pane: for a bar with orders, a dot at each traded order's price
+// inside the bar, an anchor dot and a dashed stem at the bar's roomier end, and a column of
+// labels ("买", "卖", "平") with their counts.
+//
+//   settings.itemPainter = [&](ChartPainter& p, QPainter& c, double w, const CandlestickData& bar) {
+//     marks.paint(p, c, w, bar, pageController, isDark(this), primaryColour);
+//   };
+
+#include <QColor>
+#include <QHash>
+#include <QStaticText>
+#include <QString>
+
+#include "candlestick_chart/chart_pane.h"
+#include "pages/candlestick/order_buckets.h"
+
+namespace velkan {
+
+class CandlestickChartController;
+
+class TradeMarks {
+ public:
+  // Label kinds in column order.
+  enum Kind { buy = 0, sell = 1, closeRed = 2, closeGreen = 3 };
+  static Kind kindOf(const goproto::quant::db_model::Order& order);
+
+  static constexpr double kPriceDotRadius = 2;
+  static constexpr double kAnchorRadius = 3;
+  static constexpr double kStem = 20;       // from the anchor to the label column
+  static constexpr double kLabelStep = 18;  // one label row
+  static const QColor kBuyDotColor;         // orders with BuyDirection 0
+
+  struct Text {
+    QStaticText text;
+    QSizeF size;
+    QFont font;
+    QColor color;
+  };
+  static void draw(QPainter& canvas, QPointF at, const Text& text);
+  // A 12 px, weight 600 text in `color`, laid out once per text and colour.
+  const Text& text(const QString& s, const QColor& color);
+  int cachedTexts() const { return static_cast<int>(cache_.size()); }
+
+  // Draws the marks of `bar` (canvas at the bar's slot) while the page shows trade points and
+  // its order map has an entry for the bar.
+  void paint(ChartPainter& painter, QPainter& canvas, double itemWidth, const CandlestickData& bar,
+             const CandlestickChartController& page, bool dark, const QColor& primary);
+
+ private:
+  QHash<QString, Text> cache_;
+};
+
+}  // namespace velkan

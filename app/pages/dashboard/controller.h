@@ -1,0 +1,54 @@
+#pragma once
+// The account overview's figures per trade mode (2 实盘, 1 模拟盘): the statistics and the daily
+// and accumulated profit lists, each empty (none) until loaded and kept while the controller
+// lives; `mode` picks the figures the page shows.
+//
+//   auto* c = page->useController(std::make_unique<velkan::DashboardController>());
+//   c->fetchStats();  c->fetchCharts();        // both modes, each sequence one request at a time
+//   c->fetch().finally([=] { indicator->done(); });   // pull to refresh: the four lists at once
+
+#include <optional>
+#include <vector>
+
+#include "framework/observable.h"
+#include "framework/registry.h"
+#include "goproto/quant/trade_report/trade_report.pb.h"
+#include "grpc/gateway_call.h"
+
+namespace velkan {
+
+class DashboardController : public Controller {
+  Q_OBJECT
+ public:
+  using Stats = goproto::quant::trade_report::AccountInvestStatInfo;
+  using DailyList = std::vector<goproto::quant::trade_report::UserDailyProfitInfo>;
+  using AccuList = std::vector<goproto::quant::trade_report::UserAccumulateProfitInfo>;
+
+  Rx<int> mode{2};
+  Rx<std::optional<Stats>> realStats, simStats;
+  Rx<std::optional<DailyList>> realDailyProfit, simDailyProfit;
+  Rx<std::optional<AccuList>> realAccuProfit, simAccuProfit;
+
+  // The figures of the shown mode: 2 the real slot, any other value the simulated one.
+  const std::optional<Stats>& stats() const;
+  const std::optional<DailyList>& dailyProfit() const;
+  const std::optional<AccuList>& accuProfit() const;
+
+  gateway::GatewayCall<Stats> fetchStatsOf(int tradeMode);
+  // Mode 2's statistics, then mode 1's; a failure stops the sequence.
+  gateway::GatewayCall<gateway::Done> fetchStats();
+  // A mode's list sorted by TradeDate, oldest first.
+  gateway::GatewayCall<DailyList> fetchDailyProfit(int tradeMode);
+  gateway::GatewayCall<AccuList> fetchAccumulateProfit(int tradeMode);
+  // One after the other: daily and accumulated of mode 2, then of mode 1; a failure stops the
+  // rest, which stay unloaded.
+  gateway::GatewayCall<gateway::Done> fetchCharts();
+  // Pull to refresh: the four lists at once, applied together once all arrived; a failure
+  // leaves every list as it was. The statistics stay.
+  gateway::GatewayCall<gateway::Done> fetch();
+
+ private:
+  std::int64_t userId() const;
+};
+
+}  // namespace velkan

@@ -1,0 +1,55 @@
+#pragma once
+// Rules of the account overview that need no widgets: its requests, which tiles a trade mode
+// shows and how their values read, and how a profit record's day is read.
+//
+//   for (const auto& tile : velkan::dashboard::tilesFor(1)) ...      // the 15 tiles of 模拟盘
+//   velkan::dashboard::tileTone(true, -3.5) == Tone::Loss            // drawn green
+//   velkan::dashboard::tradeDay(20240110)                             // 2024-01-10, not an epoch time
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "goproto/quant/trade_report/trade_report.pb.h"
+
+namespace velkan::dashboard {
+
+// Trade modes of the overview; requests carry these values.
+inline constexpr std::int32_t kRealMode = 2;       // 实盘
+inline constexpr std::int32_t kSimulatedMode = 1;  // 模拟盘
+
+// The overview asks each of its three commands per trade mode.
+goproto::quant::trade_report::UserAccountInvestStatReq investStatRequest(std::int64_t userId, std::int32_t tradeMode);
+goproto::quant::trade_report::UserDailyProfitReq dailyProfitRequest(std::int64_t userId, std::int32_t tradeMode);
+goproto::quant::trade_report::UserAccumulateProfitListReq accumulateProfitRequest(std::int64_t userId,
+                                                                                  std::int32_t tradeMode);
+// The profit lists are charted by TradeDate, oldest first.
+void sortByTradeDate(google::protobuf::RepeatedPtrField<goproto::quant::trade_report::UserDailyProfitInfo>& days);
+void sortByTradeDate(google::protobuf::RepeatedPtrField<goproto::quant::trade_report::UserAccumulateProfitInfo>& days);
+
+struct TileSpec {
+  std::string_view label;
+  double (*value)(const goproto::quant::trade_report::AccountInvestStatInfo&);
+  bool colored;        // green below 0, pink from 0
+  bool simulatedOnly;  // shown only for 模拟盘
+  bool asPercent;      // the fraction times 100, followed by " %"
+};
+// The common tiles first, then those of 模拟盘, in the order they are shown.
+std::span<const TileSpec> allTiles();
+// The tiles a trade mode shows: 2 the six common ones, any other mode all fifteen.
+std::vector<TileSpec> tilesFor(std::int32_t mode);
+// The number a tile writes in the decimal format: the fraction times 100 for percent tiles.
+double shownNumber(const TileSpec& tile, double value);
+
+// A tile's value colour: none when the tile is not coloured or has no value.
+enum class Tone { Plain, Loss, Gain };
+Tone tileTone(bool colored, std::optional<double> value);
+
+// A profit record's TradeDate as a calendar day when it is written yyyymmdd (19000101 to
+// 99991231, a real date); other values are epoch times.
+std::optional<std::chrono::year_month_day> tradeDay(std::int64_t tradeDate);
+
+}  // namespace velkan::dashboard

@@ -1,0 +1,70 @@
+#include "pages/recommend/recommend_controller.h"
+
+#include "command/invest_recommend_commands.h"
+#include "controllers/user_controller.h"
+#include "framework/storage.h"
+#include "grpc/grpc_request.h"
+#include "pages/recommend/recommend_requests.h"
+#include "pages/recommend/recommend_rules.h"
+
+namespace velkan {
+
+namespace rules = gateway::rules::recommend;
+
+std::int64_t aiSectionAccountId() {
+  bool ok = false;
+  const qint64 id =
+      storage().value(kAiSectionAccountIdKey, qint64(recommend::kDefaultAiSectionAccountId)).toLongLong(&ok);
+  return ok ? id : recommend::kDefaultAiSectionAccountId;
+}
+
+bool showsAiSection() {
+  const auto* user = UserController::current();
+  return recommend::showsAiSection(user ? user->userId() : std::nullopt, aiSectionAccountId());
+}
+
+void RecommendController::init(QObject* page) {
+  fetchItems();
+  startTimer(page);
+  goproto::quant::invest_recommend::GetAiPredictionStatReq req;
+  if (const auto* user = UserController::current(); user && user->userId()) req.set_userid(*user->userId());
+  gateway::onceGrpcStreamRequest(gateway::cmd::GET_AI_PREDICTION_STAT_REQ, req,
+                                 gateway::RequestOptions{.context = this})
+      .then([this](const goproto::quant::invest_recommend::GetAiPredictionStatRsp& rsp) {
+        generalStat.update([&](auto& stat) { stat = rsp.generalstat(); });
+      });
+}
+
+void RecommendController::fetchItems() {
+  gateway::onceGrpcStreamRequest(gateway::cmd::GET_LATEST_RECOMMEND_LIST_REQ_CMD, rules::latestRequest(),
+                                 gateway::RequestOptions{.context = this})
+      .then([this](const goproto::quant::invest_recommend::GetLatestRecommendListRsp& rsp) {
+        items.update([&](std::vector<Item>& list) { list.assign(rsp.infolist().begin(), rsp.infolist().end()); });
+      });
+}
+
+QTimer* RecommendController::startTimer(QObject* owner) {
+  fetchLatest();
+  auto* timer = new QTimer(owner ? owner : this);
+  timer->setInterval(pollInterval_);
+  connect(timer, &QTimer::timeout, this, &RecommendController::fetchLatest);
+  timer->start();
+  return timer;
+}
+
+void RecommendController::fetchLatest() {
+  std::vector<goproto::quant::quote::InstrumentItem> wanted;
+  wanted.reserve(items().size());
+  for (const Item& item : items()) {
+    goproto::quant::quote::InstrumentItem i;
+    i.set_exchangeid(item.info().exchangeid());
+    i.set_instrumentid(item.info().instrumentid());
+    wanted.push_back(std::move(i));
+  }
+  // Views redraw only when some bar was stored anew.
+  fetch::fetchLatestBarInfo(bars, wanted, this).then([this](const std::vector<std::string>& moved) {
+    if (!moved.empty()) barsVersion.set(barsVersion() + 1);
+  });
+}
+
+}  // namespace velkan

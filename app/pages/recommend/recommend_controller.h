@@ -1,0 +1,57 @@
+#pragma once
+// The recommendations: the latest list, the newest bar of each recommended instrument (polled
+// every 2 seconds while a recommendations page is open) and the AI accuracy averages.
+//
+//   auto* c = page->useController(std::make_unique<velkan::RecommendController>());
+//   c->init(page);                     // reloads list and averages, polls until `page` is gone
+//   velkan::watch(view, [=] { redraw(c->items(), c->bars); }, c->items, c->barsVersion);
+
+#include <QPointer>
+#include <QTimer>
+#include <chrono>
+#include <optional>
+#include <vector>
+
+#include "framework/observable.h"
+#include "framework/registry.h"
+#include "goproto/quant/invest_recommend/invest_recommend.pb.h"
+#include "utils/fetch/fetch.h"
+
+namespace velkan {
+
+// The account shown the AI sections: the setting "aiSectionAccountId" (default 1).
+inline constexpr char kAiSectionAccountIdKey[] = "aiSectionAccountId";
+std::int64_t aiSectionAccountId();
+// Whether the signed-in user sees the AI sections.
+bool showsAiSection();
+
+class RecommendController : public Controller {
+  Q_OBJECT
+ public:
+  using Item = goproto::quant::invest_recommend::InvestRecommendInfoItem;
+
+  Rx<std::vector<Item>> items;
+  // Newest bar by InstrumentID, its own map; keeps bars of instruments that left the list.
+  fetch::BarMap bars;
+  // Counts merges into `bars`, so views can watch it.
+  Rx<std::uint64_t> barsVersion{0};
+  Rx<std::optional<goproto::quant::invest_recommend::AiGeneralStat>> generalStat;
+
+  static constexpr std::chrono::milliseconds kPollInterval{2000};
+  // Tests shorten the poll.
+  void setPollInterval(std::chrono::milliseconds interval) { pollInterval_ = interval; }
+
+  // What each new page runs: the list (not waited for), the bar poll tied to `page`, then the
+  // accuracy averages.
+  void init(QObject* page);
+  void fetchItems();
+  // Polls at once and then every interval until `owner` is destroyed; the timer is the
+  // owner's, so one page closing never stops the poll of another.
+  QTimer* startTimer(QObject* owner);
+  void fetchLatest();
+
+ private:
+  std::chrono::milliseconds pollInterval_ = kPollInterval;
+};
+
+}  // namespace velkan

@@ -1,0 +1,56 @@
+#include "pages/recommend/recommend_rules.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "utils/message_rules/records.h"
+
+namespace velkan::recommend {
+
+CardShares cardShares(double longScore, double shortScore) {
+  const auto shares = gateway::rules::records::recommendationShares(longScore, shortScore);
+  if (!shares) return {};
+  // std::lround rounds halves away from zero.
+  return {int(std::lround(shares->longPercent)), int(std::lround(shares->shortPercent))};
+}
+
+BarWeights barWeights(const CardShares& shares) {
+  return {std::max(shares.longShare, 2), std::max(shares.shortShare, 2)};
+}
+
+std::optional<std::string> changeText(double percent) {
+  if (!std::isfinite(percent)) return std::nullopt;
+  // Round to the shown cents first, so that neither "+0.00%" nor "-0.00%" appears.
+  const double cents = std::round(percent * 100) / 100;
+  char text[64];
+  std::snprintf(text, sizeof text, cents > 0 ? "+%.2f%%" : "%.2f%%", cents == 0 ? 0.0 : cents);
+  return std::string(text);
+}
+
+std::string predictionDateLabel(std::int64_t tradeDate) {
+  const std::string digits = std::to_string(tradeDate);
+  if (tradeDate < 10'000'000) return digits;
+  return digits.substr(0, 4) + "-" + digits.substr(4, 2) + "-" + digits.substr(6, 2);
+}
+
+bool showsAiSection(std::optional<std::int64_t> userId, std::int64_t configuredAccountId) {
+  return userId && *userId == configuredAccountId;
+}
+
+std::vector<std::vector<LinePoint>> splitAtGaps(std::span<const double> values) {
+  std::vector<std::vector<LinePoint>> runs;
+  bool inGap = true;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (!std::isfinite(values[i])) {
+      inGap = true;
+      continue;
+    }
+    if (inGap) runs.emplace_back();
+    inGap = false;
+    runs.back().push_back({double(i), values[i]});
+  }
+  return runs;
+}
+
+}  // namespace velkan::recommend

@@ -1,0 +1,163 @@
+#pragma once
+// The paged loader behind a DataGrid: it asks for one page of rows at a time and keeps what
+// arrived.
+//
+//   // A loader given at construction...
+//   auto c = std::make_unique<DataGridController<Notification>>(DataGridController<Notification>::Options{
+//       .fetchItems = commandLoader<Notification>(cmd::NOTIFICATIONS_LIST_REQ_CMD, buildReq, rowsOf)});
+//   // ...or a subclass that loads its pages itself:
+//   class OrdersController : public DataGridController<Order> {
+//     gateway::GatewayCall<std::vector<Order>> fetchItemsInternal(const PageInfo& page) override;
+//   };
+//   c->fetch();                 // the next page, unless one is loading or there is no more
+//   c->fetch(/*reload*/ true);  // page 1 again; the old rows stay until it arrives
+//   c->requestReload();         // like fetch(true), but waits for a running fetch instead of being dropped
+//
+// One fetch runs at a time. A failed fetch ends the paging and keeps the rows. Views rebuild on
+// updated(). A view that goes away (and every reload) starts a new generation: a reply of an
+// earlier generation is dropped, so a late page never lands on rows that were reloaded since.
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "framework/registry.h"
+#include "grpc/gateway_call.h"
+
+namespace goproto::quant::admin {
+class PageInfo;
+}
+
+namespace velkan {
+
+using PageInfo = goproto::quant::admin::PageInfo;
+
+class DataGridControllerBase : public Controller {
+  Q_OBJECT
+ public:
+  static constexpr int kDefaultPageSize = 20;
+  explicit DataGridControllerBase(int pageSize = kDefaultPageSize);
+
+  // A fetch is under way; further fetches are ignored.
+  bool loading() const { return loading_; }
+  // At least one fetch has ended, well or not.
+  bool loaded() const { return loaded_; }
+  // The last page was short, or a fetch failed.
+  bool noMore() const { return noMore_; }
+  // The number of the next page to load, from 1.
+  int page() const { return page_; }
+  int pageSize() const { return pageSize_; }
+  virtual int itemCount() const = 0;
+  // Changes whenever rows that a view may show were replaced or edited (not when rows were
+  // only appended), so that a view knows which row views to build anew.
+  int rowsVersion() const { return rowsVersion_; }
+
+  void fetch(bool reload = false);
+  // Reloads now, or as soon as the running fetch has ended.
+  void requestReload();
+  // What a view does when it goes away: a fetch still in flight no longer blocks the next one,
+  // and its reply is dropped.
+  void viewDisposed();
+
+ signals:
+  void updated();
+
+ protected:
+  struct Ticket {
+    int generation;
+    bool reload;
+  };
+  // Starts loading `page`; the result comes back through finishLoad with the same ticket.
+  virtual void startLoad(const PageInfo& page, Ticket ticket) = 0;
+  // Whether a reply of `ticket` still counts; a stale one must change nothing.
+  bool current(Ticket ticket) const { return ticket.generation == generation_; }
+  // Ends a fetch: `rows` is the number of rows the page brought (-1 for a failure), which the
+  // typed part has already applied.
+  void finishLoad(Ticket ticket, int rows);
+  // After every fetch, with the rows (the typed part calls onUpdate).
+  virtual void afterUpdate() {}
+  void rowsReplaced() { ++rowsVersion_; }
+  // The failure of a grid that was given no way to load its pages; logged, since it is a
+  // mistake in the page that made the grid.
+  static gateway::GatewayError missingLoader();
+
+ private:
+  bool loading_ = false;
+  bool loaded_ = false;
+  bool noMore_ = false;
+  int page_ = 1;
+  int pageSize_;
+  int generation_ = 0;
+  int rowsVersion_ = 0;
+  bool reloadQueued_ = false;
+};
+
+template <class T>
+class DataGridController : public DataGridControllerBase {
+ public:
+  using Loader = std::function<gateway::GatewayCall<std::vector<T>>(const PageInfo&)>;
+  using UpdateHandler = std::function<void(const std::vector<T>&)>;
+  struct Options {
+    Loader fetchItems{};
+    UpdateHandler onUpdate{};
+    int pageSize = kDefaultPageSize;
+  };
+
+  DataGridController() : DataGridController(Options{}) {}
+  explicit DataGridController(Options options)
+      : DataGridControllerBase(options.pageSize),
+        fetchItems(std::move(options.fetchItems)),
+        onUpdate(std::move(options.onUpdate)) {}
+
+  // Loads one page when fetchItemsInternal is not overridden.
+  Loader fetchItems;
+  // Called with all rows after every fetch.
+  UpdateHandler onUpdate;
+
+  // The rows loaded so far, in load order.
+  const std::vector<T>& items() const { return items_; }
+  int itemCount() const override { return static_cast<int>(items_.size()); }
+  // Changes rows in place (a page updating a position, removing a cancelled order) and rebuilds
+  // the views.
+  template <class F>
+  void editItems(F&& edit) {
+    edit(items_);
+    rowsReplaced();
+    emit updated();
+  }
+
+ protected:
+  // Loads one page; the one operation a subclass overrides to load pages itself.
+  virtual gateway::GatewayCall<std::vector<T>> fetchItemsInternal(const PageInfo& page) {
+    if (fetchItems) return fetchItems(page);
+    gateway::GatewayPromise<std::vector<T>> none(nullptr);
+    none.reject(missingLoader());
+    return none.call();
+  }
+
+ private:
+  void startLoad(const PageInfo& page, Ticket ticket) override {
+    // The loader may deliver without a context of its own: the reply is taken only while
+    // this controller exists.
+    QPointer<DataGridController> self(this);
+    fetchItemsInternal(page)
+        .then([self, ticket](const std::vector<T>& rows) {
+          if (!self || !self->current(ticket)) return;
+          if (ticket.reload) {
+            self->items_.clear();
+            self->rowsReplaced();
+          }
+          self->items_.insert(self->items_.end(), rows.begin(), rows.end());
+          self->finishLoad(ticket, static_cast<int>(rows.size()));
+        })
+        .fail([self, ticket](const gateway::GatewayError&) {
+          if (self && self->current(ticket)) self->finishLoad(ticket, -1);
+        });
+  }
+  void afterUpdate() override {
+    if (onUpdate) onUpdate(items_);
+  }
+  std::vector<T> items_;
+};
+
+}  // namespace velkan

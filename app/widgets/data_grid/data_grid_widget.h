@@ -1,0 +1,125 @@
+#pragma once
+// The view part of DataGrid that does not depend on the row type: the vertical scroll, the
+// widgets above the rows, and the rows themselves, of which only those in view (and a margin)
+// exist as widgets. Rows may differ in height; a row's height is measured when it is built.
+// DataGrid<T> (data_grid.h) is what pages use.
+
+#include <QAbstractScrollArea>
+#include <QMargins>
+#include <QPointer>
+#include <functional>
+#include <map>
+#include <optional>
+#include <vector>
+
+class QLabel;
+class QTimer;
+
+namespace velkan {
+
+class DataGridControllerBase;
+
+struct DataGridLayout {
+  // True: a vertical list; false: a grid of cells.
+  bool isList = true;
+  // Grid only: the greatest width of a cell.
+  double maxCrossAxisExtent = 200;
+  // Grid only: a fixed cell height; without it the height follows childAspectRatio.
+  std::optional<double> mainAxisExtent{};
+  double childAspectRatio = 1.0;
+  // Grid only: the gap between rows of cells; the gap between columns is always 10.
+  double mainAxisSpacing = 0;
+  // Around the widgets above the rows and the rows.
+  QMargins padding{};
+  // Period of automatic reloads in milliseconds; 0 means none.
+  int refreshInterval = 0;
+};
+
+class DataGridWidget : public QAbstractScrollArea {
+  Q_OBJECT
+ public:
+  static constexpr int kCrossAxisSpacing = 10;
+  // Rows built beyond the visible area, above and below, in pixels.
+  static constexpr int kOverscan = 40;
+  static inline const QString kEmptyText = QStringLiteral("暂无数据");
+
+  ~DataGridWidget() override;
+
+  // The grid around `context`; throws std::logic_error when there is none (a programming error).
+  static DataGridWidget& of(const QWidget* context);
+  DataGridControllerBase* controller() const { return controller_; }
+
+  // A widget above the rows that scrolls with them (a table's header, a filter bar).
+  void addTopWidget(QWidget* widget);
+
+  // The number of cells: every loaded row plus the next-page cell, or a page of placeholders
+  // before the first page arrived; 0 while "暂无数据" shows.
+  int cellCount() const;
+  bool showsEmptyText() const;
+  // The widget of cell `index` when it exists (it is in view or near it), else nullptr.
+  QWidget* cellWidget(int index) const;
+  // The indices of the cells that exist as widgets, in order.
+  std::vector<int> builtCells() const;
+  // The cell's rectangle in the viewport, for a built cell.
+  QRect cellRect(int index) const;
+  // Scrolls so that cell `index` is in view (its top at the top, where the content allows).
+  void scrollToCell(int index);
+  void scrollToEnd();
+  // Builds the rows anew (a page changed what its rows show without changing the rows).
+  void rebuild();
+  // Grid mode: the number of cells per row at the current width.
+  int crossAxisCount() const;
+
+ protected:
+  enum class CellKind { Placeholder, Item, More };
+
+  explicit DataGridWidget(DataGridLayout layout, QWidget* parent = nullptr);
+  // Binds the controller (already registered), starts the first load and the reload timer.
+  void bind(DataGridControllerBase* controller);
+  // Builds the view of cell `index`: a row (Item) or nothing (Placeholder).
+  virtual QWidget* buildCell(int index, CellKind kind) = 0;
+
+  void resizeEvent(QResizeEvent* event) override;
+  void scrollContentsBy(int dx, int dy) override;
+  bool viewportEvent(QEvent* event) override;
+
+ private:
+  struct Built {
+    QWidget* widget;
+    CellKind kind;
+    int rowsVersion;
+  };
+  CellKind kindOf(int index) const;
+  void onUpdated();
+  void relayout();
+  void layoutList(int top, int width);
+  void layoutGrid(int top, int width);
+  Built& ensure(int index);
+  void release(int index);
+  void releaseAll();
+  void releaseOutside(int first, int last);
+  int measure(QWidget* w, int width) const;
+  void recomputeOffsets();
+  void setContentHeight(int height);
+  void askForMoreIfSeen(const QRect& moreRect);
+
+  DataGridLayout layout_;
+  QPointer<DataGridControllerBase> controller_;
+  std::vector<QWidget*> top_;
+  QLabel* empty_;
+  QTimer* refresh_ = nullptr;
+  std::map<int, Built> built_;
+  // List mode: the height of every cell (measured or estimated) and their running offsets.
+  std::vector<int> heights_;
+  std::vector<char> measured_;
+  std::vector<int> offsets_;
+  bool offsetsDirty_ = true;
+  int estimate_ = 0;
+  int measuredVersion_ = -1;
+  int rowsTop_ = 0;     // content y of the first cell
+  int rowsBottom_ = 0;  // content y below the last cell
+  bool inLayout_ = false;
+  bool moreQueued_ = false;
+};
+
+}  // namespace velkan

@@ -1,0 +1,151 @@
+#include "widgets/form_field/number_field.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "framework/page.h"
+
+namespace velkan::form {
+namespace {
+
+QToolButton* stepButton(const QString& text) {
+  auto* b = new QToolButton;
+  b->setText(text);
+  b->setAutoRaise(true);
+  b->setFixedSize(32, 32);
+  b->setCursor(Qt::PointingHandCursor);
+  b->setFocusPolicy(Qt::NoFocus);
+  return b;
+}
+
+bool isTextInput(const QWidget* w) {
+  return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QTextEdit*>(w) ||
+         qobject_cast<const QPlainTextEdit*>(w);
+}
+
+}  // namespace
+
+NumberFieldState::NumberFieldState(google::protobuf::Message* message, std::string_view field,
+                                   NumberFieldSettings settings, QWidget* parent)
+    : QWidget(parent), bound_(message, field), settings_(std::move(settings)) {
+  text_ = settings_.controller ? settings_.controller : new TextController(this);
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(4);
+  if (!settings_.label.isEmpty()) {
+    auto* label = new QLabel(settings_.label);
+    label->setTextFormat(Qt::PlainText);
+    column->addWidget(label);
+  }
+  auto* row = new QHBoxLayout;
+  row->setSpacing(4);
+  minus_ = stepButton(QStringLiteral("−"));
+  plus_ = stepButton(QStringLiteral("+"));
+  input_ = new QLineEdit(text_->text());
+  input_->setPlaceholderText(settings_.hint);
+  input_->setInputMethodHints(settings_.decimal ? Qt::ImhFormattedNumbersOnly : Qt::ImhDigitsOnly);
+  row->addWidget(minus_);
+  row->addWidget(input_, 1);
+  if (!settings_.suffixText.isEmpty()) {
+    auto* suffix = new QLabel(settings_.suffixText);
+    suffix->setTextFormat(Qt::PlainText);
+    QFont small = suffix->font();
+    small.setPointSize(12);
+    suffix->setFont(small);
+    suffix->setContentsMargins(0, 0, 0, 2);  // raised a little above the baseline of the input
+    row->addWidget(suffix);
+  } else if (settings_.suffix) {
+    row->addWidget(settings_.suffix);
+  }
+  row->addWidget(plus_);
+  column->addLayout(row);
+
+  connect(minus_, &QToolButton::clicked, this, &NumberFieldState::subtract);
+  connect(plus_, &QToolButton::clicked, this, &NumberFieldState::add);
+  connect(input_, &QLineEdit::textEdited, text_, &TextController::setText);
+  connect(text_, &TextController::changed, this, &NumberFieldState::textChanged);
+  input_->installEventFilter(this);
+
+  const double stored = toDouble(bound_.read());
+  if (!settings_.showZero && stored == 0) return;
+  value_ = stored;
+  if (!settings_.fillText) return;
+  // Shown once the first frame is drawn; the text's change writes the value back rounded.
+  QTimer::singleShot(0, this, [this] { text_->setText(formatNumber(value_)); });
+}
+
+NumberFieldState::~NumberFieldState() {
+  if (panel_) panel_->deleteLater();
+}
+
+void NumberFieldState::textChanged(const QString& text) {
+  if (input_->text() != text) input_->setText(text);
+  value_ = parseNumber(text);
+  onChanged();
+}
+
+void NumberFieldState::onChanged() { write(value_); }
+
+void NumberFieldState::step(double delta, const std::optional<double>& limit, bool above) {
+  if (value_ == 0 && settings_.defaultValue) value_ = *settings_.defaultValue;
+  const double next = value_ + delta;
+  if (limit && (above ? next > *limit : next < *limit)) return;
+  value_ = next;
+  text_->setText(formatNumber(value_));
+}
+
+void NumberFieldState::add() { step(settings_.step, settings_.max, true); }
+void NumberFieldState::subtract() { step(-settings_.step, settings_.min, false); }
+
+bool NumberFieldState::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == input_) {
+    if (event->type() == QEvent::FocusIn) {
+      openPanel();
+    } else if (event->type() == QEvent::FocusOut) {
+      QWidget* next = QApplication::focusWidget();
+      // A tap in the panel (other than into an input of its own) keeps the focus here.
+      if (panel_ && next && panel_->isAncestorOf(next) && !isTextInput(next)) {
+        QTimer::singleShot(0, input_, [this] { input_->setFocus(Qt::OtherFocusReason); });
+      } else {
+        closePanel();
+      }
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void NumberFieldState::openPanel() {
+  if (panel_ || !settings_.sheetBuilder) return;
+  QWidget* host = nullptr;
+  for (QWidget* w = parentWidget(); w && !host; w = w->parentWidget())
+    if (qobject_cast<Page*>(w)) host = w;
+  if (!host) host = window();
+  QWidget* panel = settings_.sheetBuilder(*this);
+  if (!panel) return;
+  panel->setParent(host);
+  // A tap on the panel's background takes the focus into the panel (and so back to the
+  // field), rather than leaving no field focused.
+  if (panel->focusPolicy() == Qt::NoFocus) panel->setFocusPolicy(Qt::ClickFocus);
+  const int h = panel->sizeHint().height();
+  panel->setGeometry(0, host->height() - h, host->width(), h);
+  panel->show();
+  panel->raise();
+  panel_ = panel;
+}
+
+void NumberFieldState::closePanel() {
+  if (!panel_) return;
+  panel_->hide();
+  panel_->deleteLater();
+  panel_ = nullptr;
+}
+
+}  // namespace velkan::form

@@ -1,0 +1,79 @@
+#include "widgets/form_field/pickers.h"
+
+#include <QCalendarWidget>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QTimeEdit>
+#include <QVBoxLayout>
+
+#include "framework/overlay.h"
+#include "framework/page.h"
+
+namespace velkan::form {
+namespace {
+
+// The dialog's panel: content above, 取消 and 确定 at the end of a row below.
+QVBoxLayout* frame(QFrame* panel, const std::function<void()>& accept, const std::function<void()>& cancel) {
+  panel->setObjectName(QStringLiteral("pickerPanel"));
+  panel->setAttribute(Qt::WA_StyledBackground);
+  panel->setStyleSheet(QStringLiteral("#pickerPanel{background:palette(window);border-radius:12px;}"));
+  auto* column = new QVBoxLayout(panel);
+  column->setContentsMargins(16, 16, 16, 12);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  auto* no = new QPushButton(QStringLiteral("取消"));
+  auto* yes = new QPushButton(QStringLiteral("确定"));
+  for (QPushButton* b : {no, yes}) {
+    b->setProperty("flat", true);
+    b->setCursor(Qt::PointingHandCursor);
+    buttons->addWidget(b);
+  }
+  QObject::connect(no, &QPushButton::clicked, panel, cancel);
+  QObject::connect(yes, &QPushButton::clicked, panel, accept);
+  column->addLayout(buttons);
+  return column;
+}
+
+}  // namespace
+
+DatePicker::DatePicker(QDate initial, QDate first, QDate last) {
+  calendar_ = new QCalendarWidget;
+  calendar_->setDateRange(first, last);
+  calendar_->setSelectedDate(initial);
+  calendar_->setGridVisible(false);
+  calendar_->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
+  auto* column = frame(
+      this, [this] { accept(); }, [this] { cancel(); });
+  column->insertWidget(0, calendar_);
+  connect(calendar_, &QCalendarWidget::activated, this, &DatePicker::accept);
+}
+
+void DatePicker::accept() { pop(this, calendar_->selectedDate()); }
+void DatePicker::cancel() { pop(this); }
+
+TimePicker::TimePicker(QTime initial) {
+  editor_ = new QTimeEdit(initial);
+  editor_->setDisplayFormat(QStringLiteral("HH:mm"));
+  QFont big = editor_->font();
+  big.setPixelSize(24);
+  editor_->setFont(big);
+  auto* column = frame(
+      this, [this] { accept(); }, [this] { cancel(); });
+  column->insertWidget(0, editor_);
+}
+
+void TimePicker::accept() {
+  const QTime t = editor_->time();
+  pop(this, QTime(t.hour(), t.minute()));
+}
+void TimePicker::cancel() { pop(this); }
+
+QFuture<QVariant> pickDate(QDate initial, QDate first, QDate last) {
+  return (new Overlay(new DatePicker(initial, first, last), Overlay::Placement::Center, true))->result();
+}
+
+QFuture<QVariant> pickTime(QTime initial) {
+  return (new Overlay(new TimePicker(initial), Overlay::Placement::Center, true))->result();
+}
+
+}  // namespace velkan::form

@@ -1,0 +1,715 @@
+// The page controller against the local gateway on loopback, whose quote and admin commands the
+// tests script: bar loads and paging, the newest-bar refresh, configuration and formula list,
+// orders, minute mode, and replies that a newer request overtook.
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <mutex>
+
+#include "command/admin_commands.h"
+#include "command/quote_commands.h"
+#include "controllers/user_controller.h"
+#include "grpc/push_stream.h"
+#include "local_gateway/local_gateway.h"
+#include "local_gateway/services/chart_service.h"
+#include "local_gateway/services/market_service.h"
+#include "local_gateway/sim/chart_formulas.h"
+#include "page_fixture.h"
+#include "qt_app.h"
+#include "sandbox.h"
+#include "test_support.h"
+
+namespace velkan {
+namespace {
+
+using namespace std::chrono_literals;
+using goproto::quant::admin::GetTradingIndicatorReq;
+using goproto::quant::admin::GetTradingIndicatorRsp;
+using goproto::quant::admin::InvestorOrderListReq;
+using goproto::quant::admin::InvestorOrderListRsp;
+using goproto::quant::admin::KLineFormulaListReq;
+using goproto::quant::admin::KLineFormulaListRsp;
+using goproto::quant::admin::TradingIndicatorEditReq;
+using goproto::quant::admin::TradingIndicatorEditRsp;
+using goproto::quant::db_model::Order;
+using goproto::quant::indicator::Indicators;
+using goproto::quant::indicator::KLineFormulaInfo;
+using goproto::quant::quote::BarInfo;
+using goproto::quant::quote::GetBarReq;
+using goproto::quant::quote::GetBarRsp;
+using goproto::quant::quote::GetBatchNewestBarReq;
+using goproto::quant::quote::GetBatchNewestBarRsp;
+using local_gateway::CallInfo;
+using local_gateway::Fault;
+using local_gateway::HandlerResult;
+using local_gateway::LocalGateway;
+namespace cmd = gateway::cmd;
+
+constexpr int64_t kNow = 1'715'000'400;  // a multiple of 300 and of 60
+constexpr int64_t kDemoUser = 10001;
+
+// A reply the test holds back until it lets it go.
+class Gate {
+ public:
+  void hold() {
+    std::lock_guard lock(m_);
+    held_ = true;
+  }
+  void release() {
+    {
+      std::lock_guard lock(m_);
+      held_ = false;
+    }
+    cv_.notify_all();
+  }
+  // On the server's thread; never longer than the tests wait.
+  void pass() {
+    std::unique_lock lock(m_);
+    ++waiting_;
+    cv_.wait_for(lock, 10s, [this] { return !held_; });
+    --waiting_;
+  }
+  bool waiting() {
+    std::lock_guard lock(m_);
+    return waiting_ > 0;
+  }
+
+ private:
+  std::mutex m_;
+  std::condition_variable cv_;
+  bool held_ = false;
+  int waiting_ = 0;
+};
+
+// What the scripted gateway answers, read and written under its lock.
+struct Script {
+  std::mutex m;
+  int64_t now = kNow;
+  int depth = 2000;               // bars of history per duration
+  std::optional<int> loadSize;    // a load's reply holds exactly this many bars
+  std::optional<BarInfo> newest;  // the one-bar refresh's reply
+  double newestClose = 2000;      // the header's bar
+  std::map<int64_t, Indicators> stored;
+  std::vector<Order> orders;
+  Gate refreshGate;  // one-bar 4501 replies
+  Gate newestGate;   // 4503 replies (of `newestHeldFor` only, when set)
+  std::string newestHeldFor;
+  Gate loadGate;  // 500-bar 4501 replies
+  int refreshesAnswered = 0;
+  int newestAnswered = 0;
+  int loadsAnswered = 0;
+};
+
+BarInfo barAt(const std::string& instrument, int64_t t, int64_t d) {
+  BarInfo b;
+  b.set_exchangeid("SHFE");
+  b.set_instrumentid(instrument);
+  const double close = 1000 + static_cast<double>((t / std::max<int64_t>(d, 1)) % 50);
+  b.set_open(close - 1);
+  b.set_close(close);
+  b.set_high(close + 2);
+  b.set_low(close - 3);
+  b.set_volume(100);
+  b.set_timestamp(t);
+  b.set_presettlementprice(1000);
+  b.set_todayavgprice(close * 10);
+  return b;
+}
+
+KLineFormulaInfo formula(int64_t id, const char* name, goproto::quant::indicator::IndicatorPaintType paint, int order) {
+  KLineFormulaInfo f;
+  f.set_id(id);
+  f.set_name(name);
+  f.mutable_indicatorinfo()->set_name(name);
+  f.mutable_indicatorinfo()->set_painttype(paint);
+  f.mutable_indicatorinfo()->set_order(order);
+  return f;
+}
+
+class ControllerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gateway_ = std::make_unique<LocalGateway>(gatewayOptions_);
+    ASSERT_TRUE(gateway_->start());
+    if (scripted_) script();
+    host_ = std::make_shared<gateway::testing::FakeHost>();
+    host_->endpointAddress = gateway_->endpoint();
+    host_->token = gateway_->sessions().issue(kDemoUser, "demo");
+    gateway::setGatewayHost(host_);
+    auto* user = Registry::put(std::make_unique<UserController>());
+    UserController::LoginReply login;
+    login.mutable_accountinfo()->set_id(kDemoUser);
+    user->loginInfo.set(login);
+
+    CandlestickChartController::Options options;
+    options.nowSeconds = [this] { return now_; };
+    options.refreshInterval = 1h;  // ticks are driven by the tests
+    page_ = Registry::put(std::make_unique<CandlestickChartController>(options));
+    ChartOptions chartOptions;
+    chartOptions.engine = &test::engine();
+    chart_ = std::make_unique<CandlestickController>(chartOptions);
+    page_->chartController = chart_.get();
+  }
+  void TearDown() override {
+    gateway::stopGrpcStream();
+    for (Gate* g : {&s_.refreshGate, &s_.newestGate, &s_.loadGate}) g->release();
+    test::Sandbox::resetRegistry();
+    chart_.reset();
+    gateway::setGatewayHost(nullptr);
+    gateway_.reset();
+  }
+
+  // Bars at aligned times up to the script's now, `depth` deep, strictly before EndTime.
+  void script() {
+    auto& h = gateway_->handlers();
+    h.on(cmd::QUOTE_GET_BAR_REQ_CMD, [this](const GetBarReq& req, const CallInfo&) {
+      if (req.wantnum() == 1)
+        s_.refreshGate.pass();
+      else
+        s_.loadGate.pass();
+      std::lock_guard lock(s_.m);
+      GetBarRsp rsp;
+      if (req.wantnum() == 1)
+        ++s_.refreshesAnswered;
+      else
+        ++s_.loadsAnswered;
+      if (req.wantnum() == 1 && s_.newest) {
+        *rsp.add_infolist() = *s_.newest;
+        return HandlerResult::ok(rsp);
+      }
+      const int64_t d = static_cast<int64_t>(req.barduration());
+      if (d <= 0) return HandlerResult::ok(rsp);
+      const int64_t newest = s_.now / d * d;
+      const int64_t end = req.endtime() != 0 ? req.endtime() : newest + 1;
+      const int want = s_.loadSize.value_or(req.wantnum());
+      std::vector<BarInfo> bars;
+      for (int64_t t = (end - 1) / d * d; t > newest - d * s_.depth && static_cast<int>(bars.size()) < want; t -= d)
+        bars.push_back(barAt(req.instrumentid(), t, d));
+      // With a fixed size the script repeats the oldest bar rather than run short.
+      while (s_.loadSize && static_cast<int>(bars.size()) < want) bars.push_back(bars.back());
+      for (auto it = bars.rbegin(); it != bars.rend(); ++it) *rsp.add_infolist() = *it;
+      return HandlerResult::ok(rsp);
+    });
+    h.on(cmd::QUOTE_GET_BATCH_NEWEST_BAR_REQ_CMD, [this](const GetBatchNewestBarReq& req, const CallInfo&) {
+      const std::string held = [this] {
+        std::lock_guard lock(s_.m);
+        return s_.newestHeldFor;
+      }();
+      if (held.empty() || (req.itemlist_size() > 0 && req.itemlist(0).instrumentid() == held)) s_.newestGate.pass();
+      std::lock_guard lock(s_.m);
+      ++s_.newestAnswered;
+      GetBatchNewestBarRsp rsp;
+      for (const auto& item : req.itemlist()) {
+        BarInfo b = barAt(item.instrumentid(), s_.now, 86400);
+        b.set_close(s_.newestClose);
+        *rsp.add_infolist() = b;
+      }
+      return HandlerResult::ok(rsp);
+    });
+    h.on(cmd::GET_TRADING_INDICATOR_REQ_CMD, [this](const GetTradingIndicatorReq& req, const CallInfo&) {
+      std::lock_guard lock(s_.m);
+      GetTradingIndicatorRsp rsp;
+      if (auto it = s_.stored.find(req.userid()); it != s_.stored.end()) *rsp.mutable_info() = it->second;
+      return HandlerResult::ok(rsp);
+    });
+    h.on(cmd::TRADING_INDICATOR_EDIT_REQ_CMD, [this](const TradingIndicatorEditReq& req, const CallInfo&) {
+      std::lock_guard lock(s_.m);
+      s_.stored[req.userid()] = req.info();
+      return HandlerResult::ok(TradingIndicatorEditRsp());
+    });
+    h.on(cmd::KLINE_FORMULA_LIST_REQ_CMD, [](const KLineFormulaListReq& req, const CallInfo&) {
+      KLineFormulaListRsp rsp;
+      using goproto::quant::indicator::IndicatorPaintType;
+      if (req.indicatortype() == 1) {
+        *rsp.add_infolist() = formula(1, "VOL", goproto::quant::indicator::SUB, 5);
+        *rsp.add_infolist() = formula(2, "MA", goproto::quant::indicator::MAIN, 10);
+        *rsp.add_infolist() = formula(3, "BOLL", goproto::quant::indicator::MAIN, 7);
+        *rsp.add_infolist() = formula(4, "X", goproto::quant::indicator::PAINT_TYPE_UNKNOWN, 20);
+      } else {
+        *rsp.add_infolist() = formula(100, "MINE", goproto::quant::indicator::SUB, 8);
+      }
+      return HandlerResult::ok(rsp);
+    });
+    h.on(cmd::INVESTOR_ORDER_LIST_REQ, [this](const InvestorOrderListReq&, const CallInfo&) {
+      std::lock_guard lock(s_.m);
+      InvestorOrderListRsp rsp;
+      for (const Order& o : s_.orders) *rsp.add_orderlist() = o;
+      return HandlerResult::ok(rsp);
+    });
+  }
+
+  template <class Req>
+  std::vector<Req> sent(uint32_t number) const {
+    std::vector<Req> out;
+    for (const auto& m : gateway_->received()) {
+      if (m.cmd() != number) continue;
+      Req r;
+      r.ParseFromString(m.body());
+      out.push_back(r);
+    }
+    return out;
+  }
+  std::vector<GetBarReq> loads() const {
+    std::vector<GetBarReq> out;
+    for (const auto& r : sent<GetBarReq>(cmd::QUOTE_GET_BAR_REQ_CMD.number))
+      if (r.wantnum() == 500) out.push_back(r);
+    return out;
+  }
+  int count(uint32_t number) const { return static_cast<int>(sent<GetBarReq>(number).size()); }
+  template <class C>
+  void failing(C) {
+    gateway_->setFault(C::defaultSelector, C::number, Fault{.innerError = std::string("模拟失败")});
+  }
+
+  // Waits for a call's outcome.
+  template <class T>
+  static std::optional<T> await(gateway::GatewayCall<T> call) {
+    std::optional<T> value;
+    bool failed = false;
+    call.then([&](const T& v) { value = v; }).fail([&](const gateway::GatewayError&) { failed = true; });
+    EXPECT_TRUE(test::waitUntil([&] { return value.has_value() || failed; }, 10000));
+    return value;
+  }
+  int answered(int Script::*counter) {
+    std::lock_guard lock(s_.m);
+    return s_.*counter;
+  }
+  // One refresh tick, done when both replies are in: the header's reply is held until the bar's
+  // has gone out, and carries a close of its own to wait for.
+  void tick() {
+    static double close = 3000;
+    {
+      std::lock_guard lock(s_.m);
+      s_.newestClose = ++close;
+    }
+    const int refreshes = answered(&Script::refreshesAnswered);
+    s_.newestGate.hold();
+    page_->fetchLatestBar();
+    if (page_->fixedEndTime == 0) {
+      ASSERT_TRUE(test::waitUntil([&] { return answered(&Script::refreshesAnswered) > refreshes; }));
+    }
+    s_.newestGate.release();
+    ASSERT_TRUE(test::waitUntil([&] { return page_->newestBar() && page_->newestBar()->close() == close; }));
+  }
+  // Requests reach the gateway in the order they are sent: once a later one is in, an earlier one
+  // that was ever sent is in too.
+  void settle() {
+    const int header = count(cmd::QUOTE_GET_BATCH_NEWEST_BAR_REQ_CMD.number);
+    page_->fetchLatestBar();
+    ASSERT_TRUE(test::waitUntil([&] { return count(cmd::QUOTE_GET_BATCH_NEWEST_BAR_REQ_CMD.number) > header; }));
+  }
+  // A round trip that changes nothing on the page: replies sent before its reply are in.
+  void flush() {
+    bool done = false;
+    gateway::grpcRequest(cmd::GET_TRADING_INDICATOR_REQ_CMD, GetTradingIndicatorReq(), {.quiet = true}).finally([&] {
+      done = true;
+    });
+    ASSERT_TRUE(test::waitUntil([&] { return done; }));
+  }
+  void init(const std::string& id = "rb2505") { ASSERT_TRUE(await(page_->init(id, "SHFE"))); }
+  std::vector<int64_t> keys() const {
+    std::vector<int64_t> out;
+    for (const auto& b : page_->bars()) out.push_back(b.timeKey);
+    return out;
+  }
+  void storeConfig(int64_t user, int duration) {
+    std::lock_guard lock(s_.m);
+    Indicators c;
+    c.set_currentduration(duration);
+    s_.stored[user] = c;
+  }
+
+  bool scripted_ = true;  // false: the gateway's own chart simulation answers
+  local_gateway::GatewayOptions gatewayOptions_{.port = 0};
+  test::Sandbox sandbox_;
+  Script s_;
+  std::unique_ptr<LocalGateway> gateway_;
+  std::shared_ptr<gateway::testing::FakeHost> host_;
+  int64_t now_ = kNow;
+  CandlestickChartController* page_ = nullptr;
+  std::unique_ptr<CandlestickController> chart_;
+};
+
+TEST_F(ControllerTest, InitReadsTheStoredConfigurationThenBarsThenOrders) {
+  {
+    std::lock_guard lock(s_.m);
+    Indicators stored;
+    stored.set_currentduration(300);
+    stored.mutable_ma()->set_enable(true);  // a record from before BOLLPB, BOLLW, MABIAS, EMABIAS and ATR
+    s_.stored[kDemoUser] = stored;
+    Order o;
+    o.set_ticktimestamp(kNow - 250);
+    o.set_ordertradedvolume(1);
+    s_.orders = {o};
+  }
+  EXPECT_TRUE(page_->loading());
+  init();
+  EXPECT_FALSE(page_->loading());
+  EXPECT_EQ(page_->duration(), 300);
+  const Indicators& config = page_->indicatorsConfig;
+  EXPECT_TRUE(config.has_boll_pb() && config.has_boll_w() && config.has_ma_bias() && config.has_ema_bias());
+  EXPECT_EQ(config.atr().item_size(), 1);
+  EXPECT_EQ(config.atr().item(0).value(), 14);
+  EXPECT_FALSE(config.has_kdj());  // members the record carries are its own, even when absent
+
+  // Formulas by order, highest first; the first one drawn on the main pane becomes the main one.
+  std::vector<int64_t> ids;
+  for (const auto& f : page_->formulas()) ids.push_back(f.id());
+  EXPECT_EQ(ids, (std::vector<int64_t>{4, 2, 100, 3, 1}));
+  EXPECT_EQ(page_->formulasById().size(), 5u);
+  ASSERT_EQ(config.mainindicator_size(), 1);
+  EXPECT_EQ(config.mainindicator(0), 2);
+  const auto lists = sent<KLineFormulaListReq>(cmd::KLINE_FORMULA_LIST_REQ_CMD.number);
+  ASSERT_EQ(lists.size(), 2u);
+  EXPECT_EQ(lists[0].indicatortype(), 1);
+  EXPECT_EQ(lists[0].status(), 1);
+  EXPECT_EQ(lists[1].indicatortype(), 2);
+  EXPECT_EQ(lists[1].userid(), kDemoUser);
+
+  const auto l = loads();
+  ASSERT_EQ(l.size(), 1u);
+  EXPECT_EQ(l[0].barduration(), 300);
+  EXPECT_EQ(l[0].bartype(), goproto::quant::quote::TIME);
+  EXPECT_EQ(l[0].endtime(), 0);
+  EXPECT_EQ(l[0].exchangeid(), "SHFE");
+  EXPECT_EQ(page_->bars().size(), 500u);
+  EXPECT_EQ(page_->bars().back().timeKey, kNow);
+  EXPECT_EQ(chart_->count(), 500);
+  EXPECT_EQ(page_->indicatorAnalysis().size(), 15u);
+
+  const auto orders = sent<InvestorOrderListReq>(cmd::INVESTOR_ORDER_LIST_REQ.number);
+  ASSERT_EQ(orders.size(), 1u);
+  EXPECT_EQ(orders[0].userid(), kDemoUser);
+  EXPECT_EQ(orders[0].statustype(), 3);
+  EXPECT_EQ(orders[0].instrumentid(), "rb2505");
+  EXPECT_EQ(orders[0].investorid(), "");
+  ASSERT_EQ(page_->orderMap().size(), 1u);
+  EXPECT_EQ(page_->orderMap().begin()->first, kNow);
+
+  EXPECT_TRUE(page_->refreshRunning());
+  EXPECT_TRUE(page_->reconnectSubscribed());
+  // The configuration is read once: a second start asks for bars only.
+  init("hc2505");
+  EXPECT_EQ(sent<GetTradingIndicatorReq>(cmd::GET_TRADING_INDICATOR_REQ_CMD.number).size(), 1u);
+}
+
+TEST_F(ControllerTest, WithoutAStoredConfigurationTheDefaultsStayAndLoadsAskForDurationZero) {
+  init();
+  EXPECT_EQ(page_->duration(), 0);
+  EXPECT_TRUE(page_->formulas().empty());
+  EXPECT_EQ(page_->indicatorsConfig.SerializeAsString(), defaultIndicatorsConfig().SerializeAsString());
+  ASSERT_EQ(loads().size(), 1u);
+  EXPECT_EQ(loads()[0].barduration(), 0);
+  EXPECT_TRUE(page_->bars().empty());
+  EXPECT_TRUE(page_->noMore());
+  // Without a stored duration the next start asks again.
+  init();
+  EXPECT_EQ(sent<GetTradingIndicatorReq>(cmd::GET_TRADING_INDICATOR_REQ_CMD.number).size(), 2u);
+}
+
+TEST_F(ControllerTest, NoMoreFollowsTheReplySizeAndAReloadClearsIt) {
+  storeConfig(kDemoUser, 60);
+  init();
+  EXPECT_FALSE(page_->noMore());
+  const int64_t oldest = page_->bars().front().timeKey;
+
+  // Paging asks for the bars before the oldest held one.
+  page_->fetchMore();
+  ASSERT_TRUE(test::waitUntil([&] { return page_->bars().size() == 1000u; }));
+  EXPECT_EQ(loads().back().endtime(), oldest);
+  EXPECT_EQ(keys()[499], oldest - 60);
+  EXPECT_EQ(keys()[500], oldest);
+  EXPECT_FALSE(page_->noMore());
+
+  struct Case {
+    int replySize;
+    bool noMore;
+  };
+  for (const Case& c : {Case{500, false}, Case{501, true}, Case{0, true}}) {
+    {
+      std::lock_guard lock(s_.m);
+      s_.loadSize = c.replySize;
+    }
+    ASSERT_TRUE(await(page_->fetchCandlestickData({.reload = true})));
+    EXPECT_EQ(page_->noMore(), c.noMore) << c.replySize;
+  }
+  // An empty reply on a page leaves the bars; paging then stops.
+  const size_t held = page_->bars().size();
+  const int sentLoads = static_cast<int>(loads().size());
+  page_->fetchMore();
+  settle();
+  EXPECT_EQ(static_cast<int>(loads().size()), sentLoads);
+  EXPECT_EQ(page_->bars().size(), held);
+  {
+    std::lock_guard lock(s_.m);
+    s_.loadSize.reset();
+  }
+  ASSERT_TRUE(await(page_->fetchCandlestickData({.reload = true})));
+  EXPECT_FALSE(page_->noMore());
+}
+
+TEST_F(ControllerTest, ThePagesOldBarsOnlyGoInFront) {
+  storeConfig(kDemoUser, 60);
+  init();
+  // A page that overlaps what is held (a late reply, a server that ignores the end time).
+  {
+    std::lock_guard lock(s_.m);
+    s_.loadSize = 500;
+  }
+  const auto before = keys();
+  ASSERT_TRUE(await(page_->fetchCandlestickData({.endTime = kNow - 100 * 60})));
+  const auto after = keys();
+  EXPECT_EQ(after.size(), before.size() + 101);  // kNow - 30000 down to kNow - 36000
+  EXPECT_TRUE(std::is_sorted(after.begin(), after.end()));
+  EXPECT_EQ(std::adjacent_find(after.begin(), after.end()), after.end());
+  EXPECT_EQ(chart_->count(), static_cast<int>(after.size()));
+}
+
+TEST_F(ControllerTest, TheRefreshReplacesTheNewestBarOrAppendsANewerOne) {
+  storeConfig(kDemoUser, 60);
+  init();
+  const BarInfo last = barAt("rb2505", kNow, 60);
+  struct Case {
+    const char* what;
+    int64_t time;
+    double close, vol;
+    std::vector<int64_t> tail;  // the last keys after it
+    double lastClose;
+  };
+  const Case cases[] = {
+      {"same close and volume, newer", kNow + 60, last.close(), last.volume(), {kNow - 60, kNow}, last.close()},
+      {"same time, new close", kNow, last.close() + 5, last.volume(), {kNow - 60, kNow}, last.close() + 5},
+      {"newer", kNow + 60, last.close() + 6, 1, {kNow, kNow + 60}, last.close() + 6},
+      {"older than the newest", kNow, last.close() + 7, 1, {kNow, kNow + 60}, last.close() + 6},
+      {"another instrument", kNow + 120, 1, 1, {kNow, kNow + 60}, last.close() + 6},
+  };
+  for (const Case& c : cases) {
+    BarInfo bar = barAt(std::string(c.what) == "another instrument" ? "hc2505" : "rb2505", c.time, 60);
+    bar.set_close(c.close);
+    bar.set_volume(c.vol);
+    {
+      std::lock_guard lock(s_.m);
+      s_.newest = bar;
+    }
+    tick();
+    const auto k = keys();
+    EXPECT_EQ(std::vector<int64_t>(k.end() - 2, k.end()), c.tail) << c.what;
+    EXPECT_EQ(page_->bars().back().close, c.lastClose) << c.what;
+    EXPECT_EQ(chart_->data().back().close, c.lastClose) << c.what;
+  }
+}
+
+TEST_F(ControllerTest, APinnedChartLoadsToItsEndAndOnlyTheHeaderRefreshes) {
+  storeConfig(kDemoUser, 60);
+  page_->fixedEndTime = kNow - 3600;
+  init();
+  ASSERT_EQ(loads().size(), 1u);
+  EXPECT_EQ(loads()[0].endtime(), kNow - 3600);
+  EXPECT_EQ(page_->bars().back().timeKey, kNow - 3660);
+  EXPECT_EQ(count(cmd::INVESTOR_ORDER_LIST_REQ.number), 0);
+
+  // The header still moves every tick.
+  tick();
+  tick();
+  for (const auto& r : sent<GetBarReq>(cmd::QUOTE_GET_BAR_REQ_CMD.number)) EXPECT_NE(r.wantnum(), 1);
+}
+
+TEST_F(ControllerTest, AReconnectedStreamReloadsTheBars) {
+  gateway::PushStream::instance()->setTimings({.heartbeat = 200ms, .retryDelay = 300ms, .restartDelay = 50ms});
+  int connections = 0;
+  QObject context;
+  QObject::connect(gateway::connectionStream(), &gateway::PushStream::connected, &context, [&] { ++connections; });
+  ASSERT_TRUE(gateway::startGrpcStream());
+  ASSERT_TRUE(test::waitUntil([&] { return connections == 1; }, 10000));
+  storeConfig(kDemoUser, 60);
+  init();
+  const size_t before = loads().size();
+  gateway_->closeStreams();
+  ASSERT_TRUE(test::waitUntil([&] { return connections == 2; }, 10000));
+  ASSERT_TRUE(test::waitUntil([&] { return loads().size() > before; }, 10000));
+  EXPECT_EQ(loads().back().endtime(), 0);
+  EXPECT_EQ(loads().back().barduration(), 60);
+  gateway::PushStream::instance()->setTimings({});
+
+  // Stopped: no more reloads on a reconnection.
+  page_->stopTimer();
+  EXPECT_FALSE(page_->refreshRunning());
+  EXPECT_FALSE(page_->reconnectSubscribed());
+}
+
+TEST_F(ControllerTest, MinuteModeLoadsMinuteBarsEndingNowAndLeavingItReloadsTheDuration) {
+  storeConfig(kDemoUser, 300);
+  init();
+  now_ = kNow + 30;
+  ASSERT_TRUE(await(page_->toggleMinuteMode()));
+  EXPECT_TRUE(page_->minuteMode());
+  EXPECT_TRUE(chart_->minuteMode());
+  EXPECT_EQ(loads().back().barduration(), 60);
+  EXPECT_EQ(loads().back().endtime(), kNow + 30);
+  EXPECT_EQ(page_->displayDuration(), 60);
+  EXPECT_EQ(page_->duration(), 300);
+
+  ASSERT_TRUE(await(page_->toggleMinuteMode()));
+  EXPECT_FALSE(page_->minuteMode());
+  EXPECT_FALSE(chart_->minuteMode());
+  EXPECT_EQ(loads().back().barduration(), 300);
+  EXPECT_EQ(loads().back().endtime(), 0);
+}
+
+TEST_F(ControllerTest, ADurationChangeLoadsAndSavesOrFailsBackToTheOldDuration) {
+  storeConfig(kDemoUser, 300);
+  init();
+  auto ok = await(page_->changeBarDuration(900));
+  ASSERT_TRUE(ok);
+  EXPECT_TRUE(*ok);
+  EXPECT_EQ(page_->duration(), 900);
+  EXPECT_EQ(loads().back().barduration(), 900);
+  ASSERT_TRUE(test::waitUntil([&] { return count(cmd::TRADING_INDICATOR_EDIT_REQ_CMD.number) == 1; }));
+  EXPECT_EQ(sent<TradingIndicatorEditReq>(cmd::TRADING_INDICATOR_EDIT_REQ_CMD.number)[0].info().currentduration(), 900);
+
+  // A failed load is a failed change: the old duration, no save, the bars as they were.
+  const auto held = keys();
+  failing(cmd::QUOTE_GET_BAR_REQ_CMD);
+  ok = await(page_->changeBarDuration(3600));
+  ASSERT_TRUE(ok);
+  EXPECT_FALSE(*ok);
+  EXPECT_EQ(page_->duration(), 900);
+  EXPECT_FALSE(page_->loading());
+  EXPECT_EQ(keys(), held);
+  settle();
+  EXPECT_EQ(count(cmd::TRADING_INDICATOR_EDIT_REQ_CMD.number), 1);
+}
+
+TEST_F(ControllerTest, ARefreshSentBeforeADurationChangeIsDropped) {
+  storeConfig(kDemoUser, 300);
+  init();
+  BarInfo stale = barAt("rb2505", kNow + 300, 300);
+  stale.set_close(1);
+  {
+    std::lock_guard lock(s_.m);
+    s_.newest = stale;
+  }
+  s_.refreshGate.hold();
+  page_->fetchLatestBar();
+  ASSERT_TRUE(test::waitUntil([&] { return s_.refreshGate.waiting(); }));
+  ASSERT_TRUE(await(page_->changeBarDuration(900)));
+  const auto held = keys();
+  const int answeredBefore = answered(&Script::refreshesAnswered);
+  s_.refreshGate.release();
+  ASSERT_TRUE(test::waitUntil([&] { return answered(&Script::refreshesAnswered) > answeredBefore; }));
+  {
+    std::lock_guard lock(s_.m);
+    s_.newest.reset();  // the next ticks get the held newest bar again: no change
+  }
+  tick();
+  EXPECT_EQ(keys(), held);
+  EXPECT_NE(page_->bars().back().close, 1);
+}
+
+TEST_F(ControllerTest, AHeaderBarSentBeforeASwitchIsDropped) {
+  init("rb2505");
+  {
+    std::lock_guard lock(s_.m);
+    s_.newestHeldFor = "rb2505";
+  }
+  s_.newestGate.hold();
+  page_->fetchLatestBar();
+  ASSERT_TRUE(test::waitUntil([&] { return s_.newestGate.waiting(); }));
+  init("hc2505");
+  ASSERT_TRUE(test::waitUntil([&] { return page_->newestBar() && page_->newestBar()->instrumentid() == "hc2505"; }));
+  // The old instrument's header bar arrives last.
+  const int before = answered(&Script::newestAnswered);
+  s_.newestGate.release();
+  ASSERT_TRUE(test::waitUntil([&] { return answered(&Script::newestAnswered) > before; }));
+  flush();
+  EXPECT_EQ(page_->newestBar()->instrumentid(), "hc2505");
+}
+
+TEST_F(ControllerTest, APageOvertakenByAReloadIsDropped) {
+  storeConfig(kDemoUser, 60);
+  init();
+  s_.loadGate.hold();
+  const int answeredBefore = answered(&Script::loadsAnswered);
+  page_->fetchMore();
+  ASSERT_TRUE(test::waitUntil([&] { return s_.loadGate.waiting(); }));
+  auto reload = page_->fetchCandlestickData({.reload = true});
+  s_.loadGate.release();
+  const auto result = await(reload);
+  ASSERT_TRUE(result);
+  EXPECT_EQ(*result, CandlestickChartController::LoadResult::applied);
+  ASSERT_TRUE(test::waitUntil([&] { return answered(&Script::loadsAnswered) == answeredBefore + 2; }));
+  tick();
+  EXPECT_EQ(page_->bars().size(), 500u);
+  EXPECT_FALSE(page_->loading());
+}
+
+TEST_F(ControllerTest, AFailedOrderListLeavesTheChartLive) {
+  storeConfig(kDemoUser, 60);
+  Order o;
+  o.set_ticktimestamp(kNow);
+  o.set_ordertradedvolume(1);
+  {
+    std::lock_guard lock(s_.m);
+    s_.orders = {o};
+  }
+  init();
+  ASSERT_EQ(page_->chartOrders().size(), 1u);
+
+  failing(cmd::INVESTOR_ORDER_LIST_REQ);
+  init();  // the same instrument: its orders stay
+  EXPECT_TRUE(page_->refreshRunning());
+  EXPECT_TRUE(page_->reconnectSubscribed());
+  EXPECT_FALSE(page_->loading());
+  EXPECT_EQ(page_->chartOrders().size(), 1u);
+  EXPECT_EQ(page_->orderMap().size(), 1u);
+
+  // Another instrument: the old one's orders go at once and never come back.
+  auto switching = page_->init("hc2505", "SHFE");
+  EXPECT_TRUE(page_->chartOrders().empty());
+  EXPECT_TRUE(page_->orderMap().empty());
+  ASSERT_TRUE(await(switching));
+  EXPECT_TRUE(page_->chartOrders().empty());
+  EXPECT_TRUE(page_->refreshRunning());
+}
+
+TEST_F(ControllerTest, TheAverageWaitsForTheVolumeMultiple) {
+  storeConfig(kDemoUser, 60);
+  init();
+  // No instrument information: the average is unknown rather than off by the multiple.
+  EXPECT_EQ(page_->bars().back().average, 0);
+}
+
+// The controller on the gateway's own simulation, as the app meets it: the demo user's stored
+// configuration, its formulas and bars up to the forming one.
+class SimulationTest : public ControllerTest {
+ protected:
+  SimulationTest() {
+    scripted_ = false;
+    gatewayOptions_.marketStartMs = kNow * 1000;  // the market's clock stopped at the page's
+  }
+};
+
+TEST_F(SimulationTest, TheDemoUserStartsOnFiveMinuteBarsWithTheStoredFormulas) {
+  auto& chart = gateway_->service<local_gateway::ChartService>();
+  const auto* rb = gateway_->service<local_gateway::MarketService>().market().mainContract("rb");
+  ASSERT_TRUE(rb);
+  init(rb->instrumentId);
+  EXPECT_EQ(page_->duration(), 300);
+  EXPECT_EQ(page_->formulas().size(), local_gateway::sim::systemFormulas().size());
+  ASSERT_EQ(page_->indicatorsConfig.mainindicator_size(), 1);
+  EXPECT_EQ(page_->indicatorsConfig.mainindicator(0), local_gateway::sim::kFormulaMa);
+  EXPECT_EQ(page_->indicatorsConfig.subindicator_size(), 2);
+  // Members the stored record lacks come from the defaults.
+  EXPECT_TRUE(page_->indicatorsConfig.has_atr());
+  ASSERT_EQ(page_->bars().size(), 500u);
+  EXPECT_GT(page_->bars().back().timeKey, kNow);  // the forming bar, stamped with its end
+  EXPECT_FALSE(page_->noMore());
+  EXPECT_TRUE(test::waitUntil([&] { return page_->newestBar().has_value(); }));
+
+  ASSERT_EQ(await(page_->changeBarDuration(900)), true);
+  EXPECT_EQ(page_->bars().back().timeKey - page_->bars().front().timeKey, 499 * 900);
+  EXPECT_TRUE(test::waitUntil([&] { return chart.storedConfiguration(kDemoUser)->currentduration() == 900; }));
+}
+
+}  // namespace
+}  // namespace velkan

@@ -1,0 +1,247 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QCategoryAxis>
+#include <QLineSeries>
+#include <algorithm>
+
+#include "command/trade_report_commands.h"
+#include "controllers/app_controller.h"
+#include "controllers/app_gateway_host.h"
+#include "controllers/user_controller.h"
+#include "local_gateway/local_gateway.h"
+#include "local_gateway/services/trade_report_service.h"
+#include "pages/dashboard/charts.h"
+#include "pages/dashboard/controller.h"
+#include "pages/dashboard/dashboard_page.h"
+#include "pages/dashboard/stats.h"
+#include "qt_app.h"
+#include "sandbox.h"
+#include "screenshot.h"
+#include "widgets/chart_axes.h"
+#include "widgets/notify.h"
+#include "widgets/pull_to_refresh.h"
+#include "widgets/skeleton.h"
+
+namespace velkan {
+namespace {
+
+namespace cmd = gateway::cmd;
+namespace tr = goproto::quant::trade_report;
+
+constexpr std::int64_t kUserId = 7;
+
+class DashboardPageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setToday(20240301);
+    ASSERT_TRUE(gateway_.start());
+    gateway::setGatewayHost(std::make_shared<AppGatewayHost>(gateway::EndpointSetting{gateway_.endpoint(), false}));
+    AppController::setStartWidthForTests(1280);
+    Registry::put(std::make_unique<AppController>());
+    auto* user = Registry::put(std::make_unique<UserController>());
+    user->loginInfo.update([&](auto& info) {
+      info.emplace();
+      info->mutable_accountinfo()->set_id(kUserId);
+      info->set_token(gateway_.sessions().issue(kUserId, "demo"));
+    });
+  }
+  void TearDown() override {
+    gateway::setGatewayHost(nullptr);
+    gateway_.stop();
+  }
+
+  // The trade report simulation's switches.
+  local_gateway::TradeReportService& reports() { return gateway_.service<local_gateway::TradeReportService>(); }
+  void setEpochDates(bool on) { reports().setEpochDates(on); }
+  void setToday(int ymd) { reports().setToday(ymd); }
+  void failRealMode(bool on) { reports().setFailRealMode(on); }
+
+  // (command, trade mode) of each trade report request, in the order received.
+  std::vector<std::pair<std::uint32_t, int>> reportRequests() const {
+    std::vector<std::pair<std::uint32_t, int>> out;
+    for (const auto& m : gateway_.received()) {
+      if (m.bigcmd() != 43) continue;
+      tr::UserDailyProfitReq fields;  // the three requests share UserID 1 and TradeMode 4
+      fields.ParseFromString(m.body());
+      EXPECT_EQ(fields.userid(), kUserId);
+      out.emplace_back(m.cmd(), fields.trademode());
+    }
+    return out;
+  }
+  static std::vector<std::pair<std::uint32_t, int>> only(const std::vector<std::pair<std::uint32_t, int>>& all,
+                                                         std::uint32_t command) {
+    std::vector<std::pair<std::uint32_t, int>> out;
+    for (const auto& r : all)
+      if (r.first == command) out.push_back(r);
+    return out;
+  }
+  static bool allLoaded(const DashboardController& c) {
+    return c.realStats() && c.simStats() && c.realDailyProfit() && c.realAccuProfit() && c.simDailyProfit() &&
+           c.simAccuProfit();
+  }
+  void choose(DashboardPage& page, const QString& label) {
+    for (QAbstractButton* b : page.modeButtons())
+      if (b->text() == label) b->click();
+  }
+  static StatItem* tile(DashboardPage& page, const QString& label) {
+    for (StatItem* t : page.stats()->tiles())
+      if (t->label() == label) return t;
+    return nullptr;
+  }
+
+  test::Sandbox sandbox_{true};
+  local_gateway::LocalGateway gateway_{{.port = 0}};
+};
+
+static constexpr std::uint32_t kStats = cmd::TRADE_REPORT_USER_INVEST_ACCOUNT_STAT_REQ_CMD.number;
+static constexpr std::uint32_t kDaily = cmd::TRADE_REPORT_USER_DAILY_PROFIT_REQ_CMD.number;
+static constexpr std::uint32_t kAccu = cmd::TRADE_REPORT_USER_ACCUMULATE_PROFIT_LIST_REQ_CMD.number;
+
+TEST_F(DashboardPageTest, LoadsBothModesInSequenceAndSwitchesWithoutARequest) {
+  DashboardPage page;
+  page.resize(1400, 900);
+  page.show();
+  auto* c = page.controller();
+  ASSERT_TRUE(test::waitUntil([&] { return allLoaded(*c); }));
+  EXPECT_FALSE(page.stats()->skeleton()->loading());
+  EXPECT_FALSE(page.charts()->daily()->skeleton()->loading());
+  const auto requests = reportRequests();
+  using R = std::vector<std::pair<std::uint32_t, int>>;
+  EXPECT_EQ(only(requests, kStats), (R{{kStats, 2}, {kStats, 1}}));
+  R lists;
+  for (const auto& r : requests)
+    if (r.first != kStats) lists.push_back(r);
+  EXPECT_EQ(lists, (R{{kDaily, 2}, {kAccu, 2}, {kDaily, 1}, {kAccu, 1}}));
+
+  EXPECT_EQ(page.stats()->tiles().size(), 6);
+  choose(page, "模拟盘");
+  EXPECT_EQ(c->mode(), 1);
+  EXPECT_EQ(page.stats()->tiles().size(), 15);
+  EXPECT_EQ(page.stats()->tiles()[6]->label(), "期初资金");
+  EXPECT_EQ(tile(page, "胜率")->valueText(), "62.5 %");
+  EXPECT_EQ(tile(page, "年化收益率")->valueText(), "0.1375");  // as received
+  EXPECT_EQ(tile(page, "总资金")->valueText(), "1,048,210.25");
+  test::saveScreenshot(&page, "dashboard-sim-wide");
+  choose(page, "实盘");
+  EXPECT_EQ(page.stats()->tiles().size(), 6);
+  EXPECT_EQ(reportRequests().size(), requests.size());  // switching asks for nothing
+}
+
+TEST_F(DashboardPageTest, TileColours) {
+  DashboardPage page;
+  page.show();
+  ASSERT_TRUE(test::waitUntil([&] { return allLoaded(*page.controller()); }));
+  // 实盘: today's profit below 0, the position cost never coloured.
+  EXPECT_EQ(tile(page, "今日收益")->valueText(), "-1,280.75");
+  EXPECT_EQ(tile(page, "今日收益")->valueColor(), textColor(&page, kLossSwatch));
+  EXPECT_EQ(tile(page, "持仓浮盈")->valueColor(), textColor(&page, kGainSwatch));
+  EXPECT_EQ(tile(page, "持仓成本")->valueColor(), page.palette().color(QPalette::WindowText));
+  choose(page, "模拟盘");
+  EXPECT_EQ(tile(page, "今日收益")->valueText(), "0");
+  EXPECT_EQ(tile(page, "今日收益")->valueColor(), textColor(&page, kGainSwatch));  // 0 is pink
+  EXPECT_EQ(tile(page, "持仓浮盈")->valueColor(), textColor(&page, kLossSwatch));
+}
+
+TEST_F(DashboardPageTest, FailuresStopTheirSequence) {
+  failRealMode(true);
+  DashboardPage page;
+  page.show();
+  // Both sequences fail at their first request, each with its error toast; once both toasts
+  // show, both failures have been handled and nothing more is asked for.
+  ASSERT_TRUE(test::waitUntil([&] { return openToasts().size() == 2; }));
+  EXPECT_EQ(openToasts()[0]->title(), "统计失败");
+  using R = std::vector<std::pair<std::uint32_t, int>>;
+  // The two sequences run side by side, so their first requests arrive in either order.
+  auto requests = reportRequests();
+  std::sort(requests.begin(), requests.end());
+  EXPECT_EQ(requests, (R{{kStats, 2}, {kDaily, 2}}));
+  auto* c = page.controller();
+  EXPECT_FALSE(c->realStats());
+  EXPECT_FALSE(c->simStats());
+  EXPECT_TRUE(page.stats()->loading());
+  EXPECT_TRUE(page.stats()->skeleton()->loading());
+  EXPECT_FALSE(page.charts()->daily()->loaded());
+  EXPECT_TRUE(page.charts()->daily()->skeleton()->loading());
+  // 模拟盘's figures are not there either: its tiles and charts stay skeletons too.
+  choose(page, "模拟盘");
+  EXPECT_TRUE(page.stats()->skeleton()->loading());
+  EXPECT_TRUE(page.charts()->accumulated()->skeleton()->loading());
+}
+
+TEST_F(DashboardPageTest, ProfitsDrawnByDayWhateverTheUnit) {
+  DashboardPage page;
+  page.resize(1400, 900);
+  page.show();
+  auto* c = page.controller();
+  ASSERT_TRUE(test::waitUntil([&] { return allLoaded(*c); }));
+  ProfitChart* daily = page.charts()->daily();
+  ASSERT_EQ(daily->series()->count(), 60);
+  // The shuffled reply is drawn oldest day first; yyyymmdd days are labelled as days.
+  const auto& list = *c->realDailyProfit();
+  for (std::size_t i = 1; i < list.size(); ++i) EXPECT_LT(list[i - 1].tradedate(), list[i].tradedate());
+  for (int i = 0; i < 60; ++i) EXPECT_EQ(daily->series()->at(i).y(), list[std::size_t(i)].profit());
+  EXPECT_EQ(daily->tipText(daily->series()->at(59)).section('\n', 0, 0), "2024-02-29");
+  EXPECT_EQ(dayLabel(20240110), "2024-01-10");  // not 1970-08-23
+  EXPECT_EQ(page.charts()->accumulated()->series()->at(59).y(), c->realAccuProfit()->back().profit());
+
+  // Epoch seconds are local days.
+  setEpochDates(true);
+  c->fetch();
+  ASSERT_TRUE(test::waitUntil([&] { return c->realDailyProfit()->front().tradedate() > 99991231; }));
+  const std::int64_t last = c->realDailyProfit()->back().tradedate();
+  EXPECT_EQ(daily->tipText(daily->series()->at(59)).section('\n', 0, 0), dateString(last));
+  EXPECT_EQ(dayLabel(last), dateString(last));
+}
+
+TEST_F(DashboardPageTest, PullToRefreshReplacesBothModesChartsNotTheTiles) {
+  DashboardPage page;
+  page.resize(1400, 900);
+  page.show();
+  auto* c = page.controller();
+  ASSERT_TRUE(test::waitUntil([&] { return allLoaded(*c); }));
+  const auto statsBefore = c->realStats()->SerializeAsString();
+  const std::size_t requestsBefore = reportRequests().size();
+  const auto realBefore = c->realDailyProfit()->back().tradedate();
+  const auto simBefore = c->simAccuProfit()->back().tradedate();
+
+  setToday(20240401);
+  page.scroll()->refresh();
+  EXPECT_TRUE(page.scroll()->refreshing());
+  ASSERT_TRUE(test::waitUntil([&] { return !page.scroll()->refreshing(); }));
+  EXPECT_NE(c->realDailyProfit()->back().tradedate(), realBefore);
+  EXPECT_NE(c->simAccuProfit()->back().tradedate(), simBefore);
+  EXPECT_EQ(c->realAccuProfit()->back().tradedate(), 20240329);
+  EXPECT_EQ(c->simDailyProfit()->back().tradedate(), 20240329);
+  EXPECT_EQ(page.charts()->daily()->tipText(page.charts()->daily()->series()->at(59)).section('\n', 0, 0),
+            "2024-03-29");
+  const auto after = reportRequests();
+  EXPECT_EQ(after.size(), requestsBefore + 4);
+  EXPECT_TRUE(only({after.begin() + long(requestsBefore), after.end()}, kStats).empty());
+  EXPECT_EQ(c->realStats()->SerializeAsString(), statsBefore);
+
+  // A failed refresh leaves every list as it was and ends the indicator.
+  failRealMode(true);
+  setToday(20240501);
+  page.scroll()->refresh();
+  ASSERT_TRUE(test::waitUntil([&] { return !page.scroll()->refreshing(); }));
+  EXPECT_EQ(c->simDailyProfit()->back().tradedate(), 20240329);
+  EXPECT_EQ(c->realDailyProfit()->back().tradedate(), 20240329);
+}
+
+TEST_F(DashboardPageTest, ChartsSideBySideWhenWide) {
+  DashboardPage page;
+  page.resize(1400, 900);
+  page.show();
+  ASSERT_TRUE(test::waitUntil([&] { return allLoaded(*page.controller()); }));
+  EXPECT_TRUE(page.charts()->sideBySide());
+  EXPECT_EQ(page.charts()->daily()->y(), page.charts()->accumulated()->y());
+  page.resize(800, 900);
+  ASSERT_TRUE(test::waitUntil([&] { return !page.charts()->sideBySide(); }));
+  ASSERT_TRUE(test::waitUntil([&] { return page.charts()->accumulated()->y() > page.charts()->daily()->y(); }));
+  EXPECT_EQ(page.charts()->accumulated()->y() - page.charts()->daily()->geometry().bottom() - 1, 32);
+  test::saveScreenshot(&page, "dashboard-real-narrow");
+}
+
+}  // namespace
+}  // namespace velkan

@@ -1,0 +1,255 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include "controllers/notify_setting_controller.h"
+#include "controllers/theme_controller.h"
+#include "controllers/user_controller.h"
+#include "framework/overlay.h"
+#include "framework/root.h"
+#include "framework/route_names.h"
+#include "framework/routes.h"
+#include "pages/my/menu_item.h"
+#include "pages/my/my_page.h"
+#include "pages/my/my_page_controller.h"
+#include "pages/my/user_card.h"
+#include "pages/push/push_history_page.h"
+#include "pages/settings/theme_setting_page.h"
+#include "qt_app.h"
+#include "sandbox.h"
+#include "widgets/nested_navigator.h"
+#include "widgets/notify.h"
+
+namespace velkan {
+namespace {
+
+QStringList titles(const QList<MenuRow*>& rows) {
+  QStringList out;
+  for (MenuRow* r : rows) out << r->item()->title;
+  return out;
+}
+
+MenuRow* rowNamed(const QList<MenuRow*>& rows, const QString& title) {
+  for (MenuRow* r : rows)
+    if (r->item()->title == title) return r;
+  return nullptr;
+}
+
+class MyPageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto* column = new QVBoxLayout(sandbox_.root());
+    column->setContentsMargins(0, 0, 0, 0);
+    nav_ = new Navigator;
+    column->addWidget(nav_);
+    Registry::put(std::make_unique<ThemeController>());
+    Registry::put(std::make_unique<NotifySettingController>());
+    user_ = Registry::put(std::make_unique<UserController>());
+    UserController::LoginReply reply;
+    reply.mutable_accountinfo()->set_id(10001);
+    reply.mutable_accountinfo()->set_name("demo");
+    reply.mutable_accountinfo()->set_usercode("INV123");
+    user_->loginInfo.set(reply);
+    setRestartHandler([this] { ++restarts_; });
+    // The groups that own these pages, as if they were plugged in.
+    for (const char* name : {routes::kMyStrategyTemplates, routes::kDashboard})
+      routes::provide(name, [name](const QVariant&) {
+        auto* page = new QLabel(QString::fromLatin1(name));
+        page->setObjectName(QStringLiteral("routed"));
+        return page;
+      });
+  }
+  void TearDown() override {
+    setRestartHandler({});
+    routes::clear();
+  }
+
+  MyPage* open(int width) {
+    sandbox_.root()->resize(width, 800);
+    auto* page = new MyPage;
+    nav_->push(page);
+    sandbox_.root()->show();
+    test::processPending();
+    return page;
+  }
+  // The rows of the page on top of `navigator`.
+  static QList<MenuRow*> rowsOnTop(Navigator* navigator) {
+    auto* page = qobject_cast<MenuPage*>(navigator->top());
+    return page ? page->rows() : QList<MenuRow*>{};
+  }
+
+  test::Sandbox sandbox_{true};
+  Navigator* nav_ = nullptr;
+  UserController* user_ = nullptr;
+  int restarts_ = 0;
+};
+
+TEST_F(MyPageTest, NarrowMenuOpensEachPageOverTheWindow) {
+  MyPage* page = open(800);
+  EXPECT_FALSE(page->wide());
+  EXPECT_EQ(titles(page->rows()), (QStringList{"我的策略模板", "账户统计", "通知中心", "帮助中心", "设置"}));
+  EXPECT_EQ(page->userCard()->name(), "demo");
+  // 2.4 times as wide as high inside its margins, at this width too.
+  EXPECT_EQ(page->userCard()->height(), page->userCard()->heightForWidth(page->userCard()->width()));
+  EXPECT_GT(page->userCard()->height(), 300);
+
+  rowNamed(page->rows(), "设置")->tap();
+  const QList<MenuRow*> settings = rowsOnTop(nav_);
+  EXPECT_EQ(titles(settings),
+            (QStringList{"主题", "通知", "修改密码", "日志管理", "隐私与安全", "邀请码", "关于Orbenta"}));
+  rowNamed(settings, "隐私与安全")->tap();
+  EXPECT_EQ(titles(rowsOnTop(nav_)), (QStringList{"隐私政策", "个人信息手机清单", "第三方 SDK 目录", "账号注销"}));
+  nav_->pop();
+  rowNamed(settings, "主题")->tap();
+  EXPECT_NE(qobject_cast<ThemeSettingPage*>(nav_->top()), nullptr);
+  EXPECT_EQ(page->controller()->activeMenuItem(), nullptr);  // narrow windows never choose an entry
+  EXPECT_FALSE(rowNamed(settings, "主题")->highlighted());
+}
+
+TEST_F(MyPageTest, EntriesOfOtherGroupsOpenTheirNamedRoutesAndStayOutUntilProvided) {
+  MyPage* page = open(800);
+  rowNamed(page->rows(), "账户统计")->tap();
+  auto* routed = qobject_cast<QLabel*>(nav_->top());
+  ASSERT_NE(routed, nullptr);
+  EXPECT_EQ(routed->text(), routes::kDashboard);
+  nav_->pop();
+  rowNamed(page->rows(), "我的策略模板")->tap();
+  routed = qobject_cast<QLabel*>(nav_->top());
+  ASSERT_NE(routed, nullptr);
+  EXPECT_EQ(routed->text(), routes::kMyStrategyTemplates);
+  nav_->pop();
+
+  // The controller lives for the session: a new session builds the menu anew.
+  nav_->replaceAll(new QWidget);
+  test::flushDeletes();
+  Registry::remove<MyPageController>();
+  routes::clear();
+  routes::provide(routes::kDashboard, [](const QVariant&) { return new QLabel; });
+  EXPECT_EQ(titles(open(800)->rows()), (QStringList{"账户统计", "通知中心", "帮助中心", "设置"}));
+  nav_->replaceAll(new QWidget);
+  test::flushDeletes();
+  Registry::remove<MyPageController>();
+  routes::clear();
+  EXPECT_EQ(titles(open(800)->rows()), (QStringList{"通知中心", "帮助中心", "设置"}));
+}
+
+TEST_F(MyPageTest, OnlyNarrowWindowsLogOutAndOnlyWhenConfirmed) {
+  MyPage* wide = open(1280);
+  EXPECT_EQ(wide->logoutButton(), nullptr);
+  nav_->pop();
+  nav_->replaceAll(new QWidget);
+  sandbox_.root()->resize(800, 800);
+  MyPage* page = open(800);
+  ASSERT_NE(page->logoutButton(), nullptr);
+  EXPECT_EQ(page->logoutButton()->height(), 40);
+  for (const char* answer : {"取消", "确定"}) {
+    SCOPED_TRACE(answer);
+    page->logoutButton()->click();
+    ASSERT_EQ(Overlay::open().size(), 1);
+    QStringList texts;
+    for (QLabel* l : Overlay::open()[0]->findChildren<QLabel*>()) texts << l->text();
+    EXPECT_TRUE(texts.contains("确定退出登录？"));
+    for (QPushButton* b : Overlay::open()[0]->findChildren<QPushButton*>())
+      if (b->text() == answer) b->click();
+    ASSERT_TRUE(test::waitUntil([] { return Overlay::open().isEmpty(); }));
+    test::processPending();
+    if (QString(answer) == "取消") {
+      EXPECT_TRUE(user_->loginInfo().has_value());
+    }
+  }
+  EXPECT_FALSE(user_->loginInfo().has_value());
+  ASSERT_TRUE(test::waitUntil([&] { return restarts_ == 1; }));
+}
+
+TEST_F(MyPageTest, WideWindowShowsTheChosenEntryBesideTheMenu) {
+  MyPage* page = open(1280);
+  ASSERT_TRUE(page->wide());
+  EXPECT_EQ(page->leftPane()->width(), 300);
+  EXPECT_EQ(page->rightPane(), nullptr);  // nothing chosen: the right pane is empty
+
+  MenuRow* centre = rowNamed(page->rows(), "通知中心");
+  centre->tap();
+  ASSERT_NE(page->rightPane(), nullptr);
+  EXPECT_NE(qobject_cast<PushHistoryPage*>(page->rightPane()->navigator()->top()), nullptr);
+  EXPECT_TRUE(centre->highlighted());
+  EXPECT_TRUE(centre->selected());
+
+  // A group opens in the left pane; its entry shows on the right, and both rows are highlighted.
+  MenuRow* settingsRow = rowNamed(page->rows(), "设置");
+  settingsRow->tap();
+  EXPECT_EQ(page->leftPane()->navigator()->depth(), 2);
+  MenuRow* theme = rowNamed(rowsOnTop(page->leftPane()->navigator()), "主题");
+  theme->tap();
+  EXPECT_NE(qobject_cast<ThemeSettingPage*>(page->rightPane()->navigator()->top()), nullptr);
+  EXPECT_TRUE(theme->highlighted());
+  EXPECT_TRUE(settingsRow->highlighted());
+  EXPECT_FALSE(centre->highlighted());
+  EXPECT_NE(theme->textColor(), centre->textColor());
+
+  // Pages opened inside the right pane go when another entry is chosen.
+  to(page->rightPane()->navigator()->top(), new QWidget);
+  EXPECT_EQ(page->rightPane()->navigator()->depth(), 2);
+  rowNamed(rowsOnTop(page->leftPane()->navigator()), "通知")->tap();
+  EXPECT_EQ(page->rightPane()->navigator()->depth(), 1);
+
+  // The help centre opens a window of its own and chooses nothing.
+  MenuItem* before = page->controller()->activeMenuItem();
+  rowNamed(page->rows(), "帮助中心")->tap();
+  EXPECT_EQ(page->controller()->activeMenuItem(), before);
+
+  // A tap on the user card clears the choice.
+  QTest::mouseClick(page->userCard(), Qt::LeftButton);
+  EXPECT_EQ(page->controller()->activeMenuItem(), nullptr);
+  EXPECT_EQ(page->rightPane(), nullptr);
+}
+
+TEST_F(MyPageTest, CrossingTheWidthLimitSwitchesTheLayout) {
+  MyPage* page = open(1280);
+  rowNamed(page->rows(), "通知中心")->tap();
+  sandbox_.root()->resize(800, 800);
+  ASSERT_TRUE(test::waitUntil([&] { return !page->wide(); }));
+  EXPECT_NE(page->logoutButton(), nullptr);
+  EXPECT_EQ(page->rightPane(), nullptr);
+  sandbox_.root()->resize(1280, 800);
+  ASSERT_TRUE(test::waitUntil([&] { return page->wide(); }));
+  ASSERT_NE(page->rightPane(), nullptr);  // the chosen entry shows again
+  EXPECT_NE(qobject_cast<PushHistoryPage*>(page->rightPane()->navigator()->top()), nullptr);
+}
+
+TEST_F(MyPageTest, TheChosenEntrySurvivesSwitchingTabs) {
+  MyPage* page = open(1280);
+  rowNamed(page->rows(), "通知中心")->tap();
+  MyPageController* controller = page->controller();
+  nav_->replaceAll(new QWidget);  // another tab
+  test::flushDeletes();
+  MyPage* again = open(1280);
+  EXPECT_EQ(again->controller(), controller);
+  ASSERT_NE(again->rightPane(), nullptr);
+  EXPECT_EQ(again->controller()->activeMenuItem()->title, "通知中心");
+}
+
+TEST_F(MyPageTest, InviteCodeIsCopiedAndFollowsTheSession) {
+  MyPage* page = open(800);
+  rowNamed(page->rows(), "设置")->tap();
+  MenuRow* invite = rowNamed(rowsOnTop(nav_), "邀请码");
+  auto* code = invite->findChild<QLabel*>("inviteCode");
+  ASSERT_NE(code, nullptr);
+  EXPECT_EQ(code->text(), "INV123");
+  invite->tap();
+  EXPECT_EQ(QApplication::clipboard()->text(), "INV123");
+  ASSERT_FALSE(openToasts().isEmpty());
+  EXPECT_EQ(openToasts().last()->title(), "已复制");
+
+  auto reply = *user_->loginInfo();
+  reply.mutable_accountinfo()->set_usercode("NEW456");
+  user_->loginInfo.set(reply);
+  EXPECT_EQ(code->text(), "NEW456");
+}
+
+}  // namespace
+}  // namespace velkan

@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "controllers/app_controller.h"
+#include "controllers/notify_setting_controller.h"
+#include "controllers/theme_controller.h"
+#include "framework/storage.h"
+#include "pages/agreement/agreement_page.h"
+#include "pages/settings/about_page.h"
+#include "pages/settings/contact_page.h"
+#include "pages/settings/notify_setting_page.h"
+#include "pages/settings/setting_row.h"
+#include "pages/settings/theme_setting_page.h"
+#include "qt_app.h"
+#include "sandbox.h"
+#include "widgets/form_field/switch.h"
+
+namespace velkan {
+namespace {
+
+class SettingsPagesTest : public ::testing::Test {
+ protected:
+  test::Sandbox sandbox_{true};
+};
+
+TEST_F(SettingsPagesTest, TurningFollowSystemOffKeepsTheLookShownNow) {
+  // What is stored follows the theme the app shows when the switch goes off.
+  for (bool systemDark : {false, true}) {
+    SCOPED_TRACE(systemDark);
+    test::Sandbox::resetRegistry();
+    storage().remove("theme-mode");
+    auto* c = Registry::put(std::make_unique<ThemeController>());
+    applyThemeMode(systemDark ? ThemeMode::Dark : ThemeMode::Light);  // the look the system gives now
+    c->themeMode.set(ThemeMode::System);
+    ThemeSettingPage page;
+    EXPECT_TRUE(page.followSystemRow()->toggle()->isChecked());
+    EXPECT_TRUE(page.darkModeRow()->isHidden());
+    page.followSystemRow()->toggle()->click();
+    EXPECT_EQ(storage().value("theme-mode").toInt(), systemDark ? 2 : 1);
+    EXPECT_FALSE(page.darkModeRow()->isHidden());
+    EXPECT_EQ(page.darkModeRow()->toggle()->isChecked(), systemDark);
+    page.darkModeRow()->toggle()->click();  // the other look
+    EXPECT_EQ(storage().value("theme-mode").toInt(), systemDark ? 1 : 2);
+    page.followSystemRow()->toggle()->click();
+    EXPECT_EQ(storage().value("theme-mode").toInt(), 0);
+    EXPECT_TRUE(page.darkModeRow()->isHidden());
+  }
+}
+
+TEST_F(SettingsPagesTest, NotificationSwitchesStartOnAndAreStored) {
+  storage().remove("notify-in-app");
+  storage().remove("notify-local");
+  auto* c = Registry::put(std::make_unique<NotifySettingController>());
+  NotifySettingPage page;
+  EXPECT_TRUE(page.inAppRow()->toggle()->isChecked());
+  EXPECT_TRUE(page.localRow()->toggle()->isChecked());
+  page.localRow()->toggle()->click();
+  EXPECT_FALSE(c->local());
+  EXPECT_TRUE(c->inApp());
+  EXPECT_FALSE(storage().value("notify-local").toBool());
+}
+
+TEST_F(SettingsPagesTest, AboutPageOpensItsPagesOnTheNearestNavigator) {
+  auto* column = new QVBoxLayout(sandbox_.root());
+  auto* nav = new Navigator;
+  column->addWidget(nav);
+  auto* about = new AboutPage;
+  nav->push(about);
+  QStringList titles;
+  for (SettingRow* r : about->rows()) titles << r->title();
+  EXPECT_EQ(titles, (QStringList{"当前版本", "服务协议", "免责声明", "联系我们"}));
+  QStringList texts;
+  for (QLabel* l : about->rows()[0]->findChildren<QLabel*>()) texts << l->text();
+  EXPECT_TRUE(texts.contains("v" + currentPackageInfo().version));
+
+  about->rows()[1]->tap();
+  auto* agreement = qobject_cast<AgreementPage*>(nav->top());
+  ASSERT_NE(agreement, nullptr);
+  EXPECT_EQ(agreement->file(), "服务协议.html");
+  EXPECT_EQ(agreement->title(), "Orbenta用户服务协议");
+  nav->pop();
+  about->rows()[2]->tap();
+  EXPECT_EQ(qobject_cast<AgreementPage*>(nav->top())->title(), "免责声明");
+  nav->pop();
+  about->rows()[3]->tap();
+  EXPECT_NE(qobject_cast<ContactPage*>(nav->top()), nullptr);
+}
+
+TEST_F(SettingsPagesTest, ContactPageLinksMailAndPhones) {
+  storage().setValue("contact-company", "示例公司 <b>");
+  storage().setValue("contact-email", "service@example.com");
+  storage().setValue("contact-phones", "400-000-0000, 010-00000000");
+  std::vector<QUrl> opened;
+  ContactPage::setLinkOpener([&](const QUrl& u) { opened.push_back(u); });
+  ContactPage page;
+  QStringList texts;
+  for (QLabel* l : page.findChildren<QLabel*>()) texts << l->text();
+  EXPECT_TRUE(texts.contains("示例公司 &lt;b&gt;"));  // the setting's text, not markup
+  for (QLabel* l : page.findChildren<QLabel*>())
+    if (l->text().startsWith("客服电话：")) emit l->linkActivated("tel:010-00000000");
+  EXPECT_EQ(opened, std::vector<QUrl>{QUrl("tel:010-00000000")});
+  ContactPage::setLinkOpener(nullptr);
+}
+
+}  // namespace
+}  // namespace velkan

@@ -1,0 +1,283 @@
+// The recommendations page against the local gateway: what it asks for, who sees the AI
+// sections, the cards with and without a bar, and the prediction history as the gateway sends it.
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <cmath>
+
+#include "command/invest_recommend_commands.h"
+#include "command/quote_commands.h"
+#include "controllers/app_controller.h"
+#include "controllers/app_gateway_host.h"
+#include "controllers/user_controller.h"
+#include "framework/storage.h"
+#include "globe_view/globe_view.h"
+#include "local_gateway/local_gateway.h"
+#include "local_gateway/services/recommend_service.h"
+#include "pages/quote_detail/open_quote_detail.h"
+#include "pages/recommend/ai_general_stat_item.h"
+#include "pages/recommend/globe_recommend_items.h"
+#include "pages/recommend/prediction_stat.h"
+#include "pages/recommend/recommend_list_item.h"
+#include "pages/recommend/recommend_page.h"
+#include "qt_app.h"
+#include "sandbox.h"
+#include "widgets/chart_axes.h"
+
+namespace velkan {
+namespace {
+
+namespace cmd = gateway::cmd;
+namespace ir = goproto::quant::invest_recommend;
+namespace qt = goproto::quant::quote;
+
+class RecommendPageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(gateway_.start());
+    gateway::setGatewayHost(std::make_shared<AppGatewayHost>(gateway::EndpointSetting{gateway_.endpoint(), false}));
+    AppController::setStartWidthForTests(1280);
+    Registry::put(std::make_unique<AppController>());
+    // A short poll, so the bars follow the list at once.
+    Registry::put(std::make_unique<RecommendController>())->setPollInterval(std::chrono::milliseconds(30));
+    gateway_.service<local_gateway::RecommendService>().setToday(20240301);
+  }
+  void TearDown() override {
+    gateway::setGatewayHost(nullptr);
+    gateway_.stop();
+  }
+
+  void logIn(std::int64_t userId) {
+    auto* user = Registry::put(std::make_unique<UserController>());
+    user->loginInfo.update([&](auto& info) {
+      info.emplace();
+      info->mutable_accountinfo()->set_id(userId);
+      info->set_token(gateway_.sessions().issue(userId, "demo"));
+    });
+  }
+
+  std::vector<goproto::quant::msg::Msg> requestsOf(std::uint32_t command) const {
+    std::vector<goproto::quant::msg::Msg> out;
+    for (const auto& m : gateway_.received())
+      if (m.cmd() == command) out.push_back(m);
+    return out;
+  }
+
+  test::Sandbox sandbox_{true};
+  local_gateway::LocalGateway gateway_{{.port = 0}};
+};
+
+// The rebar contract: the bar poll never answers for it below.
+bool leftOut(const std::string& instrumentId) { return instrumentId.rfind("rb", 0) == 0; }
+
+constexpr std::uint32_t kLatest = cmd::GET_LATEST_RECOMMEND_LIST_REQ_CMD.number;
+constexpr std::uint32_t kPrediction = cmd::GET_AI_PREDICTION_STAT_REQ.number;
+
+TEST_F(RecommendPageTest, AiSectionsOnlyForTheConfiguredAccount) {
+  struct Case {
+    const char* what;
+    std::optional<std::int64_t> user;
+    std::optional<qint64> setting;
+    bool shown;
+  };
+  const Case cases[] = {
+      {"the default account 1", 1, std::nullopt, true},
+      {"another user, default setting", 7, std::nullopt, false},
+      {"the user the setting names", 7, 7, true},
+      {"nobody logged in", std::nullopt, std::nullopt, false},
+  };
+  for (const Case& c : cases) {
+    test::Sandbox::resetRegistry();
+    Registry::put(std::make_unique<AppController>());
+    if (c.user) logIn(*c.user);
+    if (c.setting)
+      storage().setValue(kAiSectionAccountIdKey, *c.setting);
+    else
+      storage().remove(kAiSectionAccountIdKey);
+    RecommendPage page;
+    page.resize(1200, 900);
+    page.show();
+    EXPECT_EQ(page.accuracyItems().isEmpty(), !c.shown) << c.what;
+    EXPECT_EQ(page.predictionStat() != nullptr, c.shown) << c.what;
+    // The globe and the cards are there for everyone.
+    EXPECT_TRUE(test::waitUntil([&] { return page.cards().size() == 32; })) << c.what;
+    EXPECT_EQ(page.globe()->isVisible(), true) << c.what;
+  }
+}
+
+TEST_F(RecommendPageTest, AsksForTheListAveragesAndHistoryOfTheUser) {
+  logIn(1);
+  RecommendPage page;
+  page.resize(1200, 900);
+  page.show();
+  // Empty while the averages are on their way, then the gateway's fractions as percent.
+  const auto items = page.accuracyItems();
+  ASSERT_EQ(items.size(), 5);
+  ASSERT_TRUE(test::waitUntil([&] { return page.controller()->generalStat().has_value(); }));
+  QStringList values;
+  for (const AiGeneralStatItem* item : page.accuracyItems()) values << item->value();
+  EXPECT_EQ(values, (QStringList{"62.50%", "50.00%", "58.00%", "61.20%", "70.00%"}));
+
+  ASSERT_TRUE(test::waitUntil([&] { return requestsOf(kPrediction).size() == 2; }));
+  ASSERT_EQ(requestsOf(kLatest).size(), 1u);
+  ir::GetLatestRecommendListReq latest;
+  ASSERT_TRUE(latest.ParseFromString(requestsOf(kLatest)[0].body()));
+  EXPECT_EQ(latest.wantnum(), 32);
+  EXPECT_EQ(latest.offset(), 0);
+  // The page's averages name no count, the history 30 days; both for the logged-in user.
+  std::multiset<int> wanted;
+  for (const auto& m : requestsOf(kPrediction)) {
+    ir::GetAiPredictionStatReq req;
+    ASSERT_TRUE(req.ParseFromString(m.body()));
+    EXPECT_EQ(req.userid(), 1);
+    wanted.insert(req.wantnum());
+  }
+  EXPECT_EQ(wanted, (std::multiset<int>{0, 30}));
+
+  // The 30 shuffled days drawn oldest first.
+  PredictionStat* chart = page.predictionStat();
+  ASSERT_TRUE(test::waitUntil([&] { return chart->entries().size() == 30; }));
+  for (std::size_t i = 1; i < chart->entries().size(); ++i)
+    EXPECT_LT(chart->entries()[i - 1].tradedate(), chart->entries()[i].tradedate());
+  EXPECT_EQ(chart->dateAxis()->labels().size(), 30);
+}
+
+TEST_F(RecommendPageTest, HistoryWithASevenDigitDateAndAMissingValue) {
+  logIn(1);
+  auto& service = gateway_.service<local_gateway::RecommendService>();
+  service.setSevenDigitDate(true);
+  service.setNanValue(true);
+  PredictionStat chart;
+  chart.resize(3000, PredictionStat::kHeight);
+  chart.show();
+  ASSERT_TRUE(test::waitUntil([&] { return chart.entries().size() == 30; }));
+  // The short date sorts first and shows its digits.
+  EXPECT_EQ(chart.dateAxis()->labels().front().size(), 7);
+  EXPECT_EQ(chart.seriesOf("准确率").size(), 2);
+  EXPECT_EQ(chart.seriesOf("查准率").size(), 1);
+}
+
+TEST_F(RecommendPageTest, CardsAndChipsFollowTheListAndTheBars) {
+  logIn(7);
+  // The quote service leaves out one instrument: its cards never show a change.
+  gateway_.handlers().on(cmd::QUOTE_GET_BATCH_NEWEST_BAR_REQ_CMD, [](const qt::GetBatchNewestBarReq& req, auto&) {
+    qt::GetBatchNewestBarRsp rsp;
+    for (const auto& item : req.itemlist()) {
+      if (leftOut(item.instrumentid())) continue;
+      auto* bar = rsp.add_infolist();
+      bar->set_exchangeid(item.exchangeid());
+      bar->set_instrumentid(item.instrumentid());
+      bar->set_close(101);
+      bar->set_presettlementprice(100);
+    }
+    return local_gateway::HandlerResult::ok(rsp);
+  });
+  RecommendPage page;
+  page.resize(1300, 900);
+  page.show();
+  ASSERT_TRUE(test::waitUntil([&] { return page.cards().size() == 32; }));
+  ASSERT_TRUE(test::waitUntil([&] { return page.controller()->bars.size() >= 2; }));
+  ASSERT_TRUE(test::waitUntil([&] {
+    for (RecommendListItem* card : page.cards())
+      if (!leftOut(card->info().instrumentid()) && card->changeLabel()->isHidden()) return false;
+    return true;
+  }));
+  int withoutBar = 0;
+  for (RecommendListItem* card : page.cards()) {
+    if (leftOut(card->info().instrumentid())) {
+      ++withoutBar;
+      EXPECT_TRUE(card->changeLabel()->isHidden());
+    } else {
+      EXPECT_EQ(card->changeLabel()->text(), "+1.00%");
+    }
+  }
+  EXPECT_GT(withoutBar, 0);
+
+  // The simulated scores 3:1, 99:1 and 0:0 come first.
+  const auto cards = page.cards();
+  EXPECT_EQ(cards[0]->shares(), (recommend::CardShares{75, 25}));
+  EXPECT_EQ(recommend::barWeights(cards[1]->shares()), (recommend::BarWeights{99, 2}));
+  EXPECT_EQ(cards[2]->shares(), (recommend::CardShares{50, 50}));
+
+  // One chip per recommendation, each with its picture; the same Close again paints none anew.
+  ASSERT_TRUE(test::waitUntil([&] { return page.chips()->renderCount() >= 32 && !page.chips()->renderPending(); }));
+  EXPECT_EQ(page.chips()->children().size(), 32);
+  const int renders = page.chips()->renderCount();
+  const std::size_t polls = requestsOf(cmd::QUOTE_GET_BATCH_NEWEST_BAR_REQ_CMD.number).size();
+  ASSERT_TRUE(
+      test::waitUntil([&] { return requestsOf(cmd::QUOTE_GET_BATCH_NEWEST_BAR_REQ_CMD.number).size() >= polls + 3; }));
+  test::waitUntil([&] { return !page.chips()->renderPending(); });
+  EXPECT_EQ(page.chips()->renderCount(), renders);
+}
+
+TEST_F(RecommendPageTest, CardsAndChipsOpenTheirInstrument) {
+  logIn(7);
+  struct Opened {
+    std::string exchangeId, instrumentId, name;
+    std::size_t options;
+    int panel;
+  };
+  std::vector<Opened> opened;
+  const auto previous =
+      setOpenQuoteDetailHandler([&](QWidget*, const auto& instrument, const auto& options, int panel) {
+        opened.push_back(
+            {instrument.exchangeid(), instrument.instrumentid(), instrument.instrumentname(), options.size(), panel});
+      });
+  RecommendPage page;
+  page.resize(1300, 900);
+  page.show();
+  ASSERT_TRUE(test::waitUntil([&] { return page.cards().size() == 32 && page.chips()->renderCount() >= 32; }));
+  const auto& third = page.cards()[2]->info();
+  QTest::mouseClick(page.cards()[2], Qt::LeftButton);
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0].exchangeId, third.exchangeid());
+  EXPECT_EQ(opened[0].instrumentId, third.instrumentid());
+  EXPECT_EQ(opened[0].name, third.instrumentname());
+  EXPECT_EQ(opened[0].options, 0u);
+  EXPECT_EQ(opened[0].panel, 0);
+
+  // A chip in front of the globe opens its recommendation's instrument.
+  GlobeView* globe = page.globe();
+  globe->setClock([] { return std::chrono::nanoseconds(0); });  // held still
+  ASSERT_TRUE(test::waitUntil([&] { return globe->points().size() == 32; }));
+  int front = -1;
+  for (int i = 0; i < 32 && front < 0; ++i)
+    if (globe->itemAt(globe->itemRect(i).center()) == i) front = i;
+  ASSERT_GE(front, 0);
+  const QPoint at = globe->itemRect(front).center().toPoint();
+  const int tapped = globe->itemAt(at);
+  QTest::mouseClick(globe, Qt::LeftButton, {}, at);
+  ASSERT_EQ(opened.size(), 2u);
+  EXPECT_EQ(opened[1].instrumentId, page.controller()->items()[std::size_t(tapped)].info().instrumentid());
+  setOpenQuoteDetailHandler(previous);
+}
+
+TEST_F(RecommendPageTest, TheBarPollEndsWithThePage) {
+  logIn(7);
+  auto& controller = Registry::find<RecommendController>();
+  controller.setPollInterval(std::chrono::milliseconds(1));
+  const std::uint32_t bars = cmd::QUOTE_GET_BATCH_NEWEST_BAR_REQ_CMD.number;
+  // Round trips of the list request: while they travel, a live 1 ms poll would send bars.
+  auto roundTrips = [&](int count) {
+    for (int i = 0; i < count; ++i) {
+      const std::size_t before = requestsOf(kLatest).size();
+      controller.fetchItems();
+      ASSERT_TRUE(test::waitUntil([&] { return requestsOf(kLatest).size() > before; }));
+    }
+  };
+  auto page = std::make_unique<RecommendPage>();
+  page->show();
+  ASSERT_TRUE(test::waitUntil([&] { return requestsOf(bars).size() >= 3; }));
+  page.reset();
+  roundTrips(2);  // polls already on their way land
+  const std::size_t polled = requestsOf(bars).size();
+  roundTrips(5);
+  EXPECT_EQ(requestsOf(bars).size(), polled);
+  // The controller stays for the next page, which polls again.
+  RecommendPage next;
+  next.show();
+  EXPECT_TRUE(test::waitUntil([&] { return requestsOf(bars).size() > polled; }));
+}
+
+}  // namespace
+}  // namespace velkan

@@ -1,0 +1,319 @@
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QPointer>
+#include <QScrollBar>
+#include <algorithm>
+#include <memory>
+
+#include "qt_app.h"
+#include "sandbox.h"
+#include "scripted_pages.h"
+#include "widgets/data_grid/data_grid.h"
+#include "widgets/skeleton.h"
+
+namespace velkan {
+namespace {
+
+using test::Row;
+using RowsController = DataGridController<Row>;
+
+class DataGridTest : public ::testing::Test {
+ protected:
+  // A grid of 30-pixel rows in a viewport 400 by 600: twenty rows fill it exactly.
+  DataGrid<Row>* open(DataGridOptions<Row> options, int height = 600) {
+    if (!options.itemBuilder)
+      options.itemBuilder = [this](const Row* r) {
+        ++builds_;
+        if (!r) ++placeholders_;
+        return test::rowView(r);
+      };
+    grid_ = std::make_unique<DataGrid<Row>>(std::move(options));
+    grid_->resize(400, height);
+    grid_->show();
+    return grid_.get();
+  }
+  std::unique_ptr<RowsController> controller(int pageSize = 20) {
+    return std::make_unique<RowsController>(
+        RowsController::Options{.fetchItems = pages_.loader(), .pageSize = pageSize});
+  }
+  QString textOf(int cell) const {
+    auto* label = qobject_cast<QLabel*>(grid_->cellWidget(cell));
+    return label ? label->text() : QString();
+  }
+  // Scrolls to the end and lets the next-page request (if any) go out.
+  void scrollToEnd() {
+    grid_->scrollToEnd();
+    test::processPending();
+  }
+
+  test::Sandbox sandbox_;
+  test::ScriptedPages pages_;
+  std::unique_ptr<DataGrid<Row>> grid_;
+  int builds_ = 0;
+  int placeholders_ = 0;
+};
+
+TEST_F(DataGridTest, PlaceholdersUntilTheFirstPageThenRowsAndTheNextPageCell) {
+  auto* grid = open({.controller = controller()});
+  // Before the first page: a page of placeholder rows built without a row, drawn as skeletons.
+  EXPECT_EQ(pages_.requested, std::vector<int>{1});
+  EXPECT_EQ(grid->cellCount(), 20);
+  EXPECT_GE(placeholders_, 20);
+  ASSERT_NE(grid->cellWidget(0), nullptr);
+  auto* skeleton = qobject_cast<Skeleton*>(grid->cellWidget(0));
+  ASSERT_NE(skeleton, nullptr);
+  EXPECT_TRUE(skeleton->loading());
+  EXPECT_FALSE(skeleton->shapes().isEmpty());
+
+  // Exactly a page: no end yet, the extra cell follows the rows.
+  pages_.answer(1, pages_.rowsOf(1, 20));
+  auto& c = *grid->controller();
+  EXPECT_TRUE(c.loaded());
+  EXPECT_FALSE(c.noMore());
+  EXPECT_EQ(c.page(), 2);
+  EXPECT_EQ(grid->cellCount(), 21);
+  EXPECT_EQ(textOf(0), "r0");
+  EXPECT_EQ(qobject_cast<Skeleton*>(grid->cellWidget(0)), nullptr);
+  test::processPending();
+  EXPECT_EQ(pages_.requested, std::vector<int>{1});  // the extra cell is not in view yet
+
+  scrollToEnd();
+  EXPECT_EQ(pages_.requested, (std::vector<int>{1, 2}));
+  ASSERT_NE(grid->cellWidget(20), nullptr);
+  EXPECT_EQ(grid->cellWidget(20)->objectName(), "dataGridMore");
+
+  // An empty page 2 ends the paging and the extra cell goes.
+  pages_.answer(2, {});
+  EXPECT_TRUE(c.noMore());
+  EXPECT_EQ(grid->cellCount(), 20);
+  EXPECT_EQ(grid->cellWidget(20), nullptr);
+}
+
+TEST_F(DataGridTest, AShortFirstPageShowsNoExtraCellAndAnEmptyOneTheEmptyText) {
+  struct Case {
+    int rows;
+    int cells;
+    bool empty;
+  };
+  for (const Case& k : {Case{7, 7, false}, Case{0, 0, true}}) {
+    SCOPED_TRACE(k.rows);
+    test::Sandbox::resetRegistry();
+    auto* grid = open({.controller = controller()});
+    auto rows = pages_.rowsOf(1, 20);
+    rows.resize(k.rows);
+    pages_.answer(1, rows);
+    EXPECT_TRUE(grid->controller()->noMore());
+    EXPECT_EQ(grid->cellCount(), k.cells);
+    EXPECT_EQ(grid->showsEmptyText(), k.empty);
+    auto* empty = grid->viewport()->findChild<QLabel*>("dataGridEmpty");
+    ASSERT_NE(empty, nullptr);
+    EXPECT_EQ(empty->isVisible(), k.empty);
+    EXPECT_EQ(empty->text(), "暂无数据");
+  }
+}
+
+TEST_F(DataGridTest, FailuresEndThePagingAndKeepTheRows) {
+  auto* grid = open({.controller = controller()});
+  auto& c = *grid->controller();
+  pages_.fail(1);
+  EXPECT_TRUE(c.loaded());
+  EXPECT_TRUE(c.noMore());
+  EXPECT_TRUE(grid->showsEmptyText());
+
+  // The next reload starts again from page 1.
+  c.fetch(true);
+  pages_.answer(1, pages_.rowsOf(1, 20));
+  scrollToEnd();
+  pages_.fail(2);
+  EXPECT_EQ(c.itemCount(), 20);
+  EXPECT_EQ(c.page(), 2);
+  EXPECT_TRUE(c.noMore());
+  EXPECT_EQ(grid->cellCount(), 20);  // no extra cell
+  EXPECT_EQ(textOf(19), "r19");
+}
+
+TEST_F(DataGridTest, PagesLoadOneAtATimeAsTheUserScrolls) {
+  pages_.answerFrom(45);
+  auto* grid = open({.controller = controller()}, 300);
+  auto& c = *grid->controller();
+  for (int expected : {20, 40, 45}) {
+    ASSERT_TRUE(test::waitUntil([&] { return !c.loading() && c.itemCount() == expected; }));
+    scrollToEnd();
+  }
+  test::processPending(10);
+  EXPECT_EQ(pages_.requested, (std::vector<int>{1, 2, 3}));  // no fourth request
+  EXPECT_EQ(grid->cellCount(), 45);
+  EXPECT_EQ(textOf(44), "r44");
+}
+
+TEST_F(DataGridTest, OneFetchAtATimeAndAReloadKeepsTheOldRowsUntilPageOneArrives) {
+  auto* grid = open({.controller = controller()});
+  auto& c = *grid->controller();
+  c.fetch(true);  // dropped: page 1 is loading
+  c.fetch();
+  EXPECT_EQ(pages_.requested, std::vector<int>{1});
+  pages_.answer(1, pages_.rowsOf(1, 20));
+  scrollToEnd();
+  pages_.answer(2, pages_.rowsOf(2, 20));
+  EXPECT_EQ(c.itemCount(), 40);
+
+  c.fetch(true);
+  EXPECT_EQ(pages_.requested, (std::vector<int>{1, 2, 1}));
+  EXPECT_EQ(c.itemCount(), 40);  // the old rows stay meanwhile
+  EXPECT_EQ(grid->cellCount(), 41);
+  pages_.answer(1, pages_.rowsOf(1, 20, "'"));
+  EXPECT_EQ(c.itemCount(), 20);
+  EXPECT_EQ(c.page(), 2);
+  grid->scrollToCell(0);
+  EXPECT_EQ(textOf(0), "r0'");  // rows built anew for the reloaded page
+}
+
+TEST_F(DataGridTest, RequestReloadWaitsForTheRunningFetch) {
+  auto* grid = open({.controller = controller()});
+  auto& c = *grid->controller();
+  std::vector<int> updates;
+  c.onUpdate = [&](const std::vector<Row>& rows) { updates.push_back(static_cast<int>(rows.size())); };
+  c.requestReload();  // page 1 is loading: queued, not dropped
+  EXPECT_EQ(pages_.requested, std::vector<int>{1});
+  pages_.answer(1, pages_.rowsOf(1, 20));
+  EXPECT_EQ(pages_.requested, (std::vector<int>{1, 1}));
+  EXPECT_TRUE(c.loading());
+  pages_.answer(1, pages_.rowsOf(1, 5));
+  EXPECT_EQ(updates, (std::vector<int>{20, 5}));
+  c.requestReload();  // idle: at once
+  EXPECT_EQ(pages_.requested, (std::vector<int>{1, 1, 1}));
+}
+
+TEST_F(DataGridTest, AReopenedGridReusesItsControllerAndDropsALateEarlierPage) {
+  QPointer<RowsController> first = open({.tag = "notes", .controller = controller()})->controller();
+  pages_.answer(1, pages_.rowsOf(1, 20));
+  scrollToEnd();
+  ASSERT_EQ(pages_.requested, (std::vector<int>{1, 2}));
+
+  // The user leaves while page 2 loads, and comes back.
+  grid_.reset();
+  auto* grid = open({.tag = "notes", .controller = controller()});
+  EXPECT_EQ(grid->controller(), first.data());  // the registered one; the new one is dropped
+  EXPECT_EQ(textOf(0), "r0");                   // the earlier rows show at once
+  EXPECT_EQ(pages_.requested, (std::vector<int>{1, 2, 1}));
+
+  // The earlier page 2 arrives late, then the reload's page 1.
+  pages_.answer(2, pages_.rowsOf(2, 20));
+  EXPECT_EQ(first->itemCount(), 20);
+  EXPECT_TRUE(first->loading());
+  pages_.answer(1, pages_.rowsOf(1, 20, "'"));
+  EXPECT_EQ(first->itemCount(), 20);
+  EXPECT_EQ(first->page(), 2);  // page 2 was never shown: it is the next to load
+  EXPECT_EQ(textOf(0), "r0'");
+}
+
+TEST_F(DataGridTest, RegistrationUnderTheGridsKeyAndAliasesOfPageControllers) {
+  class NotesController : public RowsController {
+   public:
+    using RowsController::RowsController;
+  };
+  auto* own = Registry::put(std::make_unique<NotesController>(RowsController::Options{.fetchItems = pages_.loader()}));
+  auto* grid = open({.tag = "t", .controller = own});
+  EXPECT_EQ(grid->controller(), own);
+  EXPECT_EQ(&Registry::find<RowsController>("t"), own);
+  EXPECT_EQ(&DataGrid<Row>::controllerOf(grid->viewport()), own);
+
+  grid_.reset();
+  Registry::remove<NotesController>();  // the page drops its controller: the alias goes too
+  EXPECT_EQ(Registry::findOrNull<RowsController>("t"), nullptr);
+
+  QWidget outside;
+  EXPECT_THROW(DataGridWidget::of(&outside), std::logic_error);
+}
+
+TEST_F(DataGridTest, AGridWithoutALoaderEndsAtOnce) {
+  auto* grid = open({.controller = std::make_unique<RowsController>()});
+  ASSERT_TRUE(test::waitUntil([&] { return grid->controller()->loaded(); }));
+  EXPECT_TRUE(grid->controller()->noMore());
+  EXPECT_TRUE(grid->showsEmptyText());
+}
+
+TEST_F(DataGridTest, PeriodicReloadsGoBackToPageOne) {
+  pages_.answerFrom(45);
+  auto* grid = open({.controller = controller(), .refreshInterval = 100});
+  auto& c = *grid->controller();
+  std::vector<int> sizes;
+  c.onUpdate = [&](const std::vector<Row>& rows) { sizes.push_back(static_cast<int>(rows.size())); };
+  ASSERT_TRUE(test::waitUntil([&] { return c.itemCount() == 20 && !c.loading(); }));
+  scrollToEnd();
+  ASSERT_TRUE(test::waitUntil([&] { return c.itemCount() == 40; }));
+  grid->scrollToCell(0);  // back at the top, where page 2 is not asked for again
+  // A later reload drops the rows of page 2.
+  ASSERT_TRUE(test::waitUntil([&] {
+    auto at40 = std::find(sizes.begin(), sizes.end(), 40);
+    return at40 != sizes.end() && std::find(at40, sizes.end(), 20) != sizes.end();
+  }));
+  EXPECT_EQ(c.itemCount(), 20);
+  EXPECT_EQ(c.page(), 2);
+  EXPECT_EQ(std::count(pages_.requested.begin(), pages_.requested.end(), 2), 1);
+}
+
+TEST_F(DataGridTest, OnlyRowsInViewExistAndRowsMayDifferInHeight) {
+  pages_.answerFrom(10000);
+  auto* grid = open({.controller = controller(10000), .itemBuilder = [](const Row* r) {
+                       return test::rowView(r, r ? 20 + (r->id % 3) * 20 : 30);  // 20, 40, 60
+                     }});
+  auto& c = *grid->controller();
+  ASSERT_TRUE(test::waitUntil([&] { return c.itemCount() == 10000; }));
+  const auto near = [&](int index) {
+    const auto built = grid->builtCells();
+    EXPECT_LT(built.size(), 60u);
+    EXPECT_LE(built.front(), index);
+    EXPECT_GE(built.back(), index);
+    // Built rows keep their own heights and follow one another without gaps or overlaps.
+    for (std::size_t k = 0; k + 1 < built.size(); ++k) {
+      const QRect a = grid->cellRect(built[k]);
+      EXPECT_EQ(a.height(), 20 + (built[k] % 3) * 20);
+      EXPECT_EQ(a.bottom() + 1, grid->cellRect(built[k + 1]).top());
+    }
+  };
+  near(0);
+  grid->scrollToCell(5000);
+  near(5000);
+  EXPECT_EQ(grid->cellRect(5000).top(), 0);
+  EXPECT_EQ(textOf(5000), "r5000");
+  scrollToEnd();
+  near(9999);
+  EXPECT_EQ(grid->cellRect(9999).bottom(), grid->viewport()->height() - 1);
+}
+
+TEST_F(DataGridTest, GridCellsFillRowsOfAtMostTheGreatestWidth) {
+  pages_.answerFrom(9);
+  const auto cell = [](const Row* r) { return new QLabel(r ? r->text : QString()); };
+  auto* grid = open({.controller = controller(),
+                     .itemBuilder = cell,
+                     .isList = false,
+                     .maxCrossAxisExtent = 100,
+                     .mainAxisExtent = 50,
+                     .mainAxisSpacing = 6});
+  ASSERT_TRUE(test::waitUntil([&] { return grid->controller()->itemCount() == 9; }));
+  EXPECT_EQ(grid->crossAxisCount(), 4);  // 400 wide: four cells of at most 100 with gaps of 10
+  const QRect first = grid->cellRect(0);
+  const QRect second = grid->cellRect(1);
+  const QRect fifth = grid->cellRect(4);
+  EXPECT_EQ(first.height(), 50);
+  EXPECT_NEAR(first.width(), (400 - 30) / 4.0, 1);
+  EXPECT_NEAR(second.left() - first.left(), (400 - 30) / 4.0 + 10, 1);
+  EXPECT_EQ(fifth.top() - first.top(), 56);
+  EXPECT_EQ(fifth.left(), first.left());
+
+  // A grid shaped by its aspect ratio.
+  test::Sandbox::resetRegistry();
+  grid = open({.controller = controller(),
+               .itemBuilder = cell,
+               .isList = false,
+               .maxCrossAxisExtent = 190,
+               .childAspectRatio = 2});
+  ASSERT_TRUE(test::waitUntil([&] { return grid->controller()->itemCount() == 9; }));
+  EXPECT_EQ(grid->crossAxisCount(), 2);
+  EXPECT_NEAR(grid->cellRect(0).height(), (400 - 10) / 2.0 / 2, 1);
+}
+
+}  // namespace
+}  // namespace velkan

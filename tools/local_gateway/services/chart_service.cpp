@@ -1,0 +1,133 @@
+// The chart service: bars, chart configurations and chart formulas.
+#include "local_gateway/services/chart_service.h"
+
+#include <algorithm>
+#include <map>
+#include <mutex>
+
+#include "command/admin_commands.h"
+#include "command/quote_commands.h"
+#include "local_gateway/services.h"
+#include "local_gateway/sim/chart_formulas.h"
+#include "local_gateway/sim/market.h"
+
+namespace velkan::local_gateway {
+namespace {
+
+using goproto::quant::indicator::Indicators;
+namespace admin = goproto::quant::admin;
+namespace quote = goproto::quant::quote;
+
+class ChartServiceImpl final : public ChartService {
+ public:
+  explicit ChartServiceImpl(const ServiceSetup& setup) : market_(setup.market) {
+    stored_[setup.sessions.demoUserId()] = sim::demoChartConfiguration();
+    handlers_.on(gateway::cmd::QUOTE_GET_BAR_REQ_CMD,
+                 [this](const quote::GetBarReq& req, const CallInfo&) { return bars(req); });
+    handlers_.on(
+        gateway::cmd::GET_TRADING_INDICATOR_REQ_CMD,
+        [this](const admin::GetTradingIndicatorReq& req, const CallInfo& call) { return configuration(req, call); });
+    handlers_.on(gateway::cmd::TRADING_INDICATOR_EDIT_REQ_CMD,
+                 [this](const admin::TradingIndicatorEditReq& req, const CallInfo& call) { return store(req, call); });
+    handlers_.on(gateway::cmd::KLINE_FORMULA_LIST_REQ_CMD,
+                 [](const admin::KLineFormulaListReq& req, const CallInfo& call) { return formulas(req, call); });
+  }
+
+  std::optional<sim::BarPath> barPath(const std::string& exchangeId, const std::string& instrumentId) const override {
+    const sim::Instrument* i = market_.find(exchangeId, instrumentId);
+    if (!i) return std::nullopt;
+    const sim::Market& market = market_;
+    return sim::BarPath{.exchangeId = i->exchangeId,
+                        .instrumentId = i->instrumentId,
+                        .volumeMultiple = i->volumeMultiple,
+                        .lotsPerSecond = std::max(0.1, i->volumePerSecond),
+                        .priceAt = [&market, i](std::int64_t t) { return market.priceAt(*i, t); }};
+  }
+
+  std::optional<Indicators> storedConfiguration(std::int64_t userId) const override {
+    std::lock_guard lock(mutex_);
+    auto it = stored_.find(userId);
+    if (it == stored_.end()) return std::nullopt;
+    return it->second;
+  }
+
+ private:
+  HandlerResult bars(const quote::GetBarReq& req) const {
+    quote::GetBarRsp rsp;
+    const sim::Instrument* i = market_.find(req.exchangeid(), req.instrumentid());
+    const auto duration = static_cast<std::int64_t>(req.barduration());
+    if (!i || duration <= 0) return HandlerResult::ok(rsp);
+    const std::int64_t now = market_.clock().nowSeconds();
+    std::optional<std::int64_t> end;
+    if (req.endtime() != 0) end = req.endtime();
+    const auto path = barPath(i->exchangeId, i->instrumentId);
+    auto list = sim::chartBars(*path, duration, now, end, req.wantnum());
+    if (!list.empty()) {
+      // Today's bars carry the day's previous settlement, and the forming one ends on the quote
+      // the quote lists show.
+      const sim::Quote q = market_.quote(*i);
+      const std::int64_t today = sim::chartBarStart(now, 86400);
+      const std::int64_t forming = sim::chartBarStart(now, duration);
+      const auto startOf = [duration](const quote::BarInfo& bar) {
+        return duration < 86400 ? bar.timestamp() - duration : bar.timestamp();
+      };
+      for (auto& bar : list)
+        if (startOf(bar) >= today || startOf(bar) == forming) bar.set_presettlementprice(q.preSettlement);
+      quote::BarInfo& last = list.back();
+      if (startOf(last) == forming) {
+        last.set_close(q.last);
+        last.set_high(std::max(last.high(), q.last));
+        last.set_low(std::min(last.low(), q.last));
+        if (q.volume > 0) last.set_todayavgprice(q.averagePrice() * sim::averagePriceScale(*path));
+      }
+    }
+    for (auto& bar : list) *rsp.add_infolist() = std::move(bar);
+    return HandlerResult::ok(rsp);
+  }
+  HandlerResult configuration(const admin::GetTradingIndicatorReq& req, const CallInfo& call) const {
+    if (!call.session) return HandlerResult::error("请先登录");
+    if (req.userid() != call.session->userId) return HandlerResult::error("无权查看");
+    admin::GetTradingIndicatorRsp rsp;
+    // A user who never stored one gets an empty record (no bar duration).
+    if (auto stored = storedConfiguration(req.userid())) *rsp.mutable_info() = *stored;
+    return HandlerResult::ok(rsp);
+  }
+
+  HandlerResult store(const admin::TradingIndicatorEditReq& req, const CallInfo& call) {
+    if (!call.session) return HandlerResult::error("请先登录");
+    // Only the session's own configuration can be written.
+    if (req.userid() != call.session->userId) return HandlerResult::error("无权修改");
+    std::lock_guard lock(mutex_);
+    if (req.isdelete())
+      stored_.erase(req.userid());
+    else
+      stored_[req.userid()] = req.info();
+    return HandlerResult::ok(admin::TradingIndicatorEditRsp{});
+  }
+
+  static HandlerResult formulas(const admin::KLineFormulaListReq& req, const CallInfo& call) {
+    if (!call.session) return HandlerResult::error("请先登录");
+    admin::KLineFormulaListRsp rsp;
+    // Users have no formulas of their own here; the system list is everyone's.
+    if (req.indicatortype() == goproto::quant::indicator::SYSTEM) {
+      const auto& list = sim::systemFormulas();
+      const int want = req.wantnum() > 0 ? req.wantnum() : 20;
+      for (std::size_t k = std::size_t(std::max(0, req.offset())); k < list.size() && rsp.infolist_size() < want; ++k)
+        if (req.status() == 0 || list[k].status() == req.status()) *rsp.add_infolist() = list[k];
+      rsp.set_total(std::int64_t(list.size()));
+    }
+    return HandlerResult::ok(rsp);
+  }
+
+  const sim::Market& market_;
+  mutable std::mutex mutex_;
+  std::map<std::int64_t, Indicators> stored_;
+};
+
+}  // namespace
+
+std::unique_ptr<Service> makeChartService(const ServiceSetup& setup) {
+  return std::make_unique<ChartServiceImpl>(setup);
+}
+
+}  // namespace velkan::local_gateway
