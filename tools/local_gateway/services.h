@@ -24,6 +24,7 @@
   X(Upload)                              \
   X(TradingAdmin)                        \
   X(Order)                               \
+  X(OrderEntry)                          \
   X(Relay)
 
 namespace velkan::local_gateway {
