@@ -10,6 +10,7 @@
 #include "pages/candlestick/indicators_config/indicator_edit_page.h"
 #include "pages/candlestick/indicators_config/indicators_select.h"
 #include "pages/candlestick/indicators_config/indicators_setting.h"
+#include "pages/candlestick/modal_bar.h"
 #include "pages/candlestick/settings.h"
 #include "pages/quote_detail/quote_detail_page.h"
 #include "pages/quotes/quote_table.h"
@@ -53,12 +54,6 @@ void closeDetail(Demo& d) {
   d.waitFor([&] { return d.find<QuoteDetailPage>() == nullptr; }, 20000, "the detail page did not close");
 }
 
-const Scene chart{500, "candlestick", [](Demo& d) {
-                    if (!openChart(d)) return;
-                    d.wideAndNarrow("candlestick");
-                    closeDetail(d);
-                  }};
-
 // The widget of type W inside the open sheets, newest first.
 template <class W>
 W* inSheets() {
@@ -72,45 +67,48 @@ W* inSheets() {
 
 // From the gear under the chart: the settings sheet, its formula list, a formula's
 // configuration with its colour palette, and the editor copying a formula.
-const Scene indicators{510, "candlestick indicators", [](Demo& d) {
-                         CandlestickWidget* page = openChart(d);
-                         if (!page) return;
-                         if (!d.waitFor([&] { return !page->formulaStrip()->items().isEmpty(); }, 20000,
-                                        "the formula strip stayed empty"))
-                           return;
-                         page->formulaStrip()->settingsButton()->click();
-                         CandlestickSettings* settings = nullptr;
-                         if (!d.waitFor([&] { return (settings = inSheets<CandlestickSettings>()) != nullptr; }, 20000,
-                                        "the chart settings did not open"))
-                           return;
-                         settings->indicatorsRow()->click();
-                         IndicatorsSetting* list = nullptr;
-                         if (!d.waitFor([&] { return (list = inSheets<IndicatorsSetting>()) != nullptr; }, 20000,
-                                        "the formula list did not open"))
-                           return;
-                         d.shot("candlestick-indicators");
-                         list->items().front()->open();
-                         IndicatorConfigPage* config = nullptr;
-                         if (!d.waitFor([&] { return (config = inSheets<IndicatorConfigPage>()) != nullptr; }, 20000,
-                                        "the configuration page did not open"))
-                           return;
-                         d.shot("candlestick-indicator-config");
-                         if (!config->paintRows().isEmpty()) {
-                           config->paintRows().front().color->openPalette();
-                           d.settle();
-                           d.shot("candlestick-indicator-colors");
-                           if (Overlay* palette = Overlay::open().back(); palette) palette->closeWith();
-                         }
-                         config->bar()->backButton()->click();
-                         d.waitFor([&] { return inSheets<IndicatorsSetting>() != nullptr; }, 20000);
-                         list->items().back()->copyButton()->click();
-                         if (!d.waitFor([&] { return inSheets<IndicatorEditPage>() != nullptr; }, 20000,
-                                        "the formula editor did not open"))
-                           return;
-                         d.shot("candlestick-indicator-edit");
-                         for (Overlay* o : Overlay::open()) o->closeWith();
-                         closeDetail(d);
-                       }};
+void showIndicatorPages(Demo& d) {
+  CandlestickWidget* page = d.find<CandlestickWidget>();
+  if (!page ||
+      !d.waitFor([&] { return !page->formulaStrip()->items().isEmpty(); }, 20000, "the formula strip stayed empty"))
+    return;
+  page->formulaStrip()->settingsButton()->click();
+  CandlestickSettings* settings = nullptr;
+  if (!d.waitFor([&] { return (settings = inSheets<CandlestickSettings>()) != nullptr; }, 20000,
+                 "the chart settings did not open"))
+    return;
+  settings->indicatorsRow()->click();
+  IndicatorsSetting* list = nullptr;
+  if (!d.waitFor([&] { return (list = inSheets<IndicatorsSetting>()) != nullptr; }, 20000,
+                 "the formula list did not open"))
+    return;
+  d.shot("candlestick-indicators");
+  list->items().front()->open();
+  IndicatorConfigPage* config = nullptr;
+  if (!d.waitFor([&] { return (config = inSheets<IndicatorConfigPage>()) != nullptr; }, 20000,
+                 "the configuration page did not open"))
+    return;
+  d.shot("candlestick-indicator-config");
+  if (!config->paintRows().isEmpty()) {
+    config->paintRows().front().color->openPalette();
+    d.shot("candlestick-indicator-colors");
+    if (Overlay* palette = Overlay::open().back(); palette) palette->closeWith();
+  }
+  config->bar()->backButton()->click();
+  d.waitFor([&] { return inSheets<IndicatorsSetting>() != nullptr; }, 20000);
+  list->items().back()->copyButton()->click();
+  if (!d.waitFor([&] { return inSheets<IndicatorEditPage>() != nullptr; }, 20000, "the formula editor did not open"))
+    return;
+  d.shot("candlestick-indicator-edit");
+}
+
+const Scene chart{500, "candlestick", [](Demo& d) {
+                    if (!openChart(d)) return;
+                    showIndicatorPages(d);
+                    for (Overlay* o : Overlay::open()) o->closeWith();
+                    d.wideAndNarrow("candlestick");
+                    closeDetail(d);
+                  }};
 
 }  // namespace
 }  // namespace velkan::demo

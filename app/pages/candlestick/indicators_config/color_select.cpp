@@ -54,8 +54,13 @@ ColorSelect::ColorSelect(goproto::quant::indicator::IndicatorPaintConfig* paint,
 QColor ColorSelect::shown() const { return textColor(this, colorSwatch(color_)); }
 
 void ColorSelect::openPalette() {
+  // The dialog sizes its content by its size hint, which a flowing layout cannot give before it
+  // knows its width: the block's height is counted here from the fixed width.
+  const int perRow = (kPaletteWidth + kSpacing) / (kSwatch + kSpacing);
+  const int count = static_cast<int>(materialColors().size());
+  const int rows = (count + perRow - 1) / perRow;
   auto* panel = new QWidget;
-  panel->setFixedWidth(kPaletteWidth);
+  panel->setFixedSize(kPaletteWidth, rows * kSwatch + (rows - 1) * kSpacing);
   auto* flow = new FlowLayout(panel, kSpacing, kSpacing);
   flow->setContentsMargins(0, 0, 0, 0);
   for (const auto& [name, swatch] : materialColors())
