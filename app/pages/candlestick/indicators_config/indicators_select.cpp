@@ -101,7 +101,6 @@ IndicatorsSelect::IndicatorsSelect(QWidget* parent)
   connect(settings_, &QToolButton::clicked, this, [] { showModal(new NestedNavigator(new CandlestickSettings)); });
   outer->addWidget(settings_);
 
-  rebuild();
   connect(c_.listeners(), &Notifier::changed, this, [this] { rebuild(); });
   watch(
       this, [this] { rebuild(); }, c_.formulas);

@@ -22,7 +22,7 @@ NumberInput2::NumberInput2(double value, std::function<void(double)> onChanged, 
   setStyleSheet(
       QStringLiteral("QLineEdit{border:1px solid palette(mid);border-radius:4px;padding:2px 6px;}"
                      "QLineEdit:focus{border-color:palette(highlight);}"));
-  connect(this, &QLineEdit::textEdited, this, [this](const QString& text) {
+  connect(this, &QLineEdit::textChanged, this, [this](const QString& text) {
     if (auto v = readNumberInput(text); v && onChanged_) onChanged_(*v);
   });
 }
