@@ -6,14 +6,33 @@
 
 namespace velkan {
 
+namespace {
+// How many live pages share a page-made registration, kept on the controller itself.
+constexpr char kPageOwners[] = "velkanPageOwners";
+
+// True when the last page sharing the registration let go of it.
+bool releaseRegistration(Controller* c) {
+  const int owners = c->property(kPageOwners).toInt() - 1;
+  c->setProperty(kPageOwners, owners);
+  return owners <= 0;
+}
+}  // namespace
+
 Page::Page(QWidget* parent) : QWidget(parent) {}
 
 Page::~Page() {
   for (Use& u : uses_) {
     if (!u.controller) continue;
     if (shown_) u.controller->pageDisposed();
-    if (u.ownsRegistration) Registry::removeInstance(u.controller);
+    if (u.ownsRegistration && releaseRegistration(u.controller)) Registry::removeInstance(u.controller);
   }
+}
+
+bool Page::shareRegistration(Controller* c, bool registeredNow) {
+  const int owners = c->property(kPageOwners).toInt();
+  if (!registeredNow && owners <= 0) return false;
+  c->setProperty(kPageOwners, owners + 1);
+  return true;
 }
 
 void Page::attach(Controller* c, bool ownsRegistration) {

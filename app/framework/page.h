@@ -32,12 +32,14 @@ class Page : public QWidget {
   ~Page() override;
 
   // Registers `c`; when the type was already registered the registered instance is used.
-  // A controller this page registered is removed when the page is disposed.
+  // A controller registered by a page is removed when the last page using it this way is
+  // disposed, so a second page that took it over never holds a destroyed controller; one
+  // registered elsewhere (a page group's shared controller) stays.
   template <class T>
   T* useController(std::unique_ptr<T> c, const QString& tag = {}) {
     T* raw = c.get();
     T* kept = Registry::put(std::move(c), tag);
-    attach(kept, kept == raw);
+    attach(kept, shareRegistration(kept, kept == raw));
     return kept;
   }
   // Uses a controller that lives longer than the page (found in the registry).
@@ -53,6 +55,7 @@ class Page : public QWidget {
   void showEvent(QShowEvent* event) override;
 
  private:
+  static bool shareRegistration(Controller* c, bool registeredNow);
   struct Use {
     QPointer<Controller> controller;
     bool ownsRegistration;

@@ -53,6 +53,30 @@ TEST_F(PageTest, AControllerRegisteredElsewhereOutlivesThePage) {
   EXPECT_FALSE(shared->timersRunning());
 }
 
+TEST_F(PageTest, APageMadeRegistrationStaysWhileAnotherPageTookItOver) {
+  // Two pages of one kind open at once (a wide and a narrow layout): the second takes over the
+  // controller the first registered, and must not be left holding it destroyed.
+  auto* first = new Page;
+  auto* second = new Page;
+  Poller* c = first->useController(std::make_unique<Poller>());
+  EXPECT_EQ(second->useController(std::make_unique<Poller>()), c);
+  QPointer<Poller> alive = c;
+  delete first;
+  test::flushDeletes();
+  ASSERT_FALSE(alive.isNull());
+  EXPECT_TRUE(Registry::isRegistered<Poller>());
+  delete second;
+  test::flushDeletes();
+  EXPECT_FALSE(Registry::isRegistered<Poller>());
+  EXPECT_TRUE(alive.isNull());
+  // A page made afterwards registers afresh and owns it alone.
+  auto* third = new Page;
+  Poller* again = third->useController(std::make_unique<Poller>());
+  EXPECT_NE(again, nullptr);
+  delete third;
+  EXPECT_FALSE(Registry::isRegistered<Poller>());
+}
+
 TEST_F(PageTest, ASharedControllerPollsUntilItsLastShownPageIsDisposed) {
   Poller* shared = Registry::put(std::make_unique<Poller>());
   auto* list = new Page;
