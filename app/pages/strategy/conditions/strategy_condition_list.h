@@ -19,6 +19,7 @@
 #include <QWidget>
 
 #include "goproto/quant/strategy/strategy.pb.h"
+#include "pages/strategy/conditions/condition_forms.h"
 
 class QVBoxLayout;
 
@@ -30,8 +31,6 @@ namespace velkan::strategy {
 
 namespace pb = goproto::quant::strategy;
 using Triggers = google::protobuf::RepeatedPtrField<pb::StrategyCondition>;
-
-class ConditionForm;
 
 class StrategyConditionList : public QWidget {
   Q_OBJECT

@@ -163,6 +163,7 @@ QWidget* SignalListEdit::row(int index) {
       start.onChanged = report;
       values->addWidget(new NumberField<double>(item, "Value1", start), 1);
       auto* tilde = new QLabel(QStringLiteral("~"));
+      tilde->setContentsMargins(0, 0, 0, 10);  // level with the inputs below their labels
       values->addWidget(tilde, 0, Qt::AlignBottom);
       auto end = real;
       end.label = QStringLiteral("结束范围");

@@ -214,8 +214,11 @@ TEST_F(ConditionListTest, FieldsFollowTheSelectedTrigger) {
   EXPECT_EQ(req_.opencondition(0).info().label(), "突破");
   EXPECT_EQ(list->tabBar()->tabText(0), "突破");
 
-  // A text being typed in the old trigger's field does not carry over.
+  // A kind form's edit reaches the editor too; a text being typed in the old trigger's field
+  // does not carry over.
+  QSignalSpy changed(list, &StrategyConditionList::changed);
   QTest::keyClicks(numberField(list, pb::Condition::kPriceRangeStartFieldNumber)->focusNode(), "9");
+  EXPECT_EQ(changed.count(), 1);
   list->tabBar()->setCurrentIndex(1);
   settle();
   EXPECT_EQ(list->currentIndex(), 1);
