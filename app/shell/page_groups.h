@@ -23,6 +23,7 @@
   X(Trade)                    \
   X(CreateOrder)              \
   X(Dashboard)                \
+  X(Strategy)                 \
   X(My)
 
 namespace velkan {

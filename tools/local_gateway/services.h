@@ -25,7 +25,8 @@
   X(TradingAdmin)                        \
   X(Order)                               \
   X(OrderEntry)                          \
-  X(Relay)
+  X(Relay)                               \
+  X(Strategy)
 
 namespace velkan::local_gateway {
 

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "command/wire.h"
 #include "goproto/quant/strategy/strategy.pb.h"
 #include "utils/message_rules/checked.h"
 #include "utils/message_rules/labels.h"
@@ -127,7 +128,7 @@ struct SaveContext {
 // Checks and completes the request before a save; refuses with the editor's warning.
 Checked<pb::StrategyEditReq> prepareSave(pb::StrategyEditReq req, const SaveContext& context);
 
-inline constexpr std::int32_t kSaveConflictCode = 99;
+inline constexpr std::int32_t kSaveConflictCode = gateway::kStrategyVersionConflictCode;
 enum class SaveResult { Saved, Conflict };
 SaveResult classifySave(const pb::StrategyEditRsp& rsp);
 inline constexpr std::string_view kConflictQuestion = "当前数据与云端存在冲突";
