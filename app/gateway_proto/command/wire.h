@@ -65,4 +65,9 @@ inline constexpr std::string_view kProductClassEtfOption = "7";
 inline constexpr std::string_view kOptionsTypeCall = "1";
 inline constexpr std::string_view kOptionsTypePut = "2";
 
+// The bytes after each record of a back-test record file (a gzip stream of order or profit
+// records). No key byte of those two messages is 0x0A, so the pair at a field boundary can only
+// be this separator.
+inline constexpr std::string_view kRecordSeparator = "\n\n";
+
 }  // namespace velkan::gateway
