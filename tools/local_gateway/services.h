@@ -24,7 +24,8 @@
   X(Upload)                              \
   X(TradingAdmin)                        \
   X(Order)                               \
-  X(Relay)
+  X(Relay)                               \
+  X(Simulator)
 
 namespace velkan::local_gateway {
 
