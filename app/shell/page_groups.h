@@ -22,6 +22,7 @@
   X(Options)                  \
   X(Trade)                    \
   X(Dashboard)                \
+  X(Strategy)                 \
   X(My)
 
 namespace velkan {

@@ -25,7 +25,8 @@
   X(TradingAdmin)                        \
   X(Order)                               \
   X(Relay)                               \
-  X(Simulator)
+  X(Simulator)                           \
+  X(Strategy)
 
 namespace velkan::local_gateway {
 
