@@ -8,6 +8,7 @@
 #include <numeric>
 #include <set>
 
+#include "command/admin_commands.h"
 #include "command/simulator_commands.h"
 #include "command/trade_report_commands.h"
 #include "grpc/grpc_request.h"
@@ -341,6 +342,42 @@ TEST_F(SimulatorServiceTest, ARunningStrategysFiguresAgreeWithItsProfitList) {
   overview.set_strategyid(778);
   EXPECT_NE(call(cmd::TRADE_REPORT_GET_STRATEGY_OVERVIEW_STAT_REQ_CMD, overview)->fundinfo().accumulateprofit(),
             stat->fundinfo().accumulateprofit());
+}
+
+TEST_F(SimulatorServiceTest, ScriptsLogTheirStartEachOrderAndTheirEnd) {
+  // The shipped Python strategy, readable by every user.
+  const auto submitted = quickTest(kPythonTemplateStrategyId);
+  finishTasks();
+  const auto rsp = result(submitted->taskid());
+  ASSERT_EQ(rsp->taskstatus(), 2);
+  goproto::quant::admin::GetSimulatorLogReq req;
+  req.set_taskid(submitted->taskid());
+  const auto logs = call(cmd::GET_SIMILATOR_LOG_REQ_CMD, req);
+  ASSERT_TRUE(logs);
+  ASSERT_GE(logs->loglist_size(), 2);
+  EXPECT_EQ(logs->loglist(0).logcontent(), "策略启动");
+  EXPECT_EQ(logs->loglist(logs->loglist_size() - 1).logcontent(), "策略结束");
+  EXPECT_EQ(logs->loglist_size(), rsp->investstat().totalordernum() + 2);
+
+  // A strategy of conditions writes no log.
+  const auto plain = quickTest(4242);
+  finishTasks();
+  ASSERT_EQ(result(plain->taskid())->taskstatus(), 2);
+  req.set_taskid(plain->taskid());
+  EXPECT_EQ(call(cmd::GET_SIMILATOR_LOG_REQ_CMD, req)->loglist_size(), 0);
+}
+
+TEST_F(SimulatorServiceTest, ARunningStrategysDetailAgreesWithItsOverview) {
+  goproto::quant::admin::GetAiStrategyDetailInfoReq req;
+  req.set_strategyid(kPythonTemplateStrategyId);
+  const auto detail = call(cmd::GET_AI_STRATEGY_DETAIL_INFO_REQ_CMD, req);
+  ASSERT_TRUE(detail);
+  EXPECT_EQ(detail->info().strategylabel(), "Python 默认脚本");
+  tr::GetStrategyOverviewStatReq overview;
+  overview.set_strategyid(kPythonTemplateStrategyId);
+  const auto stat = call(cmd::TRADE_REPORT_GET_STRATEGY_OVERVIEW_STAT_REQ_CMD, overview);
+  EXPECT_EQ(detail->info().accuprofit(), stat->fundinfo().accumulateprofit());
+  EXPECT_EQ(detail->info().winrate(), stat->investstat().winpercentage());
 }
 
 }  // namespace
