@@ -1,10 +1,18 @@
 // The back-test report: the statistics' texts, labels and help keys, the card's columns by width
-// and its skeleton.
+// and its skeleton, the daily profit charts' running totals and taps, and the chart choice.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QButtonGroup>
+
 #include "pages/product_detail/backtest/backtest_stat_rows.h"
+#include "pages/product_detail/backtest/daily_profit_chart.h"
 #include "pages/product_detail/backtest/stat_info.h"
+#include "pages/product_detail/backtest/tester_report.h"
+#include "pages/trade/account_report/equity_chart.h"
+#include "pages/trade/account_report/yield_chart.h"
 #include "qt_app.h"
+#include "widgets/date_line_chart.h"
 #include "widgets/wiki_tip.h"
 
 namespace velkan {
@@ -86,6 +94,68 @@ TEST(BacktestStatInfo, OneColumnAt500TwoAt1000FilledRowByRow) {
 
   BacktestStatInfo waiting(nullptr, nullptr);
   EXPECT_TRUE(waiting.loading());
+}
+
+}  // namespace
+}  // namespace velkan
+
+namespace velkan {
+namespace {
+
+namespace pb = goproto::quant::trade_report;
+
+pb::GetSimulatorTestResultRsp resultWithProfits(std::initializer_list<std::pair<std::int64_t, double>> days) {
+  pb::GetSimulatorTestResultRsp rsp;
+  rsp.mutable_fundinfo();
+  for (const auto& [date, profit] : days) {
+    auto* d = rsp.add_dailyprofitlist();
+    d->set_tradedate(date);
+    d->set_profit(profit);
+  }
+  return rsp;
+}
+
+TEST(DailyProfitChart, RunningTotalsAndTapsByPosition) {
+  test::app();
+  const auto rsp = resultWithProfits({{20240102, 100}, {20240103, -50}, {20240104, 20}});
+  std::vector<qint64> tapped;
+  DailyProfitChart chart(&rsp.dailyprofitlist(), [&](qint64 date) { tapped.push_back(date); });
+  EXPECT_EQ(chart.totals(), (std::vector<double>{100, 50, 70}));
+  EXPECT_EQ(chart.totalChart()->values(0), (std::vector<double>{100, 50, 70}));
+  EXPECT_EQ(chart.dailyChart()->values(0), (std::vector<double>{100, -50, 20}));
+  EXPECT_EQ(chart.dailyChart()->seriesName(0), QStringLiteral("每日收益"));
+  EXPECT_EQ(chart.totalChart()->seriesName(0), QStringLiteral("总收益"));
+  chart.dailyChart()->tapPoint(0, 2);
+  chart.totalChart()->tapPoint(0, 2);
+  EXPECT_EQ(tapped, (std::vector<qint64>{20240104, 20240104}));
+
+  DailyProfitChart empty(nullptr);
+  EXPECT_TRUE(empty.totals().empty());
+  empty.dailyChart()->tapPoint(0, 0);  // no callback, no data: nothing happens
+}
+
+TEST(TesterReport, SegmentsChooseTheChartAndStayForANewerResult) {
+  test::app();
+  const auto rsp = resultWithProfits({{20240102, 100}, {20240103, -50}, {20240104, 20}});
+  TesterReport report(rsp);
+  EXPECT_EQ(report.segment(), TesterReport::Yield);
+  EXPECT_NE(qobject_cast<YieldChart*>(report.chart()), nullptr);
+  report.segments()->button(TesterReport::Profit)->click();
+  auto* profits = qobject_cast<DailyProfitChart*>(report.chart());
+  ASSERT_NE(profits, nullptr);
+  EXPECT_EQ(profits->totals(), (std::vector<double>{100, 50, 70}));
+  report.segments()->button(TesterReport::Equity)->click();
+  EXPECT_NE(qobject_cast<EquityChart*>(report.chart()), nullptr);
+  report.segments()->button(TesterReport::Profit)->click();
+  ASSERT_NE(qobject_cast<DailyProfitChart*>(report.chart()), nullptr);
+  EXPECT_EQ(qobject_cast<DailyProfitChart*>(report.chart())->totals(), (std::vector<double>{100, 50, 70}));
+  report.setResult(resultWithProfits({{20240105, 1}}));
+  EXPECT_EQ(report.segment(), TesterReport::Profit);
+  EXPECT_EQ(qobject_cast<DailyProfitChart*>(report.chart())->totals(), (std::vector<double>{1}));
+  EXPECT_FALSE(report.statInfo()->loading());
+
+  TesterReport waiting(std::nullopt);
+  EXPECT_TRUE(waiting.statInfo()->loading());
 }
 
 }  // namespace
