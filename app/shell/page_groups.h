@@ -21,6 +21,7 @@
   X(Candlestick)              \
   X(Options)                  \
   X(Trade)                    \
+  X(CreateOrder)              \
   X(Dashboard)                \
   X(Strategy)                 \
   X(My)

@@ -24,6 +24,7 @@
   X(Upload)                              \
   X(TradingAdmin)                        \
   X(Order)                               \
+  X(OrderEntry)                          \
   X(Relay)                               \
   X(Simulator)                           \
   X(Strategy)

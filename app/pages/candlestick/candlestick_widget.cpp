@@ -7,6 +7,7 @@
 #include "pages/candlestick/bar_durations.h"
 #include "pages/candlestick/current_info.h"
 #include "pages/candlestick/formula_records.h"
+#include "pages/candlestick/indicators_config/indicators_select.h"
 #include "pages/candlestick/info_window.h"
 #include "pages/candlestick/page_icons.h"
 #include "utils/format/format.h"
@@ -28,7 +29,9 @@ CandlestickWidget::CandlestickWidget(QWidget* parent, ChartClock clock, NativeLi
 
   chart_ = new CandlestickCharts({}, nullptr, std::move(clock), engine);
   column_->addWidget(chart_);
-  // The indicator selector goes under the chart; room left over stays below everything.
+  formulaStrip_ = new IndicatorsSelect;
+  column_->addWidget(formulaStrip_);
+  // Room left over stays below everything.
   column_->addStretch(1);
 
   // The zoom buttons over the chart's top left corner; the chart controller may come later.

@@ -1,8 +1,8 @@
 #pragma once
 // The candlestick page's body, placed by the quote detail page: the quote header, the duration
-// bar and the chart with its zoom buttons, the user's formulas and the order marks; over them a
-// spinner while bars load and a message when there are none. Everything comes from the
-// registered CandlestickChartController.
+// bar, the chart with its zoom buttons, the user's formulas and the order marks, and the formula
+// strip under it; over them a spinner while bars load and a message when there are none.
+// Everything comes from the registered CandlestickChartController.
 //
 //   layout->addWidget(new CandlestickWidget);   // after the page registered the controller
 
@@ -21,6 +21,7 @@ namespace velkan {
 
 class BarDurations;
 class CurrentInfo;
+class IndicatorsSelect;
 class Loading;
 
 class CandlestickWidget : public QWidget {
@@ -42,6 +43,8 @@ class CandlestickWidget : public QWidget {
   CandlestickCharts* chart() const { return chart_; }
   CurrentInfo* header() const { return header_; }
   BarDurations* barDurations() const { return durations_; }
+  // The formula strip under the chart.
+  IndicatorsSelect* formulaStrip() const { return formulaStrip_; }
   QToolButton* zoomInButton() const { return zoomIn_; }
   QToolButton* zoomOutButton() const { return zoomOut_; }
   // The column under the overlay: header, duration bar, chart area.
@@ -76,6 +79,7 @@ class CandlestickWidget : public QWidget {
   QToolButton* zoomIn_ = nullptr;
   QToolButton* zoomOut_ = nullptr;
   CandlestickCharts* chart_ = nullptr;
+  IndicatorsSelect* formulaStrip_ = nullptr;
   Loading* spinner_;
   QLabel* empty_;
   int indicatorRecords_ = 0;

@@ -10,7 +10,7 @@ namespace velkan {
 
 ModalBar::ModalBar(const QString& title, Back back, QWidget* parent) : QWidget(parent) {
   setFixedHeight(56);
-  auto* row = new QHBoxLayout(this);
+  auto* row = row_ = new QHBoxLayout(this);
   row->setContentsMargins(8, 0, 16, 0);
   row->setSpacing(8);
   back_ = new QToolButton;
@@ -35,6 +35,8 @@ ModalBar::ModalBar(const QString& title, Back back, QWidget* parent) : QWidget(p
   title_->setFont(f);
   row->addWidget(title_, 1);
 }
+
+void ModalBar::addAction(QWidget* action) { row_->addWidget(action); }
 
 void ModalBar::paintEvent(QPaintEvent*) {
   QPainter p(this);

@@ -8,6 +8,8 @@
 #include <QWidget>
 #include <functional>
 
+class QHBoxLayout;
+
 namespace velkan {
 
 class ModalBar : public QWidget {
@@ -20,6 +22,8 @@ class ModalBar : public QWidget {
   ModalBar(const QString& title, Back back, QWidget* parent = nullptr);
   QLabel* titleLabel() const { return title_; }
   QToolButton* backButton() const { return back_; }
+  // Adds a button at the right end of the bar (a page's save action).
+  void addAction(QWidget* action);
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -27,6 +31,7 @@ class ModalBar : public QWidget {
  private:
   QToolButton* back_;
   QLabel* title_;
+  QHBoxLayout* row_;
 };
 
 }  // namespace velkan

@@ -117,4 +117,63 @@ QIcon zoomOut(const QColor& color) {
   return drawn(color, [](QPainter& p) { magnifier(p, false); });
 }
 
+QIcon settings(const QColor& color) {
+  return drawn(color, [](QPainter& p) {
+    // Eight teeth around a ring with a hole.
+    for (int k = 0; k < 8; ++k) {
+      p.save();
+      p.translate(12, 12);
+      p.rotate(45.0 * k);
+      p.drawLine(QPointF(0, -7), QPointF(0, -10));
+      p.restore();
+    }
+    p.drawEllipse(QPointF(12, 12), 6.5, 6.5);
+    p.drawEllipse(QPointF(12, 12), 2.5, 2.5);
+  });
+}
+
+QIcon edit(const QColor& color) {
+  return drawn(color, [](QPainter& p) {
+    QPainterPath pencil(QPointF(4, 20));
+    pencil.lineTo(5, 15);
+    pencil.lineTo(16, 4);
+    pencil.lineTo(20, 8);
+    pencil.lineTo(9, 19);
+    pencil.closeSubpath();
+    p.drawPath(pencil);
+    p.drawLine(QPointF(13.5, 6.5), QPointF(17.5, 10.5));
+  });
+}
+
+QIcon copy(const QColor& color) {
+  return drawn(color, [](QPainter& p) {
+    p.drawRoundedRect(QRectF(9, 8, 11, 13), 1.5, 1.5);
+    QPainterPath back(QPointF(15, 4));
+    back.lineTo(6, 4);
+    back.quadTo(4, 4, 4, 6);
+    back.lineTo(4, 17);
+    p.drawPath(back);
+  });
+}
+
+QIcon check(const QColor& color) {
+  return drawn(color, [](QPainter& p) { chevron(p, {5, 12.5}, {10, 17.5}, {19.5, 7}); });
+}
+
+QIcon remove(const QColor& color) {
+  return drawn(color, [](QPainter& p) {
+    p.drawLine(QPointF(4, 6), QPointF(20, 6));
+    p.drawLine(QPointF(9.5, 6), QPointF(10, 3.5));
+    p.drawLine(QPointF(10, 3.5), QPointF(14, 3.5));
+    p.drawLine(QPointF(14, 3.5), QPointF(14.5, 6));
+    QPainterPath can(QPointF(6, 6));
+    can.lineTo(7, 20);
+    can.lineTo(17, 20);
+    can.lineTo(18, 6);
+    p.drawPath(can);
+    p.drawLine(QPointF(10, 10), QPointF(10, 16));
+    p.drawLine(QPointF(14, 10), QPointF(14, 16));
+  });
+}
+
 }  // namespace velkan::candlestick_icons

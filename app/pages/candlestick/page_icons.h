@@ -14,5 +14,10 @@ QIcon expandMore(const QColor& color);  // a chevron down
 QIcon expandLess(const QColor& color);  // a chevron up
 QIcon zoomIn(const QColor& color);      // a magnifier with a plus
 QIcon zoomOut(const QColor& color);     // a magnifier with a minus
+QIcon settings(const QColor& color);    // a gear
+QIcon edit(const QColor& color);        // a pencil
+QIcon copy(const QColor& color);        // two overlapping sheets
+QIcon check(const QColor& color);       // a check mark
+QIcon remove(const QColor& color);      // a bin
 
 }  // namespace velkan::candlestick_icons

@@ -15,6 +15,7 @@ namespace velkan::local_gateway {
 namespace {
 
 using goproto::quant::indicator::Indicators;
+using goproto::quant::indicator::KLineFormulaInfo;
 namespace admin = goproto::quant::admin;
 namespace quote = goproto::quant::quote;
 
@@ -30,7 +31,9 @@ class ChartServiceImpl final : public ChartService {
     handlers_.on(gateway::cmd::TRADING_INDICATOR_EDIT_REQ_CMD,
                  [this](const admin::TradingIndicatorEditReq& req, const CallInfo& call) { return store(req, call); });
     handlers_.on(gateway::cmd::KLINE_FORMULA_LIST_REQ_CMD,
-                 [](const admin::KLineFormulaListReq& req, const CallInfo& call) { return formulas(req, call); });
+                 [this](const admin::KLineFormulaListReq& req, const CallInfo& call) { return formulas(req, call); });
+    handlers_.on(gateway::cmd::KLINE_FORMULA_EDIT_REQ_CMD,
+                 [this](const admin::KLineFormulaEditReq& req, const CallInfo& call) { return editFormula(req, call); });
   }
 
   std::optional<sim::BarPath> barPath(const std::string& exchangeId, const std::string& instrumentId) const override {
@@ -49,6 +52,14 @@ class ChartServiceImpl final : public ChartService {
     auto it = stored_.find(userId);
     if (it == stored_.end()) return std::nullopt;
     return it->second;
+  }
+
+  std::vector<KLineFormulaInfo> userFormulas(std::int64_t userId) const override {
+    std::lock_guard lock(mutex_);
+    std::vector<KLineFormulaInfo> out;
+    for (const auto& [id, f] : userFormulas_)
+      if (f.userid() == userId) out.push_back(f);
+    return out;
   }
 
  private:
@@ -105,10 +116,15 @@ class ChartServiceImpl final : public ChartService {
     return HandlerResult::ok(admin::TradingIndicatorEditRsp{});
   }
 
-  static HandlerResult formulas(const admin::KLineFormulaListReq& req, const CallInfo& call) {
+  HandlerResult formulas(const admin::KLineFormulaListReq& req, const CallInfo& call) const {
     if (!call.session) return HandlerResult::error("请先登录");
     admin::KLineFormulaListRsp rsp;
-    // Users have no formulas of their own here; the system list is everyone's.
+    // The system list is everyone's; the user list holds the session's own formulas only.
+    if (req.indicatortype() == goproto::quant::indicator::USER) {
+      const auto list = userFormulas(call.session->userId);
+      for (const auto& f : list) *rsp.add_infolist() = f;
+      rsp.set_total(std::int64_t(list.size()));
+    }
     if (req.indicatortype() == goproto::quant::indicator::SYSTEM) {
       const auto& list = sim::systemFormulas();
       const int want = req.wantnum() > 0 ? req.wantnum() : 20;
@@ -119,9 +135,36 @@ class ChartServiceImpl final : public ChartService {
     return HandlerResult::ok(rsp);
   }
 
+  // ID 0 makes a new formula of the session's user; an existing ID must be one of that user's.
+  HandlerResult editFormula(const admin::KLineFormulaEditReq& req, const CallInfo& call) {
+    if (!call.session) return HandlerResult::error("请先登录");
+    KLineFormulaInfo info = req.info();
+    std::lock_guard lock(mutex_);
+    if (info.id() != 0) {
+      auto it = userFormulas_.find(info.id());
+      if (it == userFormulas_.end() || it->second.userid() != call.session->userId)
+        return HandlerResult::error("无权修改该指标");
+      info.set_createtime(it->second.createtime());
+    } else {
+      info.set_id(nextFormulaId_++);
+      info.set_createtime(market_.clock().nowSeconds());
+    }
+    info.set_userid(call.session->userId);
+    info.set_indicatortype(goproto::quant::indicator::USER);
+    info.mutable_indicatorinfo()->set_type(goproto::quant::indicator::USER);
+    info.set_status(1);
+    info.set_updatetime(market_.clock().nowSeconds());
+    userFormulas_[info.id()] = info;
+    admin::KLineFormulaEditRsp rsp;
+    *rsp.mutable_info() = info;
+    return HandlerResult::ok(rsp);
+  }
+
   const sim::Market& market_;
   mutable std::mutex mutex_;
   std::map<std::int64_t, Indicators> stored_;
+  std::map<std::int64_t, KLineFormulaInfo> userFormulas_;
+  std::int64_t nextFormulaId_ = 100001;  // above every system formula's
 };
 
 }  // namespace

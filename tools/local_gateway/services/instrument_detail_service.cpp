@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <mutex>
 #include <string>
 #include <string_view>
 
@@ -13,6 +15,7 @@
 #include "command/wire.h"
 #include "local_gateway/services.h"
 #include "local_gateway/sim/blocks.h"
+#include "local_gateway/services/order_entry_service.h"
 #include "local_gateway/sim/messages.h"
 
 namespace velkan::local_gateway {
@@ -63,7 +66,20 @@ class InstrumentDetailServiceImpl final : public InstrumentDetailService {
       *rsp.add_instrumentinfolist() = sim::instrumentInfo(*i);
     for (const auto& o : orphans_)
       if (o.instrumentid() == req.instrumentid()) *rsp.add_instrumentinfolist() = o;
+    if (req.instrumentid() == kContinuousRebar) {
+      if (const sim::Instrument* main = market_.mainContract("rb")) {
+        InstrumentInfo info = sim::instrumentInfo(*main);
+        info.set_instrumentid(kContinuousRebar);
+        info.set_instrumentname(main->productName + "主连");
+        *rsp.add_instrumentinfolist() = info;
+      }
+    }
     return HandlerResult::ok(rsp);
+  }
+
+  void setMarginRatio(const std::string& investorId, const std::string& instrumentId, double ratio) override {
+    std::lock_guard lock(mutex_);
+    ratios_[{investorId, instrumentId}] = ratio;
   }
 
   // The broker's rate: the exchange's ratio with two points added, between 8 % and 15 %.
@@ -71,7 +87,11 @@ class InstrumentDetailServiceImpl final : public InstrumentDetailService {
     GetInvestorMarginRateRsp rsp;
     double exchangeRatio = 0.1;
     if (const sim::Instrument* i = market_.find(req.instrumentid())) exchangeRatio = i->marginRatio;
-    const double ratio = std::clamp(std::round((exchangeRatio + 0.02) * 100) / 100, 0.08, 0.15);
+    double ratio = std::clamp(std::round((exchangeRatio + 0.02) * 100) / 100, 0.08, 0.15);
+    {
+      std::lock_guard lock(mutex_);
+      if (auto it = ratios_.find({req.investorid(), req.instrumentid()}); it != ratios_.end()) ratio = it->second;
+    }
     auto* info = rsp.mutable_info();
     info->set_investorid(req.investorid());
     info->set_exchangeid(req.exchangeid());
@@ -97,6 +117,8 @@ class InstrumentDetailServiceImpl final : public InstrumentDetailService {
 
   const sim::Market& market_;
   std::vector<InstrumentInfo> orphans_;
+  mutable std::mutex mutex_;
+  std::map<std::pair<std::string, std::string>, double> ratios_;
 };
 
 }  // namespace

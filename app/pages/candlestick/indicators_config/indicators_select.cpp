@@ -1,0 +1,139 @@
+#include "pages/candlestick/indicators_config/indicators_select.h"
+
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <algorithm>
+
+#include "framework/observable.h"
+#include "pages/candlestick/candlestick_chart_controller.h"
+#include "pages/candlestick/page_icons.h"
+#include "pages/candlestick/settings.h"
+#include "widgets/nested_navigator.h"
+#include "widgets/notify.h"
+
+namespace velkan {
+
+namespace pb = goproto::quant::indicator;
+
+std::vector<pb::KLineFormulaInfo> formulasOfPane(const std::vector<pb::KLineFormulaInfo>& list,
+                                                 pb::IndicatorPaintType pane) {
+  std::vector<pb::KLineFormulaInfo> out;
+  for (const pb::KLineFormulaInfo& f : list)
+    if (f.indicatorinfo().painttype() == pane) out.push_back(f);
+  return out;
+}
+
+IndicatorSelect2::IndicatorSelect2(pb::KLineFormulaInfo formula, pb::Indicators& config, QWidget* parent)
+    : QLabel(QString::fromStdString(formula.indicatorinfo().name()), parent),
+      formula_(std::move(formula)),
+      config_(config) {
+  setCursor(Qt::PointingHandCursor);
+  setContentsMargins(6, 0, 6, 0);
+  const bool on = shown();
+  QFont f = font();
+  f.setPixelSize(12);
+  f.setWeight(on ? QFont::Bold : QFont::Normal);
+  setFont(f);
+  QPalette p = palette();
+  p.setColor(QPalette::WindowText, p.color(on ? QPalette::Highlight : QPalette::Link));
+  setPalette(p);
+}
+
+google::protobuf::RepeatedField<std::int64_t>& IndicatorSelect2::list() const {
+  return formula_.indicatorinfo().painttype() == pb::MAIN ? *config_.mutable_mainindicator()
+                                                          : *config_.mutable_subindicator();
+}
+
+bool IndicatorSelect2::shown() const {
+  const auto& ids = list();
+  return std::find(ids.begin(), ids.end(), formula_.id()) != ids.end();
+}
+
+void IndicatorSelect2::toggle() {
+  auto& ids = list();
+  if (auto it = std::find(ids.begin(), ids.end(), formula_.id()); it != ids.end())
+    ids.erase(it);
+  else
+    ids.Add(formula_.id());
+  // Rebuilds the strip (this label included) and the chart, and stores the selection.
+  Registry::find<CandlestickChartController>().saveIndicatorsConfig();
+}
+
+void IndicatorSelect2::mouseReleaseEvent(QMouseEvent* e) {
+  if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) toggle();
+}
+
+IndicatorsSelect::IndicatorsSelect(QWidget* parent)
+    : QWidget(parent), c_(Registry::find<CandlestickChartController>()) {
+  setFixedHeight(kHeight);
+  auto* outer = new QHBoxLayout(this);
+  outer->setContentsMargins(4, 0, 4, 0);
+  outer->setSpacing(0);
+
+  auto* scroll = new QScrollArea;
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setWidgetResizable(true);
+  scroll->viewport()->setAutoFillBackground(false);
+  auto* strip = new QWidget;
+  strip->setAutoFillBackground(false);
+  row_ = new QHBoxLayout(strip);
+  row_->setContentsMargins(0, 0, 0, 0);
+  row_->setSpacing(0);
+  divider_ = new QWidget;
+  divider_->setFixedSize(1, 12);
+  divider_->setAutoFillBackground(true);
+  divider_->setBackgroundRole(QPalette::Mid);
+  row_->addWidget(divider_);
+  row_->addStretch(1);
+  scroll->setWidget(strip);
+  outer->addWidget(scroll, 1);
+
+  settings_ = new QToolButton;
+  settings_->setToolTip(QStringLiteral("设置"));
+  settings_->setAutoRaise(true);
+  settings_->setIconSize({16, 16});
+  settings_->setIcon(candlestick_icons::settings(palette().color(QPalette::WindowText)));
+  settings_->setCursor(Qt::PointingHandCursor);
+  connect(settings_, &QToolButton::clicked, this, [] { showModal(new NestedNavigator(new CandlestickSettings)); });
+  outer->addWidget(settings_);
+
+  connect(c_.listeners(), &Notifier::changed, this, [this] { rebuild(); });
+  watch(
+      this, [this] { rebuild(); }, c_.formulas);
+}
+
+void IndicatorsSelect::rebuild() {
+  for (IndicatorSelect2* item : items_) {
+    row_->removeWidget(item);
+    // A tap rebuilds the strip from inside the tapped label's handler.
+    item->hide();
+    item->deleteLater();
+  }
+  items_.clear();
+  int at = 0;
+  for (const pb::KLineFormulaInfo& f : formulasOfPane(c_.formulas(), pb::MAIN)) {
+    auto* item = new IndicatorSelect2(f, c_.indicatorsConfig);
+    row_->insertWidget(at++, item);
+    items_.append(item);
+  }
+  ++at;  // past the divider
+  for (const pb::KLineFormulaInfo& f : formulasOfPane(c_.formulas(), pb::SUB)) {
+    auto* item = new IndicatorSelect2(f, c_.indicatorsConfig);
+    row_->insertWidget(at++, item);
+    items_.append(item);
+  }
+}
+
+void IndicatorsSelect::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(palette().color(QPalette::Mid), 0.3));
+  p.drawLine(QPointF(0, 0.15), QPointF(width(), 0.15));
+  p.drawLine(QPointF(0, height() - 0.15), QPointF(width(), height() - 0.15));
+}
+
+}  // namespace velkan

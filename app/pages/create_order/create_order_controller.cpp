@@ -1,0 +1,489 @@
+#include "pages/create_order/create_order_controller.h"
+
+#include <spdlog/spdlog.h>
+#include <QDateTime>
+#include <set>
+
+#include "command/admin_commands.h"
+#include "command/quote_commands.h"
+#include "command/velkan_commands.h"
+#include "command/wire.h"
+#include "controllers/user_controller.h"
+#include "grpc/grpc_request.h"
+#include "pages/create_order/order_confirmation.h"
+#include "pages/quote_detail/quote_detail_controller.h"
+#include "pages/quotes/quotes_controller.h"
+#include "pages/trade/trade_home_controller.h"
+#include "utils/fetch/fetch.h"
+#include "utils/message_rules/admin_market.h"
+#include "utils/message_rules/labels.h"
+#include "utils/message_rules/quote.h"
+#include "utils/message_rules/records.h"
+#include "widgets/notify.h"
+
+namespace velkan {
+
+namespace rules = create_order::rules;
+namespace admin_rules = gateway::rules::admin;
+using goproto::quant::velkan::ORDER_TYPE_CLOSE;
+using goproto::quant::velkan::OrderType;
+
+namespace {
+
+QString q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+// The orders list an unknown outcome is checked against: the account's newest orders.
+goproto::quant::admin::InvestorOrderListReq newestOrdersRequest(std::optional<std::int64_t> userId,
+                                                                const std::string& investorId) {
+  return fetch::orderListRequest({.investorId = investorId, .statusType = 2, .userId = userId});
+}
+
+}  // namespace
+
+CreateOrderController::CreateOrderController(CreateOrderOptions options)
+    : priceText(new form::TextController(this)),
+      volumeText(new form::TextController(this)),
+      options_(std::move(options)) {
+  tickTimer_.setInterval(options_.tickMs);
+  connect(&tickTimer_, &QTimer::timeout, this, &CreateOrderController::fetchLastTick);
+}
+
+CreateOrderController::~CreateOrderController() = default;
+
+void CreateOrderController::onInit() {
+  if (!Registry::isRegistered<QuotesController>()) Registry::put(std::make_unique<QuotesController>());
+  if (auto* store = Registry::findOrNull<QuotesController>()) store->initFavorites();
+  // The margin rate is the account's: another account re-reads it.
+  if (auto* t = trade()) {
+    for (Notifier* n : {t->tradeMode.notifier(), t->realAccount.notifier(), t->simulationAccount.notifier()})
+      connect(n, &Notifier::changed, this, [this] {
+        if (instrument()) fetchInstrumentMarginRate();
+      });
+  }
+}
+
+void CreateOrderController::onClose() { stopTimer(); }
+
+TradeHomeController* CreateOrderController::trade() const { return Registry::findOrNull<TradeHomeController>(); }
+
+std::optional<std::string> CreateOrderController::investorId() const {
+  auto* t = trade();
+  if (!t) return std::nullopt;
+  auto account = t->currentAccount();
+  if (!account) return std::nullopt;
+  return account->investorid();
+}
+
+std::optional<std::int64_t> CreateOrderController::userId() const {
+  auto* user = Registry::findOrNull<UserController>();
+  if (!user) return std::nullopt;
+  auto id = user->userId();
+  if (!id) return std::nullopt;
+  return static_cast<std::int64_t>(*id);
+}
+
+void CreateOrderController::startTimer() {
+  tickTimer_.stop();
+  tickTimer_.start();
+}
+
+void CreateOrderController::stopTimer() { tickTimer_.stop(); }
+
+void CreateOrderController::fetchLastTick() {
+  if (!instrument() || tickInFlight_) return;
+  const InstrumentCode code = *instrument();
+  const int generation = generation_;
+  tickInFlight_ = true;
+  const auto done = [this, generation] {
+    if (current(generation)) tickInFlight_ = false;
+  };
+  const auto take = [this, generation, id = code.instrumentid()](const Tick& t) {
+    // Only this instrument's tick prices this instrument's orders.
+    if (!current(generation) || t.instrumentid() != id) return;
+    tick.set(t);
+    update();
+  };
+  if (tick() && tick()->instrumentid() == code.instrumentid()) {
+    gateway::grpcRequest(
+        gateway::cmd::TICKS_LAST_REQ_CMD,
+        gateway::rules::quote::lastTicksRequest(code.exchangeid(), code.instrumentid(), tick()->timestamp()),
+        {.context = this, .quiet = true})
+        .then([take](const goproto::quant::quote::TicksLastRsp& rsp) {
+          if (!rsp.data().empty()) take(rsp.data(rsp.data_size() - 1));
+        })
+        .finally(done);
+    return;
+  }
+  gateway::grpcRequest(gateway::cmd::TICK_REQ_CMD,
+                       gateway::rules::quote::tickRequest(code.exchangeid(), code.instrumentid()),
+                       {.context = this, .quiet = true})
+      .then([this, take, generation](const goproto::quant::quote::TickRsp& rsp) {
+        if (rsp.has_data()) {
+          take(rsp.data());
+        } else if (current(generation)) {
+          // No tick for this instrument: none is shown, rather than another's.
+          tick.set(std::nullopt);
+          update();
+        }
+      })
+      .finally(done);
+}
+
+void CreateOrderController::setInstrument(const InstrumentCode& code, std::optional<std::int64_t> givenTradingId) {
+  if (instrument() && instrument()->instrumentid() == code.instrumentid()) return;
+  ++generation_;
+  tradingId = givenTradingId;
+  instrument.set(code);
+  // A tick of the previous instrument never prices this one, not even until the first reply.
+  tick.set(std::nullopt);
+  tickInFlight_ = false;
+  // The selected position belongs to one instrument; another instrument drops it.
+  if (auto position = selectedPosition(); position && position->instrumentid() != code.instrumentid())
+    clearSelectedPosition();
+  if (auto* detail = Registry::findOrNull<QuoteDetailController>())
+    detail->setInstrument(code.instrumentid(), code.exchangeid());
+  fetchInstrumentInfo();
+  fetchInstrumentMarginRate();
+  fetchLastTick();
+  fetchMainInstrument();
+  startTimer();
+  update();
+  // A new instrument starts at the price type's price.
+  const int generation = generation_;
+  QTimer::singleShot(50, this, [this, generation] {
+    if (current(generation)) priceText->clear();
+  });
+}
+
+void CreateOrderController::fetchMainInstrument() {
+  if (!instrument()) return;
+  const int generation = generation_;
+  mainInstrument.set(std::nullopt);
+  gateway::grpcRequest(gateway::cmd::GET_MAIN_INSTRUMENT_REQ_CMD,
+                       admin_rules::mainInstrumentRequest(instrument()->exchangeid(), instrument()->instrumentid()),
+                       {.context = this})
+      .then([this, generation](const goproto::quant::admin::GetMainInstrumentRsp& rsp) {
+        if (current(generation)) mainInstrument.set(rsp.info());
+      });
+}
+
+void CreateOrderController::fetchInstrumentInfo() {
+  if (!instrument()) return;
+  const int generation = generation_;
+  instrumentInfo.set(std::nullopt);
+  gateway::grpcRequest(gateway::cmd::INSTRUMENTINFO_LIST_REQ,
+                       admin_rules::instrumentInfoRequest(instrument()->instrumentid()), {.context = this})
+      .then([this, generation](const goproto::quant::admin::InstrumentInfoListRsp& rsp) {
+        if (!current(generation)) return;
+        if (rsp.instrumentinfolist().empty()) {
+          instrumentInfo.set(std::nullopt);
+          update();
+          return;
+        }
+        const InstrumentInfo info = rsp.instrumentinfolist(0);
+        instrumentInfo.set(info);
+        update();
+        if (info.underlyinginstrid().empty()) return;
+        gateway::grpcRequest(gateway::cmd::INSTRUMENTINFO_LIST_REQ,
+                             admin_rules::instrumentInfoRequest(info.underlyinginstrid()), {.context = this})
+            .then([this, generation](const goproto::quant::admin::InstrumentInfoListRsp& u) {
+              if (!current(generation)) return;
+              if (u.instrumentinfolist().empty())
+                underlyingInfo.set(std::nullopt);
+              else
+                underlyingInfo.set(u.instrumentinfolist(0));
+              update();
+            });
+        // An option's margin rate is its underlying's: asked once the underlying is known.
+        if (rules::showsOptionEstimates(info.productclass())) fetchInstrumentMarginRate();
+      });
+}
+
+void CreateOrderController::fetchInstrumentMarginRate() {
+  if (!instrument()) return;
+  const InstrumentCode code = *instrument();
+  std::string asked = code.instrumentid();
+  const bool infoCurrent = instrumentInfo() && instrumentInfo()->instrumentid() == code.instrumentid();
+  const bool option = rules::showsOptionEstimates(code.productclass()) ||
+                      (infoCurrent && rules::showsOptionEstimates(instrumentInfo()->productclass()));
+  if (option) {
+    if (!instrumentInfo() || instrumentInfo()->instrumentid() != code.instrumentid()) return;  // asked again then
+    asked = instrumentInfo()->underlyinginstrid();
+  }
+  const int generation = generation_;
+  const int asking = ++marginGeneration_;
+  const std::optional<std::string> investor = investorId();
+  gateway::grpcRequest(gateway::cmd::GET_INVESTOR_MARGIN_RATE_REQ_CMD,
+                       admin_rules::marginRateRequest(investor.value_or(""), code.exchangeid(), asked),
+                       {.context = this})
+      .then([this, generation, asking, investor](const goproto::quant::admin::GetInvestorMarginRateRsp& rsp) {
+        // A reply for an instrument or account no longer in use, or overtaken by a newer
+        // question, is dropped.
+        if (!current(generation) || asking != marginGeneration_ || investor != investorId()) return;
+        marginRate.set(rsp.info());
+        update();
+        std::string underlying = instrumentInfo() ? instrumentInfo()->underlyinginstrid() : std::string();
+        if (auto* detail = Registry::findOrNull<QuoteDetailController>(); detail && detail->underlying())
+          underlying = detail->underlying()->instrumentid();
+        gateway::grpcRequest(gateway::cmd::TICKS_LAST_REQ_CMD,
+                             gateway::rules::quote::lastTicksRequest(rsp.info().exchangeid(), underlying, std::nullopt),
+                             {.context = this})
+            .then([this, generation, asking](const goproto::quant::quote::TicksLastRsp& ticks) {
+              if (!current(generation) || asking != marginGeneration_) return;
+              if (ticks.data().empty())
+                underlyingTick.set(std::nullopt);
+              else
+                underlyingTick.set(ticks.data(0));
+              update();
+            });
+      });
+}
+
+gateway::GatewayCall<gateway::Done> CreateOrderController::fetchInstrumentTrading(
+    std::optional<std::int64_t> givenTradingId) {
+  gateway::GatewayPromise<gateway::Done> promise(this);
+  gateway::grpcRequest(
+      gateway::cmd::USER_INSTRUMENT_TRADING_LIST_REQ_CMD,
+      admin_rules::tradingRecordForOrderEntry(userId().value_or(0), givenTradingId, investorId().value_or("")),
+      {.context = this})
+      .then([this, promise](const goproto::quant::admin::UserInstrumentTradingListRsp& rsp) {
+        if (rsp.infolist().empty())
+          instrumentTrading.reset();
+        else
+          instrumentTrading = rsp.infolist(0);
+        promise.resolve({});
+      })
+      .fail([promise](const gateway::GatewayError& e) { promise.reject(e); });
+  return promise.call();
+}
+
+void CreateOrderController::setPositionSelection(PositionSelection selection) {
+  disconnect(selectionConnection_);
+  selection_ = std::move(selection);
+  if (selection_.changed)
+    selectionConnection_ =
+        connect(selection_.changed.data(), &Notifier::changed, this, &CreateOrderController::positionMayHaveChanged);
+  update();
+}
+
+std::optional<CreateOrderController::Position> CreateOrderController::selectedPosition() const {
+  return selection_.selected ? selection_.selected() : std::nullopt;
+}
+
+void CreateOrderController::clearSelectedPosition() {
+  if (selection_.clear) selection_.clear();
+}
+
+void CreateOrderController::positionMayHaveChanged() { update(); }
+
+std::optional<double> CreateOrderController::buyPrice() const {
+  return rules::buyPrice(orderRequest.orderprice(), tick() ? &*tick() : nullptr, priceType());
+}
+
+std::optional<double> CreateOrderController::sellPrice() const {
+  return rules::sellPrice(orderRequest.orderprice(), tick() ? &*tick() : nullptr, priceType());
+}
+
+std::optional<double> CreateOrderController::closePrice() const {
+  auto position = selectedPosition();
+  if (!position) return std::nullopt;
+  return rules::closeButtonPrice(position->posidirection(), orderRequest.orderprice(), tick() ? &*tick() : nullptr,
+                                 priceType());
+}
+
+double CreateOrderController::orderPrice() const {
+  return rules::estimatePrice(orderRequest.orderprice(), tick() ? &*tick() : nullptr);
+}
+
+double CreateOrderController::marginPrice() const {
+  return rules::marginPrice(orderPrice(), instrumentInfo() ? &*instrumentInfo() : nullptr,
+                            marginRate() ? &*marginRate() : nullptr, tick() ? &*tick() : nullptr);
+}
+
+double CreateOrderController::orderMargin() const {
+  return rules::orderMargin(marginPrice(), orderRequest.ordervolume());
+}
+
+double CreateOrderController::openableLots() const {
+  auto* t = trade();
+  const double available = t && t->assetsInfo() ? t->assetsInfo()->availableamt() : 0;
+  return rules::openableLots(available, marginPrice());
+}
+
+double CreateOrderController::targetMarginPrice() const {
+  return rules::targetMarginPrice(underlyingTick() ? &*underlyingTick() : nullptr,
+                                  underlyingInfo() ? &*underlyingInfo() : nullptr,
+                                  marginRate() ? &*marginRate() : nullptr);
+}
+
+double CreateOrderController::premium() const {
+  return rules::premium(orderPrice(), instrumentInfo() ? &*instrumentInfo() : nullptr);
+}
+
+double CreateOrderController::optionSellMargin() const {
+  const QDateTime now = QDateTime::currentDateTime();
+  return rules::optionSellMargin(
+      {.info = instrumentInfo() ? &*instrumentInfo() : nullptr,
+       .underlyingInfo = underlyingInfo() ? &*underlyingInfo() : nullptr,
+       .tick = tick() ? &*tick() : nullptr,
+       .underlyingTick = underlyingTick() ? &*underlyingTick() : nullptr,
+       .targetMarginPrice = targetMarginPrice(),
+       .price = orderPrice(),
+       .nowLocalMs = now.toMSecsSinceEpoch() + static_cast<std::int64_t>(now.offsetFromUtc()) * 1000},
+      options_.theoreticalPrice);
+}
+
+void CreateOrderController::tradeLog(const std::string& summary, std::optional<std::string> title) {
+  goproto::quant::admin::CommitAppBizLogReq req;
+  req.set_userid(userId().value_or(0));
+  if (auto investor = investorId()) req.set_investorid(*investor);
+  if (title) req.set_title(*title);
+  req.set_summary(summary);
+  req.set_logtype(1);
+  gateway::grpcRequest(gateway::cmd::COMMIT_APP_BIZ_LOG_REQ_CMD, req, {.context = this});
+}
+
+void CreateOrderController::createOrder(OrderType type, int direction) {
+  if (placing()) return;
+  if (!instrument()) return warningMessage(q(rules::kNoInstrument));
+  const auto volume = rules::checkVolume(orderRequest.ordervolume());
+  if (!volume) return warningMessage(q(volume.warning()));
+  const std::optional<std::string> investor = investorId();
+  if (!investor) return warningMessage(q(rules::kNoAccount));
+  const auto price = rules::checkPrice(direction, orderRequest.orderprice(), tick() ? &*tick() : nullptr, priceType());
+  if (!price) return warningMessage(q(price.warning()));
+
+  // The attempt's own copy: the form keeps what the user typed.
+  OrderActionReq attempt = orderRequest;
+  attempt.set_orderprice(*price);
+  attempt.set_ordervolume(*volume);
+  attempt.set_buydirection(direction);
+  attempt.set_ordertype(type);
+  attempt.set_exchangeid(instrument()->exchangeid());
+  attempt.set_instrumentid(instrument()->instrumentid());
+  attempt.set_investorid(*investor);
+  // One trading record for the route and the order: the selected position's, when it is on
+  // this instrument.
+  std::optional<std::int64_t> record;
+  if (auto position = selectedPosition(); position && position->instrumentid() == instrument()->instrumentid())
+    record = position->tradingid();
+  attempt.set_tradingid(record.value_or(0));
+  attempt.set_isalgotrade(false);
+  attempt.clear_algoname();
+
+  placing.set(true);
+  const int generation = generation_;
+  fetchInstrumentTrading(record)
+      .then([this, type, direction, attempt, generation] {
+        if (!current(generation)) return endAttempt();
+        confirmAndSend(type, direction, attempt);
+      })
+      .fail([this](const gateway::GatewayError&) { endAttempt(); });
+}
+
+void CreateOrderController::confirmAndSend(OrderType type, int direction, OrderActionReq attempt) {
+  const std::string action(rules::actionWord(type, direction));
+  const std::string name = instrument()->instrumentname();
+  const std::string volumeShown =
+      volumeText->text().isEmpty() ? rules::decimalText(attempt.ordervolume()) : volumeText->text().toStdString();
+  auto chosen = std::make_shared<OrderActionReq>(attempt);
+  const bool previousUnknown = unresolved_ && rules::sameOrder(unresolved_->sent, attempt);
+  QWidget* content = makeOrderConfirmation({.instrumentName = q(name),
+                                            .action = q(action),
+                                            .volume = attempt.ordervolume(),
+                                            .price = attempt.orderprice(),
+                                            .warning = previousUnknown ? q(rules::kPreviousUnknown) : QString(),
+                                            .onAlgoChanged = [chosen](const std::string& key) {
+                                              if (key.empty()) {
+                                                chosen->set_isalgotrade(false);
+                                              } else {
+                                                chosen->set_isalgotrade(true);
+                                                chosen->set_algoname(key);
+                                              }
+                                            }});
+  tradeLog(rules::pressSummary(action, name, priceType(), attempt.orderprice(), volumeShown),
+           std::string(rules::kPressTitle));
+  const int mode = trade() ? trade()->tradeMode() : 2;
+  confirm({.title = q(rules::confirmationTitle(type, mode)), .content = content, .dismissible = false})
+      .then(this, [this, chosen, action, name, volumeShown](bool confirmed) {
+        tradeLog(rules::confirmationSummary(action, name, chosen->orderprice(), volumeShown, confirmed));
+        if (!confirmed) return endAttempt();
+        send(*chosen);
+      });
+}
+
+void CreateOrderController::send(OrderActionReq attempt) {
+  const std::string investor = attempt.investorid();
+  // The orders listed before sending: whatever is new afterwards may be this order.
+  auto known = std::make_shared<std::set<std::int64_t>>();
+  const auto sendNow = [this, attempt, known] {
+    const std::string address = instrumentTrading ? instrumentTrading->serveraddr() : std::string();
+    gateway::grpcRequest(gateway::cmd::ORDER_ACTION_REQ_CMD, attempt, gateway::TradingTarget{.serverAddr = address},
+                         {.context = this, .deadline = options_.orderDeadline})
+        .then([this, attempt](const goproto::quant::velkan::OrderActionRsp& rsp) {
+          if (!rsp.ok()) spdlog::warn("委托回复未确认: {}", attempt.instrumentid());
+          if (unresolved_ && rules::sameOrder(unresolved_->sent, attempt)) unresolved_.reset();
+          orderRequest.set_ordervolume(0);
+          orderRequest.set_orderprice(0);
+          volumeText->clear();
+          priceText->clear();
+          endAttempt();
+          emit ordersMayHaveChanged();
+        })
+        .fail([this, attempt, known](const gateway::GatewayError& e) {
+          using Kind = gateway::GatewayError::Kind;
+          if (e.kind == Kind::Transport || e.kind == Kind::Malformed || e.kind == Kind::Timeout)
+            outcomeUnknown(attempt, *known);
+          endAttempt();
+        });
+  };
+  gateway::grpcRequest(gateway::cmd::INVESTOR_ORDER_LIST_REQ, newestOrdersRequest(userId(), investor),
+                       {.context = this, .quiet = true})
+      .then([known](const goproto::quant::admin::InvestorOrderListRsp& rsp) {
+        for (const auto& o : rsp.orderlist()) known->insert(o.id());
+      })
+      .finally(sendNow);
+}
+
+void CreateOrderController::outcomeUnknown(const OrderActionReq& sent, const std::set<std::int64_t>& knownIds) {
+  warningMessage(q(rules::kOutcomeUnknown));
+  unresolved_ = rules::PendingOrder{sent, knownIds};
+  emit ordersMayHaveChanged();
+  const int generation = ++reconcileGeneration_;
+  int elapsed = 0;
+  for (int round = 0; round < static_cast<int>(std::size(rules::kReconcileDelaysMs)); ++round) {
+    elapsed = rules::kReconcileDelaysMs[round];
+    QTimer::singleShot(elapsed, this, [this, generation, round] { reconcile(generation, round); });
+  }
+}
+
+void CreateOrderController::reconcile(int generation, int round) {
+  if (generation != reconcileGeneration_ || !unresolved_) return;
+  const bool last = round + 1 == static_cast<int>(std::size(rules::kReconcileDelaysMs));
+  const rules::PendingOrder pending = *unresolved_;
+  gateway::grpcRequest(gateway::cmd::INVESTOR_ORDER_LIST_REQ, newestOrdersRequest(userId(), pending.sent.investorid()),
+                       {.context = this, .quiet = true})
+      .then([this, generation, last](const goproto::quant::admin::InvestorOrderListRsp& rsp) {
+        if (generation != reconcileGeneration_ || !unresolved_) return;
+        for (const auto& o : rsp.orderlist()) {
+          if (!rules::madeBy(o, *unresolved_)) continue;
+          unresolved_.reset();
+          const auto status = gateway::rules::labelOf(gateway::rules::records::orderStatusLabels(), o.status());
+          message(q(rules::kOrderFound) + q(status.value_or("--")));
+          emit ordersMayHaveChanged();
+          return;
+        }
+        if (last) warningMessage(q(rules::kOrderNotFound));
+      })
+      .fail([this, generation, last](const gateway::GatewayError&) {
+        if (last && generation == reconcileGeneration_ && unresolved_) warningMessage(q(rules::kOrderNotFound));
+      });
+}
+
+void CreateOrderController::endAttempt() {
+  placing.set(false);
+  update();
+  emit attemptEnded();
+}
+
+}  // namespace velkan

@@ -1,0 +1,153 @@
+#pragma once
+// The state of order entry: the instrument traded with its reference data, the newest tick
+// refreshed every second, the price type, and the price and volume typed into the form; from
+// these the buttons' prices and the estimates, and the placing of orders with their
+// confirmation and business-log lines. One per order entry page, registered under its type:
+//
+//   auto* c = Registry::findOrNull<CreateOrderController>();
+//   if (c) c->setInstrument(code);
+//
+// Replies belong to the instrument they were asked for: a reply that arrives after the
+// instrument changed is dropped, and a tick is taken only when it names the current instrument,
+// so one instrument's quote never prices another's orders. One tick poll at a time.
+//
+// An attempt works on its own copy of the order: the form's record holds only what the user
+// typed. From the press until the attempt ends the controller is placing, and the buttons are
+// off. An order whose answer never came (the connection failed or the deadline passed after it
+// was sent) is not sent again: it is looked for in the orders list instead.
+
+#include <QObject>
+#include <QTimer>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "framework/observable.h"
+#include "framework/registry.h"
+#include "goproto/quant/admin/admin.pb.h"
+#include "goproto/quant/db_model/db_model.pb.h"
+#include "goproto/quant/quote/quote.pb.h"
+#include "goproto/quant/velkan/velkan.pb.h"
+#include "grpc/gateway_call.h"
+#include "pages/create_order/position_selection.h"
+#include "pages/create_order/rules/order_entry.h"
+#include "widgets/form_field/text_controller.h"
+
+namespace velkan {
+
+class TradeHomeController;
+class QuotesController;
+
+struct CreateOrderOptions {
+  int tickMs = 1000;
+  // The option model behind the seller's margin estimate.
+  create_order::rules::TheoreticalPriceFn theoreticalPrice = create_order::rules::defaultTheoreticalPrice();
+  // How long an order action may take before its outcome counts as unknown.
+  std::chrono::milliseconds orderDeadline{10000};
+};
+
+class CreateOrderController : public Controller {
+  Q_OBJECT
+ public:
+  using InstrumentCode = goproto::quant::admin::InstrumentCodeInfo;
+  using InstrumentInfo = goproto::quant::db_model::InstrumentInfo;
+  using MarginRate = goproto::quant::db_model::InstrumentMarginRate;
+  using Tick = goproto::quant::quote::Tick;
+  using Position = goproto::quant::db_model::InvestorPositionV2;
+  using OrderActionReq = goproto::quant::velkan::OrderActionReq;
+  using PriceType = create_order::rules::PriceType;
+
+  explicit CreateOrderController(CreateOrderOptions options = {});
+  ~CreateOrderController() override;
+
+  // The form's record: the price and volume fields write into it. Attempts copy it.
+  OrderActionReq orderRequest;
+  Rx<std::optional<InstrumentCode>> instrument;
+  Rx<std::optional<Tick>> tick;
+  Rx<std::optional<InstrumentInfo>> instrumentInfo;
+  Rx<std::optional<InstrumentInfo>> underlyingInfo;
+  Rx<std::optional<MarginRate>> marginRate;
+  Rx<std::optional<InstrumentInfo>> mainInstrument;
+  Rx<std::optional<Tick>> underlyingTick;
+  Rx<PriceType> priceType{PriceType::last};
+  // From the press until the attempt ended; the order buttons are off meanwhile.
+  Rx<bool> placing{false};
+  // Bumped by update(): views that read the controller as a whole redraw.
+  Rx<int> revision;
+  form::TextController* priceText;
+  form::TextController* volumeText;
+  std::optional<goproto::quant::db_model::InstrumentTrading> instrumentTrading;
+  std::optional<std::int64_t> tradingId;
+
+  void onInit() override;
+  void onClose() override;
+  void update() { revision.set(revision() + 1); }
+
+  void startTimer();
+  void stopTimer();
+  bool timerActive() const { return tickTimer_.isActive(); }
+  void fetchLastTick();
+  bool tickInFlight() const { return tickInFlight_; }
+  void setInstrument(const InstrumentCode& code, std::optional<std::int64_t> tradingId = std::nullopt);
+  void fetchMainInstrument();
+  void fetchInstrumentInfo();
+  void fetchInstrumentMarginRate();
+  gateway::GatewayCall<gateway::Done> fetchInstrumentTrading(std::optional<std::int64_t> tradingId = std::nullopt);
+
+  // The positions table's selection (none until the page wires it).
+  void setPositionSelection(PositionSelection selection);
+  std::optional<Position> selectedPosition() const;
+  void clearSelectedPosition();
+
+  std::optional<double> buyPrice() const;
+  std::optional<double> sellPrice() const;
+  // The price a close of the selected position sends; none without a selection.
+  std::optional<double> closePrice() const;
+  double orderPrice() const;
+  double marginPrice() const;
+  double orderMargin() const;
+  double openableLots() const;
+  double targetMarginPrice() const;
+  double premium() const;
+  double optionSellMargin() const;
+
+  // One attempt: checks, confirmation, order. Does nothing while another attempt runs.
+  void createOrder(goproto::quant::velkan::OrderType type, int direction);
+  // One business-log line; not waited for.
+  void tradeLog(const std::string& summary, std::optional<std::string> title = std::nullopt);
+
+  // An order whose answer never came and which has not been found yet.
+  const std::optional<create_order::rules::PendingOrder>& unresolvedOrder() const { return unresolved_; }
+
+ signals:
+  // The orders may have changed without a reply saying so: the orders tables reload.
+  void ordersMayHaveChanged();
+  // An attempt ended (sent, refused, cancelled or unknown).
+  void attemptEnded();
+
+ private:
+  class TradeHomeController* trade() const;
+  std::optional<std::string> investorId() const;
+  std::optional<std::int64_t> userId() const;
+  bool current(int generation) const { return generation == generation_; }
+  void confirmAndSend(goproto::quant::velkan::OrderType type, int direction, OrderActionReq attempt);
+  void send(OrderActionReq attempt);
+  void outcomeUnknown(const OrderActionReq& sent, const std::set<std::int64_t>& knownIds);
+  void reconcile(int generation, int round);
+  void endAttempt();
+  void positionMayHaveChanged();
+
+  CreateOrderOptions options_;
+  QTimer tickTimer_;
+  bool tickInFlight_ = false;
+  int generation_ = 0;
+  PositionSelection selection_;
+  QMetaObject::Connection selectionConnection_;
+  std::optional<create_order::rules::PendingOrder> unresolved_;
+  int reconcileGeneration_ = 0;
+  int marginGeneration_ = 0;
+};
+
+}  // namespace velkan

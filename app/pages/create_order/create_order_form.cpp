@@ -1,0 +1,304 @@
+#include "pages/create_order/create_order_form.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "framework/observable.h"
+#include "framework/registry.h"
+#include "pages/create_order/create_order_controller.h"
+#include "pages/create_order/instrument_select.h"
+#include "pages/trade/trade_home_controller.h"
+#include "utils/format/format.h"
+#include "widgets/form_field/number_field.h"
+
+namespace velkan {
+
+namespace rules = create_order::rules;
+using goproto::quant::velkan::ORDER_TYPE_CLOSE;
+using goproto::quant::velkan::ORDER_TYPE_OPEN;
+
+namespace {
+
+QString priceText(std::optional<double> price) { return price ? decimal(*price) : QStringLiteral("0"); }
+
+QString q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+QPushButton* orderButton(const char* name, const QString& background) {
+  auto* b = new QPushButton;
+  b->setObjectName(QString::fromLatin1(name));
+  b->setMinimumHeight(48);
+  b->setCursor(Qt::PointingHandCursor);
+  QString style =
+      QStringLiteral(
+          "QPushButton { border-radius: 8px; font-size: 12pt; padding: 4px; %1 }"
+          "QPushButton:disabled { color: rgba(255,255,255,140); }")
+          .arg(background.isEmpty() ? QString() : QStringLiteral("background: %1; color: white;").arg(background));
+  b->setStyleSheet(style);
+  return b;
+}
+
+}  // namespace
+
+PriceTypeButton::PriceTypeButton(const QString& label, rules::PriceType type, CreateOrderController* c, QWidget* parent)
+    : QPushButton(label, parent), type_(type) {
+  setFlat(true);
+  setFocusPolicy(Qt::NoFocus);
+  connect(this, &QPushButton::clicked, this, [c, type] {
+    // A typed price gives way to the type's price.
+    c->priceText->clear();
+    c->priceType.set(type);
+    c->update();
+  });
+}
+
+PricePanel::PricePanel(CreateOrderController* c, form::NumberFieldState* field, QWidget* parent) : QFrame(parent) {
+  setObjectName(QStringLiteral("pricePanel"));
+  setAutoFillBackground(true);
+  QPalette p = palette();
+  p.setColor(QPalette::Window, containerColor(isDark(this)));
+  setPalette(p);
+  setFrameShape(QFrame::StyledPanel);
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(12, 6, 12, 6);
+  auto* top = new QHBoxLayout;
+  limits_ = new QLabel;
+  limits_->setObjectName(QStringLiteral("priceLimits"));
+  top->addWidget(limits_);
+  top->addStretch(1);
+  auto* hide = new QToolButton;
+  hide->setObjectName(QStringLiteral("hideKeyboard"));
+  hide->setText(QStringLiteral("⌨"));
+  hide->setAutoRaise(true);
+  hide->setFocusPolicy(Qt::NoFocus);
+  connect(hide, &QToolButton::clicked, this, [field] {
+    if (field) field->focusNode()->clearFocus();
+  });
+  top->addWidget(hide);
+  column->addLayout(top);
+  auto* line = new QFrame;
+  line->setFrameShape(QFrame::HLine);
+  line->setFrameShadow(QFrame::Plain);
+  column->addWidget(line);
+  auto* types = new QWidget;
+  types->setFixedHeight(38);
+  auto* row = new QHBoxLayout(types);
+  row->setContentsMargins(0, 0, 0, 0);
+  bool first = true;
+  for (rules::PriceType t : rules::panelPriceTypes()) {
+    if (!first) {
+      auto* divider = new QFrame;
+      divider->setFrameShape(QFrame::VLine);
+      divider->setFrameShadow(QFrame::Plain);
+      divider->setFixedHeight(18);
+      row->addWidget(divider);
+    }
+    first = false;
+    auto* b = new PriceTypeButton(q(rules::priceTypeLabel(t)), t, c);
+    buttons_ << b;
+    row->addWidget(b, 1);
+  }
+  column->addWidget(types);
+  watch(
+      limits_,
+      [this, c] {
+        const double tick = c->instrumentInfo() ? c->instrumentInfo()->pricetick() : 0;
+        const auto& t = c->tick();
+        limits_->setText(
+            QStringLiteral(
+                "最小价格变动 %1    涨停 <span style='color:%2'>%3</span>    跌停 <span style='color:%4'>%5</span>")
+                .arg(longDecimal(tick), kRiseColor.name(), t ? decimal(t->upperlimitprice()) : QStringLiteral("0"),
+                     kFallColor.name(), t ? decimal(t->lowerlimitprice()) : QStringLiteral("0")));
+      },
+      c->instrumentInfo, c->tick);
+}
+
+CreateOrderForm::CreateOrderForm(CreateOrderController* c, QWidget* parent) : QWidget(parent), c_(c) {
+  setObjectName(QStringLiteral("createOrderForm"));
+  auto* column = new QVBoxLayout(this);
+  column->setContentsMargins(12, 8, 12, 8);
+  column->setSpacing(8);
+
+  auto* halves = new QHBoxLayout;
+  halves->setSpacing(12);
+  auto* left = new QVBoxLayout;
+  left->setSpacing(6);
+  select_ = new InstrumentSelect(c->instrument(), [c](const auto& code) { c->setInstrument(code); });
+  left->addWidget(select_);
+  priceHost_ = new QWidget;
+  auto* priceRow = new QVBoxLayout(priceHost_);
+  priceRow->setContentsMargins(0, 0, 0, 0);
+  left->addWidget(priceHost_);
+  volume_ = new form::NumberField<double>(&c->orderRequest, "orderVolume",
+                                          {.hint = QStringLiteral("数量"),
+                                           .controller = c->volumeText,
+                                           .min = 1,
+                                           .step = 1,
+                                           .decimal = true,
+                                           .onChanged = [c](double) { c->update(); },
+                                           .showZero = false});
+  volume_->setObjectName(QStringLiteral("volumeField"));
+  left->addWidget(volume_);
+  left->addStretch(1);
+  halves->addLayout(left, 1);
+
+  auto* right = new QVBoxLayout;
+  right->setSpacing(6);
+  card_ = new QFrame;
+  card_->setObjectName(QStringLiteral("quoteCard"));
+  card_->setFixedHeight(88);
+  static_cast<QFrame*>(card_)->setFrameShape(QFrame::StyledPanel);
+  auto* grid = new QGridLayout(card_);
+  grid->setContentsMargins(8, 4, 8, 4);
+  grid->setVerticalSpacing(2);
+  const auto small = [](QLabel* l) {
+    QFont f = l->font();
+    f.setPointSize(12);
+    l->setFont(f);
+    return l;
+  };
+  last_ = small(new QLabel);
+  ask_ = small(new QLabel);
+  askVolume_ = small(new QLabel);
+  bid_ = small(new QLabel);
+  bidVolume_ = small(new QLabel);
+  last_->setObjectName(QStringLiteral("cardLast"));
+  grid->addWidget(small(new QLabel(QStringLiteral("新"))), 0, 0);
+  grid->addWidget(last_, 0, 1);
+  auto* divider = new QFrame;
+  divider->setFrameShape(QFrame::HLine);
+  divider->setFrameShadow(QFrame::Plain);
+  grid->addWidget(divider, 1, 0, 1, 3);
+  grid->addWidget(small(new QLabel(QStringLiteral("卖"))), 2, 0);
+  grid->addWidget(ask_, 2, 1);
+  grid->addWidget(askVolume_, 2, 2, Qt::AlignRight);
+  grid->addWidget(small(new QLabel(QStringLiteral("买"))), 3, 0);
+  grid->addWidget(bid_, 3, 1);
+  grid->addWidget(bidVolume_, 3, 2, Qt::AlignRight);
+  right->addWidget(card_);
+  estimates_ = new QWidget;
+  estimates_->setObjectName(QStringLiteral("estimates"));
+  new QGridLayout(estimates_);
+  right->addWidget(estimates_);
+  right->addStretch(1);
+  halves->addLayout(right, 1);
+  column->addLayout(halves);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->setSpacing(8);
+  buy_ = orderButton("buyButton", kRiseColor.name());
+  sell_ = orderButton("sellButton", kFallColor.name());
+  close_ = orderButton("closeButton", {});
+  for (auto* b : {buy_, sell_, close_}) buttons->addWidget(b, 1);
+  column->addLayout(buttons);
+  connect(buy_, &QPushButton::clicked, this, [c] { c->createOrder(ORDER_TYPE_OPEN, 0); });
+  connect(sell_, &QPushButton::clicked, this, [c] { c->createOrder(ORDER_TYPE_OPEN, 1); });
+  connect(close_, &QPushButton::clicked, this, [c] {
+    // Without a selected position the close button does nothing.
+    if (auto position = c->selectedPosition()) c->createOrder(ORDER_TYPE_CLOSE, position->posidirection());
+  });
+
+  buildPriceField();
+  watch(
+      this, [this] { refresh(); }, c->revision, c->instrument, c->tick, c->priceType, c->placing, c->instrumentInfo,
+      c->marginRate, c->underlyingInfo, c->underlyingTick);
+  if (auto* trade = Registry::findOrNull<TradeHomeController>())
+    watch(
+        this, [this] { refreshEstimates(); }, trade->assetsInfo);
+}
+
+void CreateOrderForm::buildPriceField() {
+  const double step =
+      c_->instrumentInfo() && c_->instrumentInfo()->pricetick() > 0 ? c_->instrumentInfo()->pricetick() : 1;
+  if (price_ && step == priceStep_) return;
+  priceStep_ = step;
+  const bool focused = price_ && price_->focusNode()->hasFocus();
+  if (price_) price_->deleteLater();
+  CreateOrderController* c = c_;
+  price_ = new form::NumberField<double>(
+      &c->orderRequest, "orderPrice",
+      {.hint = q(rules::priceTypeLabel(c->priceType())),
+       .controller = c->priceText,
+       .min = 0,
+       .step = step,
+       .decimal = true,
+       .onChanged = [c](double) { c->update(); },
+       .defaultValue = c->buyPrice(),
+       .showZero = false,
+       .sheetBuilder = [c](form::NumberFieldState& field) -> QWidget* { return new PricePanel(c, &field); }},
+      nullptr);
+  price_->setObjectName(QStringLiteral("priceField"));
+  priceHost_->layout()->addWidget(price_);
+  if (focused) price_->focusNode()->setFocus();
+}
+
+void CreateOrderForm::refresh() {
+  buildPriceField();
+  price_->focusNode()->setPlaceholderText(q(rules::priceTypeLabel(c_->priceType())));
+  select_->setValue(c_->instrument());
+
+  const auto& t = c_->tick();
+  for (QLabel* l : {last_, ask_, askVolume_, bid_, bidVolume_}) l->setVisible(t.has_value());
+  if (t) {
+    const QColor tone = t->bidvolume1() > t->askvolume1() ? kRiseColor : kFallColor;
+    const QString style = QStringLiteral("color: %1; font-weight: 500;").arg(tone.name());
+    last_->setText(decimal(t->lastprice()));
+    ask_->setText(decimal(t->askprice1()));
+    bid_->setText(decimal(t->bidprice1()));
+    for (QLabel* l : {last_, ask_, bid_}) l->setStyleSheet(style);
+    askVolume_->setText(decimal(t->askvolume1()));
+    bidVolume_->setText(decimal(t->bidvolume1()));
+  }
+
+  const bool placing = c_->placing();
+  buy_->setText(priceText(c_->buyPrice()) + QStringLiteral("\n买多"));
+  sell_->setText(priceText(c_->sellPrice()) + QStringLiteral("\n卖空"));
+  // The close button shows the price a close of the selected position sends.
+  close_->setText((c_->selectedPosition() ? priceText(c_->closePrice()) : QStringLiteral("请选择持仓")) +
+                  QStringLiteral("\n平仓"));
+  for (auto* b : {buy_, sell_, close_}) b->setEnabled(!placing);
+  refreshEstimates();
+}
+
+void CreateOrderForm::refreshEstimates() {
+  auto* grid = static_cast<QGridLayout*>(estimates_->layout());
+  while (QLayoutItem* item = grid->takeAt(0)) {
+    delete item->widget();
+    delete item;
+  }
+  const QColor hint = hintColor(this);
+  int row = 0;
+  const auto line = [&](QWidget* lead, const QString& label, const QString& value, const char* name) {
+    int col = 0;
+    if (lead) grid->addWidget(lead, row, col++);
+    auto* l = new QLabel(label);
+    l->setStyleSheet(QStringLiteral("color: %1; font-size: 12pt;").arg(hint.name()));
+    grid->addWidget(l, row, col++);
+    auto* v = new QLabel(value);
+    v->setObjectName(QString::fromLatin1(name));
+    v->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 12pt;"));
+    grid->addWidget(v, row, 2, Qt::AlignRight);
+    ++row;
+  };
+  const auto badge = [](const QString& text, const QColor& color) {
+    auto* b = new QLabel(text);
+    b->setFixedSize(18, 18);
+    b->setAlignment(Qt::AlignCenter);
+    b->setStyleSheet(QStringLiteral("border: 1px solid %1; color: %1; font-size: 10pt;").arg(color.name()));
+    return b;
+  };
+  const std::string productClass = c_->instrumentInfo() ? c_->instrumentInfo()->productclass() : std::string();
+  if (rules::showsOptionEstimates(productClass)) {
+    line(badge(QStringLiteral("买"), kRiseColor), QStringLiteral("权利金"),
+         decimal(c_->premium()) + QStringLiteral(" 元"), "premium");
+    line(badge(QStringLiteral("卖"), kFallColor), QStringLiteral("保证金"),
+         decimal(c_->optionSellMargin()) + QStringLiteral(" 元"), "sellMargin");
+  } else {
+    line(nullptr, QStringLiteral("可开仓约"), decimal(c_->openableLots()) + QStringLiteral(" 手"), "openable");
+    line(nullptr, QStringLiteral("保证金约"), decimal(c_->orderMargin()) + QStringLiteral(" 元"), "orderMargin");
+  }
+}
+
+}  // namespace velkan

@@ -1,0 +1,255 @@
+#include "pages/create_order/create_order_page.h"
+
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QResizeEvent>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <algorithm>
+
+#include "pages/create_order/create_order_controller.h"
+#include "pages/create_order/create_order_form.h"
+#include "pages/create_order/investor_info/investor_info.h"
+#include "pages/create_order/positions/position_list.h"
+#include "pages/create_order/positions/positions_controller.h"
+#include "pages/instrument_trading/orders.h"
+#include "pages/quote_detail/quote_detail_controller.h"
+#include "pages/trade/trade_home_controller.h"
+#include "utils/format/format.h"
+
+namespace velkan {
+
+namespace {
+
+goproto::quant::admin::InstrumentCodeInfo codeOf(const goproto::quant::db_model::InstrumentInfo& info) {
+  goproto::quant::admin::InstrumentCodeInfo code;
+  code.set_exchangeid(info.exchangeid());
+  code.set_instrumentid(info.instrumentid());
+  code.set_instrumentname(info.instrumentname());
+  code.set_productclass(info.productclass());
+  return code;
+}
+
+}  // namespace
+
+CreateOrderPage::CreateOrderPage(int initialTab, bool showBackButton, bool compact, QWidget* parent) : Page(parent) {
+  Q_UNUSED(compact);  // a desktop window does not shrink for a keyboard
+  setObjectName(QStringLiteral("createOrderPage"));
+  c_ = useController(std::make_unique<CreateOrderController>());
+  ownController_ = c_;
+  trade_ = Registry::findOrNull<TradeHomeController>();
+  if (trade_) attach(trade_);
+  positions_ = useController(std::make_unique<PositionsController>());
+  c_->setPositionSelection({.selected = [p = positions_] { return p->selectedPosition(); },
+                            .clear = [p = positions_] { p->clearSelectedPosition(); },
+                            .changed = positions_->selectedPosition.notifier()});
+  // A picked position: its instrument, its quantity and its trading record for the next order.
+  connect(positions_, &PositionsController::positionPicked, this, [this](const PositionsController::Position& p) {
+    c_->volumeText->setText(decimal(p.totalposition()));
+    goproto::quant::admin::InstrumentCodeInfo code;
+    code.set_exchangeid(p.exchangeid());
+    code.set_instrumentid(p.instrumentid());
+    code.set_instrumentname(p.instrumentname());
+    c_->setInstrument(code, p.tradingid());
+  });
+  connect(positions_, &PositionsController::selectionCleared, this, [this] { c_->volumeText->clear(); });
+
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  body_ = new QStackedWidget;
+  outer->addWidget(body_);
+
+  // The offer to trade the main contract instead of a continuous one.
+  switchPanel_ = new QWidget;
+  switchPanel_->setObjectName(QStringLiteral("mainContractPanel"));
+  auto* offer = new QVBoxLayout(switchPanel_);
+  offer->setAlignment(Qt::AlignCenter);
+  auto* text = new QLabel(QStringLiteral("主连合约不支持交易，是否切换到对应的主力合约"));
+  text->setStyleSheet(QStringLiteral("color: %1;").arg(hintColor(this).name()));
+  text->setAlignment(Qt::AlignCenter);
+  text->setWordWrap(true);
+  offer->addWidget(text);
+  switchButton_ = new QPushButton(QStringLiteral("切换主力合约"));
+  switchButton_->setObjectName(QStringLiteral("switchMainContract"));
+  offer->addWidget(switchButton_, 0, Qt::AlignCenter);
+  connect(switchButton_, &QPushButton::clicked, this, [this] {
+    if (c_->mainInstrument()) c_->setInstrument(codeOf(*c_->mainInstrument()));
+  });
+
+  content_ = new QWidget;
+  auto* contentLayout = new QHBoxLayout(content_);
+  contentLayout->setContentsMargins(0, 0, 0, 0);
+  contentLayout->setSpacing(0);
+
+  head_ = new QWidget;
+  head_->setObjectName(QStringLiteral("orderEntryHead"));
+  auto* headColumn = new QVBoxLayout(head_);
+  headColumn->setContentsMargins(0, 0, 0, 0);
+  auto* accountRow = new QHBoxLayout;
+  if (showBackButton) {
+    auto* back = new QToolButton;
+    back->setObjectName(QStringLiteral("backButton"));
+    back->setText(QStringLiteral("‹"));
+    back->setAutoRaise(true);
+    connect(back, &QToolButton::clicked, this, [this] { pop(this); });
+    accountRow->addWidget(back);
+  }
+  accountRow->addWidget(new create_order::InvestorInfo({.selectable = true,
+                                                        .onChanged =
+                                                            [this](const auto&) {
+                                                              // The route follows the account unless a position names
+                                                              // its own record.
+                                                              if (!c_->selectedPosition()) c_->fetchInstrumentTrading();
+                                                            }}),
+                        1);
+  headColumn->addLayout(accountRow);
+  headColumn->addWidget(new create_order::AssetRow);
+  form_ = new CreateOrderForm(c_);
+  headColumn->addWidget(form_);
+
+  tabs_ = new QTabBar;
+  tabs_->setObjectName(QStringLiteral("orderEntryTabs"));
+  tabs_->setExpanding(false);
+  tabs_->setFixedHeight(40);
+  for (const char* t : {"持仓", "挂单", "委托", "成交", "资金明细"}) tabs_->addTab(QString::fromUtf8(t));
+  views_ = new QStackedWidget;
+  views_->addWidget(new create_order::PositionList);
+  for (int type = 1; type <= 3; ++type) views_->addWidget(new QWidget);
+  views_->addWidget(new create_order::BalanceRecords);
+  buildOrders();
+  // The orders tables belong to the account in use: another account builds them again.
+  if (trade_)
+    for (Notifier* n :
+         {trade_->tradeMode.notifier(), trade_->realAccount.notifier(), trade_->simulationAccount.notifier()})
+      connect(n, &Notifier::changed, this, &CreateOrderPage::buildOrders);
+  // An order sent, or one whose outcome is unknown: the working orders and the orders show it.
+  connect(c_, &CreateOrderController::ordersMayHaveChanged, this, [this] {
+    for (int i : {1, 2})
+      if (auto* orders = qobject_cast<instrument_trading::Orders*>(views_->widget(i)))
+        orders->controller()->requestReload();
+  });
+  connect(tabs_, &QTabBar::currentChanged, views_, &QStackedWidget::setCurrentIndex);
+  tabs_->setCurrentIndex(std::clamp(initialTab, 0, kTabCount - 1));
+  views_->setCurrentIndex(tabs_->currentIndex());
+
+  tabArea_ = new QWidget;
+  auto* tabColumn = new QVBoxLayout(tabArea_);
+  tabColumn->setContentsMargins(0, 0, 0, 0);
+  tabColumn->setSpacing(0);
+  scroll_ = new QScrollArea;
+  scroll_->setWidgetResizable(true);
+  scroll_->setFrameShape(QFrame::NoFrame);
+  column_ = new QWidget;
+  new QVBoxLayout(column_);
+  column_->layout()->setContentsMargins(0, 0, 0, 0);
+  scroll_->setWidget(column_);
+  contentLayout->addWidget(tabArea_, 1);
+
+  body_->addWidget(content_);
+  body_->addWidget(switchPanel_);
+  relayout(false);
+
+  watch(
+      this, [this] { showMainContractOffer(); }, c_->mainInstrument, c_->instrument);
+
+  // Entering starts with no selection and empty fields.
+  c_->startTimer();
+  QTimer::singleShot(0, this, [this] {
+    c_->clearSelectedPosition();
+    c_->priceText->clear();
+    c_->volumeText->clear();
+  });
+  followQuoteDetail();
+}
+
+// The controller may be gone before the page (a logout empties the registry first).
+CreateOrderPage::~CreateOrderPage() {
+  if (ownController_) ownController_->stopTimer();
+}
+
+void CreateOrderPage::followQuoteDetail() {
+  auto* detail = Registry::findOrNull<QuoteDetailController>();
+  if (!detail) return;
+  const auto take = [this](QuoteDetailController* d) {
+    if (!d->detail() || !d->detail()->has_info()) return;
+    const auto code = codeOf(d->detail()->info());
+    QTimer::singleShot(0, this, [this, code] { c_->setInstrument(code); });
+  };
+  if (detail->detail()) {
+    take(detail);
+  } else {
+    QPointer<QuoteDetailController> d(detail);
+    detail->fetchDetail().then([this, d, take] {
+      if (d) take(d);
+    });
+  }
+}
+
+void CreateOrderPage::buildOrders() {
+  std::optional<std::string> investor;
+  if (trade_)
+    if (auto account = trade_->currentAccount()) investor = account->investorid();
+  if (investor == ordersFor_ && ordersBuilt_) return;
+  ordersBuilt_ = true;
+  ordersFor_ = investor;
+  for (int type = 1; type <= 3; ++type) {
+    QWidget* old = views_->widget(type);
+    auto* orders = new instrument_trading::Orders({.investorId = investor, .type = type});
+    views_->insertWidget(type, orders);
+    views_->removeWidget(old);
+    old->deleteLater();
+  }
+  views_->setCurrentIndex(tabs_->currentIndex());
+}
+
+void CreateOrderPage::showMainContractOffer() {
+  const auto& main = c_->mainInstrument();
+  const bool offer = main && !main->instrumentid().empty() && c_->instrument() &&
+                     main->instrumentid() != c_->instrument()->instrumentid();
+  body_->setCurrentWidget(offer ? switchPanel_ : content_);
+}
+
+void CreateOrderPage::relayout(bool wide) {
+  if (laidOut_ && wide == wide_) return;
+  laidOut_ = true;
+  wide_ = wide;
+  auto* tabColumn = static_cast<QVBoxLayout*>(tabArea_->layout());
+  auto* column = static_cast<QVBoxLayout*>(column_->layout());
+  auto* contentLayout = static_cast<QHBoxLayout*>(content_->layout());
+  for (QWidget* w : {head_, static_cast<QWidget*>(tabs_), static_cast<QWidget*>(views_)}) {
+    tabColumn->removeWidget(w);
+    column->removeWidget(w);
+    contentLayout->removeWidget(w);
+  }
+  tabColumn->removeWidget(scroll_);
+  if (wide) {
+    // The head at a fixed width beside the pinned tab bar and its views.
+    head_->setFixedWidth(kHeadWidth);
+    contentLayout->insertWidget(0, head_, 0, Qt::AlignTop);
+    tabColumn->addWidget(tabs_);
+    column->addWidget(views_, 1);
+    tabColumn->addWidget(scroll_, 1);
+  } else {
+    // One column: the head scrolls away, the tab bar stays pinned above the views.
+    head_->setMinimumWidth(0);
+    head_->setMaximumWidth(QWIDGETSIZE_MAX);
+    column->addWidget(head_);
+    column->addWidget(tabs_);
+    column->addWidget(views_, 1);
+    tabColumn->addWidget(scroll_, 1);
+  }
+}
+
+void CreateOrderPage::resizeEvent(QResizeEvent* event) {
+  Page::resizeEvent(event);
+  relayout(event->size().width() > kWideAbove);
+}
+
+void CreateOrderPage::mousePressEvent(QMouseEvent* event) {
+  // A tap on the page takes the focus from the fields.
+  if (QWidget* focused = focusWidget()) focused->clearFocus();
+  Page::mousePressEvent(event);
+}
+
+}  // namespace velkan

@@ -1,0 +1,250 @@
+#include "pages/create_order/rules/order_entry.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+
+#include "command/wire.h"
+#include "utils/option_price_cal/option_values.h"
+
+namespace velkan::create_order::rules {
+namespace {
+
+constexpr std::array kPanelOrder{PriceType::counter, PriceType::queue, PriceType::market, PriceType::last};
+
+double usable(double value) { return std::isfinite(value) ? value : 0; }
+
+std::optional<double> tickPrice(bool buying, const Tick* tick, PriceType type) {
+  if (!tick) return std::nullopt;
+  switch (type) {
+    case PriceType::counter:
+      return buying ? tick->askprice1() : tick->bidprice1();
+    case PriceType::market:
+      return buying ? tick->highestprice() : tick->lowestprice();
+    case PriceType::queue:
+      return buying ? tick->bidprice1() : tick->askprice1();
+    case PriceType::last:
+      return tick->lastprice();
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string_view priceTypeLabel(PriceType type) {
+  switch (type) {
+    case PriceType::counter:
+      return "对手价";
+    case PriceType::market:
+      return "市价";
+    case PriceType::queue:
+      return "排队价";
+    case PriceType::last:
+      return "最新价";
+  }
+  return "最新价";
+}
+
+std::span<const PriceType> panelPriceTypes() { return kPanelOrder; }
+
+std::optional<double> buyPrice(double typedPrice, const Tick* tick, PriceType type) {
+  if (typedPrice > 0) return typedPrice;
+  return tickPrice(true, tick, type);
+}
+
+std::optional<double> sellPrice(double typedPrice, const Tick* tick, PriceType type) {
+  if (typedPrice > 0) return typedPrice;
+  return tickPrice(false, tick, type);
+}
+
+std::optional<double> directionPrice(int direction, double typedPrice, const Tick* tick, PriceType type) {
+  if (direction == 0) return buyPrice(typedPrice, tick, type);
+  if (direction == 1) return sellPrice(typedPrice, tick, type);
+  return std::nullopt;
+}
+
+double estimatePrice(double typedPrice, const Tick* tick) {
+  if (typedPrice != 0) return typedPrice;
+  return tick ? tick->lastprice() : 0;
+}
+
+double marginPrice(double price, const InstrumentInfo* info, const InstrumentMarginRate* rate, const Tick* tick) {
+  const double product = price * (info ? info->volumemultiple() : 0) * (rate ? rate->longmarginratiobymoney() : 0);
+  if (product == 0 && tick) return tick->lastprice();
+  return product;
+}
+
+double orderMargin(double marginPrice, double volume) { return marginPrice * (volume == 0 ? 1 : volume); }
+
+double openableLots(double availableAmount, double marginPrice) {
+  if (marginPrice == 0 || !std::isfinite(marginPrice)) return 0;
+  return std::trunc(availableAmount / marginPrice);
+}
+
+double targetMarginPrice(const Tick* underlyingTick, const InstrumentInfo* underlyingInfo,
+                         const InstrumentMarginRate* rate) {
+  return (underlyingTick ? underlyingTick->lastprice() : 0) * (underlyingInfo ? underlyingInfo->volumemultiple() : 0) *
+         (rate ? rate->longmarginratiobymoney() : 0);
+}
+
+double premium(double price, const InstrumentInfo* info) { return price * (info ? info->volumemultiple() : 0); }
+
+TheoreticalPriceFn defaultTheoreticalPrice() {
+  return [](std::string_view type, double S, double K, double T, double P) {
+    return option_price_cal::TheoreticalPrice(type, S, K, T, P);
+  };
+}
+
+std::optional<std::int64_t> daysToExpiry(std::string_view expireDate, std::int64_t nowLocalMs) {
+  if (expireDate.size() != 8 ||
+      !std::all_of(expireDate.begin(), expireDate.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return std::nullopt;
+  const auto number = [&](std::size_t from, std::size_t n) {
+    int v = 0;
+    for (std::size_t i = from; i < from + n; ++i) v = v * 10 + (expireDate[i] - '0');
+    return v;
+  };
+  const std::chrono::year_month_day date{std::chrono::year(number(0, 4)), std::chrono::month(number(4, 2)),
+                                         std::chrono::day(number(6, 2))};
+  if (!date.ok()) return std::nullopt;
+  const auto expiryMs =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::sys_days(date).time_since_epoch()).count();
+  return (expiryMs - nowLocalMs) / 86'400'000;
+}
+
+double optionSellMargin(const OptionMarginInputs& in, const TheoreticalPriceFn& theoreticalPrice) {
+  const InstrumentInfo empty;
+  const InstrumentInfo& info = in.info ? *in.info : empty;
+  const double K = info.strikeprice();
+  const double m = info.volumemultiple();
+  const bool call = info.optionstype() == gateway::kOptionsTypeCall;
+  const double P = in.tick ? in.tick->presettlementprice() : 0;
+  const double Uc = in.underlyingTick ? in.underlyingTick->precloseprice() : 0;
+  const double Us = in.underlyingTick ? in.underlyingTick->presettlementprice() : 0;
+  const double Ul = in.underlyingTick ? in.underlyingTick->lastprice() : 0;
+  const double mu = in.underlyingInfo ? in.underlyingInfo->volumemultiple() : 0;
+  const double T = in.targetMarginPrice;
+
+  if (info.productclass() == gateway::kProductClassEtfOption) {
+    if (call) return (P + std::max(0.15 * Uc - std::max(K - Uc, 0.0), 0.1 * Uc)) * 10000;
+    return std::min(P + std::max(0.15 * Uc - std::max(Uc - K, 0.0), 0.1 * K), K) * m;
+  }
+  if (info.productclass() == gateway::kProductClassIndexOption) {
+    if (call) return P * m + std::max(0.15 * Ul * m - std::max(K - Ul, 0.0) * m, 0.075 * Ul * m);
+    return P * m + std::max(0.15 * Ul * m - std::max(Ul - K, 0.0) * m, 0.075 * K * m);
+  }
+  if (!in.info) return 0;
+  const std::optional<std::int64_t> d = daysToExpiry(info.expiredate(), in.nowLocalMs);
+  if (!d) return 0;
+  double q = 0;
+  if (*d < 2) {
+    q = call ? std::max(Us - K, info.pricetick()) : std::max(K - Us, info.pricetick());
+  } else if (theoreticalPrice) {
+    q = usable(theoreticalPrice(call ? "call" : "put", Ul, K, static_cast<double>(*d) / 365, in.price));
+  }
+  // The seller's margin falls by the amount the option is out of the money.
+  const double I = call ? std::max(K - Us, 0.0) : std::max(Us - K, 0.0);
+  return std::max(q * mu + T - 0.5 * I * mu, q * mu + 0.5 * T);
+}
+
+bool showsOptionEstimates(std::string_view productClass) {
+  return productClass == gateway::kProductClassCommodityOption || productClass == gateway::kProductClassIndexOption ||
+         productClass == gateway::kProductClassEtfOption;
+}
+
+std::string decimalText(double value) {
+  if (std::isnan(value)) return "NaN";
+  if (std::isinf(value)) return value < 0 ? "-∞" : "∞";
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%.4f", std::fabs(value));
+  std::string text = buffer;
+  std::string intPart = text, fracPart;
+  if (const auto dot = text.find('.'); dot != std::string::npos) {
+    intPart = text.substr(0, dot);
+    fracPart = text.substr(dot + 1);
+  }
+  while (!fracPart.empty() && fracPart.back() == '0') fracPart.pop_back();
+  const bool allZero = std::all_of(intPart.begin(), intPart.end(), [](char c) { return c == '0'; }) &&
+                       std::all_of(fracPart.begin(), fracPart.end(), [](char c) { return c == '0'; });
+  std::string grouped;
+  for (std::size_t i = 0; i < intPart.size(); ++i) {
+    if (i > 0 && (intPart.size() - i) % 3 == 0) grouped += ',';
+    grouped += intPart[i];
+  }
+  std::string out = (value < 0 && !allZero ? "-" : "") + grouped;
+  if (!fracPart.empty()) out += "." + fracPart;
+  return out;
+}
+
+std::string_view actionWord(OrderType type, int direction) {
+  if (type == goproto::quant::velkan::ORDER_TYPE_CLOSE) return "平仓";
+  return direction == 0 ? "买多" : "卖空";
+}
+
+std::string confirmationTitle(OrderType type, int tradeMode) {
+  std::string title = type == goproto::quant::velkan::ORDER_TYPE_CLOSE ? "确认平仓" : "确认下单";
+  return title + "（" + (tradeMode == 1 ? "模拟" : "实盘") + "）";
+}
+
+std::string pressSummary(std::string_view action, std::string_view instrumentName, PriceType type, double price,
+                         std::string_view volumeText) {
+  std::string s = "点击\"";
+  s += action;
+  s += "\", ";
+  s += instrumentName;
+  s += ", ";
+  s += priceTypeLabel(type);
+  s += "(" + decimalText(price) + "), ";
+  s += volumeText;
+  s += "手";
+  return s;
+}
+
+std::string confirmationSummary(std::string_view action, std::string_view instrumentName, double price,
+                                std::string_view volumeText, bool confirmed) {
+  std::string s = "提示: 委托";
+  s += action;
+  s += "确认? ";
+  s += instrumentName;
+  s += ", " + decimalText(price) + ", ";
+  s += action;
+  s += ", ";
+  s += volumeText;
+  s += "手\n点击\"";
+  s += confirmed ? "确认" : "取消";
+  s += "\"";
+  return s;
+}
+
+Checked<double> checkVolume(double volume) {
+  if (!std::isfinite(volume) || volume < 1 || std::trunc(volume) != volume) return Refusal{std::string(kNoVolume)};
+  return volume;
+}
+
+Checked<double> checkPrice(int direction, double typedPrice, const Tick* tick, PriceType type) {
+  const std::optional<double> price = directionPrice(direction, typedPrice, tick, type);
+  if (!price || !std::isfinite(*price) || *price <= 0) return Refusal{std::string(kNoPrice)};
+  return *price;
+}
+
+std::optional<double> closeButtonPrice(int posiDirection, double typedPrice, const Tick* tick, PriceType type) {
+  return directionPrice(posiDirection == 1 ? 1 : 0, typedPrice, tick, type);
+}
+
+bool madeBy(const goproto::quant::db_model::Order& order, const PendingOrder& attempt) {
+  const OrderActionReq& s = attempt.sent;
+  return !attempt.knownIds.contains(order.id()) && order.investorid() == s.investorid() &&
+         order.instrumentid() == s.instrumentid() && order.ordertype() == static_cast<int>(s.ordertype()) &&
+         order.buydirection() == s.buydirection() && order.ordervolume() == s.ordervolume() &&
+         std::fabs(order.orderprice() - s.orderprice()) < 1e-9 * std::max(1.0, std::fabs(s.orderprice()));
+}
+
+bool sameOrder(const OrderActionReq& a, const OrderActionReq& b) {
+  return a.investorid() == b.investorid() && a.exchangeid() == b.exchangeid() && a.instrumentid() == b.instrumentid() &&
+         a.ordertype() == b.ordertype() && a.buydirection() == b.buydirection() && a.ordervolume() == b.ordervolume() &&
+         a.orderprice() == b.orderprice();
+}
+
+}  // namespace velkan::create_order::rules

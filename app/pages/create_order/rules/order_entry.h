@@ -1,0 +1,120 @@
+#pragma once
+// The rules of order entry, without Qt: which price an order takes from the quote, the margin
+// and premium estimates of the form, the checks before a confirmation, the confirmation's title,
+// the two business-log lines of each attempt, the price the close button shows, and how an
+// order whose outcome is unknown is recognised in the orders list.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <set>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "goproto/quant/db_model/db_model.pb.h"
+#include "goproto/quant/quote/quote.pb.h"
+#include "goproto/quant/velkan/velkan.pb.h"
+#include "utils/message_rules/checked.h"
+
+namespace velkan::create_order::rules {
+
+using gateway::rules::Checked;
+using gateway::rules::Refusal;
+using goproto::quant::db_model::InstrumentInfo;
+using goproto::quant::db_model::InstrumentMarginRate;
+using goproto::quant::quote::Tick;
+using goproto::quant::velkan::OrderActionReq;
+using goproto::quant::velkan::OrderType;
+
+// How a price is taken from the quote when the user typed none; the order is the index.
+enum class PriceType { counter, market, queue, last };
+std::string_view priceTypeLabel(PriceType type);  // 对手价 / 市价 / 排队价 / 最新价
+// The price panel's order: 对手价, 排队价, 市价, 最新价.
+std::span<const PriceType> panelPriceTypes();
+
+// The typed price (above 0) whatever the type, else the tick's price of the type; none
+// without a tick.
+std::optional<double> buyPrice(double typedPrice, const Tick* tick, PriceType type);
+std::optional<double> sellPrice(double typedPrice, const Tick* tick, PriceType type);
+// The price an order of `direction` (0 buy or long, 1 sell or short) takes.
+std::optional<double> directionPrice(int direction, double typedPrice, const Tick* tick, PriceType type);
+// The price the estimates use: the typed one, else the tick's last price, else 0.
+double estimatePrice(double typedPrice, const Tick* tick);
+
+// The figures of one lot and of the order. A missing message counts as 0.
+double marginPrice(double price, const InstrumentInfo* info, const InstrumentMarginRate* rate, const Tick* tick);
+double orderMargin(double marginPrice, double volume);  // a volume of 0 counts as 1
+double openableLots(double availableAmount, double marginPrice);
+double targetMarginPrice(const Tick* underlyingTick, const InstrumentInfo* underlyingInfo,
+                         const InstrumentMarginRate* rate);
+double premium(double price, const InstrumentInfo* info);
+
+// The option model's price (type "call" or "put", underlying S, strike K, years T, market
+// price P); injected so that the estimate can be checked on its own.
+using TheoreticalPriceFn = std::function<double(std::string_view type, double S, double K, double T, double P)>;
+TheoreticalPriceFn defaultTheoreticalPrice();
+
+struct OptionMarginInputs {
+  const InstrumentInfo* info = nullptr;
+  const InstrumentInfo* underlyingInfo = nullptr;
+  const Tick* tick = nullptr;
+  const Tick* underlyingTick = nullptr;
+  double targetMarginPrice = 0;
+  double price = 0;             // the estimate price of the order
+  std::int64_t nowLocalMs = 0;  // the local wall clock, as if it were UTC
+};
+// Whole days from the local now to an ExpireDate of yyyyMMdd; none when it is no date.
+std::optional<std::int64_t> daysToExpiry(std::string_view expireDate, std::int64_t nowLocalMs);
+// The margin of selling one option. An expiry date that does not parse gives 0.
+double optionSellMargin(const OptionMarginInputs& in, const TheoreticalPriceFn& theoreticalPrice);
+bool showsOptionEstimates(std::string_view productClass);
+
+// The number as the form shows it: up to four decimals, trailing zeros dropped, grouped by
+// thousands.
+std::string decimalText(double value);
+
+// 买多 (open, 0), 卖空 (open, other) or 平仓 (close).
+std::string_view actionWord(OrderType type, int direction);
+// 确认下单 / 确认平仓, with （模拟） in trade mode 1 and （实盘） otherwise.
+std::string confirmationTitle(OrderType type, int tradeMode);
+// The log line of the press, titled 交易下单.
+std::string pressSummary(std::string_view action, std::string_view instrumentName, PriceType type, double price,
+                         std::string_view volumeText);
+// The log line of the answer to the confirmation.
+std::string confirmationSummary(std::string_view action, std::string_view instrumentName, double price,
+                                std::string_view volumeText, bool confirmed);
+inline constexpr std::string_view kPressTitle = "交易下单";
+
+// A volume is a whole number of at least one lot.
+Checked<double> checkVolume(double volume);
+// The price an attempt sends: the typed one, else the quote's for the direction. An order
+// never goes out at 0 or at a price that is no number.
+Checked<double> checkPrice(int direction, double typedPrice, const Tick* tick, PriceType type);
+inline constexpr std::string_view kNoInstrument = "请选择合约";
+inline constexpr std::string_view kNoVolume = "请输入交易数量";
+inline constexpr std::string_view kNoAccount = "请选择交易账户";
+inline constexpr std::string_view kNoPrice = "暂无行情价格，请输入价格";
+
+// The close button shows the price a close of this position sends.
+std::optional<double> closeButtonPrice(int posiDirection, double typedPrice, const Tick* tick, PriceType type);
+
+// An order whose outcome is unknown: the attempt as sent, and the orders already listed
+// before it was sent.
+struct PendingOrder {
+  OrderActionReq sent;
+  std::set<std::int64_t> knownIds;
+};
+// The order in the list that the attempt made: same account, instrument, type, direction,
+// volume and price, and not listed before.
+bool madeBy(const goproto::quant::db_model::Order& order, const PendingOrder& attempt);
+// Two attempts of the same order (a second confirmation while the first is unresolved).
+bool sameOrder(const OrderActionReq& a, const OrderActionReq& b);
+inline constexpr std::string_view kOutcomeUnknown = "委托结果未知，正在核对委托记录";
+inline constexpr std::string_view kOrderFound = "已查到该笔委托：";
+inline constexpr std::string_view kOrderNotFound = "未查到该笔委托，请在「委托」中核对后再下单";
+inline constexpr std::string_view kPreviousUnknown = "上一笔相同委托结果未知";
+// The seconds after the unknown outcome at which the orders list is read again.
+inline constexpr int kReconcileDelaysMs[] = {1000, 2000, 4000};
+
+}  // namespace velkan::create_order::rules

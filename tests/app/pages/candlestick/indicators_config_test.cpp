@@ -1,0 +1,476 @@
+// The formula strip, the formula list, the configuration page and the formula editor offscreen,
+// against the local gateway's chart service on loopback: the selection and settings it stores
+// (3887), the formulas it keeps per user (390067) and lists again (390065).
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QTest>
+
+#include "command/admin_commands.h"
+#include "controllers/user_controller.h"
+#include "framework/overlay.h"
+#include "framework/page.h"
+#include "grpc/grpc_request.h"
+#include "local_gateway/local_gateway.h"
+#include "local_gateway/services/chart_service.h"
+#include "local_gateway/sim/chart_formulas.h"
+#include "pages/candlestick/candlestick_chart_controller.h"
+#include "pages/candlestick/constants.h"
+#include "pages/candlestick/formula_records.h"
+#include "pages/candlestick/indicators_config/color_select.h"
+#include "pages/candlestick/indicators_config/indicator_config_page.h"
+#include "pages/candlestick/indicators_config/indicator_edit_page.h"
+#include "pages/candlestick/indicators_config/indicators_select.h"
+#include "pages/candlestick/indicators_config/indicators_setting.h"
+#include "pages/candlestick/indicators_config/number_input2.h"
+#include "pages/candlestick/modal_bar.h"
+#include "pages/candlestick/settings.h"
+#include "qt_app.h"
+#include "sandbox.h"
+#include "test_support.h"
+#include "utils/format/format.h"
+#include "widgets/nested_navigator.h"
+
+namespace velkan {
+namespace {
+
+using namespace std::chrono_literals;
+using goproto::quant::admin::KLineFormulaEditReq;
+using goproto::quant::indicator::Indicators;
+using goproto::quant::indicator::KLineFormulaInfo;
+using local_gateway::ChartService;
+using local_gateway::Fault;
+using local_gateway::LocalGateway;
+namespace cmd = gateway::cmd;
+namespace sim = local_gateway::sim;
+namespace pb = goproto::quant::indicator;
+
+constexpr int64_t kUser = 10001;
+
+QStringList namesOf(const QList<IndicatorSelect2*>& items) {
+  QStringList out;
+  for (const IndicatorSelect2* i : items) out << i->text();
+  return out;
+}
+
+std::vector<int64_t> idsOf(const google::protobuf::RepeatedField<int64_t>& list) { return {list.begin(), list.end()}; }
+
+KLineFormulaInfo systemFormula(int64_t id) {
+  for (const KLineFormulaInfo& f : sim::systemFormulas())
+    if (f.id() == id) return f;
+  return {};
+}
+
+class IndicatorsConfigTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(gateway_.start());
+    host_ = std::make_shared<gateway::testing::FakeHost>();
+    host_->endpointAddress = gateway_.endpoint();
+    host_->token = gateway_.sessions().issue(kUser, "demo");
+    gateway::setGatewayHost(host_);
+    user_ = Registry::put(std::make_unique<UserController>());
+    UserController::LoginReply login;
+    login.mutable_accountinfo()->set_id(kUser);
+    user_->loginInfo.set(login);
+    CandlestickChartController::Options options;
+    options.refreshInterval = 1h;
+    page_ = Registry::put(std::make_unique<CandlestickChartController>(options));
+    page_->indicatorsConfig = sim::demoChartConfiguration();
+    page_->duration.set(300);
+    fetch();
+  }
+  void TearDown() override {
+    for (Overlay* o : Overlay::open()) o->closeWith();
+    test::flushDeletes();
+    test::Sandbox::resetRegistry();
+    gateway::setGatewayHost(nullptr);
+  }
+
+  // Loads the formula list and waits for it.
+  void fetch() {
+    bool done = false;
+    std::string why;
+    page_->fetchIndicators().then([&](auto) { done = true; }).fail([&](const gateway::GatewayError& e) {
+      done = true;
+      why = e.describe();
+    });
+    ASSERT_TRUE(test::waitUntil([&] { return done; }, 10000));
+    ASSERT_FALSE(page_->formulas().empty()) << why << " sent " << count(cmd::KLINE_FORMULA_LIST_REQ_CMD.number);
+  }
+  ChartService& chart() { return gateway_.service<ChartService>(); }
+  std::optional<Indicators> stored() { return chart().storedConfiguration(kUser); }
+  int count(uint32_t number) const {
+    int n = 0;
+    for (const auto& m : gateway_.received()) n += m.cmd() == number;
+    return n;
+  }
+  std::vector<KLineFormulaEditReq> edits() const {
+    std::vector<KLineFormulaEditReq> out;
+    for (const auto& m : gateway_.received()) {
+      if (m.cmd() != cmd::KLINE_FORMULA_EDIT_REQ_CMD.number) continue;
+      out.emplace_back().ParseFromString(m.body());
+    }
+    return out;
+  }
+  // A page pushed on a navigator of its own, over a first page.
+  template <class P>
+  P* push(P* page) {
+    nav_ = std::make_unique<NestedNavigator>(new QWidget);
+    nav_->resize(600, 800);
+    nav_->show();
+    to(nav_->child(), page);
+    return page;
+  }
+  int depth() const { return nav_->navigator()->depth(); }
+
+  test::Sandbox sandbox_{/*rootWindow*/ true};
+  LocalGateway gateway_{{.port = 0}};  // a free port
+  std::shared_ptr<gateway::testing::FakeHost> host_;
+  UserController* user_ = nullptr;
+  CandlestickChartController* page_ = nullptr;
+  std::unique_ptr<NestedNavigator> nav_;
+};
+
+TEST_F(IndicatorsConfigTest, StripListsMainThenSubNamesAndStoresEachTap) {
+  IndicatorsSelect strip;
+  strip.resize(800, IndicatorsSelect::kHeight);
+  strip.show();
+  // MTM has no paint type: neither in the strip nor in the list.
+  EXPECT_EQ(namesOf(strip.items()), (QStringList{"MA", "EMA", "BOLL", "VOL", "MACD", "KDJ", "RSI", "CCI"}));
+  EXPECT_EQ(strip.height(), IndicatorsSelect::kHeight);
+  const auto item = [&](const QString& name) -> IndicatorSelect2* {
+    for (IndicatorSelect2* i : strip.items())
+      if (i->text() == name) return i;
+    return nullptr;
+  };
+  EXPECT_TRUE(item("MA")->shown());
+  EXPECT_TRUE(item("MA")->font().bold());
+  EXPECT_FALSE(item("EMA")->shown());
+  EXPECT_FALSE(item("EMA")->font().bold());
+
+  struct Step {
+    const char* tap;
+    std::vector<int64_t> main, sub;
+  };
+  // Sub starts as VOL, MACD.
+  const Step steps[] = {
+      {"MA", {}, {104, 105}},           // a shown one is hidden
+      {"EMA", {102}, {104, 105}},       // a hidden one is shown last
+      {"MA", {102, 101}, {104, 105}},   // and again, after the others
+      {"VOL", {102, 101}, {105}},       //
+      {"VOL", {102, 101}, {105, 104}},  // sub-panes in the order they were switched on
+  };
+  for (const Step& s : steps) {
+    QTest::mouseClick(item(s.tap), Qt::LeftButton);
+    test::flushDeletes();  // the strip rebuilds
+    EXPECT_EQ(idsOf(page_->indicatorsConfig.mainindicator()), s.main) << s.tap;
+    EXPECT_EQ(idsOf(page_->indicatorsConfig.subindicator()), s.sub) << s.tap;
+    EXPECT_TRUE(test::waitUntil([&] {
+      auto c = stored();
+      return c && idsOf(c->mainindicator()) == s.main && idsOf(c->subindicator()) == s.sub;
+    })) << s.tap;
+  }
+
+  // An ID listed twice stays shown after one tap: only its first occurrence goes.
+  page_->indicatorsConfig.add_subindicator(105);
+  page_->notifyListeners();
+  QTest::mouseClick(item("MACD"), Qt::LeftButton);
+  EXPECT_EQ(idsOf(page_->indicatorsConfig.subindicator()), (std::vector<int64_t>{104, 105}));
+  EXPECT_TRUE(item("MACD")->shown());
+  EXPECT_TRUE(item("MACD")->font().bold());
+
+  // Without formulas only the divider and the gear remain.
+  page_->formulas.update([](auto& list) { list.clear(); });
+  EXPECT_TRUE(strip.items().isEmpty());
+  EXPECT_FALSE(strip.divider()->isHidden());
+  EXPECT_FALSE(strip.settingsButton()->isHidden());
+}
+
+TEST_F(IndicatorsConfigTest, ListHasSectionsAndOffersEditOnlyForUserFormulas) {
+  KLineFormulaInfo mine = systemFormula(sim::kFormulaMacd);
+  mine.set_id(100001);
+  mine.mutable_indicatorinfo()->set_type(pb::USER);
+  mine.mutable_indicatorinfo()->set_name("MYMACD");
+  mine.mutable_indicatorinfo()->set_order(0);
+  page_->formulas.update([&](auto& list) { list.push_back(mine); });
+
+  // Reached from the chart settings inside the sheet's own navigator.
+  CandlestickSettings::setIndicatorsSettingPage([] { return new IndicatorsSetting; });
+  auto* settings = push(new CandlestickSettings);
+  settings->indicatorsRow()->click();
+  auto* list = qobject_cast<IndicatorsSetting*>(nav_->navigator()->top());
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->bar()->titleLabel()->text(), "指标设置");
+
+  QStringList titles;
+  for (const IndicatorItem* i : list->items()) titles << i->title()->text();
+  EXPECT_EQ(titles,
+            (QStringList{"MA (均线)", "EMA (指数平均线)", "BOLL (布林线)", "VOL (成交量)", "MACD (平滑异同平均)",
+                         "KDJ (随机指标)", "RSI (相对强弱指标)", "CCI (顺势指标)", "MYMACD (平滑异同平均)"}));
+  QStringList sections;
+  for (const QLabel* l : list->findChildren<QLabel*>())
+    if (l->text() == "主图指标" || l->text() == "副图指标") sections << l->text();
+  EXPECT_EQ(sections.size(), 2);
+  for (const IndicatorItem* i : list->items()) {
+    const bool user = i->formula().id() == 100001;
+    EXPECT_EQ(i->editButton() != nullptr, user) << i->title()->text().toStdString();
+    EXPECT_EQ(i->copyButton()->toolTip(), "复制");
+  }
+
+  // The row opens the configuration page; the buttons open the editor, copying or editing.
+  list->items()[0]->open();
+  auto* config = qobject_cast<IndicatorConfigPage*>(nav_->navigator()->top());
+  ASSERT_NE(config, nullptr);
+  EXPECT_EQ(config->bar()->titleLabel()->text(), "MA 配置");
+  config->bar()->backButton()->click();
+  ASSERT_EQ(nav_->navigator()->top(), list);
+  list->items()[0]->copyButton()->click();
+  auto* copy = qobject_cast<IndicatorEditPage*>(nav_->navigator()->top());
+  ASSERT_NE(copy, nullptr);
+  EXPECT_TRUE(copy->isCopy());
+  copy->bar()->backButton()->click();
+  list->items().back()->editButton()->click();
+  auto* edit = qobject_cast<IndicatorEditPage*>(nav_->navigator()->top());
+  ASSERT_NE(edit, nullptr);
+  EXPECT_FALSE(edit->isCopy());
+  CandlestickSettings::setIndicatorsSettingPage({});
+}
+
+TEST(NumberInput2, ReadsPlainNumbersOnlyAndStartsInTheAppsFormat) {
+  test::app();
+  struct Case {
+    const char* text;
+    std::optional<double> value;
+  };
+  const Case cases[] = {
+      {"1000", 1000},        {"-2.5", -2.5},        {"1e3", 1000},         {"1,000", std::nullopt}, {"", std::nullopt},
+      {"abc", std::nullopt}, {"inf", std::nullopt}, {"nan", std::nullopt}, {"-inf", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(readNumberInput(c.text), c.value) << c.text;
+
+  std::vector<double> written;
+  NumberInput2 input(1234.5, [&](double v) { written.push_back(v); });
+  EXPECT_EQ(input.text(), "1,234.5");
+  EXPECT_EQ(input.width(), NumberInput2::kWidth);
+  for (const char* typed : {"1,000", "inf", "1000"}) {
+    input.clear();
+    QTest::keyClicks(&input, typed);
+  }
+  // Each keystroke is a change: of "1", "1,", "1,0" ... only the readable ones are written.
+  EXPECT_EQ(written, (std::vector<double>{1, 1, 10, 100, 1000}));
+}
+
+TEST_F(IndicatorsConfigTest, ConfigurationStartsFromDefaultsAndSavesOnlyOnSave) {
+  const KLineFormulaInfo vol = systemFormula(sim::kFormulaVol);
+  ASSERT_FALSE(page_->indicatorsConfig.userconfig().contains(vol.id()));
+  const Formula before = buildFormula(vol, page_->indicatorsConfig, false);
+
+  auto* config = push(new IndicatorConfigPage(vol));
+  ASSERT_EQ(config->paramInputs().size(), 2);
+  EXPECT_EQ(config->paramInputs()[0]->text(), "5");
+  EXPECT_EQ(config->paramInputs()[1]->text(), "10");
+  // The volume sticks are not offered; the two averages are.
+  ASSERT_EQ(config->paintRows().size(), 2);
+  EXPECT_EQ(config->paintRows()[0].enable->text(), "MAVOL1");
+  EXPECT_EQ(config->paintRows()[0].index, 1);
+
+  // Changes left with the back arrow are dropped, and nothing is stored.
+  const int saves = count(cmd::TRADING_INDICATOR_EDIT_REQ_CMD.number);
+  config->paintRows()[0].enable->setChecked(false);
+  config->paramInputs()[0]->clear();
+  QTest::keyClicks(config->paramInputs()[0], "7");
+  config->bar()->backButton()->click();
+  EXPECT_EQ(depth(), 1);
+  EXPECT_FALSE(page_->indicatorsConfig.userconfig().contains(vol.id()));
+  page_->saveIndicatorsConfig();  // an unrelated save later stores the defaults still
+  ASSERT_TRUE(test::waitUntil([&] { return count(cmd::TRADING_INDICATOR_EDIT_REQ_CMD.number) == saves + 1; }));
+  EXPECT_FALSE(stored()->userconfig().contains(vol.id()));
+
+  // A colour alone: saved, and the chart keeps its parsed formula.
+  config = push(new IndicatorConfigPage(vol));
+  config->paintRows()[1].color->choose("blue");
+  config->save();
+  EXPECT_EQ(depth(), 1);
+  ASSERT_TRUE(page_->indicatorsConfig.userconfig().contains(vol.id()));
+  const auto& entry = page_->indicatorsConfig.userconfig().at(vol.id());
+  EXPECT_EQ(entry.paint(2).color(), "blue");
+  EXPECT_EQ(entry.params().at("M1"), 5);
+  EXPECT_TRUE(buildFormula(vol, page_->indicatorsConfig, false) == before);
+  EXPECT_TRUE(test::waitUntil([&] {
+    auto c = stored();
+    return c && c->userconfig().contains(vol.id()) && c->userconfig().at(vol.id()).paint(2).color() == "blue";
+  }));
+
+  // A parameter: the chart parses it again.
+  config = push(new IndicatorConfigPage(vol));
+  EXPECT_EQ(config->paintRows()[1].color->color(), "blue");  // from the stored entry
+  config->paramInputs()[0]->clear();
+  QTest::keyClicks(config->paramInputs()[0], "7");
+  config->save();
+  EXPECT_EQ(page_->indicatorsConfig.userconfig().at(vol.id()).params().at("M1"), 7);
+  EXPECT_FALSE(buildFormula(vol, page_->indicatorsConfig, false) == before);
+
+  // A parameter the formula gained after the entry was saved starts at its default.
+  KLineFormulaInfo grown = vol;
+  auto* added = grown.mutable_indicatorinfo()->add_paramconfig();
+  added->set_name("M3");
+  added->set_value(30);
+  config = push(new IndicatorConfigPage(grown));
+  ASSERT_EQ(config->paramInputs().size(), 3);
+  EXPECT_EQ(config->paramInputs()[0]->text(), "7");
+  EXPECT_EQ(config->paramInputs()[2]->text(), "30");
+}
+
+TEST_F(IndicatorsConfigTest, ColourPaletteWritesTheNameAndCloses) {
+  pb::IndicatorPaintConfig paint;
+  paint.set_color("no-such-colour");
+  QWidget host;
+  auto* select = new ColorSelect(&paint, &host);
+  host.show();
+  EXPECT_EQ(select->height(), ColorSelect::kHeight);
+  EXPECT_EQ(select->shown(), textColor(select, *materialColor("grey")));
+
+  select->openPalette();
+  ASSERT_EQ(Overlay::open().size(), 1);
+  QWidget* panel = select->palettePanel();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(panel->width(), ColorSelect::kPaletteWidth);
+  QWidget* blue = nullptr;
+  int swatches = 0;
+  for (QWidget* w : panel->findChildren<QWidget*>()) {
+    if (w->accessibleName().isEmpty()) continue;
+    ++swatches;
+    EXPECT_EQ(w->size(), QSize(24, 24));
+    if (w->accessibleName() == "blue") blue = w;
+  }
+  EXPECT_EQ(swatches, static_cast<int>(materialColors().size()));
+  // Every swatch inside the block: six to a row, none cut off below.
+  for (QWidget* w : panel->findChildren<QWidget*>())
+    if (!w->accessibleName().isEmpty())
+      EXPECT_TRUE(panel->rect().contains(w->geometry())) << w->accessibleName().toStdString();
+  ASSERT_NE(blue, nullptr);
+  QTest::mouseClick(blue, Qt::LeftButton);
+  EXPECT_EQ(paint.color(), "blue");
+  EXPECT_EQ(select->shown(), textColor(select, *materialColor("blue")));
+  EXPECT_TRUE(test::waitUntil([] { return Overlay::open().isEmpty(); }));
+}
+
+TEST_F(IndicatorsConfigTest, CopyingCreatesAUserFormulaAndReloadsTheList) {
+  KLineFormulaInfo macd = systemFormula(sim::kFormulaMacd);
+  macd.mutable_indicatorinfo()->set_longname("MACD");
+  auto* editor = push(new IndicatorEditPage(macd, true));
+  EXPECT_EQ(editor->config().longname(), "MACD_复制");
+  EXPECT_EQ(editor->bar()->titleLabel()->text(), "指标编辑");
+  const int lists = count(cmd::KLINE_FORMULA_LIST_REQ_CMD.number);
+
+  editor->saveButton()->click();
+  ASSERT_TRUE(test::waitUntil([&] { return depth() == 1; }, 10000));
+  ASSERT_EQ(edits().size(), 1u);
+  const KLineFormulaInfo sent = edits()[0].info();
+  EXPECT_EQ(sent.id(), 0);
+  EXPECT_EQ(sent.userid(), kUser);
+  EXPECT_EQ(sent.indicatorinfo().type(), pb::USER);
+  EXPECT_EQ(sent.indicatorinfo().longname(), "MACD_复制");
+  EXPECT_EQ(sent.indicatorinfo().code(), macd.indicatorinfo().code());
+  // The page's copy: the listed formula is as it was.
+  EXPECT_EQ(macd.indicatorinfo().longname(), "MACD");
+
+  // The list is fetched again and holds the new formula under the gateway's new ID.
+  ASSERT_TRUE(test::waitUntil([&] {
+    return count(cmd::KLINE_FORMULA_LIST_REQ_CMD.number) >= lists + 2 && page_->formulasById().contains(100001);
+  }));
+  const KLineFormulaInfo mine = page_->formulasById().at(100001);
+  EXPECT_EQ(mine.indicatorinfo().type(), pb::USER);
+
+  // Editing it sends its own ID: the last parameter row deleted, a nameless line added.
+  editor = push(new IndicatorEditPage(mine, false));
+  EXPECT_EQ(editor->config().longname(), "MACD_复制");
+  while (!editor->removeParamButtons().isEmpty()) {
+    editor->removeParamButtons().back()->click();
+    test::flushDeletes();
+  }
+  editor->addPaintButton()->click();
+  editor->saveButton()->click();
+  ASSERT_TRUE(test::waitUntil([&] { return depth() == 1; }, 10000));
+  ASSERT_EQ(edits().size(), 2u);
+  EXPECT_EQ(edits()[1].info().id(), 100001);
+  const auto stored = chart().userFormulas(kUser);
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored[0].indicatorinfo().paramconfig_size(), 0);
+  ASSERT_EQ(stored[0].indicatorinfo().paint_size(), 4);
+  EXPECT_EQ(stored[0].indicatorinfo().paint(3).name(), "");
+}
+
+TEST_F(IndicatorsConfigTest, FailedOrLoggedOutSubmitKeepsThePageAndTheList) {
+  const KLineFormulaInfo ma = systemFormula(sim::kFormulaMa);
+  auto* editor = push(new IndicatorEditPage(ma, true));
+  editor->config().set_code("broken(");
+  const int lists = count(cmd::KLINE_FORMULA_LIST_REQ_CMD.number);
+
+  // The gateway refuses: the page stays with its edits and the list is not fetched.
+  gateway_.setFault(cmd::KLINE_FORMULA_EDIT_REQ_CMD.defaultSelector, cmd::KLINE_FORMULA_EDIT_REQ_CMD.number,
+                    Fault{.innerError = std::string("保存失败")});
+  editor->saveButton()->click();
+  ASSERT_TRUE(test::waitUntil([&] { return editor->saveButton()->isEnabled(); }, 10000));
+  EXPECT_EQ(edits().size(), 1u);
+  EXPECT_EQ(depth(), 2);
+  EXPECT_EQ(editor->config().code(), "broken(");
+  EXPECT_EQ(count(cmd::KLINE_FORMULA_LIST_REQ_CMD.number), lists);
+  gateway_.clearFaults();
+
+  // Nobody logged in: nothing goes out.
+  user_->loginInfo.set(std::nullopt);
+  editor->saveButton()->click();
+  test::processPending();
+  EXPECT_EQ(edits().size(), 1u);
+  EXPECT_EQ(depth(), 2);
+
+  // The back arrow sends nothing.
+  editor->bar()->backButton()->click();
+  EXPECT_EQ(depth(), 1);
+  EXPECT_EQ(edits().size(), 1u);
+}
+
+TEST_F(IndicatorsConfigTest, GatewayKeepsFormulasPerUserAndRefusesOthers) {
+  struct Case {
+    int64_t id;
+    int64_t session;
+    bool ok;
+  };
+  auto send = [&](int64_t id, int64_t session) {
+    host_->token = gateway_.sessions().issue(session, "u" + std::to_string(session));
+    KLineFormulaEditReq req;
+    *req.mutable_info() = systemFormula(sim::kFormulaMa);
+    req.mutable_info()->set_id(id);
+    std::optional<bool> ok;
+    gateway::grpcRequest(cmd::KLINE_FORMULA_EDIT_REQ_CMD, req, {.quiet = true})
+        .then([&](const goproto::quant::admin::KLineFormulaEditRsp&) { ok = true; })
+        .fail([&](const gateway::GatewayError&) { ok = false; });
+    EXPECT_TRUE(test::waitUntil([&] { return ok.has_value(); }, 10000));
+    return ok.value_or(false);
+  };
+  const Case cases[] = {
+      {0, kUser, true},                 // 100001, the user's
+      {0, 20002, true},                 // 100002, another user's
+      {100001, kUser, true},            // its own: updated
+      {100002, kUser, false},           // another's
+      {sim::kFormulaMa, kUser, false},  // a system formula
+      {555555, kUser, false},           // none at all
+  };
+  for (const Case& c : cases) EXPECT_EQ(send(c.id, c.session), c.ok) << c.id << " by " << c.session;
+  const auto mine = chart().userFormulas(kUser);
+  ASSERT_EQ(mine.size(), 1u);
+  EXPECT_EQ(mine[0].id(), 100001);
+  EXPECT_EQ(mine[0].indicatorinfo().type(), pb::USER);  // sent as SYSTEM, kept as the user's
+  EXPECT_EQ(chart().userFormulas(20002).size(), 1u);
+
+  // Each user lists only their own.
+  host_->token = gateway_.sessions().issue(kUser, "demo");
+  fetch();
+  EXPECT_TRUE(page_->formulasById().contains(100001));
+  EXPECT_FALSE(page_->formulasById().contains(100002));
+}
+
+}  // namespace
+}  // namespace velkan

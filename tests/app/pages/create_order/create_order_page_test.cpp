@@ -1,0 +1,117 @@
+// The order entry page offscreen: orders placed and closed by clicks, the two layouts, the
+// price panel and the switch from a continuous contract to its main contract.
+#include <QLineEdit>
+#include <QTabBar>
+#include <QTest>
+
+#include "create_order_fixture.h"
+#include "pages/create_order/create_order_form.h"
+#include "pages/create_order/create_order_page.h"
+#include "pages/create_order/instrument_select.h"
+#include "pages/create_order/positions/positions_controller.h"
+#include "widgets/form_field/number_field.h"
+
+namespace velkan::create_order_test {
+namespace {
+
+using goproto::quant::velkan::ORDER_TYPE_CLOSE;
+using test::waitUntil;
+
+class CreateOrderPageTest : public CreateOrderFixture {
+ protected:
+  CreateOrderPage* open(int width = 1280, int tab = 0) {
+    sandbox_.root()->resize(1400, 900);
+    sandbox_.root()->show();
+    sandbox_.root()->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(sandbox_.root()));
+    page_ = new CreateOrderPage(tab, false, false, sandbox_.root());
+    page_->resize(width, 760);
+    page_->show();
+    c_ = page_->controller();
+    return page_;
+  }
+  CreateOrderForm* form() const { return page_->form(); }
+  CreateOrderPage* page_ = nullptr;
+};
+
+TEST_F(CreateOrderPageTest, PlaceAndCloseAnOrderByClicks) {
+  open();
+  trade(rb_);
+  c_->priceType.set(create_order::rules::PriceType::counter);
+  ASSERT_TRUE(waitUntil([&] { return form()->instrumentSelect()->field()->text() == QStringLiteral("螺纹钢主力"); }));
+  EXPECT_EQ(form()->closeButton()->text(), QStringLiteral("请选择持仓\n平仓"));
+  form()->closeButton()->click();  // without a position: nothing
+  test::processPending();
+  EXPECT_TRUE(confirmations().isEmpty());
+
+  QTest::keyClicks(form()->volumeField()->focusNode(), "2");
+  EXPECT_EQ(c_->orderRequest.ordervolume(), 2);
+  EXPECT_EQ(form()->buyButton()->text(), QStringLiteral("3,501\n买多"));
+  form()->buyButton()->click();
+  ASSERT_TRUE(waitUntil([] { return !confirmations().isEmpty(); }, 10000));
+  EXPECT_FALSE(form()->buyButton()->isEnabled()) << "off while the attempt runs";
+  answer(true);
+  ASSERT_TRUE(waitUntil([&] { return sentOrders().size() == 1 && !c_->placing(); }, 10000));
+  EXPECT_TRUE(form()->buyButton()->isEnabled());
+  EXPECT_TRUE(form()->volumeField()->focusNode()->text().isEmpty());
+
+  ASSERT_EQ(positions().positionlist_size(), 1);
+  // A tap on the position's row picks it: its quantity becomes the volume.
+  const auto picked = positions().positionlist(0);
+  page_->positions()->setPosition(picked);
+  ASSERT_TRUE(waitUntil([&] { return form()->closeButton()->text() == QStringLiteral("3,501\n平仓"); }));
+  EXPECT_EQ(form()->volumeField()->focusNode()->text(), QStringLiteral("2"));
+  form()->closeButton()->click();
+  answer(true);
+  ASSERT_TRUE(waitUntil([&] { return sentOrders().size() == 2 && !c_->placing(); }, 10000));
+  EXPECT_EQ(sentOrders()[1].ordertype(), ORDER_TYPE_CLOSE);
+  EXPECT_DOUBLE_EQ(sentOrders()[1].ordervolume(), 2);
+  EXPECT_EQ(sentOrders()[1].tradingid(), picked.tradingid());
+  EXPECT_DOUBLE_EQ(sentOrders()[1].orderprice(), 3501) << "the price the button showed";
+}
+
+TEST_F(CreateOrderPageTest, WiderThan1024TheFormStandsBesideTheTabs) {
+  open(1024, 1);
+  EXPECT_FALSE(page_->wide());
+  EXPECT_EQ(page_->tabs()->currentIndex(), 1) << "opened on 挂单";
+  EXPECT_EQ(page_->tabs()->count(), 5);
+  page_->resize(1025, 760);
+  test::processPending();
+  EXPECT_TRUE(page_->wide());
+  EXPECT_EQ(page_->head()->width(), CreateOrderPage::kHeadWidth);
+  page_->resize(1024, 760);
+  test::processPending();
+  EXPECT_FALSE(page_->wide());
+}
+
+TEST_F(CreateOrderPageTest, TheContinuousContractOffersItsMainContract) {
+  open();
+  c_->setInstrument(code("rb888", "螺纹钢主连"));
+  ASSERT_TRUE(waitUntil([&] { return page_->mainContractPanel()->isVisible(); }, 10000));
+  page_->switchButton()->click();
+  ASSERT_TRUE(waitUntil([&] { return c_->instrument()->instrumentid() == rb_; }));
+  ASSERT_TRUE(waitUntil([&] { return c_->mainInstrument() && !page_->mainContractPanel()->isVisible(); }, 10000));
+  EXPECT_TRUE(form()->isVisible());
+}
+
+TEST_F(CreateOrderPageTest, ThePricePanelShowsLimitsAndSwitchesThePriceType) {
+  open();
+  trade(rb_);
+  QTest::keyClicks(form()->priceField()->focusNode(), "3600");
+  EXPECT_EQ(form()->sellButton()->text(), QStringLiteral("3,600\n卖空"));
+  form()->priceField()->focusNode()->setFocus();
+  ASSERT_TRUE(waitUntil([&] { return form()->priceField()->panel() != nullptr; }));
+  auto* panel = qobject_cast<PricePanel*>(form()->priceField()->panel());
+  ASSERT_TRUE(panel);
+  EXPECT_TRUE(panel->limits()->text().contains(QStringLiteral("涨停")));
+  ASSERT_EQ(panel->buttons().size(), 4);
+  panel->buttons()[0]->click();  // 对手价
+  EXPECT_EQ(c_->priceType(), create_order::rules::PriceType::counter);
+  ASSERT_TRUE(waitUntil([&] { return c_->orderRequest.orderprice() == 0; }));
+  EXPECT_EQ(form()->priceField()->focusNode()->placeholderText(), QStringLiteral("对手价"));
+  EXPECT_EQ(form()->buyButton()->text(), QStringLiteral("3,501\n买多"));
+  EXPECT_EQ(form()->sellButton()->text(), QStringLiteral("3,499\n卖空"));
+}
+
+}  // namespace
+}  // namespace velkan::create_order_test
