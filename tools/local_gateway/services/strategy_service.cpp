@@ -1,6 +1,6 @@
 // The strategy service: loads and saves whole strategies with their version check, lists the
 // user's strategies with figures that move with the simulated market, runs, stops, closes out
-// and deletes them, and answers the last tick of an instrument. A running strategy's detail and
+// and deletes them (the last tick of an instrument is the order entry service's). A running strategy's detail and
 // the script log of a strategy or of a test come from the simulator, which reads the saved
 // strategies from here.
 #include "local_gateway/services/strategy_service.h"
@@ -93,14 +93,6 @@ class StrategyServiceImpl final : public StrategyService {
                      return HandlerResult::error(*refusal);
                    return HandlerResult::ok(apb::AiStrategyOperateRsp{});
                  });
-    handlers_.on(gateway::cmd::TICKS_LAST_REQ_CMD, [this](const qpb::TicksLastReq& req, const CallInfo&) {
-      qpb::TicksLastRsp rsp;
-      const sim::Instrument* i = req.exchangeid().empty() ? market_.find(req.instrumentid())
-                                                          : market_.find(req.exchangeid(), req.instrumentid());
-      if (!i) i = market_.find(req.instrumentid());
-      if (i) *rsp.add_data() = sim::tick(market_.quote(*i));
-      return HandlerResult::ok(rsp);
-    });
   }
 
   ~StrategyServiceImpl() override { simulator_.setStrategyLookup({}); }
