@@ -26,6 +26,7 @@
   X(Order)                               \
   X(OrderEntry)                          \
   X(Relay)                               \
+  X(Simulator)                           \
   X(Strategy)
 
 namespace velkan::local_gateway {

@@ -73,4 +73,9 @@ inline constexpr std::int32_t kStrategyVersionConflictCode = 99;
 inline constexpr std::int64_t kPythonTemplateStrategyId = 1818980222108700672;
 inline constexpr std::int64_t kFormulaTemplateStrategyId = 1834210123451469824;
 
+// The bytes after each record of a back-test record file (a gzip stream of order or profit
+// records). No key byte of those two messages is 0x0A, so the pair at a field boundary can only
+// be this separator.
+inline constexpr std::string_view kRecordSeparator = "\n\n";
+
 }  // namespace velkan::gateway
