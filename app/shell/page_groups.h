@@ -19,6 +19,7 @@
   X(Quotes)                   \
   X(QuoteDetail)              \
   X(Candlestick)              \
+  X(DeepTest)                 \
   X(Options)                  \
   X(Trade)                    \
   X(Dashboard)                \
