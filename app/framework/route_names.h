@@ -29,4 +29,14 @@ inline constexpr char kTransfer[] = "transfer";
 // positions tables open it when no detail page is open (else they switch the open one).
 inline constexpr char kQuoteDetail[] = "quote-detail";
 
+// The strategy editor `StrategyEditPage` (pages/strategy); the argument is a `StrategyEditReq`
+// in its binary form (a QByteArray), empty for a new strategy. The strategy list opens it to edit
+// and copy; the positions table's menu opens it for a position migration
+// (gateway_proto/rules/strategy.h positionMigrationRequest).
+inline constexpr char kStrategyEdit[] = "strategy-edit";
+
+// The strategy template market `StrategyList` (pages/strategy_template); no argument. The
+// strategy page shows it under its segment "模板", and an empty page while no group provides it.
+inline constexpr char kStrategyTemplateMarket[] = "strategy-template-market";
+
 }  // namespace velkan::routes

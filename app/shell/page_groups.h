@@ -23,6 +23,7 @@
   X(Options)                  \
   X(Trade)                    \
   X(Dashboard)                \
+  X(Strategy)                 \
   X(My)
 
 namespace velkan {

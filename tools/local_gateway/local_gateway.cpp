@@ -14,6 +14,7 @@
 #include "local_gateway/http_responder.h"
 #include "local_gateway/services.h"
 #include "local_gateway/sim/book_market.h"
+#include "local_gateway/sim/simulator_tasks.h"
 #include "local_gateway/sim/trading_book.h"
 
 namespace velkan::local_gateway {
@@ -147,8 +148,9 @@ LocalGateway::LocalGateway(GatewayOptions options)
       book_(std::make_unique<sim::TradingBook>(*feed_, sim::BookOptions{.dataDir = options_.dataDir,
                                                                         .demoUserId = sessions_.demoUserId(),
                                                                         .brokerPassword = options_.brokerPassword})),
-      http_(std::make_unique<HttpResponder>()) {
-  services_ = makeServices(ServiceSetup{options_, sessions_, market_, *book_, *http_});
+      http_(std::make_unique<HttpResponder>()),
+      simulator_(std::make_unique<sim::SimulatorTasks>(market_, *http_)) {
+  services_ = makeServices(ServiceSetup{options_, sessions_, market_, *book_, *http_, *simulator_});
   for (const auto& service : services_) {
     for (const auto& [key, handler] : service->handlers().entries()) {
       if (!serviceHandlers_.emplace(key, &handler).second)

@@ -76,6 +76,7 @@ class HttpResponder;
 namespace sim {
 class SimMarketFeed;
 class TradingBook;
+class SimulatorTasks;
 }  // namespace sim
 
 class LocalGateway {
@@ -146,6 +147,8 @@ class LocalGateway {
   std::unique_ptr<sim::TradingBook> book_;
   // Before the services: they add routes to it and take them away when they go.
   std::unique_ptr<HttpResponder> http_;
+  // After the responder: it serves the tasks' record files.
+  std::unique_ptr<sim::SimulatorTasks> simulator_;
   std::vector<std::unique_ptr<Service>> services_;
   std::map<HandlerTable::Key, const Handler*> serviceHandlers_;
   int port_ = 0;

@@ -16,6 +16,7 @@ struct GatewayOptions;
 class HttpResponder;
 namespace sim {
 class TradingBook;
+class SimulatorTasks;
 }  // namespace sim
 
 // The inner code of a reply whose change could not be kept (a file not written): the change
@@ -32,6 +33,9 @@ struct ServiceSetup {
   sim::TradingBook& book;
   // The gateway's web responder: services serve files on it by path.
   HttpResponder& http;
+  // The simulator's tasks, submitted through the simulator service and read back as results
+  // through the trade report service.
+  sim::SimulatorTasks& simulator;
 };
 
 class Service {

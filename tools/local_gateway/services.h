@@ -24,7 +24,9 @@
   X(Upload)                              \
   X(TradingAdmin)                        \
   X(Order)                               \
-  X(Relay)
+  X(Relay)                               \
+  X(Simulator)                           \
+  X(Strategy)
 
 namespace velkan::local_gateway {
 

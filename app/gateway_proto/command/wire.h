@@ -65,4 +65,17 @@ inline constexpr std::string_view kProductClassEtfOption = "7";
 inline constexpr std::string_view kOptionsTypeCall = "1";
 inline constexpr std::string_view kOptionsTypePut = "2";
 
+// The `code` of a strategy save reply when the gateway holds a newer `StrategyVersion` than the
+// request carries; the save did not happen.
+inline constexpr std::int32_t kStrategyVersionConflictCode = 99;
+// The shipped strategies whose `ScriptCode` serves as the default script of a new Python and a
+// new formula-language strategy (the app's settings may name others).
+inline constexpr std::int64_t kPythonTemplateStrategyId = 1818980222108700672;
+inline constexpr std::int64_t kFormulaTemplateStrategyId = 1834210123451469824;
+
+// The bytes after each record of a back-test record file (a gzip stream of order or profit
+// records). No key byte of those two messages is 0x0A, so the pair at a field boundary can only
+// be this separator.
+inline constexpr std::string_view kRecordSeparator = "\n\n";
+
 }  // namespace velkan::gateway

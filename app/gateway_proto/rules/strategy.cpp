@@ -46,8 +46,8 @@ constexpr Label kIndicatorTypes[] = {{pb::BIAS_MA, "MA 偏离"},
                                      {pb::ATR, "ATR"}};
 
 constexpr Label kSignalsMacd[] = {{pb::Signal_MACD, "MACD值"},
-                                  {pb::Signal_DEA, "DEA值"},
                                   {pb::Signal_DIF, "DIF值"},
+                                  {pb::Signal_DEA, "DEA值"},
                                   {pb::Signal_CROSS_OVER_BEARISH, "死叉"},
                                   {pb::Signal_CROSS_OVER_BULLISH, "金叉"}};
 constexpr Label kSignalsKdj[] = {{pb::Signal_K, "K值"},
@@ -61,14 +61,20 @@ constexpr Label kSignalsCrossover[] = {{pb::Signal_CROSS_OVER_BULLISH, "金叉"}
 constexpr Label kSignalsBoll[] = {{pb::Signal_BOLL_WIDTH, "WIDTH"}, {pb::Signal_BOLL_PercentB, "%B"}};
 constexpr Label kSignalsRsi[] = {{pb::Signal_RSI, "RSI值"}};
 constexpr Label kSignalsCci[] = {{pb::Signal_CCI, "CCI值"},
-                                 {pb::Signal_CCI_Lowest, "最小值"},
-                                 {pb::Signal_CCI_Highest, "最大值"},
-                                 {pb::Signal_CCI_BullishCnt, "上涨数"},
                                  {pb::Signal_CCI_BeallishCnt, "下跌数"},
+                                 {pb::Signal_CCI_BullishCnt, "上涨数"},
+                                 {pb::Signal_CCI_Highest, "最大值"},
+                                 {pb::Signal_CCI_Lowest, "最小值"},
                                  {pb::Signal_CCI_PrevValue, "上个值"}};
 constexpr Label kSignalsObv[] = {{pb::Signal_OBV, "OBV值"}};
 constexpr Label kSignalsCandle[] = {{pb::Signal_Candle_Formula, "公式"}};
 constexpr Label kSignalsAtr[] = {{pb::Signal_ATR, "ATR 值"}};
+
+namespace bar = goproto::quant::indicator;
+constexpr Label kBarDurations[] = {
+    {bar::S3, "3 秒"},     {bar::S10, "10 秒"},   {bar::S30, "30 秒"},   {bar::M1, "1 分钟"}, {bar::M3, "3 分钟"},
+    {bar::M5, "5 分钟"},   {bar::M15, "15 分钟"}, {bar::M30, "30 分钟"}, {bar::H1, "1 小时"}, {bar::H2, "2 小时"},
+    {bar::D1, "1 天"},     {bar::W1, "1 周"},     {bar::MN1, "1 月"},    {bar::YEAR, "1 年"}};
 
 // Label stem of a trigger list: "开仓条件" and so on.
 std::string_view triggerStem(pb::ConditionType list) {
@@ -110,6 +116,22 @@ std::span<const Label> shareTypeLabels(bool importing) {
 }
 std::span<const Label> conditionListTitles() { return kConditionLists; }
 std::span<const Label> indicatorTypeLabels() { return kIndicatorTypes; }
+std::span<const Label> barDurationLabels() { return kBarDurations; }
+
+std::string_view indicatorTypeName(pb::IndicatorType type) {
+  const pb::IndicatorType known = knownEnumValue(type);
+  if (auto name = labelOf(kIndicatorTypes, known)) return *name;
+  switch (known) {
+    case pb::MA:
+      return "MA";
+    case pb::EMA:
+      return "EMA";
+    case pb::OBV:
+      return "OBV";
+    default:
+      return {};
+  }
+}
 
 std::optional<std::string_view> profitTypeLabel(pb::ConditionType list, pb::ChangeType type) {
   switch (type) {
@@ -126,11 +148,7 @@ std::optional<std::string_view> profitTypeLabel(pb::ConditionType list, pb::Chan
 
 std::string indicatorTitle(const pb::Indicator& indicator) {
   if (!indicator.label().empty()) return indicator.label();
-  // OBV and the plain averages have no name of their own.
-  if (auto name = labelOf(kIndicatorTypes, knownEnumValue(indicator.type()))) {
-    return std::string(*name);
-  }
-  return {};
+  return std::string(indicatorTypeName(indicator.type()));
 }
 
 std::string conditionTitle(const pb::Condition& condition) {

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "command/wire.h"
 #include "goproto/quant/strategy/strategy.pb.h"
 #include "utils/message_rules/checked.h"
 #include "utils/message_rules/labels.h"
@@ -38,6 +39,11 @@ std::span<const Label> shareTypeLabels(bool importing);  // 分享码 / 导出�
 std::span<const Label> conditionListTitles();            // ConditionType: 触发开仓 .. 触发止盈
 // Indicator types in the order the editor offers them, with their names.
 std::span<const Label> indicatorTypeLabels();
+// The name of an indicator type: its text among those offered, else the bare type name for
+// the types only strategies made elsewhere carry (MA, EMA, OBV).
+std::string_view indicatorTypeName(pb::IndicatorType type);
+// Bar durations an indicator can watch, in the order of the choice (all but A1).
+std::span<const Label> barDurationLabels();
 
 // The caption of ProfitType for a trigger kind ("涨幅" replaces "比例" on take-profit).
 std::optional<std::string_view> profitTypeLabel(pb::ConditionType list, pb::ChangeType type);
@@ -122,7 +128,7 @@ struct SaveContext {
 // Checks and completes the request before a save; refuses with the editor's warning.
 Checked<pb::StrategyEditReq> prepareSave(pb::StrategyEditReq req, const SaveContext& context);
 
-inline constexpr std::int32_t kSaveConflictCode = 99;
+inline constexpr std::int32_t kSaveConflictCode = gateway::kStrategyVersionConflictCode;
 enum class SaveResult { Saved, Conflict };
 SaveResult classifySave(const pb::StrategyEditRsp& rsp);
 inline constexpr std::string_view kConflictQuestion = "当前数据与云端存在冲突";

@@ -1,13 +1,17 @@
 // The trade report service: the account overview's statistics and its daily and accumulated
-// profits of the last 60 trading days, per trade mode; and the figures and balance records of a
-// trading account, from the broker book.
+// profits of the last 60 trading days, per trade mode; the figures and balance records of a
+// trading account, from the broker book; the results of simulator tasks and the figures and
+// profit list of a running strategy, from the simulator.
 #include "local_gateway/services/trade_report_service.h"
 
+#include <algorithm>
 #include <atomic>
+#include <thread>
 
 #include "command/trade_report_commands.h"
 #include "local_gateway/services.h"
 #include "local_gateway/sim/market.h"
+#include "local_gateway/sim/simulator_tasks.h"
 #include "local_gateway/sim/trade_reports.h"
 #include "local_gateway/sim/trading_book.h"
 
@@ -20,7 +24,35 @@ constexpr std::int32_t kRealMode = 2;
 
 class TradeReportServiceImpl final : public TradeReportService {
  public:
-  TradeReportServiceImpl(const sim::Market& market, sim::TradingBook& book) : market_(market), book_(book) {
+  TradeReportServiceImpl(const sim::Market& market, sim::TradingBook& book, sim::SimulatorTasks& simulator)
+      : market_(market), book_(book), simulator_(simulator) {
+    handlers_.on(gateway::cmd::TRADE_REPORT_SIMULATOR_RESULT_REQ_CMD,
+                 [this](const pb::GetSimulatorTestResultReq& req, const CallInfo& call) { return testResult(req, call); });
+    handlers_.on(gateway::cmd::TRADE_REPORT_GET_STRATEGY_PROFIT_DETAIL_LIST_REQ_CMD,
+                 [this](const pb::GetStrategyProfitDetailListReq& req, const CallInfo& call) {
+                   if (!call.session) return HandlerResult::error("请先登录");
+                   const auto figures = simulator_.strategyFigures(call.session->userId, req.strategyid());
+                   // Newest first, a page at a time.
+                   const auto& all = figures->profits;
+                   const std::size_t from = static_cast<std::size_t>(std::max(0, req.offset()));
+                   const std::size_t want = req.wantnum() > 0 ? static_cast<std::size_t>(req.wantnum()) : all.size();
+                   pb::GetStrategyProfitDetailListRsp rsp;
+                   for (std::size_t i = from; i < all.size() && i < from + want; ++i)
+                     *rsp.add_infolist() = all[all.size() - 1 - i];
+                   return HandlerResult::ok(rsp);
+                 });
+    handlers_.on(gateway::cmd::TRADE_REPORT_GET_STRATEGY_OVERVIEW_STAT_REQ_CMD,
+                 [this](const pb::GetStrategyOverviewStatReq& req, const CallInfo& call) {
+                   if (!call.session) return HandlerResult::error("请先登录");
+                   const auto figures = simulator_.strategyFigures(call.session->userId, req.strategyid());
+                   pb::GetStrategyOverviewStatRsp rsp;
+                   *rsp.mutable_fundinfo() = figures->fund;
+                   *rsp.mutable_investstat() = figures->stat;
+                   for (const auto& d : figures->dailyYields) *rsp.add_dailyyieldlist() = d;
+                   for (const auto& d : figures->dailyProfits) *rsp.add_dailyprofitlist() = d;
+                   for (const auto& d : figures->equity) *rsp.add_equitylist() = d;
+                   return HandlerResult::ok(rsp);
+                 });
     handlers_.on(gateway::cmd::TRADE_REPORT_INVESTOR_STAT_REQ_CMD,
                  [this](const pb::InvestorStatReq& req, const CallInfo& call) { return stat(req, call); });
     handlers_.on(gateway::cmd::TRADE_REPORT_INVESTOR_BALANCE_DETAIL_LIST_REQ_CMD,
@@ -70,6 +102,30 @@ class TradeReportServiceImpl final : public TradeReportService {
     *rsp.mutable_info() = answer.value;
     return HandlerResult::ok(rsp);
   }
+  HandlerResult testResult(const pb::GetSimulatorTestResultReq& req, const CallInfo& call) {
+    if (!call.session) return HandlerResult::error("请先登录");
+    simulator_.countResultRequest(req.taskid());
+    auto task = simulator_.view(call.session->userId, req.taskid());
+    if (!task) return HandlerResult::error("任务不存在");
+    if (task->replyDelay.count() > 0) std::this_thread::sleep_for(task->replyDelay);
+    pb::GetSimulatorTestResultRsp rsp;
+    rsp.set_taskstatus(task->info.taskstatus());
+    if (task->info.taskstatus() == sim::kTaskFailed) rsp.set_retmsg(task->failure);
+    if (const auto& r = task->result) {
+      *rsp.mutable_fundinfo() = r->fund;
+      *rsp.mutable_investstat() = r->stat;
+      for (const auto& d : r->dailyYields) *rsp.add_dailyyieldlist() = d;
+      for (const auto& d : r->dailyProfits) *rsp.add_dailyprofitlist() = d;
+      for (const auto& d : r->equity) *rsp.add_equitylist() = d;
+      if (task->inlineOrders) {
+        for (const auto& o : r->orders) *rsp.add_orderlist() = o;
+      } else {
+        rsp.set_orderlisturl(task->orderUrl);
+        rsp.set_strategyprofitlisturl(task->profitUrl);
+      }
+    }
+    return HandlerResult::ok(rsp);
+  }
   int today() const {
     if (const int set = today_.load()) return set;
     return sim::tradingDay(market_.clock().nowMs());
@@ -77,6 +133,7 @@ class TradeReportServiceImpl final : public TradeReportService {
 
   const sim::Market& market_;
   sim::TradingBook& book_;
+  sim::SimulatorTasks& simulator_;
   // Set by tests on their thread, read on gRPC's.
   std::atomic<bool> epochDates_{false};
   std::atomic<bool> failRealMode_{false};
@@ -86,7 +143,7 @@ class TradeReportServiceImpl final : public TradeReportService {
 }  // namespace
 
 std::unique_ptr<Service> makeTradeReportService(const ServiceSetup& setup) {
-  return std::make_unique<TradeReportServiceImpl>(setup.market, setup.book);
+  return std::make_unique<TradeReportServiceImpl>(setup.market, setup.book, setup.simulator);
 }
 
 }  // namespace velkan::local_gateway

@@ -109,6 +109,19 @@ TEST(StrategyLabels, IndicatorTypesInOfferedOrder) {
                                        sp::MACD, sp::KDJ, sp::RSI, sp::CCI, sp::Candle, sp::ATR}));
 }
 
+TEST(StrategyLabels, IndicatorTypeNamesAndBarDurations) {
+  // Types the picker lacks still have a name, for strategies made elsewhere.
+  const std::pair<sp::IndicatorType, std::string_view> names[] = {
+      {sp::MA, "MA"}, {sp::EMA, "EMA"}, {sp::OBV, "OBV"}, {sp::Candle, "K 线公式"}, {sp::BIAS_EMA, "EMA 偏离"}};
+  for (const auto& [type, name] : names) EXPECT_EQ(strategy::indicatorTypeName(type), name);
+  const auto durations = codesOf(strategy::barDurationLabels());
+  EXPECT_EQ(durations.size(), 14u);
+  EXPECT_EQ(durations.front(), goproto::quant::indicator::S3);
+  EXPECT_EQ(durations.back(), goproto::quant::indicator::YEAR);
+  expectLabels(strategy::barDurationLabels(),
+               {{goproto::quant::indicator::M15, "15 分钟"}, {goproto::quant::indicator::A1, std::nullopt}});
+}
+
 TEST(StrategyLabels, SignalsPerIndicatorType) {
   struct Case {
     sp::IndicatorType type;
@@ -116,7 +129,7 @@ TEST(StrategyLabels, SignalsPerIndicatorType) {
   };
   const Case cases[] = {
       {sp::MACD,
-       {sp::Signal_MACD, sp::Signal_DEA, sp::Signal_DIF, sp::Signal_CROSS_OVER_BEARISH, sp::Signal_CROSS_OVER_BULLISH}},
+       {sp::Signal_MACD, sp::Signal_DIF, sp::Signal_DEA, sp::Signal_CROSS_OVER_BEARISH, sp::Signal_CROSS_OVER_BULLISH}},
       {sp::KDJ,
        {sp::Signal_K, sp::Signal_D, sp::Signal_J, sp::Signal_CROSS_OVER_BEARISH, sp::Signal_CROSS_OVER_BULLISH}},
       {sp::BIAS_MA, {sp::Signal_BIAS_VALUE, sp::Signal_BIAS_NUM}},
@@ -126,15 +139,15 @@ TEST(StrategyLabels, SignalsPerIndicatorType) {
       {sp::BOLL, {sp::Signal_BOLL_WIDTH, sp::Signal_BOLL_PercentB}},
       {sp::RSI, {sp::Signal_RSI}},
       {sp::CCI,
-       {sp::Signal_CCI, sp::Signal_CCI_Lowest, sp::Signal_CCI_Highest, sp::Signal_CCI_BullishCnt,
-        sp::Signal_CCI_BeallishCnt, sp::Signal_CCI_PrevValue}},
+       {sp::Signal_CCI, sp::Signal_CCI_BeallishCnt, sp::Signal_CCI_BullishCnt, sp::Signal_CCI_Highest,
+        sp::Signal_CCI_Lowest, sp::Signal_CCI_PrevValue}},
       {sp::OBV, {sp::Signal_OBV}},
       {sp::Candle, {sp::Signal_Candle_Formula}},
       {sp::ATR, {sp::Signal_ATR}},
       {sp::MA, {}},
       // A type number the enum lacks reads as MACD, the enum's default.
       {static_cast<sp::IndicatorType>(40),
-       {sp::Signal_MACD, sp::Signal_DEA, sp::Signal_DIF, sp::Signal_CROSS_OVER_BEARISH, sp::Signal_CROSS_OVER_BULLISH}},
+       {sp::Signal_MACD, sp::Signal_DIF, sp::Signal_DEA, sp::Signal_CROSS_OVER_BEARISH, sp::Signal_CROSS_OVER_BULLISH}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.type);

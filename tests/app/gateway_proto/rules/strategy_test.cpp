@@ -170,6 +170,9 @@ TEST(StrategyTriggers, TitlesFallBack) {
   unknown.set_type(static_cast<sp::IndicatorType>(77));
   EXPECT_EQ(indicatorTitle(unknown), "MACD");
   EXPECT_EQ(conditionTitle(sp::Condition()), "未命名");
+  sp::Indicator onBalance;
+  onBalance.set_type(sp::OBV);
+  EXPECT_EQ(indicatorTitle(onBalance), "OBV");
 }
 
 TEST(StrategyFields, WritesThatCarryOneValue) {

@@ -1,0 +1,433 @@
+#include "pages/strategy/editor/strategy_edit_controller.h"
+
+#include <google/protobuf/io/coded_stream.h>
+#include <google/protobuf/io/zero_copy_stream_impl_lite.h>
+#include <spdlog/spdlog.h>
+
+#include <QDateTime>
+
+#include "command/admin_commands.h"
+#include "command/quote_commands.h"
+#include "command/trade_report_commands.h"
+#include "command/wire.h"
+#include "controllers/user_controller.h"
+#include "framework/storage.h"
+#include "grpc/grpc_request.h"
+#include "pages/strategy/editor/calc_margin_price.h"
+#include "pages/strategy/list/quote_detail_link.h"
+#include "pages/trade/trade_home_controller.h"
+#include "rules/strategy.h"
+#include "utils/option_price_cal/option_values.h"
+#include "widgets/notify.h"
+
+namespace velkan {
+
+namespace spb = goproto::quant::strategy;
+namespace rules = gateway::rules::strategy;
+using gateway::GatewayError;
+
+namespace {
+
+std::int64_t currentUserId() {
+  auto* user = Registry::findOrNull<UserController>();
+  return user ? user->userId().value_or(0) : 0;
+}
+
+std::optional<StrategyEditController::Account> currentAccount() {
+  auto* trade = Registry::findOrNull<TradeHomeController>();
+  return trade ? trade->currentAccount() : std::nullopt;
+}
+
+// The reply's record merged into the request by field number (fields present overwrite, the
+// trigger lists are appended).
+void mergeInto(StrategyEditController::Req& req, const spb::StrategyRsp& rsp) {
+  req.MergeFromString(rsp.SerializeAsString());
+}
+
+spb::StrategyReq strategyReq(std::int64_t id) {
+  spb::StrategyReq req;
+  req.set_id(id);
+  return req;
+}
+
+}  // namespace
+
+StrategyEditController::Settings StrategyEditController::Settings::fromStorage() {
+  auto& s = storage();
+  return {s.value(kPythonTemplateKey, QVariant::fromValue<qint64>(gateway::kPythonTemplateStrategyId)).toLongLong(),
+          s.value(kFormulaTemplateKey, QVariant::fromValue<qint64>(gateway::kFormulaTemplateStrategyId)).toLongLong()};
+}
+
+StrategyEditController::StrategyEditController(std::optional<Req> opened, Settings settings)
+    : opened_(std::move(opened)), settings_(settings), req_(std::make_unique<Req>(opened_.value_or(Req{}))) {}
+
+std::string StrategyEditController::serialize(const Req& req) {
+  std::string out;
+  {
+    google::protobuf::io::StringOutputStream stream(&out);
+    google::protobuf::io::CodedOutputStream coded(&stream);
+    coded.SetSerializationDeterministic(true);
+    req.SerializeToCodedStream(&coded);
+  }
+  return out;
+}
+
+bool StrategyEditController::dirty() const { return !snapshot_.empty() && serialize(*req_) != snapshot_; }
+
+// ---- Loading ----
+
+void StrategyEditController::init() {
+  ++loadGeneration_;
+  req_ = std::make_unique<Req>(opened_.value_or(Req{}));
+  snapshot_.clear();
+  loading.set(true);
+  loadError.set({});
+  rebuilds.set(rebuilds() + 1);
+  copyMark_ = rules::isCopyRequest(*req_);
+  applyDefault();
+  if (req_->mainconfig().id() > 0)
+    loadStrategy();
+  else
+    loadDefaultScripts();
+}
+
+void StrategyEditController::applyDefault() {
+  rules::prepareOpened(*req_->mutable_mainconfig(), currentUserId());
+  if (req_->ispositionmigrate()) return;
+  if (auto chart = strategy::chartInstrument()) {
+    req_->mutable_mainconfig()->set_instrumentid(chart->instrumentId);
+    req_->mutable_mainconfig()->set_exchangeid(chart->exchangeId);
+  }
+}
+
+void StrategyEditController::loadStrategy() {
+  const int generation = loadGeneration_;
+  gateway::onceGrpcStreamRequest(gateway::cmd::USER_STRATEGY_REQ_CMD, strategyReq(req_->mainconfig().id()),
+                                 {.context = this})
+      .then([this, generation](const spb::StrategyRsp& rsp) {
+        if (generation != loadGeneration_) return;
+        mergeInto(*req_, rsp);
+        if (copyMark_ && rules::isCopyRequest(*req_)) {
+          rules::turnIntoCopy(*req_);
+          applyDefault();
+        }
+        fixedAccount_.reset();
+        if (auto* trade = Registry::findOrNull<TradeHomeController>())
+          for (const auto& a : trade->accountList())
+            if (a.investorid() == req_->mainconfig().investorid()) {
+              fixedAccount_ = a;
+              break;
+            }
+        if (!fixedAccount_) return loadDefaultScripts();
+        goproto::quant::trade_report::InvestorStatReq stat;
+        stat.set_userid(currentUserId());
+        stat.set_investorid(fixedAccount_->investorid());
+        gateway::grpcRequest(gateway::cmd::TRADE_REPORT_INVESTOR_STAT_REQ_CMD, stat, {.context = this})
+            .then([this, generation](const goproto::quant::trade_report::InvestorStatRsp& r) {
+              if (generation != loadGeneration_) return;
+              fixedAccountStat.set(r.info());
+              loadDefaultScripts();
+            })
+            .fail([this, generation](const GatewayError& e) {
+              if (generation == loadGeneration_) failLoading(QString::fromStdString(e.describe()));
+            });
+      })
+      .fail([this, generation](const GatewayError& e) {
+        if (generation == loadGeneration_) failLoading(QString::fromStdString(e.describe()));
+      });
+}
+
+// The default scripts are a convenience: one the gateway does not have leaves its text empty.
+void StrategyEditController::loadDefaultScripts() {
+  const int generation = loadGeneration_;
+  const auto one = [this, generation](std::int64_t id, QString* into, std::function<void()> next) {
+    gateway::onceGrpcStreamRequest(gateway::cmd::USER_STRATEGY_REQ_CMD, strategyReq(id),
+                                   {.context = this, .quiet = true})
+        .then([this, generation, into](const spb::StrategyRsp& rsp) {
+          if (generation == loadGeneration_) *into = QString::fromStdString(rsp.mainconfig().scriptcode());
+        })
+        .fail([id](const GatewayError& e) {
+          spdlog::warn("strategy editor: default script {} not loaded: {}", id, e.describe());
+        })
+        .finally([this, generation, next = std::move(next)] {
+          if (generation == loadGeneration_) next();
+        });
+  };
+  one(settings_.pythonTemplateId, &pythonTemplate_,
+      [this, one] { one(settings_.formulaTemplateId, &formulaTemplate_, [this] { finishLoading(); }); });
+}
+
+void StrategyEditController::finishLoading() {
+  rules::fillEmptyTriggerLists(*req_);
+  activated_ = req_->mainconfig().status() == spb::ACTIVATE;
+  needInstrument_ = req_->mainconfig().instrumentid().empty();
+  snapshot_ = serialize(*req_);
+  rebuilds.set(rebuilds() + 1);
+  loading.set(false);
+  changed();
+  updateInstrument();
+}
+
+void StrategyEditController::failLoading(const QString& why) {
+  spdlog::warn("strategy editor: loading failed: {}", why.toStdString());
+  loadError.set(why.isEmpty() ? QStringLiteral("加载失败") : why);
+}
+
+// ---- Saving ----
+
+void StrategyEditController::submit(bool back, std::function<void()> done) {
+  if (loading() || saving()) {
+    if (done) done();
+    return;
+  }
+  auto& main = *req_->mutable_mainconfig();
+  const auto account = currentAccount();
+  rules::SaveContext context{.loadedStatus = activated_ ? spb::ACTIVATE : spb::INACTIVATE,
+                             .hadInstrument = !needInstrument_,
+                             .currentInvestorId = account ? account->investorid() : std::string()};
+  const auto checked = rules::prepareSave(*req_, context);
+  if (main.id() == 0 && account) main.set_investorid(account->investorid());
+  if (!checked) {
+    warningMessage(QString::fromStdString(checked.warning()));
+    if (done) done();
+    return;
+  }
+  saveBack_ = back;
+  saveDone_ = std::move(done);
+  const auto go = [this, status = checked->mainconfig().status()] {
+    req_->mutable_mainconfig()->set_status(status);
+    saving.set(true);
+    save(true, [this](bool ok) {
+      if (!ok || !conflictOpen_) endSave();
+    });
+  };
+  if (main.id() == 0 && !agreed()) {
+    if (!askAgreement) return go();
+    askAgreement([this, go](bool yes) {
+      if (yes)
+        go();
+      else
+        endSave();
+    });
+    return;
+  }
+  go();
+}
+
+// Sends `req`; a conflict opens the dialog (when `examine`; the dialog's own saves copy back
+// whatever comes), anything else is copied back. done(false) on failure.
+void StrategyEditController::save(bool examine, std::function<void(bool)> done) {
+  gateway::grpcRequest(gateway::cmd::USER_STRATEGY_EDIT_REQ_CMD, *req_, {.context = this})
+      .then([this, examine, done](const spb::StrategyEditRsp& rsp) {
+        spdlog::info("StrategyEditRsp:\n{}", rsp.ShortDebugString());
+        if (examine && rules::classifySave(rsp) == rules::SaveResult::Conflict) {
+          conflictOpen_ = true;
+          if (onConflict)
+            onConflict();
+          else
+            dismissConflict();
+          if (done) done(true);
+          return;
+        }
+        copyBack(rsp);
+        if (done) done(true);
+      })
+      .fail([done](const GatewayError&) {
+        if (done) done(false);
+      });
+}
+
+void StrategyEditController::copyBack(const spb::StrategyEditRsp& rsp) {
+  const auto& info = rsp.info();
+  const auto oldVersion = req_->mainconfig().strategyversion();
+  const auto oldId = req_->mainconfig().id();
+  // The list objects stay, so the condition panels keep theirs; the settings record is copied
+  // into the same object as well, which the form holds until it is rebuilt.
+  req_->mutable_mainconfig()->CopyFrom(info.mainconfig());
+  *req_->mutable_opencondition() = info.opencondition();
+  *req_->mutable_closecondition() = info.closecondition();
+  *req_->mutable_stoplosscondition() = info.stoplosscondition();
+  *req_->mutable_takeprofitcondition() = info.takeprofitcondition();
+  snapshot_ = serialize(*req_);
+  if (req_->mainconfig().strategyversion() != oldVersion || req_->mainconfig().id() != oldId)
+    rebuilds.set(rebuilds() + 1);
+  changed();
+  if (saveBack_) successMessage(QStringLiteral("保存成功"));
+}
+
+void StrategyEditController::endSave() {
+  conflictOpen_ = false;
+  saving.set(false);
+  if (auto done = std::move(saveDone_)) {
+    saveDone_ = nullptr;
+    done();
+  }
+}
+
+void StrategyEditController::createCopy(std::function<void(bool)> done) {
+  const auto before = req_->mainconfig();
+  rules::turnIntoConflictCopy(*req_);
+  save(false, [this, done, before](bool ok) {
+    if (!ok) {
+      // Pressed again after a failure, the copy must not carry the suffix twice.
+      auto& main = *req_->mutable_mainconfig();
+      main.set_id(before.id());
+      main.set_label(before.label());
+      main.set_strategyversion(before.strategyversion());
+    }
+    if (done) done(ok);
+    if (ok) endSave();
+  });
+}
+
+void StrategyEditController::loadNewest(std::function<void(bool)> done) {
+  gateway::onceGrpcStreamRequest(gateway::cmd::USER_STRATEGY_REQ_CMD, strategyReq(req_->mainconfig().id()),
+                                 {.context = this})
+      .then([this, done](const spb::StrategyRsp& rsp) {
+        auto fresh = std::make_unique<Req>();
+        mergeInto(*fresh, rsp);
+        req_ = std::move(fresh);
+        rebuilds.set(rebuilds() + 1);
+        changed();
+        if (done) done(true);
+        endSave();
+      })
+      .fail([done](const GatewayError&) {
+        if (done) done(false);
+      });
+}
+
+void StrategyEditController::overwrite(std::function<void(bool)> done) {
+  gateway::onceGrpcStreamRequest(gateway::cmd::USER_STRATEGY_REQ_CMD, strategyReq(req_->mainconfig().id()),
+                                 {.context = this})
+      .then([this, done](const spb::StrategyRsp& rsp) {
+        rules::takeStoredVersion(*req_, rsp);
+        save(false, [this, done](bool ok) {
+          if (done) done(ok);
+          if (ok) endSave();
+        });
+      })
+      .fail([done](const GatewayError&) {
+        if (done) done(false);
+      });
+}
+
+void StrategyEditController::dismissConflict() { endSave(); }
+
+// ---- Form operations ----
+
+void StrategyEditController::setMode(spb::StrategyMode mode) {
+  auto& main = *req_->mutable_mainconfig();
+  if (mode == spb::My) main.set_scriptcode(formulaTemplate_.toStdString());
+  if (mode == spb::Python) main.set_scriptcode(pythonTemplate_.toStdString());
+  main.set_strategymode(mode);
+  changed();
+}
+
+void StrategyEditController::chooseAccount(const std::optional<Account>& account) {
+  if (account) req_->mutable_mainconfig()->set_investorid(account->investorid());
+  changed();
+  updateInstrument();
+}
+
+void StrategyEditController::chooseInstrument(const std::string& instrumentId, const std::string& exchangeId) {
+  req_->mutable_mainconfig()->set_instrumentid(instrumentId);
+  req_->mutable_mainconfig()->set_exchangeid(exchangeId);
+  changed();
+  updateInstrument();
+}
+
+std::string StrategyEditController::investorId() const {
+  if (req_->mainconfig().id() != 0) return req_->mainconfig().investorid();
+  const auto account = currentAccount();
+  return account ? account->investorid() : std::string();
+}
+
+double StrategyEditController::marginPrice() const {
+  return strategy::marginPrice(instrumentInfo(), marginRate(), lastTick(), underlyingTick, underlyingInfo,
+                               option_price_cal::TheoreticalPrice, QDateTime::currentDateTime());
+}
+
+std::optional<std::int64_t> StrategyEditController::maxContracts() const {
+  return rules::maxOpenContracts(req_->mainconfig(), marginPrice());
+}
+
+void StrategyEditController::updateInstrument() {
+  fetchInstrumentInfo();
+  fetchLastTick();
+  fetchInstrumentMarginRate();
+}
+
+void StrategyEditController::fetchInstrumentInfo() {
+  const auto instrument = req_->mainconfig().instrumentid();
+  if (instrument.empty()) return;
+  goproto::quant::admin::InstrumentInfoListReq req;
+  req.set_instrumentid(instrument);
+  gateway::grpcRequest(gateway::cmd::INSTRUMENTINFO_LIST_REQ, req, {.context = this})
+      .then([this](const goproto::quant::admin::InstrumentInfoListRsp& rsp) {
+        if (rsp.instrumentinfolist().empty()) return;
+        instrumentInfo.set(rsp.instrumentinfolist(0));
+        changed();
+        const auto underlying = instrumentInfo().underlyinginstrid();
+        if (underlying.empty()) return;
+        goproto::quant::admin::InstrumentInfoListReq next;
+        next.set_instrumentid(underlying);
+        gateway::grpcRequest(gateway::cmd::INSTRUMENTINFO_LIST_REQ, next, {.context = this})
+            .then([this](const goproto::quant::admin::InstrumentInfoListRsp& r) {
+              underlyingInfo =
+                  r.instrumentinfolist().empty() ? std::nullopt : std::make_optional(r.instrumentinfolist(0));
+            });
+        // The underlying's quote and (for commodity options) its margin ratio are what the
+        // estimate combines; ask again now that the underlying is known.
+        if (marginRateFor_ != underlying) fetchInstrumentMarginRate();
+      });
+}
+
+void StrategyEditController::fetchLastTick() {
+  const auto& main = req_->mainconfig();
+  if (main.instrumentid().empty()) return;
+  goproto::quant::quote::TicksLastReq req;
+  req.set_exchangeid(main.exchangeid());
+  req.set_instrumentid(main.instrumentid());
+  gateway::grpcRequest(gateway::cmd::TICKS_LAST_REQ_CMD, req, {.context = this, .quiet = true})
+      .then([this](const goproto::quant::quote::TicksLastRsp& rsp) {
+        if (rsp.data().empty()) return;
+        if (!lastTick() || lastTick()->lastprice() != rsp.data(0).lastprice()) lastTick.set(rsp.data(0));
+        changed();
+      });
+}
+
+void StrategyEditController::fetchInstrumentMarginRate() {
+  const auto& main = req_->mainconfig();
+  const auto investor = investorId();
+  if (main.instrumentid().empty() || investor.empty()) return;
+  const auto& info = instrumentInfo();
+  const bool ownRecord = info.instrumentid() == main.instrumentid();
+  const std::string underlying = ownRecord ? info.underlyinginstrid() : std::string();
+  // The underlying's quote once it is known (the option's own until then); for commodity
+  // options the margin ratio is the underlying's as well.
+  const std::string tickFor = underlying.empty() ? main.instrumentid() : underlying;
+  const std::string rateFor = !underlying.empty() && info.productclass() == gateway::kProductClassCommodityOption
+                                  ? underlying
+                                  : main.instrumentid();
+  marginRateFor_ = underlying;
+  goproto::quant::admin::GetInvestorMarginRateReq req;
+  req.set_investorid(investor);
+  req.set_exchangeid(main.exchangeid());
+  req.set_instrumentid(rateFor);
+  gateway::grpcRequest(gateway::cmd::GET_INVESTOR_MARGIN_RATE_REQ_CMD, req, {.context = this})
+      .then([this, tickFor](const goproto::quant::admin::GetInvestorMarginRateRsp& rsp) {
+        goproto::quant::quote::TicksLastReq tick;
+        tick.set_exchangeid(rsp.info().exchangeid());
+        tick.set_instrumentid(tickFor);
+        auto rate = rsp.info();
+        gateway::grpcRequest(gateway::cmd::TICKS_LAST_REQ_CMD, tick, {.context = this})
+            .then([this, rate](const goproto::quant::quote::TicksLastRsp& r) {
+              underlyingTick = r.data().empty() ? std::nullopt : std::make_optional(r.data(0));
+              marginRate.set(rate);
+              changed();
+            });
+      });
+}
+
+}  // namespace velkan

@@ -1,0 +1,87 @@
+#pragma once
+// The strategy editor page: the form over the editor controller's request, with 保存, the
+// agreement and conflict dialogs, the question before leaving with unsaved changes (back
+// action and window close), a skeleton while loading and the error with "重试" when the
+// strategy cannot be loaded.
+
+#include <QPointer>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "framework/page.h"
+#include "pages/strategy/editor/strategy_edit_controller.h"
+
+class QLabel;
+class QPushButton;
+class QStackedWidget;
+class QVBoxLayout;
+
+namespace velkan {
+
+class CodeEditor;
+class EditorWindow;
+class Skeleton;
+
+class StrategyEditPage : public Page {
+  Q_OBJECT
+ public:
+  explicit StrategyEditPage(std::optional<StrategyEditController::Req> req = std::nullopt,
+                            StrategyEditController::Settings settings = StrategyEditController::Settings::fromStorage(),
+                            QWidget* parent = nullptr);
+  ~StrategyEditPage() override;
+
+  StrategyEditController& controller() const { return *c_; }
+  QLabel* titleLabel() const { return title_; }
+  QPushButton* saveButton() const { return save_; }
+  QPushButton* testButton() const { return test_; }
+  QWidget* form() const { return form_; }
+  Skeleton* skeleton() const { return skeleton_; }
+
+  // The back action: closes at once without unsaved changes, else asks first.
+  void back();
+  // Whether a row of the form shows (by its object name).
+  bool rowShown(const QString& name) const;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void buildForm();
+  void updateVisibility();
+  void showConflict();
+  void askAgreement(std::function<void(bool)> answer);
+  void openEditorWindow();
+  void leave();
+  // A row of the form shown while `when` holds.
+  QWidget* addRow(QVBoxLayout* column, QWidget* row, const QString& name, std::function<bool()> when = {});
+
+  StrategyEditController* c_;
+  QLabel* title_;
+  QPushButton* save_;
+  QPushButton* test_;
+  QStackedWidget* body_;
+  Skeleton* skeleton_;
+  QWidget* errorView_;
+  QLabel* errorText_;
+  QWidget* formHost_;
+  QWidget* form_ = nullptr;
+  QLabel* marginHint_ = nullptr;
+  QLabel* available_ = nullptr;
+  CodeEditor* code_ = nullptr;
+  QWidget* codeBody_ = nullptr;
+  bool codeExpanded_ = true;
+  QPointer<EditorWindow> editorWindow_;
+  struct Row {
+    QPointer<QWidget> widget;
+    QString name;
+    std::function<bool()> when;
+  };
+  std::vector<Row> rows_;
+  bool leaving_ = false;
+  bool asking_ = false;
+  QPointer<QWidget> window_;
+};
+
+}  // namespace velkan

@@ -1,0 +1,272 @@
+#include "pages/strategy/list/my_strategy_list.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTableView>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "framework/page.h"
+#include "framework/route_names.h"
+#include "framework/routes.h"
+#include "pages/quote_detail/open_quote_detail.h"
+#include "pages/strategy/list/my_strategy_list_controller.h"
+#include "pages/strategy/list/quote_detail_link.h"
+#include "pages/strategy/list/strategy_list_model.h"
+#include "rules/strategy.h"
+#include "widgets/nested_navigator.h"
+
+namespace velkan {
+
+using namespace strategy;
+
+namespace {
+
+constexpr int kRowHeight = 36;
+constexpr int kActionHeight = 40;
+// Widths of the ten columns; the label column widens when the row is wider than 480.
+constexpr int kWidths[] = {48, 90, 80, 56, 80, 100, 80, 80, 100, 60};
+constexpr int kWideLabel = 200;
+
+QTableView* makeTable(QWidget* parent) {
+  auto* t = new QTableView(parent);
+  t->verticalHeader()->hide();
+  t->verticalHeader()->setMinimumSectionSize(1);
+  t->verticalHeader()->setDefaultSectionSize(kRowHeight);
+  t->setSelectionMode(QAbstractItemView::NoSelection);
+  t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  t->setShowGrid(false);
+  t->setFocusPolicy(Qt::NoFocus);
+  t->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+  t->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+  t->horizontalHeader()->setHighlightSections(false);
+  t->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  t->setFrameShape(QFrame::NoFrame);
+  return t;
+}
+
+}  // namespace
+
+MyStrategyList::MyStrategyList(bool inPanel, QWidget* parent)
+    : QWidget(parent), inPanel_(inPanel), c_(*Registry::put(std::make_unique<MyStrategyListController>())) {
+  setObjectName(QStringLiteral("myStrategyList"));
+  model_ = new StrategyListModel(c_, this);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+
+  search_ = new QLineEdit(this);
+  search_->setObjectName(QStringLiteral("strategySearch"));
+  search_->setPlaceholderText(QStringLiteral("输入策略标签进行搜索"));
+  search_->setFixedHeight(40);
+  search_->addAction(style()->standardIcon(QStyle::SP_FileDialogContentsView), QLineEdit::LeadingPosition);
+  auto* clear = search_->addAction(style()->standardIcon(QStyle::SP_LineEditClearButton), QLineEdit::TrailingPosition);
+  clear->setObjectName(QStringLiteral("clearSearch"));
+  clear->setVisible(false);
+  connect(clear, &QAction::triggered, this, &MyStrategyList::clearSearch);
+  connect(search_, &QLineEdit::textChanged, this, [this, clear](const QString& text) {
+    clear->setVisible(!text.isEmpty());
+    model_->setSearch(text);
+  });
+  layout->addWidget(search_);
+
+  auto* tables = new QWidget(this);
+  auto* row = new QHBoxLayout(tables);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(0);
+  fixed_ = makeTable(tables);
+  fixed_->setObjectName(QStringLiteral("strategyFixedColumns"));
+  scrolling_ = makeTable(tables);
+  scrolling_->setObjectName(QStringLiteral("strategyColumns"));
+  for (auto* t : {fixed_, scrolling_}) t->setModel(model_);
+  for (int c = 0; c < StrategyListModel::Count; ++c) {
+    fixed_->setColumnHidden(c, c > StrategyListModel::Label);
+    scrolling_->setColumnHidden(c, c <= StrategyListModel::Label);
+    for (auto* t : {fixed_, scrolling_}) t->setColumnWidth(c, kWidths[c]);
+  }
+  fixed_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  fixed_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  connect(scrolling_->verticalScrollBar(), &QScrollBar::valueChanged, fixed_->verticalScrollBar(),
+          &QScrollBar::setValue);
+  connect(fixed_->verticalScrollBar(), &QScrollBar::valueChanged, scrolling_->verticalScrollBar(),
+          &QScrollBar::setValue);
+  row->addWidget(fixed_);
+  row->addWidget(scrolling_, 1);
+  layout->addWidget(tables, 1);
+
+  headerTick_ = new QCheckBox(fixed_->horizontalHeader());
+  headerTick_->setObjectName(QStringLiteral("tickAll"));
+  connect(headerTick_, &QCheckBox::clicked, this, [this] { c_.toggleAll(); });
+
+  connect(scrolling_->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
+    if (auto key = StrategyListModel::sortKeyOf(section)) c_.sort(*key);
+  });
+  const auto tapped = [this](const QModelIndex& index) {
+    if (index.column() == StrategyListModel::Tick) return;
+    if (const StrategyInfo* s = model_->strategyAt(index.row())) c_.tap(*s);
+  };
+  connect(fixed_, &QTableView::clicked, this, tapped);
+  connect(scrolling_, &QTableView::clicked, this, tapped);
+
+  batch_ = new QPushButton(QStringLiteral("批量操作"), this);
+  batch_->setObjectName(QStringLiteral("batchButton"));
+  batch_->setToolTip(QStringLiteral("更多操作"));
+  batch_->setIcon(style()->standardIcon(QStyle::SP_ArrowDown));
+  batch_->setLayoutDirection(Qt::RightToLeft);
+  batch_->setStyleSheet(
+      QStringLiteral("QPushButton{background:palette(highlight);color:palette(highlighted-text);"
+                     "border-radius:18px;padding:8px 16px;}"));
+  connect(batch_, &QPushButton::clicked, this, &MyStrategyList::openBatchMenu);
+
+  watch(
+      this, [this] { rebuild(); }, c_.strategies, c_.selectedIds, c_.activeStrategy, c_.sortOrder);
+
+  // A new view starts the poll; the first frame fetches and starts without ticks.
+  c_.startTimer();
+}
+
+MyStrategyList::~MyStrategyList() {
+  // The home tab's poll goes on while a panel list goes away inside an open detail page.
+  if (!quoteDetailOpen()) c_.stopTimer();
+}
+
+void MyStrategyList::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (firstShown_) return;
+  firstShown_ = true;
+  QTimer::singleShot(0, this, [this] {
+    if (!quoteDetailOpen()) c_.homeContext = this;
+    c_.fetch();
+    c_.selectedIds.set({});
+  });
+}
+
+void MyStrategyList::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  const int label = width() > 480 ? kWideLabel : kWidths[StrategyListModel::Label];
+  fixed_->setColumnWidth(StrategyListModel::Label, label);
+  fixed_->setFixedWidth(kWidths[0] + label + 2);
+  placeBatchButton();
+}
+
+void MyStrategyList::placeBatchButton() {
+  batch_->adjustSize();
+  batch_->move(width() - batch_->width() - 16, height() - batch_->height() - 16);
+  batch_->raise();
+}
+
+QWidget* MyStrategyList::actionBar() const {
+  const int r = model_->actionRow();
+  return r < 0 ? nullptr : scrolling_->indexWidget(model_->index(r, StrategyListModel::Instrument));
+}
+
+void MyStrategyList::rebuild() {
+  model_->reload();
+  headerTick_->setChecked(headerTicked(c_.selectedIds().size(), c_.strategies().size()));
+  const auto section = fixed_->horizontalHeader()->sectionViewportPosition(StrategyListModel::Tick);
+  headerTick_->move(section + (kWidths[0] - headerTick_->sizeHint().width()) / 2,
+                    (fixed_->horizontalHeader()->height() - headerTick_->sizeHint().height()) / 2);
+  batch_->setVisible(!c_.selectedIds().empty());
+  placeBatchButton();
+  fixed_->clearSpans();
+  scrolling_->clearSpans();
+  const int r = model_->actionRow();
+  if (r >= 0 && c_.activeStrategy()) {
+    fixed_->setSpan(r, 0, 1, StrategyListModel::Instrument);
+    scrolling_->setSpan(r, StrategyListModel::Instrument, 1, StrategyListModel::Count - StrategyListModel::Instrument);
+    for (auto* t : {fixed_, scrolling_}) t->setRowHeight(r, kActionHeight);
+    // The action bar shows the row as the list now has it.
+    const StrategyInfo* info = model_->strategyAt(r - 1);
+    scrolling_->setIndexWidget(model_->index(r, StrategyListModel::Instrument),
+                               makeActionBar(info ? *info : *c_.activeStrategy()));
+  }
+}
+
+QWidget* MyStrategyList::makeActionBar(const StrategyInfo& info) {
+  auto* bar = new QWidget;
+  bar->setObjectName(QStringLiteral("strategyActions"));
+  auto* row = new QHBoxLayout(bar);
+  row->setContentsMargins(4, 2, 4, 2);
+  row->setSpacing(4);
+  const auto button = [&](const QString& text, bool shown, std::function<void()> action) {
+    auto* b = new QPushButton(text, bar);
+    b->setFlat(true);
+    b->setStyleSheet(QStringLiteral("font-size:12pt;padding:2px 6px;"));
+    b->setVisible(shown);
+    connect(b, &QPushButton::clicked, this, std::move(action));
+    row->addWidget(b);
+    return b;
+  };
+  button(QStringLiteral("全部平仓"), info.position() > 0, [this, info] { c_.closePosition(info); });
+  button(QStringLiteral("编辑"), routes::provided(routes::kStrategyEdit), [this, id = info.id()] {
+    goproto::quant::strategy::StrategyEditReq req;
+    req.mutable_mainconfig()->set_id(id);
+    open(routes::build(routes::kStrategyEdit, QByteArray::fromStdString(req.SerializeAsString())),
+         [this] { c_.fetch(); });
+  });
+  // Quick and deep back-tests, the running detail and the export arrive with their own pages.
+  button(QStringLiteral("测试"), false, [] {});
+  button(QStringLiteral("深度回测"), false, [] {});
+  button(QStringLiteral("行情"), !quoteDetailOpen(), [this, info] {
+    const auto saved = c_.strategies();
+    if (!routes::provided(routes::kQuoteDetail)) return openQuoteDetail(this, instrumentCode(info));
+    QVariantMap map{{QStringLiteral("ExchangeID"), QString::fromStdString(info.exchangeid())},
+                    {QStringLiteral("InstrumentID"), QString::fromStdString(info.instrumentid())},
+                    {QStringLiteral("InstrumentName"), QString::fromStdString(info.instrumentname())},
+                    {QStringLiteral("panelIndex"), 0}};
+    // Back from the detail page the list shows what it showed before, until the next poll.
+    open(routes::build(routes::kQuoteDetail, map), [this, saved] { c_.strategies.set(saved); });
+  });
+  button(QStringLiteral("详情"), false, [] {});
+  button(QStringLiteral("复制"), routes::provided(routes::kStrategyEdit), [this, id = info.id()] {
+    const auto req = gateway::rules::strategy::copyRequest(id);
+    open(routes::build(routes::kStrategyEdit, QByteArray::fromStdString(req.SerializeAsString())), {});
+  });
+  button(QStringLiteral("导出"), false, [] {});
+  row->addStretch(1);
+  auto* scroll = new QScrollArea;
+  scroll->setWidget(bar);
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->setObjectName(QStringLiteral("strategyActionBar"));
+  return scroll;
+}
+
+void MyStrategyList::open(QWidget* page, std::function<void()> onClosed) {
+  if (!page) return;
+  const auto popped = [onClosed = std::move(onClosed)](const QVariant&) {
+    if (onClosed) onClosed();
+  };
+  if (inPanel_ || lg(this)) return velkan::to(this, page, popped);
+  if (auto* root = rootNavigatorOf(this)) return root->push(page, popped);
+  velkan::to(this, page, popped);
+}
+
+void MyStrategyList::clearSearch() {
+  search_->clear();
+  c_.refetch();
+}
+
+void MyStrategyList::openBatchMenu() {
+  auto* menu = new QMenu(this);
+  menu->setObjectName(QStringLiteral("batchMenu"));
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  for (const auto& entry : batchMenu()) {
+    auto* action = menu->addAction(QString::fromUtf8(entry.text.data(), qsizetype(entry.text.size())));
+    connect(action, &QAction::triggered, this,
+            [this, op = static_cast<StrategyOperation>(entry.code)] { c_.actionAll(op); });
+  }
+  menu->popup(batch_->mapToGlobal(QPoint(0, -menu->sizeHint().height())));
+}
+
+}  // namespace velkan

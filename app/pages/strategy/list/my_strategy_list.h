@@ -1,0 +1,65 @@
+#pragma once
+// The 我的 segment of the strategy page: a search bar, the table of the user's strategies with
+// its first two columns kept in place while the others scroll sideways, the action bar under
+// the active row, and the batch button while strategies are ticked. Shown on the home tab and
+// in the quote detail page's panel (`inPanel`), both on the one shared controller.
+
+#include <QWidget>
+
+#include "pages/strategy/list/strategy_list_rules.h"
+
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+
+namespace velkan {
+
+class MyStrategyListController;
+class StrategyListModel;
+
+class MyStrategyList : public QWidget {
+  Q_OBJECT
+ public:
+  explicit MyStrategyList(bool inPanel, QWidget* parent = nullptr);
+  ~MyStrategyList() override;
+
+  MyStrategyListController& controller() const { return c_; }
+  StrategyListModel* model() const { return model_; }
+  QLineEdit* searchBar() const { return search_; }
+  QCheckBox* headerTick() const { return headerTick_; }
+  QPushButton* batchButton() const { return batch_; }
+  QTableView* fixedView() const { return fixed_; }
+  QTableView* scrollingView() const { return scrolling_; }
+  // The action bar of the active row, nullptr without one.
+  QWidget* actionBar() const;
+
+  // Empties the search, shows every strategy and asks for the list at once.
+  void clearSearch();
+  // The batch menu, as its button opens it.
+  void openBatchMenu();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void rebuild();
+  QWidget* makeActionBar(const strategy::StrategyInfo& info);
+  // Pushes a page from a row: inside the tab or panel when wide or in the panel, else over the
+  // window.
+  void open(QWidget* page, std::function<void()> onClosed);
+  void placeBatchButton();
+
+  bool inPanel_;
+  MyStrategyListController& c_;
+  StrategyListModel* model_;
+  QLineEdit* search_;
+  QTableView* fixed_;
+  QTableView* scrolling_;
+  QCheckBox* headerTick_;
+  QPushButton* batch_;
+  bool firstShown_ = false;
+};
+
+}  // namespace velkan

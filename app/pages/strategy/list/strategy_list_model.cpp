@@ -1,0 +1,156 @@
+#include "pages/strategy/list/strategy_list_model.h"
+
+#include <QApplication>
+#include <QColor>
+#include <QFont>
+#include <QPalette>
+
+#include "pages/strategy/list/my_strategy_list_controller.h"
+#include "utils/format/format.h"
+
+namespace velkan {
+
+using namespace strategy;
+
+namespace {
+const QColor kRunningColor = QColor::fromRgba(0xFF4CAF50);
+QColor hint() { return QApplication::palette().color(QPalette::PlaceholderText); }
+}  // namespace
+
+std::optional<SortKey> StrategyListModel::sortKeyOf(int column) {
+  if (column < Status || column > TotalProfit) return std::nullopt;
+  return kSortKeys[column - Status];
+}
+
+StrategyListModel::StrategyListModel(MyStrategyListController& controller, QObject* parent)
+    : QAbstractTableModel(parent), c_(controller) {
+  reload();
+}
+
+void StrategyListModel::setSearch(const QString& search) {
+  search_ = search;
+  reload();
+}
+
+void StrategyListModel::reload() {
+  beginResetModel();
+  shown_.clear();
+  actionRow_ = -1;
+  for (const StrategyInfo* row : visibleRows(c_.strategies(), search_)) {
+    shown_.push_back(*row);
+    if (c_.activeStrategy() && c_.activeStrategy()->id() == row->id()) actionRow_ = int(shown_.size());
+  }
+  endResetModel();
+}
+
+const StrategyInfo* StrategyListModel::strategyAt(int row) const {
+  if (row < 0 || row == actionRow_) return nullptr;
+  const int i = actionRow_ >= 0 && row > actionRow_ ? row - 1 : row;
+  return i < int(shown_.size()) ? &shown_[std::size_t(i)] : nullptr;
+}
+
+int StrategyListModel::rowCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : int(shown_.size()) + (actionRow_ >= 0 ? 1 : 0);
+}
+int StrategyListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : Count; }
+
+QVariant StrategyListModel::data(const QModelIndex& index, int role) const {
+  const StrategyInfo* s = strategyAt(index.row());
+  if (!s) return {};
+  const int col = index.column();
+  if (role == Qt::CheckStateRole && col == Tick) {
+    const auto& ids = c_.selectedIds();
+    return std::find(ids.begin(), ids.end(), s->id()) != ids.end() ? Qt::Checked : Qt::Unchecked;
+  }
+  if (role == Qt::TextAlignmentRole) {
+    if (col == Tick) return int(Qt::AlignCenter);
+    return int((col <= Instrument ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
+  }
+  if (role == Qt::DisplayRole) {
+    switch (col) {
+      case Label:
+        return QString::fromStdString(s->strategylabel());
+      case Instrument:
+        return QString::fromStdString(s->instrumentname());
+      case Status:
+        return tradingStatusText(s->tradingstatus());
+      case Position:
+        return decimal(s->position());
+      case PositionProfit:
+        return decimal(s->positionprofit());
+      case Yield:
+        return percent(s->yield());
+      case WinRate:
+        return percent(s->winrate());
+      case TotalProfit:
+        return decimal(s->totalprofit());
+      case Type:
+        return strategyTypeText(s->strategytype());
+    }
+    return {};
+  }
+  if (role == Qt::ForegroundRole) {
+    switch (col) {
+      case Status:
+        return s->tradingstatus() == 1 ? QVariant(kRunningColor) : QVariant();
+      case Position:
+        return s->position() == 0 ? QVariant(hint()) : QVariant();
+      case WinRate:
+        return s->winrate() == 0 ? QVariant(hint()) : QVariant();
+      case PositionProfit:
+        return changeColor(s->positionprofit(), hint());
+      case Yield:
+        return changeColor(s->yield(), hint());
+      case TotalProfit:
+        return changeColor(s->totalprofit(), hint());
+    }
+    return {};
+  }
+  if (role == Qt::FontRole && ((col == Position && s->position() != 0) || (col == WinRate && s->winrate() != 0))) {
+    QFont bold;
+    bold.setBold(true);
+    return bold;
+  }
+  return {};
+}
+
+bool StrategyListModel::setData(const QModelIndex& index, const QVariant&, int role) {
+  const StrategyInfo* s = strategyAt(index.row());
+  if (!s || index.column() != Tick || role != Qt::CheckStateRole) return false;
+  c_.toggle(*s);
+  return true;
+}
+
+Qt::ItemFlags StrategyListModel::flags(const QModelIndex& index) const {
+  if (!strategyAt(index.row())) return Qt::ItemIsEnabled;
+  Qt::ItemFlags f = Qt::ItemIsEnabled;
+  if (index.column() == Tick) f |= Qt::ItemIsUserCheckable;
+  return f;
+}
+
+QVariant StrategyListModel::headerData(int section, Qt::Orientation orientation, int role) const {
+  if (orientation != Qt::Horizontal) return {};
+  const auto key = sortKeyOf(section);
+  const bool sorted = key && c_.sortOrder().key == key;
+  if (role == Qt::DisplayRole) {
+    switch (section) {
+      case Tick:
+        return QString();
+      case Label:
+        return QStringLiteral("标签");
+      case Instrument:
+        return QStringLiteral("合约");
+      case Type:
+        return QStringLiteral("类型");
+    }
+    if (!key) return {};
+    // The mark points down for descending, up for ascending.
+    return (sorted ? QString(c_.sortOrder().ascending ? u'↑' : u'↓') : QString()) + sortKeyLabel(*key);
+  }
+  if (role == Qt::ForegroundRole && key) return sorted ? QApplication::palette().color(QPalette::Highlight) : hint();
+  if (role == Qt::TextAlignmentRole)
+    return int((section <= Instrument ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);
+  return {};
+}
+
+}  // namespace velkan

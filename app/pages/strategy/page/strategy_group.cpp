@@ -1,0 +1,29 @@
+// The strategy group's plug: the home tab "策略" inside its own navigator, the shared list
+// controller, the editor as a named route (the list, the strategy page and the positions
+// table open it) and the quote detail page's panel 策略.
+#include "framework/route_names.h"
+#include "pages/home/page_group.h"
+#include "pages/quote_detail/page_seams.h"
+#include "pages/strategy/editor/strategy_edit_page.h"
+#include "pages/strategy/list/my_strategy_list_controller.h"
+#include "pages/strategy/page/strategy_page.h"
+#include "widgets/nested_navigator.h"
+
+namespace velkan {
+
+void plugInStrategyPages(PageGroupPlugs& app) {
+  app.homeTab(HomeTab::Strategy, [] { return new RootNestedNavigator(new StrategyPage(false)); });
+  app.sharedController<MyStrategyListController>();
+  app.route(routes::kStrategyEdit, [](const QVariant& argument) -> QWidget* {
+    const QByteArray bytes = argument.toByteArray();
+    if (bytes.isEmpty()) return new StrategyEditPage;
+    StrategyEditController::Req req;
+    if (!req.ParseFromArray(bytes.constData(), int(bytes.size()))) return nullptr;
+    return new StrategyEditPage(std::move(req));
+  });
+  quote_detail::setPanelFactory(quote_detail::Panel::strategy, [](const quote_detail::PanelOptions&) {
+    return new NestedNavigator(new StrategyPage(true));
+  });
+}
+
+}  // namespace velkan

@@ -1,0 +1,384 @@
+// The local gateway's simulator: quick tests and deep back-tests moving through their phases on
+// the tasks' clock, results whose figures, orders and profits come from the same fills, record
+// files fetched as the app fetches them, the knobs for the odd cases, and a running strategy's
+// figures. Through the app's own request function at a stopped market clock.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numeric>
+#include <set>
+
+#include "command/admin_commands.h"
+#include "command/simulator_commands.h"
+#include "command/trade_report_commands.h"
+#include "grpc/grpc_request.h"
+#include "local_gateway/http_responder.h"
+#include "local_gateway/local_gateway.h"
+#include "local_gateway/services/simulator_service.h"
+#include "local_gateway/sim/back_test.h"
+#include "local_gateway/sim/calendar.h"
+#include "test_support.h"
+#include "utils/fetch/record_file.h"
+
+namespace velkan::gateway::testing {
+namespace {
+
+namespace sp = goproto::quant::simulator;
+namespace tr = goproto::quant::trade_report;
+using goproto::quant::db_model::Order;
+using local_gateway::LocalGateway;
+using local_gateway::sim::SimulatorKnobs;
+
+// Wednesday 2025-03-05 10:15:00 in Beijing.
+constexpr std::int64_t kNow = 1'741'140'900;
+
+template <typename C>
+std::optional<typename C::Response> call(C c, const typename C::Request& req, std::string* error = nullptr) {
+  auto out = std::make_shared<std::optional<typename C::Response>>();
+  bool done = false;
+  grpcRequest(c, req, {.quiet = true})
+      .then([out](const typename C::Response& r) { *out = r; })
+      .fail([error](const GatewayError& e) {
+        if (error) *error = e.envelope.errmsg();
+      })
+      .finally([&done] { done = true; });
+  EXPECT_TRUE(waitFor([&] { return done; }, 20000));
+  return *out;
+}
+
+template <typename T>
+fetch::RecordList<T> download(const std::string& url) {
+  std::optional<fetch::RecordList<T>> result;
+  QObject context;
+  fetch::fetchList<T>(QString::fromStdString(url), &context, [&result](fetch::RecordList<T> r) { result = r; });
+  EXPECT_TRUE(waitFor([&] { return result.has_value(); }, 20000));
+  return result.value_or(fetch::RecordList<T>{});
+}
+
+class SimulatorServiceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ensureApp();
+    gateway_ = std::make_unique<LocalGateway>(local_gateway::GatewayOptions{.port = 0, .marketStartMs = kNow * 1000});
+    ASSERT_TRUE(gateway_->start());
+    host_ = std::make_shared<FakeHost>();
+    host_->endpointAddress = gateway_->endpoint();
+    host_->token = gateway_->sessions().issue(gateway_->sessions().demoUserId(), "demo");
+    setGatewayHost(host_);
+  }
+  void TearDown() override {
+    setGatewayHost(nullptr);
+    gateway_.reset();
+  }
+  local_gateway::sim::SimulatorTasks& tasks() { return gateway_->service<local_gateway::SimulatorService>().tasks(); }
+  void loginAs(std::int64_t userId) { host_->token = gateway_->sessions().issue(userId, "user"); }
+
+  std::optional<sp::SubmitSimulatorTaskRsp> quickTest(std::int64_t strategyId = 42, std::int64_t start = 0,
+                                                      std::int64_t end = 0, std::string* error = nullptr) {
+    sp::SubmitSimulatorTaskReq req;
+    req.set_strategyid(strategyId);
+    req.set_exchangeid("SHFE");
+    req.set_instrumentid("rb2505");
+    req.set_starttime(start);
+    req.set_endtime(end);
+    return call(cmd::SUBMIT_SIMULATOR_TASK_REQ_CMD, req, error);
+  }
+  std::optional<tr::GetSimulatorTestResultRsp> result(std::int64_t taskId, std::string* error = nullptr) {
+    tr::GetSimulatorTestResultReq req;
+    req.set_taskid(taskId);
+    return call(cmd::TRADE_REPORT_SIMULATOR_RESULT_REQ_CMD, req, error);
+  }
+  // Steps the tasks' clock past the end of a task at the default speed.
+  void finishTasks() { tasks().advanceClock(std::chrono::milliseconds(5000)); }
+
+  std::unique_ptr<LocalGateway> gateway_;
+  std::shared_ptr<FakeHost> host_;
+};
+
+TEST(BackTestCalendar, TradingMinutesAndTimes) {
+  using namespace local_gateway::sim;
+  // Monday 2025-03-03 00:00 to Monday 2025-03-10 00:00 in Beijing: five weekdays of 360 minutes.
+  const std::int64_t monday = 1'740'931'200;
+  const auto minutes = tradingMinutes(monday, monday + 7 * 86400);
+  EXPECT_EQ(minutes.size(), 5u * 360u);
+  EXPECT_EQ(beijingDateTime(minutes.front()), "2025-03-03 09:00:00");
+  EXPECT_EQ(beijingDateTime(minutes.back()), "2025-03-07 22:59:00");
+  EXPECT_EQ(beijingYmd(minutes.back()), 20250307);
+  // The five weekdays before Wednesday 2025-03-05: Wednesday 02-26 to Tuesday 03-04.
+  const auto [from, to] = lastWeekdays(kNow, 5);
+  EXPECT_EQ(beijingDateTime(from), "2025-02-26 00:00:00");
+  EXPECT_EQ(beijingDateTime(to), "2025-03-05 00:00:00");
+}
+
+TEST_F(SimulatorServiceTest, AQuickTestIsQueuedThenRunsThenFinishesOnTheTasksClock) {
+  auto submitted = quickTest();
+  ASSERT_TRUE(submitted);
+  const auto [from, to] = local_gateway::sim::lastWeekdays(kNow, 5);
+  EXPECT_EQ(submitted->starttime(), from);  // no window: the last five weekdays
+  EXPECT_EQ(submitted->endtime(), to);
+  EXPECT_EQ(result(submitted->taskid())->taskstatus(), 0);
+  tasks().advanceClock(std::chrono::milliseconds(1500));
+  const auto running = result(submitted->taskid());
+  EXPECT_EQ(running->taskstatus(), 1);
+  EXPECT_FALSE(running->has_fundinfo());
+  const auto view = tasks().view(gateway_->sessions().demoUserId(), submitted->taskid());
+  EXPECT_GT(view->info.taskcurrenttime(), from);
+  EXPECT_LT(view->info.taskcurrenttime(), to);
+  finishTasks();
+  const auto done = result(submitted->taskid());
+  EXPECT_EQ(done->taskstatus(), 2);
+  EXPECT_FALSE(done->orderlisturl().empty());
+  EXPECT_EQ(tasks().resultRequests(submitted->taskid()), 3);
+}
+
+TEST_F(SimulatorServiceTest, ATaskRunsFasterAtAHigherSpeedAndWithAScaledClock) {
+  sp::SubmitSimulatorTaskReq req;
+  req.set_strategyid(1);
+  req.set_testspeed(1200);  // 0.3 s of running
+  const auto fast = call(cmd::SUBMIT_SIMULATOR_TASK_REQ_CMD, req);
+  ASSERT_TRUE(fast);
+  tasks().advanceClock(std::chrono::milliseconds(1400));
+  EXPECT_EQ(result(fast->taskid())->taskstatus(), 2);
+  tasks().setClockScale(100);
+  const auto scaled = quickTest();
+  EXPECT_TRUE(waitFor([&] { return result(scaled->taskid())->taskstatus() == 2; }, 10000));
+}
+
+TEST_F(SimulatorServiceTest, FiguresOrdersAndProfitsComeFromTheSameFills) {
+  const auto submitted = quickTest();
+  finishTasks();
+  const auto rsp = result(submitted->taskid());
+  ASSERT_EQ(rsp->taskstatus(), 2);
+  const auto orders = download<Order>(rsp->orderlisturl());
+  const auto profits = download<tr::StrategyProfitItem>(rsp->strategyprofitlisturl());
+  ASSERT_TRUE(orders.ok()) << orders.detail;
+  ASSERT_TRUE(profits.ok()) << profits.detail;
+  ASSERT_FALSE(profits.records->empty());
+  EXPECT_EQ(orders.records->size(), profits.records->size() * 2);
+  EXPECT_EQ(std::int64_t(orders.records->size()), rsp->investstat().totalordernum());
+  // The files hold the separator inside a string and a double, and a record ending in 0x0A.
+  EXPECT_NE(orders.records->front().orderremark().find("\n\n"), std::string::npos);
+  EXPECT_EQ(profits.records->front().remark().back(), '\n');
+
+  double sum = 0, daily = 0;
+  for (const auto& p : *profits.records) sum += p.profit();
+  for (const auto& d : rsp->dailyprofitlist()) daily += d.profit();
+  EXPECT_NEAR(profits.records->back().accuprofit(), sum, 1e-6);
+  EXPECT_NEAR(rsp->fundinfo().accumulateprofit(), sum, 1e-6);
+  EXPECT_NEAR(daily, sum, 1e-6);
+  EXPECT_NEAR(rsp->fundinfo().periodfinalequity(), rsp->fundinfo().periodinitequity() + sum, 1e-6);
+  ASSERT_EQ(rsp->equitylist_size(), rsp->dailyprofitlist_size());
+  EXPECT_NEAR(rsp->equitylist(rsp->equitylist_size() - 1).equity(), rsp->fundinfo().periodfinalequity(), 1e-6);
+  EXPECT_EQ(rsp->dailyprofitlist_size(), 5);
+  const std::int64_t wins = std::stoll(rsp->investstat().tradewintimes());
+  const std::int64_t losses = std::stoll(rsp->investstat().tradelosstimes());
+  EXPECT_EQ(wins + losses, std::int64_t(profits.records->size()));
+  for (const auto& o : *orders.records) {
+    EXPECT_EQ(o.ticktime(), local_gateway::sim::beijingDateTime(o.ticktimestamp()));
+    EXPECT_EQ(o.instrumentid(), "rb2505");
+  }
+  // Files are written once: asking again gives the same addresses.
+  EXPECT_EQ(result(submitted->taskid())->orderlisturl(), rsp->orderlisturl());
+}
+
+TEST_F(SimulatorServiceTest, KnobsShapeTheOddCases) {
+  struct Case {
+    const char* name;
+    SimulatorKnobs knobs;
+  };
+  const Case cases[] = {
+      {"failed", {.failWith = ""}},
+      {"inline orders", {.failWith = std::nullopt, .inlineOrdersOnly = true}},
+      {"404 files", {.failWith = std::nullopt, .filesNotFound = true}},
+      {"truncated files", {.failWith = std::nullopt, .truncatedFiles = true}},
+      {"non-UTF-8 order", {.failWith = std::nullopt, .nonUtf8Order = true}},
+      {"1001 orders", {.failWith = std::nullopt, .orderCount = 1001}},
+      {"two instruments", {.failWith = std::nullopt, .orderCount = 8, .twoInstruments = true}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    tasks().setKnobs(c.knobs);
+    const auto submitted = quickTest();
+    finishTasks();
+    const auto rsp = result(submitted->taskid());
+    ASSERT_TRUE(rsp);
+    if (c.knobs.failWith) {
+      EXPECT_EQ(rsp->taskstatus(), 3);
+      EXPECT_EQ(rsp->retmsg(), "");
+      EXPECT_FALSE(rsp->has_fundinfo());
+      continue;
+    }
+    ASSERT_EQ(rsp->taskstatus(), 2);
+    if (c.knobs.inlineOrdersOnly) {
+      EXPECT_TRUE(rsp->orderlisturl().empty());
+      EXPECT_TRUE(rsp->strategyprofitlisturl().empty());
+      EXPECT_EQ(rsp->orderlist_size(), rsp->investstat().totalordernum());
+      continue;
+    }
+    const auto orders = download<Order>(rsp->orderlisturl());
+    if (c.knobs.filesNotFound) {
+      EXPECT_EQ(orders.fault, fetch::RecordFault::Status);
+    } else if (c.knobs.truncatedFiles) {
+      EXPECT_EQ(orders.fault, fetch::RecordFault::Truncated);
+    } else if (c.knobs.nonUtf8Order) {
+      EXPECT_TRUE(orders.ok());
+      EXPECT_EQ(orders.skipped, 1u);
+      EXPECT_EQ(std::int64_t(orders.records->size()), rsp->investstat().totalordernum() - 1);
+    } else {
+      ASSERT_TRUE(orders.ok());
+      EXPECT_EQ(std::int64_t(orders.records->size()), c.knobs.orderCount);
+      std::set<std::string> instruments;
+      for (const auto& o : *orders.records) instruments.insert(o.instrumentid());
+      EXPECT_EQ(instruments.size(), c.knobs.twoInstruments ? 2u : 1u);
+    }
+  }
+}
+
+TEST_F(SimulatorServiceTest, RefusedSubmissions) {
+  tasks().setKnobs({.failWith = std::nullopt, .rejectSubmissions = true});
+  std::string error;
+  EXPECT_FALSE(quickTest(42, 0, 0, &error));
+  EXPECT_FALSE(error.empty());
+  sp::SubmitSimulatorTaskV2Req deep;
+  deep.set_tasklabel("t");
+  const auto rsp = call(cmd::SUBMIT_SIMULATOR_TASK_V2_REQ_CMD, deep);
+  ASSERT_TRUE(rsp);
+  EXPECT_EQ(rsp->retcode(), 1);
+  EXPECT_EQ(tasks().submissions(), 2);
+}
+
+TEST_F(SimulatorServiceTest, DeepBackTestsAreListedRerunTerminatedAndDeleted) {
+  auto submit = [&](const std::string& label, const std::string& instrument) {
+    sp::SubmitSimulatorTaskV2Req req;
+    req.set_strategyid(42);
+    req.set_instrumentid(instrument);
+    req.set_tasklabel(label);
+    req.set_starttime(kNow - 10 * 86400);
+    req.set_endtime(kNow - 3 * 86400);
+    auto rsp = call(cmd::SUBMIT_SIMULATOR_TASK_V2_REQ_CMD, req);
+    EXPECT_EQ(rsp->retcode(), 0);
+    EXPECT_EQ(rsp->retmsg(), "提交成功");
+    return rsp->taskid();
+  };
+  const auto a = submit("均线 a", "rb2505"), b = submit("均线 b [fail]", "au2506");
+  quickTest();  // quick tests are not listed
+  auto list = [&](const std::string& instrument, const std::string& search) {
+    sp::GetSimulatorTaskV2ListReq req;
+    req.set_instrumentid(instrument);
+    req.set_tasklabel(search);
+    req.set_wantnum(100);
+    std::vector<std::int64_t> ids;
+    std::string error;
+    const auto rsp = call(cmd::GET_SIMULATOR_TASK_V2_LIST_REQ_CMD, req, &error);
+    EXPECT_TRUE(rsp) << error;
+    if (rsp)
+      for (const auto& t : rsp->infolist()) ids.push_back(t.id());
+    return ids;
+  };
+  EXPECT_EQ(list("", ""), (std::vector<std::int64_t>{b, a}));
+  EXPECT_EQ(list("rb2505", ""), (std::vector<std::int64_t>{a}));
+  EXPECT_EQ(list("", "b"), (std::vector<std::int64_t>{b}));
+  finishTasks();
+  EXPECT_EQ(result(b)->taskstatus(), 3);  // the label's marker
+  EXPECT_EQ(result(b)->retmsg(), "回测数据不足");
+  const auto first = result(a);
+  ASSERT_EQ(first->taskstatus(), 2);
+
+  sp::UpdateSimulatorTaskInfoV2Req rerun;
+  rerun.set_taskid(a);
+  rerun.set_starttime(kNow - 20 * 86400);
+  rerun.set_endtime(kNow - 13 * 86400);
+  ASSERT_TRUE(call(cmd::UPDATE_SIMULATOR_TASK_INFO_V2_REQ_CMD, rerun));
+  EXPECT_EQ(result(a)->taskstatus(), 0);
+  EXPECT_EQ(download<Order>(first->orderlisturl()).fault, fetch::RecordFault::Status);  // the old files are gone
+  finishTasks();
+  const auto second = result(a);
+  EXPECT_EQ(second->taskstatus(), 2);
+  EXPECT_NE(second->orderlisturl(), first->orderlisturl());  // a re-run's files have new addresses
+
+  const auto c = submit("c", "rb2505");
+  sp::SimulatorTaskTerminateReq stop;
+  stop.set_taskid(c);
+  ASSERT_TRUE(call(cmd::SIMULATOR_TASK_TERMINATE_REQ_CMD, stop));
+  finishTasks();
+  EXPECT_EQ(result(c)->taskstatus(), 4);
+
+  sp::DeleteSimulatorTaskInfoV2Req del;
+  del.add_taskidlist(a);
+  del.add_taskidlist(c);
+  ASSERT_TRUE(call(cmd::DELETE_SIMULATOR_TASK_INFO_V2_REQ_CMD, del));
+  EXPECT_EQ(list("", ""), (std::vector<std::int64_t>{b}));
+
+  // Another user sees none of them.
+  loginAs(gateway_->sessions().demoUserId() + 1);
+  std::string error;
+  EXPECT_FALSE(result(b, &error));
+  EXPECT_FALSE(error.empty());
+  EXPECT_TRUE(list("", "").empty());
+}
+
+TEST_F(SimulatorServiceTest, ARunningStrategysFiguresAgreeWithItsProfitList) {
+  tr::GetStrategyOverviewStatReq overview;
+  overview.set_strategyid(777);
+  const auto stat = call(cmd::TRADE_REPORT_GET_STRATEGY_OVERVIEW_STAT_REQ_CMD, overview);
+  ASSERT_TRUE(stat);
+  double sum = 0;
+  std::vector<std::int64_t> times;
+  for (int page = 0;; ++page) {
+    tr::GetStrategyProfitDetailListReq req;
+    req.set_strategyid(777);
+    req.set_offset(page * 20);
+    req.set_wantnum(20);
+    const auto rsp = call(cmd::TRADE_REPORT_GET_STRATEGY_PROFIT_DETAIL_LIST_REQ_CMD, req);
+    ASSERT_TRUE(rsp);
+    for (const auto& p : rsp->infolist()) sum += p.profit(), times.push_back(p.tradingtime());
+    if (rsp->infolist_size() < 20) break;
+  }
+  ASSERT_FALSE(times.empty());
+  EXPECT_TRUE(std::is_sorted(times.rbegin(), times.rend()));  // newest first
+  EXPECT_NEAR(stat->fundinfo().accumulateprofit(), sum, 1e-6);
+  EXPECT_EQ(stat->dailyprofitlist_size(), 20);
+  // Seeded by the strategy: another strategy trades otherwise.
+  overview.set_strategyid(778);
+  EXPECT_NE(call(cmd::TRADE_REPORT_GET_STRATEGY_OVERVIEW_STAT_REQ_CMD, overview)->fundinfo().accumulateprofit(),
+            stat->fundinfo().accumulateprofit());
+}
+
+TEST_F(SimulatorServiceTest, ScriptsLogTheirStartEachOrderAndTheirEnd) {
+  // The shipped Python strategy, readable by every user.
+  const auto submitted = quickTest(kPythonTemplateStrategyId);
+  finishTasks();
+  const auto rsp = result(submitted->taskid());
+  ASSERT_EQ(rsp->taskstatus(), 2);
+  goproto::quant::admin::GetSimulatorLogReq req;
+  req.set_taskid(submitted->taskid());
+  const auto logs = call(cmd::GET_SIMILATOR_LOG_REQ_CMD, req);
+  ASSERT_TRUE(logs);
+  ASSERT_GE(logs->loglist_size(), 2);
+  EXPECT_EQ(logs->loglist(0).logcontent(), "策略启动");
+  EXPECT_EQ(logs->loglist(logs->loglist_size() - 1).logcontent(), "策略结束");
+  EXPECT_EQ(logs->loglist_size(), rsp->investstat().totalordernum() + 2);
+
+  // A strategy of conditions writes no log.
+  const auto plain = quickTest(4242);
+  finishTasks();
+  ASSERT_EQ(result(plain->taskid())->taskstatus(), 2);
+  req.set_taskid(plain->taskid());
+  EXPECT_EQ(call(cmd::GET_SIMILATOR_LOG_REQ_CMD, req)->loglist_size(), 0);
+}
+
+TEST_F(SimulatorServiceTest, ARunningStrategysDetailAgreesWithItsOverview) {
+  goproto::quant::admin::GetAiStrategyDetailInfoReq req;
+  req.set_strategyid(kPythonTemplateStrategyId);
+  const auto detail = call(cmd::GET_AI_STRATEGY_DETAIL_INFO_REQ_CMD, req);
+  ASSERT_TRUE(detail);
+  EXPECT_EQ(detail->info().strategylabel(), "Python 默认脚本");
+  tr::GetStrategyOverviewStatReq overview;
+  overview.set_strategyid(kPythonTemplateStrategyId);
+  const auto stat = call(cmd::TRADE_REPORT_GET_STRATEGY_OVERVIEW_STAT_REQ_CMD, overview);
+  EXPECT_EQ(detail->info().accuprofit(), stat->fundinfo().accumulateprofit());
+  EXPECT_EQ(detail->info().winrate(), stat->investstat().winpercentage());
+}
+
+}  // namespace
+}  // namespace velkan::gateway::testing

@@ -1,0 +1,106 @@
+// The simulator service: submissions of quick tests and deep back-tests, the list of a user's
+// deep back-tests, re-runs, deletions and terminations, over the shared simulator tasks.
+#include "local_gateway/services/simulator_service.h"
+
+#include <algorithm>
+
+#include "command/simulator_commands.h"
+#include "local_gateway/services.h"
+
+namespace velkan::local_gateway {
+namespace {
+
+namespace pb = goproto::quant::simulator;
+
+constexpr const char* kLoginFirst = "请先登录";
+
+class SimulatorServiceImpl final : public SimulatorService {
+ public:
+  explicit SimulatorServiceImpl(sim::SimulatorTasks& tasks) : tasks_(tasks) {
+    handlers_.on(gateway::cmd::SUBMIT_SIMULATOR_TASK_REQ_CMD,
+                 [this](const pb::SubmitSimulatorTaskReq& req, const CallInfo& call) {
+                   if (!call.session) return HandlerResult::error(kLoginFirst);
+                   auto submitted = tasks_.submit({.owner = call.session->userId,
+                                                   .strategyId = req.strategyid(),
+                                                   .exchangeId = req.exchangeid(),
+                                                   .instrumentId = req.instrumentid(),
+                                                   .label = {},
+                                                   .startSec = req.starttime(),
+                                                   .endSec = req.endtime(),
+                                                   .speed = req.testspeed() > 0 ? req.testspeed() : 120});
+                   if (!submitted) return HandlerResult::error("测试提交失败");
+                   pb::SubmitSimulatorTaskRsp rsp;
+                   rsp.set_taskid(submitted->taskId);
+                   rsp.set_starttime(submitted->startSec);
+                   rsp.set_endtime(submitted->endSec);
+                   rsp.set_testspeed(req.testspeed() > 0 ? req.testspeed() : 120);
+                   return HandlerResult::ok(rsp);
+                 });
+    handlers_.on(gateway::cmd::SUBMIT_SIMULATOR_TASK_V2_REQ_CMD,
+                 [this](const pb::SubmitSimulatorTaskV2Req& req, const CallInfo& call) {
+                   if (!call.session) return HandlerResult::error(kLoginFirst);
+                   auto submitted = tasks_.submit({.owner = call.session->userId,
+                                                   .strategyId = req.strategyid(),
+                                                   .deep = true,
+                                                   .exchangeId = req.exchangeid(),
+                                                   .instrumentId = req.instrumentid(),
+                                                   .label = req.tasklabel(),
+                                                   .startSec = req.starttime(),
+                                                   .endSec = req.endtime(),
+                                                   .speed = 120});
+                   pb::SubmitSimulatorTaskV2Rsp rsp;
+                   if (!submitted) {
+                     rsp.set_retcode(1);
+                     rsp.set_retmsg("回测任务已满, 请稍后再试");
+                   } else {
+                     rsp.set_retcode(0);
+                     rsp.set_retmsg("提交成功");
+                     rsp.set_taskid(submitted->taskId);
+                   }
+                   return HandlerResult::ok(rsp);
+                 });
+    handlers_.on(gateway::cmd::GET_SIMULATOR_TASK_V2_LIST_REQ_CMD,
+                 [this](const pb::GetSimulatorTaskV2ListReq& req, const CallInfo& call) {
+                   if (!call.session) return HandlerResult::error(kLoginFirst);
+                   const auto all = tasks_.list(call.session->userId, req.instrumentid(), req.tasklabel());
+                   pb::GetSimulatorTaskV2ListRsp rsp;
+                   const std::size_t from = static_cast<std::size_t>(std::max(0, req.offset()));
+                   const std::size_t want = req.wantnum() > 0 ? static_cast<std::size_t>(req.wantnum()) : all.size();
+                   for (std::size_t i = from; i < all.size() && i < from + want; ++i) *rsp.add_infolist() = all[i];
+                   return HandlerResult::ok(rsp);
+                 });
+    handlers_.on(gateway::cmd::UPDATE_SIMULATOR_TASK_INFO_V2_REQ_CMD,
+                 [this](const pb::UpdateSimulatorTaskInfoV2Req& req, const CallInfo& call) {
+                   if (!call.session) return HandlerResult::error(kLoginFirst);
+                   if (!tasks_.rerun(call.session->userId, req.taskid(), req.starttime(), req.endtime())) {
+                     return HandlerResult::error("任务不存在");
+                   }
+                   return HandlerResult::ok(pb::UpdateSimulatorTaskInfoV2Rsp());
+                 });
+    handlers_.on(gateway::cmd::DELETE_SIMULATOR_TASK_INFO_V2_REQ_CMD,
+                 [this](const pb::DeleteSimulatorTaskInfoV2Req& req, const CallInfo& call) {
+                   if (!call.session) return HandlerResult::error(kLoginFirst);
+                   tasks_.remove(call.session->userId, {req.taskidlist().begin(), req.taskidlist().end()});
+                   return HandlerResult::ok(pb::DeleteSimulatorTaskInfoV2Rsp());
+                 });
+    handlers_.on(gateway::cmd::SIMULATOR_TASK_TERMINATE_REQ_CMD,
+                 [this](const pb::SimulatorTaskTerminateReq& req, const CallInfo& call) {
+                   if (!call.session) return HandlerResult::error(kLoginFirst);
+                   if (!tasks_.terminate(call.session->userId, req.taskid())) return HandlerResult::error("任务不存在");
+                   return HandlerResult::ok(pb::SimulatorTaskTerminateRsp());
+                 });
+  }
+
+  sim::SimulatorTasks& tasks() override { return tasks_; }
+
+ private:
+  sim::SimulatorTasks& tasks_;
+};
+
+}  // namespace
+
+std::unique_ptr<Service> makeSimulatorService(const ServiceSetup& setup) {
+  return std::make_unique<SimulatorServiceImpl>(setup.simulator);
+}
+
+}  // namespace velkan::local_gateway

@@ -1,0 +1,126 @@
+// The strategy service: loads and saves whole strategies with their version check, lists the
+// user's strategies with figures that move with the simulated market, runs, stops, closes out
+// and deletes them, and answers the last tick of an instrument. A running strategy's detail and
+// the script log of a strategy or of a test come from the simulator, which reads the saved
+// strategies from here.
+#include "local_gateway/services/strategy_service.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "command/admin_commands.h"
+#include "command/quote_commands.h"
+#include "local_gateway/services.h"
+#include "local_gateway/sim/messages.h"
+#include "local_gateway/sim/simulator_tasks.h"
+#include "local_gateway/sim/strategy_store.h"
+
+namespace velkan::local_gateway {
+namespace {
+
+namespace spb = goproto::quant::strategy;
+namespace apb = goproto::quant::admin;
+namespace qpb = goproto::quant::quote;
+
+constexpr std::string_view kLoginFirst = "请先登录";
+
+class StrategyServiceImpl final : public StrategyService {
+ public:
+  StrategyServiceImpl(const sim::Market& market, std::int64_t demoUserId, sim::SimulatorTasks& simulator)
+      : market_(market), store_(market, demoUserId), simulator_(simulator) {
+    simulator_.setStrategyLookup([this](std::int64_t userId, std::int64_t id) { return store_.load(userId, id); });
+    handlers_.on(gateway::cmd::GET_AI_STRATEGY_DETAIL_INFO_REQ_CMD,
+                 [this](const apb::GetAiStrategyDetailInfoReq& req, const CallInfo& call) {
+                   if (!call.session) return HandlerResult::error(std::string(kLoginFirst));
+                   const auto figures = simulator_.strategyFigures(call.session->userId, req.strategyid());
+                   apb::GetAiStrategyDetailInfoRsp rsp;
+                   auto& info = *rsp.mutable_info();
+                   info.set_strategyid(req.strategyid());
+                   if (auto saved = store_.load(call.session->userId, req.strategyid()))
+                     info.set_strategylabel(saved->mainconfig().label());
+                   info.set_accuprofit(figures->fund.accumulateprofit());
+                   info.set_positionprofit(figures->fund.positionprofit());
+                   info.set_yield(figures->stat.investyield());
+                   info.set_winrate(figures->stat.winpercentage());
+                   // The period's yield over a year of 250 trading days.
+                   const double days = std::max<double>(1, double(figures->dailyProfits.size()));
+                   info.set_yearyield(figures->stat.investyield() * 250 / days);
+                   return HandlerResult::ok(rsp);
+                 });
+    handlers_.on(gateway::cmd::GET_SIMILATOR_LOG_REQ_CMD,
+                 [this](const apb::GetSimulatorLogReq& req, const CallInfo& call) {
+                   if (!call.session) return HandlerResult::error(std::string(kLoginFirst));
+                   apb::GetSimulatorLogRsp rsp;
+                   std::shared_ptr<const sim::BackTestResult> result;
+                   if (req.taskid() != 0) {
+                     if (auto task = simulator_.view(call.session->userId, req.taskid())) result = task->result;
+                   } else {
+                     result = simulator_.strategyFigures(call.session->userId, req.strategyid());
+                   }
+                   if (result)
+                     for (const auto& line : result->logs) *rsp.add_loglist() = line;
+                   return HandlerResult::ok(rsp);
+                 });
+    handlers_.on(gateway::cmd::USER_STRATEGY_REQ_CMD, [this](const spb::StrategyReq& req, const CallInfo& call) {
+      if (!call.session) return HandlerResult::error(std::string(kLoginFirst));
+      auto found = store_.load(call.session->userId, req.id());
+      return found ? HandlerResult::ok(*found) : HandlerResult::error(std::string(sim::strategy_text::kNoStrategy));
+    });
+    handlers_.on(gateway::cmd::USER_STRATEGY_EDIT_REQ_CMD,
+                 [this](const spb::StrategyEditReq& req, const CallInfo& call) {
+                   if (!call.session) return HandlerResult::error(std::string(kLoginFirst));
+                   auto outcome = store_.save(call.session->userId, req);
+                   if (!outcome.error.empty()) return HandlerResult::error(outcome.error);
+                   spb::StrategyEditRsp rsp;
+                   rsp.set_ok(outcome.code == 0);
+                   rsp.set_code(outcome.code);
+                   if (outcome.code != 0) rsp.set_message(std::string(sim::strategy_text::kConflict));
+                   *rsp.mutable_info() = std::move(outcome.stored);
+                   return HandlerResult::ok(rsp);
+                 });
+    handlers_.on(gateway::cmd::GET_AI_STRATEGY_LIST_REQ_CMD,
+                 [this](const apb::GetAiStrategyInfoListReq& req, const CallInfo& call) {
+                   if (!call.session) return HandlerResult::error(std::string(kLoginFirst));
+                   apb::GetAiStrategyInfoListRsp rsp;
+                   for (auto& row : store_.list(call.session->userId, req)) *rsp.add_infolist() = std::move(row);
+                   return HandlerResult::ok(rsp);
+                 });
+    handlers_.on(gateway::cmd::AI_STRATEGY_OPERATE_REQ_CMD,
+                 [this](const apb::AiStrategyOperateReq& req, const CallInfo& call) {
+                   if (!call.session) return HandlerResult::error(std::string(kLoginFirst));
+                   const std::vector<std::int64_t> ids(req.strategyidlist().begin(), req.strategyidlist().end());
+                   if (auto refusal = store_.operate(call.session->userId, ids, req.operatetype()))
+                     return HandlerResult::error(*refusal);
+                   return HandlerResult::ok(apb::AiStrategyOperateRsp{});
+                 });
+    handlers_.on(gateway::cmd::TICKS_LAST_REQ_CMD, [this](const qpb::TicksLastReq& req, const CallInfo&) {
+      qpb::TicksLastRsp rsp;
+      const sim::Instrument* i = req.exchangeid().empty() ? market_.find(req.instrumentid())
+                                                          : market_.find(req.exchangeid(), req.instrumentid());
+      if (!i) i = market_.find(req.instrumentid());
+      if (i) *rsp.add_data() = sim::tick(market_.quote(*i));
+      return HandlerResult::ok(rsp);
+    });
+  }
+
+  ~StrategyServiceImpl() override { simulator_.setStrategyLookup({}); }
+
+  bool bumpVersion(std::int64_t strategyId) override { return store_.bumpVersion(strategyId); }
+  void removeDefaultScripts() override { store_.removeDefaultScripts(); }
+  bool setRunState(std::int64_t strategyId, std::int32_t tradingStatus, double position) override {
+    return store_.setRunState(strategyId, tradingStatus, position);
+  }
+
+ private:
+  const sim::Market& market_;
+  sim::StrategyStore store_;
+  sim::SimulatorTasks& simulator_;
+};
+
+}  // namespace
+
+std::unique_ptr<Service> makeStrategyService(const ServiceSetup& setup) {
+  return std::make_unique<StrategyServiceImpl>(setup.market, setup.sessions.demoUserId(), setup.simulator);
+}
+
+}  // namespace velkan::local_gateway

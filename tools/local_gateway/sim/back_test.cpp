@@ -1,0 +1,391 @@
+#include "local_gateway/sim/back_test.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <optional>
+
+#include "local_gateway/sim/calendar.h"
+
+namespace velkan::local_gateway::sim {
+namespace {
+
+namespace db = goproto::quant::db_model;
+namespace st = goproto::quant::strategy;
+namespace tr = goproto::quant::trade_report;
+
+constexpr std::int64_t kBeijingOffset = 8 * 3600;
+constexpr double kFeeRate = 0.0001;  // of the traded value, per side
+
+// The trading sessions of a weekday, minutes after Beijing midnight: [from, to).
+constexpr std::pair<int, int> kSessions[] = {{9 * 60, 11 * 60 + 30}, {13 * 60 + 30, 15 * 60}, {21 * 60, 23 * 60}};
+
+std::int64_t floorDiv(std::int64_t a, std::int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+
+struct Trade {
+  const Instrument* instrument;
+  std::int64_t openSec, closeSec;
+  double openPrice, closePrice, volume;
+  int direction;  // +1 long, -1 short
+  const char* exitReason;
+};
+
+double grossProfit(const Trade& t) {
+  return (t.closePrice - t.openPrice) * t.direction * t.volume * t.instrument->volumeMultiple;
+}
+double fee(const Instrument& i, double price, double volume) { return price * volume * i.volumeMultiple * kFeeRate; }
+
+double roundTo(double v, double step) { return step > 0 ? std::round(v / step) * step : v; }
+
+// The trades of the crossover over the bars.
+std::vector<Trade> crossoverTrades(const Market& market, const BackTestSetup& s) {
+  std::vector<Trade> trades;
+  const auto minutes = tradingMinutes(s.startSec, s.endSec);
+  const int fast = std::max(1, s.fastPeriod), slow = std::max(fast + 1, s.slowPeriod);
+  const int direction = s.openShort ? -1 : 1;
+  std::vector<double> closes;
+  closes.reserve(minutes.size());
+  double fastMa = 0, slowMa = 0, prevDiff = 0;
+  bool havePrev = false;
+  std::optional<Trade> open;
+  int legs = 0;
+  for (std::size_t i = 0; i < minutes.size(); ++i) {
+    const Instrument* inst = (s.secondInstrument && legs % 2 == 1) ? s.secondInstrument : s.instrument;
+    const std::int64_t closeSec = minutes[i] + 59;
+    const double price = roundTo(market.priceAt(*inst, closeSec), inst->priceTick);
+    closes.push_back(market.priceAt(*s.instrument, closeSec));
+    const double c = closes.back();
+    if (s.exponential) {
+      fastMa = i == 0 ? c : fastMa + 2.0 / (fast + 1) * (c - fastMa);
+      slowMa = i == 0 ? c : slowMa + 2.0 / (slow + 1) * (c - slowMa);
+    } else {
+      auto mean = [&](int n) {
+        const std::size_t from = closes.size() > std::size_t(n) ? closes.size() - n : 0;
+        double sum = 0;
+        for (std::size_t k = from; k < closes.size(); ++k) sum += closes[k];
+        return sum / double(closes.size() - from);
+      };
+      fastMa = mean(fast);
+      slowMa = mean(slow);
+    }
+    const double diff = fastMa - slowMa;
+    const bool ready = i + 1 >= std::size_t(slow);
+    const bool crossUp = ready && havePrev && prevDiff <= 0 && diff > 0;
+    const bool crossDown = ready && havePrev && prevDiff >= 0 && diff < 0;
+    prevDiff = diff;
+    havePrev = ready;
+    if (open) {
+      const double change = (price - open->openPrice) / open->openPrice * 100 * open->direction;
+      const char* reason = nullptr;
+      if (s.stopLossPercent > 0 && change <= -s.stopLossPercent) reason = "止损";
+      if (!reason && s.takeProfitPercent > 0 && change >= s.takeProfitPercent) reason = "止盈";
+      if (!reason && ((direction > 0 && crossDown) || (direction < 0 && crossUp))) reason = "平仓";
+      if (reason) {
+        const double exitPrice = roundTo(market.priceAt(*open->instrument, closeSec), open->instrument->priceTick);
+        open->closeSec = closeSec;
+        open->closePrice = exitPrice;
+        open->exitReason = reason;
+        trades.push_back(*open);
+        open.reset();
+        ++legs;
+        continue;
+      }
+    } else if ((direction > 0 && crossUp) || (direction < 0 && crossDown)) {
+      const double margin = price * inst->volumeMultiple * inst->marginRatio;
+      const double volume = std::max(1.0, std::floor(s.investment * s.openRatio / 100 / std::max(margin, 1e-9)));
+      open = Trade{inst, closeSec, 0, price, 0, std::min(volume, 1000.0), direction, ""};
+    }
+  }
+  if (open && !minutes.empty()) {
+    const std::int64_t lastSec = minutes.back() + 59;
+    open->closeSec = lastSec;
+    open->closePrice = roundTo(market.priceAt(*open->instrument, lastSec), open->instrument->priceTick);
+    open->exitReason = "到期平仓";
+    trades.push_back(*open);
+  }
+  return trades;
+}
+
+// Round trips at successive minutes from the start: exactly `orders` orders (the last one an
+// opening when the count is odd, closed at the same price).
+std::vector<Trade> countedTrades(const Market& market, const BackTestSetup& s) {
+  std::vector<Trade> trades;
+  const std::int64_t pairs = (s.orderCount + 1) / 2;
+  trades.reserve(std::size_t(pairs));
+  const int direction = s.openShort ? -1 : 1;
+  for (std::int64_t k = 0; k < pairs; ++k) {
+    const Instrument* inst = (s.secondInstrument && k % 2 == 1) ? s.secondInstrument : s.instrument;
+    const std::int64_t open = s.startSec + k * 120, close = open + 60;
+    const double a = roundTo(market.priceAt(*inst, open), inst->priceTick);
+    const double b = roundTo(market.priceAt(*inst, close), inst->priceTick);
+    trades.push_back(Trade{inst, open, close, a, b, 1, direction, "平仓"});
+  }
+  return trades;
+}
+
+db::Order order(const BackTestSetup& s, const Trade& t, bool opening, std::int64_t id) {
+  db::Order o;
+  const std::int64_t sec = opening ? t.openSec : t.closeSec;
+  const double price = opening ? t.openPrice : t.closePrice;
+  o.set_id(id);
+  o.set_userid(s.userId);
+  o.set_instrumentid(t.instrument->instrumentId);
+  o.set_exchangeid(t.instrument->exchangeId);
+  // An opening buys for a long position and sells for a short one; its close the other way.
+  const bool buy = (t.direction > 0) == opening;
+  o.set_buydirection(buy ? 0 : 1);
+  o.set_ordertype(opening ? 1 : 0);
+  o.set_orderprice(price);
+  o.set_ordervolume(t.volume);
+  o.set_ordertradedvolume(t.volume);
+  o.set_lasttradedvolume(t.volume);
+  o.set_pricetraded(price);
+  o.set_position(opening ? t.volume : 0);
+  o.set_positioncost(t.openPrice * t.volume * t.instrument->volumeMultiple);
+  o.set_orderremark(opening ? "开仓" : t.exitReason);
+  o.set_orderconditionname(opening ? "均线金叉" : t.exitReason);
+  o.set_ordersysid(std::to_string(100000 + id));
+  o.set_ticktime(beijingDateTime(sec));
+  o.set_ticktimestamp(sec);
+  if (!opening) {
+    o.set_closeprofit(grossProfit(t));
+    o.set_closeprofitpoint((t.closePrice - t.openPrice) * t.direction);
+    o.set_orderclosevolume(t.volume);
+  }
+  o.set_commission(fee(*t.instrument, price, t.volume));
+  o.set_status(0);
+  const std::string created = beijingDateTime(sec);
+  o.set_datecreated(created.substr(0, 10) + "T" + created.substr(11) + "+08:00");
+  o.set_dateupdated(o.datecreated());
+  o.set_tradinglabel(s.strategyLabel);
+  o.set_userstrategyid(s.strategyId);
+  return o;
+}
+
+}  // namespace
+
+std::int64_t beijingYmd(std::int64_t sec) { return ymdFromDays(floorDiv(sec + kBeijingOffset, 86400)); }
+
+std::string beijingDateTime(std::int64_t sec) {
+  const std::int64_t local = sec + kBeijingOffset;
+  const std::int64_t days = floorDiv(local, 86400);
+  const std::int64_t inDay = local - days * 86400;
+  const int ymd = ymdFromDays(days);
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", ymd / 10000, ymd / 100 % 100, ymd % 100,
+                int(inDay / 3600), int(inDay / 60 % 60), int(inDay % 60));
+  return text;
+}
+
+std::vector<std::int64_t> tradingMinutes(std::int64_t startSec, std::int64_t endSec) {
+  std::vector<std::int64_t> out;
+  if (endSec <= startSec) return out;
+  const std::int64_t firstDay = floorDiv(startSec + kBeijingOffset, 86400);
+  const std::int64_t lastDay = floorDiv(endSec - 1 + kBeijingOffset, 86400);
+  for (std::int64_t day = firstDay; day <= lastDay; ++day) {
+    const int wd = weekday(day);
+    if (wd == 0 || wd == 6) continue;
+    for (const auto& [from, to] : kSessions) {
+      for (int m = from; m < to; ++m) {
+        const std::int64_t sec = day * 86400 + m * 60 - kBeijingOffset;
+        if (sec >= startSec && sec + 60 <= endSec) out.push_back(sec);
+      }
+    }
+  }
+  return out;
+}
+
+std::pair<std::int64_t, std::int64_t> lastWeekdays(std::int64_t nowSec, int days) {
+  const std::int64_t today = floorDiv(nowSec + kBeijingOffset, 86400);
+  std::int64_t day = today;
+  for (int found = 0; found < days;) {
+    --day;
+    const int wd = weekday(day);
+    if (wd != 0 && wd != 6) ++found;
+  }
+  return {day * 86400 - kBeijingOffset, today * 86400 - kBeijingOffset};
+}
+
+BackTestSetup withStrategy(BackTestSetup base, const st::StrategyRsp& strategy) {
+  const auto& main = strategy.mainconfig();
+  if (main.id() != 0) base.strategyId = main.id();
+  base.strategyLabel = main.label();
+  base.strategyMode = static_cast<std::int32_t>(main.strategymode());
+  if (main.investment() > 0) base.investment = main.investment();
+  if (main.openratio() > 0) base.openRatio = main.openratio();
+  base.openShort = main.openbuydirection() == 1;
+  if (main.stoplossratio() > 0) base.stopLossPercent = main.stoplossratio();
+  if (strategy.opencondition_size() > 0) {
+    for (const auto& ind : strategy.opencondition(0).indicators()) {
+      if (ind.type() != st::MA_CROSSOVER && ind.type() != st::EMA_CROSSOVER) continue;
+      base.exponential = ind.type() == st::EMA_CROSSOVER;
+      if (ind.config2().m1() > 0) base.fastPeriod = ind.config2().m1();
+      if (ind.config2().m2() > 0) base.slowPeriod = ind.config2().m2();
+      if (base.slowPeriod < base.fastPeriod) std::swap(base.fastPeriod, base.slowPeriod);
+      break;
+    }
+  }
+  if (strategy.takeprofitcondition_size() > 0) {
+    const auto& info = strategy.takeprofitcondition(0).info();
+    if (info.profittype() == st::PERCENT && info.profitvalue() > 0) base.takeProfitPercent = info.profitvalue();
+  }
+  if (base.stopLossPercent <= 0 && strategy.stoplosscondition_size() > 0) {
+    const auto& info = strategy.stoplosscondition(0).info();
+    if (info.profittype() == st::PERCENT && info.profitvalue() > 0) base.stopLossPercent = info.profitvalue();
+  }
+  return base;
+}
+
+BackTestResult runBackTest(const Market& market, const BackTestSetup& s) {
+  BackTestResult r;
+  if (!s.instrument) return r;
+  const std::vector<Trade> trades = s.orderCount > 0 ? countedTrades(market, s) : crossoverTrades(market, s);
+  const bool script = s.strategyMode != 0;
+  auto log = [&](std::int64_t sec, std::string text) {
+    db::QuantSDKLogInfo line;
+    line.set_loglevel(1);
+    line.set_logcontent(std::move(text));
+    line.set_timestamp(sec);
+    r.logs.push_back(std::move(line));
+  };
+  if (script) log(s.startSec, "策略启动");
+
+  // Orders and the profit list.
+  const std::int64_t firstId = (s.strategyId % 100000) * 10'000'000 + 1;
+  std::int64_t nextId = firstId;
+  r.orders.reserve(trades.size() * 2);
+  r.profits.reserve(trades.size());
+  double accumulated = 0, fees = 0;
+  for (const Trade& t : trades) {
+    if (s.orderCount > 0 && std::int64_t(r.orders.size()) >= s.orderCount) break;
+    r.orders.push_back(order(s, t, true, nextId++));
+    const double openFee = fee(*t.instrument, t.openPrice, t.volume);
+    fees += openFee;
+    if (script) {
+      log(t.openSec, std::string(t.direction > 0 ? "买开 " : "卖开 ") + t.instrument->instrumentId + " " +
+                         std::to_string(int(t.volume)) + "手 @ " + std::to_string(t.openPrice));
+    }
+    if (s.orderCount > 0 && std::int64_t(r.orders.size()) >= s.orderCount) break;
+    r.orders.push_back(order(s, t, false, nextId++));
+    const double closeFee = fee(*t.instrument, t.closePrice, t.volume);
+    fees += closeFee;
+    const double net = grossProfit(t) - openFee - closeFee;
+    accumulated += net;
+    tr::StrategyProfitItem p;
+    p.set_tradingtime(t.closeSec);
+    p.set_profit(net);
+    p.set_accuprofit(accumulated);
+    p.set_remark(t.exitReason);
+    r.profits.push_back(std::move(p));
+    if (script) {
+      log(t.closeSec, std::string(t.direction > 0 ? "卖平 " : "买平 ") + t.instrument->instrumentId + " " +
+                          std::to_string(int(t.volume)) + "手 @ " + std::to_string(t.closePrice));
+    }
+  }
+  if (script) log(s.endSec, "策略结束");
+
+  // The daily series over the period's weekdays.
+  std::map<std::int64_t, double> byDay;
+  for (const auto& minute : tradingMinutes(s.startSec, s.endSec)) byDay.emplace(beijingYmd(minute), 0.0);
+  for (const auto& p : r.profits) byDay[beijingYmd(p.tradingtime())] += p.profit();
+  double equity = s.investment, peak = s.investment, maxDrop = 0, maxDropAmt = 0, maxYield = 0;
+  for (const auto& [ymd, profit] : byDay) {
+    const double before = equity;
+    equity += profit;
+    tr::DailyProfitInfo d;
+    d.set_tradedate(ymd);
+    d.set_profit(profit);
+    r.dailyProfits.push_back(d);
+    tr::DailyYieldInfo y;
+    y.set_tradedate(ymd);
+    y.set_investyield(before != 0 ? profit / before : 0);
+    r.dailyYields.push_back(y);
+    tr::BacktestEquityInfo e;
+    e.set_tradedate(ymd);
+    e.set_equity(equity);
+    r.equity.push_back(e);
+  }
+  // Drawdown and best yield along the closes.
+  double running = s.investment;
+  for (const auto& p : r.profits) {
+    running += p.profit();
+    peak = std::max(peak, running);
+    maxDropAmt = std::max(maxDropAmt, peak - running);
+    if (peak > 0) maxDrop = std::max(maxDrop, (peak - running) / peak);
+    maxYield = std::max(maxYield, (running - s.investment) / s.investment);
+  }
+
+  auto& f = r.fund;
+  f.set_periodinitequity(s.investment);
+  f.set_initamt(s.investment);
+  f.set_costfee(fees);
+  f.set_periodfinalequity(s.investment + accumulated);
+  f.set_avalibleamt(s.investment + accumulated);
+  f.set_positionprofit(0);
+  f.set_accumulateprofit(accumulated);
+  f.set_markettracerealprofit(accumulated);
+
+  int wins = 0, losses = 0, runWins = 0, runLosses = 0;
+  std::int64_t maxWinRun = 0, maxLossRun = 0;
+  double winSum = 0, lossSum = 0, maxProfit = 0, maxLoss = 0, runWinAmt = 0, runLossAmt = 0, bestWinAmt = 0,
+         worstLossAmt = 0;
+  std::int64_t holdMin = 0, holdMax = 0, holdSum = 0;
+  for (std::size_t i = 0; i < r.profits.size(); ++i) {
+    const double v = r.profits[i].profit();
+    if (v > 0) {
+      ++wins, winSum += v, ++runWins, runWinAmt += v, runLosses = 0, runLossAmt = 0;
+    } else {
+      ++losses, lossSum += v, ++runLosses, runLossAmt += v, runWins = 0, runWinAmt = 0;
+    }
+    maxWinRun = std::max<std::int64_t>(maxWinRun, runWins);
+    maxLossRun = std::max<std::int64_t>(maxLossRun, runLosses);
+    bestWinAmt = std::max(bestWinAmt, runWinAmt);
+    worstLossAmt = std::min(worstLossAmt, runLossAmt);
+    maxProfit = i == 0 ? v : std::max(maxProfit, v);
+    maxLoss = i == 0 ? v : std::min(maxLoss, v);
+  }
+  for (std::size_t i = 0; i < trades.size() && i < r.profits.size(); ++i) {
+    const std::int64_t days = (trades[i].closeSec - trades[i].openSec) / 86400;
+    holdMin = i == 0 ? days : std::min(holdMin, days);
+    holdMax = std::max(holdMax, days);
+    holdSum += days;
+  }
+  const double n = double(r.profits.size());
+  auto& t = r.stat;
+  t.set_winpercentage(n > 0 ? wins / n : 0);
+  t.set_investyield(accumulated / s.investment);
+  t.set_maxdropdown(maxDrop);
+  t.set_maxdropdownamt(maxDropAmt);
+  t.set_maxinvestyield(maxYield);
+  double maxMargin = 0;
+  for (const Trade& tr : trades)
+    maxMargin =
+        std::max(maxMargin, tr.openPrice * tr.volume * tr.instrument->volumeMultiple * tr.instrument->marginRatio);
+  t.set_maxrisk(maxMargin / s.investment);
+  t.set_maxholdtime(holdMax);
+  t.set_minholdtime(holdMin);
+  t.set_avgholdtime(n > 0 ? std::int64_t(double(holdSum) / n) : 0);
+  t.set_avgperorderyield(wins > 0 ? winSum / wins : 0);
+  t.set_avgperorderloss(losses > 0 ? lossSum / losses : 0);
+  t.set_profitlossratio(lossSum != 0 ? winSum / -lossSum : 0);
+  t.set_profitratio(lossSum != 0 ? winSum / -lossSum : 0);
+  t.set_initboardnum(trades.empty() ? 0 : std::int64_t(trades.front().volume));
+  t.set_totalnetprofit(accumulated);
+  t.set_totalordernum(std::int64_t(r.orders.size()));
+  t.set_ordermaxprofit(maxProfit);
+  t.set_ordermaxloss(maxLoss);
+  t.set_orderavgprofit(n > 0 ? accumulated / n : 0);
+  t.set_tradewintimes(std::to_string(wins));
+  t.set_tradelosstimes(std::to_string(losses));
+  t.set_maxcontinuouswinprofit(bestWinAmt);
+  t.set_maxcontinuousloss(worstLossAmt);
+  t.set_maxcontinuouswintimes(maxWinRun);
+  t.set_maxcontinuouslosstimes(maxLossRun);
+  const double winRate = n > 0 ? wins / n : 0;
+  const double payoff = (losses > 0 && wins > 0) ? (winSum / wins) / (-lossSum / losses) : 0;
+  t.set_wagerratio(payoff > 0 ? std::max(0.0, winRate - (1 - winRate) / payoff) : 0);
+  return r;
+}
+
+}  // namespace velkan::local_gateway::sim

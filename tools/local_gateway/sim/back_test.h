@@ -1,0 +1,73 @@
+#pragma once
+// The simulator's back-test of one strategy over a period, computed from the simulated market's
+// one-minute bars in the weekdays' trading hours. One run gives every figure of a result from the
+// same fills, so the report, its charts, the orders and the profit list agree.
+//
+//   sim::BackTestSetup s{.userId = 7, .strategyId = 42, .instrument = rb, .startSec = a, .endSec = b};
+//   sim::BackTestResult r = sim::runBackTest(market, s);
+//
+// The strategy trades a moving-average crossover in its opening direction (5 over 20 unless its
+// first opening trigger names other periods), sized by its investment, and leaves at the opposite
+// cross, at its stop-loss or take-profit percentage, or at the end of the period. Scripts trade
+// the default cross (nothing runs them here) and log their start, each order and their end.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "goproto/quant/db_model/db_model.pb.h"
+#include "goproto/quant/strategy/strategy.pb.h"
+#include "goproto/quant/trade_report/trade_report.pb.h"
+#include "local_gateway/sim/market.h"
+
+namespace velkan::local_gateway::sim {
+
+struct BackTestSetup {
+  std::int64_t userId = 0;
+  std::int64_t strategyId = 0;
+  std::string strategyLabel;
+  std::int32_t strategyMode = 0;  // 0 conditions; anything else a script
+  double investment = 100'000;
+  double openRatio = 100;  // percent of the investment put into a position
+  bool openShort = false;
+  int fastPeriod = 5;
+  int slowPeriod = 20;
+  bool exponential = false;      // EMA instead of MA
+  double stopLossPercent = 0;    // 0: none
+  double takeProfitPercent = 0;  // 0: none
+  const Instrument* instrument = nullptr;
+  // Orders alternate with this one when given (a test of a result that spans instruments).
+  const Instrument* secondInstrument = nullptr;
+  std::int64_t startSec = 0;
+  std::int64_t endSec = 0;
+  // Above 0: exactly this many orders (round trips at successive minutes), for large files.
+  std::int64_t orderCount = 0;
+};
+
+// The periods and percentages of a strategy's first opening trigger and its exits, over the
+// defaults of `base`.
+BackTestSetup withStrategy(BackTestSetup base, const goproto::quant::strategy::StrategyRsp& strategy);
+
+struct BackTestResult {
+  std::vector<goproto::quant::db_model::Order> orders;
+  std::vector<goproto::quant::trade_report::StrategyProfitItem> profits;
+  std::vector<goproto::quant::trade_report::DailyProfitInfo> dailyProfits;
+  std::vector<goproto::quant::trade_report::DailyYieldInfo> dailyYields;
+  std::vector<goproto::quant::trade_report::BacktestEquityInfo> equity;
+  goproto::quant::trade_report::BacktestFundInfo fund;
+  goproto::quant::trade_report::InvestStatInfo stat;
+  std::vector<goproto::quant::db_model::QuantSDKLogInfo> logs;
+};
+
+BackTestResult runBackTest(const Market& market, const BackTestSetup& setup);
+
+// The weekdays' trading minutes (Beijing time) of [startSec, endSec): the opening second of
+// each minute bar.
+std::vector<std::int64_t> tradingMinutes(std::int64_t startSec, std::int64_t endSec);
+// The last `days` weekdays before the day of `nowSec` (Beijing time): [start, end) in seconds.
+std::pair<std::int64_t, std::int64_t> lastWeekdays(std::int64_t nowSec, int days);
+// Seconds to Beijing yyyymmdd and "yyyy-MM-dd HH:mm:ss".
+std::int64_t beijingYmd(std::int64_t sec);
+std::string beijingDateTime(std::int64_t sec);
+
+}  // namespace velkan::local_gateway::sim

@@ -1,0 +1,370 @@
+#include "local_gateway/sim/simulator_tasks.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <regex>
+
+#include "local_gateway/http_responder.h"
+#include "local_gateway/sim/record_files.h"
+
+namespace velkan::local_gateway::sim {
+
+namespace db = goproto::quant::db_model;
+
+namespace {
+
+constexpr std::int64_t kQueuedMs = 1000;
+constexpr std::int64_t kRunningMsAt120 = 3000;
+constexpr std::int64_t kMaxOrders = 1'000'000;
+constexpr int kFigureDays = 20;
+
+std::int64_t runningMs(std::int32_t speed) {
+  const std::int32_t s = speed > 0 ? speed : 120;
+  return std::max<std::int64_t>(1, kRunningMsAt120 * 120 / s);
+}
+
+// The knobs a deep back-test's label names, over those in force.
+SimulatorKnobs withMarkers(SimulatorKnobs k, const std::string& label) {
+  auto has = [&](const char* marker) { return label.find(marker) != std::string::npos; };
+  if (has("[fail]")) k.failWith = "回测数据不足";
+  if (has("[slow]")) k.slowReplies = std::chrono::milliseconds(3000);
+  if (has("[404]")) k.filesNotFound = true;
+  if (has("[truncated]")) k.truncatedFiles = true;
+  if (has("[non-utf8]")) k.nonUtf8Order = true;
+  if (has("[inline]")) k.inlineOrdersOnly = true;
+  if (has("[two]")) k.twoInstruments = true;
+  static const std::regex orders(R"(\[orders=(\d{1,7})\])");
+  std::smatch m;
+  if (std::regex_search(label, m, orders)) k.orderCount = std::stoll(m[1].str());
+  k.orderCount = std::clamp<std::int64_t>(k.orderCount, 0, kMaxOrders);
+  return k;
+}
+
+// The files' special bytes: the first order's remark and position cost hold the separator, the
+// first profit item's remark (its last field) ends in a newline.
+void markSeparators(BackTestResult& r) {
+  if (!r.orders.empty()) {
+    auto& o = r.orders.front();
+    o.set_orderremark(o.orderremark() + "\n\n均线金叉");
+    std::uint64_t bits;
+    const double cost = o.positioncost();
+    std::memcpy(&bits, &cost, sizeof bits);
+    bits = (bits & ~0xFFFF00ull) | 0x0A0A00ull;  // a change far below a cent
+    double marked;
+    std::memcpy(&marked, &bits, sizeof marked);
+    o.set_positioncost(marked);
+  }
+  if (!r.profits.empty()) r.profits.front().set_remark(r.profits.front().remark() + "\n");
+}
+
+std::string orderFile(const std::vector<db::Order>& orders, bool nonUtf8) {
+  std::string raw;
+  raw.reserve(orders.size() * 300);
+  for (std::size_t i = 0; i < orders.size(); ++i) {
+    if (nonUtf8 && i == 1) {
+      // Bytes no UTF-8 text holds, put in after encoding (the encoder would refuse them).
+      db::Order o = orders[i];
+      o.set_orderremark("@@");
+      std::string bytes = o.SerializeAsString();
+      const auto at = bytes.find("@@");
+      if (at != std::string::npos) bytes.replace(at, 2, "\xff\xfe");
+      raw += bytes;
+      raw += "\n\n";
+      continue;
+    }
+    appendRecord(raw, orders[i]);
+  }
+  return gzip(raw, 1);
+}
+
+std::string notFoundPage() { return "<html><head><title>404 Not Found</title></head><body>Not Found</body></html>"; }
+
+}  // namespace
+
+struct SimulatorTasks::Task {
+  std::int64_t id = 0;
+  TaskRequest request;
+  SimulatorKnobs knobs;
+  std::int64_t createdMs = 0;           // on the tasks' clock
+  std::int64_t createdSec = 0;          // market time, for CreateTime
+  int generation = 0;                   // runs of this task (re-runs get new file addresses)
+  std::optional<std::int32_t> endedAs;  // terminated
+  std::shared_ptr<const BackTestResult> result;
+  std::vector<std::string> paths;
+};
+
+SimulatorTasks::SimulatorTasks(const Market& market, HttpResponder& http)
+    : market_(market), http_(http), clockBaseAt_(std::chrono::steady_clock::now()) {}
+
+SimulatorTasks::~SimulatorTasks() {
+  std::lock_guard lock(mutex_);
+  for (auto& [id, task] : tasks_) dropFiles(*task);
+}
+
+void SimulatorTasks::setStrategyLookup(StrategyLookup lookup) {
+  std::lock_guard lock(mutex_);
+  lookup_ = std::move(lookup);
+}
+
+std::int64_t SimulatorTasks::clockMs() const {
+  const auto since = std::chrono::steady_clock::now() - clockBaseAt_;
+  return clockBaseMs_ + static_cast<std::int64_t>(std::chrono::duration<double, std::milli>(since).count() * scale_);
+}
+
+void SimulatorTasks::setClockScale(double scale) {
+  std::lock_guard lock(mutex_);
+  clockBaseMs_ = clockMs();
+  clockBaseAt_ = std::chrono::steady_clock::now();
+  scale_ = scale > 0 ? scale : 1;
+}
+
+void SimulatorTasks::advanceClock(std::chrono::milliseconds by) {
+  std::lock_guard lock(mutex_);
+  clockBaseMs_ += by.count();
+}
+
+void SimulatorTasks::setKnobs(SimulatorKnobs knobs) {
+  std::lock_guard lock(mutex_);
+  knobs.orderCount = std::clamp<std::int64_t>(knobs.orderCount, 0, kMaxOrders);
+  knobs_ = std::move(knobs);
+}
+
+SimulatorKnobs SimulatorTasks::knobs() const {
+  std::lock_guard lock(mutex_);
+  return knobs_;
+}
+
+int SimulatorTasks::resultRequests(std::int64_t taskId) const {
+  std::lock_guard lock(mutex_);
+  const auto found = resultRequests_.find(taskId);
+  return found == resultRequests_.end() ? 0 : found->second;
+}
+
+void SimulatorTasks::countResultRequest(std::int64_t taskId) {
+  std::lock_guard lock(mutex_);
+  ++resultRequests_[taskId];
+}
+
+int SimulatorTasks::submissions() const {
+  std::lock_guard lock(mutex_);
+  return submissions_;
+}
+
+std::vector<std::string> SimulatorTasks::filePaths(std::int64_t taskId) const {
+  std::lock_guard lock(mutex_);
+  const auto found = tasks_.find(taskId);
+  return found == tasks_.end() ? std::vector<std::string>{} : found->second->paths;
+}
+
+std::optional<SimulatorTasks::Submitted> SimulatorTasks::submit(TaskRequest request) {
+  std::lock_guard lock(mutex_);
+  ++submissions_;
+  SimulatorKnobs knobs = request.deep ? withMarkers(knobs_, request.label) : knobs_;
+  if (knobs.rejectSubmissions) return std::nullopt;
+  if (request.startSec == 0 && request.endSec == 0) {
+    std::tie(request.startSec, request.endSec) = lastWeekdays(market_.clock().nowSeconds(), 5);
+  }
+  if (request.endSec < request.startSec) std::swap(request.startSec, request.endSec);
+  auto task = std::make_unique<Task>();
+  task->id = nextId_++;
+  task->request = std::move(request);
+  task->knobs = std::move(knobs);
+  task->createdMs = clockMs();
+  task->createdSec = market_.clock().nowSeconds();
+  const Submitted out{task->id, task->request.startSec, task->request.endSec};
+  tasks_.emplace(task->id, std::move(task));
+  return out;
+}
+
+std::int32_t SimulatorTasks::statusOf(const Task& task, std::int64_t nowMs, std::int64_t* reachedSec) const {
+  const auto& r = task.request;
+  if (reachedSec) *reachedSec = r.startSec;
+  if (task.endedAs) return *task.endedAs;
+  const std::int64_t elapsed = nowMs - task.createdMs;
+  if (elapsed < kQueuedMs) return kTaskQueued;
+  const std::int64_t run = runningMs(r.speed);
+  if (elapsed < kQueuedMs + run) {
+    if (reachedSec) *reachedSec = r.startSec + (r.endSec - r.startSec) * (elapsed - kQueuedMs) / run;
+    return kTaskRunning;
+  }
+  if (reachedSec) *reachedSec = r.endSec;
+  return task.knobs.failWith ? kTaskFailed : kTaskFinished;
+}
+
+const Instrument* SimulatorTasks::instrumentFor(const std::string& instrumentId, std::int64_t seed) const {
+  if (const Instrument* found = market_.find(instrumentId)) return found;
+  std::vector<const Instrument*> mains;
+  for (const auto& i : market_.instruments())
+    if (i.isMain) mains.push_back(&i);
+  if (mains.empty()) return market_.instruments().empty() ? nullptr : &market_.instruments().front();
+  return mains[static_cast<std::size_t>(std::abs(seed)) % mains.size()];
+}
+
+BackTestSetup SimulatorTasks::setupFor(const Task& task) const {
+  const auto& r = task.request;
+  BackTestSetup s;
+  s.userId = r.owner;
+  s.strategyId = r.strategyId;
+  if (lookup_) {
+    if (auto strategy = lookup_(r.owner, r.strategyId)) s = withStrategy(s, *strategy);
+  }
+  s.instrument = instrumentFor(r.instrumentId, r.strategyId);
+  if (task.knobs.twoInstruments && s.instrument) {
+    for (const auto& i : market_.instruments()) {
+      if (i.isMain && &i != s.instrument) {
+        s.secondInstrument = &i;
+        break;
+      }
+    }
+  }
+  s.startSec = r.startSec;
+  s.endSec = r.endSec;
+  s.orderCount = task.knobs.orderCount;
+  return s;
+}
+
+void SimulatorTasks::finish(Task& task) {
+  if (task.result) return;
+  auto result = std::make_shared<BackTestResult>(runBackTest(market_, setupFor(task)));
+  markSeparators(*result);
+  task.result = result;
+  if (task.knobs.inlineOrdersOnly) return;
+  ++task.generation;
+  const std::string base = "/simulator/" + std::to_string(task.id) + "-" + std::to_string(task.generation);
+  const std::string orders = base + "/orders.gz", profits = base + "/profits.gz";
+  auto orderBody = std::make_shared<std::string>(orderFile(result->orders, task.knobs.nonUtf8Order));
+  auto profitBody = std::make_shared<std::string>(recordFile(result->profits));
+  const bool notFound = task.knobs.filesNotFound, truncated = task.knobs.truncatedFiles;
+  auto serve = [notFound, truncated](std::shared_ptr<std::string> body) {
+    return [notFound, truncated, body](const HttpRequest&) {
+      if (notFound) {
+        return HttpReply{.status = 404, .headers = {{"Content-Type", "text/html"}}, .body = notFoundPage()};
+      }
+      std::string bytes = truncated ? body->substr(0, body->size() * 2 / 3) : *body;
+      return HttpReply{.headers = {{"Content-Type", "application/octet-stream"}}, .body = std::move(bytes)};
+    };
+  };
+  http_.route(orders, serve(orderBody));
+  http_.route(profits, serve(profitBody));
+  task.paths = {orders, profits};
+}
+
+void SimulatorTasks::dropFiles(Task& task) {
+  for (const auto& path : task.paths) http_.removeRoute(path);
+  task.paths.clear();
+}
+
+std::optional<TaskView> SimulatorTasks::view(std::int64_t owner, std::int64_t taskId) {
+  std::lock_guard lock(mutex_);
+  const auto found = tasks_.find(taskId);
+  if (found == tasks_.end() || found->second->request.owner != owner) return std::nullopt;
+  Task& task = *found->second;
+  const auto& r = task.request;
+  TaskView v;
+  std::int64_t reached = 0;
+  const std::int32_t status = statusOf(task, clockMs(), &reached);
+  auto& info = v.info;
+  info.set_id(task.id);
+  info.set_userid(r.owner);
+  info.set_taskstatus(status);
+  info.set_createtime(task.createdSec);
+  info.set_strategyid(r.strategyId);
+  info.set_exchangeid(r.exchangeId);
+  info.set_instrumentid(r.instrumentId);
+  info.set_teststarttime(r.startSec);
+  info.set_testendtime(r.endSec);
+  info.set_tasklabel(r.label);
+  info.set_taskcurrenttime(reached);
+  if (const Instrument* i = market_.find(r.instrumentId)) info.set_instrumentname(i->name);
+  if (lookup_) {
+    if (auto strategy = lookup_(r.owner, r.strategyId)) info.set_strategylabel(strategy->mainconfig().label());
+  }
+  v.replyDelay = task.knobs.slowReplies;
+  if (status == kTaskFailed) v.failure = *task.knobs.failWith;
+  if (status == kTaskFinished) {
+    finish(task);
+    v.result = task.result;
+    v.inlineOrders = task.knobs.inlineOrdersOnly;
+    if (task.paths.size() == 2) {
+      v.orderUrl = http_.url(task.paths[0]);
+      v.profitUrl = http_.url(task.paths[1]);
+      info.set_indicatordataurl(http_.url(task.paths[0]));
+    }
+  }
+  return v;
+}
+
+std::vector<db::SimulatorTaskInfoV2> SimulatorTasks::list(std::int64_t owner, const std::string& instrumentId,
+                                                          const std::string& labelSearch) {
+  std::vector<std::int64_t> ids;
+  {
+    std::lock_guard lock(mutex_);
+    for (auto it = tasks_.rbegin(); it != tasks_.rend(); ++it) {
+      const auto& r = it->second->request;
+      if (r.owner != owner || !r.deep) continue;
+      if (!instrumentId.empty() && r.instrumentId != instrumentId) continue;
+      if (!labelSearch.empty() && r.label.find(labelSearch) == std::string::npos) continue;
+      ids.push_back(it->first);
+    }
+  }
+  std::vector<db::SimulatorTaskInfoV2> out;
+  for (auto id : ids)
+    if (auto v = view(owner, id)) out.push_back(std::move(v->info));
+  return out;
+}
+
+bool SimulatorTasks::rerun(std::int64_t owner, std::int64_t taskId, std::int64_t startSec, std::int64_t endSec) {
+  std::lock_guard lock(mutex_);
+  const auto found = tasks_.find(taskId);
+  if (found == tasks_.end() || found->second->request.owner != owner) return false;
+  Task& task = *found->second;
+  dropFiles(task);
+  task.result.reset();
+  task.endedAs.reset();
+  if (startSec > 0) task.request.startSec = startSec;
+  if (endSec > 0) task.request.endSec = endSec;
+  task.createdMs = clockMs();
+  return true;
+}
+
+bool SimulatorTasks::terminate(std::int64_t owner, std::int64_t taskId) {
+  std::lock_guard lock(mutex_);
+  const auto found = tasks_.find(taskId);
+  if (found == tasks_.end() || found->second->request.owner != owner) return false;
+  Task& task = *found->second;
+  const std::int32_t status = statusOf(task, clockMs(), nullptr);
+  if (status == kTaskQueued || status == kTaskRunning) task.endedAs = kTaskTerminated;
+  return true;
+}
+
+int SimulatorTasks::remove(std::int64_t owner, const std::vector<std::int64_t>& taskIds) {
+  std::lock_guard lock(mutex_);
+  int removed = 0;
+  for (auto id : taskIds) {
+    const auto found = tasks_.find(id);
+    if (found == tasks_.end() || found->second->request.owner != owner) continue;
+    dropFiles(*found->second);
+    tasks_.erase(found);
+    ++removed;
+  }
+  return removed;
+}
+
+std::shared_ptr<const BackTestResult> SimulatorTasks::strategyFigures(std::int64_t owner, std::int64_t strategyId) {
+  std::lock_guard lock(mutex_);
+  const auto key = std::make_pair(owner, strategyId);
+  if (auto found = figures_.find(key); found != figures_.end()) return found->second;
+  Task task;
+  task.request.owner = owner;
+  task.request.strategyId = strategyId;
+  if (lookup_) {
+    if (auto strategy = lookup_(owner, strategyId)) task.request.instrumentId = strategy->mainconfig().instrumentid();
+  }
+  std::tie(task.request.startSec, task.request.endSec) = lastWeekdays(market_.clock().nowSeconds(), kFigureDays);
+  auto result = std::make_shared<const BackTestResult>(runBackTest(market_, setupFor(task)));
+  figures_.emplace(key, result);
+  return result;
+}
+
+}  // namespace velkan::local_gateway::sim

@@ -1,0 +1,378 @@
+// The users' strategies: records as the editor saves them, running state as the list shows it.
+#include "local_gateway/sim/strategy_store.h"
+
+#include <algorithm>
+
+#include "command/wire.h"
+
+namespace velkan::local_gateway::sim {
+namespace {
+
+namespace pb = goproto::quant::strategy;
+using goproto::quant::db_model::AiStrategyInfo;
+
+constexpr std::string_view kPythonDefault =
+    "# 默认 Python 策略：收盘价上穿 20 周期均线做多\n"
+    "def on_bar(ctx, bar):\n"
+    "    if bar.close > ctx.ma(20):\n"
+    "        ctx.buy(1)\n";
+constexpr std::string_view kFormulaDefault =
+    "MA5:=MA(CLOSE,5);\n"
+    "MA20:=MA(CLOSE,20);\n"
+    "CROSS(MA5,MA20),BK;\n"
+    "CROSS(MA20,MA5),SP;\n";
+
+pb::StrategyCondition trigger(pb::ConditionType type, const char* label) {
+  pb::StrategyCondition c;
+  auto* info = c.mutable_info();
+  info->set_conditiontype(type);
+  info->set_label(label);
+  info->set_enable(true);
+  if (type == pb::OPEN_TRIGGER) {
+    info->set_ordertype(goproto::quant::velkan::ORDER_TYPE_OPEN);
+    info->set_openratio(100);
+    info->set_openpositioninterval(60);
+  }
+  if (type == pb::CLOSE_TRIGGER) info->set_closeratio(100);
+  return c;
+}
+
+pb::Indicator crossover(int fast, int slow, pb::SignalType signal) {
+  pb::Indicator i;
+  i.set_type(pb::MA_CROSSOVER);
+  i.mutable_config2()->set_m1(fast);
+  i.mutable_config2()->set_m2(slow);
+  i.add_period(goproto::quant::indicator::M5);
+  auto* s = i.add_signallist();
+  s->set_signaltype(signal);
+  s->set_valuetype(pb::GT);
+  return i;
+}
+
+pb::Indicator rsi(double below) {
+  pb::Indicator i;
+  i.set_type(pb::RSI);
+  i.mutable_config1()->set_m1(14);
+  i.add_period(goproto::quant::indicator::M15);
+  auto* s = i.add_signallist();
+  s->set_signaltype(pb::Signal_RSI);
+  s->set_valuetype(pb::LT);
+  s->set_value1(below);
+  return i;
+}
+
+}  // namespace
+
+StrategyStore::StrategyStore(const Market& market, std::int64_t demoUserId) : market_(market), demoUserId_(demoUserId) {
+  const auto addDefault = [&](std::int64_t id, const char* label, pb::StrategyMode mode, std::string_view script) {
+    Entry e;
+    auto* m = e.record.mutable_mainconfig();
+    m->set_id(id);
+    m->set_label(label);
+    m->set_strategymode(mode);
+    m->set_scriptcode(std::string(script));
+    m->set_strategyversion(1);
+    m->set_status(pb::INACTIVATE);
+    entries_[id] = std::move(e);
+  };
+  addDefault(gateway::kPythonTemplateStrategyId, "Python 默认脚本", pb::Python, kPythonDefault);
+  addDefault(gateway::kFormulaTemplateStrategyId, "OB语言 默认脚本", pb::My, kFormulaDefault);
+}
+
+std::int64_t StrategyStore::newId() { return nextId_++; }
+
+double StrategyStore::price(const std::string& instrumentId, std::int64_t sec) const {
+  const Instrument* i = market_.find(instrumentId);
+  return i ? market_.priceAt(*i, sec) : 0;
+}
+
+// Six strategies over the user's simulated account and (for the demo user) the real one, on
+// three main contracts: two running with positions, one running flat, an encrypted script, a
+// Python and a formula-language script.
+void StrategyStore::ensureUser(std::int64_t userId) {
+  if (userId == 0 || !seededUsers_.insert(userId).second) return;
+  const std::string simulated = "S" + std::to_string(userId);
+  const std::string real = userId == demoUserId_ ? "88001234" : simulated;
+  std::vector<const Instrument*> picks;
+  for (const char* product : {"rb", "m", "au"})
+    if (const Instrument* i = market_.mainContract(product)) picks.push_back(i);
+  for (const auto& i : market_.instruments())
+    if (picks.size() < 3 && i.isMain && std::find(picks.begin(), picks.end(), &i) == picks.end()) picks.push_back(&i);
+  if (picks.empty()) return;
+  const auto pick = [&](std::size_t n) { return picks[n % picks.size()]; };
+
+  const std::int64_t now = market_.clock().nowSeconds();
+  struct Seed {
+    const char* label;
+    std::size_t instrument;
+    const std::string* investor;
+    pb::StrategyMode mode;
+    std::int32_t status;
+    double position;
+    bool encrypted;
+    pb::BuyDirection direction;
+  };
+  const Seed seeds[] = {
+      {"MA金叉做多", 0, &simulated, pb::ZeroCode, 1, 2, false, pb::BUY_DIRECTION_LONG},
+      {"RSI超卖反弹", 1, &simulated, pb::ZeroCode, 2, 0, false, pb::BUY_DIRECTION_LONG},
+      {"Python趋势跟踪", 2, &real, pb::Python, 1, 1, false, pb::BUY_DIRECTION_LONG},
+      {"OB均线突破", 0, &real, pb::My, 0, 0, false, pb::BUY_DIRECTION_LONG},
+      {"加密网格策略", 1, &real, pb::Python, 1, 0, true, pb::BUY_DIRECTION_LONG},
+      {"MA死叉做空", 2, &simulated, pb::ZeroCode, 2, 0, false, pb::BUY_DIRECTION_SHORT},
+  };
+  int n = 0;
+  for (const Seed& s : seeds) {
+    const Instrument* inst = pick(s.instrument);
+    Entry e;
+    e.owner = userId;
+    e.createdSec = now - 86'400 * (7 - n);
+    auto* m = e.record.mutable_mainconfig();
+    m->set_id(newId());
+    m->set_label(s.label);
+    m->set_userid(userId);
+    m->set_instrumentid(inst->instrumentId);
+    m->set_exchangeid(inst->exchangeId);
+    m->set_investorid(*s.investor);
+    m->set_investment(100'000);
+    m->set_openratio(30);
+    m->set_stoplossratio(10);
+    m->set_openbuydirection(s.direction);
+    m->set_strategymode(s.mode);
+    m->set_looptype(pb::Once);
+    m->set_status(s.status == 1 ? pb::ACTIVATE : pb::INACTIVATE);
+    m->set_strategyversion(1);
+    m->set_datecreated(e.createdSec);
+    m->set_isencrypted(s.encrypted);
+    if (s.mode == pb::Python) (s.encrypted ? e.hiddenScript : *m->mutable_scriptcode()) = std::string(kPythonDefault);
+    if (s.mode == pb::My) m->set_scriptcode(std::string(kFormulaDefault));
+    if (s.mode == pb::ZeroCode) {
+      auto& open = *e.record.add_opencondition() = trigger(pb::OPEN_TRIGGER, "开仓条件1");
+      *open.add_indicators() = s.direction == pb::BUY_DIRECTION_LONG ? crossover(5, 20, pb::Signal_CROSS_OVER_BULLISH)
+                                                                     : crossover(5, 20, pb::Signal_CROSS_OVER_BEARISH);
+      auto& close = *e.record.add_closecondition() = trigger(pb::CLOSE_TRIGGER, "平仓条件1");
+      *close.add_indicators() = rsi(70);
+      *e.record.add_stoplosscondition() = trigger(pb::STOP_LOSS_TRIGGER, "止损条件1");
+      *e.record.add_takeprofitcondition() = trigger(pb::TAKE_PROFIT_TRIGGER, "止盈条件1");
+      for (auto* list : {e.record.mutable_opencondition(), e.record.mutable_closecondition(),
+                         e.record.mutable_stoplosscondition(), e.record.mutable_takeprofitcondition()})
+        for (auto& c : *list) {
+          c.mutable_info()->set_id(newId());
+          c.mutable_info()->set_strategyid(m->id());
+          for (auto& i : *c.mutable_indicators()) i.set_id(newId());
+        }
+    }
+    e.tradingStatus = s.status;
+    e.position = s.position;
+    e.entryPrice = price(inst->instrumentId, now - 3'600 * (n + 1));
+    e.trades = 4 + n * 3;
+    e.wins = 2 + n;
+    e.realised = (n % 2 ? -1 : 1) * 1'250.0 * (n + 1);
+    entries_[m->id()] = std::move(e);
+    ++n;
+  }
+}
+
+StrategyStore::Entry* StrategyStore::find(std::int64_t userId, std::int64_t id) {
+  auto it = entries_.find(id);
+  if (it == entries_.end() || (it->second.owner != 0 && it->second.owner != userId)) return nullptr;
+  return &it->second;
+}
+
+std::optional<pb::StrategyRsp> StrategyStore::load(std::int64_t userId, std::int64_t id) {
+  std::lock_guard lock(mutex_);
+  ensureUser(userId);
+  if (Entry* e = find(userId, id)) return e->record;
+  return std::nullopt;
+}
+
+StrategySaveOutcome StrategyStore::save(std::int64_t userId, pb::StrategyEditReq req) {
+  std::lock_guard lock(mutex_);
+  ensureUser(userId);
+  StrategySaveOutcome out;
+  auto* main = req.mutable_mainconfig();
+  if (main->label().empty()) {
+    out.error = std::string(strategy_text::kNoLabel);
+    return out;
+  }
+  Entry* entry = nullptr;
+  if (main->id() != 0) {
+    entry = find(userId, main->id());
+    if (!entry || entry->owner == 0) {
+      out.error = std::string(strategy_text::kNoStrategy);
+      return out;
+    }
+    if (main->strategyversion() < entry->record.mainconfig().strategyversion()) {
+      out.code = gateway::kStrategyVersionConflictCode;
+      out.stored = entry->record;
+      return out;
+    }
+  } else {
+    main->set_id(newId());
+    main->set_datecreated(market_.clock().nowSeconds());
+    Entry fresh;
+    fresh.owner = userId;
+    fresh.createdSec = market_.clock().nowSeconds();
+    entry = &(entries_[main->id()] = std::move(fresh));
+  }
+  main->set_userid(userId);
+  main->set_strategyversion(entry->record.mainconfig().strategyversion() + 1);
+  main->set_dateupdated(market_.clock().nowSeconds());
+  // An encrypted script stays on the gateway; the client never had it to send back.
+  const bool encrypted = entry->record.mainconfig().isencrypted();
+  main->set_isencrypted(encrypted);
+  if (encrypted) main->clear_scriptcode();
+  for (auto* list : {req.mutable_opencondition(), req.mutable_closecondition(), req.mutable_stoplosscondition(),
+                     req.mutable_takeprofitcondition()})
+    for (auto& c : *list) {
+      if (c.info().id() == 0) c.mutable_info()->set_id(newId());
+      c.mutable_info()->set_strategyid(main->id());
+      for (auto& i : *c.mutable_indicators())
+        if (i.id() == 0) i.set_id(newId());
+    }
+  pb::StrategyRsp stored;
+  *stored.mutable_mainconfig() = std::move(*main);
+  *stored.mutable_opencondition() = std::move(*req.mutable_opencondition());
+  *stored.mutable_closecondition() = std::move(*req.mutable_closecondition());
+  *stored.mutable_stoplosscondition() = std::move(*req.mutable_stoplosscondition());
+  *stored.mutable_takeprofitcondition() = std::move(*req.mutable_takeprofitcondition());
+  entry->record = stored;
+  if (entry->record.mainconfig().status() == pb::ACTIVATE && entry->tradingStatus != 1) entry->tradingStatus = 1;
+  out.stored = std::move(stored);
+  return out;
+}
+
+AiStrategyInfo StrategyStore::row(const Entry& e, std::int64_t nowSec) const {
+  const auto& m = e.record.mainconfig();
+  AiStrategyInfo r;
+  r.set_id(m.id());
+  r.set_strategylabel(m.label());
+  r.set_instrumentid(m.instrumentid());
+  r.set_exchangeid(m.exchangeid());
+  r.set_strategytype(0);
+  r.set_tradingstatus(e.tradingStatus);
+  r.set_strategymode(m.strategymode());
+  r.set_createtime(e.createdSec);
+  double multiple = 1;
+  if (const Instrument* i = market_.find(m.instrumentid())) {
+    r.set_instrumentname(i->name);
+    r.set_productclass(i->productClass);
+    multiple = i->volumeMultiple;
+  }
+  const double sign = m.openbuydirection() == pb::BUY_DIRECTION_SHORT ? -1 : 1;
+  const double positionProfit =
+      e.position > 0 ? (price(m.instrumentid(), nowSec) - e.entryPrice) * e.position * multiple * sign : 0;
+  r.set_position(e.position);
+  r.set_positionprofit(positionProfit);
+  r.set_totalprofit(e.realised + positionProfit);
+  r.set_yield(m.investment() > 0 ? (e.realised + positionProfit) / m.investment() : 0);
+  r.set_winrate(e.trades > 0 ? static_cast<double>(e.wins) / e.trades : 0);
+  return r;
+}
+
+std::vector<AiStrategyInfo> StrategyStore::list(std::int64_t userId,
+                                                const goproto::quant::admin::GetAiStrategyInfoListReq& req) {
+  std::lock_guard lock(mutex_);
+  ensureUser(userId);
+  const std::int64_t now = market_.clock().nowSeconds();
+  std::vector<const Entry*> mine;
+  for (const auto& [id, e] : entries_) {
+    if (e.owner != userId) continue;
+    const auto& m = e.record.mainconfig();
+    if (!req.instrumentid().empty() && m.instrumentid() != req.instrumentid()) continue;
+    if (!req.investorid().empty() && m.investorid() != req.investorid()) continue;
+    mine.push_back(&e);
+  }
+  // Newest first, as the gateway lists them.
+  std::sort(mine.begin(), mine.end(), [](const Entry* a, const Entry* b) {
+    return a->createdSec != b->createdSec ? a->createdSec > b->createdSec
+                                          : a->record.mainconfig().id() > b->record.mainconfig().id();
+  });
+  const std::size_t want = req.wantnum() > 0 ? static_cast<std::size_t>(req.wantnum()) : 20;
+  std::vector<AiStrategyInfo> rows;
+  for (const Entry* e : mine) {
+    if (rows.size() >= want) break;
+    rows.push_back(row(*e, now));
+  }
+  return rows;
+}
+
+void StrategyStore::realise(Entry& e, std::int64_t nowSec) {
+  if (e.position <= 0) return;
+  const auto& m = e.record.mainconfig();
+  double multiple = 1;
+  if (const Instrument* i = market_.find(m.instrumentid())) multiple = i->volumeMultiple;
+  const double sign = m.openbuydirection() == pb::BUY_DIRECTION_SHORT ? -1 : 1;
+  const double profit = (price(m.instrumentid(), nowSec) - e.entryPrice) * e.position * multiple * sign;
+  e.realised += profit;
+  ++e.trades;
+  if (profit > 0) ++e.wins;
+  e.position = 0;
+}
+
+std::optional<std::string> StrategyStore::operate(std::int64_t userId, std::span<const std::int64_t> ids,
+                                                  std::int64_t type) {
+  std::lock_guard lock(mutex_);
+  ensureUser(userId);
+  if (type != 0 && type != 1 && type != 2 && type != 100 && type != 200)
+    return std::string(strategy_text::kUnknownOperation);
+  std::vector<Entry*> chosen;
+  for (std::int64_t id : ids) {
+    Entry* e = find(userId, id);
+    if (!e || e->owner == 0) return std::string(strategy_text::kNoStrategy);
+    if (type == 200 && e->tradingStatus == 1) return std::string(strategy_text::kRunning);
+    if (type == 200 && e->position > 0) return std::string(strategy_text::kHolding);
+    chosen.push_back(e);
+  }
+  const std::int64_t now = market_.clock().nowSeconds();
+  for (Entry* e : chosen) {
+    auto* m = e->record.mutable_mainconfig();
+    switch (type) {
+      case 0:
+        e->tradingStatus = 2;
+        m->set_status(pb::INACTIVATE);
+        break;
+      case 1:
+        realise(*e, now);
+        e->tradingStatus = 2;
+        m->set_status(pb::INACTIVATE);
+        break;
+      case 2:
+        realise(*e, now);
+        break;
+      case 100:
+        e->tradingStatus = 1;
+        m->set_status(pb::ACTIVATE);
+        break;
+      case 200:
+        entries_.erase(m->id());
+        break;
+    }
+  }
+  return std::nullopt;
+}
+
+bool StrategyStore::bumpVersion(std::int64_t id) {
+  std::lock_guard lock(mutex_);
+  auto it = entries_.find(id);
+  if (it == entries_.end()) return false;
+  auto* m = it->second.record.mutable_mainconfig();
+  m->set_strategyversion(m->strategyversion() + 1);
+  return true;
+}
+
+void StrategyStore::removeDefaultScripts() {
+  std::lock_guard lock(mutex_);
+  entries_.erase(gateway::kPythonTemplateStrategyId);
+  entries_.erase(gateway::kFormulaTemplateStrategyId);
+}
+
+bool StrategyStore::setRunState(std::int64_t id, std::int32_t tradingStatus, double position) {
+  std::lock_guard lock(mutex_);
+  auto it = entries_.find(id);
+  if (it == entries_.end()) return false;
+  it->second.tradingStatus = tradingStatus;
+  it->second.position = position;
+  return true;
+}
+
+}  // namespace velkan::local_gateway::sim

@@ -1,0 +1,92 @@
+#pragma once
+// The users' strategies of the local gateway: the saved records (main settings and the four
+// trigger lists) with their versions, and the running state the strategy list reports (status,
+// position and profits moving with the simulated market). Each user starts with a few seeded
+// strategies over their trading accounts; the two default-script strategies at the shipped IDs
+// are readable by everybody. Thread-safe; no Qt.
+//
+//   sim::StrategyStore store(market, demoUserId);
+//   auto rsp = store.load(userId, id);                  // 3893; nullopt: no such strategy
+//   auto saved = store.save(userId, editReq);           // 3891; code 99 on a stale version
+//   auto rows = store.list(userId, listReq);            // 38019
+//   auto refusal = store.operate(userId, ids, type);    // 38027; nullopt when done
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "goproto/quant/admin/admin.pb.h"
+#include "goproto/quant/db_model/db_model.pb.h"
+#include "goproto/quant/strategy/strategy.pb.h"
+#include "local_gateway/sim/market.h"
+
+namespace velkan::local_gateway::sim {
+
+namespace strategy_text {
+inline constexpr std::string_view kNoStrategy = "策略不存在";
+inline constexpr std::string_view kNoLabel = "策略标签不能为空";
+inline constexpr std::string_view kRunning = "策略正在运行，请先关闭";
+inline constexpr std::string_view kHolding = "策略存在持仓，请先平仓";
+inline constexpr std::string_view kUnknownOperation = "不支持的操作";
+inline constexpr std::string_view kConflict = "策略版本冲突";
+}  // namespace strategy_text
+
+struct StrategySaveOutcome {
+  std::int32_t code = 0;  // 0 saved; gateway::kStrategyVersionConflictCode on a stale version
+  std::string error;      // a refusal (inner errMsg); nothing was stored
+  goproto::quant::strategy::StrategyRsp stored;
+};
+
+class StrategyStore {
+ public:
+  StrategyStore(const Market& market, std::int64_t demoUserId);
+
+  std::optional<goproto::quant::strategy::StrategyRsp> load(std::int64_t userId, std::int64_t id);
+  StrategySaveOutcome save(std::int64_t userId, goproto::quant::strategy::StrategyEditReq req);
+  std::vector<goproto::quant::db_model::AiStrategyInfo> list(
+      std::int64_t userId, const goproto::quant::admin::GetAiStrategyInfoListReq& req);
+  // The refusal text, or nullopt when every strategy was operated on. A refusal changes nothing.
+  std::optional<std::string> operate(std::int64_t userId, std::span<const std::int64_t> ids, std::int64_t type);
+
+  // Test controls.
+  // Raises the stored version as another device's save would; false when there is no such strategy.
+  bool bumpVersion(std::int64_t id);
+  // Removes the two default-script strategies (a gateway that does not know them).
+  void removeDefaultScripts();
+  // Puts a position on a strategy (and its running state), for the list's figures and refusals.
+  bool setRunState(std::int64_t id, std::int32_t tradingStatus, double position);
+
+ private:
+  struct Entry {
+    std::int64_t owner = 0;  // 0: readable by everybody, never listed
+    goproto::quant::strategy::StrategyRsp record;
+    std::string hiddenScript;  // of an encrypted strategy, never sent
+    std::int32_t tradingStatus = 2;
+    double position = 0;
+    double entryPrice = 0;
+    double realised = 0;
+    int trades = 0, wins = 0;
+    std::int64_t createdSec = 0;
+  };
+
+  void ensureUser(std::int64_t userId);
+  std::int64_t newId();
+  Entry* find(std::int64_t userId, std::int64_t id);
+  goproto::quant::db_model::AiStrategyInfo row(const Entry& e, std::int64_t nowSec) const;
+  double price(const std::string& instrumentId, std::int64_t sec) const;
+  void realise(Entry& e, std::int64_t nowSec);
+
+  const Market& market_;
+  std::int64_t demoUserId_;
+  std::mutex mutex_;
+  std::map<std::int64_t, Entry> entries_;  // by strategy ID
+  std::set<std::int64_t> seededUsers_;
+  std::int64_t nextId_ = 1'900'000'000'000'000'000;
+};
+
+}  // namespace velkan::local_gateway::sim
