@@ -5,11 +5,14 @@
 
 #include "framework/overlay.h"
 #include "framework/page.h"
+#include "pages/strategy/conditions/condition_forms.h"
+#include "pages/strategy/conditions/strategy_condition_list.h"
 #include "pages/strategy/editor/strategy_edit_page.h"
 #include "pages/strategy/list/my_strategy_list.h"
 #include "pages/strategy/list/my_strategy_list_controller.h"
 #include "pages/strategy/page/strategy_page.h"
 #include "session_demo/demo.h"
+#include "widgets/expansion_tile.h"
 
 namespace velkan::demo {
 namespace {
@@ -82,10 +85,18 @@ const Scene savedStrategy{815, "strategy editor saved", [](Demo& d) {
                                      [](const auto& s) { return s.strategymode() == spb::Python; });
                           }};
 
-const Scene zeroCode{820, "strategy editor zero code", [](Demo& d) {
-                       editorOf(d, "strategy-editor-zerocode",
-                                [](const auto& s) { return s.strategymode() == spb::ZeroCode; });
-                     }};
+const Scene zeroCode{
+    820, "strategy editor zero code", [](Demo& d) {
+      editorOf(
+          d, "strategy-editor-zerocode", [](const auto& s) { return s.strategymode() == spb::ZeroCode; },
+          [&d](StrategyEditPage& page) {
+            // The open triggers' panel with its first trigger shown.
+            auto* open = page.form()->findChild<strategy::StrategyConditionList*>();
+            if (!open) return d.fail(QStringLiteral("no trigger panel"));
+            if (!open->isExpanded()) open->panel()->toggle();
+            d.waitFor([&] { return open->tabBar() != nullptr; }, 5000, "the trigger panel did not open");
+          });
+    }};
 
 const Scene encrypted{825, "strategy editor encrypted", [](Demo& d) {
                         editorOf(d, "strategy-editor-encrypted",

@@ -102,8 +102,7 @@ void StrategyEditController::applyDefault() {
 
 void StrategyEditController::loadStrategy() {
   const int generation = loadGeneration_;
-  gateway::onceGrpcStreamRequest(gateway::cmd::USER_STRATEGY_REQ_CMD, strategyReq(req_->mainconfig().id()),
-                                 {.context = this})
+  gateway::grpcRequest(gateway::cmd::USER_STRATEGY_REQ_CMD, strategyReq(req_->mainconfig().id()), {.context = this})
       .then([this, generation](const spb::StrategyRsp& rsp) {
         if (generation != loadGeneration_) return;
         mergeInto(*req_, rsp);
@@ -141,8 +140,7 @@ void StrategyEditController::loadStrategy() {
 void StrategyEditController::loadDefaultScripts() {
   const int generation = loadGeneration_;
   const auto one = [this, generation](std::int64_t id, QString* into, std::function<void()> next) {
-    gateway::onceGrpcStreamRequest(gateway::cmd::USER_STRATEGY_REQ_CMD, strategyReq(id),
-                                   {.context = this, .quiet = true})
+    gateway::grpcRequest(gateway::cmd::USER_STRATEGY_REQ_CMD, strategyReq(id), {.context = this, .quiet = true})
         .then([this, generation, into](const spb::StrategyRsp& rsp) {
           if (generation == loadGeneration_) *into = QString::fromStdString(rsp.mainconfig().scriptcode());
         })
@@ -281,8 +279,7 @@ void StrategyEditController::createCopy(std::function<void(bool)> done) {
 }
 
 void StrategyEditController::loadNewest(std::function<void(bool)> done) {
-  gateway::onceGrpcStreamRequest(gateway::cmd::USER_STRATEGY_REQ_CMD, strategyReq(req_->mainconfig().id()),
-                                 {.context = this})
+  gateway::grpcRequest(gateway::cmd::USER_STRATEGY_REQ_CMD, strategyReq(req_->mainconfig().id()), {.context = this})
       .then([this, done](const spb::StrategyRsp& rsp) {
         auto fresh = std::make_unique<Req>();
         mergeInto(*fresh, rsp);
@@ -298,8 +295,7 @@ void StrategyEditController::loadNewest(std::function<void(bool)> done) {
 }
 
 void StrategyEditController::overwrite(std::function<void(bool)> done) {
-  gateway::onceGrpcStreamRequest(gateway::cmd::USER_STRATEGY_REQ_CMD, strategyReq(req_->mainconfig().id()),
-                                 {.context = this})
+  gateway::grpcRequest(gateway::cmd::USER_STRATEGY_REQ_CMD, strategyReq(req_->mainconfig().id()), {.context = this})
       .then([this, done](const spb::StrategyRsp& rsp) {
         rules::takeStoredVersion(*req_, rsp);
         save(false, [this, done](bool ok) {

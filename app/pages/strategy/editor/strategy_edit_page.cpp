@@ -17,6 +17,8 @@
 #include "framework/storage.h"
 #include "pages/agreement/agreement_page.h"
 #include "pages/strategy/code_editor/code_editor.h"
+#include "pages/strategy/conditions/condition_forms.h"
+#include "pages/strategy/conditions/strategy_condition_list.h"
 #include "pages/strategy/editor/editor_seams.h"
 #include "pages/strategy/editor_server/editor_window.h"
 #include "pages/strategy/list/quote_detail_link.h"
@@ -552,6 +554,13 @@ void StrategyEditPage::updateVisibility() {
   }
   if (auto* tick = form_->findChild<QCheckBox*>(QStringLiteral("agreedBox")); tick && tick->isChecked() != c_->agreed())
     tick->setChecked(c_->agreed());
+  // The panels follow the direction and trigger objects that changed outside them.
+  if (!refreshing_) {
+    refreshing_ = true;
+    for (auto* list : form_->findChildren<strategy::StrategyConditionList*>())
+      if (list->isVisible()) list->refresh();
+    refreshing_ = false;
+  }
 }
 
 void StrategyEditPage::askAgreement(std::function<void(bool)> answer) {

@@ -42,6 +42,8 @@ class StrategyEditPage : public Page {
   void back();
   // Whether a row of the form shows (by its object name).
   bool rowShown(const QString& name) const;
+  // A question before leaving is open.
+  bool asking() const { return asking_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -81,6 +83,7 @@ class StrategyEditPage : public Page {
   std::vector<Row> rows_;
   bool leaving_ = false;
   bool asking_ = false;
+  bool refreshing_ = false;
   QPointer<QWidget> window_;
 };
 

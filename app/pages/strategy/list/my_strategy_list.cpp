@@ -224,7 +224,8 @@ QWidget* MyStrategyList::makeActionBar(const StrategyInfo& info) {
                     {QStringLiteral("InstrumentName"), QString::fromStdString(info.instrumentname())},
                     {QStringLiteral("panelIndex"), 0}};
     // Back from the detail page the list shows what it showed before, until the next poll.
-    open(routes::build(routes::kQuoteDetail, map), [this, saved] { c_.strategies.set(saved); });
+    open(routes::build(routes::kQuoteDetail, map),
+         [this, saved] { c_.strategies.update([&](auto& shown) { shown = saved; }); });
   });
   button(QStringLiteral("详情"), false, [] {});
   button(QStringLiteral("复制"), routes::provided(routes::kStrategyEdit), [this, id = info.id()] {

@@ -82,7 +82,7 @@ void MyStrategyListController::fetch() {
         if (generation != generation_) return;
         std::vector<StrategyInfo> rows(rsp.infolist().begin(), rsp.infolist().end());
         sortStrategies(rows, sortOrder());
-        strategies.set(std::move(rows));
+        strategies.update([&](auto& shown) { shown = std::move(rows); });
       })
       .fail([](const gateway::GatewayError& e) { spdlog::info("strategy list: {}", e.describe()); })
       .finally([this] {

@@ -100,6 +100,7 @@ void StrategyPage::setSegment(int segment) {
   }
   content_->setParent(this);
   column_->addWidget(content_, 1);
+  content_->show();
   // The panel's toggle appears once the list has registered its controller.
   if (inPanel_ && !filter_->isVisible()) buildFilter();
 }

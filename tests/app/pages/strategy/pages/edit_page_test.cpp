@@ -107,8 +107,8 @@ TEST_F(EditPageTest, TypedTextGoesIntoTheRequest) {
   auto& page = openPage();
   auto* label = page.form()->findChild<QWidget*>(QStringLiteral("label"))->findChild<QLineEdit*>();
   ASSERT_TRUE(label);
-  QTest::keyClicks(label, QStringLiteral("趋势A"));
-  EXPECT_EQ(page.controller().req().mainconfig().label(), "趋势A");
+  QTest::keyClicks(label, QStringLiteral("Trend A"));
+  EXPECT_EQ(page.controller().req().mainconfig().label(), "Trend A");
   EXPECT_TRUE(page.controller().dirty());
 }
 
@@ -127,12 +127,14 @@ TEST_F(EditPageTest, LeavingWithUnsavedChangesAsks) {
   EXPECT_EQ(nav_->depth(), 2);
   ASSERT_TRUE(answer(false));
   EXPECT_EQ(nav_->depth(), 2) << "取消 keeps the page";
+  ASSERT_TRUE(waitUntil([&] { return !again.asking(); }));
 
   // Closing the window asks the same question and stays open on 取消.
   QCloseEvent close;
   QApplication::sendEvent(again.window(), &close);
   EXPECT_FALSE(close.isAccepted());
   ASSERT_TRUE(answer(false));
+  ASSERT_TRUE(waitUntil([&] { return !again.asking(); }));
 
   again.back();
   ASSERT_TRUE(answer(true));

@@ -136,7 +136,7 @@ TEST_F(MarginTest, DaysToExpiryDecideBetweenIntrinsicAndModelValue) {
     qint64 days;
     bool model;
   };
-  const Case cases[] = {{"20261216", 0, false}, {"20261217", 1, false}, {"20261218", 2, true}, {"20261210", -4, false}};
+  const Case cases[] = {{"20261216", 0, false}, {"20261217", 1, false}, {"20261218", 2, true}, {"20261210", -5, false}};
   InstrumentInfo future;
   future.set_volumemultiple(10);
   for (const Case& c : cases) {

@@ -14,6 +14,7 @@ namespace {
 class StrategyPageTest : public StrategyFixture {};
 
 TEST_F(StrategyPageTest, TheAccountFilterWritesTheFilterWithoutAsking) {
+  sandbox_.root()->show();
   auto* page = new StrategyPage(false, sandbox_.root());
   page->resize(800, 600);
   page->show();
@@ -39,6 +40,7 @@ TEST_F(StrategyPageTest, TheAccountFilterWritesTheFilterWithoutAsking) {
 }
 
 TEST_F(StrategyPageTest, SwitchingSegmentsStartsAFreshList) {
+  sandbox_.root()->show();
   auto* page = new StrategyPage(false, sandbox_.root());
   page->show();
   auto& list = *Registry::findOrNull<MyStrategyListController>();
