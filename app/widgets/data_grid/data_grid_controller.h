@@ -51,6 +51,13 @@ class DataGridControllerBase : public Controller {
   // Changes whenever rows that a view may show were replaced or edited (not when rows were
   // only appended), so that a view knows which row views to build anew.
   int rowsVersion() const { return rowsVersion_; }
+  // Changes whenever row `index` was replaced or edited: with rowsVersion, and alone when a
+  // reload changed only some rows in place.
+  int rowVersion(int index) const {
+    return index >= 0 && index < static_cast<int>(rowStamps_.size()) && rowStamps_[index] > rowsVersion_
+               ? rowStamps_[index]
+               : rowsVersion_;
+  }
 
   void fetch(bool reload = false);
   // Reloads now, or as soon as the running fetch has ended.
@@ -76,7 +83,15 @@ class DataGridControllerBase : public Controller {
   void finishLoad(Ticket ticket, int rows);
   // After every fetch, with the rows (the typed part calls onUpdate).
   virtual void afterUpdate() {}
-  void rowsReplaced() { ++rowsVersion_; }
+  void rowsReplaced() {
+    rowsVersion_ = ++stamp_;
+    rowStamps_.clear();
+  }
+  // Row `index` was replaced in place; the others keep their views.
+  void rowChanged(int index) {
+    if (static_cast<int>(rowStamps_.size()) <= index) rowStamps_.resize(index + 1, 0);
+    rowStamps_[index] = ++stamp_;
+  }
   // The failure of a grid that was given no way to load its pages; logged, since it is a
   // mistake in the page that made the grid.
   static gateway::GatewayError missingLoader();
@@ -89,6 +104,8 @@ class DataGridControllerBase : public Controller {
   int pageSize_;
   int generation_ = 0;
   int rowsVersion_ = 0;
+  int stamp_ = 0;
+  std::vector<int> rowStamps_;
   bool reloadQueued_ = false;
 };
 
@@ -113,6 +130,9 @@ class DataGridController : public DataGridControllerBase {
   Loader fetchItems;
   // Called with all rows after every fetch.
   UpdateHandler onUpdate;
+  // When given, a reload keeps the rows it brings unchanged at the same place (and their views),
+  // replacing only those that differ, rather than replacing every row.
+  std::function<bool(const T&, const T&)> sameRow;
 
   // The rows loaded so far, in load order.
   const std::vector<T>& items() const { return items_; }
@@ -143,21 +163,40 @@ class DataGridController : public DataGridControllerBase {
     fetchItemsInternal(page)
         .then([self, ticket](const std::vector<T>& rows) {
           if (!self || !self->current(ticket)) return;
-          if (ticket.reload) {
-            self->items_.clear();
-            self->rowsReplaced();
+          if (ticket.reload && self->sameRow) {
+            self->applyInPlace(rows);
+          } else {
+            if (ticket.reload) {
+              self->items_.clear();
+              self->rowsReplaced();
+            }
+            self->items_.insert(self->items_.end(), rows.begin(), rows.end());
           }
-          self->items_.insert(self->items_.end(), rows.begin(), rows.end());
           self->finishLoad(ticket, static_cast<int>(rows.size()));
         })
         .fail([self, ticket](const gateway::GatewayError&) {
           if (self && self->current(ticket)) self->finishLoad(ticket, -1);
         });
   }
+  // A reload's first page over the rows loaded so far: rows beyond it go, and of the rows it
+  // brings only those that differ from the row at their place are replaced.
+  void applyInPlace(const std::vector<T>& rows) {
+    if (items_.size() > rows.size()) items_.resize(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      if (i >= items_.size()) {
+        items_.push_back(rows[i]);
+      } else if (!sameRow(items_[i], rows[i])) {
+        items_[i] = rows[i];
+        rowChanged(static_cast<int>(i));
+      }
+    }
+  }
+  std::vector<T> items_;
+
+ protected:
   void afterUpdate() override {
     if (onUpdate) onUpdate(items_);
   }
-  std::vector<T> items_;
 };
 
 }  // namespace velkan

@@ -227,7 +227,7 @@ void DataGridWidget::relayout() {
 
 DataGridWidget::Built& DataGridWidget::ensure(int index) {
   const CellKind kind = kindOf(index);
-  const int version = controller_->rowsVersion();
+  const int version = controller_->rowVersion(index);
   auto it = built_.find(index);
   if (it != built_.end()) {
     const Built& b = it->second;

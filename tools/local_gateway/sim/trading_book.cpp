@@ -910,6 +910,25 @@ void TradingBook::catchUp() {
   state_->saveIfDirty();
 }
 
+bool TradingBook::seedPositions(std::int64_t userId, const std::string& investorId, int count, double price,
+                                const std::string& prefix) {
+  std::lock_guard lock(mutex_);
+  auto& s = *state_;
+  s.ensureUser(userId);
+  auto* a = s.usersAccount(userId, investorId);
+  if (!a) return false;
+  for (int i = 1; i <= count; ++i) {
+    char code[16];
+    std::snprintf(code, sizeof code, "%04d", i);
+    auto& p = s.openPosition(*a, s.instrumentOf({}, prefix + code), 0);
+    p.position.set_openavgprice(price);
+    p.position.set_totalposition(p.position.totalposition() + 1);
+  }
+  s.dirty = true;
+  s.saveIfDirty();
+  return true;
+}
+
 ActionCounts TradingBook::actionCounts() const {
   std::lock_guard lock(mutex_);
   return state_->counts;

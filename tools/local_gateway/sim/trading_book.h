@@ -195,6 +195,12 @@ class TradingBook {
 
   ActionCounts actionCounts() const;
 
+  // Tests of paging: `count` more long positions of one lot at `price` in the user's account,
+  // on instruments "<prefix>0001", "<prefix>0002", ... that need not be listed (unlisted ones
+  // are marked at their open price). False when the account is not the user's.
+  bool seedPositions(std::int64_t userId, const std::string& investorId, int count, double price,
+                     const std::string& prefix = "T");
+
   // ---- Account opening ----
   static std::vector<goproto::quant::db_model::BrokerInfo> brokers();
   BookAnswer<bool> applyForAccount(std::int64_t userId, const goproto::quant::db_model::AccountOpenApply& apply);

@@ -1,0 +1,301 @@
+// The 持仓 table against the local gateway: paging by 100, the reload from the first page, the
+// picked position and when it goes, and rows kept when a reload brings them unchanged.
+#include <QEvent>
+#include <QSignalSpy>
+#include <QTest>
+#include <mutex>
+
+#include "command/admin_commands.h"
+#include "framework/route_names.h"
+#include "framework/routes.h"
+#include "pages/create_order/positions/position_list.h"
+#include "pages/create_order/positions/position_rules.h"
+#include "pages/create_order/positions/positions_controller.h"
+#include "pages/trade/trade_home_controller.h"
+#include "trade_fixture.h"
+
+namespace velkan::trade_test {
+namespace {
+
+using create_order::PositionList;
+using create_order::PositionRow;
+using Position = goproto::quant::db_model::InvestorPositionV2;
+
+constexpr std::uint32_t kAdmin = 39;
+constexpr std::uint32_t kPositionsCmd = 38011;
+
+class PositionsTest : public TradeFixture {
+ protected:
+  // The trade home controller with the demo user's real account in use.
+  TradeHomeController& startTrading() {
+    trade_ = Registry::put(std::make_unique<TradeHomeController>(60'000));
+    EXPECT_TRUE(waitUntil([&] { return trade_->currentAccount().has_value(); }, 20000));
+    return *trade_;
+  }
+  PositionList* showList() {
+    auto* list = new PositionList(sandbox_.root());
+    list->resize(900, 600);
+    list->show();
+    return list;
+  }
+  // The Offsets of the position requests, oldest first.
+  std::vector<int> offsets() const {
+    std::vector<int> out;
+    for (const auto& m : gateway_->received()) {
+      if (m.bigcmd() != kAdmin || m.cmd() != kPositionsCmd) continue;
+      goproto::quant::admin::GetInvestorPositionV2Req req;
+      EXPECT_TRUE(req.ParseFromString(m.body()));
+      EXPECT_EQ(req.wantnum(), PositionsController::kPageSize);
+      out.push_back(req.offset());
+    }
+    return out;
+  }
+  // The gateway answers positions from `rows` (changed by the test between reloads).
+  struct Answer {
+    std::mutex lock;
+    std::vector<Position> rows;
+  };
+  std::shared_ptr<Answer> answerPositions(std::vector<Position> rows) {
+    auto answer = std::make_shared<Answer>();
+    answer->rows = std::move(rows);
+    gateway_->handlers().on<goproto::quant::admin::GetInvestorPositionV2Req>(
+        kAdmin, kPositionsCmd, [answer](const goproto::quant::admin::GetInvestorPositionV2Req&, const CallInfo&) {
+          std::lock_guard guard(answer->lock);
+          goproto::quant::admin::GetInvestorPositionV2Rsp rsp;
+          for (const auto& p : answer->rows) *rsp.add_positionlist() = p;
+          return HandlerResult::ok(rsp);
+        });
+    return answer;
+  }
+  static Position position(std::int64_t id, const std::string& instrument, double profit = 0) {
+    Position p;
+    p.set_id(id);
+    p.set_instrumentid(instrument);
+    p.set_instrumentname(instrument);
+    p.set_exchangeid("SHFE");
+    p.set_tradingid(100 + id);
+    p.set_totalposition(2);
+    p.set_availableqty(2);
+    p.set_tickprofit(profit);
+    return p;
+  }
+  static PositionRow* row(PositionList* list, int index) {
+    return qobject_cast<PositionRow*>(list->grid()->cellWidget(index));
+  }
+
+  TradeHomeController* trade_ = nullptr;
+};
+
+TEST_F(PositionsTest, PagesOfAHundredAndTheReloadStartsAgainAtTheFirst) {
+  auto& trade = startTrading();
+  auto& book = gateway_->service<local_gateway::OrderService>().book();
+  ASSERT_TRUE(book.seedPositions(*user_->userId(), trade.currentAccount()->investorid(), 250, 3500));
+  auto* list = showList();
+  auto* c = list->controller();
+  ASSERT_TRUE(waitUntil([&] { return c->loaded() && !c->loading(); }));
+  EXPECT_EQ(c->itemCount(), 100);
+  EXPECT_FALSE(c->noMore());
+
+  // Reaching the end of the rows asks for the next hundred.
+  for (int want : {200, 250}) {
+    ASSERT_TRUE(waitUntil([&] {
+      if (!c->loading()) list->grid()->scrollToEnd();
+      return c->itemCount() >= want && !c->loading();
+    })) << want;
+  }
+  EXPECT_GE(c->itemCount(), 250);
+  EXPECT_TRUE(c->noMore());
+
+  // The reload takes the first hundred again and drops the rest (back at the top, where the end
+  // of the rows does not ask for more at once).
+  list->grid()->scrollToCell(0);
+  c->reload();
+  ASSERT_TRUE(waitUntil([&] { return !c->loading() && c->itemCount() == 100; }));
+  const auto asked = offsets();
+  ASSERT_GE(asked.size(), 4u);
+  EXPECT_EQ(std::vector<int>(asked.begin(), asked.begin() + 3), (std::vector<int>{0, 100, 200}));
+  EXPECT_EQ(asked.back(), 0);
+}
+
+TEST_F(PositionsTest, TheTableReloadsEverySecondAndSkipsATickWhileLoading) {
+  startTrading();
+  gateway_->setFault(kAdmin, kPositionsCmd, {.delay = std::chrono::milliseconds(2500), .times = 1});
+  auto* list = showList();
+  auto* c = list->controller();
+  // The first load takes 2.5 s: the ticks that fall due meanwhile send nothing.
+  ASSERT_TRUE(waitUntil([&] { return c->loaded(); }, 10000));
+  EXPECT_EQ(offsets().size(), 1u);
+  ASSERT_TRUE(waitUntil([&] { return offsets().size() >= 2; }, 5000)) << "the next second reloads";
+  for (int offset : offsets()) EXPECT_EQ(offset, 0);
+}
+
+TEST_F(PositionsTest, WithoutAnAccountNothingIsAskedAndTheTableIsEmpty) {
+  // No trading accounts: no account in use.
+  answerAccounts({});
+  trade_ = Registry::put(std::make_unique<TradeHomeController>(60'000));
+  ASSERT_TRUE(waitUntil([&] { return !trade_->loading(); }, 20000));
+  auto* list = showList();
+  ASSERT_TRUE(waitUntil([&] { return list->grid()->showsEmptyText(); }));
+  EXPECT_TRUE(offsets().empty());
+}
+
+TEST_F(PositionsTest, AFailedLoadIsQuietAndKeepsTheRows) {
+  startTrading();
+  answerPositions({position(1, "rb2610"), position(2, "cu2610")});
+  auto* list = showList();
+  auto* c = list->controller();
+  ASSERT_TRUE(waitUntil([&] { return c->itemCount() == 2; }));
+  gateway_->setFault(kAdmin, kPositionsCmd, {.innerError = std::string("持仓查询失败")});
+  const auto before = offsets().size();
+  c->reload();
+  ASSERT_TRUE(waitUntil([&] { return offsets().size() > before && !c->loading(); }));
+  EXPECT_EQ(c->itemCount(), 2);
+  EXPECT_TRUE(toastTitles().isEmpty());
+}
+
+TEST_F(PositionsTest, PickingAPositionAndWhenThePickGoes) {
+  startTrading();
+  auto answer = answerPositions({position(1, "rb2610"), position(2, "cu2610")});
+  auto* list = showList();
+  auto* c = list->controller();
+  ASSERT_TRUE(waitUntil([&] { return c->itemCount() == 2 && row(list, 1); }));
+  QSignalSpy picked(c, &PositionsController::positionPicked);
+  QSignalSpy cleared(c, &PositionsController::selectionCleared);
+
+  // A tap picks the row: the form hears of it before the selection changes.
+  QTest::mouseClick(row(list, 1), Qt::LeftButton, {}, QPoint(10, 10));
+  ASSERT_EQ(picked.size(), 1);
+  EXPECT_EQ(picked[0][0].value<Position>().tradingid(), 102);
+  ASSERT_TRUE(c->selectedPosition().has_value());
+  EXPECT_EQ(c->selectedPosition()->id(), 2);
+  EXPECT_TRUE(row(list, 1)->selected());
+  EXPECT_FALSE(row(list, 0)->selected());
+
+  // Another row moves the pick; the picked row again clears it.
+  c->setPosition(position(1, "rb2610"));
+  EXPECT_EQ(c->selectedPosition()->id(), 1);
+  c->setPosition(position(1, "rb2610"));
+  EXPECT_FALSE(c->selectedPosition().has_value());
+  EXPECT_EQ(cleared.size(), 1);
+
+  // A reload that still holds the picked ID keeps it, with new figures.
+  c->setPosition(position(2, "cu2610"));
+  {
+    std::lock_guard guard(answer->lock);
+    answer->rows = {position(2, "cu2610", 50), position(1, "rb2610")};
+  }
+  c->reload();
+  ASSERT_TRUE(waitUntil([&] { return !c->loading() && c->items()[0].tickprofit() == 50; }));
+  ASSERT_TRUE(c->selectedPosition().has_value());
+  EXPECT_EQ(cleared.size(), 1);
+
+  // One that no longer holds it clears it: no later order goes to a position gone from view.
+  {
+    std::lock_guard guard(answer->lock);
+    answer->rows = {position(1, "rb2610")};
+  }
+  c->reload();
+  ASSERT_TRUE(waitUntil([&] { return !c->loading() && c->itemCount() == 1; }));
+  EXPECT_FALSE(c->selectedPosition().has_value());
+  EXPECT_EQ(cleared.size(), 2);
+}
+
+TEST_F(PositionsTest, ThePickedRowOffersItsButtons) {
+  startTrading();
+  auto withStrategy = position(2, "cu2610");
+  withStrategy.set_userstrategyid(9);
+  answerPositions({position(1, "rb2610"), withStrategy});
+  routes::provide(routes::kStrategyEdit, [](const QVariant&) { return new QWidget; });
+  routes::provide(routes::kStrategyDetail, [](const QVariant&) { return new QWidget; });
+  auto* list = showList();
+  auto* c = list->controller();
+  ASSERT_TRUE(waitUntil([&] { return row(list, 1) != nullptr; }));
+  auto texts = [&](int i) {
+    QStringList out;
+    for (auto* b : row(list, i)->buttons()) out << qobject_cast<QPushButton*>(b)->text();
+    return out;
+  };
+  EXPECT_TRUE(texts(0).isEmpty()) << "only the picked row has buttons";
+  struct Case {
+    int row;
+    QStringList buttons;
+  };
+  for (const Case& k : {Case{0, {"查看行情", "添加策略"}}, Case{1, {"查看行情", "查看策略"}}}) {
+    c->setPosition(c->items()[k.row]);
+    EXPECT_EQ(texts(k.row), k.buttons) << k.row;
+  }
+  routes::clear();
+}
+
+TEST_F(PositionsTest, AReloadRebuildsOnlyTheRowsThatChanged) {
+  startTrading();
+  std::vector<Position> rows;
+  for (int i = 1; i <= 5; ++i) rows.push_back(position(i, "rb26" + std::to_string(i)));
+  auto answer = answerPositions(rows);
+  auto* list = showList();
+  auto* c = list->controller();
+  ASSERT_TRUE(waitUntil([&] { return c->itemCount() == 5 && row(list, 4); }));
+  std::vector<QWidget*> before;
+  for (int i = 0; i < 5; ++i) before.push_back(row(list, i));
+
+  // Nothing changed: the same rows stay, and none paints again.
+  struct PaintCounter : QObject {
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+      paints += e->type() == QEvent::Paint;
+      return false;
+    }
+  } counter;
+  QCoreApplication::processEvents();
+  for (auto* w : before) w->installEventFilter(&counter);
+  c->reload();
+  ASSERT_TRUE(waitUntil([&] { return !c->loading(); }));
+  QCoreApplication::processEvents();
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(row(list, i), before[i]) << i;
+  EXPECT_EQ(counter.paints, 0);
+
+  // One row's figures moved: that row alone is built anew.
+  {
+    std::lock_guard guard(answer->lock);
+    answer->rows[3].set_tickprofit(-20);
+  }
+  c->reload();
+  ASSERT_TRUE(waitUntil([&] { return !c->loading() && c->items()[3].tickprofit() == -20; }));
+  QCoreApplication::processEvents();
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(row(list, i) == before[i], i != 3) << i;
+}
+
+TEST(PositionRules, RequestsAndCells) {
+  goproto::quant::admin::PageInfo page;
+  page.set_current(3);
+  page.set_pagesize(100);
+  const auto req = create_order::positions::positionsRequest(7, "88001234", page);
+  EXPECT_EQ(req.userid(), 7);
+  EXPECT_EQ(req.investorid(), "88001234");
+  EXPECT_EQ(req.offset(), 200);
+  EXPECT_EQ(req.wantnum(), 100);
+
+  EXPECT_EQ(create_order::positions::directionText(0), "多");
+  EXPECT_EQ(create_order::positions::directionText(1), "空");
+  EXPECT_EQ(create_order::positions::directionText(7), "空");
+  // Zero counts as a gain.
+  EXPECT_EQ(create_order::positions::signedColour(0), create_order::positions::kGainColour);
+  EXPECT_EQ(create_order::positions::signedColour(-0.01), create_order::positions::kLossColour);
+
+  Position p;
+  p.set_id(5);
+  p.set_userstrategyid(42);
+  p.set_instrumentid("rb2610");
+  p.set_tradingid(77);
+  const auto strategy = create_order::positions::strategyOf(p);
+  EXPECT_EQ(strategy.id(), 42);
+  EXPECT_EQ(strategy.instrumentid(), "rb2610");
+  EXPECT_EQ(strategy.tradingid(), 77);
+  const auto migrate = create_order::positions::migrateRequest(p);
+  EXPECT_TRUE(migrate.ispositionmigrate());
+  EXPECT_EQ(migrate.migratepositionid(), 5);
+  EXPECT_EQ(migrate.mainconfig().instrumentid(), "rb2610");
+}
+
+}  // namespace
+}  // namespace velkan::trade_test
