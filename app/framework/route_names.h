@@ -28,9 +28,6 @@ inline constexpr char kTransfer[] = "transfer";
 // "panelIndex" (0 交易, 1 策略, 2 测试器, 3 深度测试)}. The strategy pages and the orders and
 // positions tables open it when no detail page is open (else they switch the open one).
 inline constexpr char kQuoteDetail[] = "quote-detail";
-// The strategy editor `StrategyEditPage` (the strategies' group); the argument is a serialized
-// `StrategyEditReq` (QByteArray). The positions table's "添加策略" opens it to take a position over.
-inline constexpr char kStrategyEdit[] = "strategy-edit";
 // A running strategy's page `StrategyDetailPage` (the strategies' group); the argument is a
 // serialized `AiStrategyInfo` (QByteArray). The positions table's "查看策略" opens it.
 inline constexpr char kStrategyDetail[] = "strategy-detail";

@@ -24,6 +24,7 @@
   X(Trade)                    \
   X(Dashboard)                \
   X(Strategy)                 \
+  X(StrategyDetail)           \
   X(My)
 
 namespace velkan {

@@ -20,6 +20,7 @@
 #include "pages/quote_detail/page_seams.h"
 #include "pages/quote_detail/quote_chart.h"
 #include "pages/quote_detail/quote_detail_controller.h"
+#include "pages/strategy/list/my_strategy_list_controller.h"
 #include "rules/trade_report.h"
 #include "utils/format/format.h"
 #include "widgets/app_bar.h"
@@ -129,6 +130,8 @@ void DeepTestResultPage::followInstrument() {
     quote_detail::clearSelectedPosition();
   else
     detail->setInstrument(info_.instrumentid(), info_.exchangeid());
+  // The strategy rows no longer point at the chart's instrument.
+  if (auto* list = Registry::findOrNull<MyStrategyListController>()) list->activeStrategy.set(std::nullopt);
 }
 
 void DeepTestResultPage::stopTimer() {

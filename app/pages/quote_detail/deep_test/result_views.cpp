@@ -10,6 +10,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "pages/instrument_trading/orders.h"
 #include "utils/format/format.h"
 #include "utils/message_rules/labels.h"
 #include "utils/message_rules/records.h"
@@ -151,20 +152,9 @@ QWidget* reportView(const goproto::quant::trade_report::GetSimulatorTestResultRs
 }
 
 QWidget* ordersView(const deep_test::RecordList<Order>& orders, QWidget* parent) {
-  return recordTable<Order>(orders,
-                            {
-                                {QStringLiteral("时间"), [](const Order& o) { return text(o.ticktime()); }},
-                                {QStringLiteral("合约"), [](const Order& o) { return text(o.instrumentid()); }},
-                                {QStringLiteral("方向"),
-                                 [](const Order& o) {
-                                   const auto l =
-                                       gateway::rules::labelOf(records::orderDirectionLabels(), o.buydirection());
-                                   return l ? QString::fromUtf8(l->data(), static_cast<int>(l->size())) : QString();
-                                 }},
-                                {QStringLiteral("价格"), [](const Order& o) { return decimal(o.orderprice()); }},
-                                {QStringLiteral("数量"), [](const Order& o) { return decimal(o.ordervolume()); }},
-                            },
-                            parent);
+  auto* view = new instrument_trading::OrderList(orders ? *orders : std::vector<Order>{}, parent);
+  view->setObjectName(QStringLiteral("ordersView"));
+  return view;
 }
 
 QWidget* profitsView(const deep_test::RecordList<StrategyProfitItem>& profits, QWidget* parent) {

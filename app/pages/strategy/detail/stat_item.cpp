@@ -6,7 +6,7 @@
 
 #include "utils/format/format.h"
 
-namespace velkan {
+namespace velkan::strategy {
 
 StatItem::StatItem(const QString& label, const QString& value, QWidget* parent) : QWidget(parent) {
   auto* column = new QVBoxLayout(this);
@@ -37,10 +37,10 @@ void StatItem::changeEvent(QEvent* event) {
 
 void StatItem::followHint() {
   QPalette p = label_->palette();
-  const QColor hint = hintColor(this);
+  const QColor hint = velkan::hintColor(this);
   if (p.color(QPalette::WindowText) == hint) return;
   p.setColor(QPalette::WindowText, hint);
   label_->setPalette(p);
 }
 
-}  // namespace velkan
+}  // namespace velkan::strategy

@@ -8,7 +8,7 @@
 
 class QLabel;
 
-namespace velkan {
+namespace velkan::strategy {
 
 class StatItem : public QWidget {
   Q_OBJECT
@@ -28,4 +28,4 @@ class StatItem : public QWidget {
   QLabel* value_;
 };
 
-}  // namespace velkan
+}  // namespace velkan::strategy

@@ -12,6 +12,9 @@
 
 #include "command/admin_commands.h"
 #include "controllers/user_controller.h"
+#include "framework/route_names.h"
+#include "framework/routes.h"
+#include "goproto/quant/strategy/strategy.pb.h"
 #include "grpc/grpc_request.h"
 #include "pages/quote_detail/quote_chart.h"
 #include "pages/strategy/detail/stat_item.h"
@@ -37,19 +40,12 @@ std::optional<std::int64_t> currentUserId() {
   return user ? user->userId() : std::nullopt;
 }
 
-StrategyDetailPage::EditorOpener& editorOpener() {
-  static StrategyDetailPage::EditorOpener open;
-  return open;
-}
-
 QString labelOf(StrategyDetailPage::Operation op) {
   const auto l = gateway::rules::labelOf(admin::strategyOperationLabels(), static_cast<std::int64_t>(op));
   return l ? QString::fromUtf8(l->data(), static_cast<int>(l->size())) : QString();
 }
 
 }  // namespace
-
-void StrategyDetailPage::setEditorOpener(EditorOpener open) { editorOpener() = std::move(open); }
 
 StrategyDetailPage::StrategyDetailPage(Strategy strategy, QWidget* parent)
     : Page(parent), strategy_(std::move(strategy)), views_(4) {
@@ -71,9 +67,13 @@ StrategyDetailPage::StrategyDetailPage(Strategy strategy, QWidget* parent)
   edit_->setText(QStringLiteral("✎"));
   edit_->setToolTip(QStringLiteral("编辑"));
   edit_->setAutoRaise(true);
-  edit_->setVisible(static_cast<bool>(editorOpener()));
+  // The editor loads the rest of the strategy from its ID; nothing is reloaded when it closes.
+  edit_->setVisible(routes::provided(routes::kStrategyEdit));
   connect(edit_, &QToolButton::clicked, this, [this] {
-    if (editorOpener()) editorOpener()(this, strategy_.id());
+    goproto::quant::strategy::StrategyEditReq req;
+    req.mutable_mainconfig()->set_id(strategy_.id());
+    if (QWidget* editor = routes::build(routes::kStrategyEdit, QByteArray::fromStdString(req.SerializeAsString())))
+      to(this, editor);
   });
   actions->addWidget(edit_);
   menu_ = new QToolButton(bar);
@@ -122,12 +122,12 @@ StrategyDetailPage::StrategyDetailPage(Strategy strategy, QWidget* parent)
   auto* grid = new QGridLayout(card);
   grid->setContentsMargins(16, 16, 16, 0);
   grid->setHorizontalSpacing(16);
-  auto* positionProfit = new StatItem(QStringLiteral("持仓盈亏"), {}, card);
-  auto* yield = new StatItem(QStringLiteral("收益率"), {}, card);
-  auto* winRate = new StatItem(QStringLiteral("胜率"), {}, card);
-  auto* yearYield = new StatItem(QStringLiteral("年利率"), {}, card);
+  auto* positionProfit = new strategy::StatItem(QStringLiteral("持仓盈亏"), {}, card);
+  auto* yield = new strategy::StatItem(QStringLiteral("收益率"), {}, card);
+  auto* winRate = new strategy::StatItem(QStringLiteral("胜率"), {}, card);
+  auto* yearYield = new strategy::StatItem(QStringLiteral("年利率"), {}, card);
   int cell = 0;
-  for (StatItem* item : {positionProfit, yield, winRate, yearYield}) {
+  for (strategy::StatItem* item : {positionProfit, yield, winRate, yearYield}) {
     item->setMaximumSize(200, 56);
     grid->addWidget(item, cell / 2, cell % 2);
     ++cell;
@@ -169,7 +169,7 @@ StrategyDetailPage::StrategyDetailPage(Strategy strategy, QWidget* parent)
 
 StrategyDetailPage::~StrategyDetailPage() {
   // The grids registered without a tag go with the page; an open chart marks its own orders again.
-  Registry::remove<DataGridController<goproto::quant::db_model::Order>>();
+  if (ordersController_) Registry::removeInstance(ordersController_);
   Registry::remove<DataGridController<StrategyProfitList::Item>>();
   if (auto* chart = Registry::findOrNull<QuoteChart>()) chart->fetchOrders();
 }
@@ -189,9 +189,12 @@ void StrategyDetailPage::showTab(int index) {
       case 0:
         view = new StrategyStat(strategy_);
         break;
-      case 1:
-        view = strategyOrdersView(strategy_);
+      case 1: {
+        auto* orders = strategyOrdersView(strategy_);
+        ordersController_ = orders->controller();
+        view = orders;
         break;
+      }
       case 2:
         view = new StrategyProfitList(strategy_);
         break;

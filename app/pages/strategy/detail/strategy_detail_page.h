@@ -51,11 +51,6 @@ class StrategyDetailPage : public Page {
   // The view of tab `index`, built when it was first shown (nullptr before).
   QWidget* tabView(int index) const;
 
-  // Where the pencil button goes: the strategy editor, given the strategy ID (the editor loads
-  // the rest). Set by the strategy page group; without it the button is hidden.
-  using EditorOpener = std::function<void(QWidget* context, std::int64_t strategyId)>;
-  static void setEditorOpener(EditorOpener open);
-
  private:
   void init();
   void fetchCodeLogs();
@@ -67,6 +62,7 @@ class StrategyDetailPage : public Page {
   QTabBar* tabs_ = nullptr;
   QStackedWidget* stack_ = nullptr;
   std::vector<QPointer<QWidget>> views_;
+  QPointer<Controller> ordersController_;
 };
 
 }  // namespace velkan

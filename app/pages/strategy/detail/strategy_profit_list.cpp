@@ -6,6 +6,7 @@
 
 #include "command/trade_report_commands.h"
 #include "controllers/user_controller.h"
+#include "pages/quote_detail/quote_chart.h"
 #include "rules/trade_report.h"
 #include "utils/format/format.h"
 #include "widgets/data_grid/command_loader.h"
@@ -68,10 +69,15 @@ StrategyProfitList::StrategyProfitList(const goproto::quant::db_model::AiStrateg
   column->addWidget(grid_);
 }
 
-QWidget* strategyOrdersView(const goproto::quant::db_model::AiStrategyInfo&) {
-  auto* view = new QLabel(QStringLiteral("暂无数据"));
+instrument_trading::Orders* strategyOrdersView(const goproto::quant::db_model::AiStrategyInfo& strategy) {
+  goproto::quant::db_model::InstrumentTrading trading;
+  trading.set_id(strategy.tradingid());
+  auto* view = new instrument_trading::Orders(
+      {.instrumentTrading = trading, .onUpdate = [](const std::vector<goproto::quant::db_model::Order>& loaded) {
+         // An open chart marks the strategy's orders loaded so far.
+         if (auto* chart = Registry::findOrNull<QuoteChart>()) chart->updateOrders(loaded);
+       }});
   view->setObjectName(QStringLiteral("strategyOrders"));
-  view->setAlignment(Qt::AlignCenter);
   return view;
 }
 

@@ -7,6 +7,7 @@
 
 #include "goproto/quant/db_model/db_model.pb.h"
 #include "goproto/quant/trade_report/trade_report.pb.h"
+#include "pages/instrument_trading/orders.h"
 #include "widgets/data_grid/data_grid.h"
 
 namespace velkan {
@@ -22,7 +23,8 @@ class StrategyProfitList : public QWidget {
   DataGrid<Item>* grid_;
 };
 
-// The strategy's orders, page by page, marked on an open candlestick chart as they load.
-QWidget* strategyOrdersView(const goproto::quant::db_model::AiStrategyInfo& strategy);
+// The strategy's orders (of its trading configuration), page by page, marked on an open
+// candlestick chart as they load.
+instrument_trading::Orders* strategyOrdersView(const goproto::quant::db_model::AiStrategyInfo& strategy);
 
 }  // namespace velkan

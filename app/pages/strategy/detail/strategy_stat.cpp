@@ -4,10 +4,12 @@
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <QButtonGroup>
+#include <QHBoxLayout>
+#include <QToolButton>
 #include "command/trade_report_commands.h"
 #include "controllers/user_controller.h"
 #include "grpc/grpc_request.h"
-#include "pages/quote_detail/deep_test/result_views.h"
 #include "pages/strategy/detail/stat_item.h"
 #include "rules/trade_report.h"
 #include "utils/format/format.h"
@@ -24,16 +26,29 @@ StrategyStat::StrategyStat(const goproto::quant::db_model::AiStrategyInfo& strat
   auto* figures = new QWidget(this);
   auto* row = new QHBoxLayout(figures);
   row->setContentsMargins(0, 0, 0, 0);
-  auto* equity = new StatItem(QStringLiteral("期末权益"), {}, figures);
-  auto* accumulated = new StatItem(QStringLiteral("累计收益"), {}, figures);
-  auto* fee = new StatItem(QStringLiteral("手续费"), {}, figures);
-  for (StatItem* item : {equity, accumulated, fee}) row->addWidget(item);
+  auto* equity = new strategy::StatItem(QStringLiteral("期末权益"), {}, figures);
+  auto* accumulated = new strategy::StatItem(QStringLiteral("累计收益"), {}, figures);
+  auto* fee = new strategy::StatItem(QStringLiteral("手续费"), {}, figures);
+  for (strategy::StatItem* item : {equity, accumulated, fee}) row->addWidget(item);
   column->addWidget(figures);
 
-  auto* segments = new ResultTabs({"收益率", "权益", "盈亏"}, this);
-  segments->setObjectName(QStringLiteral("statSegments"));
-  connect(segments, &ResultTabs::chosen, this, [this](int i) { segment.set(i); });
-  column->addWidget(segments);
+  auto* segmentRow = new QWidget(this);
+  segmentRow->setObjectName(QStringLiteral("statSegments"));
+  auto* segmentLayout = new QHBoxLayout(segmentRow);
+  segmentLayout->setContentsMargins(0, 0, 0, 0);
+  segmentLayout->setSpacing(0);
+  auto* segments = new QButtonGroup(segmentRow);
+  int id = 0;
+  for (const char* label : {"收益率", "权益", "盈亏"}) {
+    auto* b = new QToolButton(segmentRow);
+    b->setText(QString::fromUtf8(label));
+    b->setCheckable(true);
+    b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    segments->addButton(b, id++);
+    segmentLayout->addWidget(b);
+  }
+  connect(segments, &QButtonGroup::idClicked, this, [this](int i) { segment.set(i); });
+  column->addWidget(segmentRow);
   auto* chart = new QLabel(this);
   chart->setObjectName(QStringLiteral("statChart"));
   chart->setMinimumHeight(240);
@@ -47,7 +62,7 @@ StrategyStat::StrategyStat(const goproto::quant::db_model::AiStrategyInfo& strat
         equity->setValue(decimal(s.fundinfo().periodfinalequity()));
         accumulated->setValue(decimal(s.fundinfo().accumulateprofit()));
         fee->setValue(decimal(s.fundinfo().costfee()));
-        segments->setCurrent(segment());
+        if (auto* b = segments->button(segment())) b->setChecked(true);
         const int points = segment() == 0   ? s.dailyyieldlist_size()
                            : segment() == 1 ? s.equitylist_size()
                                             : s.dailyprofitlist_size();

@@ -12,6 +12,7 @@
 #include "command/trade_report_commands.h"
 #include "deep_test_fixture.h"
 #include "grpc/grpc_request.h"
+#include "local_gateway/services/simulator_service.h"
 #include "pages/quote_detail/deep_test/result_views.h"
 #include "rules/trade_report.h"
 
@@ -296,6 +297,61 @@ TEST_F(DeepTestResultPageTest, ReTestSendsTheOwnersIdAndTheEditedTimesThenPollsA
   setStatus(2);
   ASSERT_TRUE(waitUntil([&] { return !page_->loading(); }));
   EXPECT_TRUE(bodyShows("reportView"));
+}
+
+}  // namespace
+}  // namespace velkan::test
+
+namespace velkan::test {
+namespace {
+
+// The whole road on the gateway's own simulator: a task queued, running, finished, its record
+// files downloaded, the chart seeked to the first order's day and marking every order.
+class DeepTestOnTheSimulator : public DeepTestFixture {
+ protected:
+  local_gateway::sim::SimulatorTasks& tasks() { return gateway_.service<local_gateway::SimulatorService>().tasks(); }
+};
+
+TEST_F(DeepTestOnTheSimulator, QueuedRunningFinishedThenTheFilesAndTheFirstDay) {
+  const auto& rb = mainContract("rb");
+  registerControllers(rb.instrumentId, rb.exchangeId);
+  tasks().setClockScale(8);
+  const auto submitted = tasks().submit({.owner = gateway_.sessions().demoUserId(),
+                                         .strategyId = 42,
+                                         .deep = true,
+                                         .exchangeId = rb.exchangeId,
+                                         .instrumentId = rb.instrumentId,
+                                         .label = "整周"});
+  ASSERT_TRUE(submitted);
+  const auto view = tasks().view(gateway_.sessions().demoUserId(), submitted->taskId);
+  ASSERT_TRUE(view);
+
+  std::vector<int> seen;
+  auto* page = new DeepTestResultPage(view->info, true, std::nullopt, {.pollMs = 50});
+  QObject::connect(page->result.notifier(), &Notifier::changed, page, [&] {
+    const int status = page->result() ? page->result()->taskstatus() : -1;
+    if (seen.empty() || seen.back() != status) seen.push_back(status);
+  });
+  page->show();
+  EXPECT_GT(chart().fixedEndTime(), 0);
+  ASSERT_TRUE(waitUntil([&] { return !page->loading(); }, 20000));
+  EXPECT_EQ(seen, (std::vector<int>{0, 1, 2}));
+
+  // The orders came from the order file: the chart ends two days after the first order's day
+  // and marks them all.
+  ASSERT_TRUE(page->orders() && !page->orders()->empty());
+  EXPECT_TRUE(page->result()->orderlist().empty() ||
+              page->orders()->size() >= std::size_t(page->result()->orderlist_size()));
+  const auto& first = page->orders()->front();
+  EXPECT_EQ(chart().fixedEndTime(), deep_test::seekEndTime(deep_test::localDay(first.ticktimestamp())));
+  EXPECT_EQ(chart().markedOrders().size(), page->orders()->size());
+  ASSERT_TRUE(page->profits());
+  EXPECT_FALSE(page->profits()->empty());
+  const int results = tasks().resultRequests(submitted->taskId);
+  delete page;
+  ASSERT_TRUE(waitUntil([&] { return chart().fixedEndTime() == 0; }));
+  EXPECT_EQ(chart().instrumentId(), rb.instrumentId);
+  EXPECT_EQ(tasks().resultRequests(submitted->taskId), results);
 }
 
 }  // namespace

@@ -184,7 +184,7 @@ TEST_F(StrategyDetailPageTest, TheHeaderAndTheTabsShowTheStrategysFigures) {
   ASSERT_TRUE(waitUntil([&] { return page_->detail().has_value(); }));
   EXPECT_EQ(page_->findChild<QLabel*>("accuProfit")->text(), "12,345.5");
   QStringList values;
-  for (StatItem* item : page_->findChildren<StatItem*>())
+  for (strategy::StatItem* item : page_->findChildren<strategy::StatItem*>())
     values << item->labelText()->text() + "=" + item->valueText()->text();
   EXPECT_TRUE(values.contains("收益率=25.00%")) << values.join("|").toStdString();
   EXPECT_TRUE(values.contains("持仓盈亏=-20"));
