@@ -19,4 +19,15 @@ namespace velkan::local_gateway {
 // another relay than the account's ("券商通道不匹配"); nothing when it may.
 std::optional<std::string> relayRefusal(sim::TradingBook& book, const CallInfo& call, const std::string& investorId);
 
+namespace sim {
+class BankTransfers;
+}
+
+// The test controls of the relays (LocalGateway::service<RelayService>()): the bank side, with
+// its registrations, card balances and the day's transfer records.
+class RelayService : public Service {
+ public:
+  virtual sim::BankTransfers& bank() = 0;
+};
+
 }  // namespace velkan::local_gateway

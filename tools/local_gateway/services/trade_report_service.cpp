@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <ctime>
 #include <thread>
 
 #include "command/trade_report_commands.h"
 #include "local_gateway/services.h"
+#include "local_gateway/sim/interval_stats.h"
 #include "local_gateway/sim/market.h"
 #include "local_gateway/sim/simulator_tasks.h"
 #include "local_gateway/sim/trade_reports.h"
@@ -53,6 +55,8 @@ class TradeReportServiceImpl final : public TradeReportService {
                    for (const auto& d : figures->equity) *rsp.add_equitylist() = d;
                    return HandlerResult::ok(rsp);
                  });
+    handlers_.on(gateway::cmd::TRADE_REPORT_INVESTOR_INTERVAL_STAT_REQ_CMD,
+                 [this](const pb::InvestorIntervalStatReq& req, const CallInfo& call) { return intervalStat(req, call); });
     handlers_.on(gateway::cmd::TRADE_REPORT_INVESTOR_STAT_REQ_CMD,
                  [this](const pb::InvestorStatReq& req, const CallInfo& call) { return stat(req, call); });
     handlers_.on(gateway::cmd::TRADE_REPORT_INVESTOR_BALANCE_DETAIL_LIST_REQ_CMD,
@@ -129,6 +133,18 @@ class TradeReportServiceImpl final : public TradeReportService {
   int today() const {
     if (const int set = today_.load()) return set;
     return sim::tradingDay(market_.clock().nowMs());
+  }
+
+  // A deterministic history ending today, cut to the asked period; only the user's own accounts.
+  HandlerResult intervalStat(const pb::InvestorIntervalStatReq& req, const CallInfo& call) {
+    if (!call.session) return HandlerResult::error("请先登录");
+    auto account = book_.investorStat(call.session->userId, req.investorid());
+    if (!account.ok()) return HandlerResult::error(account.error);
+    const std::time_t now = static_cast<std::time_t>(market_.clock().nowMs() / 1000);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    const std::int64_t calendarDay = (tm.tm_year + 1900) * 10000LL + (tm.tm_mon + 1) * 100LL + tm.tm_mday;
+    return HandlerResult::ok(sim::intervalStats(req.begindate(), req.enddate(), calendarDay));
   }
 
   const sim::Market& market_;

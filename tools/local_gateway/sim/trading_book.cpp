@@ -3,6 +3,8 @@
 #include <google/protobuf/util/json_util.h>
 
 #include <algorithm>
+#include <cstdarg>
+#include <cstdlib>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -932,6 +934,114 @@ bool TradingBook::seedPositions(std::int64_t userId, const std::string& investor
 ActionCounts TradingBook::actionCounts() const {
   std::lock_guard lock(mutex_);
   return state_->counts;
+}
+
+bool TradingBook::fundPasswordMatches(std::string_view typed) const {
+  std::lock_guard lock(mutex_);
+  return sameSecret(typed, state_->options.brokerPassword);
+}
+
+BookAnswer<double> TradingBook::moveFunds(std::int64_t userId, const std::string& investorId, double amount) {
+  std::lock_guard lock(mutex_);
+  auto& s = *state_;
+  s.ensureUser(userId);
+  s.catchUp();
+  BookAnswer<double> answer;
+  auto* a = s.usersAccount(userId, investorId);
+  if (!a) {
+    answer.error = std::string(book_text::kNoAccount);
+  } else if (amount < 0 && s.available(*a) + kPriceEpsilon < -amount) {
+    answer.error = std::string(book_text::kNoFunds);
+  } else {
+    s.addJournal(*a, 0, cents(amount), amount > 0 ? book_text::kBankIn : book_text::kBankOut, s.now());
+    s.dirty = true;
+    answer.value = a->balance;
+  }
+  s.saveIfDirty();
+  return answer;
+}
+
+namespace {
+
+std::string statementLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string statementLine(const char* format, ...) {
+  char line[256];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(line, sizeof line, format, args);
+  va_end(args);
+  return line;
+}
+
+// "2026-12-14T09:30:00" → 20261214.
+std::int64_t dayOfText(const std::string& text) {
+  if (text.size() < 10) return 0;
+  return std::atoll(text.substr(0, 4).c_str()) * 10000 + std::atoll(text.substr(5, 2).c_str()) * 100 +
+         std::atoll(text.substr(8, 2).c_str());
+}
+
+}  // namespace
+
+BookAnswer<std::vector<std::string>> TradingBook::statement(std::int64_t userId, const std::string& investorId,
+                                                           std::int64_t day) {
+  std::lock_guard lock(mutex_);
+  auto& s = *state_;
+  s.ensureUser(userId);
+  BookAnswer<std::vector<std::string>> answer;
+  if (!s.usersAccount(userId, investorId)) {
+    answer.error = std::string(book_text::kNoAccount);
+    return answer;
+  }
+  if (day == 0) {
+    for (const auto& row : s.journal)
+      if (row.investorid() == investorId) day = std::max(day, localDay(row.datecreated()));
+  }
+  double opening = 0;
+  double inOut = 0;
+  double closeProfit = 0;
+  double fees = 0;
+  std::vector<const bal::BalanceDetail*> rows;
+  for (const auto& row : s.journal) {
+    if (row.investorid() != investorId) continue;
+    const std::int64_t rowDay = localDay(row.datecreated());
+    if (rowDay < day) opening = row.balance();
+    if (rowDay != day) continue;
+    rows.push_back(&row);
+    if (row.remark() == book_text::kCloseProfit) closeProfit += row.amount();
+    else if (row.remark() == book_text::kCommission) fees += row.fee();
+    else inOut += row.amount();
+  }
+  std::vector<const db::Order*> trades;
+  for (const auto& [id, o] : s.orders)
+    if (o.order.investorid() == investorId && o.order.ordertradedvolume() > 0 &&
+        dayOfText(o.order.dateupdated()) == day)
+      trades.push_back(&o.order);
+  if (rows.empty() && trades.empty()) return answer;
+
+  const double closing = rows.empty() ? opening : rows.back()->balance();
+  std::string funds;
+  funds += statementLine("%-12s%-20s%-10s%lld\n", "客户号", investorId.c_str(), "日期", static_cast<long long>(day));
+  funds += "资金状况\n";
+  funds += statementLine("%-16s%18.2f\n", "期初结存", opening);
+  funds += statementLine("%-16s%18.2f\n", "出入金", cents(inOut));
+  funds += statementLine("%-16s%18.2f\n", "平仓盈亏", cents(closeProfit));
+  funds += statementLine("%-16s%18.2f\n", "手续费", cents(fees));
+  funds += statementLine("%-16s%18.2f", "期末结存", closing);
+
+  std::string traded = "成交记录\n";
+  traded += statementLine("%-12s%-8s%-8s%14s%8s%14s", "合约", "买卖", "开平", "成交价", "手数", "手续费");
+  for (const auto* o : trades)
+    traded += "\n" + statementLine("%-12s%-8s%-8s%14.2f%8.0f%14.2f", o->instrumentid().c_str(),
+                                   o->buydirection() == 0 ? "买" : "卖", isOpen(*o) ? "开" : "平", o->pricetraded(),
+                                   o->ordertradedvolume(), o->commission());
+
+  std::string journal = "资金明细\n";
+  journal += statementLine("%-20s%-12s%16s%18s", "时间", "摘要", "发生额", "余额");
+  for (const auto* row : rows)
+    journal += "\n" + statementLine("%-20s%-12s%16.2f%18.2f", localText(row->datecreated() * 1000).c_str(),
+                                    row->remark().c_str(), row->amount(), row->balance());
+  answer.value = {std::move(funds), std::move(traded), std::move(journal)};
+  return answer;
 }
 
 std::vector<db::BrokerInfo> TradingBook::brokers() {

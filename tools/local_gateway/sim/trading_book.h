@@ -121,6 +121,9 @@ inline constexpr std::string_view kWrongPassword = "资金账户或密码错误"
 inline constexpr std::string_view kLoggedIn = "登录成功";
 inline constexpr std::string_view kCommission = "手续费";
 inline constexpr std::string_view kCloseProfit = "平仓盈亏";
+inline constexpr std::string_view kWrongFundPassword = "资金密码错误";
+inline constexpr std::string_view kBankIn = "银行转入";
+inline constexpr std::string_view kBankOut = "银行转出";
 }  // namespace book_text
 
 inline constexpr double kCommissionPerLot = 3.0;
@@ -200,6 +203,19 @@ class TradingBook {
   // are marked at their open price). False when the account is not the user's.
   bool seedPositions(std::int64_t userId, const std::string& investorId, int count, double price,
                      const std::string& prefix = "T");
+
+  // ---- Money in and out, statements ----
+  // The futures fund password of every account is the broker login's trading password.
+  bool fundPasswordMatches(std::string_view typed) const;
+  // Money from the bank (amount > 0, "银行转入") or out to it (amount < 0, "银行转出"), as
+  // a journal row; taking out more than is available is refused with kNoFunds. On success
+  // the new balance.
+  BookAnswer<double> moveFunds(std::int64_t userId, const std::string& investorId, double amount);
+  // The settlement statement of one local day (yyyymmdd; 0 the latest day with any money
+  // movement): three pieces of fixed-width lines (funds, trades, journal), none for a day
+  // on which nothing happened.
+  BookAnswer<std::vector<std::string>> statement(std::int64_t userId, const std::string& investorId,
+                                                 std::int64_t day);
 
   // ---- Account opening ----
   static std::vector<goproto::quant::db_model::BrokerInfo> brokers();

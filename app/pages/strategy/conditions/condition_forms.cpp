@@ -184,7 +184,7 @@ class ConditionRows {
 };
 
 ConditionForm::ConditionForm(const pb::Strategy* strategy, pb::StrategyCondition* condition, QWidget* parent)
-    : QWidget(parent), strategy_(strategy), condition_(condition) {
+    : QWidget(parent), strategy_(strategy), condition_(condition), reported_(condition->info().SerializeAsString()) {
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   // The subclass builds its rows once it exists: build() is its own.
@@ -193,8 +193,9 @@ ConditionForm::ConditionForm(const pb::Strategy* strategy, pb::StrategyCondition
 void ConditionForm::rebuild() {
   rebuildQueued_ = false;
   if (body_) {
-    body_->hide();
-    body_->deleteLater();
+    // At once: menus ask for a rebuild from the event loop, never from inside their own
+    // event, and the old fields must not outlive a trigger the editor may drop next.
+    delete body_;
   }
   body_ = new QWidget;
   auto* column = new QVBoxLayout(body_);
@@ -204,10 +205,15 @@ void ConditionForm::rebuild() {
   layout()->addWidget(body_);
 }
 
-void ConditionForm::edited() { emit changed(); }
+void ConditionForm::edited() {
+  std::string now = condition_->info().SerializeAsString();
+  if (now == reported_) return;
+  reported_ = std::move(now);
+  emit changed();
+}
 
 void ConditionForm::rebuildLater() {
-  emit changed();
+  edited();
   if (rebuildQueued_) return;
   rebuildQueued_ = true;
   // After the menu that asked for it has finished with its own event.

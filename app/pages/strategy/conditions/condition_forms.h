@@ -9,6 +9,7 @@
 // outlive the form.
 
 #include <QWidget>
+#include <string>
 
 #include "goproto/quant/strategy/strategy.pb.h"
 
@@ -42,6 +43,8 @@ class ConditionForm : public QWidget {
   pb::StrategyCondition* condition_;
   QWidget* body_ = nullptr;
   bool rebuildQueued_ = false;
+  // The trigger as last reported: fields that write back what they show are no edit.
+  std::string reported_;
 };
 
 class OpenStrategyConditionItem : public ConditionForm {

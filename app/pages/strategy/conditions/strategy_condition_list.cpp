@@ -106,7 +106,7 @@ void StrategyConditionList::refresh() {
   if (index_ >= conditions_->size()) index_ = 0;
   if (!body_) return;
   const pb::StrategyCondition* now = selected();
-  if (now != shown_ || !tabs_ || tabs_->count() != conditions_->size()) {
+  if (now != shown_ || (now && &now->info() != shownInfo_) || !tabs_ || tabs_->count() != conditions_->size()) {
     buildContent();
     return;
   }
@@ -117,6 +117,11 @@ void StrategyConditionList::refresh() {
     shownDirection_ = direction;
     form_->rebuild();
   }
+}
+
+void StrategyConditionList::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  refresh();  // the triggers may have changed while the panel was hidden
 }
 
 void StrategyConditionList::initTab(int index) {
@@ -137,11 +142,11 @@ QWidget* StrategyConditionList::content() {
 void StrategyConditionList::buildContent() {
   if (!body_) return;  // collapsed: built when opened
   QLayout* column = body_->layout();
-  // The old content goes once the event that asked for this (a press inside it) has ended.
+  // At once: the controls inside ask for this from the event loop (queued), and old fields
+  // must not outlive the messages they are bound to.
   while (QLayoutItem* old = column->takeAt(0)) {
     if (QWidget* w = old->widget()) {
-      w->hide();
-      w->deleteLater();
+      delete w;
     }
     delete old;
   }
@@ -160,7 +165,7 @@ void StrategyConditionList::buildContent() {
   tabs_->setDrawBase(false);
   for (const pb::StrategyCondition& c : *conditions_) tabs_->addTab(text(rules::conditionTitle(c.info())));
   if (!conditions_->empty()) tabs_->setCurrentIndex(index_);
-  connect(tabs_, &QTabBar::currentChanged, this, [this](int i) { select(i); });
+  connect(tabs_, &QTabBar::currentChanged, this, &StrategyConditionList::select, Qt::QueuedConnection);
   tabRow->addWidget(tabs_, 1);
   auto* addButton = new QToolButton;
   addButton->setObjectName(QStringLiteral("addCondition"));
@@ -168,12 +173,13 @@ void StrategyConditionList::buildContent() {
   addButton->setToolTip(QStringLiteral("添加条件"));
   addButton->setAutoRaise(true);
   addButton->setCursor(Qt::PointingHandCursor);
-  connect(addButton, &QToolButton::clicked, this, &StrategyConditionList::add);
+  connect(addButton, &QToolButton::clicked, this, &StrategyConditionList::add, Qt::QueuedConnection);
   tabRow->addWidget(addButton);
   rows->addLayout(tabRow);
 
   pb::StrategyCondition* condition = selected();
   shown_ = condition;
+  shownInfo_ = condition ? condition->mutable_info() : nullptr;
   shownDirection_ = strategy_ ? static_cast<int>(strategy_->openbuydirection()) : 0;
   form_ = nullptr;
   if (!condition) return;
@@ -183,11 +189,11 @@ void StrategyConditionList::buildContent() {
   labelRow->addWidget(new QLabel(QStringLiteral("标签")), 1);
   QPushButton* copy = textButton(QStringLiteral("复制"));
   copy->setObjectName(QStringLiteral("copyCondition"));
-  connect(copy, &QPushButton::clicked, this, &StrategyConditionList::copySelected);
+  connect(copy, &QPushButton::clicked, this, &StrategyConditionList::copySelected, Qt::QueuedConnection);
   labelRow->addWidget(copy);
   QPushButton* remove = newDeleteTextButton();
   remove->setObjectName(QStringLiteral("deleteCondition"));
-  connect(remove, &QPushButton::clicked, this, &StrategyConditionList::deleteSelected);
+  connect(remove, &QPushButton::clicked, this, &StrategyConditionList::deleteSelected, Qt::QueuedConnection);
   labelRow->addWidget(remove);
   rows->addLayout(labelRow);
   rows->addWidget(new form::EditField(

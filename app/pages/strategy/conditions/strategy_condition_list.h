@@ -19,6 +19,7 @@
 #include <QWidget>
 
 #include "goproto/quant/strategy/strategy.pb.h"
+#include "pages/strategy/conditions/condition_forms.h"
 
 class QVBoxLayout;
 
@@ -30,8 +31,6 @@ namespace velkan::strategy {
 
 namespace pb = goproto::quant::strategy;
 using Triggers = google::protobuf::RepeatedPtrField<pb::StrategyCondition>;
-
-class ConditionForm;
 
 class StrategyConditionList : public QWidget {
   Q_OBJECT
@@ -60,11 +59,17 @@ class StrategyConditionList : public QWidget {
   // Asks, then removes the selected trigger; refuses the last one.
   void deleteSelected();
   // Shows the list as it is now: new tabs when the triggers changed, a new content when another
-  // trigger object is selected, a rebuilt form when the strategy's direction turned.
+  // trigger object (or another Info inside it, as after copying stored triggers into the list) is
+  // selected, a rebuilt form when the strategy's direction turned. Call it in the same turn of
+  // the event loop as the change, before anything is drawn: the old fields are bound to the
+  // messages that were there. A panel that becomes visible refreshes itself.
   void refresh();
 
  signals:
   void changed();
+
+ protected:
+  void showEvent(QShowEvent* event) override;
 
  private:
   void initTab(int index);
@@ -84,6 +89,7 @@ class StrategyConditionList : public QWidget {
   int index_ = 0;
   // What the content was built for: the trigger object and the strategy's direction.
   const pb::StrategyCondition* shown_ = nullptr;
+  const pb::Condition* shownInfo_ = nullptr;
   int shownDirection_ = 0;
 };
 

@@ -135,11 +135,11 @@ void IndicatorsEdit::mousePressEvent(QMouseEvent* event) {
 }
 
 void IndicatorsEdit::rebuild() {
-  // The old panels go once the event that asked for this (a press inside them) has ended.
+  // At once: the controls inside ask for this from the event loop (queued), and old fields
+  // must not outlive the messages they are bound to.
   while (QLayoutItem* old = list_->takeAt(0)) {
     if (QWidget* w = old->widget()) {
-      w->hide();
-      w->deleteLater();
+      delete w;
     }
     delete old;
   }
@@ -165,7 +165,8 @@ QWidget* IndicatorsEdit::panel(int index) {
   title->setObjectName(QStringLiteral("indicatorTitle"));
   row->addWidget(title, 1);
   QToolButton* remove = newDeleteIconButton();
-  connect(remove, &QToolButton::clicked, this, [this, index] { this->remove(index); });
+  connect(
+      remove, &QToolButton::clicked, this, [this, index] { this->remove(index); }, Qt::QueuedConnection);
   row->addWidget(remove);
 
   auto children = [this, indicator, title]() -> QList<QWidget*> {

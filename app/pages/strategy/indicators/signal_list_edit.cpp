@@ -102,11 +102,11 @@ void SignalListEdit::remove(int index) {
 }
 
 void SignalListEdit::rebuild() {
-  // The old rows go once the event that asked for this (a press inside them) has ended.
+  // At once: the controls inside ask for this from the event loop (queued), and old fields
+  // must not outlive the messages they are bound to.
   while (QLayoutItem* old = rows_->takeAt(0)) {
     if (QWidget* w = old->widget()) {
-      w->hide();
-      w->deleteLater();
+      delete w;
     }
     delete old;
   }
@@ -163,6 +163,7 @@ QWidget* SignalListEdit::row(int index) {
       start.onChanged = report;
       values->addWidget(new NumberField<double>(item, "Value1", start), 1);
       auto* tilde = new QLabel(QStringLiteral("~"));
+      tilde->setContentsMargins(0, 0, 0, 10);  // level with the inputs below their labels
       values->addWidget(tilde, 0, Qt::AlignBottom);
       auto end = real;
       end.label = QStringLiteral("结束范围");
@@ -178,7 +179,8 @@ QWidget* SignalListEdit::row(int index) {
     line->addWidget(cells, 1);
   }
   QToolButton* remove = newDeleteIconButton();
-  connect(remove, &QToolButton::clicked, this, [this, index] { this->remove(index); });
+  connect(
+      remove, &QToolButton::clicked, this, [this, index] { this->remove(index); }, Qt::QueuedConnection);
   line->addWidget(remove, 0, Qt::AlignVCenter);
   return box;
 }

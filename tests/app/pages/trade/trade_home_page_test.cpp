@@ -126,12 +126,13 @@ TEST_F(TradeHomePageTest, TheAccountTileOpensThePicker) {
 }
 
 // The tiles open order entry on their tab and the links their pages, once the groups that own
-// those pages provide them; until then they are hidden. The transfer link is for real accounts.
+// those pages provide them; until then the tiles are hidden. The transfer link is for real accounts.
 TEST_F(TradeHomePageTest, TilesAndLinksOpenTheirNamedRoutes) {
   start();
   ASSERT_TRUE(waitUntil([&] { return loaded() && page_->dashboard(); }, 10000));
   for (auto* t : page_->dashboard()->tiles()) EXPECT_FALSE(t->isVisibleTo(page_)) << t->title().toStdString();
-  for (auto* l : page_->dashboard()->links()) EXPECT_FALSE(l->isVisibleTo(page_)) << l->title().toStdString();
+  // The account reports are of this group and provide their routes from the start.
+  for (auto* l : page_->dashboard()->links()) EXPECT_TRUE(l->isVisibleTo(page_)) << l->title().toStdString();
 
   QList<QVariant> opened;
   auto provide = [&](const char* name) {

@@ -1,0 +1,133 @@
+#include "pages/trade/account_report/bill_page.h"
+
+#include <QCalendarWidget>
+#include <QDialog>
+#include <QEvent>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "command/divozi_relay_commands.h"
+#include "controllers/user_controller.h"
+#include "grpc/grpc_request.h"
+#include "pages/trade/account_report/report_rules.h"
+#include "pages/trade/account_report/trade_logs_page.h"
+#include "rules/relay.h"
+#include "widgets/notify.h"
+#include "widgets/app_bar.h"
+
+namespace velkan {
+
+namespace relay = gateway::rules::relay;
+
+namespace {
+
+QString text(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+
+}  // namespace
+
+BillPage::BillPage(goproto::quant::db_model::UserAccountTradingInfo account, QWidget* parent)
+    : Page(parent), account_(std::move(account)) {
+  auto* user = UserController::current();
+  req_.set_userid(user && user->userId() ? *user->userId() : 0);
+  req_.set_investorid(account_.investorid());
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(new AppBar(QStringLiteral("日结算单查询"), this));
+
+  auto* row = new QHBoxLayout;
+  row->setContentsMargins(16, 8, 16, 0);
+  row->setSpacing(8);
+  date_ = new QLineEdit(this);
+  date_->setReadOnly(true);
+  date_->setPlaceholderText(QStringLiteral("请选择日期"));
+  date_->installEventFilter(this);
+  clear_ = new QToolButton(this);
+  clear_->setText(QStringLiteral("✕"));
+  clear_->setToolTip(QStringLiteral("清除"));
+  clear_->hide();
+  connect(clear_, &QToolButton::clicked, this, [this] { setDay(std::nullopt); });
+  query_ = new QPushButton(QStringLiteral("查询"), this);
+  query_->setFixedHeight(40);
+  query_->setDefault(true);
+  connect(query_, &QPushButton::clicked, this, &BillPage::fetch);
+  row->addWidget(date_, 1);
+  row->addWidget(clear_);
+  row->addWidget(query_);
+  layout->addLayout(row);
+
+  text_ = new QPlainTextEdit(this);
+  text_->setReadOnly(true);
+  text_->setLineWrapMode(QPlainTextEdit::NoWrap);
+  QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  mono.setPointSize(12);
+  text_->setFont(mono);
+  auto* card = new QWidget(this);
+  auto* cardLayout = new QVBoxLayout(card);
+  cardLayout->setContentsMargins(16, 16, 16, 16);
+  cardLayout->addWidget(text_);
+  layout->addWidget(card, 1);
+
+  logs_ = new QPushButton(QStringLiteral("交易记录"), this);
+  logs_->setFlat(true);
+  connect(logs_, &QPushButton::clicked, this, [this] { to(this, new TradeLogsPage(account_)); });
+  layout->addWidget(logs_, 0, Qt::AlignHCenter);
+  layout->addSpacing(16);
+
+  // The statement is the relay's text: shown as it is, never as markup.
+  watch(
+      text_, [this] { text_->setPlainText(content().isEmpty() ? text(account_report::kNoData) : content()); }, content);
+}
+
+void BillPage::setDay(std::optional<QDate> day) {
+  day_ = day;
+  req_.set_tradingday(day ? day->toString(QStringLiteral("yyyyMMdd")).toStdString() : std::string());
+  date_->setText(day ? day->toString(QStringLiteral("yyyy-MM-dd")) : QString());
+  clear_->setVisible(day.has_value());
+}
+
+void BillPage::fetch() {
+  content.set({});
+  const auto selector = relay::relaySelector(account_);
+  if (!selector) {
+    warningMessage(QString::fromStdString(selector.warning()));
+    return;
+  }
+  gateway::onceGrpcStreamRequest(gateway::cmd::GET_SETTLEMENT_INFO_REQ_CMD, req_,
+                                 *gateway::RelaySelector::fromValue(*selector),
+                                 gateway::RequestOptions{.context = this})
+      .then([this](const goproto::quant::divozi_relay::GetSettlementInfoRsp& rsp) {
+        const auto statement = account_report::statementContent(rsp);
+        if (!statement) {
+          errorMessage(QString::fromStdString(statement.warning()));
+          return;
+        }
+        content.set(QString::fromStdString(*statement));
+      });
+}
+
+void BillPage::pickDay() {
+  QDialog dialog(this);
+  dialog.setWindowTitle(QStringLiteral("请选择日期"));
+  auto* calendar = new QCalendarWidget(&dialog);
+  calendar->setMaximumDate(QDate::currentDate());
+  if (day_) calendar->setSelectedDate(*day_);
+  auto* l = new QVBoxLayout(&dialog);
+  l->addWidget(calendar);
+  connect(calendar, &QCalendarWidget::activated, &dialog, &QDialog::accept);
+  connect(calendar, &QCalendarWidget::clicked, &dialog, &QDialog::accept);
+  if (dialog.exec() == QDialog::Accepted) setDay(calendar->selectedDate());
+}
+
+bool BillPage::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == date_ && event->type() == QEvent::MouseButtonRelease) pickDay();
+  return Page::eventFilter(watched, event);
+}
+
+}  // namespace velkan

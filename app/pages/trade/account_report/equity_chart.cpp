@@ -1,0 +1,35 @@
+#include "pages/trade/account_report/equity_chart.h"
+
+#include <QVBoxLayout>
+
+#include "widgets/date_line_chart.h"
+
+namespace velkan {
+
+EquityChart::EquityChart(const ReportList<Info>* equityList, std::function<void(qint64)> onTapDate, QWidget* parent)
+    : QWidget(parent) {
+  using Kind = DateLineChart::Kind;
+  chart_ = new DateLineChart(QStringLiteral("权益曲线(每天)"),
+                             {{.name = QStringLiteral("资金使用率"), .kind = Kind::Columns, .secondaryAxis = true},
+                              {.name = QStringLiteral("权益"), .kind = Kind::Line, .secondaryAxis = false}},
+                             this);
+  chart_->setLegendShown(true);
+  chart_->setSecondaryLabelFormat(QStringLiteral("%.0f%%"));
+  chart_->onTapDate = std::move(onTapDate);
+  std::vector<qint64> dates;
+  std::vector<double> usage;
+  std::vector<double> equity;
+  if (equityList) {
+    for (const auto& e : *equityList) {
+      dates.push_back(e.tradedate());
+      usage.push_back(e.fundutilizationrate() * 100.0);
+      equity.push_back(e.equity());
+    }
+  }
+  chart_->setData(std::move(dates), {usage, equity});
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(10, 10, 10, 10);
+  layout->addWidget(chart_);
+}
+
+}  // namespace velkan

@@ -1,0 +1,206 @@
+#include "pages/trade/account_report/transfer_controller.h"
+
+#include <QTimer>
+
+#include "command/divozi_relay_commands.h"
+#include "controllers/user_controller.h"
+#include "grpc/grpc_request.h"
+#include "rules/relay.h"
+#include "utils/format/format.h"
+#include "widgets/notify.h"
+
+namespace velkan {
+
+namespace pb = goproto::quant::divozi_relay;
+namespace relay_rules = gateway::rules::relay;
+using account_report::UnsettledTransfer;
+
+namespace {
+
+QString text(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+
+void overwrite(std::string& secret) {
+  std::fill(secret.begin(), secret.end(), '\0');
+  secret.clear();
+}
+
+template <typename Req>
+void overwritePasswords(Req& req) {
+  overwrite(*req.mutable_futurepassword());
+  overwrite(*req.mutable_bankpassword());
+}
+
+// Failures after which the transfer may have been made all the same.
+bool outcomeUnknown(const gateway::GatewayError& e) {
+  using Kind = gateway::GatewayError::Kind;
+  return e.kind == Kind::Transport || e.kind == Kind::Malformed || e.kind == Kind::Timeout;
+}
+
+}  // namespace
+
+TransferController::TransferController(Account account, std::vector<int> recheckDelaysMs)
+    : account_(std::move(account)), recheckDelaysMs_(std::move(recheckDelaysMs)) {}
+
+qint64 TransferController::userId() const {
+  auto* user = UserController::current();
+  return user && user->userId() ? *user->userId() : 0;
+}
+
+std::optional<std::uint32_t> TransferController::relay(bool warn) const {
+  const auto selector = relay_rules::relaySelector(account_);
+  if (!selector) {
+    if (warn) warningMessage(QString::fromStdString(selector.warning()));
+    return std::nullopt;
+  }
+  return *selector;
+}
+
+bool TransferController::isUnsettled(const UnsettledTransfer& t) const {
+  return std::find(unsettled_.begin(), unsettled_.end(), t) != unsettled_.end();
+}
+
+void TransferController::onInit() {
+  const auto selector = relay(true);
+  if (!selector) {
+    // Nothing can be moved through an account without a relay; the forms stay closed.
+    loading.set(false);
+    return;
+  }
+  gateway::onceGrpcStreamRequest(gateway::cmd::GET_BANK_ACCOUNT_REGISTER_REQ_CMD,
+                                 relay_rules::bankRegistrationRequest(userId(), account_.investorid()),
+                                 *gateway::RelaySelector::fromValue(*selector),
+                                 gateway::RequestOptions{.context = this})
+      .then([this](const pb::GetBankAccountRegisterRsp& rsp) {
+        const bool usable = rsp.retcode() == 0 && !rsp.info().bankaccount().empty();
+        if (!usable)
+          errorMessage(rsp.retcode() != 0 && !rsp.retmsg().empty() ? QString::fromStdString(rsp.retmsg())
+                                                                   : text(account_report::kNoRegistration));
+        registration.set(rsp.info());
+        registered.set(usable);
+        loading.set(false);
+      });
+}
+
+void TransferController::fetchAvailableAmount(const std::string& futurePassword) {
+  const auto selector = relay(true);
+  if (!selector || !registered()) return;
+  auto req = relay_rules::bankAmountRequest(userId(), account_.investorid(),
+                                            registration() ? &*registration() : nullptr, futurePassword);
+  if (!req) {
+    warningMessage(QString::fromStdString(req.warning()));
+    return;
+  }
+  auto sent = std::move(req).value();
+  gateway::onceGrpcStreamRequest(gateway::cmd::GET_BANK_AVAILABLE_AMOUNT_REQ_CMD, sent,
+                                 *gateway::RelaySelector::fromValue(*selector),
+                                 gateway::RequestOptions{.context = this})
+      .then([this](const pb::GetBankAvailableAmountRsp& rsp) {
+        const auto verdict = relay_rules::bankAmountVerdict(rsp);
+        if (!verdict.success) {
+          errorMessage(QString::fromStdString(verdict.text));
+          return;
+        }
+        availableAmount.set(rsp.bankavailableamount());
+      });
+  overwrite(*sent.mutable_futurepassword());
+}
+
+void TransferController::transfer(Transfer t, std::function<void(bool)> done) {
+  const auto selector = relay(true);
+  if (!selector || !registered()) {
+    done(false);
+    return;
+  }
+  // The day's records as they stand before the transfer, so that a lost reply can be settled
+  // by the record the transfer adds.
+  pb::GetTransferRecordReq req = relay_rules::transferRecordsRequest(userId(), account_.investorid());
+  gateway::onceGrpcStreamRequest(gateway::cmd::GET_TRANSFER_RECORD_REQ_CMD, req,
+                                 *gateway::RelaySelector::fromValue(*selector),
+                                 gateway::RequestOptions{.context = this})
+      .then([this, t, done](const pb::GetTransferRecordRsp& before) mutable { send(std::move(t), before, done); })
+      .fail([t, done](const gateway::GatewayError&) mutable {
+        overwrite(t.futurePassword);
+        overwrite(t.bankPassword);
+        done(false);
+      });
+}
+
+void TransferController::send(Transfer t, pb::GetTransferRecordRsp before, std::function<void(bool)> done) {
+  const auto selector = relay(false);
+  if (!selector) {
+    done(false);
+    return;
+  }
+  const UnsettledTransfer key{t.intoFutures, t.amount};
+  auto onReply = [this, done](const pb::BankToFuturesRsp& rsp) {
+    const auto verdict = relay_rules::transferVerdict(rsp);
+    if (verdict.success)
+      successMessage(QString::fromStdString(verdict.text));
+    else
+      errorMessage(QString::fromStdString(verdict.text));
+    emit recordsChanged();
+    done(verdict.success);
+  };
+  auto onFail = [this, key, before, done](const gateway::GatewayError& e) {
+    if (outcomeUnknown(e)) {
+      if (!isUnsettled(key)) unsettled_.push_back(key);
+      message(text(account_report::kOutcomeUnknown));
+      lookFor(key, before, 0);
+    }
+    done(false);
+  };
+  const gateway::RequestOptions options{.context = this, .quiet = false, .deadline = kTransferDeadline};
+  const auto relaySelector = *gateway::RelaySelector::fromValue(*selector);
+  auto fill = [&](auto& req) {
+    req.set_userid(userId());
+    req.set_investorid(account_.investorid());
+    if (registration()) *req.mutable_info() = *registration();
+    req.set_tradeamount(t.amount);
+    req.set_futurepassword(t.futurePassword);
+    req.set_bankpassword(t.bankPassword);
+  };
+  if (t.intoFutures) {
+    pb::BankToFuturesReq req;
+    fill(req);
+    gateway::grpcRequest(gateway::cmd::BANK_TO_FUTURES_REQ_CMD, req, relaySelector, options).then(onReply).fail(onFail);
+    overwritePasswords(req);
+  } else {
+    pb::FuturesToBankReq req;
+    fill(req);
+    gateway::grpcRequest(gateway::cmd::FUTURES_TO_BANK_REQ_CMD, req, relaySelector, options).then(onReply).fail(onFail);
+    overwritePasswords(req);
+  }
+  overwrite(t.futurePassword);
+  overwrite(t.bankPassword);
+}
+
+void TransferController::lookFor(UnsettledTransfer t, pb::GetTransferRecordRsp before, std::size_t attempt) {
+  if (attempt >= recheckDelaysMs_.size()) {
+    warningMessage(text(account_report::kOutcomeNotFound));
+    return;
+  }
+  QTimer::singleShot(recheckDelaysMs_[attempt], this, [this, t, before, attempt] {
+    const auto selector = relay(false);
+    if (!selector) return;
+    emit recordsChanged();
+    gateway::onceGrpcStreamRequest(
+        gateway::cmd::GET_TRANSFER_RECORD_REQ_CMD, relay_rules::transferRecordsRequest(userId(), account_.investorid()),
+        *gateway::RelaySelector::fromValue(*selector), gateway::RequestOptions{.context = this, .quiet = true})
+        .then([this, t, before, attempt](const pb::GetTransferRecordRsp& after) {
+          if (auto found = account_report::findTransfer(before, after, t)) {
+            settle(t);
+            message(text(account_report::kOutcomeFound) +
+                    QString::fromStdString(relay_rules::transferStatusText(*found)));
+            return;
+          }
+          lookFor(t, before, attempt + 1);
+        })
+        .fail([this, t, before, attempt](const gateway::GatewayError&) { lookFor(t, before, attempt + 1); });
+  });
+}
+
+void TransferController::settle(const UnsettledTransfer& t) {
+  unsettled_.erase(std::remove(unsettled_.begin(), unsettled_.end(), t), unsettled_.end());
+}
+
+}  // namespace velkan

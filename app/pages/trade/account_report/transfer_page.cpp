@@ -1,0 +1,325 @@
+#include "pages/trade/account_report/transfer_page.h"
+
+#include <QEvent>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+#include "command/divozi_relay_commands.h"
+#include "controllers/user_controller.h"
+#include "grpc/grpc_request.h"
+#include "pages/trade/account_report/report_rules.h"
+#include "pages/trade/account_report/transfer_controller.h"
+#include "rules/relay.h"
+#include "utils/format/format.h"
+#include "widgets/notify.h"
+#include "widgets/app_bar.h"
+
+namespace velkan {
+
+namespace relay_rules = gateway::rules::relay;
+
+namespace {
+
+constexpr int kFormWidth = 480;
+constexpr int kTabBarHeight = 42;
+
+QString text(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+
+QLineEdit* readOnly(QWidget* parent) {
+  auto* e = new QLineEdit(parent);
+  e->setReadOnly(true);
+  return e;
+}
+
+QLineEdit* secret(QWidget* parent) {
+  auto* e = new QLineEdit(parent);
+  e->setEchoMode(QLineEdit::Password);
+  e->setAttribute(Qt::WA_InputMethodEnabled, false);
+  return e;
+}
+
+// Overwrites what a field held before clearing it.
+void wipe(QLineEdit* field) {
+  field->setText(QString(field->text().size(), QChar(u' ')));
+  field->clear();
+}
+
+}  // namespace
+
+// ---- Forms ----
+
+TransferForm::TransferForm(TransferController* c, bool intoFutures, QWidget* parent)
+    : QWidget(parent), c_(c), intoFutures_(intoFutures) {
+  auto* outer = new QHBoxLayout(this);
+  auto* box = new QWidget(this);
+  box->setMaximumWidth(kFormWidth);
+  outer->addWidget(box);
+  auto* form = new QFormLayout(box);
+  form->setVerticalSpacing(16);
+
+  bankAccount_ = readOnly(box);
+  investor_ = readOnly(box);
+  investor_->setText(QString::fromStdString(c_->account().investorid()));
+  futurePassword_ = secret(box);
+  bankPassword_ = secret(box);
+  amount_ = new QLineEdit(box);
+  amount_->setPlaceholderText(QStringLiteral("0"));
+  amount_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+  auto* minus = new QToolButton(box);
+  minus->setText(QStringLiteral("−"));
+  auto* plus = new QToolButton(box);
+  plus->setText(QStringLiteral("+"));
+  connect(minus, &QToolButton::clicked, this, [this] { step(-1); });
+  connect(plus, &QToolButton::clicked, this, [this] { step(1); });
+  auto* amountRow = new QHBoxLayout;
+  amountRow->addWidget(minus);
+  amountRow->addWidget(amount_, 1);
+  amountRow->addWidget(plus);
+
+  if (intoFutures_) {
+    form->addRow(QStringLiteral("银行卡号"), bankAccount_);
+    form->addRow(QStringLiteral("期货账户"), investor_);
+  } else {
+    form->addRow(QStringLiteral("期货账户"), investor_);
+    form->addRow(QStringLiteral("银行卡号"), bankAccount_);
+  }
+  form->addRow(QStringLiteral("期货资金密码"), futurePassword_);
+  form->addRow(QStringLiteral("银行卡密码"), bankPassword_);
+  form->addRow(QStringLiteral("转账金额"), amountRow);
+  if (intoFutures_) {
+    auto* row = new QHBoxLayout;
+    available_ = new QLabel(box);
+    refresh_ = new QPushButton(QStringLiteral("刷新"), box);
+    refresh_->setFlat(true);
+    row->addWidget(available_, 1);
+    row->addWidget(refresh_);
+    form->addRow(row);
+    // The password as typed now, never a copy kept elsewhere.
+    connect(refresh_, &QPushButton::clicked, this,
+            [this] { c_->fetchAvailableAmount(futurePassword_->text().toStdString()); });
+    watch(
+        available_, [this] { available_->setText(QStringLiteral("可用金额：") + decimal(c_->availableAmount())); },
+        c_->availableAmount);
+  }
+  transfer_ = new QPushButton(QStringLiteral("转账"), box);
+  transfer_->setFixedHeight(40);
+  connect(transfer_, &QPushButton::clicked, this, &TransferForm::submit);
+  form->addRow(transfer_);
+  for (auto* field : {futurePassword_, bankPassword_, amount_}) field->installEventFilter(this);
+
+  watch(
+      this,
+      [this] {
+        const auto& r = c_->registration();
+        bankAccount_->setText(r ? QString::fromStdString(r->bankaccount()) : QString());
+        const bool usable = c_->registered();
+        transfer_->setEnabled(usable && !submitting_);
+        if (refresh_) refresh_->setEnabled(usable);
+      },
+      c_->registration, c_->registered);
+}
+
+TransferForm::~TransferForm() {
+  wipe(futurePassword_);
+  wipe(bankPassword_);
+}
+
+void TransferForm::step(int delta) {
+  const auto current = account_report::transferAmount(amount_->text().toStdString());
+  const double value = std::max(0.0, (current ? *current : 0.0) + delta);
+  amount_->setText(value > 0 ? decimal(value).remove(QChar(u',')) : QString());
+}
+
+bool TransferForm::eventFilter(QObject* watched, QEvent* event) {
+  // Enter in a field submits like the button, and like the button does nothing while submitting.
+  if (event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      submit();
+      return true;
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void TransferForm::submit() {
+  if (submitting_ || !c_->registered()) return;
+  const std::string fundPassword = futurePassword_->text().toStdString();
+  if (fundPassword.empty()) {
+    warningMessage(QStringLiteral("请输入期货资金密码"));
+    return;
+  }
+  const auto amount = account_report::transferAmount(amount_->text().toStdString());
+  if (!amount) {
+    warningMessage(QString::fromStdString(amount.warning()));
+    return;
+  }
+  const double value = *amount;
+  const account_report::UnsettledTransfer key{intoFutures_, value};
+  ConfirmOptions options;
+  options.title = QStringLiteral("确认转账 ") + decimal(value) + QStringLiteral(" 元?");
+  if (c_->isUnsettled(key)) {
+    auto* note = new QLabel(text(account_report::kSameTransferUnknown));
+    note->setTextFormat(Qt::PlainText);
+    options.content = note;
+  }
+  submitting_ = true;  // also while the confirmation is open: a second press does nothing
+  transfer_->setEnabled(false);
+  QPointer<TransferForm> self(this);
+  confirm(options).then(this, [self, value](bool ok) {
+    if (!self) return;
+    if (!ok) {
+      self->finish(false);
+      return;
+    }
+    TransferController::Transfer t{self->intoFutures_, value, self->futurePassword_->text().toStdString(),
+                                   self->bankPassword_->text().toStdString()};
+    self->c_->transfer(std::move(t), [self](bool success) {
+      if (self) self->finish(success);
+    });
+  });
+}
+
+void TransferForm::finish(bool success) {
+  submitting_ = false;
+  transfer_->setEnabled(c_->registered());
+  if (success && intoFutures_) {
+    c_->fetchAvailableAmount(futurePassword_->text().toStdString());
+    amount_->clear();
+  }
+}
+
+// ---- Records ----
+
+TransferRecords::TransferRecords(TransferController* c, QWidget* parent) : QWidget(parent), c_(c) {
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  table_ = new QTableWidget(0, 6, this);
+  table_->setHorizontalHeaderLabels({QStringLiteral("转账类型"), QStringLiteral("银行账户"), QStringLiteral("金额"),
+                                     QStringLiteral("币种"), QStringLiteral("状态"), QStringLiteral("交易时间")});
+  const int widths[] = {80, 160, 80, 80, 80, 80};
+  for (int i = 0; i < 6; ++i) table_->setColumnWidth(i, widths[i]);
+  table_->horizontalHeader()->setFixedHeight(40);
+  table_->horizontalHeader()->setStretchLastSection(true);
+  table_->verticalHeader()->hide();
+  table_->verticalHeader()->setDefaultSectionSize(32);
+  table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  table_->setSelectionMode(QAbstractItemView::NoSelection);
+  QFont small = table_->font();
+  small.setPointSize(12);
+  table_->setFont(small);
+  layout->addWidget(table_, 1);
+  empty_ = new QLabel(text(account_report::kNoData), this);
+  empty_->setAlignment(Qt::AlignCenter);
+  empty_->hide();
+  layout->addWidget(empty_);
+  connect(c_, &TransferController::recordsChanged, this, &TransferRecords::reload);
+  reload();
+}
+
+void TransferRecords::reload() {
+  const auto selector = relay_rules::relaySelector(c_->account());
+  if (!selector) return;
+  loading_ = true;
+  const int generation = ++generation_;
+  auto* user = UserController::current();
+  const auto req =
+      relay_rules::transferRecordsRequest(user && user->userId() ? *user->userId() : 0, c_->account().investorid());
+  if (table_->rowCount() == 0) {
+    // Placeholder rows until the first answer.
+    table_->setRowCount(3);
+    for (int r = 0; r < 3; ++r) table_->setItem(r, 1, new QTableWidgetItem(QStringLiteral("00000000")));
+  }
+  gateway::onceGrpcStreamRequest(gateway::cmd::GET_TRANSFER_RECORD_REQ_CMD, req,
+                                 *gateway::RelaySelector::fromValue(*selector),
+                                 gateway::RequestOptions{.context = this})
+      .then([this, generation](const goproto::quant::divozi_relay::GetTransferRecordRsp& rsp) {
+        if (generation == generation_) show(rsp);
+      })
+      .fail([this, generation](const gateway::GatewayError&) {
+        if (generation == generation_) show({});
+      });
+}
+
+int TransferRecords::rowCount() const { return table_->rowCount(); }
+
+QString TransferRecords::cellText(int row, int column) const {
+  const auto* item = table_->item(row, column);
+  return item ? item->text() : QString();
+}
+
+void TransferRecords::show(const goproto::quant::divozi_relay::GetTransferRecordRsp& rsp) {
+  loading_ = false;
+  const int rows = std::min(rsp.infolist_size(), kPageSize);
+  table_->clearContents();
+  table_->setRowCount(rows);
+  for (int r = 0; r < rows; ++r) {
+    const auto& record = rsp.infolist(r);
+    const QString cells[] = {
+        text(relay_rules::transferKind(record)),
+        QString::fromStdString(relay_rules::maskedBankAccount(record.bankaccount())),
+        decimal(record.tradeamount()),
+        QString::fromStdString(record.currencyid()),
+        QString::fromStdString(relay_rules::transferStatusText(record)),
+        QString::fromStdString(record.tradetime()),
+    };
+    for (int col = 0; col < 6; ++col) table_->setItem(r, col, new QTableWidgetItem(cells[col]));
+  }
+  empty_->setVisible(rows == 0);
+}
+
+// ---- Page ----
+
+TransferPage::TransferPage(goproto::quant::db_model::UserAccountTradingInfo account, std::vector<int> recheckDelaysMs,
+                           QWidget* parent)
+    : Page(parent) {
+  c_ = useController(std::make_unique<TransferController>(std::move(account), std::move(recheckDelaysMs)));
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(new AppBar(QStringLiteral("转账"), this));
+  tabs_ = new QTabBar(this);
+  tabs_->setFixedHeight(kTabBarHeight);
+  tabs_->setExpanding(false);
+  for (const char* t : {"银行转期货", "期货转银行", "当日记录"}) tabs_->addTab(QString::fromUtf8(t));
+  layout->addWidget(tabs_);
+  auto* body = new QStackedWidget(this);
+  skeleton_ = new QWidget(body);
+  auto* skeletonLayout = new QVBoxLayout(skeleton_);
+  skeletonLayout->setContentsMargins(16, 16, 16, 16);
+  for (int i = 0; i < 5; ++i) {
+    auto* bar = new QFrame(skeleton_);
+    bar->setStyleSheet(QStringLiteral("background: rgba(128,128,128,0.18); border-radius: 4px;"));
+    bar->setFixedSize(kFormWidth, 36);
+    skeletonLayout->addWidget(bar);
+  }
+  skeletonLayout->addStretch();
+  views_ = new QStackedWidget(body);
+  fromBank_ = new TransferForm(c_, true, views_);
+  toBank_ = new TransferForm(c_, false, views_);
+  records_ = new TransferRecords(c_, views_);
+  views_->addWidget(fromBank_);
+  views_->addWidget(toBank_);
+  views_->addWidget(records_);
+  body->addWidget(skeleton_);
+  body->addWidget(views_);
+  layout->addWidget(body, 1);
+  connect(tabs_, &QTabBar::currentChanged, views_, &QStackedWidget::setCurrentIndex);
+  watch(
+      body, [this, body] { body->setCurrentWidget(c_->loading() ? skeleton_ : views_); }, c_->loading);
+}
+
+bool TransferPage::isSkeleton() const { return c_->loading(); }
+
+}  // namespace velkan

@@ -1,0 +1,205 @@
+#include "widgets/date_line_chart.h"
+
+#include <QBarSeries>
+#include <QBarSet>
+#include <QCategoryAxis>
+#include <QChart>
+#include <QCursor>
+#include <QLineSeries>
+#include <QLocale>
+#include <QToolTip>
+#include <QValueAxis>
+#include <algorithm>
+#include <cmath>
+
+namespace velkan {
+
+DateLineChart::DateLineChart(const QString& title, std::vector<SeriesSpec> series, QWidget* parent)
+    : QChartView(parent), specs_(std::move(series)) {
+  auto* c = new QChart;
+  c->setTitle(title);
+  QFont titleFont = c->titleFont();
+  titleFont.setPointSize(10);
+  c->setTitleFont(titleFont);
+  c->setBackgroundVisible(false);
+  c->setMargins(QMargins(0, 0, 0, 0));
+  c->legend()->setVisible(false);
+  c->legend()->setAlignment(Qt::AlignTop);
+  setChart(c);
+  setRenderHint(QPainter::Antialiasing);
+  setFixedHeight(kHeight);
+
+  dateAxis_ = new QCategoryAxis;
+  dateAxis_->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+  primary_ = new QValueAxis;
+  c->addAxis(dateAxis_, Qt::AlignBottom);
+  c->addAxis(primary_, Qt::AlignLeft);
+  QBarSeries* columns = nullptr;
+  for (int i = 0; i < int(specs_.size()); ++i) {
+    const auto& spec = specs_[std::size_t(i)];
+    if (spec.secondaryAxis && !secondary_) {
+      secondary_ = new QValueAxis;
+      c->addAxis(secondary_, Qt::AlignRight);
+    }
+    QValueAxis* yAxis = spec.secondaryAxis ? secondary_ : primary_;
+    if (spec.kind == Kind::Columns) {
+      auto* set = new QBarSet(spec.name);
+      // One bar series holds every column set, so sets stand side by side.
+      if (!columns) {
+        columns = new QBarSeries;
+        columns->setBarWidth(0.8);
+        c->addSeries(columns);
+        columns->attachAxis(dateAxis_);
+        columns->attachAxis(yAxis);
+      }
+      columns->append(set);
+      connect(set, &QBarSet::clicked, this, [this, i](int index) { tapped(i, index); });
+      bars_.push_back(set);
+      lines_.push_back(nullptr);
+    } else {
+      auto* line = new QLineSeries;
+      line->setName(spec.name);
+      line->setPointsVisible(false);
+      c->addSeries(line);
+      line->attachAxis(dateAxis_);
+      line->attachAxis(yAxis);
+      connect(line, &QLineSeries::clicked, this, [this, i](const QPointF& p) { tapped(i, p.x()); });
+      lines_.push_back(line);
+      bars_.push_back(nullptr);
+    }
+  }
+  fitAxes();
+}
+
+void DateLineChart::setPrimaryLabelFormat(const QString& format) { primary_->setLabelFormat(format); }
+
+void DateLineChart::setSecondaryLabelFormat(const QString& format) {
+  if (secondary_) secondary_->setLabelFormat(format);
+}
+
+void DateLineChart::setGroupedLabels() {
+  chart()->setLocale(QLocale(QLocale::Chinese, QLocale::China));
+  chart()->setLocalizeNumbers(true);
+  primary_->setLabelFormat("%.0f");
+}
+
+void DateLineChart::setLegendShown(bool shown) { chart()->legend()->setVisible(shown); }
+
+double DateLineChart::charted(double value) { return std::isfinite(value) ? value : 0.0; }
+
+void DateLineChart::setData(std::vector<qint64> dates, const std::vector<std::vector<double>>& values) {
+  dates_ = std::move(dates);
+  for (int s = 0; s < int(specs_.size()); ++s) {
+    const auto* given = s < int(values.size()) ? &values[std::size_t(s)] : nullptr;
+    auto at = [&](std::size_t k) { return given && k < given->size() ? charted((*given)[k]) : 0.0; };
+    if (auto* line = lines_[std::size_t(s)]) {
+      QList<QPointF> points;
+      points.reserve(qsizetype(dates_.size()));
+      for (std::size_t k = 0; k < dates_.size(); ++k) points.append(QPointF(double(k), at(k)));
+      line->replace(points);
+    } else {
+      auto* set = bars_[std::size_t(s)];
+      QList<qreal> heights;
+      heights.reserve(qsizetype(dates_.size()));
+      for (std::size_t k = 0; k < dates_.size(); ++k) heights.append(at(k));
+      set->remove(0, set->count());
+      set->append(heights);
+    }
+  }
+  fitAxes();
+}
+
+void DateLineChart::setDataPointByPoint(std::vector<qint64> dates, const std::vector<std::vector<double>>& values) {
+  dates_ = std::move(dates);
+  for (int s = 0; s < int(specs_.size()); ++s) {
+    const auto* given = s < int(values.size()) ? &values[std::size_t(s)] : nullptr;
+    auto at = [&](std::size_t k) { return given && k < given->size() ? charted((*given)[k]) : 0.0; };
+    if (auto* line = lines_[std::size_t(s)]) {
+      line->clear();
+      for (std::size_t k = 0; k < dates_.size(); ++k) line->append(double(k), at(k));
+    } else {
+      auto* set = bars_[std::size_t(s)];
+      set->remove(0, set->count());
+      for (std::size_t k = 0; k < dates_.size(); ++k) set->append(at(k));
+    }
+  }
+  fitAxes();
+}
+
+std::optional<qint64> DateLineChart::dateAt(std::span<const qint64> dates, double x) {
+  if (dates.empty() || !std::isfinite(x)) return std::nullopt;
+  const double nearest = std::round(x);
+  if (nearest < 0 || nearest >= double(dates.size())) return std::nullopt;
+  return dates[std::size_t(nearest)];
+}
+
+QString DateLineChart::seriesName(int series) const { return specs_.at(std::size_t(series)).name; }
+
+std::vector<double> DateLineChart::values(int series) const {
+  std::vector<double> out;
+  if (auto* line = lines_.at(std::size_t(series))) {
+    for (const auto& p : line->points()) out.push_back(p.y());
+  } else {
+    auto* set = bars_.at(std::size_t(series));
+    for (int k = 0; k < set->count(); ++k) out.push_back(set->at(k));
+  }
+  return out;
+}
+
+void DateLineChart::tapPoint(int series, int index) { tapped(series, index); }
+
+void DateLineChart::tapped(int series, double x) {
+  const auto date = dateAt(dates_, x);
+  if (!date) return;
+  const auto drawn = values(series);
+  const std::size_t index = std::size_t(std::lround(x));
+  const double value = index < drawn.size() ? drawn[index] : 0.0;
+  QToolTip::showText(QCursor::pos(), QStringLiteral("%1\n%2: %3").arg(*date).arg(seriesName(series)).arg(value), this);
+  if (onTapDate) onTapDate(*date);
+}
+
+void DateLineChart::fitAxes() {
+  const double count = double(dates_.size());
+  dateAxis_->setRange(-0.5, std::max(0.5, count - 0.5));
+  labelDates();
+  auto fit = [this](QValueAxis* axis, bool secondary) {
+    if (!axis) return;
+    double low = 0;
+    double high = 0;
+    bool any = false;
+    for (int s = 0; s < int(specs_.size()); ++s) {
+      if (specs_[std::size_t(s)].secondaryAxis != secondary) continue;
+      for (double v : values(s)) {
+        low = any ? std::min(low, v) : v;
+        high = any ? std::max(high, v) : v;
+        any = true;
+      }
+    }
+    if (specs_.size() && std::any_of(specs_.begin(), specs_.end(), [&](const SeriesSpec& spec) {
+          return spec.secondaryAxis == secondary && spec.kind == Kind::Columns;
+        })) {
+      low = std::min(low, 0.0);  // columns stand on zero
+    }
+    if (!(high > low)) {
+      low -= 1;
+      high += 1;
+    }
+    const double pad = (high - low) * 0.05;
+    axis->setRange(low - pad, high + pad);
+  };
+  fit(primary_, false);
+  fit(secondary_, true);
+}
+
+void DateLineChart::labelDates() {
+  for (const auto& label : dateAxis_->categoriesLabels()) dateAxis_->remove(label);
+  const int count = int(dates_.size());
+  if (count == 0) return;
+  const int shown = std::min(count, kDateLabels);
+  for (int k = 0; k < shown; ++k) {
+    const int index = shown == 1 ? 0 : int(std::lround(double(k) * (count - 1) / (shown - 1)));
+    dateAxis_->append(QString::number(dates_[std::size_t(index)]), index);
+  }
+}
+
+}  // namespace velkan

@@ -1,0 +1,150 @@
+// The 测试器 tab over a quick-test state: nothing before the state exists, the period row, the
+// running, failed and finished states, the tabs and the narrow layout.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QLabel>
+#include <QPushButton>
+
+#include "pages/product_detail/backtest/tester_report.h"
+#include "pages/quote_detail/code_logs/code_logs.h"
+#include "pages/quote_detail/tester_result/profit_list.h"
+#include "pages/quote_detail/tester_result/tester_result_page.h"
+#include "qt_app.h"
+#include "widgets/form_field/date_time_field.h"
+
+namespace velkan {
+namespace {
+
+class FakeQuickTest : public QuickTestState {
+ public:
+  struct Start {
+    std::int64_t strategyId, startTime, endTime;
+  };
+  std::vector<Start> starts;
+  int retries = 0;
+  void startTest(const goproto::quant::db_model::AiStrategyInfo& s, std::int64_t start, std::int64_t end) override {
+    starts.push_back({s.id(), start, end});
+  }
+  void retryFetchTestResult() override { ++retries; }
+};
+
+bool shows(QWidget* root, const QString& text) {
+  for (auto* label : root->findChildren<QLabel*>())
+    if (label->isVisibleTo(root) && label->text() == text) return true;
+  return false;
+}
+
+class TesterResultPageTest : public ::testing::Test {
+ protected:
+  void SetUp() override { test::app(); }
+  void TearDown() override {
+    Registry::reset();
+    test::flushDeletes();
+  }
+  FakeQuickTest& registerState() {
+    auto* state = Registry::put(std::make_unique<FakeQuickTest>());
+    Registry::alias<QuickTestState>(state);
+    return *state;
+  }
+  static goproto::quant::db_model::AiStrategyInfo strategy() {
+    goproto::quant::db_model::AiStrategyInfo s;
+    s.set_id(42);
+    s.set_strategylabel("双均线");
+    s.set_instrumentid("rb2505");
+    return s;
+  }
+  static goproto::quant::trade_report::GetSimulatorTestResultRsp status(int taskStatus, std::string why = {}) {
+    goproto::quant::trade_report::GetSimulatorTestResultRsp r;
+    r.set_taskstatus(taskStatus);
+    r.set_retmsg(why);
+    return r;
+  }
+};
+
+TEST_F(TesterResultPageTest, ShowsNothingUntilTheStateIsRegisteredThenNoTestYet) {
+  TesterResultPage page;
+  page.resize(500, 700);
+  page.show();
+  EXPECT_EQ(page.header(), nullptr);
+  registerState();
+  page.hide();
+  page.show();  // shown again: the tab finds the state
+  test::processPending();
+  ASSERT_NE(page.header(), nullptr);
+  EXPECT_TRUE(shows(page.header(), QStringLiteral("暂无测试")));
+  EXPECT_EQ(page.reTestButton(), nullptr);
+  EXPECT_EQ(page.tabs(), nullptr);
+}
+
+TEST_F(TesterResultPageTest, RunningFailedAndFinishedStates) {
+  auto& state = registerState();
+  TesterResultPage page;
+  page.resize(500, 700);
+  page.show();
+  state.testStrategy.set(strategy());
+  state.testResult.set(status(2));  // an older result is held while the new test runs
+  state.testing.set(true);
+  EXPECT_TRUE(shows(page.body(), QStringLiteral("测试进行中, 请耐心等待...")));
+  EXPECT_EQ(page.tabs(), nullptr);
+  EXPECT_TRUE(shows(page.header(), QStringLiteral("rb2505")));
+
+  state.testResult.set(std::nullopt);
+  state.testing.set(false);
+  state.testError.set(QStringLiteral("网络错误"));
+  EXPECT_TRUE(shows(page.body(), QStringLiteral("网络错误")));
+  EXPECT_EQ(page.tabs(), nullptr);
+  EXPECT_TRUE(page.body()->findChildren<QPushButton*>().empty());
+
+  state.testError.set({});
+  state.testResult.set(status(3));
+  EXPECT_TRUE(shows(page.body(), QStringLiteral("测试失败: 未知原因")));
+  ASSERT_NE(page.tabs(), nullptr);
+  auto buttons = page.body()->findChildren<QPushButton*>();
+  ASSERT_EQ(buttons.size(), 1);
+  EXPECT_EQ(buttons[0]->text(), QStringLiteral("重试"));
+  buttons[0]->click();
+  EXPECT_EQ(state.retries, 1);
+
+  state.testResult.set(status(2));
+  EXPECT_NE(qobject_cast<TesterReport*>(page.body()), nullptr);
+  page.tabs()->button(3)->click();
+  EXPECT_NE(qobject_cast<CodeLogs*>(page.body()), nullptr);
+  page.tabs()->button(2)->click();
+  EXPECT_NE(qobject_cast<ProfitList*>(page.body()), nullptr);
+  // The tab chosen last shows again after the next test.
+  state.testing.set(true);
+  state.testing.set(false);
+  EXPECT_NE(qobject_cast<ProfitList*>(page.body()), nullptr);
+  EXPECT_EQ(page.tabIndex(), 2);
+}
+
+TEST_F(TesterResultPageTest, ReTestSendsThePeriodAndStandsAloneWhenNarrow) {
+  auto& state = registerState();
+  state.testStrategy.set(strategy());
+  state.testWindow()->set_starttime(1710000000);
+  state.testWindow()->set_endtime(1710500000);
+  TesterResultPage page;
+  page.resize(390, 700);
+  page.show();
+  test::processPending();
+  ASSERT_NE(page.reTestButton(), nullptr);
+  auto fields = page.header()->findChildren<form::DateTimeField*>();
+  ASSERT_EQ(fields.size(), 2);
+  EXPECT_EQ(fields[0]->parentWidget()->width(), 358);
+  EXPECT_GE(page.reTestButton()->width(), 358);
+  page.reTestButton()->click();
+  ASSERT_EQ(state.starts.size(), 1u);
+  EXPECT_EQ(state.starts[0].strategyId, 42);
+  EXPECT_EQ(state.starts[0].startTime, 1710000000);
+  EXPECT_EQ(state.starts[0].endTime, 1710500000);
+
+  page.resize(800, 700);
+  test::processPending();
+  EXPECT_EQ(page.header()->findChildren<form::DateTimeField*>()[0]->parentWidget()->width(),
+            TesterResultPage::kPeriodWidth);
+}
+
+}  // namespace
+}  // namespace velkan

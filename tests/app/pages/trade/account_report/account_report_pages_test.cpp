@@ -1,0 +1,337 @@
+// 账户分析, 结算单 and 交易记录 against the local gateway, and the charts they draw.
+#include <QDir>
+#include <QImage>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTabBar>
+#include <QToolButton>
+#include <atomic>
+#include <cmath>
+#include <limits>
+#include <thread>
+
+#include "command/admin_commands.h"
+#include "command/divozi_relay_commands.h"
+#include "command/trade_report_commands.h"
+#include "pages/trade/account_report/account_stat_page.h"
+#include "pages/trade/account_report/bill_page.h"
+#include "pages/trade/account_report/equity_chart.h"
+#include "pages/trade/account_report/report_routes.h"
+#include "pages/trade/account_report/trade_logs_page.h"
+#include "pages/trade/account_report/yield_chart.h"
+#include "pages/trade/trade_home_controller.h"
+#include "report_fixture.h"
+#include "utils/format/format.h"
+#include "widgets/date_line_chart.h"
+
+namespace velkan::trade_test {
+namespace {
+
+namespace tr = goproto::quant::trade_report;
+namespace relay = goproto::quant::divozi_relay;
+namespace adm = goproto::quant::admin;
+
+constexpr std::uint32_t kReport = 43;
+constexpr std::uint32_t kStatCmd = 4423;
+constexpr std::uint32_t kRelay = 50;
+constexpr std::uint32_t kStatementCmd = 5005;
+constexpr std::uint32_t kAdmin = 39;
+constexpr std::uint32_t kLogCmd = 38031;
+
+class AccountStatTest : public ReportFixture {};
+
+TEST_F(AccountStatTest, EachPeriodAsksOnceWithItsDates) {
+  AccountStatPage page(realAccount(), [] { return QDate(2026, 3, 10); });
+  page.resize(800, 900);
+  page.show();
+  auto stats = [&] { return requests<tr::InvestorIntervalStatReq>(kReport, kStatCmd); };
+  ASSERT_TRUE(waitUntil([&] { return stats().size() == 1; }));
+  for (int tab = 1; tab < 4; ++tab) page.tabBar()->setCurrentIndex(tab);
+  ASSERT_TRUE(waitUntil([&] { return stats().size() == 4; }));
+  struct Expected {
+    const char* label;
+    std::int64_t begin;
+  };
+  const Expected expected[] = {{"近1周", 20260303}, {"近1月", 20260208}, {"近6月", 20250911}, {"全部", 0}};
+  for (int i = 0; i < 4; ++i) {
+    SCOPED_TRACE(expected[i].label);
+    EXPECT_EQ(page.tabBar()->tabText(i), expected[i].label);
+    EXPECT_EQ(page.period(i)->label(), expected[i].label);
+    EXPECT_EQ(stats()[std::size_t(i)].begindate(), expected[i].begin);
+    EXPECT_EQ(stats()[std::size_t(i)].enddate(), 20260310);
+    EXPECT_EQ(stats()[std::size_t(i)].investorid(), local_gateway::sim::kDemoRealInvestor);
+    EXPECT_EQ(stats()[std::size_t(i)].userid(), kDemoUser);
+  }
+  page.tabBar()->setCurrentIndex(0);  // a view already built does not ask again
+  roundTrip();
+  EXPECT_EQ(stats().size(), 4u);
+}
+
+TEST_F(AccountStatTest, FiguresAndChartsFromTheReplySegmentsAskNothing) {
+  AccountStatPage page(realAccount());
+  page.resize(800, 1200);
+  page.show();
+  AccountStat* week = page.period(3 - 3);
+  page.tabBar()->setCurrentIndex(3);
+  AccountStat* all = page.period(3);
+  ASSERT_NE(week, nullptr);
+  ASSERT_NE(all, nullptr);
+  EXPECT_TRUE(all->isSkeleton());
+  ASSERT_TRUE(waitUntil([&] { return !all->isSkeleton() && !week->isSkeleton(); }, 10000));
+  const auto& stat = all->reply()->tradestat();
+  EXPECT_EQ(all->figure("盈亏"), decimal(stat.profit()));
+  EXPECT_EQ(all->figure("收益率"), "收益率 " + percent(stat.intervalyield()));
+  EXPECT_EQ(all->figure("胜率"), percent(stat.winrate()));
+  EXPECT_EQ(all->figure("最大回撤"), decimal(stat.maxdrawdown()));
+  EXPECT_TRUE(all->figure("最大回撤").indexOf('%') < 0);
+  EXPECT_EQ(all->figure("最大使用率"), percent(stat.maxamtusagerate()));
+
+  // The whole history holds an undefined and an infinite yield: both drawn at 0.
+  auto* yields = qobject_cast<YieldChart*>(all->shownChart());
+  ASSERT_NE(yields, nullptr);
+  ASSERT_NE(yields->accumulatedChart(), nullptr);
+  const auto drawn = yields->dailyChart()->values(0);
+  ASSERT_EQ(int(drawn.size()), all->reply()->dailyyieldlist_size());
+  int zeros = 0;
+  for (int i = 0; i < int(drawn.size()); ++i) {
+    EXPECT_TRUE(std::isfinite(drawn[std::size_t(i)]));
+    const double y = all->reply()->dailyyieldlist(i).investyield();
+    if (!std::isfinite(y)) {
+      EXPECT_EQ(drawn[std::size_t(i)], 0);
+      ++zeros;
+    } else {
+      EXPECT_DOUBLE_EQ(drawn[std::size_t(i)], y * 100);  // scaled once
+    }
+  }
+  EXPECT_EQ(zeros, 2);
+
+  const auto before = requests<tr::InvestorIntervalStatReq>(kReport, kStatCmd).size();
+  all->segment(AccountStat::EquityTrend)->click();
+  EXPECT_NE(qobject_cast<EquityChart*>(all->shownChart()), nullptr);
+  all->segment(AccountStat::ProfitTrend)->click();
+  auto* profit = qobject_cast<account_report::ProfitChart*>(all->shownChart());
+  ASSERT_NE(profit, nullptr);
+  EXPECT_EQ(profit->accumulatedChart()->values(0).back(), all->reply()->accuprofitlist().rbegin()->profit());
+  EXPECT_EQ(requests<tr::InvestorIntervalStatReq>(kReport, kStatCmd).size(), before);
+
+  // Drawn offscreen, each chart.
+  for (int chart : {AccountStat::YieldTrend, AccountStat::EquityTrend, AccountStat::ProfitTrend}) {
+    all->segment(chart)->click();
+    const QImage image = page.grab().toImage();
+    EXPECT_TRUE(image.save(sandbox_.filePath(QStringLiteral("stat-%1.png").arg(chart))));
+  }
+}
+
+TEST_F(AccountStatTest, StaysASkeletonAfterAFailure) {
+  gateway_->setFault(kReport, kStatCmd, Fault{.innerError = "统计暂不可用"});
+  AccountStatPage page(realAccount());
+  page.show();
+  ASSERT_TRUE(waitUntil([&] { return !host_->toasts.empty(); }));
+  EXPECT_EQ(host_->toasts.back(), "统计暂不可用");
+  EXPECT_TRUE(page.period(0)->isSkeleton());
+  EXPECT_EQ(page.period(0)->content(), nullptr);
+}
+
+TEST(TrendCharts, UsageInPercentTapsAndTheOptionalAccumulatedYield) {
+  test::app();
+  ReportList<EquityChart::Info> equity;
+  for (int i = 0; i < 6; ++i) {
+    auto* e = equity.Add();
+    e->set_tradedate(20240101 + i);
+    e->set_equity(1000 + i);
+    e->set_fundutilizationrate(0.35);
+  }
+  std::vector<qint64> tapped;
+  EquityChart chart(&equity, [&](qint64 d) { tapped.push_back(d); });
+  EXPECT_DOUBLE_EQ(chart.chart()->values(0).front(), 35);  // a 35 column against the "%" axis
+  EXPECT_EQ(chart.chart()->seriesName(0), "资金使用率");
+  EXPECT_EQ(chart.chart()->seriesName(1), "权益");
+  chart.chart()->tapPoint(1, 4);
+  EXPECT_EQ(tapped, std::vector<qint64>{20240105});
+
+  ReportList<YieldChart::Info> daily;
+  daily.Add()->set_investyield(std::numeric_limits<double>::quiet_NaN());
+  daily.Add()->set_investyield(0.0123);
+  YieldChart only(&daily);
+  EXPECT_EQ(only.accumulatedChart(), nullptr);
+  EXPECT_EQ(only.dailyChart()->values(0), (std::vector<double>{0, 1.23}));
+  EquityChart empty(nullptr);
+  EXPECT_TRUE(empty.chart()->values(1).empty());
+}
+
+class ReportOpeningTest : public ReportFixture {};
+
+TEST_F(ReportOpeningTest, NothingOpensWithoutACurrentAccount) {
+  for (auto report : {AccountReport::Statistics, AccountReport::Statement, AccountReport::Transfer}) {
+    EXPECT_EQ(accountReportPage(report), nullptr);
+    EXPECT_TRUE(toastShown("请选择交易账户"));
+    for (Toast* t : openToasts()) t->dismiss();
+  }
+  auto* trade = Registry::put(std::make_unique<TradeHomeController>());
+  trade->tradeMode.set(1);  // simulated mode with no simulated account
+  EXPECT_EQ(accountReportPage(AccountReport::Statistics), nullptr);
+  trade->realAccount.set(realAccount());
+  trade->tradeMode.set(2);
+  std::unique_ptr<QWidget> page(accountReportPage(AccountReport::Statement));
+  EXPECT_NE(qobject_cast<BillPage*>(page.get()), nullptr);
+}
+
+class BillTest : public ReportFixture {
+ protected:
+  void answerStatement(relay::GetSettlementInfoRsp rsp) {
+    gateway_->handlers().on<relay::GetSettlementInfoReq>(
+        kRelay, kStatementCmd,
+        [rsp](const relay::GetSettlementInfoReq&, const CallInfo&) { return HandlerResult::ok(rsp); });
+  }
+};
+
+TEST_F(BillTest, AsksOnlyOnQueryWithThePickedDay) {
+  BillPage page(realAccount());
+  page.resize(600, 600);
+  page.show();
+  roundTrip();
+  EXPECT_EQ(received(kRelay, kStatementCmd), 0);
+  EXPECT_EQ(page.statementView()->toPlainText(), "暂无数据");
+  page.queryButton()->click();
+  ASSERT_TRUE(waitUntil([&] { return !page.content().isEmpty(); }, 10000));
+  EXPECT_EQ(requests<relay::GetSettlementInfoReq>(kRelay, kStatementCmd).at(0).tradingday(), "");
+  // The book's latest day, in three pieces of fixed-width lines.
+  EXPECT_TRUE(page.content().contains("期末结存"));
+  EXPECT_EQ(page.statementView()->lineWrapMode(), QPlainTextEdit::NoWrap);
+  EXPECT_TRUE(page.statementView()->font().fixedPitch() ||
+              page.statementView()->font().styleHint() == QFont::Monospace ||
+              page.statementView()->font().family().contains("Mono", Qt::CaseInsensitive));
+
+  page.setDay(QDate(2024, 1, 10));
+  EXPECT_EQ(page.request().tradingday(), "20240110");
+  EXPECT_TRUE(page.clearButton()->isVisibleTo(&page));
+  page.queryButton()->click();
+  ASSERT_TRUE(waitUntil([&] { return received(kRelay, kStatementCmd) == 2 && page.content().isEmpty(); }, 10000));
+  EXPECT_EQ(requests<relay::GetSettlementInfoReq>(kRelay, kStatementCmd).at(1).tradingday(), "20240110");
+  roundTrip();
+  EXPECT_EQ(page.statementView()->toPlainText(), "暂无数据");  // nothing happened that day
+  page.clearButton()->click();
+  EXPECT_EQ(page.request().tradingday(), "");
+}
+
+TEST_F(BillTest, PiecesAreLinesAndRefusalsAreShown) {
+  relay::GetSettlementInfoRsp pieces;
+  for (const char* p : {"A", "<b>B</b>", "C"}) pieces.add_infolist()->set_content(p);
+  answerStatement(pieces);
+  BillPage page(realAccount());
+  page.show();
+  page.queryButton()->click();
+  ASSERT_TRUE(waitUntil([&] { return !page.content().isEmpty(); }, 10000));
+  EXPECT_EQ(page.statementView()->toPlainText(), "A\n<b>B</b>\nC");  // plain text, markup as it came
+
+  relay::GetSettlementInfoRsp refused;
+  refused.set_retcode(3);
+  refused.set_retmsg("结算单尚未生成");
+  answerStatement(refused);
+  page.queryButton()->click();
+  ASSERT_TRUE(waitUntil([&] { return toastShown("结算单尚未生成"); }, 10000));
+  EXPECT_EQ(page.statementView()->toPlainText(), "暂无数据");
+}
+
+TEST_F(BillTest, ASimulatedAccountIsWarnedAndNothingIsSent) {
+  BillPage page(simulatedAccount());
+  page.show();
+  page.queryButton()->click();
+  EXPECT_TRUE(toastShown("该交易账户的券商通道无效，无法办理此业务"));
+  roundTrip();
+  EXPECT_EQ(received(kRelay, kStatementCmd) + received(55, kStatementCmd), 0);
+}
+
+TEST_F(BillTest, TradeLogsOpenFromTheFoot) {
+  Navigator nav(sandbox_.root());
+  auto* page = new BillPage(realAccount());
+  nav.push(page);
+  page->logsButton()->click();
+  EXPECT_NE(qobject_cast<TradeLogsPage*>(nav.top()), nullptr);
+}
+
+class TradeLogsTest : public ReportFixture {
+ protected:
+  // Entries whose summary names the day asked for; day `slow` is answered late.
+  void answerLogs(std::int64_t slow = 0) {
+    gateway_->handlers().on<adm::GetAppBizLogReq>(
+        kAdmin, kLogCmd, [slow, this](const adm::GetAppBizLogReq& req, const CallInfo&) {
+          struct Count {
+            std::atomic<int>& n;
+            ~Count() { ++n; }
+          } count{answered_};
+          if (req.logdate() == slow) std::this_thread::sleep_for(std::chrono::milliseconds(400));
+          adm::GetAppBizLogRsp rsp;
+          auto* seconds = rsp.add_infolist();
+          seconds->set_logtime(QDateTime(QDate(2024, 1, 10), QTime(14, 5, 9)).toSecsSinceEpoch());
+          seconds->set_title("交易下单");
+          seconds->set_summary(std::to_string(req.logdate()));
+          auto* millis = rsp.add_infolist();
+          millis->set_logtime(QDateTime(QDate(2024, 1, 10), QTime(14, 5, 9)).toMSecsSinceEpoch());
+          millis->set_summary("无标题");
+          return HandlerResult::ok(rsp);
+        });
+  }
+  std::atomic<int> answered_{0};
+  static QStringList shown(const TradeLogsPage& page, const char* name) {
+    QStringList out;
+    for (auto* l : page.list()->findChildren<QLabel*>(name)) out << l->text();
+    return out;
+  }
+};
+
+TEST_F(TradeLogsTest, StartsTodayAndNeverStepsPastNow) {
+  answerLogs();
+  // A clock that moves on a second each time it is read.
+  auto ticks = std::make_shared<int>(0);
+  TradeLogsPage page(realAccount(),
+                     [ticks] { return QDateTime(QDate(2024, 1, 10), QTime(15, 0)).addSecs((*ticks)++); });
+  page.show();
+  auto asked = [&] { return requests<adm::GetAppBizLogReq>(kAdmin, kLogCmd); };
+  ASSERT_TRUE(waitUntil([&] { return asked().size() == 1 && !page.entries().empty(); }, 10000));
+  EXPECT_EQ(asked()[0].logdate(), 20240110);
+  EXPECT_EQ(asked()[0].investorid(), local_gateway::sim::kDemoRealInvestor);
+  EXPECT_EQ(page.dateInput()->text(), "2024/1/10");
+  // Seconds and milliseconds give the same time; an entry without a title shows none.
+  EXPECT_EQ(shown(page, "time"), (QStringList{"14:05:09", "14:05:09"}));
+  EXPECT_EQ(shown(page, "title"), QStringList{"交易下单"});
+  EXPECT_EQ(shown(page, "summary"), (QStringList{"20240110", "无标题"}));
+
+  page.nextButton()->click();
+  roundTrip();
+  EXPECT_EQ(asked().size(), 1u);
+  EXPECT_EQ(page.dateInput()->text(), "2024/1/10");
+  page.prevButton()->click();
+  EXPECT_EQ(page.dateInput()->text(), "2024/1/9");
+  page.nextButton()->click();
+  ASSERT_TRUE(waitUntil([&] { return asked().size() == 3; }, 10000));
+  EXPECT_EQ(asked()[1].logdate(), 20240109);
+  EXPECT_EQ(asked()[2].logdate(), 20240110);
+}
+
+TEST_F(TradeLogsTest, ALateReplyForAnotherDayIsDropped) {
+  answerLogs(/*slow*/ 20240110);
+  const QDateTime now(QDate(2024, 1, 10), QTime(15, 0));
+  TradeLogsPage page(realAccount(), [now] { return now; });
+  page.show();
+  page.prev();  // before today's reply came
+  ASSERT_TRUE(waitUntil([&] { return !page.entries().empty(); }, 10000));
+  EXPECT_EQ(page.entries().front().summary(), "20240109");
+  // Today's reply arrives after the day before's and is dropped.
+  ASSERT_TRUE(waitUntil([&] { return answered_ == 2; }, 10000));
+  roundTrip();
+  EXPECT_EQ(page.entries().front().summary(), "20240109");
+  EXPECT_EQ(page.dateInput()->text(), "2024/1/9");
+}
+
+TEST_F(TradeLogsTest, ADayWithoutEntries) {
+  TradeLogsPage page(realAccount(), [] { return QDateTime(QDate(2020, 5, 1), QTime(12, 0)); });
+  page.show();
+  ASSERT_TRUE(waitUntil([&] { return received(kAdmin, kLogCmd) == 1; }, 10000));
+  roundTrip();
+  EXPECT_TRUE(page.emptyText()->isVisibleTo(&page));
+  EXPECT_EQ(page.emptyText()->text(), "暂无交易记录");
+}
+
+}  // namespace
+}  // namespace velkan::trade_test

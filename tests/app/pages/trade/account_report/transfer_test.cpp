@@ -1,0 +1,328 @@
+// 转账 against the local gateway over gRPC: the registration, the checks before a transfer,
+// transfers that succeed, are refused or whose reply is lost, the bank balance, the day's
+// records, and passwords kept nowhere.
+#include <QDirIterator>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabBar>
+
+#include "command/divozi_relay_commands.h"
+#include "framework/storage.h"
+#include "local_gateway/services/relay_service.h"
+#include "local_gateway/sim/bank_transfers.h"
+#include "pages/trade/account_report/transfer_controller.h"
+#include "pages/trade/account_report/transfer_page.h"
+#include "report_fixture.h"
+#include "utils/log/log.h"
+
+namespace velkan::trade_test {
+namespace {
+
+namespace relay = goproto::quant::divozi_relay;
+
+constexpr std::uint32_t kRelay = 50;
+constexpr std::uint32_t kRegisterCmd = 5007;
+constexpr std::uint32_t kInCmd = 5009;
+constexpr std::uint32_t kOutCmd = 5011;
+constexpr std::uint32_t kRecordsCmd = 5013;
+constexpr std::uint32_t kBankAmountCmd = 5015;
+const QString kFundPassword = "trade123";  // the local gateway's fund password
+
+class TransferTest : public ReportFixture {
+ protected:
+  void open(std::vector<int> recheckMs = {20, 40, 80}) {
+    page_ = std::make_unique<TransferPage>(realAccount(), std::move(recheckMs));
+    page_->resize(700, 700);
+    page_->show();
+    ASSERT_TRUE(waitUntil([&] { return !page_->isSkeleton(); }, 10000));
+  }
+  void fill(TransferForm* form, const QString& fund, const QString& amount, const QString& card = {}) {
+    form->futurePassword()->setText(fund);
+    form->bankPassword()->setText(card);
+    form->amount()->setText(amount);
+  }
+  void dismissToasts() {
+    for (Toast* t : openToasts()) t->dismiss();
+  }
+  // Confirms the open dialog and waits until the form is done.
+  void confirmAndWait(TransferForm* form) {
+    ASSERT_NE(overlayButton("确定"), nullptr) << "no confirmation";
+    overlayButton("确定")->click();
+    ASSERT_TRUE(waitUntil([&] { return !form->submitting(); }, 20000));
+  }
+  // The account's available funds as the trade report service gives them.
+  double available() {
+    goproto::quant::trade_report::InvestorStatReq req;
+    req.set_investorid(realAccount().investorid());
+    double value = -1;
+    bool done = false;
+    gateway::grpcRequest(gateway::cmd::TRADE_REPORT_INVESTOR_STAT_REQ_CMD, req, {.quiet = true})
+        .then([&](const goproto::quant::trade_report::InvestorStatRsp& rsp) {
+          value = rsp.info().availableamt();
+          done = true;
+        })
+        .fail([&](const gateway::GatewayError&) { done = true; });
+    EXPECT_TRUE(waitUntil([&] { return done; }, 10000));
+    return value;
+  }
+  std::unique_ptr<TransferPage> page_;
+};
+
+TEST_F(TransferTest, RegistrationFillsTheForms) {
+  open();
+  EXPECT_EQ(received(kRelay, kRegisterCmd), 1);
+  EXPECT_EQ(page_->fromBank()->bankAccount()->text(), local_gateway::sim::bank_text::kBankAccount.data());
+  EXPECT_EQ(page_->toBank()->investor()->text(), local_gateway::sim::kDemoRealInvestor.data());
+  EXPECT_EQ(page_->tabBar()->tabText(2), "当日记录");
+  EXPECT_TRUE(page_->fromBank()->transferButton()->isEnabled());
+  EXPECT_EQ(page_->fromBank()->futurePassword()->echoMode(), QLineEdit::Password);
+  EXPECT_EQ(page_->fromBank()->availableText()->text(), "可用金额：0");
+  EXPECT_EQ(page_->toBank()->refreshButton(), nullptr);
+}
+
+TEST_F(TransferTest, ChecksBeforeTheConfirmation) {
+  open();
+  struct Case {
+    const char* name;
+    QString fund, amount, card;
+    QString warning;  // empty: the confirmation opens with `title`
+    QString title;
+  };
+  const Case cases[] = {
+      {"no fund password", "", "1000", "c", "请输入期货资金密码", {}},
+      {"no fund password, no amount", "", "0", "", "请输入期货资金密码", {}},
+      {"amount 0", "x", "0", "", "请输入转账金额", {}},
+      {"negative", "x", "-5", "", "请输入转账金额", {}},
+      {"three decimals", "x", "10.001", "", "转账金额最多两位小数", {}},
+      {"not a number", "x", "1e3", "", "请输入转账金额", {}},
+      {"empty card password", "x", "1000", "", {}, "确认转账 1,000 元?"},
+      {"two decimals", "x", "1234.5", "c", {}, "确认转账 1,234.5 元?"},
+  };
+  for (auto* form : {page_->fromBank(), page_->toBank()}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (form->intoFutures() ? " in" : " out"));
+      fill(form, c.fund, c.amount, c.card);
+      form->submit();
+      if (!c.warning.isEmpty()) {
+        EXPECT_TRUE(toastShown(c.warning)) << toastTitles().join('|').toStdString();
+        EXPECT_EQ(topOverlay(), nullptr);
+      } else {
+        EXPECT_TRUE(overlayTexts().contains(c.title)) << overlayTexts().join('|').toStdString();
+        ASSERT_NE(overlayButton("取消"), nullptr);
+        overlayButton("取消")->click();
+        ASSERT_TRUE(waitUntil([&] { return !form->submitting(); }));
+      }
+      dismissToasts();
+    }
+  }
+  roundTrip();
+  EXPECT_EQ(received(kRelay, kInCmd) + received(kRelay, kOutCmd), 0);
+}
+
+TEST_F(TransferTest, SuccessfulTransfersInAndOut) {
+  open();
+  auto* in = page_->fromBank();
+  fill(in, kFundPassword, "1000", "card");
+  in->submit();
+  confirmAndWait(in);
+  EXPECT_TRUE(toastShown("转账提交成功"));
+  EXPECT_TRUE(in->amount()->text().isEmpty());
+  EXPECT_EQ(in->futurePassword()->text(), kFundPassword);  // passwords stay for the next one
+  ASSERT_TRUE(waitUntil([&] { return received(kRelay, kBankAmountCmd) == 1; }, 10000));
+  ASSERT_TRUE(waitUntil([&] { return in->availableText()->text() == "可用金额：49,000"; }, 10000));
+  const auto sent = requests<relay::BankToFuturesReq>(kRelay, kInCmd);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_DOUBLE_EQ(sent[0].tradeamount(), 1000);
+  EXPECT_EQ(sent[0].info().bankaccount(), local_gateway::sim::bank_text::kBankAccount);
+  EXPECT_EQ(sent[0].bankpassword(), "card");
+
+  dismissToasts();
+  // The demo account's money is tied up in margin, so the relay's acceptance is given here: what
+  // is under test is the form's behaviour after it.
+  gateway_->handlers().on<relay::FuturesToBankReq>(
+      kRelay, kOutCmd,
+      [](const relay::FuturesToBankReq&, const CallInfo&) { return HandlerResult::ok(relay::BankToFuturesRsp{}); });
+  auto* out = page_->toBank();
+  fill(out, kFundPassword, "250.5");
+  out->submit();
+  confirmAndWait(out);
+  EXPECT_TRUE(toastShown("转账提交成功")) << toastTitles().join('|').toStdString();
+  EXPECT_EQ(out->amount()->text(), "250.5");  // this form neither clears nor refreshes
+  roundTrip();
+  EXPECT_EQ(received(kRelay, kBankAmountCmd), 1);
+  EXPECT_DOUBLE_EQ(
+      gateway_->service<local_gateway::RelayService>().bank().bankBalance(kDemoUser, realAccount().investorid()),
+      49'000);
+
+  // The day's records: the bank's own refused record of the morning, then the transfer.
+  auto* records = page_->records();
+  ASSERT_TRUE(waitUntil([&] { return records->rowCount() == 2 && !records->loading(); }, 10000));
+  auto cell = [&](int r, int c) { return records->cellText(r, c); };
+  EXPECT_EQ(cell(1, 0), "转入期货");
+  EXPECT_EQ(cell(1, 1), "****4567");
+  EXPECT_EQ(cell(1, 2), "1,000");
+  EXPECT_EQ(cell(1, 3), "CNY");
+  EXPECT_EQ(cell(1, 4), "正常");
+  EXPECT_TRUE(cell(0, 4).contains(QChar(0xFFFD)));  // written in GBK
+}
+
+TEST_F(TransferTest, RefusalsKeepTheForm) {
+  open();
+  struct Case {
+    TransferForm* form;
+    QString fund, amount;
+    QString message;
+  };
+  const Case cases[] = {
+      {page_->fromBank(), "wrong-1", "100", "资金密码错误"},
+      {page_->toBank(), kFundPassword, "10000000", "可用资金不足"},
+      {page_->fromBank(), kFundPassword, "60000", "银行余额不足"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message.toStdString());
+    fill(c.form, c.fund, c.amount);
+    c.form->submit();
+    confirmAndWait(c.form);
+    EXPECT_TRUE(toastShown(c.message)) << toastTitles().join('|').toStdString();
+    EXPECT_EQ(c.form->amount()->text(), c.amount);
+    EXPECT_EQ(c.form->futurePassword()->text(), c.fund);
+    EXPECT_TRUE(c.form->transferButton()->isEnabled());
+    dismissToasts();
+  }
+  EXPECT_EQ(received(kRelay, kBankAmountCmd), 0);
+  EXPECT_EQ(gateway_->service<local_gateway::RelayService>().bank().transfersMade(), 0);
+}
+
+TEST_F(TransferTest, ALostReplyIsSettledByTheDaysRecords) {
+  open();
+  auto* in = page_->fromBank();
+  // Carried out, then the reply is lost.
+  gateway_->setFault(kRelay, kInCmd, Fault{.transportFailureAfterHandling = true});
+  fill(in, kFundPassword, "300");
+  in->submit();
+  confirmAndWait(in);
+  EXPECT_TRUE(toastShown("转账结果未知，正在核对当日记录"));
+  ASSERT_TRUE(waitUntil([&] { return toastShown("已查到该笔转账：正常"); }, 10000));
+  EXPECT_TRUE(page_->controller()->unsettled().empty());
+  EXPECT_EQ(received(kRelay, kInCmd), 1);  // nothing is sent again
+  EXPECT_EQ(in->amount()->text(), "300");
+  dismissToasts();
+
+  // Lost before it was carried out: not found, and the same transfer asks again.
+  gateway_->setFault(kRelay, kInCmd, Fault{.transportFailure = true});
+  in->submit();
+  confirmAndWait(in);
+  ASSERT_TRUE(waitUntil([&] { return toastShown("未查到该笔转账，请稍后在「当日记录」中核对"); }, 10000));
+  EXPECT_EQ(page_->controller()->unsettled().size(), 1u);
+  in->submit();
+  EXPECT_TRUE(overlayTexts().contains("上一笔相同转账结果未知")) << overlayTexts().join('|').toStdString();
+  overlayButton("取消")->click();
+  in->amount()->setText("301");
+  ASSERT_TRUE(waitUntil([&] { return !in->submitting(); }));
+  in->submit();
+  EXPECT_FALSE(overlayTexts().contains("上一笔相同转账结果未知"));
+  overlayButton("取消")->click();
+  EXPECT_EQ(gateway_->service<local_gateway::RelayService>().bank().transfersMade(), 1);
+}
+
+TEST_F(TransferTest, DoublePressAndEnterSendOnce) {
+  open();
+  auto* in = page_->fromBank();
+  fill(in, kFundPassword, "10");
+  in->transferButton()->click();
+  in->transferButton()->click();
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  QCoreApplication::sendEvent(in->amount(), &enter);
+  EXPECT_EQ(Overlay::open().size(), 1);
+  confirmAndWait(in);
+  roundTrip();
+  EXPECT_EQ(received(kRelay, kInCmd), 1);
+}
+
+TEST_F(TransferTest, RefreshReadsTheBankToFuturesPassword) {
+  open();
+  page_->toBank()->futurePassword()->setText(kFundPassword);
+  page_->fromBank()->refreshButton()->click();
+  EXPECT_TRUE(toastShown("请输入期货资金账户密码"));
+  page_->fromBank()->futurePassword()->setText("wrong-2");
+  page_->fromBank()->refreshButton()->click();
+  ASSERT_TRUE(waitUntil([&] { return toastShown("资金密码错误"); }, 10000));
+  EXPECT_EQ(page_->fromBank()->availableText()->text(), "可用金额：0");
+  page_->fromBank()->futurePassword()->setText(kFundPassword);
+  page_->fromBank()->refreshButton()->click();
+  ASSERT_TRUE(waitUntil([&] { return page_->fromBank()->availableText()->text() == "可用金额：50,000"; }, 10000));
+  EXPECT_EQ(requests<relay::GetBankAvailableAmountReq>(kRelay, kBankAmountCmd).back().bankpassword(), "");
+}
+
+TEST_F(TransferTest, WithoutARegistrationNothingCanBeSent) {
+  gateway_->service<local_gateway::RelayService>().bank().setRegistered(false);
+  open();
+  EXPECT_TRUE(toastShown("未查询到银行卡签约信息"));
+  for (auto* form : {page_->fromBank(), page_->toBank()}) {
+    EXPECT_FALSE(form->transferButton()->isEnabled());
+    fill(form, kFundPassword, "100");
+    QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QCoreApplication::sendEvent(form->amount(), &enter);
+    EXPECT_EQ(topOverlay(), nullptr);
+  }
+  EXPECT_FALSE(page_->fromBank()->refreshButton()->isEnabled());
+  EXPECT_TRUE(page_->fromBank()->bankAccount()->text().isEmpty());
+  roundTrip();
+  EXPECT_EQ(received(kRelay, kInCmd) + received(kRelay, kOutCmd) + received(kRelay, kBankAmountCmd), 0);
+}
+
+TEST_F(TransferTest, ASimulatedAccountSendsNothing) {
+  page_ = std::make_unique<TransferPage>(simulatedAccount());
+  page_->show();
+  EXPECT_TRUE(toastShown("该交易账户的券商通道无效，无法办理此业务"));
+  EXPECT_FALSE(page_->fromBank()->transferButton()->isEnabled());
+  roundTrip();
+  EXPECT_EQ(received(kRelay, kRegisterCmd) + received(55, kRegisterCmd) + received(0, kRegisterCmd), 0);
+}
+
+// Canary passwords reach the gateway only: the log, the settings file and the gateway's data
+// folder never hold them, nor the log the full card and ID numbers.
+TEST_F(TransferTest, PasswordsAndCardNumbersAreKeptNowhere) {
+  const QString logFile = sandbox_.filePath("log.txt");
+  ASSERT_TRUE(initLogger(logFile));
+  open();
+  const QString fundCanary = "Fund-Canary-5521";
+  const QString cardCanary = "Card-Canary-8813";
+  auto* in = page_->fromBank();
+  fill(in, fundCanary, "5", cardCanary);
+  in->submit();
+  confirmAndWait(in);
+  fill(in, kFundPassword, "5", cardCanary);
+  in->submit();
+  confirmAndWait(in);
+  in->refreshButton()->click();
+  ASSERT_TRUE(waitUntil([&] { return received(kRelay, kBankAmountCmd) >= 2; }, 10000));
+  ASSERT_EQ(requests<relay::BankToFuturesReq>(kRelay, kInCmd).at(0).futurepassword(), fundCanary.toStdString());
+  page_.reset();  // leaving the page clears the fields
+  storage().sync();
+  spdlog::default_logger()->flush();
+
+  auto holds = [](const QString& file, const QByteArray& what) {
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) && f.readAll().contains(what);
+  };
+  EXPECT_TRUE(holds(logFile, "BANK_TO_FUTURES_REQ_CMD")) << "the request is logged, masked";
+  for (const QByteArray& secret : {fundCanary.toUtf8(), cardCanary.toUtf8(), kFundPassword.toUtf8(),
+                                   QByteArray(local_gateway::sim::bank_text::kBankAccount.data()),
+                                   QByteArray(local_gateway::sim::bank_text::kIdNumber.data())}) {
+    EXPECT_FALSE(holds(logFile, secret)) << secret.toStdString();
+  }
+  EXPECT_FALSE(holds(storageFile(), fundCanary.toUtf8()));
+  EXPECT_FALSE(holds(storageFile(), cardCanary.toUtf8()));
+  QDirIterator files(sandbox_.filePath("gateway"), QDir::Files, QDirIterator::Subdirectories);
+  while (files.hasNext()) {
+    const QString file = files.next();
+    EXPECT_FALSE(holds(file, fundCanary.toUtf8())) << file.toStdString();
+    EXPECT_FALSE(holds(file, cardCanary.toUtf8())) << file.toStdString();
+  }
+}
+
+}  // namespace
+}  // namespace velkan::trade_test

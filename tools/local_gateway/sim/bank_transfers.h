@@ -1,0 +1,94 @@
+#pragma once
+// The bank side of the broker relays: each real account's bank card registration, the card's
+// balance and the day's transfer records. Money moved between card and account goes through
+// the broker book's journal, so the account's funds and statements see every transfer.
+//
+// A simulated account has no relay, and the relay service refuses it before it gets here.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
+#include "goproto/quant/divozi_relay/divozi_relay.pb.h"
+
+namespace velkan::local_gateway::sim {
+
+class TradingBook;
+
+namespace bank_text {
+inline constexpr std::string_view kBankAccount = "6222020200001234567";
+inline constexpr std::string_view kIdNumber = "110101199001011234";
+inline constexpr std::string_view kCustomerName = "王小明";
+inline constexpr std::string_view kNoRegistration = "未查询到银行卡签约信息";
+inline constexpr std::string_view kRegistrationMismatch = "银行卡签约信息不符";
+inline constexpr std::string_view kBadAmount = "转账金额须大于0";
+inline constexpr std::string_view kWrongBankPassword = "银行卡密码错误";
+inline constexpr std::string_view kNoBankFunds = "银行余额不足";
+inline constexpr std::string_view kNormal = "正常";
+inline constexpr std::string_view kIntoFutures = "202001";
+inline constexpr std::string_view kOutToBank = "202002";
+}  // namespace bank_text
+
+inline constexpr double kStartBankBalance = 50'000.0;
+
+class BankTransfers {
+ public:
+  using Clock = std::function<std::int64_t()>;  // local epoch milliseconds
+  BankTransfers(TradingBook& book, Clock nowMs);
+
+  // Test knobs: no account has a card registered; the card password every transfer must give
+  // (none: the bank does not ask for it).
+  void setRegistered(bool registered);
+  void requireBankPassword(std::optional<std::string> password);
+  // Transfers carried out (refusals not counted).
+  int transfersMade() const;
+  double bankBalance(std::int64_t userId, const std::string& investorId) const;
+
+  goproto::quant::divozi_relay::GetBankAccountRegisterRsp registration(std::int64_t userId,
+                                                                       const std::string& investorId);
+  // Needs the futures fund password.
+  goproto::quant::divozi_relay::GetBankAvailableAmountRsp bankAmount(
+      std::int64_t userId, const goproto::quant::divozi_relay::GetBankAvailableAmountReq& req);
+  goproto::quant::divozi_relay::BankToFuturesRsp bankToFutures(
+      std::int64_t userId, const goproto::quant::divozi_relay::BankToFuturesReq& req);
+  goproto::quant::divozi_relay::BankToFuturesRsp futuresToBank(
+      std::int64_t userId, const goproto::quant::divozi_relay::FuturesToBankReq& req);
+  // The records of the current local day, oldest first.
+  goproto::quant::divozi_relay::GetTransferRecordRsp records(
+      std::int64_t userId, const goproto::quant::divozi_relay::GetTransferRecordReq& req);
+
+ private:
+  struct Card {
+    double balance = kStartBankBalance;
+    std::vector<goproto::quant::ctp_data::CThostFtdcTransferSerialField> records;
+  };
+  using Key = std::pair<std::int64_t, std::string>;
+  Card& card(std::int64_t userId, const std::string& investorId);
+  goproto::quant::ctp_data::CThostFtdcAccountregisterField registrationOf(const std::string& investorId) const;
+  // A refusal text, or nothing when the transfer may go ahead.
+  std::optional<std::string> check(const goproto::quant::ctp_data::CThostFtdcAccountregisterField& info, double amount,
+                                   const std::string& futurePassword, const std::string& bankPassword) const;
+  goproto::quant::divozi_relay::BankToFuturesRsp transfer(
+      std::int64_t userId, const std::string& investorId,
+      const goproto::quant::ctp_data::CThostFtdcAccountregisterField& info, double amount,
+      const std::string& futurePassword, const std::string& bankPassword, bool intoFutures);
+  void record(Card& c, const std::string& investorId, bool intoFutures, double amount, std::string errorMsg,
+              int errorId, std::int64_t atMs);
+
+  TradingBook& book_;
+  Clock nowMs_;
+  mutable std::mutex mutex_;
+  bool registered_ = true;
+  std::optional<std::string> bankPassword_;
+  int made_ = 0;
+  int serial_ = 0;
+  std::map<Key, Card> cards_;
+};
+
+}  // namespace velkan::local_gateway::sim
