@@ -5,6 +5,7 @@
 #include <QCategoryAxis>
 #include <QChart>
 #include <QCursor>
+#include <QFontMetrics>
 #include <QLineSeries>
 #include <QLocale>
 #include <QToolTip>
@@ -22,7 +23,9 @@ DateLineChart::DateLineChart(const QString& title, std::vector<SeriesSpec> serie
   titleFont.setPointSize(10);
   c->setTitleFont(titleFont);
   c->setBackgroundVisible(false);
-  c->setMargins(QMargins(0, 0, 0, 0));
+  // The last date is written centred under the last point: room on the right for its half.
+  const int halfDate = QFontMetrics(c->font()).horizontalAdvance(QStringLiteral("00000000")) / 2;
+  c->setMargins(QMargins(0, 0, halfDate, 0));
   c->legend()->setVisible(false);
   c->legend()->setAlignment(Qt::AlignTop);
   setChart(c);

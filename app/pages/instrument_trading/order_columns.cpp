@@ -21,6 +21,10 @@ QString qs(const std::string& s) { return QString::fromStdString(s); }
 
 QLabel* label(const QString& text, std::optional<QColor> colour = std::nullopt) {
   auto* l = new QLabel(text);
+  // Small body text.
+  QFont f = l->font();
+  f.setPixelSize(12);
+  l->setFont(f);
   if (colour) {
     QPalette p = l->palette();
     p.setColor(QPalette::WindowText, *colour);

@@ -22,6 +22,8 @@ namespace velkan::instrument_trading {
 
 namespace {
 
+constexpr QMargins kTablePadding{12, 0, 12, 0};
+
 qint64 loggedInUser() {
   auto* user = UserController::current();
   return user && user->userId() ? *user->userId() : 0;
@@ -33,7 +35,7 @@ std::optional<std::int64_t> tradingIdOf(const OrdersParams& p) {
 }
 
 QWidget* rowOf(ScrollGroup* group, const std::vector<DataGridColumn<Order>>& columns, const Order* order, int height) {
-  auto* row = new DataGridItem<Order>(group, columns, order);
+  auto* row = new DataGridItem<Order>(group, columns, order, kTablePadding);
   row->setFixedHeight(height);
   QFont f = row->font();
   f.setPixelSize(12);
@@ -102,7 +104,7 @@ Orders::Orders(OrdersParams params, QWidget* parent)
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  layout->addWidget(new DataGridHeader<Order>(group_, columns));
+  layout->addWidget(new DataGridHeader<Order>(group_, columns, kTablePadding));
   grid_ = new DataGrid<Order>({
       .tag = tag_,
       .controller = std::move(fresh),
@@ -157,7 +159,7 @@ OrderList::OrderList(std::vector<Order> orders, QWidget* parent)
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  layout->addWidget(new DataGridHeader<Order>(group_, columns_));
+  layout->addWidget(new DataGridHeader<Order>(group_, columns_, kTablePadding));
   grid_ = new DataGrid<Order>({
       .tag = tag_,
       .controller = std::move(controller),

@@ -5,8 +5,10 @@
 // A page opened inside the trade tab's frame on a wide window is disposed when the window turns
 // narrow (the frame belongs to the wide layout), so each width opens its pages afresh and every
 // page is held by a guarded pointer.
+#include <QCoreApplication>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabBar>
 
 #include "framework/page.h"
@@ -80,6 +82,10 @@ void statistics(Demo& d, const Width& w) {
     const char* names[] = {"yield", "equity", "profit"};
     for (int chart = 0; chart < 3 && stat; ++chart) {
       stat->period(3)->segment(chart)->click();
+      // Down to the chart, which lies under the figures, once the new content is laid out.
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+      if (auto* view = qobject_cast<QScrollArea*>(stat->period(3)->content()))
+        view->ensureWidgetVisible(stat->period(3)->shownChart(), 0, 0);
       d.shot(shotName(QStringLiteral("account-stat-%1").arg(QLatin1String(names[chart])), w));
     }
   }

@@ -40,6 +40,7 @@ QWidget* textCell(const QString& text, std::optional<QColor> colour = std::nullo
 QWidget* twoLineCell(const QString& text) {
   auto* label = new QLabel(text);
   label->setWordWrap(true);
+  label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   QFont f = label->font();
   f.setPixelSize(11);
   label->setFont(f);
@@ -99,6 +100,9 @@ std::vector<DataGridColumn<Position>> positionColumns() {
        .label = "浮盈比例",
        .cellBuilder = cell([](const Position& p) -> QWidget* {
          auto* label = new QLabel(percent(p.profitratio()));
+         QFont f = label->font();
+         f.setPixelSize(12);
+         label->setFont(f);
          QPalette pal = label->palette();
          pal.setColor(QPalette::WindowText, signedColour(p.profitratio()));
          label->setPalette(pal);
@@ -128,7 +132,7 @@ PositionList::PositionList(QWidget* parent) : QWidget(parent), group_(new Scroll
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  auto* header = new DataGridHeader<Position>(group_, columns);
+  auto* header = new DataGridHeader<Position>(group_, columns, PositionRow::kPadding);
   QFont f = header->font();
   f.setPixelSize(14);
   header->setFont(f);
@@ -136,7 +140,7 @@ PositionList::PositionList(QWidget* parent) : QWidget(parent), group_(new Scroll
   grid_ = new DataGrid<Position>({
       .controller = controller_,
       .itemBuilder = [this, columns](const Position* p) -> QWidget* {
-        if (!p) return new DataGridItem<Position>(group_, columns, nullptr);
+        if (!p) return new DataGridItem<Position>(group_, columns, nullptr, PositionRow::kPadding);
         return new PositionRow(controller_, group_, columns, *p);
       },
       .refreshInterval = PositionsController::kReloadMs,
@@ -148,10 +152,14 @@ PositionRow::PositionRow(PositionsController* controller, ScrollGroup* group,
                          const std::vector<DataGridColumn<Position>>& columns, const Position& position,
                          QWidget* parent)
     : QWidget(parent), controller_(controller), position_(position), bar_(new QWidget(this)) {
+  // Small body text for every cell.
+  QFont f = font();
+  f.setPixelSize(12);
+  setFont(f);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  auto* cells = new DataGridItem<Position>(group, columns, &position_);
+  auto* cells = new DataGridItem<Position>(group, columns, &position_, kPadding);
   cells->setFixedHeight(kRowHeight);
   layout->addWidget(cells);
   layout->addWidget(bar_);

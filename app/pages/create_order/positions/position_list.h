@@ -43,6 +43,7 @@ class PositionRow : public QWidget {
   Q_OBJECT
  public:
   static constexpr int kRowHeight = 44;
+  static constexpr QMargins kPadding{12, 0, 12, 0};
   PositionRow(PositionsController* controller, ScrollGroup* group, const std::vector<DataGridColumn<Position>>& columns,
               const Position& position, QWidget* parent = nullptr);
 

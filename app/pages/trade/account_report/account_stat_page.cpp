@@ -107,7 +107,13 @@ QString AccountStat::figure(const QString& label) const {
 void AccountStat::rebuild() {
   if (!reply()) return;
   skeleton_->hide();
-  if (content_) content_->deleteLater();
+  if (content_) {
+    // Out of the layout at once: the old figures must not stand beside the new ones until the
+    // event loop gets to deleting them.
+    layout_->removeWidget(content_);
+    content_->hide();
+    content_->deleteLater();
+  }
   chartView_ = nullptr;
 
   const auto& rsp = *reply();
@@ -159,17 +165,23 @@ void AccountStat::rebuild() {
     auto* value = new QLabel(text, tile);
     value->setObjectName(QStringLiteral("value:") + name);
     tileLayout->addWidget(value);
-    tiles->addWidget(tile, 0, col++);
+    tiles->addWidget(tile, 0, col++, Qt::AlignLeft);
   }
   cardLayout->addLayout(tiles);
   cardLayout->addWidget(hintLabel(QStringLiteral("收益走势 (%1)").arg(label_), card, 12));
 
-  auto* segments = new QHBoxLayout;
+  // A segmented control as the trade mode switch draws it: the chosen chart filled.
+  auto* segmentBox = new QWidget(card);
+  segmentBox->setStyleSheet(QStringLiteral(
+      "QPushButton{border:1px solid palette(mid);padding:4px 14px;background:palette(base);}"
+      "QPushButton:checked{background:palette(highlight);color:palette(highlighted-text);}"));
+  auto* segments = new QHBoxLayout(segmentBox);
+  segments->setContentsMargins(0, 0, 0, 0);
   segments->setSpacing(0);
   auto* group = new QButtonGroup(card);
   const QString names[] = {QStringLiteral("收益率"), QStringLiteral("权益"), QStringLiteral("盈亏")};
   for (int i = 0; i < 3; ++i) {
-    auto* b = new QPushButton(names[i], card);
+    auto* b = new QPushButton(names[i], segmentBox);
     b->setObjectName(QStringLiteral("segment%1").arg(i));
     b->setCheckable(true);
     b->setChecked(chart() == i);
@@ -178,8 +190,7 @@ void AccountStat::rebuild() {
     // Only the drawn chart changes; the statistics are not asked for again.
     connect(b, &QPushButton::clicked, this, [this, i] { chart.set(i); });
   }
-  segments->addStretch();
-  cardLayout->addLayout(segments);
+  cardLayout->addWidget(segmentBox, 0, Qt::AlignLeft);
 
   switch (chart()) {
     case EquityTrend:

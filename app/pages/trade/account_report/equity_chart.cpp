@@ -14,6 +14,7 @@ EquityChart::EquityChart(const ReportList<Info>* equityList, std::function<void(
                               {.name = QStringLiteral("权益"), .kind = Kind::Line, .secondaryAxis = false}},
                              this);
   chart_->setLegendShown(true);
+  chart_->setGroupedLabels();  // equity in the grouped form of every amount (280,524)
   chart_->setSecondaryLabelFormat(QStringLiteral("%.0f%%"));
   chart_->onTapDate = std::move(onTapDate);
   std::vector<qint64> dates;
@@ -28,7 +29,7 @@ EquityChart::EquityChart(const ReportList<Info>* equityList, std::function<void(
   }
   chart_->setData(std::move(dates), {usage, equity});
   auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(10, 10, 10, 10);
+  layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(chart_);
 }
 

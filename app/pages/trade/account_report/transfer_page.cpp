@@ -3,14 +3,12 @@
 #include <QEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabBar>
-#include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
@@ -22,8 +20,10 @@
 #include "pages/trade/account_report/transfer_controller.h"
 #include "rules/relay.h"
 #include "utils/format/format.h"
-#include "widgets/notify.h"
 #include "widgets/app_bar.h"
+#include "widgets/data_grid/data_grid_column.h"
+#include "widgets/data_grid/scroll_group.h"
+#include "widgets/notify.h"
 
 namespace velkan {
 
@@ -202,81 +202,125 @@ void TransferForm::finish(bool success) {
 
 // ---- Records ----
 
-TransferRecords::TransferRecords(TransferController* c, QWidget* parent) : QWidget(parent), c_(c) {
+namespace {
+
+struct RecordColumn {
+  const char* label;
+  int width;
+  Qt::Alignment alignment;
+};
+constexpr RecordColumn kRecordColumns[TransferRecords::kColumns] = {
+    {"转账类型", 90, Qt::AlignLeft | Qt::AlignVCenter}, {"银行账户", 160, Qt::AlignLeft | Qt::AlignVCenter},
+    {"金额", 110, Qt::AlignRight | Qt::AlignVCenter},   {"币种", 60, Qt::AlignLeft | Qt::AlignVCenter},
+    {"状态", 140, Qt::AlignLeft | Qt::AlignVCenter},    {"交易时间", 100, Qt::AlignLeft | Qt::AlignVCenter},
+};
+
+QString recordCell(const TransferSerial& record, int column) {
+  switch (column) {
+    case 0:
+      return text(relay_rules::transferKind(record));
+    case 1:
+      return QString::fromStdString(relay_rules::maskedBankAccount(record.bankaccount()));
+    case 2:
+      return decimal(record.tradeamount());
+    case 3:
+      return QString::fromStdString(record.currencyid());
+    case 4:
+      return QString::fromStdString(relay_rules::transferStatusText(record));
+    case 5:
+      return QString::fromStdString(record.tradetime());
+  }
+  return {};
+}
+
+QLabel* cellLabel(const QString& value, QWidget* parent = nullptr) {
+  auto* label = new QLabel(parent);
+  label->setTextFormat(Qt::PlainText);  // the relay's texts, never markup
+  label->setText(value);
+  return label;
+}
+
+}  // namespace
+
+// The day's records of the page's account, all in one page.
+class TransferRecordRows : public DataGridController<TransferSerial> {
+ public:
+  explicit TransferRecordRows(TransferController* c)
+      : DataGridController<TransferSerial>(Options{.pageSize = TransferRecords::kPageSize}), c_(c) {}
+
+ protected:
+  gateway::GatewayCall<std::vector<TransferSerial>> fetchItemsInternal(const PageInfo&) override {
+    gateway::GatewayPromise<std::vector<TransferSerial>> promise(this);
+    const auto selector = relay_rules::relaySelector(c_->account());
+    if (!selector) {
+      // A simulated account has no relay; its warning is the forms' to give.
+      gateway::GatewayError refused;
+      refused.kind = gateway::GatewayError::Kind::Rejected;
+      refused.text = selector.warning();
+      promise.reject(std::move(refused));
+      return promise.call();
+    }
+    auto* user = UserController::current();
+    const auto req =
+        relay_rules::transferRecordsRequest(user && user->userId() ? *user->userId() : 0, c_->account().investorid());
+    gateway::onceGrpcStreamRequest(gateway::cmd::GET_TRANSFER_RECORD_REQ_CMD, req,
+                                   *gateway::RelaySelector::fromValue(*selector),
+                                   gateway::RequestOptions{.context = this})
+        .then([promise](const goproto::quant::divozi_relay::GetTransferRecordRsp& rsp) {
+          const int rows = std::min(rsp.infolist_size(), TransferRecords::kPageSize);
+          promise.resolve(std::vector<TransferSerial>(rsp.infolist().begin(), rsp.infolist().begin() + rows));
+        })
+        .fail([promise](const gateway::GatewayError& e) { promise.reject(e); });
+    return promise.call();
+  }
+
+ private:
+  TransferController* c_;
+};
+
+TransferRecords::TransferRecords(TransferController* c, DataGridController<TransferSerial>* rows, QWidget* parent)
+    : QWidget(parent), rows_(rows) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  table_ = new QTableWidget(0, 6, this);
-  table_->setHorizontalHeaderLabels({QStringLiteral("转账类型"), QStringLiteral("银行账户"), QStringLiteral("金额"),
-                                     QStringLiteral("币种"), QStringLiteral("状态"), QStringLiteral("交易时间")});
-  const int widths[] = {80, 160, 80, 80, 80, 80};
-  for (int i = 0; i < 6; ++i) table_->setColumnWidth(i, widths[i]);
-  table_->horizontalHeader()->setFixedHeight(40);
-  table_->horizontalHeader()->setStretchLastSection(true);
-  table_->verticalHeader()->hide();
-  table_->verticalHeader()->setDefaultSectionSize(32);
-  table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  table_->setSelectionMode(QAbstractItemView::NoSelection);
-  QFont small = table_->font();
-  small.setPointSize(12);
-  table_->setFont(small);
-  layout->addWidget(table_, 1);
-  empty_ = new QLabel(text(account_report::kNoData), this);
-  empty_->setAlignment(Qt::AlignCenter);
-  empty_->hide();
-  layout->addWidget(empty_);
-  connect(c_, &TransferController::recordsChanged, this, &TransferRecords::reload);
-  reload();
-}
-
-void TransferRecords::reload() {
-  const auto selector = relay_rules::relaySelector(c_->account());
-  if (!selector) return;
-  loading_ = true;
-  const int generation = ++generation_;
-  auto* user = UserController::current();
-  const auto req =
-      relay_rules::transferRecordsRequest(user && user->userId() ? *user->userId() : 0, c_->account().investorid());
-  if (table_->rowCount() == 0) {
-    // Placeholder rows until the first answer.
-    table_->setRowCount(3);
-    for (int r = 0; r < 3; ++r) table_->setItem(r, 1, new QTableWidgetItem(QStringLiteral("00000000")));
+  auto columns = std::make_shared<std::vector<DataGridColumn<TransferSerial>>>();
+  for (int col = 0; col < kColumns; ++col) {
+    const auto& spec = kRecordColumns[col];
+    columns->push_back({.width = spec.width,
+                        .label = QString::fromUtf8(spec.label),
+                        .cellBuilder =
+                            [col](const TransferSerial* record) {
+                              // A placeholder row until the records arrive.
+                              return cellLabel(record ? recordCell(*record, col) : QStringLiteral("--"));
+                            },
+                        .fixed = col == 0,
+                        .alignment = spec.alignment,
+                        .padding = QMargins(8, 0, 8, 0)});
   }
-  gateway::onceGrpcStreamRequest(gateway::cmd::GET_TRANSFER_RECORD_REQ_CMD, req,
-                                 *gateway::RelaySelector::fromValue(*selector),
-                                 gateway::RequestOptions{.context = this})
-      .then([this, generation](const goproto::quant::divozi_relay::GetTransferRecordRsp& rsp) {
-        if (generation == generation_) show(rsp);
-      })
-      .fail([this, generation](const gateway::GatewayError&) {
-        if (generation == generation_) show({});
-      });
+  auto* group = new ScrollGroup(this);
+  grid_ = new DataGrid<TransferSerial>(
+      {
+          .tag = QStringLiteral("transfer-records"),
+          .controller = rows,
+          .itemBuilder =
+              [group, columns](const TransferSerial* record) {
+                return new DataGridItem<TransferSerial>(group, *columns, record);
+              },
+      },
+      this);
+  grid_->addTopWidget(new DataGridHeader<TransferSerial>(group, *columns));
+  layout->addWidget(grid_, 1);
+  connect(c, &TransferController::recordsChanged, this, &TransferRecords::reload);
 }
 
-int TransferRecords::rowCount() const { return table_->rowCount(); }
+void TransferRecords::reload() { rows_->requestReload(); }
+
+int TransferRecords::rowCount() const { return rows_->itemCount(); }
+
+bool TransferRecords::loading() const { return rows_->loading() || !rows_->loaded(); }
 
 QString TransferRecords::cellText(int row, int column) const {
-  const auto* item = table_->item(row, column);
-  return item ? item->text() : QString();
-}
-
-void TransferRecords::show(const goproto::quant::divozi_relay::GetTransferRecordRsp& rsp) {
-  loading_ = false;
-  const int rows = std::min(rsp.infolist_size(), kPageSize);
-  table_->clearContents();
-  table_->setRowCount(rows);
-  for (int r = 0; r < rows; ++r) {
-    const auto& record = rsp.infolist(r);
-    const QString cells[] = {
-        text(relay_rules::transferKind(record)),
-        QString::fromStdString(relay_rules::maskedBankAccount(record.bankaccount())),
-        decimal(record.tradeamount()),
-        QString::fromStdString(record.currencyid()),
-        QString::fromStdString(relay_rules::transferStatusText(record)),
-        QString::fromStdString(record.tradetime()),
-    };
-    for (int col = 0; col < 6; ++col) table_->setItem(r, col, new QTableWidgetItem(cells[col]));
-  }
-  empty_->setVisible(rows == 0);
+  if (row < 0 || row >= rows_->itemCount()) return {};
+  return recordCell(rows_->items()[std::size_t(row)], column);
 }
 
 // ---- Page ----
@@ -308,7 +352,7 @@ TransferPage::TransferPage(goproto::quant::db_model::UserAccountTradingInfo acco
   views_ = new QStackedWidget(body);
   fromBank_ = new TransferForm(c_, true, views_);
   toBank_ = new TransferForm(c_, false, views_);
-  records_ = new TransferRecords(c_, views_);
+  records_ = new TransferRecords(c_, useController(std::make_unique<TransferRecordRows>(c_)), views_);
   views_->addWidget(fromBank_);
   views_->addWidget(toBank_);
   views_->addWidget(records_);

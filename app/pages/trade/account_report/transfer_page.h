@@ -12,13 +12,13 @@
 #include "framework/page.h"
 #include "goproto/quant/db_model/db_model.pb.h"
 #include "goproto/quant/divozi_relay/divozi_relay.pb.h"
+#include "widgets/data_grid/data_grid.h"
 
 class QLabel;
 class QLineEdit;
 class QPushButton;
 class QStackedWidget;
 class QTabBar;
-class QTableWidget;
 class QToolButton;
 
 namespace velkan {
@@ -66,25 +66,27 @@ class TransferForm : public QWidget {
   QLabel* available_ = nullptr;
 };
 
-// "当日记录": the day's transfers, loaded in one request of up to 1000 records.
+using TransferSerial = goproto::quant::ctp_data::CThostFtdcTransferSerialField;
+
+// "当日记录": the day's transfers in the shared table, loaded in one request of up to 1000
+// records, again whenever a transfer may have changed them.
 class TransferRecords : public QWidget {
   Q_OBJECT
  public:
   static constexpr int kPageSize = 1000;
-  TransferRecords(TransferController* c, QWidget* parent = nullptr);
+  static constexpr int kColumns = 6;
+  // `rows` is the page's loader of the records.
+  TransferRecords(TransferController* c, DataGridController<TransferSerial>* rows, QWidget* parent = nullptr);
   void reload();
-  // The shown rows (placeholders while loading) and the text of one cell.
+  // The loaded rows and the text of one cell.
   int rowCount() const;
   QString cellText(int row, int column) const;
-  bool loading() const { return loading_; }
+  bool loading() const;
+  DataGrid<TransferSerial>* grid() const { return grid_; }
 
  private:
-  void show(const goproto::quant::divozi_relay::GetTransferRecordRsp& rsp);
-  TransferController* c_;
-  QTableWidget* table_;
-  QLabel* empty_;
-  bool loading_ = false;
-  int generation_ = 0;
+  DataGridController<TransferSerial>* rows_;
+  DataGrid<TransferSerial>* grid_;
 };
 
 class TransferPage : public Page {

@@ -133,12 +133,15 @@ TEST_F(TickListTest, FailedPageIsAskedForAgain) {
   auto list = shownList(future);
   ASSERT_TRUE(waitUntil([&] { return !host_->toasts.empty(); }));
   EXPECT_EQ(host_->toasts.back(), "行情繁忙");
-  ASSERT_TRUE(waitUntil([&] { return !list->book().loading(); }));
-  EXPECT_TRUE(list->book().rows().empty());
-  EXPECT_TRUE(list->emptyLabel()->isVisible());
-  // The end of the list comes into view again: the page is asked for once more.
-  ASSERT_TRUE(list->view()->model()->canFetchMore({}));
-  list->view()->model()->fetchMore({});
+  ASSERT_TRUE(waitUntil([&] { return !list->book().loading() || pageRequests() == 2; }));
+  // The end of the empty list is in view, so the view may ask for the page again on its next
+  // layout before this line runs; a reader scrolling there asks too. Either way the page is
+  // asked for once more, and only once.
+  if (list->book().rows().empty() && !list->book().loading()) {
+    EXPECT_TRUE(list->emptyLabel()->isVisible());
+    ASSERT_TRUE(list->view()->model()->canFetchMore({}));
+    list->view()->model()->fetchMore({});
+  }
   ASSERT_TRUE(waitUntil([&] { return !list->book().rows().empty(); }));
   EXPECT_EQ(pageRequests(), 2);
 }

@@ -169,6 +169,46 @@ TEST_F(DataGridTest, OneFetchAtATimeAndAReloadKeepsTheOldRowsUntilPageOneArrives
   EXPECT_EQ(textOf(0), "r0'");  // rows built anew for the reloaded page
 }
 
+TEST_F(DataGridTest, AReloadWithSameRowKeepsTheViewsOfUnchangedRows) {
+  auto fresh = controller(5);
+  fresh->sameRow = [](const Row& a, const Row& b) { return a.id == b.id && a.text == b.text; };
+  auto* grid = open({.controller = std::move(fresh)});
+  auto& c = *grid->controller();
+  pages_.answer(1, pages_.rowsOf(1, 5));
+  scrollToEnd();
+  pages_.answer(2, pages_.rowsOf(2, 5));
+  test::processPending();
+  pages_.answer(3, {});  // the end of the rows
+  ASSERT_EQ(c.itemCount(), 10);
+  grid->scrollToCell(0);
+  std::vector<QWidget*> before;
+  for (int i = 0; i < 5; ++i) before.push_back(grid->cellWidget(i));
+
+  // Row 2 changed: its view alone is built anew, and the rows past the first page go.
+  auto rows = pages_.rowsOf(1, 5);
+  rows[2].text = "changed";
+  c.fetch(true);
+  pages_.answer(1, rows);
+  test::processPending();
+  pages_.answer(2, {});
+  EXPECT_EQ(c.itemCount(), 5);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(grid->cellWidget(i) == before[i], i != 2) << i;
+  EXPECT_EQ(textOf(2), "changed");
+
+  // A shorter page drops the rows beyond it; a longer one appends.
+  c.fetch(true);
+  pages_.answer(1, pages_.rowsOf(1, 3));
+  test::processPending();
+  EXPECT_EQ(c.itemCount(), 3);
+  EXPECT_EQ(grid->cellWidget(1), before[1]);
+  c.fetch(true);
+  pages_.answer(1, pages_.rowsOf(1, 5));
+  test::processPending();
+  EXPECT_EQ(c.itemCount(), 5);
+  EXPECT_EQ(textOf(2), "r2") << "the row that came back in place of the changed one";
+  EXPECT_EQ(textOf(4), "r4");
+}
+
 TEST_F(DataGridTest, RequestReloadWaitsForTheRunningFetch) {
   auto* grid = open({.controller = controller()});
   auto& c = *grid->controller();

@@ -1,8 +1,10 @@
 // 账户分析, 结算单 and 交易记录 against the local gateway, and the charts they draw.
 #include <QDir>
 #include <QImage>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollArea>
 #include <QTabBar>
 #include <QToolButton>
 #include <atomic>
@@ -119,6 +121,14 @@ TEST_F(AccountStatTest, FiguresAndChartsFromTheReplySegmentsAskNothing) {
     all->segment(chart)->click();
     const QImage image = page.grab().toImage();
     EXPECT_TRUE(image.save(sandbox_.filePath(QStringLiteral("stat-%1.png").arg(chart))));
+    // The figures drawn for the previous chart leave at once, before the event loop runs.
+    int laidOut = 0;
+    for (auto* view : all->findChildren<QScrollArea*>(Qt::FindDirectChildrenOnly)) {
+      const bool inLayout = all->layout()->indexOf(view) >= 0;
+      laidOut += inLayout;
+      EXPECT_TRUE(inLayout || view->isHidden()) << "chart " << chart;
+    }
+    EXPECT_EQ(laidOut, 1) << "chart " << chart;
   }
 }
 
