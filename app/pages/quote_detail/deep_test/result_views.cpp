@@ -11,6 +11,8 @@
 #include <QVBoxLayout>
 
 #include "pages/instrument_trading/orders.h"
+#include "pages/product_detail/backtest/tester_report.h"
+#include "pages/quote_detail/tester_result/profit_list.h"
 #include "utils/format/format.h"
 #include "utils/message_rules/labels.h"
 #include "utils/message_rules/records.h"
@@ -142,12 +144,9 @@ QWidget* errorView(const QString& message, QWidget* parent) {
 
 QWidget* reportView(const goproto::quant::trade_report::GetSimulatorTestResultRsp& result,
                     std::function<void(std::int64_t)> onDateTap, QWidget* parent) {
-  (void)onDateTap;
-  auto* view = new QLabel(parent);
+  auto* view = new TesterReport(
+      result, [onDateTap = std::move(onDateTap)](qint64 day) { onDateTap(day); }, parent);
   view->setObjectName(QStringLiteral("reportView"));
-  view->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-  view->setContentsMargins(16, 16, 16, 16);
-  view->setText(QStringLiteral("累计收益 %1").arg(decimal(result.fundinfo().accumulateprofit())));
   return view;
 }
 
@@ -158,15 +157,9 @@ QWidget* ordersView(const deep_test::RecordList<Order>& orders, QWidget* parent)
 }
 
 QWidget* profitsView(const deep_test::RecordList<StrategyProfitItem>& profits, QWidget* parent) {
-  return recordTable<StrategyProfitItem>(
-      profits,
-      {
-          {QStringLiteral("时间"), [](const StrategyProfitItem& p) { return dateTimeString(p.tradingtime()); }},
-          {QStringLiteral("收益"), [](const StrategyProfitItem& p) { return decimal(p.profit()); }},
-          {QStringLiteral("累计收益"), [](const StrategyProfitItem& p) { return decimal(p.accuprofit()); }},
-          {QStringLiteral("备注"), [](const StrategyProfitItem& p) { return text(p.remark()); }},
-      },
-      parent);
+  auto* view = new ProfitList(profits ? profits : std::make_shared<const std::vector<StrategyProfitItem>>(), parent);
+  view->setObjectName(QStringLiteral("profitsView"));
+  return view;
 }
 
 }  // namespace velkan

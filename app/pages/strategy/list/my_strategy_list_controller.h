@@ -27,6 +27,7 @@
 #include "goproto/quant/simulator/simulator.pb.h"
 #include "goproto/quant/trade_report/trade_report.pb.h"
 #include "pages/quote_detail/deep_test/poll_gate.h"
+#include "pages/quote_detail/tester_result/quick_test_state.h"
 #include "pages/strategy/list/strategy_list_rules.h"
 
 namespace velkan {
@@ -38,7 +39,7 @@ struct QuickTestOptions {
   std::optional<std::int64_t> endTime = std::nullopt;
 };
 
-class MyStrategyListController : public Controller {
+class MyStrategyListController : public QuickTestState {
   Q_OBJECT
  public:
   static constexpr int kPollMs = 2000;
@@ -82,38 +83,24 @@ class MyStrategyListController : public Controller {
   // 全部平仓 of one strategy: asks, then closes its position and keeps it running.
   void closePosition(const strategy::StrategyInfo& info);
 
-  // ---- The quick test the 测试器 tab shows, and the start of a deep back-test ----
+  // ---- The quick test the 测试器 tab shows (its state is QuickTestState's, under which this
+  // controller is registered too), and the start of a deep back-test ----
   // One task is followed at a time, by one poll outstanding; a reply (or record file) of a task
   // no longer followed is dropped, and each file is fetched once per task.
-  using Orders = std::shared_ptr<const std::vector<goproto::quant::db_model::Order>>;
-  using Profits = std::shared_ptr<const std::vector<goproto::quant::trade_report::StrategyProfitItem>>;
-  using Logs = google::protobuf::RepeatedPtrField<goproto::quant::db_model::QuantSDKLogInfo>;
-  static constexpr int kTestPollMs = 2000;
-
-  Rx<std::optional<strategy::StrategyInfo>> testStrategy;
-  // StartTime and EndTime of the tested period; a new object for each test.
-  Rx<std::shared_ptr<goproto::quant::simulator::SubmitSimulatorTaskReq>> testWindow{
-      std::make_shared<goproto::quant::simulator::SubmitSimulatorTaskReq>()};
-  Rx<bool> testing{false};
-  Rx<QString> testError;
-  Rx<std::optional<goproto::quant::trade_report::GetSimulatorTestResultRsp>> testResult;
-  // Replaced, never changed; testResult notifies when they are.
-  Orders testOrders = std::make_shared<const std::vector<goproto::quant::db_model::Order>>();
-  Profits testProfits = std::make_shared<const std::vector<goproto::quant::trade_report::StrategyProfitItem>>();
-  Logs testLogs;
   std::int64_t testTaskId = 0;
+  static constexpr int kTestPollMs = 2000;
   int testPollMs = kTestPollMs;
 
   using TestOptions = QuickTestOptions;
   // The quick test: the dialog, then the submission; the quote detail page shows 测试器.
   void startTest(const strategy::StrategyInfo& strategy, TestOptions options = {});
-  void startTest(const strategy::StrategyInfo& strategy, std::int64_t startTime, std::int64_t endTime) {
+  void startTest(const strategy::StrategyInfo& strategy, std::int64_t startTime, std::int64_t endTime) override {
     startTest(strategy, TestOptions{.startTime = startTime, .endTime = endTime});
   }
   // One poll of the followed task.
   void fetchTestResult();
   // Follows the same task again (重试).
-  void retryFetchTestResult();
+  void retryFetchTestResult() override;
   void fetchCodeLogs();
   bool testPolling() const { return testTimer_ != nullptr; }
   // The deep back-test dialog; its 确定 submits, and the quote detail page shows 深度测试.
