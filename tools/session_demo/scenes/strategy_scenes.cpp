@@ -1,6 +1,7 @@
 // The strategy screens: the 策略 tab with the demo user's strategies, the batch menu, and the
 // editor of a new, a saved, an encrypted and a zero-code strategy.
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 
 #include "framework/overlay.h"
@@ -35,12 +36,13 @@ void editorOf(Demo& d, const QString& name, const std::function<bool(const strat
   if (id == 0) return d.fail(QStringLiteral("no strategy for ") + name);
   StrategyEditController::Req req;
   req.mutable_mainconfig()->set_id(id);
-  auto* page = new StrategyEditPage(std::move(req));
+  QPointer<StrategyEditPage> page = new StrategyEditPage(std::move(req));
   to(list, page);
   if (!d.waitFor([&] { return !page->controller().loading(); }, 20000, "the editor did not load")) return;
   if (before) before(*page);
   d.wideAndNarrow(name);
-  page->back();
+  // Across the width limit the tab's navigator may have been rebuilt, and the page with it.
+  if (page) page->back();
 }
 
 const Scene strategyTab{800, "strategy", [](Demo& d) {
@@ -68,7 +70,7 @@ const Scene newStrategy{810, "strategy editor new", [](Demo& d) {
                           auto* page = d.find<StrategyPage>();
                           if (!page) return d.fail(QStringLiteral("the strategy page is not shown"));
                           page->createManually();
-                          StrategyEditPage* editor = nullptr;
+                          QPointer<StrategyEditPage> editor;
                           if (!d.waitFor(
                                   [&] {
                                     editor = d.find<StrategyEditPage>();
@@ -77,7 +79,7 @@ const Scene newStrategy{810, "strategy editor new", [](Demo& d) {
                                   20000, "the editor of a new strategy did not load"))
                             return;
                           d.wideAndNarrow("strategy-editor-new");
-                          editor->back();
+                          if (editor) editor->back();
                         }};
 
 const Scene savedStrategy{815, "strategy editor saved", [](Demo& d) {

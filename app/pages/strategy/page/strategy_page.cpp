@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -38,7 +39,7 @@ void StrategyPage::buildTopRow() {
   row->setContentsMargins(8, 4, 8, 4);
   filter_ = new QToolButton(topRow_);
   filter_->setObjectName(QStringLiteral("strategyFilter"));
-  filter_->setText(QStringLiteral("⏷"));
+  filter_->setIcon(style()->standardIcon(QStyle::SP_FileDialogListView));
   filter_->setAutoRaise(true);
   row->addWidget(filter_);
   row->addStretch(1);
