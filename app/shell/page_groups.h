@@ -19,11 +19,13 @@
   X(Quotes)                   \
   X(QuoteDetail)              \
   X(Candlestick)              \
+  X(DeepTest)                 \
   X(Options)                  \
   X(Trade)                    \
   X(CreateOrder)              \
   X(Dashboard)                \
   X(Strategy)                 \
+  X(StrategyDetail)           \
   X(My)
 
 namespace velkan {

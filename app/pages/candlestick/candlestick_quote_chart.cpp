@@ -65,6 +65,21 @@ void CandlestickQuoteChart::fetchOrders() {
   if (controller_) controller_->fetchOrders();
 }
 
+std::int64_t CandlestickQuoteChart::fixedEndTime() const { return controller_ ? controller_->fixedEndTime : 0; }
+
+void CandlestickQuoteChart::setFixedEndTime(std::int64_t seconds) {
+  if (controller_) controller_->fixedEndTime = seconds;
+}
+
+void CandlestickQuoteChart::updateOrders(std::vector<goproto::quant::db_model::Order> orders) {
+  if (controller_) controller_->updateOrders(std::move(orders));
+}
+
+void CandlestickQuoteChart::reloadBars() {
+  // Not awaited: a failed reload has shown its error, and the bars stay as they were.
+  if (controller_) controller_->fetchCandlestickData({.reload = true});
+}
+
 QWidget* CandlestickQuoteChart::createWidget(QWidget* parent) { return new CandlestickWidget(parent); }
 
 }  // namespace velkan

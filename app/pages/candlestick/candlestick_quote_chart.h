@@ -27,6 +27,10 @@ class CandlestickQuoteChart : public QuoteChart {
   void init(const std::string& instrumentId, const std::string& exchangeId) override;
   void fetchOrders() override;
   QWidget* createWidget(QWidget* parent) override;
+  std::int64_t fixedEndTime() const override;
+  void setFixedEndTime(std::int64_t seconds) override;
+  void updateOrders(std::vector<goproto::quant::db_model::Order> orders) override;
+  void reloadBars() override;
 
   void onInit() override;
   void onClose() override;

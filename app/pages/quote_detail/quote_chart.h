@@ -9,12 +9,14 @@
 //   if (auto* c = Registry::findOrNull<QuoteChart>()) c->fetchOrders();
 
 #include <QWidget>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "framework/observable.h"
 #include "framework/registry.h"
+#include "goproto/quant/db_model/db_model.pb.h"
 #include "goproto/quant/quote/quote.pb.h"
 #include "pages/candlestick/indicator_analysis.h"
 
@@ -31,6 +33,15 @@ class QuoteChart : public Controller {
   virtual void fetchOrders() = 0;
   // The chart's widget, owned by `parent`.
   virtual QWidget* createWidget(QWidget* parent) = 0;
+
+  // A back-test holds the chart at a moment of its own: 0 shows live bars; otherwise reloads end
+  // at this time (seconds) and neither the newest bar nor the account's orders are fetched.
+  virtual std::int64_t fixedEndTime() const = 0;
+  virtual void setFixedEndTime(std::int64_t seconds) = 0;
+  // Marks exactly these orders on the bars (none: no marks).
+  virtual void updateOrders(std::vector<goproto::quant::db_model::Order> orders) = 0;
+  // Reloads the bars ending at the fixed end time (or now); returns at once.
+  virtual void reloadBars() = 0;
 
   // The instrument's newest bar; none until it arrives.
   Rx<std::optional<goproto::quant::quote::BarInfo>> newestBar;
@@ -50,8 +61,14 @@ class PlaceholderQuoteChart : public QuoteChart {
   void init(const std::string& instrumentId, const std::string& exchangeId) override;
   void fetchOrders() override { ++ordersFetched_; }
   QWidget* createWidget(QWidget* parent) override;
+  std::int64_t fixedEndTime() const override { return fixedEndTime_; }
+  void setFixedEndTime(std::int64_t seconds) override { fixedEndTime_ = seconds; }
+  void updateOrders(std::vector<goproto::quant::db_model::Order> orders) override { marked_ = std::move(orders); }
+  void reloadBars() override { ++reloads_; }
 
   int ordersFetched() const { return ordersFetched_; }
+  const std::vector<goproto::quant::db_model::Order>& markedOrders() const { return marked_; }
+  int reloads() const { return reloads_; }
   void onInit() override;
 
  private:
@@ -62,6 +79,9 @@ class PlaceholderQuoteChart : public QuoteChart {
   std::string exchangeId_;
   int generation_ = 0;  // a reply for an earlier instrument is dropped
   int ordersFetched_ = 0;
+  std::int64_t fixedEndTime_ = 0;
+  std::vector<goproto::quant::db_model::Order> marked_;
+  int reloads_ = 0;
 };
 
 }  // namespace velkan

@@ -21,6 +21,7 @@
 #include "pages/strategy/conditions/strategy_condition_list.h"
 #include "pages/strategy/editor/editor_seams.h"
 #include "pages/strategy/editor_server/editor_window.h"
+#include "pages/strategy/list/my_strategy_list_controller.h"
 #include "pages/strategy/list/quote_detail_link.h"
 #include "pages/trade/trade_home_controller.h"
 #include "rules/strategy.h"
@@ -119,8 +120,22 @@ StrategyEditPage::StrategyEditPage(std::optional<StrategyEditController::Req> re
   title_->setFont(titleFont);
   test_ = new QPushButton(QStringLiteral("测试"));
   test_->setObjectName(QStringLiteral("testButton"));
-  // The quick test arrives with the back-test pages; until then the button stays hidden.
-  test_->hide();
+  // Saves, then starts a quick test of the saved strategy (also when the save stopped: the test
+  // runs on the copy the gateway holds).
+  connect(test_, &QPushButton::clicked, this, [this] {
+    c_->submit(false, [this] {
+      auto* list = Registry::findOrNull<MyStrategyListController>();
+      if (!list) return;
+      const auto& main = c_->req().mainconfig();
+      goproto::quant::db_model::AiStrategyInfo info;
+      info.set_id(main.id());
+      info.set_strategylabel(main.label());
+      info.set_instrumentid(main.instrumentid());
+      info.set_exchangeid(main.exchangeid());
+      info.set_strategymode(main.strategymode());
+      list->startTest(info, {.confirmText = QStringLiteral("保存并测试")});
+    });
+  });
   save_ = new QPushButton(QStringLiteral("保存"));
   save_->setObjectName(QStringLiteral("saveButton"));
   connect(save_, &QPushButton::clicked, this, [this] { c_->submit(true); });
@@ -528,6 +543,7 @@ void StrategyEditPage::updateVisibility() {
   title_->setText(main.id() != 0 ? QStringLiteral("编辑策略") : QStringLiteral("创建策略"));
   save_->setEnabled(!c_->saving() && !c_->loading());
   test_->setEnabled(!c_->loading());
+  test_->setVisible(main.id() > 0);
   const bool failed = !c_->loadError().isEmpty();
   body_->setCurrentWidget(failed ? errorView_ : static_cast<QWidget*>(skeleton_));
   errorText_->setText(c_->loadError());

@@ -18,6 +18,7 @@
 #include "framework/route_names.h"
 #include "framework/routes.h"
 #include "pages/quote_detail/open_quote_detail.h"
+#include "pages/strategy/detail/strategy_detail_page.h"
 #include "pages/strategy/list/my_strategy_list_controller.h"
 #include "pages/strategy/list/quote_detail_link.h"
 #include "pages/strategy/list/strategy_list_model.h"
@@ -213,9 +214,8 @@ QWidget* MyStrategyList::makeActionBar(const StrategyInfo& info) {
     open(routes::build(routes::kStrategyEdit, QByteArray::fromStdString(req.SerializeAsString())),
          [this] { c_.fetch(); });
   });
-  // Quick and deep back-tests, the running detail and the export arrive with their own pages.
-  button(QStringLiteral("测试"), false, [] {});
-  button(QStringLiteral("深度回测"), false, [] {});
+  button(QStringLiteral("测试"), true, [this, info] { c_.startTest(info); });
+  button(QStringLiteral("深度回测"), true, [this, info] { c_.startDeepTest(info); });
   button(QStringLiteral("行情"), !quoteDetailOpen(), [this, info] {
     const auto saved = c_.strategies();
     if (!routes::provided(routes::kQuoteDetail)) return openQuoteDetail(this, instrumentCode(info));
@@ -227,7 +227,7 @@ QWidget* MyStrategyList::makeActionBar(const StrategyInfo& info) {
     open(routes::build(routes::kQuoteDetail, map),
          [this, saved] { c_.strategies.update([&](auto& shown) { shown = saved; }); });
   });
-  button(QStringLiteral("详情"), false, [] {});
+  button(QStringLiteral("详情"), true, [this, info] { open(new StrategyDetailPage(info), {}); });
   button(QStringLiteral("复制"), routes::provided(routes::kStrategyEdit), [this, id = info.id()] {
     const auto req = gateway::rules::strategy::copyRequest(id);
     open(routes::build(routes::kStrategyEdit, QByteArray::fromStdString(req.SerializeAsString())), {});

@@ -43,6 +43,8 @@ MyStrategyListController::MyStrategyListController(int pollMs) {
 }
 
 void MyStrategyListController::onInit() {
+  // The 测试器 tab finds the quick test under its own type.
+  if (Registry::findOrNull<MyStrategyListController>() == this) Registry::alias<QuickTestState>(this);
   // Whoever writes the account filter (the home tab's filter writes it directly), replies for
   // the previous one no longer show; the poll sends the new filter at its next tick.
   connect(investorFilter.notifier(), &Notifier::changed, this, [this] { ++generation_; });

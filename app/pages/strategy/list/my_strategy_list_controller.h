@@ -18,16 +18,28 @@
 #include <QTimer>
 #include <QWidget>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "framework/observable.h"
 #include "framework/registry.h"
+#include "goproto/quant/simulator/simulator.pb.h"
+#include "goproto/quant/trade_report/trade_report.pb.h"
+#include "pages/quote_detail/deep_test/poll_gate.h"
+#include "pages/quote_detail/tester_result/quick_test_state.h"
 #include "pages/strategy/list/strategy_list_rules.h"
 
 namespace velkan {
 
-class MyStrategyListController : public Controller {
+// How a quick test starts: the dialog's title (none: no dialog) and the period of a re-test.
+struct QuickTestOptions {
+  QString confirmText = QStringLiteral("开始测试");
+  std::optional<std::int64_t> startTime = std::nullopt;
+  std::optional<std::int64_t> endTime = std::nullopt;
+};
+
+class MyStrategyListController : public QuickTestState {
   Q_OBJECT
  public:
   static constexpr int kPollMs = 2000;
@@ -71,8 +83,46 @@ class MyStrategyListController : public Controller {
   // 全部平仓 of one strategy: asks, then closes its position and keeps it running.
   void closePosition(const strategy::StrategyInfo& info);
 
+  // ---- The quick test the 测试器 tab shows (its state is QuickTestState's, under which this
+  // controller is registered too), and the start of a deep back-test ----
+  // One task is followed at a time, by one poll outstanding; a reply (or record file) of a task
+  // no longer followed is dropped, and each file is fetched once per task.
+  std::int64_t testTaskId = 0;
+  static constexpr int kTestPollMs = 2000;
+  int testPollMs = kTestPollMs;
+
+  using TestOptions = QuickTestOptions;
+  // The quick test: the dialog, then the submission; the quote detail page shows 测试器.
+  void startTest(const strategy::StrategyInfo& strategy, TestOptions options = {});
+  void startTest(const strategy::StrategyInfo& strategy, std::int64_t startTime, std::int64_t endTime) override {
+    startTest(strategy, TestOptions{.startTime = startTime, .endTime = endTime});
+  }
+  // One poll of the followed task.
+  void fetchTestResult();
+  // Follows the same task again (重试).
+  void retryFetchTestResult() override;
+  void fetchCodeLogs();
+  bool testPolling() const { return testTimer_ != nullptr; }
+  // The deep back-test dialog; its 确定 submits, and the quote detail page shows 深度测试.
+  void startDeepTest(const strategy::StrategyInfo& strategy);
+  // Opens the quote detail page of the strategy's instrument on panel `panelIndex`; when it
+  // closes the list shows again what it showed before.
+  void toQuoteDetailPage(const strategy::StrategyInfo& strategy, int panelIndex);
+
  private:
   void operate(std::vector<std::int64_t> ids, strategy::StrategyOperation operation, bool clearTicks);
+
+  void submitTest(const strategy::StrategyInfo& strategy,
+                  std::shared_ptr<goproto::quant::simulator::SubmitSimulatorTaskReq> req);
+  void startTestTimer();
+  void stopTestTimer();
+  void afterTestResult(deep_test::PollGate::Ticket ticket, std::int64_t taskId);
+  void finishTestPoll(deep_test::PollGate::Ticket ticket, std::int64_t taskId);
+  // Switches an open quote detail page's panel.
+  static void showPanel(int index);
+
+  QPointer<QTimer> testTimer_;
+  deep_test::PollGate testGate_;
 
   QTimer timer_;
   bool inFlight_ = false;

@@ -1,0 +1,328 @@
+// The quick test and the start of a deep back-test, as operations of the strategy list's
+// controller (the 测试器 tab reads the quick test's state from it).
+#include <QDateTime>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include "command/admin_commands.h"
+#include "command/simulator_commands.h"
+#include "command/trade_report_commands.h"
+#include "controllers/user_controller.h"
+#include "framework/page.h"
+#include "framework/root.h"
+#include "framework/route_names.h"
+#include "framework/routes.h"
+#include "grpc/grpc_request.h"
+#include "pages/quote_detail/quote_chart.h"
+#include "pages/quote_detail/quote_detail_controller.h"
+#include "pages/strategy/list/my_strategy_list_controller.h"
+#include "pages/strategy/list/quote_detail_link.h"
+#include "rules/simulator.h"
+#include "rules/trade_report.h"
+#include "utils/fetch/record_file.h"
+#include "utils/format/format.h"
+#include "widgets/form_field/date_time_field.h"
+#include "widgets/form_field/edit_field.h"
+#include "widgets/form_field/switch_list_tile_field.h"
+#include "widgets/nested_navigator.h"
+#include "widgets/notify.h"
+
+namespace velkan {
+
+using namespace strategy;
+namespace cmd = gateway::cmd;
+namespace sim = gateway::rules::simulator;
+namespace report = gateway::rules::trade_report;
+using deep_test::PollGate;
+
+namespace {
+
+constexpr std::int32_t kFormulaMode = 4;
+const QString kTickReplayHint = QStringLiteral("使用 Tick 回放测试结果更准确，但会增加回测时间");
+
+std::optional<std::int64_t> loggedInUser() {
+  auto* user = Registry::findOrNull<UserController>();
+  return user ? user->userId() : std::nullopt;
+}
+
+QString errorTextOf(const gateway::GatewayError& e) {
+  const std::string text = e.isEnvelope() ? e.envelope.errmsg() : e.text;
+  return QString::fromStdString(text.empty() ? e.describe() : text);
+}
+
+QLabel* hint(const QString& text, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  label->setWordWrap(true);
+  QFont f = label->font();
+  f.setPointSize(12);
+  label->setFont(f);
+  QPalette p = label->palette();
+  p.setColor(QPalette::WindowText, hintColor(parent));
+  label->setPalette(p);
+  return label;
+}
+
+// Downloads one record file for the followed task; a failure keeps the lists and says why.
+template <class T>
+void loadRecords(const std::string& address, QObject* context,
+                 std::function<void(std::shared_ptr<const std::vector<T>>)> done) {
+  fetch::fetchList<T>(QString::fromStdString(address), context, [done = std::move(done)](fetch::RecordList<T> r) {
+    if (!r.ok()) {
+      warningMessage(fetch::recordFaultText(r.fault));
+      return done(nullptr);
+    }
+    if (r.skipped > 0) warningMessage(fetch::skippedRecordsText(r.skipped));
+    done(std::move(r.records));
+  });
+}
+
+}  // namespace
+
+void MyStrategyListController::showPanel(int index) {
+  auto* detail = Registry::findOrNull<QuoteDetailController>();
+  if (detail && detail->panelTab()) detail->panelTab.set(index);
+}
+
+void MyStrategyListController::toQuoteDetailPage(const StrategyInfo& strategy, int panelIndex) {
+  const auto saved = strategies();
+  const QVariantMap map{{QStringLiteral("ExchangeID"), QString::fromStdString(strategy.exchangeid())},
+                        {QStringLiteral("InstrumentID"), QString::fromStdString(strategy.instrumentid())},
+                        {QStringLiteral("InstrumentName"), QString::fromStdString(strategy.instrumentname())},
+                        {QStringLiteral("panelIndex"), panelIndex}};
+  QWidget* page = routes::build(routes::kQuoteDetail, map);
+  if (!page) return;
+  // Back from the page the list shows what it showed before, until its next poll.
+  connect(page, &QObject::destroyed, this, [this, saved] { strategies.update([&](auto& shown) { shown = saved; }); });
+  if (homeContext && lg(homeContext))
+    to(homeContext, page);
+  else
+    toRoot(homeContext ? homeContext.data() : requireRootWindow(), page);
+}
+
+void MyStrategyListController::startTest(const StrategyInfo& strategy, TestOptions options) {
+  auto req = std::make_shared<goproto::quant::simulator::SubmitSimulatorTaskReq>();
+  if (options.startTime) req->set_starttime(*options.startTime);
+  if (options.endTime) req->set_endtime(*options.endTime);
+  if (options.confirmText.isEmpty()) return submitTest(strategy, req);
+
+  auto* content = new QWidget;
+  auto* column = new QVBoxLayout(content);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->addWidget(new QLabel(QStringLiteral("倍速"), content));
+  auto* speed =
+      new QLineEdit(QString::fromUtf8(sim::kDefaultSpeedText.data(), int(sim::kDefaultSpeedText.size())), content);
+  speed->setObjectName(QStringLiteral("testSpeed"));
+  // An untouched field sends no speed; typed text is sent as a whole number, else 120.
+  connect(speed, &QLineEdit::textEdited, speed, [req](const QString& text) {
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    req->set_testspeed(ok ? value : sim::kDefaultSpeed);
+  });
+  column->addWidget(speed);
+  column->addWidget(hint(QStringLiteral("默认120，最低20，倍速越高，测试越快完成，但测试精度越低"), content));
+  if (strategy.strategymode() == kFormulaMode) {
+    column->addWidget(
+        new form::SwitchListTileField(req.get(), "IsRealTimeKline", {.label = QStringLiteral("Tick 回放")}));
+    column->addWidget(hint(kTickReplayHint, content));
+  }
+  confirm({.title = options.confirmText, .content = content}).then(this, [this, strategy, req](bool ok) {
+    if (ok) submitTest(strategy, req);
+  });
+}
+
+void MyStrategyListController::submitTest(const StrategyInfo& strategy,
+                                          std::shared_ptr<goproto::quant::simulator::SubmitSimulatorTaskReq> req) {
+  req->set_userid(loggedInUser().value_or(0));
+  req->set_instrumentid(strategy.instrumentid());
+  req->set_exchangeid(strategy.exchangeid());
+  req->set_strategyid(strategy.id());
+  const auto go = [this, strategy, req] {
+    if (!quoteDetailOpen()) toQuoteDetailPage(strategy, 2);
+    showPanel(2);
+    gateway::grpcRequest(cmd::SUBMIT_SIMULATOR_TASK_REQ_CMD, *req, {.context = this})
+        .then([this, strategy](const goproto::quant::simulator::SubmitSimulatorTaskRsp& rsp) {
+          // Only now does the tab switch to the new test: a refused submission leaves the
+          // followed test as it was.
+          testGate_.restart();
+          testTaskId = rsp.taskid();
+          testLogs.Clear();
+          testError.set({});
+          testResult.set(std::nullopt);
+          testStrategy.set(strategy);
+          auto window = std::make_shared<goproto::quant::simulator::SubmitSimulatorTaskReq>();
+          window->set_starttime(rsp.starttime());
+          window->set_endtime(rsp.endtime());
+          testWindow.set(std::move(window));
+          testing.set(true);
+          startTestTimer();
+        })
+        .fail([this](const gateway::GatewayError&) {
+          if (!testPolling()) testing.set(false);
+        });
+  };
+  if (!testing()) return go();
+  confirm({.title = QString::fromUtf8(sim::kReplaceTestQuestion.data(), int(sim::kReplaceTestQuestion.size()))})
+      .then(this, [this, go](bool stop) {
+        if (stop) {
+          stopTestTimer();
+          testing.set(false);
+        }
+        go();
+      });
+}
+
+void MyStrategyListController::startTestTimer() {
+  if (testTimer_) return;
+  testTimer_ = new QTimer(this);
+  testTimer_->setInterval(testPollMs);
+  connect(testTimer_, &QTimer::timeout, this, [this] { fetchTestResult(); });
+  testTimer_->start();
+}
+
+void MyStrategyListController::stopTestTimer() {
+  delete testTimer_;
+  testTimer_ = nullptr;
+}
+
+void MyStrategyListController::retryFetchTestResult() {
+  testing.set(true);
+  testError.set({});
+  startTestTimer();
+}
+
+void MyStrategyListController::fetchTestResult() {
+  const auto ticket = testGate_.begin();
+  if (!ticket) return;  // the previous poll, or its downloads, still out
+  const std::int64_t taskId = testTaskId;
+  const auto userId = loggedInUser();
+  const auto failed = [this, ticket = *ticket, taskId](const QString& text) {
+    if (!testGate_.current(ticket)) return;
+    stopTestTimer();
+    testing.set(false);
+    testError.set(text);
+    finishTestPoll(ticket, taskId);
+  };
+  if (!userId) {
+    QTimer::singleShot(0, this, [failed] { failed(QStringLiteral("未登录")); });
+    return;
+  }
+  gateway::grpcRequest(cmd::TRADE_REPORT_SIMULATOR_RESULT_REQ_CMD, report::testResultRequest(*userId, taskId, false),
+                       {.context = this, .quiet = true})
+      .then([this, ticket = *ticket, taskId](const goproto::quant::trade_report::GetSimulatorTestResultRsp& rsp) {
+        if (!testGate_.current(ticket)) return;
+        testResult.set(rsp);
+        afterTestResult(ticket, taskId);
+      })
+      .fail([failed](const gateway::GatewayError& e) { failed(errorTextOf(e)); });
+}
+
+void MyStrategyListController::afterTestResult(PollGate::Ticket ticket, std::int64_t taskId) {
+  const auto& r = *testResult();
+  if (report::testPhase(r.taskstatus()) != report::TestPhase::Finished) return finishTestPoll(ticket, taskId);
+  testOrders =
+      std::make_shared<const std::vector<goproto::quant::db_model::Order>>(r.orderlist().begin(), r.orderlist().end());
+  const auto orderFile = [this, ticket, taskId] {
+    const auto address = report::orderFileAddress(*testResult());
+    if (!address || !testGate_.firstFetch(*address)) return finishTestPoll(ticket, taskId);
+    loadRecords<goproto::quant::db_model::Order>(*address, this, [this, ticket, taskId](Orders list) {
+      if (!testGate_.current(ticket)) return;
+      if (list) testOrders = std::move(list);
+      finishTestPoll(ticket, taskId);
+    });
+  };
+  const auto address = report::profitFileAddress(r);
+  if (!address) {
+    // A finished test without a profit list has no profits, not the previous test's.
+    testProfits = std::make_shared<const std::vector<goproto::quant::trade_report::StrategyProfitItem>>();
+    return orderFile();
+  }
+  if (!testGate_.firstFetch(*address)) return orderFile();
+  loadRecords<goproto::quant::trade_report::StrategyProfitItem>(*address, this,
+                                                                [this, ticket, orderFile](Profits list) {
+                                                                  if (!testGate_.current(ticket)) return;
+                                                                  if (!list) return orderFile();
+                                                                  testProfits = std::move(list);
+                                                                  orderFile();
+                                                                });
+}
+
+void MyStrategyListController::finishTestPoll(PollGate::Ticket ticket, std::int64_t taskId) {
+  (void)taskId;
+  const auto& r = testResult();
+  if (r && report::testPhase(r->taskstatus()) == report::TestPhase::Finished) {
+    if (auto* chart = Registry::findOrNull<QuoteChart>()) chart->updateOrders(*testOrders);
+    testResult.refresh();  // the views read the new lists
+  }
+  if (r && report::testPhase(r->taskstatus()) != report::TestPhase::Running &&
+      report::testPhase(r->taskstatus()) != report::TestPhase::Ended) {
+    fetchCodeLogs();
+    stopTestTimer();
+    testing.set(false);
+  }
+  testGate_.end(ticket);
+}
+
+void MyStrategyListController::fetchCodeLogs() {
+  goproto::quant::admin::GetSimulatorLogReq req;
+  req.set_userid(loggedInUser().value_or(0));
+  if (testStrategy()) req.set_strategyid(testStrategy()->id());
+  req.set_taskid(testTaskId);
+  const std::int64_t taskId = testTaskId;
+  gateway::grpcRequest(cmd::GET_SIMILATOR_LOG_REQ_CMD, req, {.context = this})
+      .then([this, taskId](const goproto::quant::admin::GetSimulatorLogRsp& rsp) {
+        if (taskId != testTaskId) return;  // a log of a test no longer followed
+        testLogs = rsp.loglist();
+        testResult.refresh();
+      });
+}
+
+void MyStrategyListController::startDeepTest(const StrategyInfo& strategy) {
+  auto req = std::make_shared<goproto::quant::simulator::SubmitSimulatorTaskV2Req>();
+  auto* content = new QWidget;
+  auto* column = new QVBoxLayout(content);
+  column->setContentsMargins(0, 0, 0, 0);
+  auto* label =
+      new form::EditField(req.get(), "TaskLabel", {.label = QStringLiteral("回测标签"), .maxLines = 1}, content);
+  label->setObjectName(QStringLiteral("taskLabel"));
+  column->addWidget(label);
+  for (const auto& [field, text] : {std::pair{"StartTime", "开始时间"}, std::pair{"EndTime", "结束时间"}}) {
+    auto* f = new form::DateTimeField(req.get(), field,
+                                      {.label = QString::fromUtf8(text), .withTime = true, .clearable = true}, content);
+    f->setObjectName(QString::fromLatin1(field));
+    column->addWidget(f);
+  }
+  column->addWidget(hint(QStringLiteral("深度回测时间跨度越长，回测耗时越长，请耐心等待"), content));
+  if (sim::offersDeepTickReplay(strategy.strategymode(), strategy.strategytype())) {
+    column->addWidget(
+        new form::SwitchListTileField(req.get(), "IsRealTimeKline", {.label = QStringLiteral("Tick 回放")}));
+    column->addWidget(hint(kTickReplayHint, content));
+  }
+  QPointer<MyStrategyListController> self(this);
+  confirm({.title = QStringLiteral("开始深度回测"), .content = content, .onOk = [self, strategy, req](Overlay* dialog) {
+             if (!self) return;
+             const auto checked = sim::deepTestRequest({.userId = loggedInUser().value_or(0),
+                                                        .strategyId = strategy.id(),
+                                                        .exchangeId = strategy.exchangeid(),
+                                                        .instrumentId = strategy.instrumentid(),
+                                                        .label = req->tasklabel(),
+                                                        .startTime = req->starttime(),
+                                                        .endTime = req->endtime(),
+                                                        .tickReplay = req->isrealtimekline()});
+             if (!checked) return warningMessage(QString::fromStdString(checked.warning()));
+             QPointer<Overlay> open(dialog);
+             gateway::grpcRequest(cmd::SUBMIT_SIMULATOR_TASK_V2_REQ_CMD, *checked, {.context = self})
+                 .then([self, open, strategy](const goproto::quant::simulator::SubmitSimulatorTaskV2Rsp& rsp) {
+                   if (open) open->closeWith(true);
+                   const QString text = QString::fromStdString(rsp.retmsg());
+                   if (sim::submitToast(rsp) == sim::Toast::Success)
+                     successMessage(text);
+                   else
+                     warningMessage(text);
+                   if (!quoteDetailOpen()) self->toQuoteDetailPage(strategy, 3);
+                   showPanel(3);
+                 });
+           }});
+}
+
+}  // namespace velkan

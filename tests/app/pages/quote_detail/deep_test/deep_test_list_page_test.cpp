@@ -1,0 +1,185 @@
+// The deep back-test list of the quote detail page's panel against the local gateway: paging
+// and its request, ticking and deleting, terminating, downloading and opening a result.
+#include "pages/quote_detail/deep_test/deep_test_list_page.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <mutex>
+
+#include "command/simulator_commands.h"
+#include "command/trade_report_commands.h"
+#include "deep_test_fixture.h"
+#include "framework/page.h"
+#include "pages/quote_detail/deep_test/deep_test_result_page.h"
+#include "widgets/nested_navigator.h"
+
+namespace velkan::test {
+namespace {
+
+namespace cmd = gateway::cmd;
+namespace simpb = goproto::quant::simulator;
+using local_gateway::CallInfo;
+using local_gateway::HandlerResult;
+using Task = DeepTestListPage::Task;
+
+class DeepTestListPageTest : public DeepTestFixture {
+ protected:
+  void SetUp() override {
+    DeepTestFixture::SetUp();
+    registerControllers(mainContract("rb").instrumentId, mainContract("rb").exchangeId);
+    for (int i = 0; i < 3; ++i) tasks_.push_back(task(100 + i, i == 2 ? 2 : i));
+    tasks_[2].set_indicatordataurl("https://files.example/indicators/102.csv");
+    gateway_.handlers().on(
+        cmd::GET_SIMULATOR_TASK_V2_LIST_REQ_CMD, [this](const simpb::GetSimulatorTaskV2ListReq& req, const CallInfo&) {
+          std::lock_guard lock(mutex_);
+          simpb::GetSimulatorTaskV2ListRsp rsp;
+          for (std::size_t i = req.offset(); i < tasks_.size() && i < std::size_t(req.offset() + req.wantnum()); ++i)
+            *rsp.add_infolist() = tasks_[i];
+          return HandlerResult::ok(rsp);
+        });
+    gateway_.handlers().on(cmd::DELETE_SIMULATOR_TASK_INFO_V2_REQ_CMD,
+                           [this](const simpb::DeleteSimulatorTaskInfoV2Req& req, const CallInfo&) {
+                             std::lock_guard lock(mutex_);
+                             std::erase_if(tasks_, [&](const Task& t) {
+                               return std::find(req.taskidlist().begin(), req.taskidlist().end(), t.id()) !=
+                                      req.taskidlist().end();
+                             });
+                             return HandlerResult::ok(simpb::DeleteSimulatorTaskInfoV2Rsp{});
+                           });
+    gateway_.handlers().on(cmd::SIMULATOR_TASK_TERMINATE_REQ_CMD,
+                           [this](const simpb::SimulatorTaskTerminateReq& req, const CallInfo&) {
+                             std::lock_guard lock(mutex_);
+                             for (Task& t : tasks_)
+                               if (t.id() == req.taskid()) t.set_taskstatus(4);
+                             return HandlerResult::ok(simpb::SimulatorTaskTerminateRsp{});
+                           });
+    DeepTestListController::setUrlOpener([this](const QUrl& url) { opened_.push_back(url.toString()); });
+
+    panel_ = new NestedNavigator(page_ = new DeepTestListPage);
+    panel_->resize(700, 600);
+    panel_->show();
+  }
+  void TearDown() override {
+    delete panel_;
+    DeepTestListController::setUrlOpener({});
+    DeepTestFixture::TearDown();
+  }
+
+  static Task task(std::int64_t id, int status) {
+    Task t;
+    t.set_id(id);
+    t.set_taskstatus(status);
+    t.set_tasklabel("标签" + std::to_string(id));
+    t.set_strategylabel("双均线");
+    t.set_instrumentname("螺纹钢");
+    t.set_instrumentid("rb2405");
+    return t;
+  }
+  DataGridController<Task>& grid() const { return *page_->controller()->grid(); }
+  bool loaded(std::size_t rows) const { return grid().loaded() && grid().items().size() == rows; }
+
+  std::mutex mutex_;
+  std::vector<Task> tasks_;
+  std::vector<QString> opened_;
+  NestedNavigator* panel_ = nullptr;
+  DeepTestListPage* page_ = nullptr;
+};
+
+TEST_F(DeepTestListPageTest, AsksForTheUsersTasksWithTheSearchAndTheFilter) {
+  ASSERT_TRUE(waitUntil([&] { return loaded(3); }));
+  auto req = lastRequest<simpb::GetSimulatorTaskV2ListReq>(cmd::GET_SIMULATOR_TASK_V2_LIST_REQ_CMD.number);
+  EXPECT_EQ(req.userid(), gateway_.sessions().demoUserId());
+  EXPECT_EQ(req.offset(), 0);
+  EXPECT_EQ(req.wantnum(), 100);
+  EXPECT_TRUE(req.instrumentid().empty());
+  EXPECT_TRUE(req.tasklabel().empty());
+
+  // Typed text and the filter go with the next reload of the second.
+  QTest::keyClicks(page_->searchInput(), "run-1");
+  page_->filterButton()->click();
+  EXPECT_TRUE(page_->controller()->onlyCurrentInstrument());
+  const int before = received(cmd::GET_SIMULATOR_TASK_V2_LIST_REQ_CMD.number);
+  ASSERT_TRUE(waitUntil([&] { return received(cmd::GET_SIMULATOR_TASK_V2_LIST_REQ_CMD.number) > before; }));
+  req = lastRequest<simpb::GetSimulatorTaskV2ListReq>(cmd::GET_SIMULATOR_TASK_V2_LIST_REQ_CMD.number);
+  EXPECT_EQ(req.tasklabel(), "run-1");
+  EXPECT_EQ(req.instrumentid(), mainContract("rb").instrumentId);
+
+  // Clearing reloads at once, without the text.
+  const int cleared = received(cmd::GET_SIMULATOR_TASK_V2_LIST_REQ_CMD.number);
+  page_->clearSearch();
+  EXPECT_TRUE(page_->searchInput()->text().isEmpty());
+  ASSERT_TRUE(waitUntil([&] { return received(cmd::GET_SIMULATOR_TASK_V2_LIST_REQ_CMD.number) > cleared; }));
+  EXPECT_TRUE(lastRequest<simpb::GetSimulatorTaskV2ListReq>(cmd::GET_SIMULATOR_TASK_V2_LIST_REQ_CMD.number)
+                  .tasklabel()
+                  .empty());
+}
+
+TEST_F(DeepTestListPageTest, TicksAllAndDeletesTheTickedTasksInOneRequest) {
+  ASSERT_TRUE(waitUntil([&] { return loaded(3); }));
+  auto& c = *page_->controller();
+  EXPECT_FALSE(page_->deleteButton()->isVisible());
+  c.toggleAll();
+  EXPECT_EQ(c.selectedIds().size(), 3u);
+  EXPECT_TRUE(page_->deleteButton()->isVisible());
+  c.toggleAll();
+  EXPECT_TRUE(c.selectedIds().empty()) << "all ticked: the header box clears them";
+  c.toggleAll();
+  c.toggle(tasks_[1]);
+  c.toggle(tasks_[1]);
+  ASSERT_EQ(c.selectedIds().size(), 3u);
+
+  page_->deleteButton()->click();
+  EXPECT_TRUE(dialogTexts().contains("确认删除选中的 3 项回测记录"));
+  answer("取消");
+  EXPECT_EQ(c.selectedIds().size(), 3u);
+  page_->deleteButton()->click();
+  answer("确定");
+  ASSERT_TRUE(waitUntil([&] { return c.selectedIds().empty() && loaded(0); }));
+  const auto req = lastRequest<simpb::DeleteSimulatorTaskInfoV2Req>(cmd::DELETE_SIMULATOR_TASK_INFO_V2_REQ_CMD.number);
+  EXPECT_EQ(req.taskidlist_size(), 3);
+  EXPECT_EQ(received(cmd::DELETE_SIMULATOR_TASK_INFO_V2_REQ_CMD.number), 1);
+}
+
+TEST_F(DeepTestListPageTest, RowActionsFollowTheStatus) {
+  ASSERT_TRUE(waitUntil([&] { return loaded(3); }));
+  // Queued (100) and running (101) can be stopped; the finished one (102) has a web address.
+  auto& c = *page_->controller();
+  Task plain = task(9, 2);
+  plain.set_indicatordataurl("file:///etc/passwd");
+  c.download(plain);
+  c.download(tasks_[2]);
+  ASSERT_EQ(opened_.size(), 1u) << "only web addresses reach the URL handler";
+  EXPECT_EQ(opened_[0], "https://files.example/indicators/102.csv");
+
+  c.terminate(tasks_[1]);
+  EXPECT_TRUE(dialogTexts().contains("是否中止该回测"));
+  answer("确定");
+  ASSERT_TRUE(waitUntil([&] { return received(cmd::SIMULATOR_TASK_TERMINATE_REQ_CMD.number) == 1; }));
+  const auto req = lastRequest<simpb::SimulatorTaskTerminateReq>(cmd::SIMULATOR_TASK_TERMINATE_REQ_CMD.number);
+  EXPECT_EQ(req.taskid(), 101);
+  EXPECT_EQ(req.simulatetype(), 1);
+  ASSERT_TRUE(waitUntil([&] { return grid().items().size() == 3 && grid().items()[1].taskstatus() == 4; }));
+
+  int stop = 0, download = 0;
+  for (auto* b : page_->grid()->findChildren<QPushButton*>()) {
+    stop += b->text() == "中止";
+    download += b->text() == "下载";
+  }
+  EXPECT_EQ(stop, 1) << "queued only, now that 101 is stopped";
+  EXPECT_EQ(download, 1);
+}
+
+TEST_F(DeepTestListPageTest, ATapOpensTheResultInsideThePanel) {
+  ASSERT_TRUE(waitUntil([&] { return loaded(3); }));
+  page_->open(tasks_[2]);
+  ASSERT_EQ(panel_->navigator()->depth(), 2);
+  auto* result = qobject_cast<DeepTestResultPage*>(panel_->navigator()->top());
+  ASSERT_NE(result, nullptr);
+  EXPECT_TRUE(result->fullPage());
+  EXPECT_EQ(result->info().id(), 102);
+}
+
+}  // namespace
+}  // namespace velkan::test

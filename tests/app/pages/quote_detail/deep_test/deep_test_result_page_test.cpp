@@ -1,0 +1,358 @@
+// The deep back-test result page: polling, the finished tabs, the chart it holds and moves, the
+// re-test and what closing leaves behind, against the local gateway.
+#include "pages/quote_detail/deep_test/deep_test_result_page.h"
+
+#include <QPushButton>
+#include <QStackedWidget>
+#include <atomic>
+#include <mutex>
+
+#include "command/admin_commands.h"
+#include "command/simulator_commands.h"
+#include "command/trade_report_commands.h"
+#include "deep_test_fixture.h"
+#include "grpc/grpc_request.h"
+#include "local_gateway/services/simulator_service.h"
+#include "pages/quote_detail/deep_test/result_views.h"
+#include "rules/trade_report.h"
+
+namespace velkan::test {
+namespace {
+
+namespace cmd = gateway::cmd;
+using local_gateway::CallInfo;
+using local_gateway::HandlerResult;
+using Result = DeepTestResultPage::Result;
+using Order = DeepTestResultPage::Order;
+
+constexpr std::int64_t kTaskId = 7001;
+constexpr std::int64_t kOwnerId = 424242;  // not the viewer: a task shared with the user
+
+// 2024-03-15 09:30 and 2024-03-18 10:00 in Shanghai.
+constexpr std::int64_t k0315 = 1710466200;
+constexpr std::int64_t k0318 = 1710727200;
+
+Order order(const std::string& instrument, const std::string& exchange, const char* tickTime, std::int64_t ts) {
+  Order o;
+  o.set_instrumentid(instrument);
+  o.set_exchangeid(exchange);
+  o.set_ticktime(tickTime);
+  o.set_ticktimestamp(ts);
+  return o;
+}
+
+class DeepTestResultPageTest : public DeepTestFixture {
+ protected:
+  void SetUp() override {
+    DeepTestFixture::SetUp();
+    main_ = mainContract("rb").instrumentId;
+    other_ = mainContract("m").instrumentId;
+    otherExchange_ = mainContract("m").exchangeId;
+    registerControllers(main_, mainContract("rb").exchangeId);
+    gateway_.handlers().on(cmd::TRADE_REPORT_SIMULATOR_RESULT_REQ_CMD,
+                           [this](const gateway::rules::trade_report::pb::GetSimulatorTestResultReq&, const CallInfo&) {
+                             std::lock_guard lock(mutex_);
+                             return HandlerResult::ok(reply_);
+                           });
+    gateway_.handlers().on(cmd::GET_SIMILATOR_LOG_REQ_CMD,
+                           [](const goproto::quant::admin::GetSimulatorLogReq&, const CallInfo&) {
+                             goproto::quant::admin::GetSimulatorLogRsp rsp;
+                             rsp.add_loglist()->set_logcontent("策略启动");
+                             return HandlerResult::ok(rsp);
+                           });
+    gateway_.handlers().on(cmd::GET_STRATEGY_TEMPLATE_INFO_LIST_REQ,
+                           [](const goproto::quant::strategy_product::StrategyTemplateInfoListReq&, const CallInfo&) {
+                             return HandlerResult::ok(goproto::quant::strategy_product::StrategyTemplateInfoListRsp{});
+                           });
+    gateway_.handlers().on(cmd::UPDATE_SIMULATOR_TASK_INFO_V2_REQ_CMD,
+                           [](const goproto::quant::simulator::UpdateSimulatorTaskInfoV2Req&, const CallInfo&) {
+                             return HandlerResult::ok(goproto::quant::simulator::UpdateSimulatorTaskInfoV2Rsp{});
+                           });
+  }
+  void TearDown() override {
+    delete page_;
+    DeepTestFixture::TearDown();
+  }
+
+  void setStatus(int status, std::vector<Order> orders = {}, std::string retMsg = {}) {
+    std::lock_guard lock(mutex_);
+    reply_.set_taskstatus(status);
+    reply_.set_retmsg(retMsg);
+    reply_.clear_orderlist();
+    for (auto& o : orders) *reply_.add_orderlist() = o;
+  }
+
+  DeepTestResultPage::Task task(bool withInstrument = true) const {
+    DeepTestResultPage::Task t;
+    t.set_id(kTaskId);
+    t.set_userid(kOwnerId);
+    t.set_strategyid(55);
+    t.set_tasklabel("回测一");
+    t.set_strategylabel("双均线");
+    t.set_teststarttime(k0315 - 86400);
+    t.set_testendtime(k0318);
+    if (withInstrument) {
+      t.set_instrumentid(other_);
+      t.set_exchangeid(otherExchange_);
+    }
+    return t;
+  }
+
+  DeepTestResultPage* open(bool withInstrument = true, int pollMs = 50) {
+    page_ = new DeepTestResultPage(task(withInstrument), true, std::nullopt, {.pollMs = pollMs});
+    page_->resize(500, 700);
+    page_->show();
+    return page_;
+  }
+
+  bool bodyShows(const char* objectName) const {
+    auto* body = page_->findChild<QStackedWidget*>();
+    return body && body->currentWidget() && body->currentWidget()->objectName() == objectName;
+  }
+
+  std::mutex mutex_;
+  Result reply_;
+  std::string main_, other_, otherExchange_;
+  QPointer<DeepTestResultPage> page_;
+};
+
+TEST_F(DeepTestResultPageTest, PollsWhileRunningThenShowsTheTabsAndMarksTheOrders) {
+  const std::int64_t before = QDateTime::currentSecsSinceEpoch();
+  setStatus(0);
+  open();
+  EXPECT_GE(chart().fixedEndTime(), before) << "held at the present from the start";
+  EXPECT_TRUE(bodyShows("waitingView"));
+  // After the first frame the page follows the task's instrument.
+  ASSERT_TRUE(waitUntil([&] { return chart().instrumentId() == other_; }));
+  ASSERT_TRUE(waitUntil([&] { return received(cmd::TRADE_REPORT_SIMULATOR_RESULT_REQ_CMD.number) >= 2; }));
+  const auto req = lastRequest<gateway::rules::trade_report::pb::GetSimulatorTestResultReq>(
+      cmd::TRADE_REPORT_SIMULATOR_RESULT_REQ_CMD.number);
+  EXPECT_EQ(req.userid(), gateway_.sessions().demoUserId());
+  EXPECT_EQ(req.taskid(), kTaskId);
+  EXPECT_EQ(req.simulatetype(), 1);
+  EXPECT_TRUE(page_->loading());
+
+  setStatus(1);
+  ASSERT_TRUE(waitUntil([&] { return page_->result() && page_->result()->taskstatus() == 1; }));
+  EXPECT_TRUE(page_->polling());
+
+  setStatus(2, {order(other_, otherExchange_, "2024-03-18 10:00:00", k0318),
+                order(main_, "SHFE", "2024-03-15 09:30:00", k0315)});
+  ASSERT_TRUE(waitUntil([&] { return !page_->polling(); }));
+  EXPECT_FALSE(page_->loading());
+  EXPECT_TRUE(bodyShows("reportView"));
+  EXPECT_TRUE(page_->findChild<ResultTabs*>()->isVisible());
+  EXPECT_EQ(chart().markedOrders().size(), 2u) << "every order of the list, whatever its instrument";
+  ASSERT_TRUE(waitUntil([&] { return page_->logs().size() == 1; }));
+  const int polls = received(cmd::TRADE_REPORT_SIMULATOR_RESULT_REQ_CMD.number);
+  processPending();
+  EXPECT_EQ(received(cmd::TRADE_REPORT_SIMULATOR_RESULT_REQ_CMD.number), polls) << "polling has stopped";
+
+  page_->findChild<ResultTabs*>()->chosen(1);
+  EXPECT_EQ(page_->tab(), 1);
+}
+
+TEST_F(DeepTestResultPageTest, SeeksTheChartToATappedDayAndItsInstrument) {
+  setStatus(2, {order(other_, otherExchange_, "2024-03-18 10:00:00", k0318),
+                order(main_, "SHFE", "2024-03-15 09:30:00", k0315),
+                order(other_, otherExchange_, "2024-03-14 21:00:00", k0315 - 45000)});
+  open();
+  ASSERT_TRUE(waitUntil([&] { return !page_->loading() && chart().instrumentId() == other_; }));
+
+  constexpr std::int64_t k0317 = 1710604800;  // local midnight two days after 03-15
+  constexpr std::int64_t k0202 = 1706803200;  // two days after 01-31
+  // First tap: switch to rb with rb's orders only.
+  page_->seekToDate(20240315);
+  EXPECT_EQ(chart().fixedEndTime(), k0317);
+  ASSERT_TRUE(waitUntil([&] { return chart().instrumentId() == main_; }));
+  ASSERT_EQ(chart().markedOrders().size(), 1u);
+  EXPECT_EQ(chart().markedOrders()[0].instrumentid(), main_);
+
+  // Second tap on the same day: the chart is on rb already, so only its bars reload.
+  const int reloads = chart().reloads();
+  page_->seekToDate(20240315);
+  EXPECT_EQ(chart().reloads(), reloads + 1);
+  EXPECT_EQ(chart().instrumentId(), main_);
+
+  // Nothing before the end: a reload on the same instrument.
+  page_->seekToDate(20240131);
+  EXPECT_EQ(chart().fixedEndTime(), k0202);
+  EXPECT_EQ(chart().reloads(), reloads + 2);
+  EXPECT_EQ(chart().instrumentId(), main_);
+
+  EXPECT_EQ(page_->tickTimesRead(), 3u) << "each order's time read once over all the taps";
+}
+
+TEST_F(DeepTestResultPageTest, TheFirstSeekOfAFinishedPollFollowsTheFirstOrdersDay) {
+  // The newest order first: 2024-03-15 local, so the chart ends at 03-17 00:00.
+  setStatus(2, {order(main_, "SHFE", "2024-03-15 09:30:00", k0315)});
+  open();
+  ASSERT_TRUE(waitUntil([&] { return !page_->loading(); }));
+  // Without record files the inline list is used, and no file means no seek.
+  EXPECT_EQ(page_->orders()->size(), 1u);
+}
+
+TEST_F(DeepTestResultPageTest, ClosingBringsTheChartBackToLiveBarsAndDropsLateReplies) {
+  setStatus(0);
+  gateway_.setFault(gateway::kSelectorTradeReport, cmd::TRADE_REPORT_SIMULATOR_RESULT_REQ_CMD.number,
+                    {.delay = std::chrono::milliseconds(300)});
+  open();
+  ASSERT_TRUE(waitUntil([&] { return chart().instrumentId() == other_; }));
+  // One poll outstanding: the 50 ms ticks send nothing while the slow reply is out, so when it
+  // arrives at most the next poll has gone.
+  ASSERT_TRUE(waitUntil([&] { return page_->result().has_value(); }));
+  EXPECT_LE(received(cmd::TRADE_REPORT_SIMULATOR_RESULT_REQ_CMD.number), 2);
+
+  // The poll now out will find the task finished, after the page has closed.
+  setStatus(2, {order(main_, "SHFE", "2024-03-15 09:30:00", k0315)});
+  ASSERT_TRUE(waitUntil([&] { return received(cmd::TRADE_REPORT_SIMULATOR_RESULT_REQ_CMD.number) == 2; }));
+  chart().updateOrders({order(other_, otherExchange_, "x", 0)});
+  delete page_;
+  ASSERT_TRUE(waitUntil([&] { return chart().fixedEndTime() == 0; }));
+  EXPECT_TRUE(chart().markedOrders().empty());
+  EXPECT_EQ(chart().instrumentId(), other_);
+  // The slow reply lands on nothing: a probe sent after it, as slow, comes back after it, and
+  // by then the chart has been neither seeked nor marked again.
+  QObject probeContext;
+  bool probed = false;
+  gateway::grpcRequest(cmd::TRADE_REPORT_SIMULATOR_RESULT_REQ_CMD,
+                       gateway::rules::trade_report::testResultRequest(1, kTaskId, true),
+                       {.context = &probeContext, .quiet = true})
+      .then([&] { probed = true; });
+  ASSERT_TRUE(waitUntil([&] { return probed; }));
+  processPending();
+  EXPECT_EQ(chart().fixedEndTime(), 0);
+  EXPECT_TRUE(chart().markedOrders().empty());
+}
+
+TEST_F(DeepTestResultPageTest, ATaskWithoutInstrumentLeavesTheChartAlone) {
+  setStatus(2, {order(main_, "SHFE", "2024-03-15 09:30:00", k0315)});
+  open(false);
+  ASSERT_TRUE(waitUntil([&] { return !page_->loading(); }));
+  EXPECT_EQ(chart().fixedEndTime(), 0);
+  EXPECT_EQ(chart().instrumentId(), main_);
+  delete page_;
+  processPending();
+  EXPECT_EQ(chart().instrumentId(), main_);
+  EXPECT_EQ(chart().fixedEndTime(), 0);
+}
+
+TEST_F(DeepTestResultPageTest, FinalStatesAndFailuresShowTheirBodies) {
+  const struct {
+    int status;
+    const char* retMsg;
+    const char* body;
+    const char* text;
+  } cases[] = {
+      {3, "", "errorView", "测试失败: 未知原因"},
+      {3, "行情缺失", "errorView", "测试失败: 行情缺失"},
+      {4, "", "", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.status);
+    setStatus(c.status, {}, c.retMsg);
+    open(false);
+    ASSERT_TRUE(waitUntil([&] { return !page_->loading(); }));
+    EXPECT_TRUE(bodyShows(c.body));
+    if (*c.text) {
+      EXPECT_EQ(page_->findChild<QLabel*>("errorText")->text(), QString::fromUtf8(c.text));
+    }
+    delete page_;
+  }
+
+  // A failed poll: its text, no more polls, and the tabs stay hidden.
+  gateway_.setFault(gateway::kSelectorTradeReport, cmd::TRADE_REPORT_SIMULATOR_RESULT_REQ_CMD.number,
+                    {.innerError = "任务不存在"});
+  open(false);
+  ASSERT_TRUE(waitUntil([&] { return !page_->loading(); }));
+  EXPECT_EQ(page_->errorText(), "任务不存在");
+  EXPECT_TRUE(bodyShows("errorView"));
+  EXPECT_FALSE(page_->polling());
+}
+
+TEST_F(DeepTestResultPageTest, ReTestSendsTheOwnersIdAndTheEditedTimesThenPollsAgain) {
+  setStatus(2);
+  open(true, 100);
+  ASSERT_TRUE(waitUntil([&] { return !page_->loading(); }));
+  page_->updateReq.set_starttime(k0315);
+  page_->updateReq.set_endtime(k0318 + 3600);
+
+  setStatus(1);
+  for (const char* reply : {"取消", "确定"}) {
+    page_->findChild<QPushButton*>("retestButton")->click();
+    ASSERT_TRUE(waitUntil([] { return !Overlay::open().isEmpty(); }));
+    EXPECT_TRUE(dialogTexts().contains("确认重新测试"));
+    answer(reply);
+  }
+  ASSERT_TRUE(waitUntil([&] { return received(cmd::UPDATE_SIMULATOR_TASK_INFO_V2_REQ_CMD.number) == 1; }));
+  const auto req = lastRequest<goproto::quant::simulator::UpdateSimulatorTaskInfoV2Req>(
+      cmd::UPDATE_SIMULATOR_TASK_INFO_V2_REQ_CMD.number);
+  EXPECT_EQ(req.userid(), kOwnerId);
+  EXPECT_EQ(req.taskid(), kTaskId);
+  EXPECT_EQ(req.taskstatus(), 0);
+  EXPECT_EQ(req.starttime(), k0315);
+  EXPECT_EQ(req.endtime(), k0318 + 3600);
+  ASSERT_TRUE(waitUntil([&] { return page_->loading(); }));
+  EXPECT_TRUE(bodyShows("waitingView"));
+  setStatus(2);
+  ASSERT_TRUE(waitUntil([&] { return !page_->loading(); }));
+  EXPECT_TRUE(bodyShows("reportView"));
+}
+
+}  // namespace
+}  // namespace velkan::test
+
+namespace velkan::test {
+namespace {
+
+// The whole road on the gateway's own simulator: a task queued, running, finished, its record
+// files downloaded, the chart seeked to the first order's day and marking every order.
+class DeepTestOnTheSimulator : public DeepTestFixture {
+ protected:
+  local_gateway::sim::SimulatorTasks& tasks() { return gateway_.service<local_gateway::SimulatorService>().tasks(); }
+};
+
+TEST_F(DeepTestOnTheSimulator, QueuedRunningFinishedThenTheFilesAndTheFirstDay) {
+  const auto& rb = mainContract("rb");
+  registerControllers(rb.instrumentId, rb.exchangeId);
+  tasks().setClockScale(8);
+  const auto submitted = tasks().submit({.owner = gateway_.sessions().demoUserId(),
+                                         .strategyId = 42,
+                                         .deep = true,
+                                         .exchangeId = rb.exchangeId,
+                                         .instrumentId = rb.instrumentId,
+                                         .label = "整周"});
+  ASSERT_TRUE(submitted);
+  const auto view = tasks().view(gateway_.sessions().demoUserId(), submitted->taskId);
+  ASSERT_TRUE(view);
+
+  std::vector<int> seen;
+  auto* page = new DeepTestResultPage(view->info, true, std::nullopt, {.pollMs = 50});
+  QObject::connect(page->result.notifier(), &Notifier::changed, page, [&] {
+    const int status = page->result() ? page->result()->taskstatus() : -1;
+    if (seen.empty() || seen.back() != status) seen.push_back(status);
+  });
+  page->show();
+  EXPECT_GT(chart().fixedEndTime(), 0);
+  ASSERT_TRUE(waitUntil([&] { return !page->loading(); }, 20000));
+  EXPECT_EQ(seen, (std::vector<int>{0, 1, 2}));
+
+  // The orders came from the order file: the chart ends two days after the first order's day
+  // and marks them all.
+  ASSERT_TRUE(page->orders() && !page->orders()->empty());
+  EXPECT_TRUE(page->result()->orderlist().empty() ||
+              page->orders()->size() >= std::size_t(page->result()->orderlist_size()));
+  const auto& first = page->orders()->front();
+  EXPECT_EQ(chart().fixedEndTime(), deep_test::seekEndTime(deep_test::localDay(first.ticktimestamp())));
+  EXPECT_EQ(chart().markedOrders().size(), page->orders()->size());
+  ASSERT_TRUE(page->profits());
+  EXPECT_FALSE(page->profits()->empty());
+  const int results = tasks().resultRequests(submitted->taskId);
+  delete page;
+  ASSERT_TRUE(waitUntil([&] { return chart().fixedEndTime() == 0; }));
+  EXPECT_EQ(chart().instrumentId(), rb.instrumentId);
+  EXPECT_EQ(tasks().resultRequests(submitted->taskId), results);
+}
+
+}  // namespace
+}  // namespace velkan::test

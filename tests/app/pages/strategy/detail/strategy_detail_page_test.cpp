@@ -1,0 +1,237 @@
+// The running strategy detail against the local gateway: the header's figures, the menu by
+// status, an operation with its confirmation, the log and what closing gives back to a chart.
+#include "pages/strategy/detail/strategy_detail_page.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabBar>
+#include <QToolButton>
+#include <mutex>
+
+#include "command/admin_commands.h"
+#include "command/trade_report_commands.h"
+#include "controllers/user_controller.h"
+#include "framework/overlay.h"
+#include "local_gateway/local_gateway.h"
+#include "pages/quote_detail/quote_chart.h"
+#include "pages/strategy/detail/stat_item.h"
+#include "pages/strategy/detail/strategy_profit_list.h"
+#include "qt_app.h"
+#include "sandbox.h"
+#include "test_support.h"
+#include "widgets/notify.h"
+
+namespace velkan::test {
+namespace {
+
+namespace cmd = gateway::cmd;
+namespace adminpb = goproto::quant::admin;
+namespace reportpb = goproto::quant::trade_report;
+using local_gateway::CallInfo;
+using local_gateway::HandlerResult;
+
+constexpr std::int64_t kStrategyId = 3301;
+
+class StrategyDetailPageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    app();
+    ASSERT_TRUE(gateway_.start());
+    host_ = std::make_shared<gateway::testing::FakeHost>();
+    host_->endpointAddress = gateway_.endpoint();
+    host_->token = gateway_.sessions().issue(gateway_.sessions().demoUserId(), "demo");
+    gateway::setGatewayHost(host_);
+    auto* user = Registry::put(std::make_unique<UserController>());
+    UserController::LoginReply login;
+    login.mutable_accountinfo()->set_id(gateway_.sessions().demoUserId());
+    user->loginInfo.set(login);
+
+    auto& h = gateway_.handlers();
+    h.on(cmd::GET_AI_STRATEGY_DETAIL_INFO_REQ_CMD, [this](const adminpb::GetAiStrategyDetailInfoReq&, const CallInfo&) {
+      std::lock_guard lock(mutex_);
+      adminpb::GetAiStrategyDetailInfoRsp rsp;
+      auto* info = rsp.mutable_info();
+      info->set_strategylabel("双均线");
+      info->set_accuprofit(12345.5);
+      info->set_positionprofit(-20);
+      info->set_yield(0.25);
+      info->set_winrate(0.5);
+      info->set_yearyield(1.5);
+      return HandlerResult::ok(rsp);
+    });
+    h.on(cmd::GET_SIMILATOR_LOG_REQ_CMD, [this](const adminpb::GetSimulatorLogReq&, const CallInfo&) {
+      std::lock_guard lock(mutex_);
+      adminpb::GetSimulatorLogRsp rsp;
+      for (const auto& line : logLines_) rsp.add_loglist()->set_logcontent(line);
+      return HandlerResult::ok(rsp);
+    });
+    h.on(cmd::AI_STRATEGY_OPERATE_REQ_CMD, [](const adminpb::AiStrategyOperateReq&, const CallInfo&) {
+      return HandlerResult::ok(adminpb::AiStrategyOperateRsp{});
+    });
+    h.on(cmd::TRADE_REPORT_GET_STRATEGY_OVERVIEW_STAT_REQ_CMD,
+         [](const reportpb::GetStrategyOverviewStatReq&, const CallInfo&) {
+           reportpb::GetStrategyOverviewStatRsp rsp;
+           rsp.mutable_fundinfo()->set_accumulateprofit(800);
+           return HandlerResult::ok(rsp);
+         });
+    h.on(cmd::TRADE_REPORT_GET_STRATEGY_PROFIT_DETAIL_LIST_REQ_CMD,
+         [](const reportpb::GetStrategyProfitDetailListReq& req, const CallInfo&) {
+           reportpb::GetStrategyProfitDetailListRsp rsp;
+           for (int i = 0; i < 25 && req.offset() + i < 25 && i < req.wantnum(); ++i)
+             rsp.add_infolist()->set_profit(req.offset() + i);
+           return HandlerResult::ok(rsp);
+         });
+  }
+  void TearDown() override {
+    delete page_;
+    for (Overlay* o : Overlay::open()) o->closeWith();
+    Sandbox::resetRegistry();
+    flushDeletes();
+    gateway::setGatewayHost(nullptr);
+  }
+
+  StrategyDetailPage* open(std::optional<int> tradingStatus) {
+    StrategyDetailPage::Strategy s;
+    s.set_id(kStrategyId);
+    s.set_tradingid(77);
+    if (tradingStatus) s.set_tradingstatus(*tradingStatus);
+    page_ = new StrategyDetailPage(s);
+    page_->resize(900, 800);
+    page_->show();
+    return page_;
+  }
+  int received(std::uint32_t command) const {
+    int n = 0;
+    for (const auto& m : gateway_.received()) n += m.cmd() == command;
+    return n;
+  }
+  template <class Req>
+  Req lastRequest(std::uint32_t command) const {
+    Req req;
+    const auto all = gateway_.received();
+    for (auto it = all.rbegin(); it != all.rend(); ++it)
+      if (it->cmd() == command) {
+        req.ParseFromString(it->body());
+        break;
+      }
+    return req;
+  }
+  static QStringList menuItems(StrategyDetailPage* page) {
+    QStringList items;
+    for (QAction* a : page->menuButton()->menu()->actions()) items << a->text();
+    return items;
+  }
+  static void answer(const char* text) {
+    ASSERT_TRUE(waitUntil([] { return Overlay::open().size() == 1; }));
+    for (QPushButton* b : Overlay::open()[0]->findChildren<QPushButton*>())
+      if (b->text() == QString::fromUtf8(text)) b->click();
+    ASSERT_TRUE(waitUntil([] { return Overlay::open().isEmpty(); }));
+  }
+
+  Sandbox sandbox_{true};
+  local_gateway::LocalGateway gateway_{{.port = 0}};
+  std::shared_ptr<gateway::testing::FakeHost> host_;
+  std::mutex mutex_;
+  std::vector<std::string> logLines_{"策略启动"};
+  QPointer<StrategyDetailPage> page_;
+};
+
+TEST_F(StrategyDetailPageTest, TheMenuOffersWhatTheStatusAllows) {
+  const struct {
+    std::optional<int> status;
+    QStringList items;
+  } cases[] = {
+      {1, {"关闭, 仍持仓", "平仓, 并关闭", "平仓, 继续运行"}},
+      {0, {"运行"}},
+      {std::nullopt, {"运行"}},  // a position row's record: unset
+  };
+  for (const auto& c : cases) {
+    open(c.status);
+    EXPECT_EQ(menuItems(page_), c.items);
+    delete page_;
+  }
+}
+
+TEST_F(StrategyDetailPageTest, ClosingOutAsksThenSendsOneIdAndTellsItWorked) {
+  open(1);
+  ASSERT_TRUE(waitUntil([&] { return page_->detail().has_value(); }));
+  for (const char* reply : {"取消", "确定"}) {
+    page_->menuButton()->menu()->actions()[1]->trigger();
+    ASSERT_TRUE(waitUntil([] { return !Overlay::open().isEmpty(); }));
+    QStringList texts;
+    for (QLabel* l : Overlay::open()[0]->findChildren<QLabel*>()) texts << l->text();
+    EXPECT_TRUE(texts.contains("确认平仓, 并关闭?")) << texts.join("|").toStdString();
+    answer(reply);
+  }
+  ASSERT_TRUE(waitUntil([&] { return received(cmd::AI_STRATEGY_OPERATE_REQ_CMD.number) == 1; }));
+  const auto req = lastRequest<adminpb::AiStrategyOperateReq>(cmd::AI_STRATEGY_OPERATE_REQ_CMD.number);
+  EXPECT_EQ(req.operatetype(), 1);
+  ASSERT_EQ(req.strategyidlist_size(), 1);
+  EXPECT_EQ(req.strategyidlist(0), kStrategyId);
+  EXPECT_EQ(req.userid(), gateway_.sessions().demoUserId());
+  ASSERT_TRUE(waitUntil([] {
+    for (Toast* t : openToasts())
+      if (t->title() == "操作成功") return true;
+    return false;
+  }));
+}
+
+TEST_F(StrategyDetailPageTest, TheHeaderAndTheTabsShowTheStrategysFigures) {
+  open(1);
+  ASSERT_TRUE(waitUntil([&] { return page_->detail().has_value(); }));
+  EXPECT_EQ(page_->findChild<QLabel*>("accuProfit")->text(), "12,345.5");
+  QStringList values;
+  for (strategy::StatItem* item : page_->findChildren<strategy::StatItem*>())
+    values << item->labelText()->text() + "=" + item->valueText()->text();
+  EXPECT_TRUE(values.contains("收益率=25.00%")) << values.join("|").toStdString();
+  EXPECT_TRUE(values.contains("持仓盈亏=-20"));
+  const auto detailReq =
+      lastRequest<adminpb::GetAiStrategyDetailInfoReq>(cmd::GET_AI_STRATEGY_DETAIL_INFO_REQ_CMD.number);
+  EXPECT_EQ(detailReq.strategyid(), kStrategyId);
+  EXPECT_EQ(detailReq.userid(), 0) << "the detail asks by strategy alone";
+
+  // The log loads once, after the detail.
+  ASSERT_TRUE(waitUntil([&] { return page_->logs().size() == 1; }));
+  EXPECT_EQ(lastRequest<adminpb::GetSimulatorLogReq>(cmd::GET_SIMILATOR_LOG_REQ_CMD.number).taskid(), 0);
+
+  // The profit records load when their tab is first shown, 20 a page, in the gateway's order.
+  EXPECT_EQ(received(cmd::TRADE_REPORT_GET_STRATEGY_PROFIT_DETAIL_LIST_REQ_CMD.number), 0);
+  page_->tabs()->setCurrentIndex(2);
+  auto* profits = qobject_cast<StrategyProfitList*>(page_->tabView(2));
+  ASSERT_NE(profits, nullptr);
+  // Both pages come in as the end of the list shows: 20, then the last 5.
+  ASSERT_TRUE(waitUntil([&] { return profits->grid()->controller()->itemCount() == 25; }));
+  const auto req = lastRequest<reportpb::GetStrategyProfitDetailListReq>(
+      cmd::TRADE_REPORT_GET_STRATEGY_PROFIT_DETAIL_LIST_REQ_CMD.number);
+  EXPECT_EQ(req.strategyid(), kStrategyId);
+  EXPECT_EQ(req.offset(), 20);
+  EXPECT_EQ(req.wantnum(), 20);
+}
+
+TEST_F(StrategyDetailPageTest, WithoutLogsTheLogTabSaysSo) {
+  logLines_.clear();
+  open(0);
+  ASSERT_TRUE(waitUntil([&] { return received(cmd::GET_SIMILATOR_LOG_REQ_CMD.number) == 1; }));
+  page_->tabs()->setCurrentIndex(3);
+  auto* logs = qobject_cast<CodeLogs*>(page_->tabView(3));
+  ASSERT_NE(logs, nullptr);
+  EXPECT_TRUE(logs->emptyLabel()->isVisible());
+  EXPECT_EQ(logs->emptyLabel()->text(), "暂无日志");
+}
+
+TEST_F(StrategyDetailPageTest, ClosingGivesAnOpenChartItsOwnOrdersBack) {
+  // Without a chart nothing is touched; with one, it fetches its own orders again.
+  open(1);
+  delete page_;
+  auto* chart = Registry::put<QuoteChart>(std::make_unique<PlaceholderQuoteChart>());
+  open(1);
+  delete page_;
+  EXPECT_EQ(static_cast<PlaceholderQuoteChart*>(chart)->ordersFetched(), 1);
+  EXPECT_FALSE(Registry::isRegistered<DataGridController<StrategyProfitList::Item>>());
+}
+
+}  // namespace
+}  // namespace velkan::test

@@ -1,0 +1,182 @@
+// The quick test and the deep back-test start of the strategy list's controller against the
+// local gateway's simulator: the dialogs and what they send, the states the 测试器 tab reads,
+// and the mends (one poll outstanding, files once per task, no stale strategy or profits).
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+#include "command/admin_commands.h"
+#include "command/simulator_commands.h"
+#include "command/trade_report_commands.h"
+#include "goproto/quant/simulator/simulator.pb.h"
+#include "local_gateway/http_responder.h"
+#include "local_gateway/services/simulator_service.h"
+#include "pages/strategy/list/my_strategy_list_controller.h"
+#include "strategy_fixture.h"
+#include "widgets/form_field/date_time_field.h"
+#include "widgets/form_field/edit_field.h"
+
+namespace velkan::strategy_test {
+namespace {
+
+namespace simpb = goproto::quant::simulator;
+using Info = goproto::quant::db_model::AiStrategyInfo;
+
+constexpr std::uint32_t kSimulator = 57;
+
+class QuickTestTest : public StrategyFixture {
+ protected:
+  void SetUp() override {
+    StrategyFixture::SetUp();
+    list_ = Registry::put(std::make_unique<MyStrategyListController>(60'000));
+    list_->testPollMs = 50;
+    tasks().setClockScale(20);
+  }
+  local_gateway::sim::SimulatorTasks& tasks() { return gateway_->service<local_gateway::SimulatorService>().tasks(); }
+  Info strategy(std::int64_t id, int mode = 1, int type = 0) const {
+    Info s;
+    s.set_id(id);
+    s.set_instrumentid("rb2605");
+    s.set_exchangeid("SHFE");
+    s.set_strategymode(mode);
+    s.set_strategytype(type);
+    return s;
+  }
+  std::vector<simpb::SubmitSimulatorTaskReq> quickSubmissions() const {
+    return sent<simpb::SubmitSimulatorTaskReq>(gateway::cmd::SUBMIT_SIMULATOR_TASK_REQ_CMD.number, kSimulator);
+  }
+  QStringList dialogLabels() const {
+    QStringList out;
+    for (QLabel* l : Overlay::open().last()->findChildren<QLabel*>()) out << l->text();
+    return out;
+  }
+  bool finished() const { return !list_->testing() && list_->testResult() && list_->testResult()->taskstatus() == 2; }
+
+  MyStrategyListController* list_ = nullptr;
+};
+
+TEST_F(QuickTestTest, TheSpeedIsSentOnlyWhenEditedAndTickReplayOnlyForFormulas) {
+  const struct {
+    const char* typed;  // nullptr: untouched
+    std::optional<int> sent;
+  } cases[] = {{nullptr, std::nullopt}, {"60", 60}, {"abc", 120}};
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed ? c.typed : "untouched");
+    list_->startTest(strategy(1'900'000'000'000'000'001));
+    ASSERT_TRUE(waitUntil([] { return !Overlay::open().isEmpty(); }));
+    EXPECT_TRUE(dialogLabels().contains("开始测试"));
+    EXPECT_FALSE(dialogLabels().contains("Tick 回放"));
+    auto* speed = Overlay::open().last()->findChild<QLineEdit*>("testSpeed");
+    ASSERT_NE(speed, nullptr);
+    EXPECT_EQ(speed->text(), "120");
+    if (c.typed) {
+      speed->clear();
+      QTest::keyClicks(speed, c.typed);
+    }
+    ASSERT_TRUE(answer(true));
+    ASSERT_TRUE(waitUntil([&] { return int(quickSubmissions().size()) == n + 1; }));
+    const auto req = quickSubmissions().back();
+    EXPECT_EQ(req.testspeed(), c.sent.value_or(0)) << "0: not sent";
+    EXPECT_EQ(req.userid(), user_->userId().value_or(-1));
+    ++n;
+    ASSERT_TRUE(waitUntil([&] { return finished(); }, 20000));
+  }
+  // A formula strategy offers tick replay.
+  list_->startTest(strategy(7, 4));
+  ASSERT_TRUE(waitUntil([] { return !Overlay::open().isEmpty(); }));
+  EXPECT_TRUE(dialogLabels().contains("Tick 回放"));
+}
+
+TEST_F(QuickTestTest, AFinishedTestHoldsTheGatewaysOrdersProfitsAndLog) {
+  list_->startTest(strategy(11), {.confirmText = {}});
+  ASSERT_TRUE(waitUntil([&] { return list_->testing(); }));
+  EXPECT_EQ(list_->testStrategy()->id(), 11);
+  EXPECT_GT(list_->testWindow()->starttime(), 0) << "the gateway's period, for a re-test";
+  ASSERT_TRUE(waitUntil([&] { return finished(); }, 20000));
+  EXPECT_TRUE(list_->testError().isEmpty());
+  const auto view = tasks().view(user_->userId().value_or(0), list_->testTaskId);
+  ASSERT_TRUE(view && view->result);
+  // The script log of this task is asked for once it has finished.
+  ASSERT_TRUE(waitUntil([&] { return sentCount(gateway::cmd::GET_SIMILATOR_LOG_REQ_CMD.number) == 1; }));
+  const auto logReq = sent<goproto::quant::admin::GetSimulatorLogReq>(gateway::cmd::GET_SIMILATOR_LOG_REQ_CMD.number);
+  EXPECT_EQ(logReq[0].taskid(), list_->testTaskId);
+  EXPECT_EQ(logReq[0].strategyid(), 11);
+  EXPECT_EQ(list_->testOrders->size(), view->result->orders.size());
+  EXPECT_EQ(list_->testProfits->size(), view->result->profits.size());
+  EXPECT_FALSE(list_->testProfits->empty());
+  // Each record file was fetched once.
+  for (const auto& path : tasks().filePaths(list_->testTaskId)) EXPECT_EQ(gateway_->http().requests(path), 1) << path;
+
+  // A finished test without files: the inline orders, and no profits rather than the last test's.
+  tasks().setKnobs({.inlineOrdersOnly = true});
+  list_->startTest(strategy(12), {.confirmText = {}});
+  ASSERT_TRUE(waitUntil([&] { return list_->testStrategy()->id() == 12; }));
+  ASSERT_TRUE(waitUntil([&] { return finished(); }, 20000));
+  EXPECT_TRUE(list_->testProfits->empty());
+  EXPECT_EQ(int(list_->testOrders->size()), list_->testResult()->orderlist_size());
+}
+
+TEST_F(QuickTestTest, SlowRepliesKeepOnePollOutstanding) {
+  tasks().setKnobs({.slowReplies = std::chrono::milliseconds(400)});
+  list_->startTest(strategy(13), {.confirmText = {}});
+  ASSERT_TRUE(waitUntil([&] { return list_->testing(); }));
+  const std::int64_t task = list_->testTaskId;
+  ASSERT_TRUE(waitUntil([&] { return list_->testResult().has_value(); }, 20000));
+  // Eight ticks went by while the first reply was out: at most the next poll has gone.
+  EXPECT_LE(tasks().resultRequests(task), 2);
+  ASSERT_TRUE(waitUntil([&] { return finished(); }, 30000));
+  for (const auto& path : tasks().filePaths(task)) EXPECT_EQ(gateway_->http().requests(path), 1) << path;
+}
+
+TEST_F(QuickTestTest, ARefusedSubmissionLeavesTheFollowedTestAsItWas) {
+  tasks().setClockScale(0.01);  // the first test stays queued
+  list_->startTest(strategy(21), {.confirmText = {}});
+  ASSERT_TRUE(waitUntil([&] { return list_->testing(); }));
+  const std::int64_t first = list_->testTaskId;
+
+  tasks().setKnobs({.rejectSubmissions = true});
+  list_->startTest(strategy(22), {.confirmText = {}});
+  ASSERT_TRUE(waitUntil([] { return !Overlay::open().isEmpty(); }));
+  EXPECT_TRUE(dialogLabels().contains("是否终止未完成的测试？"));
+  ASSERT_TRUE(answer(false));  // keep following the first
+  ASSERT_TRUE(waitUntil([&] { return quickSubmissions().size() == 2; }));
+  ASSERT_TRUE(waitUntil([&] { return !host_->toasts.empty(); }));
+  test::processPending();
+  EXPECT_EQ(list_->testTaskId, first);
+  EXPECT_EQ(list_->testStrategy()->id(), 21) << "the tab still shows the test it follows";
+  EXPECT_TRUE(list_->testing());
+  EXPECT_TRUE(list_->testPolling());
+}
+
+TEST_F(QuickTestTest, TheDeepBackTestDialogChecksThenSubmitsAndCloses) {
+  list_->startDeepTest(strategy(31, 1, 1));
+  ASSERT_TRUE(waitUntil([] { return !Overlay::open().isEmpty(); }));
+  EXPECT_TRUE(dialogLabels().contains("开始深度回测"));
+  EXPECT_FALSE(dialogLabels().contains("Tick 回放")) << "a market strategy in another mode";
+  Overlay* dialog = Overlay::open().last();
+  auto* label = dialog->findChild<form::EditField*>("taskLabel");
+  ASSERT_NE(label, nullptr);
+
+  const auto press = [&] { dialog->findChild<QPushButton*>(QStringLiteral("okButton"))->click(); };
+  press();
+  ASSERT_TRUE(waitUntil([] { return toastShown("请输入回测标签"); }));
+  EXPECT_FALSE(dialog->isClosed());
+  label->text()->setText(QStringLiteral("三月"));
+  press();
+  ASSERT_TRUE(waitUntil([] { return toastShown("请选择开始时间"); }));
+  dialog->findChild<form::DateTimeField*>("StartTime")->update(QDateTime(QDate(2026, 3, 2), QTime(9, 0)));
+  dialog->findChild<form::DateTimeField*>("EndTime")->update(QDateTime(QDate(2026, 3, 6), QTime(15, 0)));
+  press();
+  ASSERT_TRUE(waitUntil([&] { return dialog->isClosed() || Overlay::open().isEmpty(); }));
+  const auto sentReqs =
+      sent<simpb::SubmitSimulatorTaskV2Req>(gateway::cmd::SUBMIT_SIMULATOR_TASK_V2_REQ_CMD.number, kSimulator);
+  ASSERT_EQ(sentReqs.size(), 1u);
+  EXPECT_EQ(sentReqs[0].tasklabel(), "三月");
+  EXPECT_EQ(sentReqs[0].strategyid(), 31);
+  EXPECT_EQ(sentReqs[0].starttime(), QDateTime(QDate(2026, 3, 2), QTime(9, 0)).toSecsSinceEpoch());
+  ASSERT_TRUE(waitUntil([] { return toastShown("提交成功"); }));
+}
+
+}  // namespace
+}  // namespace velkan::strategy_test
