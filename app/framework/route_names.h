@@ -32,6 +32,12 @@ inline constexpr char kQuoteDetail[] = "quote-detail";
 // serialized `AiStrategyInfo` (QByteArray). The positions table's "查看策略" opens it.
 inline constexpr char kStrategyDetail[] = "strategy-detail";
 
+// The strategy editor `StrategyEditPage` (pages/strategy); the argument is a `StrategyEditReq`
+// in its binary form (a QByteArray), empty for a new strategy. The strategy list opens it to edit
+// and copy; the positions table's menu opens it for a position migration
+// (gateway_proto/rules/strategy.h positionMigrationRequest).
+inline constexpr char kStrategyEdit[] = "strategy-edit";
+
 // The strategy template market `StrategyList` (pages/strategy_template); no argument. The
 // strategy page shows it under its segment "模板", and an empty page while no group provides it.
 inline constexpr char kStrategyTemplateMarket[] = "strategy-template-market";
