@@ -60,7 +60,7 @@ struct AlertOptions {
   QWidget* content = nullptr;
   QString buttonText = QStringLiteral("确定");
   // Absent: one button labelled buttonText; empty: no buttons; else exactly these.
-  std::optional<QList<QPushButton*>> actions;
+  std::optional<QList<QPushButton*>> actions = std::nullopt;
 };
 // Completes when the dialog closes.
 QFuture<QVariant> alert(const QString& title, AlertOptions options = {});

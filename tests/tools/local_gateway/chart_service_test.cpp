@@ -91,7 +91,9 @@ TEST_F(ChartServiceTest, BarsOfEveryDurationAreAlignedBelievableAndEndWithTheFor
       EXPECT_GT(b.low(), 0);
       EXPECT_GT(b.volume(), 0);
       EXPECT_GT(b.presettlementprice(), 0);
-      if (k > 0) EXPECT_EQ(b.timestamp() - list[k - 1].timestamp(), d);
+      if (k > 0) {
+        EXPECT_EQ(b.timestamp() - list[k - 1].timestamp(), d);
+      }
     }
     // Under a day a bar is stamped with its end, from a day on with its start at Beijing midnight.
     const std::int64_t stamp = list.back().timestamp();

@@ -14,10 +14,6 @@ namespace {
 
 namespace pb = goproto::quant::invest_recommend;
 
-std::int64_t nowSeconds() {
-  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
-}
-
 class RecommendServiceImpl final : public RecommendService {
  public:
   explicit RecommendServiceImpl(sim::Market& market) : market_(market) {

@@ -40,7 +40,7 @@ inline constexpr std::int32_t kTaskTerminated = 4;
 
 // The odd cases, for the tasks submitted while they are set.
 struct SimulatorKnobs {
-  std::optional<std::string> failWith;       // tasks end failed with this reason ("" for none)
+  std::optional<std::string> failWith = {};  // tasks end failed with this reason ("" for none)
   bool rejectSubmissions = false;            // submissions are refused
   std::chrono::milliseconds slowReplies{0};  // result replies come this late
   std::int64_t orderCount = 0;               // above 0: exactly this many orders (at most 1,000,000)

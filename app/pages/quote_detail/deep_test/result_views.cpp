@@ -76,8 +76,6 @@ QWidget* recordTable(deep_test::RecordList<T> rows, std::vector<typename RecordT
   return view;
 }
 
-QString text(const std::string& s) { return QString::fromStdString(s); }
-
 }  // namespace
 
 ResultTabs::ResultTabs(std::initializer_list<const char*> labels, QWidget* parent)

@@ -346,9 +346,11 @@ TEST_F(IndicatorsConfigTest, ColourPaletteWritesTheNameAndCloses) {
   }
   EXPECT_EQ(swatches, static_cast<int>(materialColors().size()));
   // Every swatch inside the block: six to a row, none cut off below.
-  for (QWidget* w : panel->findChildren<QWidget*>())
-    if (!w->accessibleName().isEmpty())
+  for (QWidget* w : panel->findChildren<QWidget*>()) {
+    if (!w->accessibleName().isEmpty()) {
       EXPECT_TRUE(panel->rect().contains(w->geometry())) << w->accessibleName().toStdString();
+    }
+  }
   ASSERT_NE(blue, nullptr);
   QTest::mouseClick(blue, Qt::LeftButton);
   EXPECT_EQ(paint.color(), "blue");

@@ -70,7 +70,9 @@ TEST(OrderRules, StatusTextsAndColours) {
     std::unique_ptr<QWidget> cell(columns[0].cellBuilder(new Order(order(1, k.status))));
     auto* button = qobject_cast<QPushButton*>(cell.get());
     EXPECT_EQ(button != nullptr, k.cancellable) << k.status;
-    if (!button) EXPECT_EQ(qobject_cast<QLabel*>(cell.get())->text(), "--");
+    if (!button) {
+      EXPECT_EQ(qobject_cast<QLabel*>(cell.get())->text(), "--");
+    }
   }
 }
 
@@ -235,8 +237,12 @@ TEST_F(OrdersTest, TheFilledGridHasNoCancelColumn) {
     ASSERT_TRUE(waitUntil([&] { return row(orders, 0) != nullptr; })) << type;
     EXPECT_EQ(row(orders, 0)->columnCount(), type == kFilledOrders ? 9 : 10) << type;
     for (const auto& o : orders->controller()->items()) {
-      if (type == kPendingOrders) EXPECT_TRUE(o.status() >= 1 && o.status() <= 6 && o.status() != 5) << o.status();
-      if (type == kFilledOrders) EXPECT_GT(o.ordertradedvolume(), 0);
+      if (type == kPendingOrders) {
+        EXPECT_TRUE(o.status() >= 1 && o.status() <= 6 && o.status() != 5) << o.status();
+      }
+      if (type == kFilledOrders) {
+        EXPECT_GT(o.ordertradedvolume(), 0);
+      }
     }
     delete orders;
   }
@@ -338,7 +344,9 @@ TEST_F(OrdersTest, AFailedOrLostCancelReloadsItsGrid) {
   all.mutable_page()->set_pagesize(100);
   const auto held = book().orders(*user_->userId(), all);
   for (const auto& o : held.orderlist())
-    if (o.id() == first.id()) EXPECT_EQ(statusOf(orders, first.id()), QString::fromStdString(statusText(o.status())));
+    if (o.id() == first.id()) {
+      EXPECT_EQ(statusOf(orders, first.id()), QString::fromStdString(statusText(o.status())));
+    }
 
   // The answer is lost after the book cancelled: the reload shows what happened.
   const Order second = pick(1);

@@ -112,10 +112,16 @@ TEST_F(EditControllerTest, TheWaysInGiveTheRequestToEdit) {
         for (const auto& i : t.indicators()) EXPECT_EQ(i.id(), 0);
       }
     }
-    if (k.saved) EXPECT_GT(c.req().opencondition(0).info().id(), 0);
+    if (k.saved) {
+      EXPECT_GT(c.req().opencondition(0).info().id(), 0);
+    }
     EXPECT_EQ(c.req().ispositionmigrate(), k.migration);
-    if (k.migration) EXPECT_EQ(m.instrumentid(), "m2605");
-    if (!k.saved && !k.copy && !k.migration) EXPECT_EQ(c.req().opencondition(0).info().label(), "开仓条件1");
+    if (k.migration) {
+      EXPECT_EQ(m.instrumentid(), "m2605");
+    }
+    if (!k.saved && !k.copy && !k.migration) {
+      EXPECT_EQ(c.req().opencondition(0).info().label(), "开仓条件1");
+    }
     EXPECT_FALSE(c.dirty()) << "the defaults added while loading are no change";
   }
 }
