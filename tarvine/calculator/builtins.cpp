@@ -94,7 +94,9 @@ inline double extreme(const RingRef& x, const Window& w, int64_t bar, int64_t ca
   if (!w.ok) return kNaN;
   double r = x[bar];
   // A NaN now stays NaN; earlier NaN values are passed over.
-  forEachBack(x, bar, std::min({w.k - 1, bar, capacity - 1}), [&r](double v) {
+  // A series kept in a ring shorter than the window (a constant's single slot) is read only as far
+  // back as the ring holds: reading further would leave its storage.
+  forEachBack(x, bar, std::min({w.k - 1, bar, capacity - 1, static_cast<int64_t>(x.mask)}), [&r](double v) {
     if constexpr (Highest) {
       r = r < v ? v : r;
     } else {
