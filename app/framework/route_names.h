@@ -41,5 +41,9 @@ inline constexpr char kStrategyEdit[] = "strategy-edit";
 // The strategy template market `StrategyList` (pages/strategy_template); no argument. The
 // strategy page shows it under its segment "模板", and an empty page while no group provides it.
 inline constexpr char kStrategyTemplateMarket[] = "strategy-template-market";
+// One strategy template's page `StrategyTemplateDetailPage` (pages/strategy_template/detail); the
+// argument is a map {"info": the `StrategyTemplateInfo` in its binary form (QByteArray), "isMine":
+// bool (opened from the user's own templates: no 复制)}. The template cards open it.
+inline constexpr char kStrategyTemplateDetail[] = "strategy-template-detail";
 
 }  // namespace velkan::routes
