@@ -23,6 +23,13 @@ ShareTypeSwitch::ShareTypeSwitch(goproto::quant::strategy::StrategyShareInfo* re
     row->addWidget(b);
   }
   group_->setExclusive(true);
+  // The chosen segment filled in the primary colour, the other outlined, as one control.
+  const QPalette p = palette();
+  const QString primary = p.color(QPalette::Highlight).name();
+  setStyleSheet(QStringLiteral("QPushButton { border: 1px solid %1; padding: 4px 12px; color: %1;"
+                               " background: transparent; border-radius: 0; }"
+                               "QPushButton:checked { background: %1; color: %2; }")
+                    .arg(primary, p.color(QPalette::HighlightedText).name()));
   connect(group_, &QButtonGroup::idClicked, this, [this](int id) { choose(id); });
   showChosen();
 }

@@ -71,7 +71,7 @@ TEST(QrScan, TheFirstCodeFoundWinsAndLaterFramesAreIgnored) {
   view.offerFrame(painted(QStringLiteral("FIRST234"), Qt::black, Qt::white));
   // A frame arriving while the first is decoded is skipped, not queued.
   view.offerFrame(painted(QStringLiteral("SKIPPED2"), Qt::black, Qt::white));
-  ASSERT_TRUE(detected.wait(10000));
+  ASSERT_TRUE(test::waitUntil([&] { return detected.count() > 0; }, 10000));
   EXPECT_TRUE(view.found());
   view.offerFrame(painted(QStringLiteral("LATER234"), Qt::black, Qt::white));
   EXPECT_FALSE(view.decoding());

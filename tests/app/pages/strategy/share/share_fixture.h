@@ -59,6 +59,8 @@ class ShareFixture : public StrategyFixture {
     strategy_ = rsp->infolist(0);
   }
   void TearDown() override {
+    // The strategy list stops its controller's timer when it goes: before the registry empties.
+    delete rootNav_;
     share::setSaveChooser({});
     share::setOpenChooser({});
     routes::clear();
