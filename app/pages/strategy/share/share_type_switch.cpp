@@ -4,7 +4,7 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 
-#include "rules/strategy.h"
+#include "pages/strategy/rules/strategy.h"
 
 namespace velkan::share {
 

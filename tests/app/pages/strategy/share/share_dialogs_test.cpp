@@ -10,10 +10,10 @@
 #include <random>
 
 #include "pages/agreement/agreement_row.h"
+#include "pages/strategy/rules/strategy.h"
 #include "pages/strategy/share/qr_code_view.h"
 #include "pages/strategy/share/qr_decoder.h"
 #include "pages/strategy/share/scan_view.h"
-#include "rules/strategy.h"
 #include "share_fixture.h"
 #include "widgets/form_field/text_controller.h"
 
