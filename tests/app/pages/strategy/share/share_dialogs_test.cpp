@@ -9,7 +9,9 @@
 #include <functional>
 #include <random>
 
+#include "pages/agreement/agreement_page.h"
 #include "pages/agreement/agreement_row.h"
+#include "pages/strategy/list/my_strategy_list_controller.h"
 #include "pages/strategy/rules/strategy.h"
 #include "pages/strategy/share/qr_code_view.h"
 #include "pages/strategy/share/qr_decoder.h"
@@ -290,6 +292,34 @@ TEST_F(ShareDialogs, TheImportChecksWarnInTheirOrderAndSendNothing) {
   }
   test::processPending();
   EXPECT_EQ(sentCount(kImportCmd), 0);
+
+  // The risk statement opens over the dialog, which stays as it was.
+  auto* import = importDialog();
+  ASSERT_TRUE(import);
+  emit import->agreementRow()->text()->linkActivated(QStringLiteral("导入外部策略的风险声明.html"));
+  ASSERT_TRUE(waitUntil([] { return Overlay::open().size() == 2; }));
+  auto* statement = Overlay::open().last()->findChild<AgreementPage*>();
+  ASSERT_TRUE(statement);
+  EXPECT_EQ(statement->title(), QStringLiteral("导入外部策略的风险声明"));
+  EXPECT_EQ(Overlay::open().first()->findChild<ImportModal*>(), import);
+}
+
+TEST_F(ShareDialogs, TheListRowsExportOpensTheDialogOnItsStrategy) {
+  auto& list = *Registry::findOrNull<MyStrategyListController>();
+  ASSERT_TRUE(waitUntil([&] { return !list.strategies().empty(); }, 20000));
+  const auto row = list.strategies().back();
+  list.activate(row);
+  QPushButton* entry = nullptr;
+  ASSERT_TRUE(waitUntil([&] {
+    for (auto* b : page_->findChildren<QPushButton*>())
+      if (b->text() == QStringLiteral("导出") && b->isVisibleTo(page_)) entry = b;
+    return entry != nullptr;
+  }));
+  entry->click();
+  auto* modal = openModal<ExportModal>();
+  ASSERT_TRUE(modal);
+  EXPECT_EQ(modal->shareInfo().strategyid(), row.id());
+  EXPECT_EQ(modal->step(), 0);
 }
 
 }  // namespace
