@@ -2,6 +2,7 @@
 // and tags) and narrow (the tabs and the bottom bar), and the publishing form on one of the
 // demo user's templates.
 #include <QPointer>
+#include <algorithm>
 
 #include "command/admin_commands.h"
 #include "framework/page.h"
@@ -9,6 +10,7 @@
 #include "local_gateway/local_gateway.h"
 #include "local_gateway/services/template_service.h"
 #include "pages/quote_detail/deep_test/deep_test_result_page.h"
+#include "pages/strategy_template/detail/image_carousel.h"
 #include "pages/strategy_template/detail/strategy_template_detail_page.h"
 #include "pages/strategy_template/request/picture_gallery.h"
 #include "pages/strategy_template/request/strategy_template_request_modal.h"
@@ -57,11 +59,17 @@ const Scene detail{860, "strategy-template-detail", [](Demo& d) {
                        return result && result->resultPage()->result() && !result->resultPage()->loading();
                      };
                      d.waitFor(loaded, 20000, "the back-test did not load");
+                     d.waitFor(
+                         [&] {
+                           auto* pictures = page ? page->findChild<strategy_template::ProductImageList*>() : nullptr;
+                           return pictures && pictures->loadedCount() == pictures->count();
+                         },
+                         20000, "the pictures did not load");
                      d.shot(QStringLiteral("strategy-template-detail-wide"));
                      d.resize(700, 900);
                      d.shot(QStringLiteral("strategy-template-detail-narrow"));
                      d.resize(1400, 900);
-                     close(d, page);
+                     close(d, page.data());
                    }};
 
 const Scene publish{865, "strategy-template-publish", [](Demo& d) {
@@ -74,8 +82,15 @@ const Scene publish{865, "strategy-template-publish", [](Demo& d) {
                       if (!page || !open(d, page)) return;
                       auto* form = qobject_cast<strategy_template::StrategyTemplateRequestModal*>(page.data());
                       d.waitFor([&] { return form && !form->tagOptions().empty(); }, 10000, "no tags offered");
+                      d.waitFor(
+                          [&] {
+                            const auto items = form->gallery()->findChildren<strategy_template::ImageItem*>();
+                            return std::all_of(items.begin(), items.end(),
+                                               [](const strategy_template::ImageItem* i) { return i->loaded(); });
+                          },
+                          20000, "the pictures did not load");
                       d.wideAndNarrow(QStringLiteral("strategy-template-publish"));
-                      close(d, page);
+                      close(d, page.data());
                     }};
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <QPainterPath>
 #include <QTimer>
 #include <QVariantAnimation>
+#include <algorithm>
 #include <cmath>
 
 #include "pages/strategy_template/detail/image_view_page.h"
@@ -63,6 +64,10 @@ ProductImageList::ProductImageList(const google::protobuf::RepeatedPtrField<std:
 }
 
 ProductImageList::~ProductImageList() { clock_->stop(); }
+
+int ProductImageList::loadedCount() const {
+  return int(std::count_if(images_.begin(), images_.end(), [](const QImage& i) { return !i.isNull(); }));
+}
 
 void ProductImageList::startClock() {
   if (count() < 2) return;  // one picture stays

@@ -49,6 +49,8 @@ class ProductImageList : public QWidget {
   // The picture shown, or being slid to.
   int current() const { return current_; }
   bool dotsShown() const { return count() > 1; }
+  // Pictures that have arrived (and decoded).
+  int loadedCount() const;
   const CarouselClock& clock() const { return *clock_; }
   // Slides to picture `index` (wrapping).
   void slideTo(int index);

@@ -6,8 +6,8 @@
 #include <QFrame>
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
-#include <QPainter>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
@@ -261,9 +261,12 @@ QWidget* StrategyTemplateDetailPage::buildNarrow() {
 
   auto* tabView = new QStackedWidget(content);
   tabView->setObjectName(QStringLiteral("detailTabView"));
-  auto* description = descriptionLabel(info_, tabView);
-  description->setContentsMargins(16, 16, 16, 16);
-  tabView->addWidget(scrolling(description, tabView));
+  auto* overview = new QWidget;
+  auto* overviewColumn = new QVBoxLayout(overview);
+  overviewColumn->setContentsMargins(16, 16, 16, 16);
+  overviewColumn->addWidget(descriptionLabel(info_, overview));
+  overviewColumn->addStretch(1);
+  tabView->addWidget(scrolling(overview, tabView));
   // Built when first chosen: the back-test loads only once it is looked at.
   tabView->addWidget(new QWidget(tabView));
   column->addWidget(tabView, 1);
