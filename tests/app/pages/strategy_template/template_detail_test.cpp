@@ -14,7 +14,14 @@
 #include "pages/strategy_template/detail/image_carousel.h"
 #include "pages/strategy_template/detail/image_view_page.h"
 #include "pages/strategy_template/detail/strategy_template_detail_page.h"
+#include "pages/home/page_group.h"
+#include "pages/strategy_template/detail/template_tag_map.h"
+#include "pages/strategy_template/template_list_controller.h"
 #include "template_pages_fixture.h"
+
+namespace velkan {
+void plugInStrategyTemplatePages(PageGroupPlugs& app);
+}
 
 namespace velkan::test {
 namespace {
@@ -197,6 +204,35 @@ TEST_F(TemplateDetailTest, TestResultEmbedsTheResultBodyOnly) {
   EXPECT_EQ(result->tabIndex(), 1);
   EXPECT_EQ(embedded->tab(), 1);
   EXPECT_EQ(result->tabs()->current(), 1);
+}
+
+// Opened by its route as the cards open it: the tags named from the registered market list (an
+// ID it lacks shown as the number), and no 复制 on the user's own template.
+TEST_F(TemplateDetailTest, RouteAndTagNamesFromTheMarketList) {
+  PageGroupPlugs plugs;
+  plugInStrategyTemplatePages(plugs);
+  auto* market = Registry::put(std::make_unique<strategy_template::StrategyListController>());
+  ASSERT_TRUE(waitUntil([market] { return !market->tagNames().empty(); }));
+  const auto [firstId, firstName] = *market->tagNames().begin();
+  TemplateInfo info;
+  info.set_templatename("路由打开");
+  info.add_templatetagidlist(firstId);
+  info.add_templatetagidlist(987654);
+  QWidget* built = routes::build(
+      routes::kStrategyTemplateDetail,
+      QVariantMap{{QStringLiteral("info"), QByteArray::fromStdString(info.SerializeAsString())},
+                  {QStringLiteral("isMine"), true}});
+  auto* page = qobject_cast<StrategyTemplateDetailPage*>(built);
+  ASSERT_NE(page, nullptr);
+  nav_->push(page);
+  processPending();
+  EXPECT_TRUE(page->isMine());
+  EXPECT_FALSE(named(page, "appBarCopy")->isVisibleTo(page));
+  QStringList chips;
+  for (QLabel* chip : page->findChildren<QLabel*>(QStringLiteral("tagChip"))) chips << chip->text();
+  EXPECT_EQ(chips, (QStringList{QString::fromStdString(firstName), QStringLiteral("987654")}));
+  EXPECT_EQ(routes::build(routes::kStrategyTemplateDetail, QVariantMap{}), nullptr);
+  strategy_template::setTagMapSource({});
 }
 
 // A tap closes the viewer; a short drag springs back, a long one closes it.
