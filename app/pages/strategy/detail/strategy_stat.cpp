@@ -11,8 +11,8 @@
 #include "controllers/user_controller.h"
 #include "grpc/grpc_request.h"
 #include "pages/strategy/detail/stat_item.h"
-#include "rules/trade_report.h"
 #include "utils/format/format.h"
+#include "utils/message_rules/trade_report.h"
 
 namespace velkan {
 

@@ -18,7 +18,7 @@
 #include "grpc/grpc_request.h"
 #include "pages/trade/account_report/report_rules.h"
 #include "pages/trade/account_report/transfer_controller.h"
-#include "rules/relay.h"
+#include "pages/trade/rules/relay.h"
 #include "utils/format/format.h"
 #include "widgets/app_bar.h"
 #include "widgets/data_grid/data_grid_column.h"
