@@ -22,7 +22,7 @@
 #include "pages/quote_detail/deep_test/result_views.h"
 #include "pages/strategy_template/detail/image_carousel.h"
 #include "pages/strategy_template/detail/template_tag_map.h"
-#include "rules/strategy.h"
+#include "pages/strategy/rules/strategy.h"
 #include "rules/strategy_template.h"
 #include "widgets/app_bar.h"
 #include "widgets/flow_layout.h"
