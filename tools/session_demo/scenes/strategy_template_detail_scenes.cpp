@@ -41,7 +41,7 @@ void close(Demo& d, QPointer<QWidget> page) {
   d.waitFor([&] { return !page || !page->isVisible(); }, 5000, QStringLiteral("the page did not close"));
 }
 
-const Scene detail{860, "strategy-template-detail", [](Demo& d) {
+const Scene detail{870, "strategy-template-detail", [](Demo& d) {
                      std::optional<pb::StrategyTemplateInfo> first;
                      gateway::grpcRequest(gateway::cmd::GET_STRATEGY_TEMPLATE_INFO_LIST_REQ,
                                           rules::marketListRequest({}, std::nullopt, 1, 20), {.quiet = true})
@@ -72,7 +72,7 @@ const Scene detail{860, "strategy-template-detail", [](Demo& d) {
                      close(d, page.data());
                    }};
 
-const Scene publish{865, "strategy-template-publish", [](Demo& d) {
+const Scene publish{875, "strategy-template-publish", [](Demo& d) {
                       auto& templates = d.gateway().service<local_gateway::TemplateService>();
                       const auto draft = templates.find(templates.demoDraftId());
                       if (!draft) return d.fail(QStringLiteral("the demo user has no draft template"));
