@@ -244,6 +244,7 @@ TEST_F(TemplateServiceTest, ServesCoversAndTheFinishedBackTestsBehindTemplates) 
   EXPECT_GT(without, 0) << "a template without pictures shows the tinted cover";
 
   const std::string url = rows.front().imglist_size() ? rows.front().imglist(0) : templates().coverUrl(0);
+  ASSERT_EQ(url.rfind(gateway_->http().url("/templates/"), 0), 0u) << url << ": not on the running responder";
   const std::string path = url.substr(url.find("/templates/"));
   const auto reply = gateway_->http().answer({.method = "GET", .path = path, .query = {}, .headers = {}});
   ASSERT_EQ(reply.status, 200);

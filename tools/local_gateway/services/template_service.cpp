@@ -45,10 +45,11 @@ class TemplateServiceImpl final : public TemplateService {
                          .body = cover(n)};
       });
     }
-    seed(demoUserId);
+    demoUserId_ = demoUserId;
     handlers_.on(gateway::cmd::STRATEGY_TEMPLATE_TAG_LIST_REQ_CMD,
                  [this](const pb::StrategyTemplateTagListReq&, const CallInfo& call) {
                    if (!call.session) return HandlerResult::error(std::string(kLoginFirst));
+                   seeded();
                    pb::StrategyTemplateTagListRsp rsp;
                    for (auto& tag : templates_.tags()) *rsp.add_infolist() = std::move(tag);
                    rsp.set_total(rsp.infolist_size());
@@ -57,6 +58,7 @@ class TemplateServiceImpl final : public TemplateService {
     handlers_.on(gateway::cmd::GET_STRATEGY_TEMPLATE_INFO_LIST_REQ,
                  [this](const pb::StrategyTemplateInfoListReq& req, const CallInfo& call) {
                    if (!call.session) return HandlerResult::error(std::string(kLoginFirst));
+                   seeded();
                    auto page = templates_.list(call.session->userId, req);
                    pb::StrategyTemplateInfoListRsp rsp;
                    for (auto& row : page.rows) *rsp.add_infolist() = std::move(row);
@@ -66,6 +68,7 @@ class TemplateServiceImpl final : public TemplateService {
     handlers_.on(gateway::cmd::STRATEGY_TEMPLATE_INFO_EDIT_REQ,
                  [this](const pb::StrategyTemplateInfoEditReq& req, const CallInfo& call) {
                    if (!call.session) return HandlerResult::error(std::string(kLoginFirst));
+                   seeded();
                    auto saved = templates_.save(call.session->userId, req);
                    if (auto* refusal = std::get_if<std::string>(&saved)) return HandlerResult::error(*refusal);
                    pb::StrategyTemplateInfoEditRsp rsp;
@@ -75,6 +78,7 @@ class TemplateServiceImpl final : public TemplateService {
     handlers_.on(gateway::cmd::STRATEGY_TEMPLATE_INFO_DELETE_REQ,
                  [this](const pb::StrategyTemplateInfoDeleteReq& req, const CallInfo& call) {
                    if (!call.session) return HandlerResult::error(std::string(kLoginFirst));
+                   seeded();
                    if (auto refusal = templates_.remove(call.session->userId, req.strategytemplateid()))
                      return HandlerResult::error(*refusal);
                    return HandlerResult::ok(pb::StrategyTemplateInfoDeleteRsp{});
@@ -82,6 +86,7 @@ class TemplateServiceImpl final : public TemplateService {
     handlers_.on(gateway::cmd::STRATEGY_TEMPLATE_AUDIT_INFO_EDIT_REQ_CMD,
                  [this](const pb::StrategyTemplateAuditEditReq& req, const CallInfo& call) {
                    if (!call.session) return HandlerResult::error(std::string(kLoginFirst));
+                   seeded();
                    const std::int64_t id = req.info().strategytemplateid();
                    if (auto refusal = templates_.audit(call.session->userId, id, req.info().status()))
                      return HandlerResult::error(*refusal);
@@ -93,6 +98,7 @@ class TemplateServiceImpl final : public TemplateService {
         gateway::cmd::STRATEGY_TEMPLATE_STATUS_UPDATE_REQ_CMD,
         [this](const pb::StrategyTemplateStatusUpdateReq& req, const CallInfo& call) {
           if (!call.session) return HandlerResult::error(std::string(kLoginFirst));
+          seeded();
           if (auto refusal = templates_.setStatus(call.session->userId, req.strategytemplateid(), req.status()))
             return HandlerResult::error(*refusal);
           return HandlerResult::ok(pb::StrategyTemplateStatusUpdateRsp{});
@@ -103,11 +109,26 @@ class TemplateServiceImpl final : public TemplateService {
     for (int n = 0; n < kCovers; ++n) http_.removeRoute(coverPath(n));
   }
 
-  bool review(std::int64_t templateId, bool approve) override { return templates_.review(templateId, approve); }
-  std::optional<Info> find(std::int64_t templateId) const override { return templates_.find(templateId); }
-  std::int64_t add(Info info) override { return templates_.add(std::move(info)); }
-  std::int64_t demoDraftId() const override { return demoDraft_; }
-  std::int64_t demoApprovedId() const override { return demoApproved_; }
+  bool review(std::int64_t templateId, bool approve) override {
+    seeded();
+    return templates_.review(templateId, approve);
+  }
+  std::optional<Info> find(std::int64_t templateId) override {
+    seeded();
+    return templates_.find(templateId);
+  }
+  std::int64_t add(Info info) override {
+    seeded();
+    return templates_.add(std::move(info));
+  }
+  std::int64_t demoDraftId() override {
+    seeded();
+    return demoDraft_;
+  }
+  std::int64_t demoApprovedId() override {
+    seeded();
+    return demoApproved_;
+  }
   std::string coverUrl(int n) const override { return http_.url(coverPath(n)); }
 
  private:
@@ -141,6 +162,12 @@ class TemplateServiceImpl final : public TemplateService {
     if (auto submitted = simulator_.submit(task)) t.set_simulatortaskid(submitted->taskId);
     t.set_description("基于" + name + "的示例模板：开仓信号由均线交叉给出，RSI 过热时平仓，单笔止损 10%。");
     return t;
+  }
+
+  // The covers' addresses name the web responder's port, known once the gateway has started:
+  // the seeds are made on first use.
+  void seeded() {
+    std::call_once(seeded_, [this] { seed(demoUserId_); });
   }
 
   void seed(std::int64_t demoUserId) {
@@ -178,6 +205,8 @@ class TemplateServiceImpl final : public TemplateService {
   sim::StrategyTemplates templates_;
   std::mutex coversMutex_;
   std::array<std::string, kCovers> covers_{};
+  std::int64_t demoUserId_ = 0;
+  std::once_flag seeded_;
   std::int64_t demoDraft_ = 0;
   std::int64_t demoApproved_ = 0;
 };

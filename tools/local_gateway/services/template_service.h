@@ -24,12 +24,12 @@ class TemplateService : public Service {
   // The reviewer approves (AuditStatus 4) or rejects (5) a template under review; false when the
   // template is unknown or not under review.
   virtual bool review(std::int64_t templateId, bool approve) = 0;
-  virtual std::optional<Info> find(std::int64_t templateId) const = 0;
+  virtual std::optional<Info> find(std::int64_t templateId) = 0;
   // Stores a template as given (ID 0: a new one); its owner is Info.UserID. Its ID.
   virtual std::int64_t add(Info info) = 0;
   // The demo user's two seeded templates: not submitted (0) and approved (4), both off line.
-  virtual std::int64_t demoDraftId() const = 0;
-  virtual std::int64_t demoApprovedId() const = 0;
+  virtual std::int64_t demoDraftId() = 0;
+  virtual std::int64_t demoApprovedId() = 0;
   // The address of seeded cover `n` on the web responder.
   virtual std::string coverUrl(int n) const = 0;
 };

@@ -52,7 +52,9 @@ void market(Demo& d) {
           20000, "the market did not fill"))
     return;
   d.wideAndNarrow("strategy-template-market");
-  if (auto* mine = shown<StrategyPage>(d)->findChild<QPushButton*>(QStringLiteral("segmentMine"))) mine->click();
+  // Back to the user's strategies for the scenes after; a page rebuilt across the width limit is there already.
+  if (auto* page = shown<StrategyPage>(d))
+    if (auto* mine = page->findChild<QPushButton*>(QStringLiteral("segmentMine"))) mine->click();
 }
 
 void myTemplates(Demo& d) {

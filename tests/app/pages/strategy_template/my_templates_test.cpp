@@ -1,6 +1,6 @@
 // The user's own templates and the card: the owner row by review and line state, the page's
 // request and cells, 上线 and 删除 through the gateway with their failures, and covers from
-// addresses that are not web addresses never fetched.
+// addresses that are not web addresses never fetched while the gateway's covers load.
 #include <QLabel>
 #include <QPushButton>
 
@@ -161,9 +161,9 @@ TEST_F(MyTemplatesTest, CoversFromOtherThanWebAddressesAreNeverFetched) {
   for (auto* c : page_->grid()->findChildren<StrategyTemplateItem*>()) {
     if (!c->info() || c->info()->imglist_size() == 0) continue;
     const QString address = QString::fromStdString(c->info()->imglist(0));
-    if (NetImageLoader::fetchable(address)) continue;
-    ASSERT_TRUE(waitUntil([&] { return c->cover()->state() == NetImageView::State::Failed; }, 5000))
-        << address.toStdString();
+    const auto expected =
+        NetImageLoader::fetchable(address) ? NetImageView::State::Loaded : NetImageView::State::Failed;
+    ASSERT_TRUE(waitUntil([&] { return c->cover()->state() == expected; }, 20000)) << address.toStdString();
   }
   EXPECT_LE(NetImageLoader::shared().downloadsStarted() - downloads, 2) << "only the two web covers";
 }
