@@ -91,7 +91,8 @@ TEST_F(PictureGalleryTest, FailedUploadEndsTheRunAndKeepsWhatCameBefore) {
   ASSERT_TRUE(waitUntil([g] { return !g->uploading(); }));
   EXPECT_EQ(images_.size(), 1);
   EXPECT_EQ(received(2925), 2);
-  EXPECT_TRUE(toastTitles().contains(QStringLiteral("无法读取图片 gone.png"))) << toastTitles().join(", ").toStdString();
+  EXPECT_TRUE(toastTitles().contains(QStringLiteral("无法读取图片 gone.png")))
+      << toastTitles().join(", ").toStdString();
 }
 
 TEST_F(PictureGalleryTest, CancelledPickUploadsNothing) {

@@ -9,12 +9,12 @@
 
 #include "framework/route_names.h"
 #include "framework/storage.h"
+#include "pages/home/page_group.h"
 #include "pages/quote_detail/deep_test/deep_test_result_page.h"
 #include "pages/quote_detail/deep_test/result_views.h"
 #include "pages/strategy_template/detail/image_carousel.h"
 #include "pages/strategy_template/detail/image_view_page.h"
 #include "pages/strategy_template/detail/strategy_template_detail_page.h"
-#include "pages/home/page_group.h"
 #include "pages/strategy_template/detail/template_tag_map.h"
 #include "pages/strategy_template/template_list_controller.h"
 #include "template_pages_fixture.h"
@@ -218,10 +218,10 @@ TEST_F(TemplateDetailTest, RouteAndTagNamesFromTheMarketList) {
   info.set_templatename("路由打开");
   info.add_templatetagidlist(firstId);
   info.add_templatetagidlist(987654);
-  QWidget* built = routes::build(
-      routes::kStrategyTemplateDetail,
-      QVariantMap{{QStringLiteral("info"), QByteArray::fromStdString(info.SerializeAsString())},
-                  {QStringLiteral("isMine"), true}});
+  QWidget* built =
+      routes::build(routes::kStrategyTemplateDetail,
+                    QVariantMap{{QStringLiteral("info"), QByteArray::fromStdString(info.SerializeAsString())},
+                                {QStringLiteral("isMine"), true}});
   auto* page = qobject_cast<StrategyTemplateDetailPage*>(built);
   ASSERT_NE(page, nullptr);
   nav_->push(page);
