@@ -84,7 +84,11 @@ void HoverBuilder::setHovering(bool hovering) {
 }
 
 void HoverBuilder::rebuild() {
-  delete child_;
+  // Later, not now: the pointer's enter and leave events may still be on their way to it.
+  if (child_) {
+    child_->hide();
+    child_->deleteLater();
+  }
   child_ = builder_ ? builder_(this, hovering_) : nullptr;
   if (child_) layout()->addWidget(child_);
 }

@@ -122,6 +122,7 @@ TEST_F(PictureGalleryTest, RemoveOnHoverTakesTheFirstOccurrence) {
   QApplication::sendEvent(cells[0], &enter);
   QApplication::sendEvent(cells[0], &leave);
   EXPECT_FALSE(cells[0]->hovering());
+  flushDeletes();
   EXPECT_TRUE(cells[0]->findChildren<QPushButton*>(QStringLiteral("removeImage")).isEmpty());
   removes[0]->click();
   EXPECT_EQ(list(), (std::vector<std::string>{"http://h/b", "http://h/a"}));
