@@ -28,8 +28,9 @@ class NetImageLoader : public QObject {
   Q_OBJECT
  public:
   static constexpr qint64 kMaxDownloadBytes = 8 * 1024 * 1024;
-  // Megabytes a decoded picture may take (QImageReader's allocation limit).
-  static constexpr int kAllocationLimitMb = 64;
+  // Megabytes a decoded picture may take (QImageReader's allocation limit): a 5000 by 5000 photo
+  // fits, a picture made to exhaust memory does not.
+  static constexpr int kAllocationLimitMb = 128;
   static constexpr qint64 kDiskCacheBytes = 64 * 1024 * 1024;
   // Decoded pictures kept in memory, so that cards scrolled back into view show at once.
   static constexpr int kMemoryCacheKb = 48 * 1024;

@@ -138,7 +138,7 @@ TEST_F(MarketTest, RequestsCarryTheTagSwitchedOnLongest) {
 
 TEST_F(MarketTest, PlaceholdersUntilTheFirstPageThenTheSecondPageAtTheEnd) {
   // The first page comes late, so that the placeholders can be looked at.
-  gateway_->setFault(kAdmin, kListCmd, Fault{.delay = std::chrono::milliseconds(800), .times = 1});
+  gateway_->setFault(kAdmin, kListCmd, Fault{.delay = std::chrono::milliseconds(2000), .times = 1});
   open();
   auto* grid = list_->grid();
   ASSERT_TRUE(waitUntil([&] { return grid->cellWidget(0) != nullptr; }, 5000));

@@ -129,6 +129,32 @@ TEST_F(MyTemplatesTest, ReleaseAndUnreleaseReloadTheList) {
   EXPECT_EQ(templates().find(id)->status(), 2);
 }
 
+TEST_F(MyTemplatesTest, EditOpensThePublishingFormAndReloadsWhenItCloses) {
+  std::vector<QVariantMap> opened;
+  routes::provide(routes::kStrategyTemplateRequest, [&](const QVariant& argument) {
+    opened.push_back(argument.toMap());
+    return new QWidget;
+  });
+  open();
+  ASSERT_TRUE(waitUntil([&] { return !page_->controller()->tagMap().empty(); }, 20000));
+  page_->grid()->rebuild();
+  const std::int64_t id = templates().demoApprovedId();
+  button(id, "editTemplate")->click();
+  ASSERT_EQ(opened.size(), 1u);
+  spb::StrategyTemplateInfo edited;
+  ASSERT_TRUE(edited.ParseFromString(opened[0].value("templateInfo").toByteArray().toStdString()));
+  EXPECT_EQ(edited.id(), id);
+  const QVariantList tags = opened[0].value("tagMap").toList();
+  ASSERT_EQ(tags.size(), 6);
+  EXPECT_EQ(tags[0].toList().value(0).toLongLong(), 101);
+  EXPECT_EQ(tags[0].toList().value(1).toString(), QStringLiteral("趋势"));
+  ASSERT_EQ(nav_->depth(), 2) << "the form goes on the list's navigator";
+
+  const std::size_t before = listRequests().size();
+  nav_->pop();
+  ASSERT_TRUE(waitUntil([&] { return listRequests().size() == before + 1 && !page_->controller()->loading(); }, 20000));
+}
+
 TEST_F(MyTemplatesTest, DeleteAsksFirst) {
   open();
   const std::int64_t id = templates().demoDraftId();

@@ -34,10 +34,12 @@ class NetImageTest : public ::testing::Test {
     http_.route("/to-cover.png", [this](const HttpRequest&) {
       return HttpReply{.status = 302, .headers = {{"Location", http_.url("/cover.png")}}};
     });
-    // Small on the wire, 5000 × 5000 pixels once decoded: beyond the decoding limit.
-    const std::string huge = local_gateway::sim::encodePng(
-        5000, 5000, [](int, std::uint8_t* row) { std::fill(row, row + 5000 * 3, std::uint8_t{0x40}); });
-    http_.route("/huge.png", [huge](const HttpRequest&) { return HttpReply{.body = huge}; });
+    // Small on the wire, 7500 × 7500 pixels once decoded: beyond the decoding limit. Drawn when asked for.
+    http_.route("/huge.png", [](const HttpRequest&) {
+      return HttpReply{.body = local_gateway::sim::encodePng(7500, 7500, [](int, std::uint8_t* row) {
+                         std::fill(row, row + 7500 * 3, std::uint8_t{0x40});
+                       })};
+    });
   }
 
   // The picture `address` ends in (null for a refusal or failure).
