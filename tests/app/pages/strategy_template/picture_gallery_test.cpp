@@ -61,13 +61,13 @@ TEST_F(PictureGalleryTest, PickedPicturesUploadInOrderAfterTheOnesThere) {
   g->picker()->click();
   ASSERT_TRUE(waitUntil([this] { return images_.size() == 4; }));
   EXPECT_TRUE(waitUntil([g] { return !g->uploading(); }));
-  auto& uploads = gateway_.service<local_gateway::UploadService>();
+  auto& uploads = gateway_->service<local_gateway::UploadService>();
   const auto shown = list();
   EXPECT_EQ(shown[0], "http://127.0.0.1:1/files/old");
   for (int i = 0; i < 3; ++i) EXPECT_EQ(uploads.content(shown[std::size_t(i) + 1]), bytesOf(files_[i])) << i;
   // Each one was its own request, with the user's ID and nothing else besides the bytes.
   const auto req = lastRequest<goproto::quant::product::FileUploadReq>(2925);
-  EXPECT_EQ(req.userid(), gateway_.sessions().demoUserId());
+  EXPECT_EQ(req.userid(), gateway_->sessions().demoUserId());
   EXPECT_TRUE(req.filename().empty());
   EXPECT_TRUE(req.contenttype().empty());
   EXPECT_EQ(received(2925), 3);
@@ -75,13 +75,13 @@ TEST_F(PictureGalleryTest, PickedPicturesUploadInOrderAfterTheOnesThere) {
 }
 
 TEST_F(PictureGalleryTest, FailedUploadEndsTheRunAndKeepsWhatCameBefore) {
-  gateway_.service<local_gateway::UploadService>().failUpload(2);
+  gateway_->service<local_gateway::UploadService>().failUpload(2);
   PictureGallery* g = gallery();
   picked_ = files_;
   g->picker()->click();
   ASSERT_TRUE(waitUntil([g] { return !g->uploading(); }));
   ASSERT_EQ(images_.size(), 1);
-  EXPECT_EQ(gateway_.service<local_gateway::UploadService>().content(images_.Get(0)), bytesOf(files_[0]));
+  EXPECT_EQ(gateway_->service<local_gateway::UploadService>().content(images_.Get(0)), bytesOf(files_[0]));
   EXPECT_EQ(received(2925), 2);  // the third file was not sent
   EXPECT_EQ(host_->toasts, (std::vector<std::string>{local_gateway::UploadService::kFailureText}));
 

@@ -1,5 +1,5 @@
 #pragma once
-// The template detail and publishing pages against the local gateway: the demo user logged in,
+// The template detail and publishing pages against the local gateway: the demo user's session,
 // a root window holding one navigator for the pages, and a clock the carousel can be given.
 
 #include <gtest/gtest.h>
@@ -14,6 +14,7 @@
 #include "framework/page.h"
 #include "framework/registry.h"
 #include "framework/routes.h"
+#include "gateway_fixture.h"
 #include "local_gateway/local_gateway.h"
 #include "pages/strategy_template/detail/image_carousel.h"
 #include "qt_app.h"
@@ -50,18 +51,17 @@ class ManualClock final : public strategy_template::CarouselClock {
   std::function<void()> tick_;
 };
 
-class TemplatePagesFixture : public ::testing::Test {
+class TemplatePagesFixture : public GatewayFixture {
  protected:
+  TemplatePagesFixture() : GatewayFixture({.rootWindow = true}) {}
+
   void SetUp() override {
-    app();
-    ASSERT_TRUE(gateway_.start());
-    host_ = std::make_shared<gateway::testing::FakeHost>();
-    host_->endpointAddress = gateway_.endpoint();
-    host_->token = gateway_.sessions().issue(gateway_.sessions().demoUserId(), "demo");
-    gateway::setGatewayHost(host_);
+    GatewayFixture::SetUp();
+    if (HasFatalFailure()) return;
+    useDemoToken();
     user_ = Registry::put(std::make_unique<UserController>());
     UserController::LoginReply login;
-    login.mutable_accountinfo()->set_id(gateway_.sessions().demoUserId());
+    login.mutable_accountinfo()->set_id(gateway_->sessions().demoUserId());
     user_->loginInfo.set(login);
     nav_ = new Navigator(sandbox_.root());
     home_ = new Page;
@@ -73,9 +73,7 @@ class TemplatePagesFixture : public ::testing::Test {
     for (Overlay* o : Overlay::open()) o->closeWith();
     for (Toast* t : openToasts()) t->dismiss();
     routes::clear();
-    Sandbox::resetRegistry();
-    flushDeletes();
-    gateway::setGatewayHost(nullptr);
+    GatewayFixture::TearDown();
   }
 
   // The window `windowWidth` wide, the pages `pageWidth` of it.
@@ -90,22 +88,6 @@ class TemplatePagesFixture : public ::testing::Test {
   P* topAs() const {
     return qobject_cast<P*>(nav_->top());
   }
-  int received(std::uint32_t cmd) const {
-    int n = 0;
-    for (const auto& m : gateway_.received()) n += m.cmd() == cmd;
-    return n;
-  }
-  template <class Req>
-  Req lastRequest(std::uint32_t cmd) const {
-    Req req;
-    const auto all = gateway_.received();
-    for (auto it = all.rbegin(); it != all.rend(); ++it)
-      if (it->cmd() == cmd) {
-        req.ParseFromString(it->body());
-        break;
-      }
-    return req;
-  }
   static QStringList toastTitles() {
     QStringList titles;
     for (Toast* t : openToasts()) titles << t->title();
@@ -116,10 +98,6 @@ class TemplatePagesFixture : public ::testing::Test {
     return in->findChild<W*>(QString::fromLatin1(name));
   }
 
-  Sandbox sandbox_{true};
-  local_gateway::LocalGateway gateway_{{.port = 0}};
-  std::shared_ptr<gateway::testing::FakeHost> host_;
-  UserController* user_ = nullptr;
   Navigator* nav_ = nullptr;
   Page* home_ = nullptr;
 };

@@ -78,15 +78,15 @@ class TemplatePublishTest : public TemplatePagesFixture {
     goproto::quant::strategy::StrategyEditReq edit;
     auto* main = edit.mutable_mainconfig();
     main->set_label("双均线日内");
-    main->set_userid(gateway_.sessions().demoUserId());
+    main->set_userid(gateway_->sessions().demoUserId());
     main->set_instrumentid("rb2505");
     main->set_exchangeid("SHFE");
     main->set_investment(100000);
     const auto saved = call(cmd::USER_STRATEGY_EDIT_REQ_CMD, edit);
     EXPECT_TRUE(saved && saved->info().mainconfig().id() > 0);
     strategyId_ = saved ? saved->info().mainconfig().id() : 0;
-    auto& tasks = gateway_.service<local_gateway::SimulatorService>().tasks();
-    const auto submitted = tasks.submit({.owner = gateway_.sessions().demoUserId(),
+    auto& tasks = gateway_->service<local_gateway::SimulatorService>().tasks();
+    const auto submitted = tasks.submit({.owner = gateway_->sessions().demoUserId(),
                                          .strategyId = strategyId_,
                                          .deep = true,
                                          .exchangeId = "SHFE",
@@ -94,7 +94,7 @@ class TemplatePublishTest : public TemplatePagesFixture {
                                          .label = "双均线 一周"});
     EXPECT_TRUE(submitted);
     tasks.advanceClock(std::chrono::hours(1));
-    const auto view = tasks.view(gateway_.sessions().demoUserId(), submitted ? submitted->taskId : 0);
+    const auto view = tasks.view(gateway_->sessions().demoUserId(), submitted ? submitted->taskId : 0);
     EXPECT_TRUE(view && view->info.taskstatus() == local_gateway::sim::kTaskFinished);
     return view ? view->info : goproto::quant::db_model::SimulatorTaskInfoV2{};
   }
@@ -162,7 +162,7 @@ TEST_F(TemplatePublishTest, FromBackTestToMarketDetailAndCopy) {
   // Three pictures, uploaded in the order picked; two tags in the order switched on.
   form->gallery()->picker()->click();
   ASSERT_TRUE(waitUntil([&] { return form->editReq().info().imglist_size() == 3 && !form->gallery()->uploading(); }));
-  auto& uploads = gateway_.service<local_gateway::UploadService>();
+  auto& uploads = gateway_->service<local_gateway::UploadService>();
   for (int i = 0; i < 3; ++i) {
     QFile f(files_[i]);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -180,10 +180,10 @@ TEST_F(TemplatePublishTest, FromBackTestToMarketDetailAndCopy) {
   named(form, "saveTemplate")->click();
   ASSERT_TRUE(waitUntil([&] { return form->editReq().info().id() > 0; }));
   const std::int64_t id = form->editReq().info().id();
-  EXPECT_EQ(lastRequest<pb::StrategyTemplateInfoEditReq>(390009).userid(), gateway_.sessions().demoUserId());
+  EXPECT_EQ(lastRequest<pb::StrategyTemplateInfoEditReq>(390009).userid(), gateway_->sessions().demoUserId());
   EXPECT_EQ(createdToasts(), 1);
   EXPECT_EQ(auditButton(form), QStringLiteral("申请发布"));
-  auto& templates = gateway_.service<local_gateway::TemplateService>();
+  auto& templates = gateway_->service<local_gateway::TemplateService>();
   ASSERT_TRUE(templates.find(id));
   EXPECT_EQ(templates.find(id)->imglist_size(), 3);
   EXPECT_EQ(templates.find(id)->simulatortaskid(), task.id());
@@ -201,7 +201,7 @@ TEST_F(TemplatePublishTest, FromBackTestToMarketDetailAndCopy) {
   named(form, "auditAction")->click();
   ASSERT_TRUE(waitUntil([&] { return auditButton(form) == QStringLiteral("撤销申请"); }));
   EXPECT_EQ(statusLine(form), QStringLiteral("审核中，请耐心等待。"));
-  EXPECT_EQ(lastRequest<pb::StrategyTemplateAuditEditReq>(390027).info().userid(), gateway_.sessions().demoUserId());
+  EXPECT_EQ(lastRequest<pb::StrategyTemplateAuditEditReq>(390027).info().userid(), gateway_->sessions().demoUserId());
 
   // The reviewer approves; on line, it is in the market.
   ASSERT_TRUE(templates.review(id, true));
@@ -249,7 +249,7 @@ TEST_F(TemplatePublishTest, FromBackTestToMarketDetailAndCopy) {
 // The form on one of the user's templates: the tags offered come from the list, the server's
 // copy replaces the card's, and 申请发布 sends what was saved, not what was typed since.
 TEST_F(TemplatePublishTest, EditingASavedTemplateSubmitsWhatWasSaved) {
-  auto& templates = gateway_.service<local_gateway::TemplateService>();
+  auto& templates = gateway_->service<local_gateway::TemplateService>();
   auto stored = templates.find(templates.demoDraftId());
   ASSERT_TRUE(stored);
   pb::StrategyTemplateInfo card = *stored;
