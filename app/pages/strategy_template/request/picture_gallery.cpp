@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QVBoxLayout>
+#include <QtConcurrent/QtConcurrentRun>
+#include <optional>
 
 #include "command/product_commands.h"
 #include "controllers/user_controller.h"
@@ -232,27 +234,32 @@ void PictureGallery::uploadNext(std::shared_ptr<QStringList> rest) {
     return;
   }
   const QString path = rest->takeFirst();
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    errorMessage(QStringLiteral("无法读取图片 %1").arg(QFileInfo(path).fileName()));
-    --uploading_;
-    return;
-  }
-  goproto::quant::product::FileUploadReq req;
-  if (userId_) req.set_userid(*userId_);
-  const QByteArray bytes = file.readAll();
-  req.set_content(bytes.constData(), std::size_t(bytes.size()));
-  gateway::grpcRequest(gateway::cmd::FILE_UPLOAD_REQ_CMD, req, {.context = this})
-      .then([this, rest](const goproto::quant::product::FileUploadRsp& rsp) {
-        images_->Add(std::string(rsp.ossurl()));
-        rebuild();
-        emit changed();
-        uploadNext(rest);
-      })
-      .fail([this](const gateway::GatewayError&) {
-        // The gateway's text is already shown; the rest of the pick is not sent.
-        --uploading_;
-      });
+  // Read off the event loop: a picture may be large, or on a slow disk.
+  QtConcurrent::run([path]() -> std::optional<QByteArray> {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    return file.readAll();
+  }).then(this, [this, rest, path](std::optional<QByteArray> bytes) {
+    if (!bytes) {
+      errorMessage(QStringLiteral("无法读取图片 %1").arg(QFileInfo(path).fileName()));
+      --uploading_;
+      return;
+    }
+    goproto::quant::product::FileUploadReq req;
+    if (userId_) req.set_userid(*userId_);
+    req.set_content(bytes->constData(), std::size_t(bytes->size()));
+    gateway::grpcRequest(gateway::cmd::FILE_UPLOAD_REQ_CMD, req, {.context = this})
+        .then([this, rest](const goproto::quant::product::FileUploadRsp& rsp) {
+          images_->Add(std::string(rsp.ossurl()));
+          rebuild();
+          emit changed();
+          uploadNext(rest);
+        })
+        .fail([this](const gateway::GatewayError&) {
+          // The gateway's text is already shown; the rest of the pick is not sent.
+          --uploading_;
+        });
+  });
 }
 
 void PictureGallery::remove(const QString& address) {
