@@ -16,7 +16,7 @@
 #include "framework/routes.h"
 #include "grpc/grpc_request.h"
 #include "pages/strategy/list/quote_detail_link.h"
-#include "rules/strategy_template.h"
+#include "pages/strategy_template/rules/strategy_template.h"
 #include "utils/message_rules/labels.h"
 #include "widgets/nested_navigator.h"
 #include "widgets/net_image_view.h"

@@ -7,7 +7,7 @@
 #include "framework/registry.h"
 #include "goproto/quant/admin/admin.pb.h"
 #include "grpc/grpc_request.h"
-#include "rules/strategy_template.h"
+#include "pages/strategy_template/rules/strategy_template.h"
 
 namespace velkan::strategy_template {
 namespace {

@@ -23,7 +23,7 @@
 #include "pages/strategy/rules/strategy.h"
 #include "pages/strategy_template/detail/image_carousel.h"
 #include "pages/strategy_template/detail/template_tag_map.h"
-#include "rules/strategy_template.h"
+#include "pages/strategy_template/rules/strategy_template.h"
 #include "widgets/app_bar.h"
 #include "widgets/flow_layout.h"
 #include "widgets/notify.h"

@@ -10,7 +10,7 @@
 #include "controllers/user_controller.h"
 #include "grpc/grpc_request.h"
 #include "pages/strategy_template/request/picture_gallery.h"
-#include "rules/strategy_template.h"
+#include "pages/strategy_template/rules/strategy_template.h"
 #include "utils/format/format.h"
 #include "widgets/app_bar.h"
 #include "widgets/flow_layout.h"

@@ -20,7 +20,7 @@
 #include "pages/strategy_template/detail/strategy_template_detail_page.h"
 #include "pages/strategy_template/request/picture_gallery.h"
 #include "pages/strategy_template/request/strategy_template_request_modal.h"
-#include "rules/strategy_template.h"
+#include "pages/strategy_template/rules/strategy_template.h"
 #include "template_pages_fixture.h"
 #include "widgets/form_field/edit_field.h"
 

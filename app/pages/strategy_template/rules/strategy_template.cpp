@@ -1,4 +1,4 @@
-#include "rules/strategy_template.h"
+#include "pages/strategy_template/rules/strategy_template.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "rules/strategy_template.h"
+#include "pages/strategy_template/rules/strategy_template.h"
 #include "rules_test_support.h"
 
 namespace velkan::gateway::rules {
