@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QStandardPaths>
@@ -47,6 +48,11 @@ class UpgradeFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     velkan::test::app();
+    // The installer cache is a standard path: another run of these tests on the same machine
+    // (another checkout's suite) would share it and see this run's installers come and go.
+    appName_ = QCoreApplication::applicationName();
+    QCoreApplication::setApplicationName(appName_ + QStringLiteral("-upgrade-") +
+                                         QString::number(QCoreApplication::applicationPid()));
     ASSERT_TRUE(http_.start());
     setInstallerLauncher(std::make_unique<RecordingLauncher>(&started_, &launcherWorks_));
     QDir cache(InstallerDownload::cacheDir());
@@ -55,6 +61,8 @@ class UpgradeFixture : public ::testing::Test {
   void TearDown() override {
     setInstallerLauncher(nullptr);
     http_.stop();
+    QDir(InstallerDownload::cacheDir()).removeRecursively();
+    QCoreApplication::setApplicationName(appName_);
   }
   // Files in the cache directory that a download left.
   QStringList cacheFiles() const {
@@ -68,6 +76,7 @@ class UpgradeFixture : public ::testing::Test {
   local_gateway::HttpResponder http_;
   std::vector<QString> started_;
   bool launcherWorks_ = true;
+  QString appName_;
 };
 
 }  // namespace velkan::upgrade::test
