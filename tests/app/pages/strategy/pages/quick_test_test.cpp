@@ -53,6 +53,9 @@ class QuickTestTest : public StrategyFixture {
     return out;
   }
   bool finished() const { return !list_->testing() && list_->testResult() && list_->testResult()->taskstatus() == 2; }
+  // The test submitted after the one followed at `before` has finished (the earlier one's
+  // finished state holds until the new submission's reply arrives).
+  bool finishedAfter(std::int64_t before) const { return list_->testTaskId != before && finished(); }
 
   MyStrategyListController* list_ = nullptr;
 };
@@ -65,6 +68,7 @@ TEST_F(QuickTestTest, TheSpeedIsSentOnlyWhenEditedAndTickReplayOnlyForFormulas) 
   int n = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed ? c.typed : "untouched");
+    const std::int64_t before = list_->testTaskId;
     list_->startTest(strategy(1'900'000'000'000'000'001));
     ASSERT_TRUE(waitUntil([] { return !Overlay::open().isEmpty(); }));
     EXPECT_TRUE(dialogLabels().contains("开始测试"));
@@ -82,7 +86,7 @@ TEST_F(QuickTestTest, TheSpeedIsSentOnlyWhenEditedAndTickReplayOnlyForFormulas) 
     EXPECT_EQ(req.testspeed(), c.sent.value_or(0)) << "0: not sent";
     EXPECT_EQ(req.userid(), user_->userId().value_or(-1));
     ++n;
-    ASSERT_TRUE(waitUntil([&] { return finished(); }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return finishedAfter(before); }, 20000));
   }
   // A formula strategy offers tick replay.
   list_->startTest(strategy(7, 4));
@@ -114,6 +118,7 @@ TEST_F(QuickTestTest, TheEditorSavesThenTestsTheSavedStrategy) {
   int n = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed ? c.typed : "untouched");
+    const std::int64_t before = list_->testTaskId;
     const int saves = sentCount(gateway::cmd::USER_STRATEGY_EDIT_REQ_CMD.number);
     page->testButton()->click();
     // The save goes first; the test's dialog carries the editor's title.
@@ -135,7 +140,7 @@ TEST_F(QuickTestTest, TheEditorSavesThenTestsTheSavedStrategy) {
     EXPECT_EQ(req.instrumentid(), seeded.instrumentid());
     EXPECT_EQ(req.exchangeid(), seeded.exchangeid());
     ++n;
-    ASSERT_TRUE(waitUntil([&] { return finished(); }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return finishedAfter(before); }, 20000));
     EXPECT_EQ(list_->testStrategy()->id(), seeded.id());
   }
 }
