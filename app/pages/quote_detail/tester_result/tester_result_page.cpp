@@ -83,10 +83,13 @@ void TesterResultPage::attach() {
   QPointer<QuickTestState> state(state_);
   connect(state_, &QObject::destroyed, this, [this] {
     state_ = nullptr;
+    // The header's buttons go with it: nothing may point at them afterwards.
     delete header_;
     delete body_;
     header_ = body_ = nullptr;
     report_ = nullptr;
+    reTest_ = nullptr;
+    tabs_ = nullptr;
   });
   watch(
       this, [this] { rebuildHeader(); }, state_->testStrategy, state_->testing, state_->testError, state_->testResult,

@@ -118,6 +118,23 @@ TEST_F(TesterResultPageTest, RunningFailedAndFinishedStates) {
   state.testing.set(false);
   EXPECT_NE(qobject_cast<ProfitList*>(page.body()), nullptr);
   EXPECT_EQ(page.tabIndex(), 2);
+
+  // The state goes (its controller was disposed): the tab empties and a tab choice touches
+  // none of the buttons that went with it; a new state is found when the tab shows again.
+  Registry::remove<FakeQuickTest>();
+  test::flushDeletes();
+  EXPECT_EQ(page.header(), nullptr);
+  EXPECT_EQ(page.tabs(), nullptr);
+  EXPECT_EQ(page.reTestButton(), nullptr);
+  page.setTabIndex(1);
+  auto& next = registerState();
+  next.testStrategy.set(strategy());
+  next.testResult.set(status(2));
+  page.hide();
+  page.show();
+  test::processPending();
+  ASSERT_NE(page.tabs(), nullptr);
+  EXPECT_TRUE(page.tabs()->button(1)->isChecked());
 }
 
 TEST_F(TesterResultPageTest, ReTestSendsThePeriodAndStandsAloneWhenNarrow) {
