@@ -123,6 +123,9 @@ void TesterResultPage::rebuildHeader() {
     QFont small = font();
     small.setPixelSize(12);
     auto* window = state_->testWindow().get();
+    // A new test replaces the period while this header may still be waiting for deletion, and
+    // its fields read the period once after they were built: the header keeps it alive.
+    connect(next, &QObject::destroyed, [keep = state_->testWindow()] {});
     fields->addWidget(
         new form::DateTimeField(window, "StartTime",
                                 {.hint = QStringLiteral("开始时间"), .withTime = true, .style = small}, block),

@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QDateTime>
 #include <QLabel>
 #include <QPushButton>
 
@@ -161,6 +162,19 @@ TEST_F(TesterResultPageTest, ReTestSendsThePeriodAndStandsAloneWhenNarrow) {
   test::processPending();
   EXPECT_EQ(page.header()->findChildren<form::DateTimeField*>()[0]->parentWidget()->width(),
             TesterResultPage::kPeriodWidth);
+
+  // A new test replaces the period: the fields of the header being replaced read the old one
+  // until they are gone (their first reading comes after the replacement).
+  std::weak_ptr<goproto::quant::simulator::SubmitSimulatorTaskReq> old = state.testWindow();
+  auto next = std::make_shared<goproto::quant::simulator::SubmitSimulatorTaskReq>();
+  next->set_starttime(1720000000);
+  state.testWindow.set(next);
+  EXPECT_FALSE(old.expired());
+  test::flushDeletes();
+  test::processPending();
+  EXPECT_TRUE(old.expired());
+  EXPECT_EQ(page.header()->findChildren<form::DateTimeField*>()[0]->text(),
+            QDateTime::fromSecsSinceEpoch(1720000000).toString(QStringLiteral("yyyy/M/d HH:mm")));
 }
 
 }  // namespace
