@@ -21,6 +21,7 @@
 #include "pages/strategy/list/my_strategy_list.h"
 #include "pages/strategy/list/my_strategy_list_controller.h"
 #include "session_demo/demo.h"
+#include "widgets/notify.h"
 
 namespace velkan::demo {
 namespace {
@@ -179,6 +180,8 @@ const Scene deepTests{865, "deep back-tests", [](Demo& d) {
                       }};
 
 const Scene runningStrategy{870, "running strategy detail", [](Demo& d) {
+                              // The deep back-test's notices are not this page's.
+                              for (Toast* t : openToasts()) t->dismiss();
                               for (const auto& [pixels, name] : {std::pair{1400, "wide"}, std::pair{800, "narrow"}}) {
                                 d.resize(pixels, 900);
                                 const QString suffix = QString::fromLatin1(name);

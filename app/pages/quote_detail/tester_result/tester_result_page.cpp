@@ -174,6 +174,10 @@ void TesterResultPage::rebuildHeader() {
                              QStringLiteral("代码日志")};
     for (int i = 0; i < 4; ++i) {
       auto* b = new QPushButton(names[i], next);
+      // The chosen tab stands out, as the segments of the report below do.
+      b->setStyleSheet(QStringLiteral(
+          "QPushButton{border:1px solid palette(mid);padding:4px 14px;background:palette(base);}"
+          "QPushButton:checked{background:palette(highlight);color:palette(highlighted-text);}"));
       b->setCheckable(true);
       b->setChecked(i == tabIndex_);
       tabs_->addButton(b, i);
@@ -186,6 +190,7 @@ void TesterResultPage::rebuildHeader() {
 
   if (header_) {
     column_->replaceWidget(header_, next);
+    header_->hide();
     header_->deleteLater();
   } else {
     column_->insertWidget(0, next);
@@ -268,6 +273,8 @@ void TesterResultPage::rebuildBody() {
   if (body_) {
     if (body_ == report_ && next != report_) report_ = nullptr;
     column_->replaceWidget(body_, next);
+    // Out of the layout it would still draw over the new one until its deletion comes round.
+    body_->hide();
     body_->deleteLater();
   } else {
     column_->addWidget(next, 1);
