@@ -5,6 +5,8 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCoreApplication>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTabBar>
 
 #include "framework/page.h"
@@ -38,6 +40,13 @@ W* shown(Demo& d) {
   for (auto* w : d.window()->findChildren<W*>())
     if (w->isVisible()) return w;
   return nullptr;
+}
+
+// Shows the charts at the end of a report.
+void scrollToEnd(TesterReport* report) {
+  QCoreApplication::processEvents();
+  if (auto* scroll = report->findChild<QScrollArea*>())
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
 }
 
 // The strategy list of the 策略 tab, filled.
@@ -111,6 +120,7 @@ const Scene tester{860, "quick test results", [](Demo& d) {
                        d.shot(QStringLiteral("tester-report-") + suffix);
                        if (auto* report = tab() ? qobject_cast<TesterReport*>(tab()->body()) : nullptr) {
                          report->setSegment(TesterReport::Profit);
+                         scrollToEnd(report);
                          d.shot(QStringLiteral("tester-daily-profit-") + suffix);
                        } else {
                          d.fail(QStringLiteral("the 测试器 tab shows no report"));
@@ -202,6 +212,11 @@ const Scene runningStrategy{870, "running strategy detail", [](Demo& d) {
                                         20000, "the strategy's figures did not load"))
                                   return;
                                 d.shot(QStringLiteral("strategy-detail-") + suffix);
+                                if (auto* stat = page ? qobject_cast<StrategyStat*>(page->tabView(0)) : nullptr) {
+                                  stat->report()->setSegment(TesterReport::Profit);
+                                  scrollToEnd(stat->report());
+                                  d.shot(QStringLiteral("strategy-detail-profit-") + suffix);
+                                }
                                 if (!page) return d.fail(QStringLiteral("the strategy detail page went away"));
                                 page->tabs()->setCurrentIndex(1);
                                 d.shot(QStringLiteral("strategy-detail-orders-") + suffix);
