@@ -24,10 +24,11 @@ function(velkan_gtest)
 endfunction()
 
 # velkan_bench(NAME <name> SOURCES <files...> LIBS <targets...>)
+# Every benchmark may print its same-run summary with bench/support.
 function(velkan_bench)
   cmake_parse_arguments(B "" "NAME" "SOURCES;LIBS" ${ARGN})
   add_executable(${B_NAME} ${B_SOURCES})
-  target_link_libraries(${B_NAME} PRIVATE ${B_LIBS} benchmark::benchmark)
+  target_link_libraries(${B_NAME} PRIVATE ${B_LIBS} velkan_bench_support benchmark::benchmark)
   velkan_warnings(${B_NAME})
   velkan_program_debug_info(${B_NAME})
 endfunction()

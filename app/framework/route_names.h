@@ -35,7 +35,7 @@ inline constexpr char kStrategyDetail[] = "strategy-detail";
 // The strategy editor `StrategyEditPage` (pages/strategy); the argument is a `StrategyEditReq`
 // in its binary form (a QByteArray), empty for a new strategy. The strategy list opens it to edit
 // and copy; the positions table's menu opens it for a position migration
-// (gateway_proto/rules/strategy.h positionMigrationRequest).
+// (pages/strategy/rules/strategy.h positionMigrationRequest).
 inline constexpr char kStrategyEdit[] = "strategy-edit";
 
 // The strategy template market `StrategyList` (pages/strategy_template); no argument. The

@@ -8,27 +8,34 @@
 
 namespace velkan {
 
-AppBar::AppBar(const QString& title, QWidget* parent) : QWidget(parent) {
-  setFixedHeight(56);
-  auto* row = new QHBoxLayout(this);
+BarRow buildBarRow(QWidget* bar, const QString& title) {
+  bar->setFixedHeight(56);
+  auto* row = new QHBoxLayout(bar);
   row->setContentsMargins(8, 0, 16, 0);
   row->setSpacing(8);
-  back_ = new QToolButton;
-  back_->setText(QStringLiteral("‹"));
-  back_->setAutoRaise(true);
-  back_->setFixedSize(36, 36);
-  back_->setCursor(Qt::PointingHandCursor);
-  back_->setStyleSheet(
+  auto* back = new QToolButton;
+  back->setText(QStringLiteral("‹"));
+  back->setAutoRaise(true);
+  back->setFixedSize(36, 36);
+  back->setCursor(Qt::PointingHandCursor);
+  back->setStyleSheet(
       QStringLiteral("QToolButton{font-size:26px;border:none;border-radius:18px;padding-bottom:4px;}"
                      "QToolButton:hover{background:palette(midlight);}"));
+  row->addWidget(back);
+  auto* label = new QLabel(title);
+  QFont f = label->font();
+  f.setPixelSize(20);
+  label->setFont(f);
+  row->addWidget(label, 1);
+  return {row, back, label};
+}
+
+AppBar::AppBar(const QString& title, QWidget* parent) : QWidget(parent) {
+  const BarRow bar = buildBarRow(this, title);
+  back_ = bar.back;
+  title_ = bar.title;
   back_->hide();
   connect(back_, &QToolButton::clicked, this, [this] { pop(this); });
-  row->addWidget(back_);
-  title_ = new QLabel(title);
-  QFont f = title_->font();
-  f.setPixelSize(20);
-  title_->setFont(f);
-  row->addWidget(title_, 1);
 }
 
 void AppBar::showEvent(QShowEvent* event) {

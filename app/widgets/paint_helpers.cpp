@@ -48,4 +48,16 @@ QIcon lineIcon(const QColor& color, const std::function<void(QPainter&)>& draw) 
   return QIcon(pm);
 }
 
+QPainterPath shieldOutline() {
+  QPainterPath shield;
+  shield.moveTo(12, 3);
+  shield.lineTo(19, 6);
+  shield.lineTo(19, 11);
+  shield.cubicTo(19, 16, 16, 19.5, 12, 21);
+  shield.cubicTo(8, 19.5, 5, 16, 5, 11);
+  shield.lineTo(5, 6);
+  shield.closeSubpath();
+  return shield;
+}
+
 }  // namespace velkan::paint

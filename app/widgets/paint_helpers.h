@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QIcon>
+#include <QPainterPath>
 #include <QString>
 #include <functional>
 
@@ -20,6 +21,8 @@ QIcon outlineIcon(const QString& glyph, const QColor& color, int size);
 // A line icon: `draw` paints in a 24 by 24 box with a round-capped pen of `color`, 2 wide,
 // sharp at the screen's pixel ratio.
 QIcon lineIcon(const QColor& color, const std::function<void(QPainter&)>& draw);
+// A shield in the 24 by 24 box of a line icon (security and verified-user pictures).
+QPainterPath shieldOutline();
 // `a` at 0, `b` at 1, alpha included.
 QColor mix(const QColor& a, const QColor& b, double t);
 

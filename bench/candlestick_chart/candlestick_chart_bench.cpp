@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "candlestick_chart/candlestick_chart.h"
+#include "run_summary.h"
 
 namespace {
 
@@ -257,48 +258,19 @@ void BM_CalcAll(benchmark::State& state) {
 }
 BENCHMARK(BM_CalcAll)->Unit(benchmark::kMillisecond);
 
-// The goals are ratios within one run (the machine's load moves both sides alike), printed after
-// the table; the full recalculation has a plain time goal.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    // Single runs, or the medians of repetitions when only aggregates are reported.
-    for (const auto& run : runs)
-      if (run.run_type == Run::RT_Iteration || run.aggregate_name == "median")
-        times_[run.run_name.str()].push_back(run.GetAdjustedRealTime());
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    ratio("frame / bare loop (goal <= 1.5)", "BM_Frame/5000", "BM_BareLoop");
-    ratio("frame, 50,000 / 5,000 bars loaded (goal <= 1.1)", "BM_Frame/50000", "BM_Frame/5000");
-    ratio("new bar, 65,536 / 500 held (goal <= 1.2)", "BM_NewBar/65536/manual_time", "BM_NewBar/500/manual_time");
-    const auto calc = times_.find("BM_CalcAll");
-    if (calc != times_.end())
-      std::printf("calcAll, 5,000 bars x 6 formulas (goal <= 20 ms): %.2f ms\n", median(calc->second));
-  }
-
- private:
-  void ratio(const std::string& label, const std::string& name, const std::string& base) {
-    const auto a = times_.find(name), b = times_.find(base);
-    if (a == times_.end() || b == times_.end()) return;
-    std::printf("ratio %s: %.2f\n", label.c_str(), median(a->second) / median(b->second));
-  }
-  static double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-  }
-  std::map<std::string, std::vector<double>> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  // The ratios, and the full recalculation's plain time goal.
+  return velkan::bench::runWithSummary(&argc, argv, [](const velkan::bench::RunFigures& figures) {
+    using velkan::bench::printRatio;
+    printRatio(figures, "frame / bare loop (goal <= 1.5)", "BM_Frame/5000", "BM_BareLoop");
+    printRatio(figures, "frame, 50,000 / 5,000 bars loaded (goal <= 1.1)", "BM_Frame/50000", "BM_Frame/5000");
+    printRatio(figures, "new bar, 65,536 / 500 held (goal <= 1.2)", "BM_NewBar/65536/manual_time",
+               "BM_NewBar/500/manual_time");
+    if (const double calc = figures.seconds("BM_CalcAll"); calc > 0)
+      std::printf("calcAll, 5,000 bars x 6 formulas (goal <= 20 ms): %.2f ms\n", calc * 1e3);
+  });
 }

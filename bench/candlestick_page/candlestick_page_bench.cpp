@@ -20,6 +20,7 @@
 #include "candlestick_chart/candlestick_charts.h"
 #include "pages/candlestick/candlestick_chart_controller.h"
 #include "pages/candlestick/order_buckets.h"
+#include "run_summary.h"
 
 namespace {
 
@@ -151,41 +152,15 @@ void BM_Refresh(benchmark::State& state) {
 }
 BENCHMARK(BM_Refresh)->Unit(benchmark::kMicrosecond)->MinTime(1.0)->Repetitions(3);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& run : runs) {
-      if (run.run_type != Run::RT_Iteration) continue;
-      if (auto it = run.counters.find("ratio"); it != run.counters.end())
-        ratios_[run.run_name.function_name].push_back(it->second.value);
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    const auto median = [this](const std::string& name) {
-      auto& list = ratios_[name];
-      std::sort(list.begin(), list.end());
-      return list.empty() ? NAN : list[list.size() / 2];
-    };
-    std::printf("order map, %d orders over %d bars: the scan takes %.1f times the search (goal >= 20)\n", kOrders,
-                kManyBars, median("BM_OrderMap"));
-    std::printf("refresh without the summary, %d bars held against %d: ratio %.2f (goal <= 1.2)\n", kManyBars, kFewBars,
-                median("BM_Refresh"));
-  }
-
- private:
-  std::map<std::string, std::vector<double>> ratios_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return velkan::bench::runWithSummary(&argc, argv, [](const velkan::bench::RunFigures& figures) {
+    std::printf("order map, %d orders over %d bars: the scan takes %.1f times the search (goal >= 20)\n", kOrders,
+                kManyBars, figures.counter("BM_OrderMap", "ratio"));
+    std::printf("refresh without the summary, %d bars held against %d: ratio %.2f (goal <= 1.2)\n", kManyBars, kFewBars,
+                figures.counter("BM_Refresh", "ratio"));
+  });
 }

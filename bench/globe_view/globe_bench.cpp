@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "globe_view/globe_view.h"
+#include "run_summary.h"
 #include "utils/format/format.h"
 
 namespace {
@@ -93,33 +94,16 @@ void BM_PlainPictures(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainPictures)->Unit(benchmark::kMicrosecond);
 
-// Prints the frame time and its ratio to the plain pictures after the table.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& run : runs)
-      if (run.run_type == Run::RT_Iteration) seconds[run.benchmark_name()] = run.real_accumulated_time / run.iterations;
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    const auto frame = seconds.find("BM_GlobeFrame");
-    const auto plain = seconds.find("BM_PlainPictures");
-    if (frame == seconds.end() || plain == seconds.end()) return;
-    std::printf("globe frame: %.3f ms (goal <= 1 ms), plain pictures: %.3f ms, ratio frame / plain: %.2f\n",
-                frame->second * 1e3, plain->second * 1e3, frame->second / plain->second);
-  }
-  std::map<std::string, double> seconds;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  // The frame time and its ratio to the plain pictures, after the table.
+  return velkan::bench::runWithSummary(&argc, argv, [](const velkan::bench::RunFigures& figures) {
+    const double frame = figures.seconds("BM_GlobeFrame"), plain = figures.seconds("BM_PlainPictures");
+    if (frame <= 0 || plain <= 0) return;
+    std::printf("globe frame: %.3f ms (goal <= 1 ms), plain pictures: %.3f ms, ratio frame / plain: %.2f\n",
+                frame * 1e3, plain * 1e3, frame / plain);
+  });
 }

@@ -8,12 +8,14 @@
 #include <QPlainTextEdit>
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "pages/quote_detail/code_logs/code_logs.h"
+#include "run_summary.h"
 
 namespace {
 
@@ -107,35 +109,14 @@ void BM_Interleaved(benchmark::State& state) {
 }
 BENCHMARK(BM_Interleaved)->Unit(benchmark::kMillisecond)->MinTime(2.0)->Repetitions(3);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.run_name.function_name != "BM_Interleaved") continue;
-      if (auto it = run.counters.find("ratio"); it != run.counters.end()) ratios_.push_back(it->second.value);
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    if (ratios_.empty()) return;
-    std::sort(ratios_.begin(), ratios_.end());
-    std::printf("ratio code log view / plain text view, %d records: %.2f (goal <= 2)\n", kRecords,
-                ratios_[ratios_.size() / 2]);
-  }
-
- private:
-  std::vector<double> ratios_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return velkan::bench::runWithSummary(&argc, argv, [](const velkan::bench::RunFigures& figures) {
+    const double ratio = figures.counter("BM_Interleaved", "ratio");
+    if (std::isnan(ratio)) return;
+    std::printf("ratio code log view / plain text view, %d records: %.2f (goal <= 2)\n", kRecords, ratio);
+  });
 }

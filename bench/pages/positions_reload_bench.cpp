@@ -14,6 +14,7 @@
 #include "goproto/quant/admin/admin.pb.h"
 #include "pages/create_order/positions/position_list.h"
 #include "pages/create_order/positions/positions_controller.h"
+#include "run_summary.h"
 
 namespace {
 
@@ -129,41 +130,22 @@ int paintsOfAnUnchangedReload() {
   return counter.paints;
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& run : runs)
-      if (run.run_type == Run::RT_Iteration) {
-        wall[run.benchmark_name()] = run.real_accumulated_time / run.iterations * 1e3;
-        cpu[run.benchmark_name()] = run.cpu_accumulated_time / run.iterations * 1e3;
-      }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    for (auto* clock : {&wall, &cpu}) {
-      auto& ms = *clock;
-      const double keyed = ms["BM_PositionsReloadKeyed"];
-      const double all = ms["BM_PositionsReloadRebuildAll"];
-      if (keyed > 0 && all > 0)
-        std::printf(
-            "%s time: reload of %d rows, %d changed: row by row %.3f ms, every row %.3f ms, ratio %.2f (goal <= 0.3)\n",
-            clock == &wall ? "wall" : "cpu", kRows, kChanged, keyed, all, keyed / all);
-    }
-  }
-  std::map<std::string, double> wall;
-  std::map<std::string, double> cpu;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
+  velkan::bench::runWithSummary(&argc, argv, [](const velkan::bench::RunFigures& figures) {
+    for (const bool wall : {true, false}) {
+      const auto ms = [&](const char* name) { return (wall ? figures.seconds(name) : figures.cpuSeconds(name)) * 1e3; };
+      const double keyed = ms("BM_PositionsReloadKeyed");
+      const double all = ms("BM_PositionsReloadRebuildAll");
+      if (keyed > 0 && all > 0)
+        std::printf(
+            "%s time: reload of %d rows, %d changed: row by row %.3f ms, every row %.3f ms, ratio %.2f (goal <= 0.3)\n",
+            wall ? "wall" : "cpu", kRows, kChanged, keyed, all, keyed / all);
+    }
+  });
   std::printf("row paints of a reload that changed nothing: %d (goal 0)\n", paintsOfAnUnchangedReload());
   return 0;
 }

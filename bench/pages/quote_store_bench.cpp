@@ -10,10 +10,12 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "pages/quotes/quote_table_model.h"
 #include "pages/quotes/quotes_controller.h"
+#include "run_summary.h"
 
 namespace {
 
@@ -102,43 +104,18 @@ void BM_MergeAndUpdate(benchmark::State& state) {
 }
 BENCHMARK(BM_MergeAndUpdate)->Arg(3)->Arg(kRows)->Unit(benchmark::kMicrosecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& run : runs)
-      if (run.run_type == Run::RT_Iteration) times_[run.benchmark_name()].push_back(seconds(run));
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    report("3 of 500 moved", "BM_MergeAndUpdate/3");
-    report("all 500 moved", "BM_MergeAndUpdate/500");
-  }
-
- private:
-  static double seconds(const Run& run) {
-    return run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-  }
-  static double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-  }
-  void report(const char* label, const std::string& name) {
-    const auto a = times_.find(name), b = times_.find("BM_Decode");
-    if (a == times_.end() || b == times_.end()) return;
-    const double t = median(a->second), r = t / median(b->second);
-    std::printf("update, %s: %.3f ms; ratio to decoding the reply %.2f (goal <= 7.50) %s\n", label, t * 1e3, r,
-                r <= 7.5 ? "ok" : "MISSED");
-  }
-  std::map<std::string, std::vector<double>> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return velkan::bench::runWithSummary(&argc, argv, [](const velkan::bench::RunFigures& figures) {
+    const double decode = figures.seconds("BM_Decode");
+    for (const auto& [label, name] :
+         {std::pair{"3 of 500 moved", "BM_MergeAndUpdate/3"}, std::pair{"all 500 moved", "BM_MergeAndUpdate/500"}}) {
+      const double t = figures.seconds(name);
+      if (t <= 0 || decode <= 0) continue;
+      const double r = t / decode;
+      std::printf("update, %s: %.3f ms; ratio to decoding the reply %.2f (goal <= 7.50) %s\n", label, t * 1e3, r,
+                  r <= 7.5 ? "ok" : "MISSED");
+    }
+  });
 }

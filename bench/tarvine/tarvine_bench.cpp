@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "hand_loops.h"
+#include "run_summary.h"
 #include "tarvine.h"
 
 namespace {
@@ -197,43 +198,16 @@ void BM_NewBar(benchmark::State& state) {
 }
 BENCHMARK(BM_NewBar)->Arg(500)->Arg(kCapacity)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-// The goals are ratios within one run (the machine's load moves both sides alike), so they are
-// printed after the table: engine over hand loop per family, and a bar's cost with a full history
-// over its cost with a short one.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& run : runs)
-      if (run.run_type == Run::RT_Iteration) times_[run.benchmark_name()].push_back(run.GetAdjustedRealTime());
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    for (size_t i = 0; i < std::size(kFamilies); ++i)
-      ratio(kFamilies[i].name, "BM_Engine/" + std::to_string(i), "BM_HandLoop/" + std::to_string(i));
-    ratio("new bar, 65536 / 500 held", "BM_NewBar/" + std::to_string(kCapacity) + "/manual_time",
-          "BM_NewBar/500/manual_time");
-  }
-
- private:
-  void ratio(const std::string& label, const std::string& name, const std::string& base) {
-    const auto a = times_.find(name), b = times_.find(base);
-    if (a == times_.end() || b == times_.end()) return;
-    std::printf("ratio %s: %.2f\n", label.c_str(), median(a->second) / median(b->second));
-  }
-  static double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-  }
-  std::map<std::string, std::vector<double>> times_;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  // Engine over hand loop per family, and a bar's cost with a full history over its cost with a
+  // short one.
+  return velkan::bench::runWithSummary(&argc, argv, [](const velkan::bench::RunFigures& figures) {
+    using velkan::bench::printRatio;
+    for (size_t i = 0; i < std::size(kFamilies); ++i)
+      printRatio(figures, kFamilies[i].name, "BM_Engine/" + std::to_string(i), "BM_HandLoop/" + std::to_string(i));
+    printRatio(figures, "new bar, 65536 / 500 held", "BM_NewBar/" + std::to_string(kCapacity) + "/manual_time",
+               "BM_NewBar/500/manual_time");
+  });
 }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "pages/candlestick/indicator_analysis.h"
+#include "run_summary.h"
 #include "tulip_binding/indicators.h"
 
 namespace {
@@ -148,50 +149,23 @@ void BM_Bare(benchmark::State& state) {
 }
 BENCHMARK(BM_Bare)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& run : runs)
-      if (run.run_type == Run::RT_Iteration) times_[run.benchmark_name()].push_back(seconds(run));
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    ratio("summary / 15 bare calls, 5,000 bars", "BM_Summary", "BM_SummaryBareCalls", 1.5);
-    absolute("summary, 5,000 bars", "BM_Summary", 1e-3);
-    ratio("sma via binding / bare, 1,000,000 bars", "BM_Binding/0", "BM_Bare/0", 1.3);
-    ratio("ema via binding / bare, 1,000,000 bars", "BM_Binding/1", "BM_Bare/1", 1.3);
-  }
-
- private:
-  static double seconds(const Run& run) {
-    return run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-  }
-  static double median(std::vector<double> v) {
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-  }
-  void ratio(const char* label, const std::string& name, const std::string& base, double goal) {
-    const auto a = times_.find(name), b = times_.find(base);
-    if (a == times_.end() || b == times_.end()) return;
-    const double r = median(a->second) / median(b->second);
-    std::printf("ratio %s: %.2f (goal <= %.2f) %s\n", label, r, goal, r <= goal ? "ok" : "MISSED");
-  }
-  void absolute(const char* label, const std::string& name, double goal) {
-    const auto a = times_.find(name);
-    if (a == times_.end()) return;
-    const double t = median(a->second);
-    std::printf("time %s: %.3f ms (goal <= %.3f ms) %s\n", label, t * 1e3, goal * 1e3, t <= goal ? "ok" : "MISSED");
-  }
-  std::map<std::string, std::vector<double>> times_;
-};
+void printRatio(const velkan::bench::RunFigures& figures, const char* label, const char* name, const char* base,
+                double goal) {
+  const double a = figures.seconds(name), b = figures.seconds(base);
+  if (a <= 0 || b <= 0) return;
+  const double r = a / b;
+  std::printf("ratio %s: %.2f (goal <= %.2f) %s\n", label, r, goal, r <= goal ? "ok" : "MISSED");
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return velkan::bench::runWithSummary(&argc, argv, [](const velkan::bench::RunFigures& figures) {
+    printRatio(figures, "summary / 15 bare calls, 5,000 bars", "BM_Summary", "BM_SummaryBareCalls", 1.5);
+    if (const double t = figures.seconds("BM_Summary"), goal = 1e-3; t > 0)
+      std::printf("time summary, 5,000 bars: %.3f ms (goal <= %.3f ms) %s\n", t * 1e3, goal * 1e3,
+                  t <= goal ? "ok" : "MISSED");
+    printRatio(figures, "sma via binding / bare, 1,000,000 bars", "BM_Binding/0", "BM_Bare/0", 1.3);
+    printRatio(figures, "ema via binding / bare, 1,000,000 bars", "BM_Binding/1", "BM_Bare/1", 1.3);
+  });
 }

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "pages/quotes/option/board.h"
+#include "run_summary.h"
 #include "utils/message_rules/quote_stat.h"
 #include "utils/option_price_cal/exact_pricing.h"
 #include "utils/option_price_cal/expiry_time.h"
@@ -182,20 +183,15 @@ void BM_FirstBoardRefresh(benchmark::State& state) {
 }
 BENCHMARK(BM_FirstBoardRefresh)->Arg(30)->Arg(5)->Unit(benchmark::kMicrosecond);
 
-// Times per run and their ratios within this run, printed after the table.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& run : runs)
-      if (run.run_type == Run::RT_Iteration)
-        perRun_[run.benchmark_name()].push_back(run.real_accumulated_time * 1e9 / run.iterations);
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Times per run and their ratios within this run, after the table.
+  return velkan::bench::runWithSummary(&argc, argv, [](const velkan::bench::RunFigures& figures) {
+    const auto ns = [&](const std::string& name) { return figures.seconds(name) * 1e9; };
     const double n = static_cast<double>(chains().size());
-    const double price = median("BM_ExactPrice") / n, iv = median("BM_ImpliedVolatility") / n;
-    const double first = median("BM_FirstBoardSolver") / n;
+    const double price = ns("BM_ExactPrice") / n, iv = ns("BM_ImpliedVolatility") / n;
+    const double first = ns("BM_FirstBoardSolver") / n;
     if (price > 0 && iv > 0) {
       std::printf("%zu options; ns per exact price %.1f, per implied volatility %.1f, first board solver %.0f\n",
                   chains().size(), price, iv, first);
@@ -203,32 +199,12 @@ class RatioReporter : public benchmark::ConsoleReporter {
       if (first > 0) std::printf("ratio first board solver / implied volatility: %.0f\n", first / iv);
     }
     for (const char* chain : {"30", "5"}) {
-      const double board = median(std::string("BM_BoardRefresh/") + chain) / 1e3;
-      const double firstBoard = median(std::string("BM_FirstBoardRefresh/") + chain) / 1e3;
+      const double board = ns(std::string("BM_BoardRefresh/") + chain) / 1e3;
+      const double firstBoard = ns(std::string("BM_FirstBoardRefresh/") + chain) / 1e3;
       if (board <= 0) continue;
       std::printf("200-row refresh, %s-day chain: %.1f us (goal 100 us)", chain, board);
       if (firstBoard > 0) std::printf(", first board pricing %.1f us, ratio %.1f", firstBoard, firstBoard / board);
       std::printf("\n");
     }
-  }
-
- private:
-  double median(const std::string& name) const {
-    const auto found = perRun_.find(name);
-    if (found == perRun_.end()) return 0;
-    std::vector<double> v = found->second;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-  }
-  std::map<std::string, std::vector<double>> perRun_;
-};
-
-}  // namespace
-
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  });
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "local_gateway/sim/record_files.h"
+#include "run_summary.h"
 #include "utils/fetch/record_file.h"
 
 namespace {
@@ -98,42 +99,16 @@ void BM_RecordReader(benchmark::State& state) {
 }
 BENCHMARK(BM_RecordReader)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& run : runs)
-      if (run.run_type == Run::RT_Iteration)
-        perRun_[run.benchmark_name()].push_back(run.real_accumulated_time / double(run.iterations));
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    const double base = median("BM_DecodeAtKnownOffsets/iterations:3");
-    const double reader = median("BM_RecordReader/iterations:3");
+}  // namespace
+
+int main(int argc, char** argv) {
+  return velkan::bench::runWithSummary(&argc, argv, [](const velkan::bench::RunFigures& figures) {
+    const double base = figures.seconds("BM_DecodeAtKnownOffsets/iterations:3");
+    const double reader = figures.seconds("BM_RecordReader/iterations:3");
     if (base > 0 && reader > 0) {
       std::printf("1,000,000 orders: decode at known offsets %.0f ms, record reader from gzip %.0f ms\n", base * 1e3,
                   reader * 1e3);
       std::printf("ratio record reader / known offsets: %.2f (goal <= 2)\n", reader / base);
     }
-  }
-
- private:
-  double median(const std::string& name) const {
-    const auto found = perRun_.find(name);
-    if (found == perRun_.end()) return 0;
-    std::vector<double> v = found->second;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-  }
-  std::map<std::string, std::vector<double>> perRun_;
-};
-
-}  // namespace
-
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  });
 }

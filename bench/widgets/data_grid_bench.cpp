@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "goproto/quant/admin/admin.pb.h"
+#include "run_summary.h"
 #include "widgets/data_grid/data_grid.h"
 #include "widgets/data_grid/data_grid_column.h"
 #include "widgets/data_grid/scroll_group.h"
@@ -175,27 +176,21 @@ void BM_GridScrollStep(benchmark::State& state) {
 }
 BENCHMARK(BM_GridScrollStep)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
-// Prints the goals' figures after the table, from wall time and from CPU time (on a shared
-// machine the wall time also holds the waits for a processor).
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& run : runs)
-      if (run.run_type == Run::RT_Iteration) {
-        wall[run.benchmark_name()] = run.real_accumulated_time / run.iterations * 1e3;
-        cpu[run.benchmark_name()] = run.cpu_accumulated_time / run.iterations * 1e3;
-      }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    for (auto* clock : {&wall, &cpu}) {
-      auto& ms = *clock;
-      const double small = ms["BM_GridAppendPage/100"];
-      const double large = ms["BM_GridAppendPage/10000"];
-      const double table = ms["BM_TableViewAppendPage/10000"];
-      const double scroll = ms["BM_GridScrollStep/10000"];
-      std::printf("%s time:\n", clock == &wall ? "wall" : "cpu");
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  // The goals' figures after the table, from wall time and from CPU time (on a shared machine the
+  // wall time also holds the waits for a processor).
+  return velkan::bench::runWithSummary(&argc, argv, [](const velkan::bench::RunFigures& figures) {
+    for (const bool wall : {true, false}) {
+      const auto ms = [&](const char* name) { return (wall ? figures.seconds(name) : figures.cpuSeconds(name)) * 1e3; };
+      const double small = ms("BM_GridAppendPage/100");
+      const double large = ms("BM_GridAppendPage/10000");
+      const double table = ms("BM_TableViewAppendPage/10000");
+      const double scroll = ms("BM_GridScrollStep/10000");
+      std::printf("%s time:\n", wall ? "wall" : "cpu");
       if (small > 0 && large > 0)
         std::printf(
             "  append a page at 10,000 rows: %.3f ms (goal <= 2 ms); at 100 rows: %.3f ms; ratio %.2f (goal <= 1.5)\n",
@@ -205,19 +200,5 @@ class RatioReporter : public benchmark::ConsoleReporter {
                     large / table);
       if (scroll > 0) std::printf("  scroll step at 10,000 rows: %.3f ms (goal <= 8 ms)\n", scroll);
     }
-  }
-  std::map<std::string, double> wall;
-  std::map<std::string, double> cpu;
-};
-
-}  // namespace
-
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  });
 }

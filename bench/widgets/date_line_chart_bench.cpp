@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "run_summary.h"
 #include "widgets/date_line_chart.h"
 
 namespace {
@@ -82,32 +83,15 @@ void BM_FillPointByPoint(benchmark::State& state) {
 }
 BENCHMARK(BM_FillPointByPoint)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& run : runs)
-      if (run.run_type == Run::RT_Iteration) seconds[run.benchmark_name()] = run.real_accumulated_time / run.iterations;
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    const auto replace = seconds.find("BM_FillByReplace");
-    const auto points = seconds.find("BM_FillPointByPoint");
-    if (replace == seconds.end() || points == seconds.end()) return;
-    std::printf("replace: %.2f ms, point by point: %.2f ms, ratio replace / point by point: %.3f (goal <= 0.2)\n",
-                replace->second * 1e3, points->second * 1e3, replace->second / points->second);
-  }
-  std::map<std::string, double> seconds;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return velkan::bench::runWithSummary(&argc, argv, [](const velkan::bench::RunFigures& figures) {
+    const double replace = figures.seconds("BM_FillByReplace"), points = figures.seconds("BM_FillPointByPoint");
+    if (replace <= 0 || points <= 0) return;
+    std::printf("replace: %.2f ms, point by point: %.2f ms, ratio replace / point by point: %.3f (goal <= 0.2)\n",
+                replace * 1e3, points * 1e3, replace / points);
+  });
 }

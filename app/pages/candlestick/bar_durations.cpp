@@ -14,6 +14,7 @@
 #include "pages/candlestick/candlestick_chart_controller.h"
 #include "pages/candlestick/constants.h"
 #include "pages/candlestick/page_icons.h"
+#include "pages/candlestick/scrolling_strip.h"
 #include "widgets/nested_navigator.h"
 #include "widgets/notify.h"
 #include "widgets/wiki_tip.h"
@@ -93,23 +94,9 @@ QPushButton* durationButton(const QString& label, bool filled) {
 
 BarDurations::BarDurations(QWidget* parent) : QWidget(parent), c_(Registry::find<CandlestickChartController>()) {
   setFixedHeight(kHeight);
-  auto* outer = new QHBoxLayout(this);
-  outer->setContentsMargins(4, 0, 0, 0);
-  outer->setSpacing(0);
-
-  auto* scroll = new QScrollArea;
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->setWidgetResizable(true);
-  scroll->viewport()->setAutoFillBackground(false);
-  auto* strip = new QWidget;
-  strip->setAutoFillBackground(false);
-  row_ = new QHBoxLayout(strip);
-  row_->setContentsMargins(0, 0, 0, 0);
-  row_->setSpacing(0);
-  scroll->setWidget(strip);
-  outer->addWidget(scroll, 1);
+  const ScrollingStrip strip = buildScrollingStrip(this, {4, 0, 0, 0});
+  QHBoxLayout* outer = strip.outer;
+  row_ = strip.row;
   outer->addSpacing(8);
 
   more_ = new QToolButton;

@@ -7,7 +7,6 @@
 #include "pages/create_order/create_order_controller.h"
 #include "pages/create_order/create_order_page.h"
 #include "pages/create_order/investor_info/investor_info.h"
-#include "pages/create_order/strategy_seam.h"
 #include "pages/home/page_group.h"
 #include "pages/quote_detail/page_seams.h"
 #include "pages/trade/trade_home_controller.h"
@@ -25,14 +24,6 @@ std::optional<std::string> currentInvestor() {
 }
 
 }  // namespace
-
-bool tradeStrategyInstrument(const goproto::quant::admin::InstrumentCodeInfo& code) {
-  auto* c = Registry::findOrNull<CreateOrderController>();
-  if (!c) return false;
-  c->setInstrument(code);
-  c->clearSelectedPosition();
-  return true;
-}
 
 void plugInCreateOrderPages(PageGroupPlugs& app) {
   app.route(routes::kCreateOrder,

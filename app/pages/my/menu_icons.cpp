@@ -5,6 +5,8 @@
 #include <QPainterPath>
 #include <QtMath>
 
+#include "widgets/paint_helpers.h"
+
 namespace velkan {
 namespace {
 
@@ -82,15 +84,7 @@ void draw(QPainter& p, MenuIcon icon) {
       p.drawLine(QPointF(9, 17), QPointF(16, 17));
       return;
     case MenuIcon::Security: {
-      QPainterPath shield;
-      shield.moveTo(12, 3);
-      shield.lineTo(19, 6);
-      shield.lineTo(19, 11);
-      shield.cubicTo(19, 16, 16, 19.5, 12, 21);
-      shield.cubicTo(8, 19.5, 5, 16, 5, 11);
-      shield.lineTo(5, 6);
-      shield.closeSubpath();
-      p.drawPath(shield);
+      p.drawPath(paint::shieldOutline());
       return;
     }
     case MenuIcon::PersonAdd:

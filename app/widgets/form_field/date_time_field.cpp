@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "widgets/form_field/pickers.h"
+#include "widgets/form_field/field_layout.h"
 
 namespace velkan::form {
 
@@ -19,29 +20,13 @@ DateTimeField::DateTimeField(google::protobuf::Message* message, std::string_vie
       bound_(message, field),
       options_(std::move(options)),
       initialDate_(QDateTime::currentDateTime()) {
-  auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(4);
-  if (!options_.label.isEmpty()) {
-    auto* label = new QLabel(options_.label);
-    label->setTextFormat(Qt::PlainText);
-    column->addWidget(label);
-  }
-  auto* row = new QHBoxLayout;
-  input_ = new QLineEdit;
-  input_->setReadOnly(true);
-  input_->setPlaceholderText(options_.hint);
-  input_->setCursor(Qt::PointingHandCursor);
+  QVBoxLayout* column = labelledColumn(this, options_.label);
+  const PickerRow row = pickerRow(this, options_.hint);
+  input_ = row.input;
+  clear_ = row.clear;
   if (options_.style) input_->setFont(*options_.style);
-  input_->installEventFilter(this);
-  row->addWidget(input_, 1);
-  clear_ = new QToolButton;
-  clear_->setText(QStringLiteral("×"));
-  clear_->setAutoRaise(true);
-  clear_->setCursor(Qt::PointingHandCursor);
   clear_->hide();
-  row->addWidget(clear_);
-  column->addLayout(row);
+  column->addLayout(row.row);
   connect(clear_, &QToolButton::clicked, this, [this] { update(emptyTime()); });
   // Read once the first frame is drawn, as the pickers' starting point and the text.
   QTimer::singleShot(0, this, [this] { followStored(); });

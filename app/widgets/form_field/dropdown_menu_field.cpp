@@ -5,20 +5,15 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "widgets/form_field/field_layout.h"
+
 namespace velkan::form {
 
 DropdownMenuFieldBase::DropdownMenuFieldBase(google::protobuf::Message* message, std::string_view field,
                                              const QString& label, const QStringList& labels, bool readOnly,
                                              QWidget* parent)
     : QWidget(parent), bound_(message, field) {
-  auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(4);
-  if (!label.isEmpty()) {
-    auto* caption = new QLabel(label);
-    caption->setTextFormat(Qt::PlainText);
-    column->addWidget(caption);
-  }
+  QVBoxLayout* column = labelledColumn(this, label);
   menu_ = new QComboBox;
   menu_->addItems(labels);
   // One line per item, cut with an ellipsis; the menu takes the whole width.

@@ -1,4 +1,5 @@
 #include "widgets/form_field/edit_field.h"
+#include "widgets/form_field/field_layout.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,14 +14,7 @@ namespace velkan::form {
 EditField::EditField(google::protobuf::Message* message, std::string_view field, Options options, QWidget* parent)
     : QWidget(parent), bound_(message, field), options_(std::move(options)) {
   text_ = options_.controller ? options_.controller : new TextController(this);
-  auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(4);
-  if (!options_.label.isEmpty()) {
-    auto* label = new QLabel(options_.label);
-    label->setTextFormat(Qt::PlainText);
-    column->addWidget(label);
-  }
+  QVBoxLayout* column = labelledColumn(this, options_.label);
   auto* row = new QHBoxLayout;
   row->setSpacing(4);
   if (options_.maxLines == 1) {

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "framework/page.h"
+#include "widgets/form_field/field_layout.h"
 
 namespace velkan::form {
 namespace {
@@ -37,14 +38,7 @@ NumberFieldState::NumberFieldState(google::protobuf::Message* message, std::stri
                                    NumberFieldSettings settings, QWidget* parent)
     : QWidget(parent), bound_(message, field), settings_(std::move(settings)) {
   text_ = settings_.controller ? settings_.controller : new TextController(this);
-  auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(4);
-  if (!settings_.label.isEmpty()) {
-    auto* label = new QLabel(settings_.label);
-    label->setTextFormat(Qt::PlainText);
-    column->addWidget(label);
-  }
+  QVBoxLayout* column = labelledColumn(this, settings_.label);
   auto* row = new QHBoxLayout;
   row->setSpacing(4);
   minus_ = stepButton(QStringLiteral("−"));

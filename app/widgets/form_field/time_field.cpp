@@ -10,32 +10,17 @@
 #include <QVBoxLayout>
 
 #include "widgets/form_field/pickers.h"
+#include "widgets/form_field/field_layout.h"
 
 namespace velkan::form {
 
 TimeField::TimeField(google::protobuf::Message* message, std::string_view field, Options options, QWidget* parent)
     : QWidget(parent), bound_(message, field), options_(std::move(options)) {
-  auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(4);
-  if (!options_.label.isEmpty()) {
-    auto* label = new QLabel(options_.label);
-    label->setTextFormat(Qt::PlainText);
-    column->addWidget(label);
-  }
-  auto* row = new QHBoxLayout;
-  input_ = new QLineEdit;
-  input_->setReadOnly(true);
-  input_->setPlaceholderText(options_.hint);
-  input_->setCursor(Qt::PointingHandCursor);
-  input_->installEventFilter(this);
-  row->addWidget(input_, 1);
-  clear_ = new QToolButton;
-  clear_->setText(QStringLiteral("×"));
-  clear_->setAutoRaise(true);
-  clear_->setCursor(Qt::PointingHandCursor);
-  row->addWidget(clear_);
-  column->addLayout(row);
+  QVBoxLayout* column = labelledColumn(this, options_.label);
+  const PickerRow row = pickerRow(this, options_.hint);
+  input_ = row.input;
+  clear_ = row.clear;
+  column->addLayout(row.row);
   connect(clear_, &QToolButton::clicked, this, [this] {
     showTime({});
     bound_.clear();

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "local_gateway/sim/trading_book.h"
+#include "run_summary.h"
 
 namespace {
 
@@ -119,30 +120,13 @@ void BM_ScanAllOrders(benchmark::State& state) {
 }
 BENCHMARK(BM_ScanAllOrders);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& run : runs)
-      if (run.run_type == Run::RT_Iteration) seconds[run.benchmark_name()] = run.real_accumulated_time / run.iterations;
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    const auto pass = seconds.find("BM_MatchPass");
-    const auto scan = seconds.find("BM_ScanAllOrders");
-    if (pass == seconds.end() || scan == seconds.end()) return;
-    std::printf("match pass: %.3f us, scan of all orders: %.3f us, ratio pass / scan: %.4f (goal <= 0.1)\n",
-                pass->second * 1e6, scan->second * 1e6, pass->second / scan->second);
-  }
-  std::map<std::string, double> seconds;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  return velkan::bench::runWithSummary(&argc, argv, [](const velkan::bench::RunFigures& figures) {
+    const double pass = figures.seconds("BM_MatchPass"), scan = figures.seconds("BM_ScanAllOrders");
+    if (pass <= 0 || scan <= 0) return;
+    std::printf("match pass: %.3f us, scan of all orders: %.3f us, ratio pass / scan: %.4f (goal <= 0.1)\n", pass * 1e6,
+                scan * 1e6, pass / scan);
+  });
 }

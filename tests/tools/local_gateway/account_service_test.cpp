@@ -11,7 +11,7 @@
 #include "local_gateway/local_gateway.h"
 #include "local_gateway/services.h"
 #include "local_gateway/services/account_service.h"
-#include "test_support.h"
+#include "service_fixture.h"
 
 namespace velkan::gateway::testing {
 namespace {
@@ -20,45 +20,13 @@ namespace acc = goproto::quant::account;
 namespace adm = goproto::quant::admin;
 using local_gateway::LocalGateway;
 
-template <typename Rsp>
-struct Result {
-  std::optional<Rsp> value;
-  std::optional<GatewayError> error;
-};
-
-template <typename C>
-Result<typename C::Response> call(C c, const typename C::Request& req) {
-  auto out = std::make_shared<Result<typename C::Response>>();
-  bool done = false;
-  grpcRequest(c, req, {.quiet = true})
-      .then([out](const typename C::Response& r) { out->value = r; })
-      .fail([out](const GatewayError& e) { out->error = e; })
-      .finally([&done] { done = true; });
-  EXPECT_TRUE(waitFor([&] { return done; }, 20000));
-  return *out;
-}
-
-class AccountServiceTest : public ::testing::Test {
+class AccountServiceTest : public ServiceFixture {
  protected:
   void SetUp() override {
-    ensureApp();
     ASSERT_TRUE(dir_.isValid());
     start();
   }
-  void TearDown() override {
-    setGatewayHost(nullptr);
-    gateway_.reset();
-  }
-  void start() {
-    setGatewayHost(nullptr);
-    gateway_.reset();
-    gateway_ =
-        std::make_unique<LocalGateway>(local_gateway::GatewayOptions{.port = 0, .dataDir = dir_.path().toStdString()});
-    ASSERT_TRUE(gateway_->start());
-    host_ = std::make_shared<FakeHost>();
-    host_->endpointAddress = gateway_->endpoint();
-    setGatewayHost(host_);
-  }
+  void start() { startGateway({.dataDir = dir_.path().toStdString()}); }
   local_gateway::AccountService& accounts() { return gateway_->service<local_gateway::AccountService>(); }
 
   acc::AccountLoginReq login(const std::string& account, const std::string& password, int type = 0,
@@ -87,8 +55,6 @@ class AccountServiceTest : public ::testing::Test {
   }
 
   QTemporaryDir dir_;
-  std::unique_ptr<LocalGateway> gateway_;
-  std::shared_ptr<FakeHost> host_;
 };
 
 TEST_F(AccountServiceTest, DemoUserLogsInByNameAndByPhone) {

@@ -13,46 +13,23 @@
 #include "local_gateway/services/chart_service.h"
 #include "local_gateway/services/market_service.h"
 #include "local_gateway/sim/chart_formulas.h"
-#include "test_support.h"
+#include "service_fixture.h"
 
 namespace velkan::gateway::testing {
 namespace {
 
 namespace adm = goproto::quant::admin;
 namespace quote = goproto::quant::quote;
-using local_gateway::LocalGateway;
 
 // The market's clock stopped on its listing day, 2025-03-03, at 19:08:43 in Beijing.
 constexpr std::int64_t kNow = 1'741'000'123;
 
-template <typename C>
-std::optional<typename C::Response> call(C c, const typename C::Request& req, std::string* error = nullptr) {
-  auto out = std::make_shared<std::optional<typename C::Response>>();
-  bool done = false;
-  grpcRequest(c, req, {.quiet = true})
-      .then([out](const typename C::Response& r) { *out = r; })
-      .fail([error](const GatewayError& e) {
-        if (error) *error = e.envelope.errmsg();
-      })
-      .finally([&done] { done = true; });
-  EXPECT_TRUE(waitFor([&] { return done; }, 20000));
-  return *out;
-}
-
-class ChartServiceTest : public ::testing::Test {
+class ChartServiceTest : public ServiceFixture {
  protected:
   void SetUp() override {
-    ensureApp();
-    gateway_ = std::make_unique<LocalGateway>(local_gateway::GatewayOptions{.port = 0, .marketStartMs = kNow * 1000});
-    ASSERT_TRUE(gateway_->start());
-    host_ = std::make_shared<FakeHost>();
-    host_->endpointAddress = gateway_->endpoint();
+    startGateway({.marketStartMs = kNow * 1000});
+    if (HasFatalFailure()) return;
     host_->token = gateway_->sessions().issue(gateway_->sessions().demoUserId(), "demo");
-    setGatewayHost(host_);
-  }
-  void TearDown() override {
-    setGatewayHost(nullptr);
-    gateway_.reset();
   }
   local_gateway::ChartService& chart() { return gateway_->service<local_gateway::ChartService>(); }
   local_gateway::sim::Market& market() { return gateway_->service<local_gateway::MarketService>().market(); }
@@ -68,14 +45,11 @@ class ChartServiceTest : public ::testing::Test {
     req.set_barduration(duration);
     req.set_wantnum(want);
     if (endTime) req.set_endtime(endTime);
-    auto rsp = call(cmd::QUOTE_GET_BAR_REQ_CMD, req);
+    auto rsp = call(cmd::QUOTE_GET_BAR_REQ_CMD, req).value;
     EXPECT_TRUE(rsp);
     return rsp ? std::vector<quote::BarInfo>(rsp->infolist().begin(), rsp->infolist().end())
                : std::vector<quote::BarInfo>{};
   }
-
-  std::unique_ptr<LocalGateway> gateway_;
-  std::shared_ptr<FakeHost> host_;
 };
 
 TEST_F(ChartServiceTest, BarsOfEveryDurationAreAlignedBelievableAndEndWithTheFormingOne) {
@@ -161,7 +135,7 @@ TEST_F(ChartServiceTest, ConfigurationsAreKeptPerUser) {
   const std::int64_t demo = gateway_->sessions().demoUserId();
   adm::GetTradingIndicatorReq get;
   get.set_userid(demo);
-  auto stored = call(cmd::GET_TRADING_INDICATOR_REQ_CMD, get);
+  auto stored = call(cmd::GET_TRADING_INDICATOR_REQ_CMD, get).value;
   ASSERT_TRUE(stored);
   EXPECT_EQ(stored->info().currentduration(), 300);
   EXPECT_EQ(std::vector<std::int64_t>(stored->info().mainindicator().begin(), stored->info().mainindicator().end()),
@@ -172,21 +146,22 @@ TEST_F(ChartServiceTest, ConfigurationsAreKeptPerUser) {
   // Another user has none until it stores one; it cannot read or write the demo user's.
   loginAs(20001);
   get.set_userid(20001);
-  stored = call(cmd::GET_TRADING_INDICATOR_REQ_CMD, get);
+  stored = call(cmd::GET_TRADING_INDICATOR_REQ_CMD, get).value;
   ASSERT_TRUE(stored);
   EXPECT_EQ(stored->info().currentduration(), 0);
   adm::TradingIndicatorEditReq edit;
   edit.set_userid(20001);
   edit.mutable_info()->set_currentduration(900);
-  ASSERT_TRUE(call(cmd::TRADING_INDICATOR_EDIT_REQ_CMD, edit));
-  EXPECT_EQ(call(cmd::GET_TRADING_INDICATOR_REQ_CMD, get)->info().currentduration(), 900);
+  ASSERT_TRUE(call(cmd::TRADING_INDICATOR_EDIT_REQ_CMD, edit).value);
+  EXPECT_EQ(call(cmd::GET_TRADING_INDICATOR_REQ_CMD, get).value->info().currentduration(), 900);
 
-  std::string error;
   edit.set_userid(demo);
-  EXPECT_FALSE(call(cmd::TRADING_INDICATOR_EDIT_REQ_CMD, edit, &error));
-  EXPECT_FALSE(error.empty());
+  const auto refused = call(cmd::TRADING_INDICATOR_EDIT_REQ_CMD, edit);
+  EXPECT_FALSE(refused.value);
+  ASSERT_TRUE(refused.error);
+  EXPECT_FALSE(refused.error->envelope.errmsg().empty());
   get.set_userid(demo);
-  EXPECT_FALSE(call(cmd::GET_TRADING_INDICATOR_REQ_CMD, get));
+  EXPECT_FALSE(call(cmd::GET_TRADING_INDICATOR_REQ_CMD, get).value);
   EXPECT_EQ(chart().storedConfiguration(demo)->currentduration(), 300);
 }
 
@@ -195,14 +170,14 @@ TEST_F(ChartServiceTest, SystemFormulasForEveryoneAndNoUserFormulas) {
   req.set_indicatortype(1);
   req.set_wantnum(100);
   req.set_status(1);
-  auto system = call(cmd::KLINE_FORMULA_LIST_REQ_CMD, req);
+  auto system = call(cmd::KLINE_FORMULA_LIST_REQ_CMD, req).value;
   ASSERT_TRUE(system);
   std::set<std::string> names;
   for (const auto& f : system->infolist()) names.insert(f.indicatorinfo().name());
   EXPECT_EQ(names, (std::set<std::string>{"MA", "EMA", "BOLL", "VOL", "MACD", "KDJ", "RSI", "CCI", "MTM"}));
   req.set_indicatortype(2);
   req.set_userid(gateway_->sessions().demoUserId());
-  auto own = call(cmd::KLINE_FORMULA_LIST_REQ_CMD, req);
+  auto own = call(cmd::KLINE_FORMULA_LIST_REQ_CMD, req).value;
   ASSERT_TRUE(own);
   EXPECT_EQ(own->infolist_size(), 0);
 }

@@ -161,6 +161,16 @@ TEST_F(LocalGatewayTest, FaultsApplyPerCommand) {
   EXPECT_TRUE(client_->call(gateway::cmd::GET_INSTRUMENT_CODE_LIST_REQ_CMD, 39, req));
 }
 
+// The demo's real account is seeded with positions and resting orders at the market's prices:
+// their margins must leave funds to spare, or the order page offers a negative number of lots.
+TEST_F(LocalGatewayTest, TheSeededRealAccountCanAffordItsPositions) {
+  auto& book = gateway_.service<OrderService>().book();
+  const auto stat = book.investorStat(gateway_.sessions().demoUserId(), std::string(sim::kDemoRealInvestor));
+  ASSERT_TRUE(stat.ok()) << stat.error;
+  EXPECT_GT(stat.value.currentequity(), 0);
+  EXPECT_GE(stat.value.availableamt(), 0) << "equity " << stat.value.currentequity();
+}
+
 TEST_F(LocalGatewayTest, SimulatedData) {
   goproto::quant::admin::GetInstrumentCodeListReq search;
   search.set_instrumentname("螺纹");

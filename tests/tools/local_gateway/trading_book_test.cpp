@@ -614,8 +614,8 @@ TEST(TradingBookDemo, TheDemoUserHasASeededRealAccount) {
   EXPECT_EQ(positions.positionlist_size(), 3);
   for (const auto& p : positions.positionlist())
     if (p.instrumentid() == "au2506") {
-      EXPECT_DOUBLE_EQ(p.totalposition(), 2);
-      EXPECT_DOUBLE_EQ(p.availableqty(), 1) << "a resting close holds one lot";
+      EXPECT_DOUBLE_EQ(p.totalposition(), 1);
+      EXPECT_DOUBLE_EQ(p.availableqty(), 0) << "a resting close holds the lot";
     }
 }
 

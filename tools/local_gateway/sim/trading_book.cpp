@@ -384,7 +384,9 @@ struct TradingBook::State {
     addJournal(a, 0, 200'000, "入金", t0 - 7 * day);
 
     // On the main contracts of a few products, at prices around today's: what traded near
-    // the price, what rests far enough from it not to trade soon.
+    // the price, what rests far enough from it not to trade soon. Sized so that the margins
+    // of what is held and what rests leave part of the 200,000 free (one lot of gold alone
+    // takes more than half of it).
     struct Seed {
       std::string product;
       act::OrderType type;
@@ -394,7 +396,7 @@ struct TradingBook::State {
       double daysAgo;
     };
     const Seed seeds[] = {
-        {"rb", act::ORDER_TYPE_OPEN, 0, 0.99, 3, 3, 0, 5},    {"au", act::ORDER_TYPE_OPEN, 1, 1.01, 2, 2, 0, 4},
+        {"rb", act::ORDER_TYPE_OPEN, 0, 0.99, 3, 3, 0, 5},    {"au", act::ORDER_TYPE_OPEN, 1, 1.01, 1, 1, 0, 4},
         {"cu", act::ORDER_TYPE_OPEN, 0, 0.99, 1, 1, 0, 4},    {"cu", act::ORDER_TYPE_CLOSE, 0, 1.0, 1, 1, 0, 3},
         {"m", act::ORDER_TYPE_OPEN, 0, 0.92, 4, 2, 2, 2},     {"MA", act::ORDER_TYPE_OPEN, 0, 0.93, 1, 0, 5, 2},
         {"i", act::ORDER_TYPE_OPEN, 0, 0.9, 2, 0, 1, 1},      {"rb", act::ORDER_TYPE_OPEN, 1, 1.09, 2, 0, 5, 1},

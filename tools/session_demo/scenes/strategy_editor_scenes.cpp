@@ -10,7 +10,7 @@
 #include "pages/strategy/conditions/strategy_condition_list.h"
 #include "pages/strategy/indicators/indicators_edit.h"
 #include "pages/strategy/indicators/indicators_field.h"
-#include "rules/strategy.h"
+#include "pages/strategy/rules/strategy.h"
 #include "session_demo/demo.h"
 #include "widgets/app_bar.h"
 #include "widgets/expansion_tile.h"

@@ -3,13 +3,13 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "framework/page.h"
 #include "pages/candlestick/candlestick_chart_controller.h"
 #include "pages/candlestick/indicator_rules.h"
 #include "pages/candlestick/indicators_config/color_select.h"
+#include "pages/candlestick/indicators_config/formula_page_frame.h"
 #include "pages/candlestick/indicators_config/number_input2.h"
 #include "pages/candlestick/modal_bar.h"
 #include "pages/candlestick/page_icons.h"
@@ -20,18 +20,6 @@ namespace velkan {
 namespace pb = goproto::quant::indicator;
 namespace rules = gateway::rules::indicator;
 
-namespace {
-
-QLabel* hintLabel(const QString& text, QWidget* context) {
-  auto* l = new QLabel(text);
-  QPalette p = l->palette();
-  p.setColor(QPalette::WindowText, hintColor(context));
-  l->setPalette(p);
-  return l;
-}
-
-}  // namespace
-
 IndicatorConfigPage::IndicatorConfigPage(pb::KLineFormulaInfo formula, QWidget* parent)
     : QWidget(parent), c_(Registry::find<CandlestickChartController>()), formula_(std::move(formula)) {
   // A copy: edits left without saving must not reach the next save of the configuration.
@@ -40,29 +28,11 @@ IndicatorConfigPage::IndicatorConfigPage(pb::KLineFormulaInfo formula, QWidget* 
   config_ =
       rules::startUserConfig(formula_.indicatorinfo(), it != stored.end() ? it->second : pb::IndicatorUserConfigItem());
 
-  auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(0);
-  bar_ = new ModalBar(QString::fromStdString(rules::formulaSettingsTitle(formula_)), ModalBar::Back::popPage);
-  save_ = new QToolButton;
-  save_->setIcon(candlestick_icons::check(palette().color(QPalette::WindowText)));
-  save_->setIconSize({22, 22});
-  save_->setAutoRaise(true);
-  save_->setToolTip(QStringLiteral("保存"));
-  save_->setAccessibleName(QStringLiteral("保存"));
-  save_->setCursor(Qt::PointingHandCursor);
+  const FormulaPageFrame frame = buildFormulaPageFrame(this, QString::fromStdString(rules::formulaSettingsTitle(formula_)));
+  bar_ = frame.bar;
+  save_ = frame.save;
   connect(save_, &QToolButton::clicked, this, [this] { save(); });
-  bar_->addAction(save_);
-  column->addWidget(bar_);
-
-  auto* scroll = new QScrollArea;
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidgetResizable(true);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  auto* body = new QWidget;
-  auto* list = new QVBoxLayout(body);
-  list->setContentsMargins(16, 8, 16, 16);
-  list->setSpacing(8);
+  QVBoxLayout* list = frame.list;
 
   list->addWidget(hintLabel(QStringLiteral("参数配置"), this));
   for (const pb::IndicatorParamConfig& param : formula_.indicatorinfo().paramconfig()) {
@@ -103,8 +73,6 @@ IndicatorConfigPage::IndicatorConfigPage(pb::KLineFormulaInfo formula, QWidget* 
   list->addSpacing(8);
   list->addLayout(table);
   list->addStretch(1);
-  scroll->setWidget(body);
-  column->addWidget(scroll, 1);
 }
 
 void IndicatorConfigPage::save() {

@@ -4,7 +4,6 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "command/admin_commands.h"
@@ -14,6 +13,7 @@
 #include "pages/candlestick/candlestick_chart_controller.h"
 #include "pages/candlestick/indicator_rules.h"
 #include "pages/candlestick/indicators_config/color_select.h"
+#include "pages/candlestick/indicators_config/formula_page_frame.h"
 #include "pages/candlestick/modal_bar.h"
 #include "pages/candlestick/page_icons.h"
 #include "utils/format/format.h"
@@ -33,14 +33,6 @@ using form::SwitchListTileField;
 namespace {
 
 constexpr int kSwitchWidth = 76;
-
-QLabel* hintLabel(const QString& text, QWidget* context) {
-  auto* l = new QLabel(text);
-  QPalette p = l->palette();
-  p.setColor(QPalette::WindowText, hintColor(context));
-  l->setPalette(p);
-  return l;
-}
 
 QPushButton* tonalButton(const QString& text) {
   auto* b = new QPushButton(text);
@@ -92,29 +84,11 @@ IndicatorEditPage::IndicatorEditPage(pb::KLineFormulaInfo formula, bool isCopy, 
       formula_(std::move(formula)),
       isCopy_(isCopy),
       config_(rules::editableDefinition(formula_, isCopy)) {
-  auto* column = new QVBoxLayout(this);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->setSpacing(0);
-  bar_ = new ModalBar(QStringLiteral("指标编辑"), ModalBar::Back::popPage);
-  save_ = new QToolButton;
-  save_->setIcon(candlestick_icons::check(palette().color(QPalette::WindowText)));
-  save_->setIconSize({22, 22});
-  save_->setAutoRaise(true);
-  save_->setToolTip(QStringLiteral("保存"));
-  save_->setAccessibleName(QStringLiteral("保存"));
-  save_->setCursor(Qt::PointingHandCursor);
+  const FormulaPageFrame frame = buildFormulaPageFrame(this, QStringLiteral("指标编辑"));
+  bar_ = frame.bar;
+  save_ = frame.save;
   connect(save_, &QToolButton::clicked, this, [this] { submit(); });
-  bar_->addAction(save_);
-  column->addWidget(bar_);
-
-  auto* scroll = new QScrollArea;
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setWidgetResizable(true);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  auto* body = new QWidget;
-  auto* list = new QVBoxLayout(body);
-  list->setContentsMargins(16, 8, 16, 16);
-  list->setSpacing(8);
+  QVBoxLayout* list = frame.list;
 
   list->addWidget(new EditField(&config_, "Name", {.label = QStringLiteral("指标名称"), .maxLines = 1}));
   list->addWidget(new EditField(&config_, "LongName", {.label = QStringLiteral("指标名称（中文）"), .maxLines = 1}));
@@ -144,8 +118,6 @@ IndicatorEditPage::IndicatorEditPage(pb::KLineFormulaInfo formula, bool isCopy, 
   });
   list->addWidget(addPaint_, 0, Qt::AlignLeft);
   list->addStretch(1);
-  scroll->setWidget(body);
-  column->addWidget(scroll, 1);
 
   rebuildParams();
   rebuildPaints();

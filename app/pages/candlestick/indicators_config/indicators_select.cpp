@@ -9,6 +9,7 @@
 #include "framework/observable.h"
 #include "pages/candlestick/candlestick_chart_controller.h"
 #include "pages/candlestick/page_icons.h"
+#include "pages/candlestick/scrolling_strip.h"
 #include "pages/candlestick/settings.h"
 #include "widgets/nested_navigator.h"
 #include "widgets/notify.h"
@@ -68,29 +69,15 @@ void IndicatorSelect2::mouseReleaseEvent(QMouseEvent* e) {
 IndicatorsSelect::IndicatorsSelect(QWidget* parent)
     : QWidget(parent), c_(Registry::find<CandlestickChartController>()) {
   setFixedHeight(kHeight);
-  auto* outer = new QHBoxLayout(this);
-  outer->setContentsMargins(4, 0, 4, 0);
-  outer->setSpacing(0);
-
-  auto* scroll = new QScrollArea;
-  scroll->setFrameShape(QFrame::NoFrame);
-  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  scroll->setWidgetResizable(true);
-  scroll->viewport()->setAutoFillBackground(false);
-  auto* strip = new QWidget;
-  strip->setAutoFillBackground(false);
-  row_ = new QHBoxLayout(strip);
-  row_->setContentsMargins(0, 0, 0, 0);
-  row_->setSpacing(0);
+  const ScrollingStrip strip = buildScrollingStrip(this, {4, 0, 4, 0});
+  QHBoxLayout* outer = strip.outer;
+  row_ = strip.row;
   divider_ = new QWidget;
   divider_->setFixedSize(1, 12);
   divider_->setAutoFillBackground(true);
   divider_->setBackgroundRole(QPalette::Mid);
   row_->addWidget(divider_);
   row_->addStretch(1);
-  scroll->setWidget(strip);
-  outer->addWidget(scroll, 1);
 
   settings_ = new QToolButton;
   settings_->setToolTip(QStringLiteral("设置"));

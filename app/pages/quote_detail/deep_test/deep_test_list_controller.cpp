@@ -9,8 +9,8 @@
 #include "goproto/quant/admin/admin.pb.h"
 #include "grpc/grpc_request.h"
 #include "pages/quote_detail/quote_chart.h"
-#include "rules/simulator.h"
 #include "utils/message_rules/records.h"
+#include "utils/message_rules/simulator.h"
 #include "widgets/notify.h"
 
 namespace velkan {

@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "model/enum_value.h"
-#include "rules/strategy.h"
+#include "pages/strategy/rules/strategy.h"
 #include "widgets/form_field/dropdown_menu_field.h"
 #include "widgets/form_field/number_field.h"
 #include "widgets/form_field/seconds_field.h"

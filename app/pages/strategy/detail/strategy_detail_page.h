@@ -19,7 +19,7 @@
 #include "goproto/quant/admin/admin.pb.h"
 #include "goproto/quant/db_model/db_model.pb.h"
 #include "pages/quote_detail/code_logs/code_logs.h"
-#include "rules/admin_accounts.h"
+#include "utils/message_rules/admin_accounts.h"
 
 class QStackedWidget;
 class QTabBar;

@@ -7,8 +7,8 @@
 #include "command/trade_report_commands.h"
 #include "controllers/user_controller.h"
 #include "pages/quote_detail/quote_chart.h"
-#include "rules/trade_report.h"
 #include "utils/format/format.h"
+#include "utils/message_rules/trade_report.h"
 #include "widgets/data_grid/command_loader.h"
 
 namespace velkan {

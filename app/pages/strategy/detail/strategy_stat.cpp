@@ -6,7 +6,7 @@
 #include "controllers/user_controller.h"
 #include "grpc/grpc_request.h"
 #include "pages/product_detail/backtest/tester_report.h"
-#include "rules/trade_report.h"
+#include "utils/message_rules/trade_report.h"
 
 namespace velkan {
 

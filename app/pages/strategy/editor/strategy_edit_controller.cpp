@@ -15,8 +15,8 @@
 #include "grpc/grpc_request.h"
 #include "pages/strategy/editor/calc_margin_price.h"
 #include "pages/strategy/list/quote_detail_link.h"
+#include "pages/strategy/rules/strategy.h"
 #include "pages/trade/trade_home_controller.h"
-#include "rules/strategy.h"
 #include "utils/option_price_cal/option_values.h"
 #include "widgets/notify.h"
 

@@ -6,7 +6,7 @@
 
 #include "model/enum_value.h"
 #include "pages/strategy/indicators/signal_list_edit.h"
-#include "rules/strategy.h"
+#include "pages/strategy/rules/strategy.h"
 #include "widgets/form_field/number_field.h"
 
 namespace velkan::strategy {

@@ -13,7 +13,7 @@
 #include "model/enum_value.h"
 #include "pages/strategy/indicators/delete_button.h"
 #include "pages/strategy/indicators/indicator_edit_special.h"
-#include "rules/strategy.h"
+#include "pages/strategy/rules/strategy.h"
 #include "widgets/app_bar.h"
 #include "widgets/expansion_tile.h"
 #include "widgets/form_field/edit_field.h"

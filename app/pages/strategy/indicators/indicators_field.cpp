@@ -7,7 +7,7 @@
 
 #include "framework/page.h"
 #include "pages/strategy/indicators/indicators_edit.h"
-#include "rules/strategy.h"
+#include "pages/strategy/rules/strategy.h"
 
 namespace velkan::strategy {
 

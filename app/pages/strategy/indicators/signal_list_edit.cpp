@@ -10,7 +10,7 @@
 
 #include "model/enum_value.h"
 #include "pages/strategy/indicators/delete_button.h"
-#include "rules/strategy.h"
+#include "pages/strategy/rules/strategy.h"
 #include "widgets/form_field/dropdown_menu_field.h"
 #include "widgets/form_field/edit_field.h"
 #include "widgets/form_field/flow_row.h"

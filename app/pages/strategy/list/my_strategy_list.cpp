@@ -22,7 +22,7 @@
 #include "pages/strategy/list/my_strategy_list_controller.h"
 #include "pages/strategy/list/quote_detail_link.h"
 #include "pages/strategy/list/strategy_list_model.h"
-#include "rules/strategy.h"
+#include "pages/strategy/rules/strategy.h"
 #include "widgets/nested_navigator.h"
 
 namespace velkan {

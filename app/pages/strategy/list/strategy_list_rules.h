@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "goproto/quant/db_model/db_model.pb.h"
-#include "rules/admin_accounts.h"
+#include "utils/message_rules/admin_accounts.h"
 
 namespace velkan::strategy {
 

@@ -15,8 +15,8 @@
 #include "grpc/grpc_request.h"
 #include "pages/trade/account_report/equity_chart.h"
 #include "pages/trade/account_report/yield_chart.h"
-#include "rules/trade_report.h"
 #include "utils/format/format.h"
+#include "utils/message_rules/trade_report.h"
 #include "widgets/app_bar.h"
 
 namespace velkan {

@@ -16,9 +16,9 @@
 #include "grpc/grpc_request.h"
 #include "pages/trade/account_report/report_rules.h"
 #include "pages/trade/account_report/trade_logs_page.h"
-#include "rules/relay.h"
-#include "widgets/notify.h"
+#include "pages/trade/rules/relay.h"
 #include "widgets/app_bar.h"
+#include "widgets/notify.h"
 
 namespace velkan {
 

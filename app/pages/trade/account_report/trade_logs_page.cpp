@@ -15,8 +15,8 @@
 #include "command/admin_commands.h"
 #include "grpc/grpc_request.h"
 #include "pages/trade/account_report/report_rules.h"
-#include "rules/admin_accounts.h"
 #include "utils/format/format.h"
+#include "utils/message_rules/admin_accounts.h"
 #include "widgets/app_bar.h"
 
 namespace velkan {

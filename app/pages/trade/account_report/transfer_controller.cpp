@@ -5,7 +5,7 @@
 #include "command/divozi_relay_commands.h"
 #include "controllers/user_controller.h"
 #include "grpc/grpc_request.h"
-#include "rules/relay.h"
+#include "pages/trade/rules/relay.h"
 #include "utils/format/format.h"
 #include "widgets/notify.h"
 

@@ -18,11 +18,13 @@
 #include "grpc/grpc_request.h"
 #include "pages/trade/account_report/report_rules.h"
 #include "pages/trade/account_report/transfer_controller.h"
-#include "rules/relay.h"
+#include "pages/trade/rules/relay.h"
 #include "utils/format/format.h"
 #include "widgets/app_bar.h"
 #include "widgets/data_grid/data_grid_column.h"
 #include "widgets/data_grid/scroll_group.h"
+#include "widgets/form_field/edit_field.h"
+#include "widgets/form_field/number_field.h"
 #include "widgets/notify.h"
 
 namespace velkan {
@@ -36,23 +38,26 @@ constexpr int kTabBarHeight = 42;
 
 QString text(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 
-QLineEdit* readOnly(QWidget* parent) {
-  auto* e = new QLineEdit(parent);
-  e->setReadOnly(true);
-  return e;
+QLineEdit* lineOf(form::EditField* field) { return static_cast<QLineEdit*>(field->input()); }
+
+form::EditField* readOnly(google::protobuf::Message* message, std::string_view name) {
+  auto* field = new form::EditField(message, name, {.maxLines = 1});
+  lineOf(field)->setReadOnly(true);
+  return field;
 }
 
-QLineEdit* secret(QWidget* parent) {
-  auto* e = new QLineEdit(parent);
-  e->setEchoMode(QLineEdit::Password);
-  e->setAttribute(Qt::WA_InputMethodEnabled, false);
-  return e;
+form::EditField* secret(google::protobuf::Message* message, std::string_view name) {
+  auto* field =
+      new form::EditField(message, name, {.maxLines = 1, .keyboardType = form::EditKeyboard::VisiblePassword});
+  lineOf(field)->setAttribute(Qt::WA_InputMethodEnabled, false);
+  return field;
 }
 
-// Overwrites what a field held before clearing it.
-void wipe(QLineEdit* field) {
-  field->setText(QString(field->text().size(), QChar(u' ')));
-  field->clear();
+// Overwrites what a field held, in its input and in what it wrote into the draft, before
+// clearing it.
+void wipe(form::EditField* field) {
+  field->text()->setText(QString(std::max(field->text()->text().size(), lineOf(field)->text().size()), QChar(u' ')));
+  field->text()->clear();
 }
 
 }  // namespace
@@ -68,35 +73,29 @@ TransferForm::TransferForm(TransferController* c, bool intoFutures, QWidget* par
   auto* form = new QFormLayout(box);
   form->setVerticalSpacing(16);
 
-  bankAccount_ = readOnly(box);
-  investor_ = readOnly(box);
-  investor_->setText(QString::fromStdString(c_->account().investorid()));
-  futurePassword_ = secret(box);
-  bankPassword_ = secret(box);
-  amount_ = new QLineEdit(box);
-  amount_->setPlaceholderText(QStringLiteral("0"));
-  amount_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-  auto* minus = new QToolButton(box);
-  minus->setText(QStringLiteral("−"));
-  auto* plus = new QToolButton(box);
-  plus->setText(QStringLiteral("+"));
-  connect(minus, &QToolButton::clicked, this, [this] { step(-1); });
-  connect(plus, &QToolButton::clicked, this, [this] { step(1); });
-  auto* amountRow = new QHBoxLayout;
-  amountRow->addWidget(minus);
-  amountRow->addWidget(amount_, 1);
-  amountRow->addWidget(plus);
+  draft_.set_investorid(c_->account().investorid());
+  bankAccountField_ = readOnly(draft_.mutable_info(), "BankAccount");
+  auto* investorField = readOnly(&draft_, "InvestorID");
+  futurePasswordField_ = secret(&draft_, "FuturePassword");
+  bankPasswordField_ = secret(&draft_, "BankPassword");
+  amountField_ = new form::NumberField<double>(
+      &draft_, "TradeAmount", {.hint = QStringLiteral("0"), .min = 0, .step = 1, .decimal = true, .showZero = false});
+  bankAccount_ = lineOf(bankAccountField_);
+  investor_ = lineOf(investorField);
+  futurePassword_ = lineOf(futurePasswordField_);
+  bankPassword_ = lineOf(bankPasswordField_);
+  amount_ = amountField_->focusNode();
 
   if (intoFutures_) {
-    form->addRow(QStringLiteral("银行卡号"), bankAccount_);
-    form->addRow(QStringLiteral("期货账户"), investor_);
+    form->addRow(QStringLiteral("银行卡号"), bankAccountField_);
+    form->addRow(QStringLiteral("期货账户"), investorField);
   } else {
-    form->addRow(QStringLiteral("期货账户"), investor_);
-    form->addRow(QStringLiteral("银行卡号"), bankAccount_);
+    form->addRow(QStringLiteral("期货账户"), investorField);
+    form->addRow(QStringLiteral("银行卡号"), bankAccountField_);
   }
-  form->addRow(QStringLiteral("期货资金密码"), futurePassword_);
-  form->addRow(QStringLiteral("银行卡密码"), bankPassword_);
-  form->addRow(QStringLiteral("转账金额"), amountRow);
+  form->addRow(QStringLiteral("期货资金密码"), futurePasswordField_);
+  form->addRow(QStringLiteral("银行卡密码"), bankPasswordField_);
+  form->addRow(QStringLiteral("转账金额"), amountField_);
   if (intoFutures_) {
     auto* row = new QHBoxLayout;
     available_ = new QLabel(box);
@@ -131,14 +130,8 @@ TransferForm::TransferForm(TransferController* c, bool intoFutures, QWidget* par
 }
 
 TransferForm::~TransferForm() {
-  wipe(futurePassword_);
-  wipe(bankPassword_);
-}
-
-void TransferForm::step(int delta) {
-  const auto current = account_report::transferAmount(amount_->text().toStdString());
-  const double value = std::max(0.0, (current ? *current : 0.0) + delta);
-  amount_->setText(value > 0 ? decimal(value).remove(QChar(u',')) : QString());
+  wipe(futurePasswordField_);
+  wipe(bankPasswordField_);
 }
 
 bool TransferForm::eventFilter(QObject* watched, QEvent* event) {
@@ -196,7 +189,7 @@ void TransferForm::finish(bool success) {
   transfer_->setEnabled(c_->registered());
   if (success && intoFutures_) {
     c_->fetchAvailableAmount(futurePassword_->text().toStdString());
-    amount_->clear();
+    amountField_->text()->clear();
   }
 }
 

@@ -13,6 +13,8 @@
 #include "goproto/quant/db_model/db_model.pb.h"
 #include "goproto/quant/divozi_relay/divozi_relay.pb.h"
 #include "widgets/data_grid/data_grid.h"
+#include "widgets/form_field/edit_field.h"
+#include "widgets/form_field/number_field.h"
 
 class QLabel;
 class QLineEdit;
@@ -42,6 +44,7 @@ class TransferForm : public QWidget {
   QLineEdit* futurePassword() const { return futurePassword_; }
   QLineEdit* bankPassword() const { return bankPassword_; }
   QLineEdit* amount() const { return amount_; }
+  form::NumberField<double>* amountField() const { return amountField_; }
   QPushButton* transferButton() const { return transfer_; }
   QPushButton* refreshButton() const { return refresh_; }  // nullptr in 期货转银行
   QLabel* availableText() const { return available_; }     // nullptr in 期货转银行
@@ -50,12 +53,17 @@ class TransferForm : public QWidget {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  void step(int delta);
   void finish(bool success);
 
   TransferController* c_;
   bool intoFutures_;
   bool submitting_ = false;
+  // What the fields edit; the transfer itself is built from the inputs when it is sent.
+  goproto::quant::divozi_relay::BankToFuturesReq draft_;
+  form::EditField* bankAccountField_;
+  form::EditField* futurePasswordField_;
+  form::EditField* bankPasswordField_;
+  form::NumberField<double>* amountField_;
   QLineEdit* bankAccount_;
   QLineEdit* investor_;
   QLineEdit* futurePassword_;

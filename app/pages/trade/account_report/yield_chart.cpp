@@ -2,7 +2,7 @@
 
 #include <QVBoxLayout>
 
-#include "rules/trade_report.h"
+#include "utils/message_rules/trade_report.h"
 #include "widgets/date_line_chart.h"
 
 namespace velkan {

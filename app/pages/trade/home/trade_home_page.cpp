@@ -18,6 +18,7 @@
 #include "pages/trade/trade_home_controller.h"
 #include "utils/format/format.h"
 #include "utils/message_rules/records.h"
+#include "widgets/paint_helpers.h"
 
 namespace velkan {
 
@@ -110,15 +111,7 @@ void approval(QPainter& p) {
   p.drawLine(QPointF(5, 21), QPointF(19, 21));
 }
 void verifiedUser(QPainter& p) {
-  QPainterPath shield;
-  shield.moveTo(12, 3);
-  shield.lineTo(19, 6);
-  shield.lineTo(19, 11);
-  shield.cubicTo(19, 16, 16, 19.5, 12, 21);
-  shield.cubicTo(8, 19.5, 5, 16, 5, 11);
-  shield.lineTo(5, 6);
-  shield.closeSubpath();
-  p.drawPath(shield);
+  p.drawPath(paint::shieldOutline());
   p.drawPolyline(QPolygonF({QPointF(8.5, 12), QPointF(11, 14.5), QPointF(15.5, 9.5)}));
 }
 

@@ -108,12 +108,12 @@ TEST_F(QuotesControllerTest, TabsChooseTheListAndTheOptionsTabLeavesIt) {
 
 TEST_F(QuotesControllerTest, AnOlderTabsLateListIsDropped) {
   auto* store = shownStore();
-  gateway_.setFault(53, kBlockRows, {.delay = std::chrono::milliseconds(300), .times = 1});
+  gateway_->setFault(53, kBlockRows, {.delay = std::chrono::milliseconds(300), .times = 1});
   store->tab()->select(1);  // 主力合约: answered late
   store->tab()->select(3);  // 金融期货: answered at once
   ASSERT_TRUE(waitUntil([&] { return !store->rows().empty() && store->rows().front().exchangeid() == "CFFEX"; }));
   // A request that the gateway answers after the late one: once it is back, so is that one.
-  gateway_.setFault(39, 38001, {.delay = std::chrono::milliseconds(600), .times = 1});
+  gateway_->setFault(39, 38001, {.delay = std::chrono::milliseconds(600), .times = 1});
   ASSERT_TRUE(probe());
   for (const auto& row : store->rows()) EXPECT_EQ(row.exchangeid(), "CFFEX");
   EXPECT_EQ(store->currentBlock()->blockid(), "financial");
@@ -187,9 +187,9 @@ TEST_F(QuotesControllerTest, FavouritesChangeThroughTheGatewayAndAFailureRestore
 
   // Someone else changed the list: the stale version is refused, and the store takes the
   // gateway's list and version, so that adding again goes through.
-  auto elsewhere = favourites().read(gateway_.sessions().demoUserId());
+  auto elsewhere = favourites().read(gateway_->sessions().demoUserId());
   elsewhere.mutable_infolist()->DeleteSubrange(0, 1);
-  ASSERT_TRUE(favourites().write(gateway_.sessions().demoUserId(), elsewhere));
+  ASSERT_TRUE(favourites().write(gateway_->sessions().demoUserId(), elsewhere));
   bool failed = false;
   store->addFavorite(cu).fail([&](const gateway::GatewayError&) { failed = true; });
   ASSERT_TRUE(waitUntil([&] { return failed; }));
@@ -202,7 +202,7 @@ TEST_F(QuotesControllerTest, FavouritesChangeThroughTheGatewayAndAFailureRestore
   ASSERT_TRUE(waitUntil([&] { return store->portfolioData->version() == 5; }));
 
   // The gateway applied a change whose reply was lost: list and version are the gateway's.
-  gateway_.setFault(39, kUpdateFavourites, {.innerError = "超时", .times = 1});
+  gateway_->setFault(39, kUpdateFavourites, {.innerError = "超时", .times = 1});
   store->removeFavorite(cu);
   ASSERT_TRUE(waitUntil([&] { return store->portfolioData->version() == 6 && !store->isFavorite(cu.instrumentid()); }));
   ASSERT_TRUE(finished(store->addFavorite(cu)));
@@ -281,7 +281,7 @@ TEST_F(QuotesControllerTest, TheDetailPagesListIsPutBackEvenWhenEmpty) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    if (c.fails) gateway_.setFault(53, kBlockRows, {.innerError = "无数据", .times = 1});
+    if (c.fails) gateway_->setFault(53, kBlockRows, {.innerError = "无数据", .times = 1});
     auto call = store->tmpUpdateItems(c.block);
     ASSERT_TRUE(finished(call));
     if (c.rowsWhileShown) {
@@ -347,7 +347,7 @@ TEST_F(QuotesControllerTest, PollsEveryTwoSeconds) {
 TEST_F(QuotesControllerTest, ALateBarReplyDoesNotGoBackInTime) {
   auto* store = shownStore();
   const std::string rb = mainContract("rb");
-  gateway_.setFault(45, kNewestBars, {.delay = std::chrono::milliseconds(300), .times = 1});
+  gateway_->setFault(45, kNewestBars, {.delay = std::chrono::milliseconds(300), .times = 1});
   auto late = store->fetchBars();     // asked first, answered last
   market().clock().advance(120'000);  // the second poll sees later prices
   market().setOverride(rb, [](auto& q) { q.last = 1; });

@@ -9,53 +9,26 @@
 #include <string>
 
 #include "command/command.h"
-#include "local_gateway/local_gateway.h"
+#include "gateway_fixture.h"
 #include "local_gateway/services/market_service.h"
 #include "pages/quotes/quotes_controller.h"
-#include "qt_app.h"
-#include "sandbox.h"
-#include "test_support.h"
 #include "utils/fetch/fetch.h"
 
 namespace velkan::test {
 
 inline constexpr std::int64_t kMarketStartMs = 1797213600000;  // 2026-12-14 10:00 Beijing
 
-class QuotesFixture : public ::testing::Test {
+class QuotesFixture : public GatewayFixture {
  protected:
+  QuotesFixture() : GatewayFixture({.marketStartMs = kMarketStartMs}) {}
   void SetUp() override {
-    app();
-    ASSERT_TRUE(gateway_.start());
-    host_ = std::make_shared<gateway::testing::FakeHost>();
-    host_->endpointAddress = gateway_.endpoint();
-    host_->token = gateway_.sessions().issue(gateway_.sessions().demoUserId(), "demo");
-    gateway::setGatewayHost(host_);
-  }
-  void TearDown() override {
-    Sandbox::resetRegistry();
-    flushDeletes();
-    gateway::setGatewayHost(nullptr);
+    GatewayFixture::SetUp();
+    if (HasFatalFailure()) return;
+    useDemoToken();
   }
 
-  // Requests of one command the gateway received so far.
-  int received(std::uint32_t cmd) const {
-    int n = 0;
-    for (const auto& m : gateway_.received()) n += m.cmd() == cmd;
-    return n;
-  }
-  template <class Req>
-  Req lastRequest(std::uint32_t cmd) const {
-    Req req;
-    const auto all = gateway_.received();
-    for (auto it = all.rbegin(); it != all.rend(); ++it)
-      if (it->cmd() == cmd) {
-        req.ParseFromString(it->body());
-        break;
-      }
-    return req;
-  }
-  local_gateway::sim::Market& market() { return gateway_.service<local_gateway::MarketService>().market(); }
-  local_gateway::sim::Favourites& favourites() { return gateway_.service<local_gateway::MarketService>().favourites(); }
+  local_gateway::sim::Market& market() { return gateway_->service<local_gateway::MarketService>().market(); }
+  local_gateway::sim::Favourites& favourites() { return gateway_->service<local_gateway::MarketService>().favourites(); }
   std::string mainContract(const std::string& product) { return market().mainContract(product)->instrumentId; }
   // The store, registered and started as the home page does, with its blocks and favourites read.
   QuotesController* startedStore() {
@@ -82,10 +55,6 @@ class QuotesFixture : public ::testing::Test {
   static bool finished(Call call) {
     return waitUntil([&] { return call.finished(); });
   }
-
-  Sandbox sandbox_;
-  local_gateway::LocalGateway gateway_{{.port = 0, .marketStartMs = kMarketStartMs}};
-  std::shared_ptr<gateway::testing::FakeHost> host_;
 };
 
 }  // namespace velkan::test

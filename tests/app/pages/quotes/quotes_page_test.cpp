@@ -141,7 +141,7 @@ TEST_F(QuotesPageTest, APollRepaintsExactlyTheRowsThatMoved) {
   // The gateway answers from a table of closes this test sets.
   std::mutex mutex;
   std::map<std::string, double> closes;
-  gateway_.handlers().on(gateway::cmd::QUOTE_GET_BATCH_NEWEST_BAR_REQ_CMD,
+  gateway_->handlers().on(gateway::cmd::QUOTE_GET_BATCH_NEWEST_BAR_REQ_CMD,
                          [&](const goproto::quant::quote::GetBatchNewestBarReq& req, const local_gateway::CallInfo&) {
                            std::lock_guard lock(mutex);
                            goproto::quant::quote::GetBatchNewestBarRsp rsp;

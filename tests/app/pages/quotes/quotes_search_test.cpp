@@ -61,7 +61,7 @@ TEST_F(QuotesSearchTest, WaitsForTheTypingToStopAndSearchesEachTextOnce) {
   EXPECT_FALSE(c->results().empty());
 
   // A failed search keeps the hits and the last text, so the same text is asked again.
-  gateway_.setFault(39, kSearch, {.innerError = "搜索失败", .times = 1});
+  gateway_->setFault(39, kSearch, {.innerError = "搜索失败", .times = 1});
   c->query("cu");
   ASSERT_TRUE(waitUntil([&] { return !host_->toasts.empty(); }));
   EXPECT_EQ(c->lastQuery, "rb");
@@ -71,11 +71,11 @@ TEST_F(QuotesSearchTest, WaitsForTheTypingToStopAndSearchesEachTextOnce) {
 
 TEST_F(QuotesSearchTest, OnlyTheLatestTextFillsTheHits) {
   auto* c = controller();
-  gateway_.setFault(39, kSearch, {.delay = std::chrono::milliseconds(300), .times = 1});
+  gateway_->setFault(39, kSearch, {.delay = std::chrono::milliseconds(300), .times = 1});
   c->query("rb");  // answered late
   ASSERT_TRUE(waitUntil([&] { return received(kSearch) == 1; }));
   ASSERT_TRUE(searched(c, "cu"));
-  gateway_.setFault(39, kSearch, {.delay = std::chrono::milliseconds(600), .times = 1});
+  gateway_->setFault(39, kSearch, {.delay = std::chrono::milliseconds(600), .times = 1});
   ASSERT_TRUE(probe());  // the late "rb" reply has come back too
   EXPECT_EQ(c->lastQuery, "cu");
   ASSERT_FALSE(c->results().empty());

@@ -6,8 +6,10 @@
 
 #include "rules_test_support.h"
 #include "utils/message_rules/account.h"
+#include "utils/message_rules/admin_accounts.h"
 #include "utils/message_rules/admin_market.h"
 #include "utils/message_rules/records.h"
+#include "utils/message_rules/trade_report.h"
 
 namespace velkan::gateway::rules {
 namespace {
@@ -76,6 +78,21 @@ TEST(AdminLabels, OrderStatusFilters) {
 
 TEST(AccountLabels, LoginTypes) {
   expectLabels(account::loginTypeLabels(), {{0, "用户名"}, {1, "手机号"}, {2, std::nullopt}});
+}
+
+TEST(AdminLabels, StrategyOperationsWithTheirGaps) {
+  expectLabels(admin::strategyOperationLabels(), {{0, "关闭, 仍持仓"},
+                                                  {1, "平仓, 并关闭"},
+                                                  {2, "平仓, 继续运行"},
+                                                  {100, "运行"},
+                                                  {200, "删除"},
+                                                  {3, std::nullopt},
+                                                  {101, std::nullopt}});
+}
+
+TEST(TradeReportLabels, StatisticsPeriods) {
+  expectLabels(trade_report::statisticsPeriods(),
+               {{7, "近1周"}, {30, "近1月"}, {180, "近6月"}, {0, "全部"}, {365, std::nullopt}});
 }
 
 }  // namespace

@@ -4,14 +4,19 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "utils/message_rules/account.h"
+#include "utils/message_rules/admin_accounts.h"
 #include "utils/message_rules/admin_market.h"
 #include "utils/message_rules/admin_session.h"
 #include "utils/message_rules/quote.h"
 #include "utils/message_rules/quote_stat.h"
 #include "utils/message_rules/records.h"
+#include "utils/message_rules/simulator.h"
+#include "utils/message_rules/trade_report.h"
 
 namespace velkan::gateway::rules {
 namespace {
@@ -214,6 +219,90 @@ TEST(Records, BlockTreeAndVarieties) {
   EXPECT_EQ(static_cast<unsigned>(day->month()), 3u);
   EXPECT_FALSE(quote_stat::expiryDay(20261340));
   EXPECT_FALSE(quote_stat::expiryDay(0));
+}
+
+TEST(Replies, DeepBackTestSubmitShowsRetMsgBySign) {
+  const std::pair<std::int32_t, simulator::Toast> cases[] = {{0, simulator::Toast::Success},
+                                                             {-3, simulator::Toast::Success},
+                                                             {1, simulator::Toast::Warning},
+                                                             {7, simulator::Toast::Warning}};
+  for (const auto& [code, toast] : cases) {
+    goproto::quant::simulator::SubmitSimulatorTaskV2Rsp rsp;
+    rsp.set_retcode(code);
+    EXPECT_EQ(simulator::submitToast(rsp), toast) << code;
+  }
+}
+
+TEST(Replies, TestResultPhases) {
+  const std::pair<std::int32_t, trade_report::TestPhase> cases[] = {
+      {0, trade_report::TestPhase::Running},  {1, trade_report::TestPhase::Running},
+      {2, trade_report::TestPhase::Finished}, {3, trade_report::TestPhase::Failed},
+      {4, trade_report::TestPhase::Ended},    {-1, trade_report::TestPhase::Ended}};
+  for (const auto& [status, phase] : cases) EXPECT_EQ(trade_report::testPhase(status), phase) << status;
+
+  goproto::quant::trade_report::GetSimulatorTestResultRsp rsp;
+  rsp.set_taskstatus(3);
+  EXPECT_EQ(trade_report::testFailureText(rsp), "测试失败: 未知原因");
+  rsp.set_retmsg("合约不存在");
+  EXPECT_EQ(trade_report::testFailureText(rsp), "测试失败: 合约不存在");
+}
+
+TEST(Replies, ChartedYields) {
+  const std::pair<double, double> cases[] = {{0.0123, 1.23},
+                                             {std::numeric_limits<double>::infinity(), 0},
+                                             {-std::numeric_limits<double>::infinity(), 0},
+                                             {std::nan(""), 0}};
+  for (const auto& [yield, charted] : cases) EXPECT_DOUBLE_EQ(trade_report::chartedYield(yield), charted);
+
+  google::protobuf::RepeatedPtrField<goproto::quant::trade_report::DailyProfitInfo> days;
+  for (double profit : {10.0, -4.0, 2.5}) days.Add()->set_profit(profit);
+  EXPECT_EQ(trade_report::runningTotals(days), (std::vector<double>{10, 6, 8.5}));
+}
+
+TEST(Replies, StrategyOperationsOffered) {
+  using Op = admin::StrategyOperation;
+  EXPECT_EQ(admin::operationsOffered(1), (std::vector<Op>{Op::JustStop, Op::CloseAndStop, Op::CloseKeepRun}));
+  for (std::int32_t status : {0, 2, 3, 4}) EXPECT_EQ(admin::operationsOffered(status), std::vector<Op>{Op::Run});
+}
+
+TEST(Replies, BatchDeleteRefusedForRunningOrHoldingStrategies) {
+  auto strategyWith = [](std::int32_t status, double position) {
+    goproto::quant::db_model::AiStrategyInfo info;
+    info.set_tradingstatus(status);
+    info.set_position(position);
+    return info;
+  };
+  struct Case {
+    std::vector<goproto::quant::db_model::AiStrategyInfo> chosen;
+    std::optional<std::string> warning;
+  };
+  const Case cases[] = {
+      {{strategyWith(2, 0), strategyWith(0, 0)}, std::nullopt},
+      {{strategyWith(2, 0), strategyWith(1, 0)}, "策略正在运行，请先关闭"},
+      {{strategyWith(2, 0.5)}, "策略存在持仓，请先平仓"},
+      {{strategyWith(2, 3), strategyWith(1, 0)}, "策略存在持仓，请先平仓"},
+      {{}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const auto refusal = admin::checkBatchDelete(c.chosen);
+    EXPECT_EQ(refusal ? std::optional<std::string>(refusal->warning) : std::nullopt, c.warning);
+  }
+}
+
+TEST(Records, OtherServerAddressesAreWebAddressesOnly) {
+  goproto::quant::db_model::AppUpgradeInfo release;
+  release.set_id(2);
+  release.set_appurl("https://dl.example/setup-2.0.exe");
+  EXPECT_EQ(records::installerAddress(release), "https://dl.example/setup-2.0.exe");
+  release.set_appurl("\\\\share\\setup.exe");
+  EXPECT_EQ(records::installerAddress(release), std::nullopt);
+
+  goproto::quant::trade_report::GetSimulatorTestResultRsp result;
+  EXPECT_EQ(trade_report::orderFileAddress(result), std::nullopt);
+  result.set_orderlisturl("http://oss.example/orders.gz");
+  result.set_strategyprofitlisturl("file:///etc/passwd");
+  EXPECT_EQ(trade_report::orderFileAddress(result), "http://oss.example/orders.gz");
+  EXPECT_EQ(trade_report::profitFileAddress(result), std::nullopt);
 }
 
 }  // namespace

@@ -3,15 +3,23 @@
 // from the text fixture quoted beside each case.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "rules_test_support.h"
 #include "utils/message_rules/account.h"
+#include "utils/message_rules/admin_accounts.h"
 #include "utils/message_rules/admin_market.h"
 #include "utils/message_rules/admin_session.h"
+#include "utils/message_rules/dates.h"
 #include "utils/message_rules/quote.h"
+#include "utils/message_rules/records.h"
+#include "utils/message_rules/simulator.h"
+#include "utils/message_rules/trade_report.h"
 
 namespace velkan::gateway::rules {
 namespace {
@@ -25,6 +33,7 @@ struct GoldenCase {
 };
 
 TEST(Requests, GoldenBytes) {
+  const std::int64_t ids[] = {5, 300};
   const GoldenCase cases[] = {
       {"admin.KLineFormulaListReq { IndicatorType: 1 WantNum: 100 Status: 1 }",
        [] { return hexOf(admin::formulaListRequest(admin::FormulaList::System)); }, "200130643801"},
@@ -46,6 +55,17 @@ TEST(Requests, GoldenBytes) {
       {R"(quote.GetBarReq { ExchangeID: "SHFE" InstrumentID: "rb2505" BarType: TIME BarDuration: 60 WantNum: 500 })",
        [] { return hexOf(quote::barRequest("SHFE", "rb2505", 60, quote::kHistoryBars)); },
        "0a045348464512067262323530351801690000000000004e4078f403"},
+      {"admin.AiStrategyOperateReq { UserID: 7 StrategyIDList: [5, 300] OperateType: 200 }",
+       [&] { return hexOf(admin::strategyOperateRequest(7, ids, admin::StrategyOperation::Delete)); },
+       "0807120305ac0218c801"},
+      {"admin.AiStrategyOperateReq { UserID: 7 OperateType: 200 }",
+       [] { return hexOf(admin::strategyOperateRequest(7, {}, admin::StrategyOperation::Delete)); }, "080718c801"},
+      {R"(admin.CommitAppBizLogReq { UserID: 3 InvestorID: "8001" Summary: "ok" LogType: 1 })",
+       [] { return hexOf(admin::commitBizLogRequest(3, "8001", "ok", false)); }, "080312043830303122026f6b2801"},
+      {"simulator.SimulatorTaskTerminateReq { UserID: 3 TaskID: 77 SimulateType: 1 }",
+       [] { return hexOf(simulator::terminateRequest(3, 77)); }, "0803104d1801"},
+      {"simulator.GetSimulatorTaskV2ListReq { UserID: 3 WantNum: 100 }",
+       [] { return hexOf(simulator::taskListRequest(3, 1, std::nullopt, "")); }, "08031864"},
   };
   for (const GoldenCase& c : cases) {
     SCOPED_TRACE(c.fixture);
@@ -167,6 +187,155 @@ TEST(Requests, Quotes) {
   EXPECT_TRUE(quote::tickHistoryRequest("SHFE", "rb2505", 5, false).timecomparetype().empty());
   EXPECT_FALSE(quote::lastTicksRequest("SHFE", "rb2505", std::nullopt).timestamp());
   EXPECT_EQ(quote::firstTickPageBound(1000), 900);
+}
+
+TEST(Requests, PagesBecomeOffsetAndCount) {
+  const auto positions = admin::positionsRequest(9, "8001", admin::pageInfo(3, 100));
+  EXPECT_EQ(positions.offset(), 200);
+  EXPECT_EQ(positions.wantnum(), 100);
+  const auto balance = trade_report::balanceDetailRequest(9, "8001", 1, 20);
+  EXPECT_EQ(balance.offset(), 0);
+  EXPECT_EQ(balance.wantnum(), 20);
+  const auto tasks = simulator::taskListRequest(9, 4, std::string("rb2505"), "MA");
+  EXPECT_EQ(tasks.offset(), 300);
+  EXPECT_EQ(tasks.wantnum(), 100);
+  EXPECT_EQ(tasks.instrumentid(), "rb2505");
+  EXPECT_EQ(tasks.tasklabel(), "MA");
+}
+
+TEST(Requests, BusinessLogs) {
+  EXPECT_EQ(admin::bizLogRequest("8001", dayNumber(2026, 3, 9)).logdate(), 20260309);
+  const auto first = admin::commitBizLogRequest(1, "8001", "买入", true);
+  EXPECT_EQ(first.title(), "交易下单");
+  EXPECT_EQ(first.logtype(), 1);
+  EXPECT_TRUE(admin::commitBizLogRequest(1, "8001", "确认", false).title().empty());
+}
+
+TEST(Requests, StrategyListFilters) {
+  const auto all = admin::strategyListRequest(1, std::nullopt, std::nullopt);
+  EXPECT_EQ(all.wantnum(), 200);
+  EXPECT_TRUE(all.instrumentid().empty());
+  const auto chart = admin::strategyListRequest(1, std::string("rb2505"), std::string("8001"));
+  EXPECT_EQ(chart.instrumentid(), "rb2505");
+  EXPECT_EQ(chart.investorid(), "8001");
+  EXPECT_FALSE(admin::runLogRequest(1, 2, std::nullopt).taskid());
+  EXPECT_EQ(admin::runLogRequest(1, 2, 3).taskid(), 3);
+}
+
+TEST(Requests, StatisticsPeriodDates) {
+  using namespace std::chrono;
+  const year_month_day today{year(2026), month(3), day(3)};
+  struct Case {
+    std::int32_t days;
+    std::int64_t begin;
+  };
+  const Case cases[] = {{7, 20260224}, {30, 20260201}, {180, 20250904}, {0, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.days);
+    const auto req = trade_report::intervalStatRequest(1, "8001", c.days, today);
+    EXPECT_EQ(req.begindate(), c.begin);
+    EXPECT_EQ(req.enddate(), 20260303);
+  }
+}
+
+TEST(Requests, TestResults) {
+  const auto quick = trade_report::testResultRequest(1, 9, false);
+  EXPECT_EQ(quick.simulatetype(), 0);
+  EXPECT_EQ(quick.resulttype(), 0);
+  EXPECT_EQ(trade_report::testResultRequest(1, 9, true).simulatetype(), 1);
+}
+
+TEST(Requests, QuickTestSpeedAndWindow) {
+  struct Case {
+    std::string_view text;
+    std::optional<std::int32_t> speed;
+  };
+  const Case cases[] = {{"120", std::nullopt}, {"abc", 120}, {"30", 30}, {"", 120}, {"30x", 120}, {"99999999999", 120}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(simulator::testSpeed(c.text), c.speed);
+  }
+
+  goproto::quant::db_model::AiStrategyInfo strategy =
+      records::quickTestStrategy(11, "MA", "rb2505", "SHFE", goproto::quant::strategy::My);
+  simulator::QuickTest first;
+  first.userId = 1;
+  first.strategy = &strategy;
+  const auto firstReq = simulator::quickTestRequest(first);
+  EXPECT_EQ(firstReq.starttime(), 0);
+  EXPECT_EQ(firstReq.endtime(), 0);
+  EXPECT_EQ(firstReq.testspeed(), 0);
+  EXPECT_EQ(firstReq.strategyid(), 11);
+  EXPECT_EQ(firstReq.exchangeid(), "SHFE");
+
+  goproto::quant::simulator::SubmitSimulatorTaskRsp reply;
+  reply.set_starttime(1700000000);
+  reply.set_endtime(1700086400);
+  simulator::QuickTest again = first;
+  again.repeatOf = simulator::windowOf(reply);
+  again.speedText = "30";
+  const auto againReq = simulator::quickTestRequest(again);
+  EXPECT_EQ(againReq.starttime(), 1700000000);
+  EXPECT_EQ(againReq.endtime(), 1700086400);
+  EXPECT_EQ(againReq.testspeed(), 30);
+}
+
+TEST(Requests, DeepBackTestChecksInOrder) {
+  simulator::DeepTest complete;
+  complete.userId = 1;
+  complete.strategyId = 2;
+  complete.exchangeId = "SHFE";
+  complete.instrumentId = "rb2505";
+  complete.label = "t1";
+  complete.startTime = 1700000000;
+  complete.endTime = 1700086400;
+  struct Case {
+    std::function<void(simulator::DeepTest&)> change;
+    const char* warning;  // empty when the request is built
+  };
+  const Case cases[] = {
+      {[](auto&) {}, ""},
+      {[](auto& t) {
+         t.label.clear();
+         t.startTime = 0;
+       },
+       "请输入回测标签"},
+      {[](auto& t) {
+         t.startTime = 0;
+         t.endTime = 0;
+       },
+       "请选择开始时间"},
+      {[](auto& t) { t.endTime = 0; }, "请选择结束时间"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.warning);
+    simulator::DeepTest test = complete;
+    c.change(test);
+    const auto req = simulator::deepTestRequest(test);
+    if (*c.warning == '\0') {
+      ASSERT_TRUE(req.ok());
+      EXPECT_EQ(req->exchangeid(), "SHFE");
+      EXPECT_EQ(req->tasklabel(), "t1");
+    } else {
+      ASSERT_FALSE(req.ok());
+      EXPECT_EQ(req.warning(), c.warning);
+    }
+  }
+}
+
+TEST(Requests, BackTestTaskActions) {
+  goproto::quant::db_model::SimulatorTaskInfoV2 task;
+  task.set_id(40);
+  task.set_userid(6);
+  task.set_taskstatus(3);
+  const auto retest = simulator::retestRequest(task, 100, 200);
+  EXPECT_EQ(retest.userid(), 6);
+  EXPECT_EQ(retest.taskid(), 40);
+  EXPECT_EQ(retest.taskstatus(), 0);
+  EXPECT_EQ(retest.starttime(), 100);
+  const std::int64_t ids[] = {1, 2};
+  EXPECT_EQ(simulator::deleteTasksRequest(6, ids).taskidlist_size(), 2);
+  EXPECT_EQ(simulator::deleteTasksQuestion(2), "确认删除选中的 2 项回测记录");
 }
 
 }  // namespace

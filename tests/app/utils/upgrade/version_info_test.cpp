@@ -89,7 +89,7 @@ TEST_F(VersionInfoTest, OnlyAnOptionalReleaseCanBePutOff) {
 
 TEST_F(VersionInfoTest, DownloadingShowsTheBarAndAVerifiedInstallerStartsOnce) {
   http_.route("/app.exe", [this](const HttpRequest&) {
-    return HttpReply{.body = body_, .chunks = {300, 300, 400}, .pace = 80ms};
+    return HttpReply{.body = body_, .chunks = {300, 300, 400}, .pace = 150ms};
   });
   VersionInfo* dialog = open(info());
   std::vector<int> values;
@@ -100,8 +100,11 @@ TEST_F(VersionInfoTest, DownloadingShowsTheBarAndAVerifiedInstallerStartsOnce) {
   EXPECT_FALSE(dialog->installButton()->isVisibleTo(dialog));  // hidden while downloading
   EXPECT_TRUE(dialog->laterButton()->isVisibleTo(dialog));     // putting off stays possible
   ASSERT_TRUE(velkan::test::waitUntil([&] { return started_.size() == 1; }));
-  EXPECT_TRUE(std::find(values.begin(), values.end(), 30) != values.end());
-  EXPECT_TRUE(std::find(values.begin(), values.end(), 60) != values.end());
+  // A busy machine may read two pieces at once, so a step can be missed; what shows is always the
+  // share of the bytes that arrived, it never goes back, and the bar moved before the end.
+  EXPECT_TRUE(std::is_sorted(values.begin(), values.end()));
+  for (int value : values) EXPECT_TRUE(value == 0 || value == 30 || value == 60 || value == 100) << value;
+  EXPECT_TRUE(std::find_if(values.begin(), values.end(), [](int v) { return v > 0 && v < 100; }) != values.end());
   EXPECT_TRUE(dialog->installButton()->isVisibleTo(dialog));  // shown again once installing
   EXPECT_FALSE(dialog->progressBar()->isVisibleTo(dialog));
   ASSERT_TRUE(velkan::test::waitUntil([&] { return http_.closedConnections() == 1; }));

@@ -14,7 +14,7 @@
 #include "grpc/grpc_request.h"
 #include "local_gateway/services/simulator_service.h"
 #include "pages/quote_detail/deep_test/result_views.h"
-#include "rules/trade_report.h"
+#include "utils/message_rules/trade_report.h"
 
 namespace velkan::test {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "editor_test_support.h"
 #include "pages/strategy/conditions/condition_forms.h"
-#include "rules/strategy.h"
+#include "pages/strategy/rules/strategy.h"
 #include "sandbox.h"
 #include "widgets/wiki_tip.h"
 

@@ -11,7 +11,7 @@
 #include "pages/strategy/conditions/condition_forms.h"
 #include "pages/strategy/conditions/strategy_condition_list.h"
 #include "pages/strategy/indicators/indicators_field.h"
-#include "rules/strategy.h"
+#include "pages/strategy/rules/strategy.h"
 #include "sandbox.h"
 #include "widgets/expansion_tile.h"
 #include "widgets/form_field/edit_field.h"

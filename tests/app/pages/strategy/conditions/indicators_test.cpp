@@ -13,7 +13,7 @@
 #include "pages/strategy/indicators/indicators_edit.h"
 #include "pages/strategy/indicators/indicators_field.h"
 #include "pages/strategy/indicators/signal_list_edit.h"
-#include "rules/strategy.h"
+#include "pages/strategy/rules/strategy.h"
 #include "sandbox.h"
 #include "widgets/expansion_tile.h"
 #include "widgets/form_field/edit_field.h"

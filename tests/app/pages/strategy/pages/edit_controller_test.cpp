@@ -4,7 +4,7 @@
 #include "command/admin_commands.h"
 #include "pages/strategy/editor/strategy_edit_controller.h"
 #include "pages/strategy/list/my_strategy_list_controller.h"
-#include "rules/strategy.h"
+#include "pages/strategy/rules/strategy.h"
 #include "strategy_fixture.h"
 
 namespace velkan::strategy_test {

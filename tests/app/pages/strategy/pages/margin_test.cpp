@@ -7,7 +7,7 @@
 #include <ctime>
 
 #include "pages/strategy/editor/calc_margin_price.h"
-#include "rules/strategy.h"
+#include "pages/strategy/rules/strategy.h"
 
 namespace velkan::strategy {
 namespace {

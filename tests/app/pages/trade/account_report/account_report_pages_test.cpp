@@ -7,10 +7,12 @@
 #include <QScrollArea>
 #include <QTabBar>
 #include <QToolButton>
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <limits>
 #include <thread>
+#include <vector>
 
 #include "command/admin_commands.h"
 #include "command/divozi_relay_commands.h"
@@ -315,8 +317,11 @@ TEST_F(TradeLogsTest, StartsTodayAndNeverStepsPastNow) {
   EXPECT_EQ(page.dateInput()->text(), "2024/1/9");
   page.nextButton()->click();
   ASSERT_TRUE(waitUntil([&] { return asked().size() == 3; }, 10000));
-  EXPECT_EQ(asked()[1].logdate(), 20240109);
-  EXPECT_EQ(asked()[2].logdate(), 20240110);
+  // The two calls run side by side, so the gateway may take them in either order.
+  std::vector<std::int64_t> days{asked()[1].logdate(), asked()[2].logdate()};
+  std::sort(days.begin(), days.end());
+  EXPECT_EQ(days, (std::vector<std::int64_t>{20240109, 20240110}));
+  EXPECT_EQ(page.dateInput()->text(), "2024/1/10");
 }
 
 TEST_F(TradeLogsTest, ALateReplyForAnotherDayIsDropped) {

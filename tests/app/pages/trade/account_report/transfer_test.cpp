@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabBar>
+#include <QToolButton>
 
 #include "command/divozi_relay_commands.h"
 #include "framework/storage.h"
@@ -225,6 +226,26 @@ TEST_F(TransferTest, ALostReplyIsSettledByTheDaysRecords) {
   EXPECT_FALSE(overlayTexts().contains("上一笔相同转账结果未知"));
   overlayButton("取消")->click();
   EXPECT_EQ(gateway_->service<local_gateway::RelayService>().bank().transfersMade(), 1);
+}
+
+// The amount is the shared number field: its buttons step by one yuan and not below zero, and
+// what they leave is what is sent.
+TEST_F(TransferTest, TheAmountStepsByOneYuanAndNotBelowZero) {
+  open();
+  auto* in = page_->fromBank();
+  auto* amount = in->amountField();
+  amount->plusButton()->click();
+  amount->plusButton()->click();
+  EXPECT_EQ(in->amount()->text(), "2");
+  for (int i = 0; i < 3; ++i) amount->minusButton()->click();
+  EXPECT_EQ(in->amount()->text(), "0");
+  amount->plusButton()->click();
+  in->futurePassword()->setText(kFundPassword);
+  in->submit();
+  confirmAndWait(in);
+  const auto sent = requests<relay::BankToFuturesReq>(kRelay, kInCmd);
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_DOUBLE_EQ(sent[0].tradeamount(), 1);
 }
 
 TEST_F(TransferTest, DoublePressAndEnterSendOnce) {

@@ -1,4 +1,4 @@
-#include "rules/simulator.h"
+#include "utils/message_rules/simulator.h"
 
 #include <charconv>
 

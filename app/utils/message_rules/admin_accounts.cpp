@@ -1,4 +1,4 @@
-#include "rules/admin_accounts.h"
+#include "utils/message_rules/admin_accounts.h"
 
 namespace velkan::gateway::rules::admin {
 

@@ -1,9 +1,9 @@
-#include "rules/relay.h"
+#include "pages/trade/rules/relay.h"
 
 #include <cstdio>
 
 #include "command/wire.h"
-#include "rules/strategy.h"
+#include "pages/strategy/rules/strategy.h"
 
 namespace velkan::gateway::rules::relay {
 

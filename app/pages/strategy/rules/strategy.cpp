@@ -1,4 +1,4 @@
-#include "rules/strategy.h"
+#include "pages/strategy/rules/strategy.h"
 
 #include <cmath>
 #include <fstream>

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <random>
 
-#include "rules/strategy.h"
+#include "pages/strategy/rules/strategy.h"
 
 namespace velkan::gateway::rules::strategy {
 namespace {

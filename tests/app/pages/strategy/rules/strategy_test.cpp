@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "goproto/quant/db_model/db_model.pb.h"
-#include "rules/strategy.h"
+#include "pages/strategy/rules/strategy.h"
 
 namespace velkan::gateway::rules::strategy {
 namespace {

@@ -1,16 +1,13 @@
-// The label maps of the single subsystems' rules, one table each; the last row of each table is
-// a code the map lacks.
+// The strategy records' label maps (the last row of each table is a code the map lacks), the save
+// reply's conflict code, and the wire bytes of the strategy requests. Golden hex was produced with
+//   protoc --encode=<type> -I app/gateway_proto <file.proto> < fixture | xxd -p
 #include <gtest/gtest.h>
 
-#include <optional>
-#include <string_view>
+#include <functional>
+#include <string>
 #include <vector>
 
-#include "rules/admin_accounts.h"
-#include "rules/relay.h"
-#include "rules/strategy.h"
-#include "rules/strategy_template.h"
-#include "rules/trade_report.h"
+#include "pages/strategy/rules/strategy.h"
 #include "rules_test_support.h"
 
 namespace velkan::gateway::rules {
@@ -20,16 +17,7 @@ namespace sp = goproto::quant::strategy;
 
 using test::codesOf;
 using test::expectLabels;
-
-TEST(AdminLabels, StrategyOperationsWithTheirGaps) {
-  expectLabels(admin::strategyOperationLabels(), {{0, "关闭, 仍持仓"},
-                                                  {1, "平仓, 并关闭"},
-                                                  {2, "平仓, 继续运行"},
-                                                  {100, "运行"},
-                                                  {200, "删除"},
-                                                  {3, std::nullopt},
-                                                  {101, std::nullopt}});
-}
+using test::hexOf;
 
 TEST(StrategyLabels, MainSettings) {
   expectLabels(strategy::buyDirectionLabels(),
@@ -168,20 +156,34 @@ TEST(StrategyLabels, Sharing) {
   expectLabels(strategy::shareTypeLabels(true), {{1, "分享码"}, {2, "文件"}, {0, std::nullopt}});
 }
 
-TEST(TemplateLabels, AuditStates) {
-  expectLabels(strategy_template::auditStatusLabels(),
-               {{0, "待发布"}, {3, "审核中"}, {4, "审核通过"}, {5, "审核不通过"}, {1, std::nullopt}});
+TEST(Replies, StrategySaveConflictIsCode99Only) {
+  const std::pair<std::int32_t, strategy::SaveResult> cases[] = {{99, strategy::SaveResult::Conflict},
+                                                                 {0, strategy::SaveResult::Saved},
+                                                                 {98, strategy::SaveResult::Saved},
+                                                                 {100, strategy::SaveResult::Saved}};
+  for (const auto& [code, result] : cases) {
+    goproto::quant::strategy::StrategyEditRsp rsp;
+    rsp.set_code(code);
+    EXPECT_EQ(strategy::classifySave(rsp), result) << code;
+  }
 }
 
-TEST(TradeReportLabels, StatisticsPeriods) {
-  expectLabels(trade_report::statisticsPeriods(),
-               {{7, "近1周"}, {30, "近1月"}, {180, "近6月"}, {0, "全部"}, {365, std::nullopt}});
-}
-
-TEST(RelayLabels, OrderActions) {
-  expectLabels(relay::orderActionLabels(), {{0, "平仓"}, {1, "开仓"}, {2, "撤单"}, {3, "加仓"}, {4, std::nullopt}});
-  EXPECT_EQ(relay::splitLabel(""), "不拆单");
-  EXPECT_EQ(relay::splitLabel("RandomIceberg"), "随机冰山算法");
+TEST(StrategyRequests, GoldenBytes) {
+  struct GoldenCase {
+    const char* fixture;  // the protoc text the hex came from
+    std::function<std::string()> build;
+    const char* hex;
+  };
+  const GoldenCase cases[] = {
+      {"strategy.Indicator { Type: MACD Config1 {} Config2 {} Config3 {N1: 26 N2: 12 N3: 9} Config4 {} }",
+       [] { return hexOf(strategy::newIndicator(goproto::quant::strategy::MACD)); }, "22002a003206081a100c18093a00"},
+      {R"(strategy.StrategyImportReq { Info { ShareCode: "AB12" ShareType: 1 } })",
+       [] { return hexOf(strategy::importByCode("AB12", "")); }, "12082204414231322801"},
+  };
+  for (const GoldenCase& c : cases) {
+    SCOPED_TRACE(c.fixture);
+    EXPECT_EQ(c.build(), c.hex);
+  }
 }
 
 }  // namespace

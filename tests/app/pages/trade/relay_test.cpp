@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <optional>
 
-#include "rules/relay.h"
+#include "pages/trade/rules/relay.h"
+#include "rules_test_support.h"
 
 namespace velkan::gateway::rules::relay {
 namespace {
@@ -150,6 +152,26 @@ TEST(OrderActions, FormRecordLifecycle) {
   EXPECT_EQ(form.instrumentid(), "rb2505");
   EXPECT_EQ(form.investorid(), "8001");
   EXPECT_EQ(form.buydirection(), 1);
+}
+
+TEST(RelayLabels, OrderActions) {
+  test::expectLabels(orderActionLabels(), {{0, "平仓"}, {1, "开仓"}, {2, "撤单"}, {3, "加仓"}, {4, std::nullopt}});
+  EXPECT_EQ(splitLabel(""), "不拆单");
+  EXPECT_EQ(splitLabel("RandomIceberg"), "随机冰山算法");
+}
+
+TEST(RelayRequests, CancelActionGoldenBytes) {
+  // velkan.OrderActionReq { tradingId: 42 orderType: ORDER_TYPE_CANCEL orderId: 9000000000 }, as
+  // protoc --encode writes it: the instrument and investor stay off the wire.
+  const auto bytes = [] {
+    goproto::quant::db_model::Order order;
+    order.set_id(9000000000);
+    order.set_tradingid(42);
+    order.set_instrumentid("rb2505");
+    order.set_investorid("8001");
+    return test::hexOf(cancelAction(order));
+  }();
+  EXPECT_EQ(bytes, "082a10023080b4c4c321");
 }
 
 }  // namespace

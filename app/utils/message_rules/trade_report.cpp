@@ -1,4 +1,4 @@
-#include "rules/trade_report.h"
+#include "utils/message_rules/trade_report.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,0 +1,35 @@
+#include "widgets/form_field/field_layout.h"
+
+#include <QLabel>
+
+namespace velkan::form {
+
+QVBoxLayout* labelledColumn(QWidget* field, const QString& label) {
+  auto* column = new QVBoxLayout(field);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(4);
+  if (!label.isEmpty()) {
+    auto* caption = new QLabel(label);
+    caption->setTextFormat(Qt::PlainText);
+    column->addWidget(caption);
+  }
+  return column;
+}
+
+PickerRow pickerRow(QWidget* field, const QString& hint) {
+  auto* row = new QHBoxLayout;
+  auto* input = new QLineEdit;
+  input->setReadOnly(true);
+  input->setPlaceholderText(hint);
+  input->setCursor(Qt::PointingHandCursor);
+  input->installEventFilter(field);
+  row->addWidget(input, 1);
+  auto* clear = new QToolButton;
+  clear->setText(QStringLiteral("×"));
+  clear->setAutoRaise(true);
+  clear->setCursor(Qt::PointingHandCursor);
+  row->addWidget(clear);
+  return {row, input, clear};
+}
+
+}  // namespace velkan::form
