@@ -41,5 +41,16 @@ inline constexpr char kStrategyEdit[] = "strategy-edit";
 // The strategy template market `StrategyList` (pages/strategy_template); no argument. The
 // strategy page shows it under its segment "模板", and an empty page while no group provides it.
 inline constexpr char kStrategyTemplateMarket[] = "strategy-template-market";
+// One strategy template's page `StrategyTemplateDetailPage` (pages/strategy_template/detail); the
+// argument is a map {"info": the `StrategyTemplateInfo` in its binary form (QByteArray), "isMine":
+// bool (opened from the user's own templates: no 复制)}. The template cards open it.
+inline constexpr char kStrategyTemplateDetail[] = "strategy-template-detail";
+// The publishing form `StrategyTemplateRequestModal` (pages/strategy_template/request); the
+// argument is a map, either {"taskInfo": a finished deep back-test's `SimulatorTaskInfoV2` in its
+// binary form} for a new template, or {"templateInfo": the `StrategyTemplateInfo` in its binary
+// form, "tagMap": the tags offered as a list of [ID (qint64), name (QString)] pairs in the
+// server's order} for one of the user's templates. The template cards' 编辑 and the deep
+// back-test result page's "申请发布到策略模板" open it.
+inline constexpr char kStrategyTemplateRequest[] = "strategy-template-request";
 
 }  // namespace velkan::routes

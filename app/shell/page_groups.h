@@ -26,6 +26,7 @@
   X(Dashboard)                \
   X(Strategy)                 \
   X(StrategyDetail)           \
+  X(StrategyTemplate)         \
   X(My)
 
 namespace velkan {

@@ -15,6 +15,7 @@
 #include "local_gateway/services.h"
 #include "local_gateway/sim/book_market.h"
 #include "local_gateway/sim/simulator_tasks.h"
+#include "local_gateway/sim/strategy_store.h"
 #include "local_gateway/sim/trading_book.h"
 
 namespace velkan::local_gateway {
@@ -149,8 +150,9 @@ LocalGateway::LocalGateway(GatewayOptions options)
                                                                         .demoUserId = sessions_.demoUserId(),
                                                                         .brokerPassword = options_.brokerPassword})),
       http_(std::make_unique<HttpResponder>()),
-      simulator_(std::make_unique<sim::SimulatorTasks>(market_, *http_)) {
-  services_ = makeServices(ServiceSetup{options_, sessions_, market_, *book_, *http_, *simulator_});
+      simulator_(std::make_unique<sim::SimulatorTasks>(market_, *http_)),
+      strategies_(std::make_unique<sim::StrategyStore>(market_, sessions_.demoUserId())) {
+  services_ = makeServices(ServiceSetup{options_, sessions_, market_, *book_, *http_, *simulator_, *strategies_});
   for (const auto& service : services_) {
     for (const auto& [key, handler] : service->handlers().entries()) {
       if (!serviceHandlers_.emplace(key, &handler).second)

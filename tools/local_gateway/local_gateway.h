@@ -77,6 +77,7 @@ namespace sim {
 class SimMarketFeed;
 class TradingBook;
 class SimulatorTasks;
+class StrategyStore;
 }  // namespace sim
 
 class LocalGateway {
@@ -149,6 +150,7 @@ class LocalGateway {
   std::unique_ptr<HttpResponder> http_;
   // After the responder: it serves the tasks' record files.
   std::unique_ptr<sim::SimulatorTasks> simulator_;
+  std::unique_ptr<sim::StrategyStore> strategies_;
   std::vector<std::unique_ptr<Service>> services_;
   std::map<HandlerTable::Key, const Handler*> serviceHandlers_;
   int port_ = 0;

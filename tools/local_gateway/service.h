@@ -17,6 +17,7 @@ class HttpResponder;
 namespace sim {
 class TradingBook;
 class SimulatorTasks;
+class StrategyStore;
 }  // namespace sim
 
 // The inner code of a reply whose change could not be kept (a file not written): the change
@@ -36,6 +37,9 @@ struct ServiceSetup {
   // The simulator's tasks, submitted through the simulator service and read back as results
   // through the trade report service.
   sim::SimulatorTasks& simulator;
+  // The users' saved strategies: edited through the strategy service, read by the services that
+  // copy or publish them (templates).
+  sim::StrategyStore& strategies;
 };
 
 class Service {

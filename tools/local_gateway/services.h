@@ -27,7 +27,8 @@
   X(OrderEntry)                          \
   X(Relay)                               \
   X(Simulator)                           \
-  X(Strategy)
+  X(Strategy)                            \
+  X(Template)
 
 namespace velkan::local_gateway {
 

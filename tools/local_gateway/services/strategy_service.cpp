@@ -25,8 +25,8 @@ constexpr std::string_view kLoginFirst = "请先登录";
 
 class StrategyServiceImpl final : public StrategyService {
  public:
-  StrategyServiceImpl(const sim::Market& market, std::int64_t demoUserId, sim::SimulatorTasks& simulator)
-      : market_(market), store_(market, demoUserId), simulator_(simulator) {
+  StrategyServiceImpl(const sim::Market& market, sim::StrategyStore& store, sim::SimulatorTasks& simulator)
+      : market_(market), store_(store), simulator_(simulator) {
     simulator_.setStrategyLookup([this](std::int64_t userId, std::int64_t id) { return store_.load(userId, id); });
     handlers_.on(gateway::cmd::GET_AI_STRATEGY_DETAIL_INFO_REQ_CMD,
                  [this](const apb::GetAiStrategyDetailInfoReq& req, const CallInfo& call) {
@@ -104,14 +104,14 @@ class StrategyServiceImpl final : public StrategyService {
 
  private:
   const sim::Market& market_;
-  sim::StrategyStore store_;
+  sim::StrategyStore& store_;
   sim::SimulatorTasks& simulator_;
 };
 
 }  // namespace
 
 std::unique_ptr<Service> makeStrategyService(const ServiceSetup& setup) {
-  return std::make_unique<StrategyServiceImpl>(setup.market, setup.sessions.demoUserId(), setup.simulator);
+  return std::make_unique<StrategyServiceImpl>(setup.market, setup.strategies, setup.simulator);
 }
 
 }  // namespace velkan::local_gateway

@@ -172,6 +172,11 @@ std::optional<SimulatorTasks::Submitted> SimulatorTasks::submit(TaskRequest requ
   task->knobs = std::move(knobs);
   task->createdMs = clockMs();
   task->createdSec = market_.clock().nowSeconds();
+  if (task->request.finishedAlready) {
+    const std::int64_t took = kQueuedMs + runningMs(task->request.speed);
+    task->createdMs -= took + 1;
+    task->createdSec -= took / 1000 + 1;
+  }
   const Submitted out{task->id, task->request.startSec, task->request.endSec};
   tasks_.emplace(task->id, std::move(task));
   return out;
@@ -258,7 +263,8 @@ void SimulatorTasks::dropFiles(Task& task) {
 std::optional<TaskView> SimulatorTasks::view(std::int64_t owner, std::int64_t taskId) {
   std::lock_guard lock(mutex_);
   const auto found = tasks_.find(taskId);
-  if (found == tasks_.end() || found->second->request.owner != owner) return std::nullopt;
+  if (found == tasks_.end() || (found->second->request.owner != owner && !found->second->request.readableByAll))
+    return std::nullopt;
   Task& task = *found->second;
   const auto& r = task.request;
   TaskView v;

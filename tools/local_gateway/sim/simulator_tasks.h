@@ -61,6 +61,11 @@ struct TaskRequest {
   std::int64_t startSec = 0;  // 0 with endSec 0: the last five weekdays
   std::int64_t endSec = 0;
   std::int32_t speed = 120;
+  // Seeded history: the task has run to its end when submitted.
+  bool finishedAlready = false;
+  // Every user may read the task (the back-test behind a published template); only its owner
+  // changes it.
+  bool readableByAll = false;
 };
 
 struct TaskView {

@@ -2,6 +2,7 @@
 #include "local_gateway/sim/strategy_store.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "command/wire.h"
 
@@ -349,6 +350,45 @@ std::optional<std::string> StrategyStore::operate(std::int64_t userId, std::span
     }
   }
   return std::nullopt;
+}
+
+std::int64_t StrategyStore::addShared(const std::string& label, std::int64_t seed) {
+  std::lock_guard lock(mutex_);
+  std::vector<const Instrument*> mains;
+  for (const auto& i : market_.instruments())
+    if (i.isMain) mains.push_back(&i);
+  const Instrument* inst = mains.empty() ? nullptr : mains[static_cast<std::size_t>(std::abs(seed)) % mains.size()];
+  Entry e;
+  auto* m = e.record.mutable_mainconfig();
+  m->set_id(newId());
+  m->set_label(label);
+  if (inst) {
+    m->set_instrumentid(inst->instrumentId);
+    m->set_exchangeid(inst->exchangeId);
+  }
+  m->set_investment(100'000);
+  m->set_openratio(30);
+  m->set_stoplossratio(10);
+  const bool longSide = seed % 2 == 0;
+  m->set_openbuydirection(longSide ? pb::BUY_DIRECTION_LONG : pb::BUY_DIRECTION_SHORT);
+  m->set_strategymode(pb::ZeroCode);
+  m->set_looptype(pb::Once);
+  m->set_status(pb::INACTIVATE);
+  m->set_strategyversion(1);
+  auto& open = *e.record.add_opencondition() = trigger(pb::OPEN_TRIGGER, "开仓条件1");
+  *open.add_indicators() = crossover(5 + static_cast<int>(seed % 5), 20 + static_cast<int>(seed % 3) * 10,
+                                     longSide ? pb::Signal_CROSS_OVER_BULLISH : pb::Signal_CROSS_OVER_BEARISH);
+  auto& close = *e.record.add_closecondition() = trigger(pb::CLOSE_TRIGGER, "平仓条件1");
+  *close.add_indicators() = rsi(70);
+  for (auto* list : {e.record.mutable_opencondition(), e.record.mutable_closecondition()})
+    for (auto& c : *list) {
+      c.mutable_info()->set_id(newId());
+      c.mutable_info()->set_strategyid(m->id());
+      for (auto& i : *c.mutable_indicators()) i.set_id(newId());
+    }
+  const std::int64_t id = m->id();
+  entries_[id] = std::move(e);
+  return id;
 }
 
 bool StrategyStore::bumpVersion(std::int64_t id) {

@@ -53,6 +53,10 @@ class StrategyStore {
   // The refusal text, or nullopt when every strategy was operated on. A refusal changes nothing.
   std::optional<std::string> operate(std::int64_t userId, std::span<const std::int64_t> ids, std::int64_t type);
 
+  // A condition strategy on a main contract (chosen by `seed`) that every user may load and none
+  // lists: the strategy behind a published template, which users copy. Its ID.
+  std::int64_t addShared(const std::string& label, std::int64_t seed);
+
   // Test controls.
   // Raises the stored version as another device's save would; false when there is no such strategy.
   bool bumpVersion(std::int64_t id);

@@ -1,0 +1,61 @@
+#pragma once
+// The card of one strategy template in the market and in "我的策略模板": the cover, the tag
+// chips, the name and, on the user's own cards, 编辑, 删除, 上线 or 下线 and the review state.
+// The whole card opens the template's detail page; a placeholder card (no template, while the
+// first page loads) takes no taps.
+//
+//   .itemBuilder = [c](const TemplateInfo* t) { return new StrategyTemplateItem(t, /*isMine*/ true, c); }
+
+#include <QWidget>
+#include <optional>
+
+#include "pages/strategy_template/template_list_controller.h"
+
+class QLabel;
+class QPushButton;
+
+namespace velkan {
+class NetImageView;
+}
+
+namespace velkan::strategy_template {
+
+class StrategyTemplateItem : public QWidget {
+  Q_OBJECT
+ public:
+  static constexpr int kTagRowHeight = 24;
+  static constexpr int kActionRowHeight = 32;
+
+  // `info` nullptr: a placeholder. `tags` gives the names of the list's controller.
+  StrategyTemplateItem(const TemplateInfo* info, bool isMine, const TemplateListController* tags,
+                       QWidget* parent = nullptr);
+
+  bool isPlaceholder() const { return !info_; }
+  const std::optional<TemplateInfo>& info() const { return info_; }
+  NetImageView* cover() const { return cover_; }
+
+  // The card's actions.
+  void open();
+  void edit();
+  void remove();
+  void release();
+  void unrelease();
+
+ protected:
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  void updateStatus(std::int32_t status);
+  QWidget* buildTags(const TemplateListController* tags);
+  QWidget* buildActions();
+
+  std::optional<TemplateInfo> info_;
+  bool isMine_;
+  TagList tags_;  // as the list had them when the card was built
+  NetImageView* cover_;
+  QLabel* name_;
+  QString fullName_;
+};
+
+}  // namespace velkan::strategy_template

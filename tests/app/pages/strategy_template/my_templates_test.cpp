@@ -1,0 +1,198 @@
+// The user's own templates and the card: the owner row by review and line state, the page's
+// request and cells, 上线 and 删除 through the gateway with their failures, and covers from
+// addresses that are not web addresses never fetched while the gateway's covers load.
+#include <QLabel>
+#include <QPushButton>
+
+#include "pages/strategy_template/my_strategy_template_list_page.h"
+#include "pages/strategy_template/strategy_template_item.h"
+#include "template_fixture.h"
+#include "utils/net_image/net_image_loader.h"
+#include "widgets/net_image_view.h"
+
+namespace velkan::strategy_template::testing {
+namespace {
+
+QStringList buttonsOf(const StrategyTemplateItem& card) {
+  QStringList out;
+  for (auto* b : card.findChildren<QPushButton*>()) out << b->text();
+  return out;
+}
+
+QString statusOf(const StrategyTemplateItem& card) {
+  auto* label = card.findChild<QLabel*>(QStringLiteral("templateStatus"));
+  return label ? label->text() : QString();
+}
+
+TEST(StrategyTemplateItem, OwnerRowFollowsReviewAndLineState) {
+  test::app();
+  struct Case {
+    std::int32_t audit, status;
+    QStringList buttons;
+    QString text;
+  };
+  const QStringList base{"编辑", "删除"};
+  const Case cases[] = {
+      {0, 2, base, "待发布"},
+      {3, 2, base, "审核中"},
+      {4, 1, base + QStringList{"下线"}, "审核通过"},
+      {4, 2, base + QStringList{"上线"}, "审核通过"},
+      {4, 0, base + QStringList{"上线"}, "审核通过"},
+      {5, 1, base, "审核不通过"},
+      {9, 2, base, "9"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.audit << "/" << c.status);
+    TemplateInfo info;
+    info.set_id(7);
+    info.set_templatename("模板");
+    info.set_auditstatus(c.audit);
+    info.set_status(c.status);
+    StrategyTemplateItem mine(&info, /*isMine*/ true, nullptr);
+    EXPECT_EQ(buttonsOf(mine), c.buttons);
+    EXPECT_EQ(statusOf(mine), c.text);
+    StrategyTemplateItem market(&info, /*isMine*/ false, nullptr);
+    EXPECT_TRUE(buttonsOf(market).isEmpty());
+    EXPECT_TRUE(statusOf(market).isEmpty());
+  }
+}
+
+class MyTemplatesTest : public TemplateFixture {
+ protected:
+  void open() {
+    page_ = new MyStrategyTemplateListPage;
+    nav_->push(page_);
+    ASSERT_TRUE(settled());
+  }
+  bool settled() {
+    return waitUntil([&] { return page_->controller()->loaded() && !page_->controller()->loading(); }, 20000);
+  }
+  StrategyTemplateItem* card(std::int64_t id) const {
+    for (auto* c : page_->grid()->findChildren<StrategyTemplateItem*>())
+      if (c->info() && c->info()->id() == id && c->isVisible()) return c;
+    return nullptr;
+  }
+  QPushButton* button(std::int64_t id, const char* name) const {
+    auto* c = card(id);
+    return c ? c->findChild<QPushButton*>(QLatin1String(name)) : nullptr;
+  }
+
+  MyStrategyTemplateListPage* page_ = nullptr;
+};
+
+TEST_F(MyTemplatesTest, ListsTheUsersTemplatesInEveryStateOnFourByThreeCells) {
+  open();
+  EXPECT_EQ(page_->controller()->itemCount(), 2);
+  const auto sent = listRequests();
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(sent[0].userid(), user_->userId().value_or(-1));
+  EXPECT_EQ(sent[0].status(), 0) << "not filtered by state";
+  EXPECT_TRUE(sent[0].label().empty());
+  EXPECT_EQ(sent[0].tagid(), 0);
+  EXPECT_EQ(Registry::findOrNull<DataGridController<TemplateInfo>>(MyStrategyTemplateListController::kGridTag),
+            page_->controller());
+  const QRect cell = page_->grid()->cellRect(0);
+  EXPECT_NEAR(double(cell.width()) / cell.height(), 4.0 / 3.0, 0.05);
+  ASSERT_TRUE(card(templates().demoDraftId()));
+  EXPECT_EQ(statusOf(*card(templates().demoDraftId())), "待发布");
+  // Tags arrive beside the first page; a card built afterwards names them.
+  ASSERT_TRUE(waitUntil([&] { return !page_->controller()->tagMap().empty(); }, 20000));
+  page_->grid()->rebuild();
+  QStringList tags;
+  for (auto* l : card(templates().demoApprovedId())->findChildren<QLabel*>(QStringLiteral("templateTag")))
+    tags << l->text();
+  EXPECT_EQ(tags, (QStringList{"震荡", "低回撤"}));
+
+  card(templates().demoDraftId())->open();
+  ASSERT_EQ(detailArguments_.size(), 1u);
+  EXPECT_TRUE(detailArguments_[0].value("isMine").toBool());
+}
+
+TEST_F(MyTemplatesTest, ReleaseAndUnreleaseReloadTheList) {
+  open();
+  const std::int64_t id = templates().demoApprovedId();
+  ASSERT_TRUE(button(id, "releaseTemplate"));
+
+  // A refusal keeps the card as it was and reloads nothing.
+  gateway_->setFault(kAdmin, 390029, Fault{.innerError = std::string("上线失败"), .times = 1});
+  const std::size_t before = listRequests().size();
+  button(id, "releaseTemplate")->click();
+  ASSERT_TRUE(waitUntil([&] { return errorShown("上线失败"); }, 20000));
+  test::processPending();
+  EXPECT_EQ(listRequests().size(), before);
+
+  button(id, "releaseTemplate")->click();
+  ASSERT_TRUE(waitUntil([&] { return button(id, "unreleaseTemplate") != nullptr; }, 20000));
+  EXPECT_EQ(templates().find(id)->status(), 1);
+  button(id, "unreleaseTemplate")->click();
+  ASSERT_TRUE(waitUntil([&] { return button(id, "releaseTemplate") != nullptr; }, 20000));
+  EXPECT_EQ(templates().find(id)->status(), 2);
+}
+
+TEST_F(MyTemplatesTest, EditOpensThePublishingFormAndReloadsWhenItCloses) {
+  std::vector<QVariantMap> opened;
+  routes::provide(routes::kStrategyTemplateRequest, [&](const QVariant& argument) {
+    opened.push_back(argument.toMap());
+    return new QWidget;
+  });
+  open();
+  ASSERT_TRUE(waitUntil([&] { return !page_->controller()->tagMap().empty(); }, 20000));
+  page_->grid()->rebuild();
+  const std::int64_t id = templates().demoApprovedId();
+  button(id, "editTemplate")->click();
+  ASSERT_EQ(opened.size(), 1u);
+  spb::StrategyTemplateInfo edited;
+  ASSERT_TRUE(edited.ParseFromString(opened[0].value("templateInfo").toByteArray().toStdString()));
+  EXPECT_EQ(edited.id(), id);
+  const QVariantList tags = opened[0].value("tagMap").toList();
+  ASSERT_EQ(tags.size(), 6);
+  EXPECT_EQ(tags[0].toList().value(0).toLongLong(), 101);
+  EXPECT_EQ(tags[0].toList().value(1).toString(), QStringLiteral("趋势"));
+  ASSERT_EQ(nav_->depth(), 2) << "the form goes on the list's navigator";
+
+  const std::size_t before = listRequests().size();
+  nav_->pop();
+  ASSERT_TRUE(waitUntil([&] { return listRequests().size() == before + 1 && !page_->controller()->loading(); }, 20000));
+}
+
+TEST_F(MyTemplatesTest, DeleteAsksFirst) {
+  open();
+  const std::int64_t id = templates().demoDraftId();
+  button(id, "removeTemplate")->click();
+  ASSERT_TRUE(answer(false));
+  test::processPending();
+  EXPECT_EQ(sentCount(390011), 0);
+
+  button(id, "removeTemplate")->click();
+  ASSERT_TRUE(answer(true));
+  ASSERT_TRUE(
+      waitUntil([&] { return page_->controller()->itemCount() == 1 && !page_->controller()->loading(); }, 20000));
+  EXPECT_FALSE(templates().find(id));
+  EXPECT_FALSE(card(id));
+}
+
+TEST_F(MyTemplatesTest, CoversFromOtherThanWebAddressesAreNeverFetched) {
+  for (const char* address : {"file:///etc/hostname", "data:image/png;base64,iVBORw0KGgo=", "qrc:/app.png"}) {
+    SCOPED_TRACE(address);
+    TemplateInfo info;
+    info.set_userid(user_->userId().value_or(0));
+    info.set_templatename(address);
+    info.add_imglist(address);
+    info.set_status(2);
+    templates().add(info);
+  }
+  const int downloads = NetImageLoader::shared().downloadsStarted();
+  open();
+  EXPECT_EQ(page_->controller()->itemCount(), 5);
+  for (auto* c : page_->grid()->findChildren<StrategyTemplateItem*>()) {
+    if (!c->info() || c->info()->imglist_size() == 0) continue;
+    const QString address = QString::fromStdString(c->info()->imglist(0));
+    const auto expected =
+        NetImageLoader::fetchable(address) ? NetImageView::State::Loaded : NetImageView::State::Failed;
+    ASSERT_TRUE(waitUntil([&] { return c->cover()->state() == expected; }, 20000)) << address.toStdString();
+  }
+  EXPECT_LE(NetImageLoader::shared().downloadsStarted() - downloads, 2) << "only the two web covers";
+}
+
+}  // namespace
+}  // namespace velkan::strategy_template::testing

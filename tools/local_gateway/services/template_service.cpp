@@ -1,0 +1,220 @@
+// The strategy template service over the template store, the shared strategies behind the
+// templates and the simulator's finished back-tests.
+#include "local_gateway/services/template_service.h"
+
+#include <array>
+#include <memory>
+#include <mutex>
+
+#include "command/admin_commands.h"
+#include "local_gateway/http_responder.h"
+#include "local_gateway/local_gateway.h"
+#include "local_gateway/services.h"
+#include "local_gateway/sim/pictures.h"
+#include "local_gateway/sim/simulator_tasks.h"
+#include "local_gateway/sim/strategy_store.h"
+#include "local_gateway/sim/strategy_templates.h"
+
+namespace velkan::local_gateway {
+namespace {
+
+namespace pb = goproto::quant::strategy_product;
+
+constexpr std::string_view kLoginFirst = "请先登录";
+constexpr int kCovers = 8;
+// The authors of the seeded templates, and the owner of their back-tests (nobody logs in as them).
+constexpr std::int64_t kFirstAuthor = 9001;
+constexpr int kAuthors = 5;
+
+constexpr const char* kNames[TemplateService::kSeededOnline] = {
+    "螺纹钢双均线趋势", "沪铜区间震荡网格", "豆粕RSI超卖反弹", "黄金日内突破",   "跨期价差套利",
+    "原油波动率择时",   "铁矿石通道突破",   "白糖低回撤轮动",  "甲醇布林带回归", "棉花MACD金叉",
+    "PTA日内动量",      "沪镍趋势跟踪",     "玉米季节性套利",  "焦炭均线多头",   "橡胶震荡反转",
+    "豆油期权保护",     "沪金期权备兑",     "菜粕日内反转",    "沪锌稳健趋势",   "纯碱突破回踩",
+    "玻璃低波动网格",   "沪银双向趋势",     "苹果季节择时",    "生猪均线过滤",   "硅铁低回撤趋势",
+};
+
+class TemplateServiceImpl final : public TemplateService {
+ public:
+  TemplateServiceImpl(const ServiceSetup& setup, std::int64_t demoUserId)
+      : http_(setup.http), simulator_(setup.simulator), strategies_(setup.strategies) {
+    for (int n = 0; n < kCovers; ++n) {
+      // Drawn on the first request: a gateway that nobody asks for pictures never draws them.
+      http_.route(coverPath(n), [this, n](const HttpRequest&) {
+        return HttpReply{.headers = {{"Content-Type", "image/png"}, {"Cache-Control", "max-age=86400"}},
+                         .body = cover(n)};
+      });
+    }
+    demoUserId_ = demoUserId;
+    handlers_.on(gateway::cmd::STRATEGY_TEMPLATE_TAG_LIST_REQ_CMD,
+                 [this](const pb::StrategyTemplateTagListReq&, const CallInfo& call) {
+                   if (!call.session) return HandlerResult::error(std::string(kLoginFirst));
+                   seeded();
+                   pb::StrategyTemplateTagListRsp rsp;
+                   for (auto& tag : templates_.tags()) *rsp.add_infolist() = std::move(tag);
+                   rsp.set_total(rsp.infolist_size());
+                   return HandlerResult::ok(rsp);
+                 });
+    handlers_.on(gateway::cmd::GET_STRATEGY_TEMPLATE_INFO_LIST_REQ,
+                 [this](const pb::StrategyTemplateInfoListReq& req, const CallInfo& call) {
+                   if (!call.session) return HandlerResult::error(std::string(kLoginFirst));
+                   seeded();
+                   auto page = templates_.list(call.session->userId, req);
+                   pb::StrategyTemplateInfoListRsp rsp;
+                   for (auto& row : page.rows) *rsp.add_infolist() = std::move(row);
+                   rsp.set_total(static_cast<std::int32_t>(page.total));
+                   return HandlerResult::ok(rsp);
+                 });
+    handlers_.on(gateway::cmd::STRATEGY_TEMPLATE_INFO_EDIT_REQ,
+                 [this](const pb::StrategyTemplateInfoEditReq& req, const CallInfo& call) {
+                   if (!call.session) return HandlerResult::error(std::string(kLoginFirst));
+                   seeded();
+                   auto saved = templates_.save(call.session->userId, req);
+                   if (auto* refusal = std::get_if<std::string>(&saved)) return HandlerResult::error(*refusal);
+                   pb::StrategyTemplateInfoEditRsp rsp;
+                   *rsp.mutable_info() = std::get<Info>(std::move(saved));
+                   return HandlerResult::ok(rsp);
+                 });
+    handlers_.on(gateway::cmd::STRATEGY_TEMPLATE_INFO_DELETE_REQ,
+                 [this](const pb::StrategyTemplateInfoDeleteReq& req, const CallInfo& call) {
+                   if (!call.session) return HandlerResult::error(std::string(kLoginFirst));
+                   seeded();
+                   if (auto refusal = templates_.remove(call.session->userId, req.strategytemplateid()))
+                     return HandlerResult::error(*refusal);
+                   return HandlerResult::ok(pb::StrategyTemplateInfoDeleteRsp{});
+                 });
+    handlers_.on(gateway::cmd::STRATEGY_TEMPLATE_AUDIT_INFO_EDIT_REQ_CMD,
+                 [this](const pb::StrategyTemplateAuditEditReq& req, const CallInfo& call) {
+                   if (!call.session) return HandlerResult::error(std::string(kLoginFirst));
+                   seeded();
+                   const std::int64_t id = req.info().strategytemplateid();
+                   if (auto refusal = templates_.audit(call.session->userId, id, req.info().status()))
+                     return HandlerResult::error(*refusal);
+                   pb::StrategyTemplateInfoEditRsp rsp;
+                   if (auto now = templates_.find(id)) *rsp.mutable_info() = *now;
+                   return HandlerResult::ok(rsp);
+                 });
+    handlers_.on(
+        gateway::cmd::STRATEGY_TEMPLATE_STATUS_UPDATE_REQ_CMD,
+        [this](const pb::StrategyTemplateStatusUpdateReq& req, const CallInfo& call) {
+          if (!call.session) return HandlerResult::error(std::string(kLoginFirst));
+          seeded();
+          if (auto refusal = templates_.setStatus(call.session->userId, req.strategytemplateid(), req.status()))
+            return HandlerResult::error(*refusal);
+          return HandlerResult::ok(pb::StrategyTemplateStatusUpdateRsp{});
+        });
+  }
+
+  ~TemplateServiceImpl() override {
+    for (int n = 0; n < kCovers; ++n) http_.removeRoute(coverPath(n));
+  }
+
+  bool review(std::int64_t templateId, bool approve) override {
+    seeded();
+    return templates_.review(templateId, approve);
+  }
+  std::optional<Info> find(std::int64_t templateId) override {
+    seeded();
+    return templates_.find(templateId);
+  }
+  std::int64_t add(Info info) override {
+    seeded();
+    return templates_.add(std::move(info));
+  }
+  std::int64_t demoDraftId() override {
+    seeded();
+    return demoDraft_;
+  }
+  std::int64_t demoApprovedId() override {
+    seeded();
+    return demoApproved_;
+  }
+  std::string coverUrl(int n) const override { return http_.url(coverPath(n)); }
+
+ private:
+  static std::string coverPath(int n) { return "/templates/cover-" + std::to_string(n) + ".png"; }
+
+  std::string cover(int n) {
+    std::lock_guard lock(coversMutex_);
+    auto& drawn = covers_[static_cast<std::size_t>(n)];
+    if (drawn.empty()) drawn = sim::templateCover(n);
+    return drawn;
+  }
+
+  // A template with a shared strategy and a finished deep back-test behind it.
+  Info made(const std::string& name, std::int64_t owner, int n) {
+    Info t;
+    t.set_templatename(name);
+    t.set_userid(owner);
+    const std::int64_t strategyId = strategies_.addShared(name, n);
+    t.set_strategyid(strategyId);
+    sim::TaskRequest task;
+    task.owner = kFirstAuthor + n % kAuthors;
+    task.strategyId = strategyId;
+    task.deep = true;
+    task.label = name;
+    task.finishedAlready = true;
+    task.readableByAll = true;
+    if (auto strategy = strategies_.load(0, strategyId)) {
+      task.instrumentId = strategy->mainconfig().instrumentid();
+      task.exchangeId = strategy->mainconfig().exchangeid();
+    }
+    if (auto submitted = simulator_.submit(task)) t.set_simulatortaskid(submitted->taskId);
+    t.set_description("基于" + name + "的示例模板：开仓信号由均线交叉给出，RSI 过热时平仓，单笔止损 10%。");
+    return t;
+  }
+
+  // The covers' addresses name the web responder's port, known once the gateway has started:
+  // the seeds are made on first use.
+  void seeded() {
+    std::call_once(seeded_, [this] { seed(demoUserId_); });
+  }
+
+  void seed(std::int64_t demoUserId) {
+    for (int n = 0; n < kSeededOnline; ++n) {
+      Info t = made(kNames[n], kFirstAuthor + n % kAuthors, n);
+      // One to three tags, and one to three covers; every fifth template has none to show.
+      t.add_templatetagidlist(101 + n % 6);
+      if (n % 2 == 0) t.add_templatetagidlist(101 + (n + 3) % 6);
+      if (n % 3 == 0) t.add_templatetagidlist(101 + (n + 5) % 6);
+      if (n % 5 != 4)
+        for (int k = 0; k <= n % 3; ++k) t.add_imglist(coverUrl((n + k) % kCovers));
+      t.set_auditstatus(sim::kAuditApproved);
+      t.set_status(sim::kTemplateOnline);
+      templates_.add(std::move(t));
+    }
+    Info draft = made("我的均线模板", demoUserId, 100);
+    draft.add_templatetagidlist(101);
+    draft.add_imglist(coverUrl(0));
+    draft.set_auditstatus(sim::kAuditNone);
+    draft.set_status(sim::kTemplateOffline);
+    demoDraft_ = templates_.add(std::move(draft));
+    Info approved = made("我的RSI模板", demoUserId, 101);
+    approved.add_templatetagidlist(102);
+    approved.add_templatetagidlist(106);
+    approved.add_imglist(coverUrl(1));
+    approved.add_imglist(coverUrl(2));
+    approved.set_auditstatus(sim::kAuditApproved);
+    approved.set_status(sim::kTemplateOffline);
+    demoApproved_ = templates_.add(std::move(approved));
+  }
+
+  HttpResponder& http_;
+  sim::SimulatorTasks& simulator_;
+  sim::StrategyStore& strategies_;
+  sim::StrategyTemplates templates_;
+  std::mutex coversMutex_;
+  std::array<std::string, kCovers> covers_{};
+  std::int64_t demoUserId_ = 0;
+  std::once_flag seeded_;
+  std::int64_t demoDraft_ = 0;
+  std::int64_t demoApproved_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<Service> makeTemplateService(const ServiceSetup& setup) {
+  return std::make_unique<TemplateServiceImpl>(setup, setup.sessions.demoUserId());
+}
+
+}  // namespace velkan::local_gateway
