@@ -91,7 +91,7 @@ QuoteDetailPage* openDetail(Demo& d, const strategy::StrategyInfo& s, int panel)
   return page;
 }
 
-const Scene tester{860, "quick test results", [](Demo& d) {
+const Scene tester{830, "quick test results", [](Demo& d) {
                      auto* list = strategyList(d);
                      if (!list) return;
                      auto& c = list->controller();
@@ -133,7 +133,7 @@ const Scene tester{860, "quick test results", [](Demo& d) {
                      d.resize(1400, 900);
                    }};
 
-const Scene deepTests{865, "deep back-tests", [](Demo& d) {
+const Scene deepTests{835, "deep back-tests", [](Demo& d) {
                         auto* list = strategyList(d);
                         if (!list) return;
                         const auto strategy = zeroCodeStrategy(list);
@@ -189,7 +189,7 @@ const Scene deepTests{865, "deep back-tests", [](Demo& d) {
                         d.resize(1400, 900);
                       }};
 
-const Scene runningStrategy{870, "running strategy detail", [](Demo& d) {
+const Scene runningStrategy{840, "running strategy detail", [](Demo& d) {
                               // The deep back-test's notices are not this page's.
                               for (Toast* t : openToasts()) t->dismiss();
                               for (const auto& [pixels, name] : {std::pair{1400, "wide"}, std::pair{800, "narrow"}}) {
