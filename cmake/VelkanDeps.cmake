@@ -7,6 +7,9 @@ find_program(GRPC_CPP_PLUGIN grpc_cpp_plugin REQUIRED)
 find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Widgets Network Concurrent Svg Charts HttpServer Test DBus
   WebEngineWidgets)
 find_package(ZLIB REQUIRED)
+# QR codes (writing and reading) and the camera of the share-code scan.
+find_package(ZXing REQUIRED)
+find_package(Qt6 6.4 REQUIRED COMPONENTS Multimedia)
 find_package(spdlog REQUIRED)
 if(VELKAN_BUILD_TESTS)
   find_package(GTest REQUIRED)

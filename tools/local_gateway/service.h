@@ -37,8 +37,8 @@ struct ServiceSetup {
   // The simulator's tasks, submitted through the simulator service and read back as results
   // through the trade report service.
   sim::SimulatorTasks& simulator;
-  // The users' saved strategies: edited through the strategy service, read by the services that
-  // copy or publish them (templates).
+  // The users' saved strategies: the strategy service edits them, sharing copies them, templates
+  // publish them.
   sim::StrategyStore& strategies;
 };
 

@@ -28,6 +28,7 @@
   X(Relay)                               \
   X(Simulator)                           \
   X(Strategy)                            \
+  X(Share)                               \
   X(Template)
 
 namespace velkan::local_gateway {

@@ -34,6 +34,7 @@
 #include "local_gateway/services/push_service.h"
 #include "local_gateway/services/relay_service.h"
 #include "local_gateway/services/upgrade_service.h"
+#include "local_gateway/services/upload_service.h"
 #include "local_gateway/sim/notifications.h"
 #include "local_gateway/sim/trading_book.h"
 
@@ -693,6 +694,42 @@ TEST(LocalGatewayUpload, FileNotWrittenIsAnErrorNotAnAddress) {
   ASSERT_TRUE(none.ParseFromString(inner.body()));
   EXPECT_TRUE(none.ossurl().empty());
   std::filesystem::remove_all(data);
+}
+
+// An uploaded file is served back at the address the upload answers with, byte for byte; the
+// upload a test makes fail is refused without an address and without taking a file number, and
+// the uploads around it go on.
+TEST(LocalGatewayUpload, FilesServedBackAndOneUploadFails) {
+  LocalGateway gateway({.port = 0});
+  ASSERT_TRUE(gateway.start());
+  Client client(gateway.endpoint());
+  auto& uploads = gateway.service<UploadService>();
+  uploads.failUpload(2);
+
+  std::vector<std::string> answers;
+  for (const std::string content : {std::string("\x89PNG one"), std::string("two"), std::string("\xFF\xD8\xFF three")}) {
+    goproto::quant::product::FileUploadReq file;
+    file.set_userid(7);
+    file.set_content(content);
+    Msg inner;
+    auto rsp = client.call(gateway::cmd::FILE_UPLOAD_REQ_CMD, 39, file, {}, &inner);
+    answers.push_back(rsp ? rsp->ossurl() : "error:" + inner.errmsg());
+  }
+  ASSERT_EQ(answers.size(), 3u);
+  EXPECT_EQ(answers[0], gateway.http().url("/files/1"));
+  EXPECT_EQ(answers[1], std::string("error:") + UploadService::kFailureText);
+  EXPECT_EQ(answers[2], gateway.http().url("/files/2"));
+  EXPECT_EQ(uploads.uploads(), 2);
+  EXPECT_EQ(uploads.content(answers[0]), "\x89PNG one");
+  EXPECT_EQ(uploads.content(answers[2]), "\xFF\xD8\xFF three");
+
+  const auto served = gateway.http().answer({.method = "GET", .path = "/files/2"});
+  EXPECT_EQ(served.status, 200);
+  EXPECT_EQ(served.body, "\xFF\xD8\xFF three");
+  EXPECT_NE(std::find(served.headers.begin(), served.headers.end(),
+                      std::pair<std::string, std::string>{"Content-Type", "image/jpeg"}),
+            served.headers.end());
+  EXPECT_EQ(gateway.http().answer({.method = "GET", .path = "/files/3"}).status, 404);
 }
 
 // The app's built-in endpoint is where the program listens when started without flags.

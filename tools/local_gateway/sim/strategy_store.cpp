@@ -186,6 +186,49 @@ std::optional<pb::StrategyRsp> StrategyStore::load(std::int64_t userId, std::int
   return std::nullopt;
 }
 
+std::optional<StrategyStore::Snapshot> StrategyStore::snapshot(std::int64_t userId, std::int64_t id) {
+  std::lock_guard lock(mutex_);
+  ensureUser(userId);
+  if (Entry* e = find(userId, id)) return Snapshot{e->record, e->hiddenScript};
+  return std::nullopt;
+}
+
+std::int64_t StrategyStore::addCopy(std::int64_t userId, const Snapshot& source, bool encrypt) {
+  std::lock_guard lock(mutex_);
+  ensureUser(userId);
+  Entry e;
+  e.owner = userId;
+  e.createdSec = market_.clock().nowSeconds();
+  e.tradingStatus = 2;
+  e.record = source.record;
+  auto* m = e.record.mutable_mainconfig();
+  const std::int64_t id = newId();
+  m->set_id(id);
+  m->set_userid(userId);
+  m->set_status(pb::INACTIVATE);
+  m->set_strategyversion(1);
+  m->set_datecreated(e.createdSec);
+  m->set_dateupdated(e.createdSec);
+  std::string script = source.hiddenScript.empty() ? m->scriptcode() : source.hiddenScript;
+  const bool hidden = encrypt || m->isencrypted();
+  m->set_isencrypted(hidden);
+  if (hidden) {
+    m->clear_scriptcode();
+    e.hiddenScript = std::move(script);
+  } else {
+    m->set_scriptcode(std::move(script));
+  }
+  for (auto* list : {e.record.mutable_opencondition(), e.record.mutable_closecondition(),
+                     e.record.mutable_stoplosscondition(), e.record.mutable_takeprofitcondition()})
+    for (auto& c : *list) {
+      c.mutable_info()->set_id(newId());
+      c.mutable_info()->set_strategyid(id);
+      for (auto& i : *c.mutable_indicators()) i.set_id(newId());
+    }
+  entries_[id] = std::move(e);
+  return id;
+}
+
 StrategySaveOutcome StrategyStore::save(std::int64_t userId, pb::StrategyEditReq req) {
   std::lock_guard lock(mutex_);
   ensureUser(userId);

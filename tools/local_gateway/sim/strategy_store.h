@@ -10,6 +10,7 @@
 //   auto saved = store.save(userId, editReq);           // 3891; code 99 on a stale version
 //   auto rows = store.list(userId, listReq);            // 38019
 //   auto refusal = store.operate(userId, ids, type);    // 38027; nullopt when done
+//   auto copy = store.addCopy(userId, *store.snapshot(owner, id), encrypt);  // an import
 
 #include <cstdint>
 #include <map>
@@ -44,6 +45,12 @@ struct StrategySaveOutcome {
 
 class StrategyStore {
  public:
+  // A strategy as it stands, with the script an encrypted one keeps on the gateway.
+  struct Snapshot {
+    goproto::quant::strategy::StrategyRsp record;
+    std::string hiddenScript;
+  };
+
   StrategyStore(const Market& market, std::int64_t demoUserId);
 
   std::optional<goproto::quant::strategy::StrategyRsp> load(std::int64_t userId, std::int64_t id);
@@ -52,6 +59,11 @@ class StrategyStore {
       std::int64_t userId, const goproto::quant::admin::GetAiStrategyInfoListReq& req);
   // The refusal text, or nullopt when every strategy was operated on. A refusal changes nothing.
   std::optional<std::string> operate(std::int64_t userId, std::span<const std::int64_t> ids, std::int64_t type);
+  // A strategy the user may read, as it stands now; nullopt when there is none.
+  std::optional<Snapshot> snapshot(std::int64_t userId, std::int64_t id);
+  // Stores a copy as a new stopped strategy of the user, with IDs of its own throughout; with
+  // `encrypt` its script stays on the gateway. Returns the new strategy's ID.
+  std::int64_t addCopy(std::int64_t userId, const Snapshot& source, bool encrypt);
 
   // A condition strategy on a main contract (chosen by `seed`) that every user may load and none
   // lists: the strategy behind a published template, which users copy. Its ID.

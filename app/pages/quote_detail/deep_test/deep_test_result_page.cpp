@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
@@ -15,6 +16,8 @@
 #include "command/simulator_commands.h"
 #include "command/trade_report_commands.h"
 #include "controllers/user_controller.h"
+#include "framework/route_names.h"
+#include "framework/routes.h"
 #include "grpc/grpc_request.h"
 #include "pages/quote_detail/deep_test/result_views.h"
 #include "pages/quote_detail/page_seams.h"
@@ -27,6 +30,7 @@
 #include "widgets/form_field/date_time_field.h"
 #include "widgets/loading.h"
 #include "widgets/notify.h"
+#include "widgets/paint_helpers.h"
 
 namespace velkan {
 
@@ -81,7 +85,9 @@ DeepTestResultPage::DeepTestResultPage(Task info, bool fullPage, std::optional<i
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
   if (fullPage_) {
-    column->addWidget(new AppBar(QString::fromStdString(info_.tasklabel()), this));
+    auto* bar = new AppBar(QString::fromStdString(info_.tasklabel()), this);
+    addPublishAction(bar);
+    column->addWidget(bar);
     buildHeader(column);
   }
   body_ = new QStackedWidget(this);
@@ -241,6 +247,32 @@ void DeepTestResultPage::seekToDate(std::int64_t day) {
     return;
   }
   chart->reloadBars();
+}
+
+void DeepTestResultPage::addPublishAction(AppBar* bar) {
+  if (!routes::provided(routes::kStrategyTemplateRequest)) return;
+  auto* publish = new QToolButton(bar);
+  publish->setObjectName(QStringLiteral("publishTemplate"));
+  publish->setToolTip(QStringLiteral("申请发布到策略模板"));
+  publish->setAutoRaise(true);
+  publish->setCursor(Qt::PointingHandCursor);
+  publish->setIconSize(QSize(22, 22));
+  publish->setIcon(paint::lineIcon(palette().color(QPalette::ButtonText), [](QPainter& p) {
+    p.drawEllipse(QPointF(18, 5), 2.5, 2.5);
+    p.drawEllipse(QPointF(6, 12), 2.5, 2.5);
+    p.drawEllipse(QPointF(18, 19), 2.5, 2.5);
+    p.drawLine(QPointF(8.2, 10.8), QPointF(15.8, 6.2));
+    p.drawLine(QPointF(8.2, 13.2), QPointF(15.8, 17.8));
+  }));
+  connect(publish, &QToolButton::clicked, this, [this] {
+    const QVariantMap argument{{QStringLiteral("taskInfo"), QByteArray::fromStdString(info_.SerializeAsString())}};
+    if (QWidget* form = routes::build(routes::kStrategyTemplateRequest, argument)) to(this, form);
+  });
+  static_cast<QHBoxLayout*>(bar->layout())->addWidget(publish);
+  // Offered only while no template was made from this back-test; the page does not ask again
+  // after the form closes.
+  watch(
+      publish, [this, publish] { publish->setVisible(!strategyTemplate()); }, strategyTemplate);
 }
 
 void DeepTestResultPage::fetchStrategyTemplate() {

@@ -36,6 +36,7 @@ class QStackedWidget;
 
 namespace velkan {
 
+class AppBar;
 class QuoteChart;
 
 struct DeepTestResultOptions {
@@ -96,6 +97,8 @@ class DeepTestResultPage : public Page {
   struct TimeCache;
 
   void fetchStrategyTemplate();
+  // The app bar's "申请发布到策略模板", while the publishing form is provided.
+  void addPublishAction(AppBar* bar);
   void fetchCodeLogs();
   void afterResult(deep_test::PollGate::Ticket ticket);
   void loadProfitFile(deep_test::PollGate::Ticket ticket);

@@ -23,6 +23,7 @@
 #include "pages/strategy/list/quote_detail_link.h"
 #include "pages/strategy/list/strategy_list_model.h"
 #include "pages/strategy/rules/strategy.h"
+#include "pages/strategy/share/export_modal.h"
 #include "widgets/nested_navigator.h"
 
 namespace velkan {
@@ -233,7 +234,7 @@ QWidget* MyStrategyList::makeActionBar(const StrategyInfo& info) {
     const auto req = gateway::rules::strategy::copyRequest(id);
     open(routes::build(routes::kStrategyEdit, QByteArray::fromStdString(req.SerializeAsString())), {});
   });
-  button(QStringLiteral("导出"), false, [] {});
+  button(QStringLiteral("导出"), true, [info] { showExportDialog(info); });
   row->addStretch(1);
   auto* scroll = new QScrollArea;
   scroll->setWidget(bar);

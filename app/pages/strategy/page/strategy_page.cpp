@@ -17,6 +17,7 @@
 #include "framework/routes.h"
 #include "pages/strategy/list/my_strategy_list.h"
 #include "pages/strategy/list/my_strategy_list_controller.h"
+#include "pages/strategy/share/import_modal.h"
 #include "pages/trade/accounts/account_type_label.h"
 #include "pages/trade/trade_home_controller.h"
 #include "widgets/nested_navigator.h"
@@ -121,10 +122,17 @@ void StrategyPage::create() {
   manual->setObjectName(QStringLiteral("createManually"));
   manual->setFlat(true);
   column->addWidget(manual);
-  // 导入 arrives with the import and export dialog.
+  auto* importButton = new QPushButton(QStringLiteral("↓  导入"));
+  importButton->setObjectName(QStringLiteral("importStrategy"));
+  importButton->setFlat(true);
+  column->addWidget(importButton);
   connect(manual, &QPushButton::clicked, this, [this, content] {
     if (auto* o = Overlay::of(content)) o->closeWith();
     createManually();
+  });
+  connect(importButton, &QPushButton::clicked, this, [this, content] {
+    if (auto* o = Overlay::of(content)) o->closeWith();
+    showImportDialog(this);
   });
   alert(QStringLiteral("创建策略"), {.content = content, .actions = QList<QPushButton*>{}});
 }

@@ -117,7 +117,7 @@ TEST_F(LogsPageTest, UploadsTheLastTenMillionBytesGzippedOnAWorkerAndClearsTheLo
     ASSERT_EQ(reports.size(), 1u);
     goproto::quant::admin::AppLogsUploadReq report;
     ASSERT_TRUE(report.ParseFromString(reports[0].body()));
-    EXPECT_TRUE(report.logcontent().starts_with("https://oss.local/uploads/")) << report.logcontent();
+    EXPECT_TRUE(report.logcontent().starts_with("http://127.0.0.1:")) << report.logcontent();
 
     // The whole log is emptied, older part included.
     EXPECT_EQ(controller_->logFileSize(), 0.0);

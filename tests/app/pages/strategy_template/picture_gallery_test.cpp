@@ -1,0 +1,134 @@
+// The publishing form's picture gallery: picked files uploaded one after another in order, an
+// upload that fails ending the run with what came before kept, 移除 over a hovered picture.
+#include "pages/strategy_template/request/picture_gallery.h"
+
+#include <QEvent>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include "local_gateway/services/upload_service.h"
+#include "template_pages_fixture.h"
+
+namespace velkan::test {
+namespace {
+
+using strategy_template::HoverBuilder;
+using strategy_template::PictureGallery;
+
+class PictureGalleryTest : public TemplatePagesFixture {
+ protected:
+  void SetUp() override {
+    TemplatePagesFixture::SetUp();
+    // Three small pictures of different colours, so their bytes differ.
+    const QColor colours[] = {Qt::red, Qt::green, Qt::blue};
+    for (int i = 0; i < 3; ++i) {
+      QImage image(40, 20, QImage::Format_RGB32);
+      image.fill(colours[i]);
+      const QString path = dir_.filePath(QStringLiteral("p%1.png").arg(i));
+      ASSERT_TRUE(image.save(path));
+      files_ << path;
+    }
+    strategy_template::setImagePicker([this](QWidget*, std::function<void(QStringList)> done) { done(picked_); });
+  }
+  void TearDown() override {
+    strategy_template::setImagePicker({});
+    TemplatePagesFixture::TearDown();
+  }
+  static std::string bytesOf(const QString& path) {
+    QFile f(path);
+    f.open(QIODevice::ReadOnly);
+    return f.readAll().toStdString();
+  }
+  PictureGallery* gallery() {
+    auto* g = new PictureGallery(&images_, home_);
+    g->setGeometry(0, 0, 700, 400);
+    g->show();
+    return g;
+  }
+  std::vector<std::string> list() const { return {images_.begin(), images_.end()}; }
+
+  QTemporaryDir dir_;
+  QStringList files_;
+  QStringList picked_;
+  google::protobuf::RepeatedPtrField<std::string> images_;
+};
+
+TEST_F(PictureGalleryTest, PickedPicturesUploadInOrderAfterTheOnesThere) {
+  *images_.Add() = "http://127.0.0.1:1/files/old";
+  PictureGallery* g = gallery();
+  picked_ = files_;
+  g->picker()->click();
+  ASSERT_TRUE(waitUntil([this] { return images_.size() == 4; }));
+  EXPECT_TRUE(waitUntil([g] { return !g->uploading(); }));
+  auto& uploads = gateway_->service<local_gateway::UploadService>();
+  const auto shown = list();
+  EXPECT_EQ(shown[0], "http://127.0.0.1:1/files/old");
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(uploads.content(shown[std::size_t(i) + 1]), bytesOf(files_[i])) << i;
+  // Each one was its own request, with the user's ID and nothing else besides the bytes.
+  const auto req = lastRequest<goproto::quant::product::FileUploadReq>(2925);
+  EXPECT_EQ(req.userid(), gateway_->sessions().demoUserId());
+  EXPECT_TRUE(req.filename().empty());
+  EXPECT_TRUE(req.contenttype().empty());
+  EXPECT_EQ(received(2925), 3);
+  EXPECT_EQ(g->findChildren<strategy_template::ImageItem*>().size(), 4);
+}
+
+TEST_F(PictureGalleryTest, FailedUploadEndsTheRunAndKeepsWhatCameBefore) {
+  gateway_->service<local_gateway::UploadService>().failUpload(2);
+  PictureGallery* g = gallery();
+  picked_ = files_;
+  g->picker()->click();
+  ASSERT_TRUE(waitUntil([g] { return !g->uploading(); }));
+  ASSERT_EQ(images_.size(), 1);
+  EXPECT_EQ(gateway_->service<local_gateway::UploadService>().content(images_.Get(0)), bytesOf(files_[0]));
+  EXPECT_EQ(received(2925), 2);  // the third file was not sent
+  EXPECT_EQ(host_->toasts, (std::vector<std::string>{local_gateway::UploadService::kFailureText}));
+
+  // A file that cannot be read ends the run the same way.
+  picked_ = {dir_.filePath(QStringLiteral("gone.png")), files_[2]};
+  g->picker()->click();
+  ASSERT_TRUE(waitUntil([g] { return !g->uploading(); }));
+  EXPECT_EQ(images_.size(), 1);
+  EXPECT_EQ(received(2925), 2);
+  EXPECT_TRUE(toastTitles().contains(QStringLiteral("无法读取图片 gone.png")))
+      << toastTitles().join(", ").toStdString();
+}
+
+TEST_F(PictureGalleryTest, CancelledPickUploadsNothing) {
+  PictureGallery* g = gallery();
+  picked_.clear();
+  g->picker()->click();
+  processPending();
+  EXPECT_FALSE(g->uploading());
+  EXPECT_EQ(received(2925), 0);
+}
+
+// 移除 shows only while the pointer is over a picture and removes the first cell with that
+// address, whichever of the two was hovered.
+TEST_F(PictureGalleryTest, RemoveOnHoverTakesTheFirstOccurrence) {
+  for (const char* a : {"http://h/a", "http://h/b", "http://h/a"}) *images_.Add() = a;
+  PictureGallery* g = gallery();
+  processPending();
+  auto cells = g->findChildren<HoverBuilder*>();
+  ASSERT_EQ(cells.size(), 3);
+  EXPECT_EQ(g->findChildren<QPushButton*>(QStringLiteral("removeImage")).size(), 0);
+  QEvent enter(QEvent::Enter);
+  QApplication::sendEvent(cells[2], &enter);
+  ASSERT_TRUE(cells[2]->hovering());
+  auto removes = cells[2]->findChildren<QPushButton*>(QStringLiteral("removeImage"));
+  ASSERT_EQ(removes.size(), 1);
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(cells[0], &enter);
+  QApplication::sendEvent(cells[0], &leave);
+  EXPECT_FALSE(cells[0]->hovering());
+  flushDeletes();
+  EXPECT_TRUE(cells[0]->findChildren<QPushButton*>(QStringLiteral("removeImage")).isEmpty());
+  removes[0]->click();
+  EXPECT_EQ(list(), (std::vector<std::string>{"http://h/b", "http://h/a"}));
+  flushDeletes();
+  EXPECT_EQ(g->findChildren<HoverBuilder*>().size(), 2);
+}
+
+}  // namespace
+}  // namespace velkan::test

@@ -1,0 +1,286 @@
+// The template detail page: the carousel on a clock the test moves, the body wide and narrow
+// with 复制 where it belongs, the share link, the embedded back-test and the picture viewer.
+#include <QApplication>
+#include <QClipboard>
+#include <QFrame>
+#include <QMouseEvent>
+#include <QStackedWidget>
+#include <QToolButton>
+
+#include "framework/route_names.h"
+#include "framework/storage.h"
+#include "pages/home/page_group.h"
+#include "pages/quote_detail/deep_test/deep_test_result_page.h"
+#include "pages/quote_detail/deep_test/result_views.h"
+#include "pages/strategy_template/detail/image_carousel.h"
+#include "pages/strategy_template/detail/image_view_page.h"
+#include "pages/strategy_template/detail/strategy_template_detail_page.h"
+#include "pages/strategy_template/detail/template_tag_map.h"
+#include "pages/strategy_template/template_list_controller.h"
+#include "template_pages_fixture.h"
+
+namespace velkan {
+void plugInStrategyTemplatePages(PageGroupPlugs& app);
+}
+
+namespace velkan::test {
+namespace {
+
+using strategy_template::ImageViewPage;
+using strategy_template::ProductImageList;
+using strategy_template::StrategyTemplateDetailPage;
+using strategy_template::TemplateInfo;
+
+// Addresses the picture loader refuses without a download: the slides show their placeholder.
+google::protobuf::RepeatedPtrField<std::string> pictures(int n) {
+  google::protobuf::RepeatedPtrField<std::string> list;
+  for (int i = 0; i < n; ++i) *list.Add() = "file:///tmp/cover-" + std::to_string(i) + ".png";
+  return list;
+}
+
+class TemplateDetailTest : public TemplatePagesFixture {
+ protected:
+  // A carousel of `n` pictures on its own page, shown, with the manual clock.
+  ProductImageList* carousel(int n) {
+    auto* page = new Page;
+    clock_ = new ManualClock;
+    auto* list = new ProductImageList(pictures(n), std::unique_ptr<strategy_template::CarouselClock>(clock_), page);
+    list->setGeometry(0, 0, 400, 200);
+    nav_->push(page);
+    processPending();
+    return list;
+  }
+  StrategyTemplateDetailPage* openDetail(TemplateInfo info, bool isMine) {
+    auto* page = new StrategyTemplateDetailPage(std::move(info), isMine);
+    nav_->push(page);
+    processPending();
+    flushDeletes();
+    return page;
+  }
+  ManualClock* clock_ = nullptr;
+};
+
+TEST_F(TemplateDetailTest, CarouselMovesEveryFiveSecondsAndWraps) {
+  ProductImageList* list = carousel(3);
+  ASSERT_TRUE(clock_->running());
+  EXPECT_TRUE(list->dotsShown());
+  std::vector<int> shown{list->current()};
+  for (int step = 0; step < 3; ++step) {
+    clock_->advance(4999);
+    EXPECT_EQ(list->current(), shown.back()) << "moved before 5 s";
+    clock_->advance(1);
+    shown.push_back(list->current());
+  }
+  EXPECT_EQ(shown, (std::vector<int>{0, 1, 2, 0}));
+}
+
+TEST_F(TemplateDetailTest, OnePictureHasNoDotsAndStays) {
+  ProductImageList* list = carousel(1);
+  EXPECT_FALSE(list->dotsShown());
+  clock_->advance(15000);
+  EXPECT_EQ(list->current(), 0);
+  EXPECT_FALSE(clock_->running());
+}
+
+TEST_F(TemplateDetailTest, CarouselStandsStillWhileCovered) {
+  ProductImageList* list = carousel(3);
+  clock_->advance(5000);
+  ASSERT_EQ(list->current(), 1);
+  nav_->push(new Page);
+  processPending();
+  EXPECT_FALSE(clock_->running());
+  clock_->advance(20000);
+  EXPECT_EQ(list->current(), 1);
+  nav_->pop();
+  processPending();
+  ASSERT_TRUE(clock_->running());
+  clock_->advance(5000);
+  EXPECT_EQ(list->current(), 2);
+}
+
+TEST_F(TemplateDetailTest, ShareLinkIsTheSiteAndTheTemplatesId) {
+  TemplateInfo info;
+  info.set_id(123);
+  const struct {
+    QString site;  // empty: not set
+    QString link;
+  } cases[] = {
+      {{}, QStringLiteral("https://www.velkan.example/app-share.html?id=123")},
+      {QStringLiteral("https://share.example/"), QStringLiteral("https://share.example/app-share.html?id=123")},
+      {QStringLiteral("https://share.example/m"), QStringLiteral("https://share.example/m/app-share.html?id=123")},
+  };
+  for (const auto& c : cases) {
+    if (c.site.isEmpty())
+      storage().remove(QLatin1String(strategy_template::kShareSiteKey));
+    else
+      storage().setValue(QLatin1String(strategy_template::kShareSiteKey), c.site);
+    EXPECT_EQ(strategy_template::shareLink(info), c.link) << c.site.toStdString();
+  }
+
+  storage().remove(QLatin1String(strategy_template::kShareSiteKey));
+  auto* page = openDetail(info, true);
+  named<QToolButton>(page, "shareTemplate")->click();
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("https://www.velkan.example/app-share.html?id=123"));
+  EXPECT_TRUE(toastTitles().contains(QStringLiteral("分享链接已复制")));
+}
+
+// Where 复制 sits: in the app bar on a wide window, in the bottom bar otherwise, nowhere for
+// the user's own template; the body is wide only above 768.
+TEST_F(TemplateDetailTest, BodyAndCopyFollowTheWidths) {
+  const struct {
+    int window, page;
+    bool isMine;
+    bool wideBody, barCopy, bottomBar, bottomCopy;
+  } cases[] = {
+      {1280, 1280, false, true, true, false, false}, {1280, 700, false, false, true, false, false},
+      {1000, 769, false, true, false, false, false}, {1000, 768, false, false, false, true, true},
+      {700, 700, true, false, false, true, false},   {1280, 1280, true, true, false, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.window << "/" << c.page << (c.isMine ? " mine" : ""));
+    TemplateInfo info;
+    info.set_id(5);
+    info.set_templatename("均线突破");
+    info.set_simulatortaskid(77);
+    place(c.window, c.page);
+    auto* page = openDetail(info, c.isMine);
+    EXPECT_EQ(page->wideBody(), c.wideBody);
+    EXPECT_EQ(named(page, "appBarCopy")->isVisibleTo(page), c.barCopy);
+    auto* bottom = named<QFrame>(page, "bottomBar");
+    EXPECT_EQ(bottom && bottom->isVisibleTo(page), c.bottomBar);
+    EXPECT_EQ(named(page, "bottomCopy") != nullptr && c.bottomBar, c.bottomCopy);
+    EXPECT_NE(named<QToolButton>(page, "shareTemplate"), nullptr);
+    nav_->pop();
+    flushDeletes();
+  }
+}
+
+// Crossing 768 builds the other body; resizing on one side of it keeps what is there.
+TEST_F(TemplateDetailTest, ResizeSwitchesBodyAtTheLimit) {
+  TemplateInfo info;
+  info.set_simulatortaskid(77);
+  auto* page = openDetail(info, false);
+  ASSERT_TRUE(page->wideBody());
+  strategy_template::TestResult* before = page->testResult();
+  ASSERT_NE(before, nullptr);
+  place(1280, 1000);
+  EXPECT_EQ(page->testResult(), before);
+  place(1280, 600);
+  EXPECT_FALSE(page->wideBody());
+  EXPECT_NE(named<QWidget>(page, "narrowBody"), nullptr);
+}
+
+TEST_F(TemplateDetailTest, PicturesOnlyWhenThereAreSome) {
+  for (int n : {0, 2}) {
+    TemplateInfo info;
+    *info.mutable_imglist() = pictures(n);
+    info.add_templatetagidlist(1);
+    auto* page = openDetail(info, false);
+    auto* list = page->findChild<ProductImageList*>();
+    EXPECT_EQ(list != nullptr, n > 0) << n;
+    if (list) EXPECT_EQ(list->count(), n);
+    // The tags follow the pictures, or begin the page.
+    EXPECT_NE(page->findChild<strategy_template::InfoWidget*>(), nullptr);
+    nav_->pop();
+    flushDeletes();
+  }
+}
+
+// The embedded result has three segments, no log tab, and follows the one chosen.
+TEST_F(TemplateDetailTest, TestResultEmbedsTheResultBodyOnly) {
+  TemplateInfo info;
+  info.set_simulatortaskid(4242);
+  auto* page = openDetail(info, false);
+  strategy_template::TestResult* result = page->testResult();
+  ASSERT_NE(result, nullptr);
+  EXPECT_EQ(result->tabs()->count(), 3);
+  DeepTestResultPage* embedded = result->resultPage();
+  EXPECT_FALSE(embedded->fullPage());
+  EXPECT_EQ(embedded->info().id(), 4242);
+  EXPECT_EQ(embedded->findChild<QWidget*>(QStringLiteral("resultTabs")), nullptr);
+  EXPECT_EQ(embedded->findChild<QWidget*>(QStringLiteral("publishTemplate")), nullptr);
+  EXPECT_EQ(embedded->tab(), 0);
+  emit result->tabs()->chosen(1);
+  EXPECT_EQ(result->tabIndex(), 1);
+  EXPECT_EQ(embedded->tab(), 1);
+  EXPECT_EQ(result->tabs()->current(), 1);
+}
+
+// Opened by its route as the cards open it: the tags named from the registered market list (an
+// ID it lacks shown as the number), and no 复制 on the user's own template.
+TEST_F(TemplateDetailTest, RouteAndTagNamesFromTheMarketList) {
+  PageGroupPlugs plugs;
+  plugInStrategyTemplatePages(plugs);
+  auto* market = Registry::put(std::make_unique<strategy_template::StrategyListController>());
+  ASSERT_TRUE(waitUntil([market] { return !market->tagNames().empty(); }));
+  const auto [firstId, firstName] = *market->tagNames().begin();
+  TemplateInfo info;
+  info.set_templatename("路由打开");
+  info.add_templatetagidlist(firstId);
+  info.add_templatetagidlist(987654);
+  QWidget* built =
+      routes::build(routes::kStrategyTemplateDetail,
+                    QVariantMap{{QStringLiteral("info"), QByteArray::fromStdString(info.SerializeAsString())},
+                                {QStringLiteral("isMine"), true}});
+  auto* page = qobject_cast<StrategyTemplateDetailPage*>(built);
+  ASSERT_NE(page, nullptr);
+  nav_->push(page);
+  processPending();
+  EXPECT_TRUE(page->isMine());
+  EXPECT_FALSE(named(page, "appBarCopy")->isVisibleTo(page));
+  QStringList chips;
+  for (QLabel* chip : page->findChildren<QLabel*>(QStringLiteral("tagChip"))) chips << chip->text();
+  EXPECT_EQ(chips, (QStringList{QString::fromStdString(firstName), QStringLiteral("987654")}));
+  EXPECT_EQ(routes::build(routes::kStrategyTemplateDetail, QVariantMap{}), nullptr);
+  strategy_template::setTagMapSource({});
+}
+
+// A tap closes the viewer; a short drag springs back, a long one closes it.
+TEST_F(TemplateDetailTest, ImageViewerClosesOnTapOrLongDrag) {
+  const struct {
+    QPoint by;
+    bool closes;
+  } cases[] = {{{0, 0}, true}, {{0, 30}, false}, {{0, 300}, true}, {{-280, 0}, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.by.x() << "," << c.by.y());
+    auto* viewer = new ImageViewPage(QStringLiteral("file:///tmp/none.png"));
+    nav_->push(viewer);
+    processPending();
+    const int depth = nav_->depth();
+    const QPointF from(400, 400);
+    QMouseEvent press(QEvent::MouseButtonPress, from, from, viewer->mapToGlobal(from), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(viewer, &press);
+    const QPointF to = from + c.by;
+    if (!c.by.isNull()) {
+      QMouseEvent move(QEvent::MouseMove, to, to, viewer->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                       Qt::NoModifier);
+      QApplication::sendEvent(viewer, &move);
+    }
+    QMouseEvent release(QEvent::MouseButtonRelease, to, to, viewer->mapToGlobal(to), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(viewer, &release);
+    if (c.closes) {
+      EXPECT_EQ(nav_->depth(), depth - 1);
+      continue;
+    }
+    EXPECT_TRUE(viewer->springingBack());
+    EXPECT_TRUE(waitUntil([viewer] { return !viewer->springingBack(); }, 3000));
+    EXPECT_EQ(viewer->shift(), QPointF());
+    nav_->pop();
+  }
+  flushDeletes();
+}
+
+TEST_F(TemplateDetailTest, WheelZoomsWithinLimits) {
+  auto* viewer = new ImageViewPage(QStringLiteral("file:///tmp/none.png"));
+  nav_->push(viewer);
+  viewer->zoom(100, {10, 10});
+  EXPECT_EQ(viewer->scale(), ImageViewPage::kMaxScale);
+  viewer->zoom(0.001, {10, 10});
+  EXPECT_EQ(viewer->scale(), 1.0);
+  EXPECT_EQ(viewer->shift(), QPointF());
+}
+
+}  // namespace
+}  // namespace velkan::test
