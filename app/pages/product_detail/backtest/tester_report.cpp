@@ -39,6 +39,10 @@ TesterReport::TesterReport(std::optional<pb::GetSimulatorTestResultRsp> result, 
   const QString names[] = {QStringLiteral("收益率"), QStringLiteral("权益"), QStringLiteral("盈亏")};
   for (int i = 0; i < 3; ++i) {
     auto* button = new QPushButton(names[i], body);
+    // The chosen segment stands out, as on the account statistics.
+    button->setStyleSheet(QStringLiteral(
+        "QPushButton{border:1px solid palette(mid);padding:4px 14px;background:palette(base);}"
+        "QPushButton:checked{background:palette(highlight);color:palette(highlighted-text);}"));
     button->setCheckable(true);
     button->setChecked(i == segment_);
     segments_->addButton(button, i);
@@ -71,6 +75,8 @@ void TesterReport::rebuild() {
   auto* next = new BacktestStatInfo(fund, stat, column_->parentWidget());
   if (stat_) {
     column_->replaceWidget(stat_, next);
+    // Out of the layout it would still draw at the corner until its deletion comes round.
+    stat_->hide();
     stat_->deleteLater();
   } else {
     column_->insertWidget(0, next);
@@ -100,6 +106,7 @@ void TesterReport::rebuildChart() {
   }
   if (chart_) {
     column_->replaceWidget(chart_, next);
+    chart_->hide();
     chart_->deleteLater();
   } else {
     column_->insertWidget(column_->count() - 1, next);

@@ -83,10 +83,13 @@ void TesterResultPage::attach() {
   QPointer<QuickTestState> state(state_);
   connect(state_, &QObject::destroyed, this, [this] {
     state_ = nullptr;
+    // The header's buttons go with it: nothing may point at them afterwards.
     delete header_;
     delete body_;
     header_ = body_ = nullptr;
     report_ = nullptr;
+    reTest_ = nullptr;
+    tabs_ = nullptr;
   });
   watch(
       this, [this] { rebuildHeader(); }, state_->testStrategy, state_->testing, state_->testError, state_->testResult,
@@ -120,6 +123,9 @@ void TesterResultPage::rebuildHeader() {
     QFont small = font();
     small.setPixelSize(12);
     auto* window = state_->testWindow().get();
+    // A new test replaces the period while this header may still be waiting for deletion, and
+    // its fields read the period once after they were built: the header keeps it alive.
+    connect(next, &QObject::destroyed, [keep = state_->testWindow()] {});
     fields->addWidget(
         new form::DateTimeField(window, "StartTime",
                                 {.hint = QStringLiteral("开始时间"), .withTime = true, .style = small}, block),
@@ -168,6 +174,10 @@ void TesterResultPage::rebuildHeader() {
                              QStringLiteral("代码日志")};
     for (int i = 0; i < 4; ++i) {
       auto* b = new QPushButton(names[i], next);
+      // The chosen tab stands out, as the segments of the report below do.
+      b->setStyleSheet(QStringLiteral(
+          "QPushButton{border:1px solid palette(mid);padding:4px 14px;background:palette(base);}"
+          "QPushButton:checked{background:palette(highlight);color:palette(highlighted-text);}"));
       b->setCheckable(true);
       b->setChecked(i == tabIndex_);
       tabs_->addButton(b, i);
@@ -180,6 +190,7 @@ void TesterResultPage::rebuildHeader() {
 
   if (header_) {
     column_->replaceWidget(header_, next);
+    header_->hide();
     header_->deleteLater();
   } else {
     column_->insertWidget(0, next);
@@ -262,6 +273,8 @@ void TesterResultPage::rebuildBody() {
   if (body_) {
     if (body_ == report_ && next != report_) report_ = nullptr;
     column_->replaceWidget(body_, next);
+    // Out of the layout it would still draw over the new one until its deletion comes round.
+    body_->hide();
     body_->deleteLater();
   } else {
     column_->addWidget(next, 1);

@@ -1,7 +1,8 @@
 #pragma once
-// The running strategy's statistics tab: the report figures over a switch between its yield,
-// equity and daily profit charts. Asked for quietly each time the tab's view is made; until the
-// reply every figure reads zero.
+// The running strategy's statistics tab: the back-test report's statistics card over a switch
+// between its yield, equity and daily profit charts, fed by the strategy's overview figures.
+// Asked for quietly each time the tab's view is made; until the reply (or when it fails) every
+// figure reads zero and the charts are empty, never a skeleton. Taps on the charts go nowhere.
 
 #include <QWidget>
 
@@ -11,6 +12,8 @@
 
 namespace velkan {
 
+class TesterReport;
+
 class StrategyStat : public QWidget {
   Q_OBJECT
  public:
@@ -18,7 +21,11 @@ class StrategyStat : public QWidget {
   explicit StrategyStat(const goproto::quant::db_model::AiStrategyInfo& strategy, QWidget* parent = nullptr);
 
   Rx<Stat> stat;
-  Rx<int> segment{0};  // 0 收益率, 1 权益, 2 盈亏
+  // The card, the segment choice (0 收益率, 1 权益, 2 盈亏) and the chart shown.
+  TesterReport* report() const { return report_; }
+
+ private:
+  TesterReport* report_;
 };
 
 }  // namespace velkan

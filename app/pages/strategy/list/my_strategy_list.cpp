@@ -60,6 +60,7 @@ QTableView* makeTable(QWidget* parent) {
 MyStrategyList::MyStrategyList(bool inPanel, QWidget* parent)
     : QWidget(parent), inPanel_(inPanel), c_(*Registry::put(std::make_unique<MyStrategyListController>())) {
   setObjectName(QStringLiteral("myStrategyList"));
+  alive_ = &c_;
   model_ = new StrategyListModel(c_, this);
 
   auto* layout = new QVBoxLayout(this);
@@ -138,7 +139,7 @@ MyStrategyList::MyStrategyList(bool inPanel, QWidget* parent)
 
 MyStrategyList::~MyStrategyList() {
   // The home tab's poll goes on while a panel list goes away inside an open detail page.
-  if (!quoteDetailOpen()) c_.stopTimer();
+  if (alive_ && !quoteDetailOpen()) alive_->stopTimer();
 }
 
 void MyStrategyList::showEvent(QShowEvent* event) {

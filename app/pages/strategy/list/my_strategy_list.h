@@ -4,6 +4,7 @@
 // the active row, and the batch button while strategies are ticked. Shown on the home tab and
 // in the quote detail page's panel (`inPanel`), both on the one shared controller.
 
+#include <QPointer>
 #include <QWidget>
 
 #include "pages/strategy/list/strategy_list_rules.h"
@@ -53,6 +54,8 @@ class MyStrategyList : public QWidget {
 
   bool inPanel_;
   MyStrategyListController& c_;
+  // The shared controller may be disposed before the view (a registry reset at shutdown).
+  QPointer<MyStrategyListController> alive_;
   StrategyListModel* model_;
   QLineEdit* search_;
   QTableView* fixed_;

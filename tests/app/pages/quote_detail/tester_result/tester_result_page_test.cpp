@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QDateTime>
 #include <QLabel>
 #include <QPushButton>
 
@@ -118,6 +119,23 @@ TEST_F(TesterResultPageTest, RunningFailedAndFinishedStates) {
   state.testing.set(false);
   EXPECT_NE(qobject_cast<ProfitList*>(page.body()), nullptr);
   EXPECT_EQ(page.tabIndex(), 2);
+
+  // The state goes (its controller was disposed): the tab empties and a tab choice touches
+  // none of the buttons that went with it; a new state is found when the tab shows again.
+  Registry::remove<FakeQuickTest>();
+  test::flushDeletes();
+  EXPECT_EQ(page.header(), nullptr);
+  EXPECT_EQ(page.tabs(), nullptr);
+  EXPECT_EQ(page.reTestButton(), nullptr);
+  page.setTabIndex(1);
+  auto& next = registerState();
+  next.testStrategy.set(strategy());
+  next.testResult.set(status(2));
+  page.hide();
+  page.show();
+  test::processPending();
+  ASSERT_NE(page.tabs(), nullptr);
+  EXPECT_TRUE(page.tabs()->button(1)->isChecked());
 }
 
 TEST_F(TesterResultPageTest, ReTestSendsThePeriodAndStandsAloneWhenNarrow) {
@@ -144,6 +162,19 @@ TEST_F(TesterResultPageTest, ReTestSendsThePeriodAndStandsAloneWhenNarrow) {
   test::processPending();
   EXPECT_EQ(page.header()->findChildren<form::DateTimeField*>()[0]->parentWidget()->width(),
             TesterResultPage::kPeriodWidth);
+
+  // A new test replaces the period: the fields of the header being replaced read the old one
+  // until they are gone (their first reading comes after the replacement).
+  std::weak_ptr<goproto::quant::simulator::SubmitSimulatorTaskReq> old = state.testWindow();
+  auto next = std::make_shared<goproto::quant::simulator::SubmitSimulatorTaskReq>();
+  next->set_starttime(1720000000);
+  state.testWindow.set(next);
+  EXPECT_FALSE(old.expired());
+  test::flushDeletes();
+  test::processPending();
+  EXPECT_TRUE(old.expired());
+  EXPECT_EQ(page.header()->findChildren<form::DateTimeField*>()[0]->text(),
+            QDateTime::fromSecsSinceEpoch(1720000000).toString(QStringLiteral("yyyy/M/d HH:mm")));
 }
 
 }  // namespace

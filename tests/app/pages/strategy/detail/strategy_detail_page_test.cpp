@@ -4,24 +4,36 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QButtonGroup>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QTabBar>
 #include <QToolButton>
 #include <mutex>
+#include <numeric>
 
 #include "command/admin_commands.h"
 #include "command/trade_report_commands.h"
 #include "controllers/user_controller.h"
 #include "framework/overlay.h"
 #include "local_gateway/local_gateway.h"
+#include "local_gateway/services/simulator_service.h"
+#include "local_gateway/sim/simulator_tasks.h"
+#include "pages/product_detail/backtest/backtest_stat_rows.h"
+#include "pages/product_detail/backtest/daily_profit_chart.h"
+#include "pages/product_detail/backtest/stat_info.h"
+#include "pages/product_detail/backtest/tester_report.h"
 #include "pages/quote_detail/quote_chart.h"
 #include "pages/strategy/detail/stat_item.h"
 #include "pages/strategy/detail/strategy_profit_list.h"
+#include "pages/strategy/detail/strategy_stat.h"
+#include "pages/trade/account_report/yield_chart.h"
 #include "qt_app.h"
 #include "sandbox.h"
 #include "test_support.h"
+#include "widgets/date_line_chart.h"
 #include "widgets/notify.h"
 
 namespace velkan::test {
@@ -71,12 +83,7 @@ class StrategyDetailPageTest : public ::testing::Test {
     h.on(cmd::AI_STRATEGY_OPERATE_REQ_CMD, [](const adminpb::AiStrategyOperateReq&, const CallInfo&) {
       return HandlerResult::ok(adminpb::AiStrategyOperateRsp{});
     });
-    h.on(cmd::TRADE_REPORT_GET_STRATEGY_OVERVIEW_STAT_REQ_CMD,
-         [](const reportpb::GetStrategyOverviewStatReq&, const CallInfo&) {
-           reportpb::GetStrategyOverviewStatRsp rsp;
-           rsp.mutable_fundinfo()->set_accumulateprofit(800);
-           return HandlerResult::ok(rsp);
-         });
+    // The statistics are the gateway's own: the simulator's figures of this strategy.
     h.on(cmd::TRADE_REPORT_GET_STRATEGY_PROFIT_DETAIL_LIST_REQ_CMD,
          [](const reportpb::GetStrategyProfitDetailListReq& req, const CallInfo&) {
            reportpb::GetStrategyProfitDetailListRsp rsp;
@@ -220,6 +227,49 @@ TEST_F(StrategyDetailPageTest, WithoutLogsTheLogTabSaysSo) {
   ASSERT_NE(logs, nullptr);
   EXPECT_TRUE(logs->emptyLabel()->isVisible());
   EXPECT_EQ(logs->emptyLabel()->text(), "暂无日志");
+}
+
+TEST_F(StrategyDetailPageTest, TheStatisticsTabShowsTheGatewaysFiguresAndCharts) {
+  // A slow reply: until it comes every figure reads zero, with no skeleton.
+  const auto& ask = cmd::TRADE_REPORT_GET_STRATEGY_OVERVIEW_STAT_REQ_CMD;
+  gateway_.setFault(ask.defaultSelector, ask.number, {.delay = std::chrono::milliseconds(300)});
+  open(1);
+  auto* stat = qobject_cast<StrategyStat*>(page_->tabView(0));
+  ASSERT_NE(stat, nullptr) << "the first tab is made with the page";
+  const auto values = [&] {
+    QStringList out;
+    for (BacktestStatItem* item : stat->report()->statInfo()->items()) out << item->value();
+    return out;
+  };
+  EXPECT_FALSE(stat->report()->statInfo()->loading());
+  EXPECT_EQ(values()[0], "0");
+
+  const auto figures = gateway_.service<local_gateway::SimulatorService>().tasks().strategyFigures(
+      gateway_.sessions().demoUserId(), kStrategyId);
+  ASSERT_FALSE(figures->dailyProfits.empty());
+  QStringList expected;
+  for (const auto& row : backtest::statRows(&figures->fund, &figures->stat)) expected << row.value;
+  ASSERT_TRUE(waitUntil([&] { return values() == expected; })) << values().join("|").toStdString();
+  EXPECT_NE(expected[0], "0") << "a strategy that traded";
+  const auto req =
+      lastRequest<reportpb::GetStrategyOverviewStatReq>(cmd::TRADE_REPORT_GET_STRATEGY_OVERVIEW_STAT_REQ_CMD.number);
+  EXPECT_EQ(req.strategyid(), kStrategyId);
+  EXPECT_EQ(req.userid(), gateway_.sessions().demoUserId());
+
+  // The three charts draw the same days, the profit chart with its running total.
+  auto* yields = qobject_cast<YieldChart*>(stat->report()->chart());
+  ASSERT_NE(yields, nullptr);
+  EXPECT_EQ(yields->dailyChart()->values(0).size(), figures->dailyYields.size());
+  stat->report()->segments()->button(TesterReport::Equity)->click();
+  ASSERT_NE(qobject_cast<EquityChart*>(stat->report()->chart()), nullptr);
+  stat->report()->segments()->button(TesterReport::Profit)->click();
+  auto* profits = qobject_cast<DailyProfitChart*>(stat->report()->chart());
+  ASSERT_NE(profits, nullptr);
+  std::vector<double> daily;
+  for (const auto& d : figures->dailyProfits) daily.push_back(d.profit());
+  EXPECT_EQ(profits->dailyChart()->values(0), daily);
+  ASSERT_EQ(profits->totals().size(), daily.size());
+  EXPECT_DOUBLE_EQ(profits->totals().back(), std::accumulate(daily.begin(), daily.end(), 0.0));
 }
 
 TEST_F(StrategyDetailPageTest, ClosingGivesAnOpenChartItsOwnOrdersBack) {

@@ -11,6 +11,8 @@
 #include "goproto/quant/simulator/simulator.pb.h"
 #include "local_gateway/http_responder.h"
 #include "local_gateway/services/simulator_service.h"
+#include "framework/page.h"
+#include "pages/strategy/editor/strategy_edit_page.h"
 #include "pages/strategy/list/my_strategy_list_controller.h"
 #include "strategy_fixture.h"
 #include "widgets/form_field/date_time_field.h"
@@ -51,6 +53,9 @@ class QuickTestTest : public StrategyFixture {
     return out;
   }
   bool finished() const { return !list_->testing() && list_->testResult() && list_->testResult()->taskstatus() == 2; }
+  // The test submitted after the one followed at `before` has finished (the earlier one's
+  // finished state holds until the new submission's reply arrives).
+  bool finishedAfter(std::int64_t before) const { return list_->testTaskId != before && finished(); }
 
   MyStrategyListController* list_ = nullptr;
 };
@@ -63,6 +68,7 @@ TEST_F(QuickTestTest, TheSpeedIsSentOnlyWhenEditedAndTickReplayOnlyForFormulas) 
   int n = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed ? c.typed : "untouched");
+    const std::int64_t before = list_->testTaskId;
     list_->startTest(strategy(1'900'000'000'000'000'001));
     ASSERT_TRUE(waitUntil([] { return !Overlay::open().isEmpty(); }));
     EXPECT_TRUE(dialogLabels().contains("开始测试"));
@@ -80,12 +86,63 @@ TEST_F(QuickTestTest, TheSpeedIsSentOnlyWhenEditedAndTickReplayOnlyForFormulas) 
     EXPECT_EQ(req.testspeed(), c.sent.value_or(0)) << "0: not sent";
     EXPECT_EQ(req.userid(), user_->userId().value_or(-1));
     ++n;
-    ASSERT_TRUE(waitUntil([&] { return finished(); }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return finishedAfter(before); }, 20000));
   }
   // A formula strategy offers tick replay.
   list_->startTest(strategy(7, 4));
   ASSERT_TRUE(waitUntil([] { return !Overlay::open().isEmpty(); }));
   EXPECT_TRUE(dialogLabels().contains("Tick 回放"));
+}
+
+TEST_F(QuickTestTest, TheEditorSavesThenTestsTheSavedStrategy) {
+  list_->fetch();
+  ASSERT_TRUE(waitUntil([&] { return !list_->strategies().empty(); }, 20000));
+  const auto seeded = list_->strategies().front();
+  StrategyEditController::Req byId;
+  byId.mutable_mainconfig()->set_id(seeded.id());
+  auto* nav = new Navigator(sandbox_.root());
+  nav->resize(800, 900);
+  nav->push(new QWidget);
+  QPointer<StrategyEditPage> page =
+      new StrategyEditPage(byId, {gateway::kPythonTemplateStrategyId, gateway::kFormulaTemplateStrategyId});
+  nav->push(page);
+  sandbox_.root()->show();
+  nav->show();
+  ASSERT_TRUE(waitUntil([&] { return !page->controller().loading(); }, 20000));
+  ASSERT_TRUE(page->testButton()->isVisible()) << "a saved strategy can be tested";
+
+  const struct {
+    const char* typed;  // nullptr: untouched
+    std::optional<int> sent;
+  } cases[] = {{nullptr, std::nullopt}, {"60", 60}, {"abc", 120}};
+  int n = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed ? c.typed : "untouched");
+    const std::int64_t before = list_->testTaskId;
+    const int saves = sentCount(gateway::cmd::USER_STRATEGY_EDIT_REQ_CMD.number);
+    page->testButton()->click();
+    // The save goes first; the test's dialog carries the editor's title.
+    ASSERT_TRUE(waitUntil([] { return !Overlay::open().isEmpty(); }, 20000));
+    EXPECT_EQ(sentCount(gateway::cmd::USER_STRATEGY_EDIT_REQ_CMD.number), saves + 1);
+    EXPECT_TRUE(dialogLabels().contains("保存并测试"));
+    auto* speed = Overlay::open().last()->findChild<QLineEdit*>("testSpeed");
+    ASSERT_NE(speed, nullptr);
+    EXPECT_EQ(speed->text(), "120");
+    if (c.typed) {
+      speed->clear();
+      QTest::keyClicks(speed, c.typed);
+    }
+    ASSERT_TRUE(answer(true));
+    ASSERT_TRUE(waitUntil([&] { return int(quickSubmissions().size()) == n + 1; }));
+    const auto req = quickSubmissions().back();
+    EXPECT_EQ(req.testspeed(), c.sent.value_or(0)) << "0: not sent";
+    EXPECT_EQ(req.strategyid(), seeded.id());
+    EXPECT_EQ(req.instrumentid(), seeded.instrumentid());
+    EXPECT_EQ(req.exchangeid(), seeded.exchangeid());
+    ++n;
+    ASSERT_TRUE(waitUntil([&] { return finishedAfter(before); }, 20000));
+    EXPECT_EQ(list_->testStrategy()->id(), seeded.id());
+  }
 }
 
 TEST_F(QuickTestTest, AFinishedTestHoldsTheGatewaysOrdersProfitsAndLog) {
