@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "grpc/grpc_request.h"
 #include "local_gateway/local_gateway.h"
@@ -30,6 +31,14 @@ CallResult<typename C::Response> call(C c, const typename C::Request& req) {
       .finally([&done] { done = true; });
   EXPECT_TRUE(waitFor([&] { return done; }, 20000));
   return *out;
+}
+
+// The same, for tests that only need the reply: nullopt on an error, whose text goes to `error`.
+template <typename C>
+std::optional<typename C::Response> reply(C c, const typename C::Request& req, std::string* error = nullptr) {
+  auto result = call(c, req);
+  if (result.error && error) *error = result.error->envelope.errmsg();
+  return std::move(result.value);
 }
 
 class ServiceFixture : public ::testing::Test {

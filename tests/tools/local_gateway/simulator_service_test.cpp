@@ -17,6 +17,7 @@
 #include "local_gateway/services/simulator_service.h"
 #include "local_gateway/sim/back_test.h"
 #include "local_gateway/sim/calendar.h"
+#include "service_fixture.h"
 #include "test_support.h"
 #include "utils/fetch/record_file.h"
 
@@ -32,20 +33,6 @@ using local_gateway::sim::SimulatorKnobs;
 // Wednesday 2025-03-05 10:15:00 in Beijing.
 constexpr std::int64_t kNow = 1'741'140'900;
 
-template <typename C>
-std::optional<typename C::Response> call(C c, const typename C::Request& req, std::string* error = nullptr) {
-  auto out = std::make_shared<std::optional<typename C::Response>>();
-  bool done = false;
-  grpcRequest(c, req, {.quiet = true})
-      .then([out](const typename C::Response& r) { *out = r; })
-      .fail([error](const GatewayError& e) {
-        if (error) *error = e.envelope.errmsg();
-      })
-      .finally([&done] { done = true; });
-  EXPECT_TRUE(waitFor([&] { return done; }, 20000));
-  return *out;
-}
-
 template <typename T>
 fetch::RecordList<T> download(const std::string& url) {
   std::optional<fetch::RecordList<T>> result;
@@ -55,20 +42,12 @@ fetch::RecordList<T> download(const std::string& url) {
   return result.value_or(fetch::RecordList<T>{});
 }
 
-class SimulatorServiceTest : public ::testing::Test {
+class SimulatorServiceTest : public ServiceFixture {
  protected:
   void SetUp() override {
-    ensureApp();
-    gateway_ = std::make_unique<LocalGateway>(local_gateway::GatewayOptions{.port = 0, .marketStartMs = kNow * 1000});
-    ASSERT_TRUE(gateway_->start());
-    host_ = std::make_shared<FakeHost>();
-    host_->endpointAddress = gateway_->endpoint();
+    startGateway({.marketStartMs = kNow * 1000});
+    if (HasFatalFailure()) return;
     host_->token = gateway_->sessions().issue(gateway_->sessions().demoUserId(), "demo");
-    setGatewayHost(host_);
-  }
-  void TearDown() override {
-    setGatewayHost(nullptr);
-    gateway_.reset();
   }
   local_gateway::sim::SimulatorTasks& tasks() { return gateway_->service<local_gateway::SimulatorService>().tasks(); }
   void loginAs(std::int64_t userId) { host_->token = gateway_->sessions().issue(userId, "user"); }
@@ -81,18 +60,15 @@ class SimulatorServiceTest : public ::testing::Test {
     req.set_instrumentid("rb2505");
     req.set_starttime(start);
     req.set_endtime(end);
-    return call(cmd::SUBMIT_SIMULATOR_TASK_REQ_CMD, req, error);
+    return reply(cmd::SUBMIT_SIMULATOR_TASK_REQ_CMD, req, error);
   }
   std::optional<tr::GetSimulatorTestResultRsp> result(std::int64_t taskId, std::string* error = nullptr) {
     tr::GetSimulatorTestResultReq req;
     req.set_taskid(taskId);
-    return call(cmd::TRADE_REPORT_SIMULATOR_RESULT_REQ_CMD, req, error);
+    return reply(cmd::TRADE_REPORT_SIMULATOR_RESULT_REQ_CMD, req, error);
   }
   // Steps the tasks' clock past the end of a task at the default speed.
   void finishTasks() { tasks().advanceClock(std::chrono::milliseconds(5000)); }
-
-  std::unique_ptr<LocalGateway> gateway_;
-  std::shared_ptr<FakeHost> host_;
 };
 
 TEST(BackTestCalendar, TradingMinutesAndTimes) {
@@ -135,7 +111,7 @@ TEST_F(SimulatorServiceTest, ATaskRunsFasterAtAHigherSpeedAndWithAScaledClock) {
   sp::SubmitSimulatorTaskReq req;
   req.set_strategyid(1);
   req.set_testspeed(1200);  // 0.3 s of running
-  const auto fast = call(cmd::SUBMIT_SIMULATOR_TASK_REQ_CMD, req);
+  const auto fast = reply(cmd::SUBMIT_SIMULATOR_TASK_REQ_CMD, req);
   ASSERT_TRUE(fast);
   tasks().advanceClock(std::chrono::milliseconds(1400));
   EXPECT_EQ(result(fast->taskid())->taskstatus(), 2);
@@ -241,7 +217,7 @@ TEST_F(SimulatorServiceTest, RefusedSubmissions) {
   EXPECT_FALSE(error.empty());
   sp::SubmitSimulatorTaskV2Req deep;
   deep.set_tasklabel("t");
-  const auto rsp = call(cmd::SUBMIT_SIMULATOR_TASK_V2_REQ_CMD, deep);
+  const auto rsp = reply(cmd::SUBMIT_SIMULATOR_TASK_V2_REQ_CMD, deep);
   ASSERT_TRUE(rsp);
   EXPECT_EQ(rsp->retcode(), 1);
   EXPECT_EQ(tasks().submissions(), 2);
@@ -255,7 +231,7 @@ TEST_F(SimulatorServiceTest, DeepBackTestsAreListedRerunTerminatedAndDeleted) {
     req.set_tasklabel(label);
     req.set_starttime(kNow - 10 * 86400);
     req.set_endtime(kNow - 3 * 86400);
-    auto rsp = call(cmd::SUBMIT_SIMULATOR_TASK_V2_REQ_CMD, req);
+    auto rsp = reply(cmd::SUBMIT_SIMULATOR_TASK_V2_REQ_CMD, req);
     EXPECT_EQ(rsp->retcode(), 0);
     EXPECT_EQ(rsp->retmsg(), "提交成功");
     return rsp->taskid();
@@ -269,7 +245,7 @@ TEST_F(SimulatorServiceTest, DeepBackTestsAreListedRerunTerminatedAndDeleted) {
     req.set_wantnum(100);
     std::vector<std::int64_t> ids;
     std::string error;
-    const auto rsp = call(cmd::GET_SIMULATOR_TASK_V2_LIST_REQ_CMD, req, &error);
+    const auto rsp = reply(cmd::GET_SIMULATOR_TASK_V2_LIST_REQ_CMD, req, &error);
     EXPECT_TRUE(rsp) << error;
     if (rsp)
       for (const auto& t : rsp->infolist()) ids.push_back(t.id());
@@ -288,7 +264,7 @@ TEST_F(SimulatorServiceTest, DeepBackTestsAreListedRerunTerminatedAndDeleted) {
   rerun.set_taskid(a);
   rerun.set_starttime(kNow - 20 * 86400);
   rerun.set_endtime(kNow - 13 * 86400);
-  ASSERT_TRUE(call(cmd::UPDATE_SIMULATOR_TASK_INFO_V2_REQ_CMD, rerun));
+  ASSERT_TRUE(reply(cmd::UPDATE_SIMULATOR_TASK_INFO_V2_REQ_CMD, rerun));
   EXPECT_EQ(result(a)->taskstatus(), 0);
   EXPECT_EQ(download<Order>(first->orderlisturl()).fault, fetch::RecordFault::Status);  // the old files are gone
   finishTasks();
@@ -299,14 +275,14 @@ TEST_F(SimulatorServiceTest, DeepBackTestsAreListedRerunTerminatedAndDeleted) {
   const auto c = submit("c", "rb2505");
   sp::SimulatorTaskTerminateReq stop;
   stop.set_taskid(c);
-  ASSERT_TRUE(call(cmd::SIMULATOR_TASK_TERMINATE_REQ_CMD, stop));
+  ASSERT_TRUE(reply(cmd::SIMULATOR_TASK_TERMINATE_REQ_CMD, stop));
   finishTasks();
   EXPECT_EQ(result(c)->taskstatus(), 4);
 
   sp::DeleteSimulatorTaskInfoV2Req del;
   del.add_taskidlist(a);
   del.add_taskidlist(c);
-  ASSERT_TRUE(call(cmd::DELETE_SIMULATOR_TASK_INFO_V2_REQ_CMD, del));
+  ASSERT_TRUE(reply(cmd::DELETE_SIMULATOR_TASK_INFO_V2_REQ_CMD, del));
   EXPECT_EQ(list("", ""), (std::vector<std::int64_t>{b}));
 
   // Another user sees none of them.
@@ -320,7 +296,7 @@ TEST_F(SimulatorServiceTest, DeepBackTestsAreListedRerunTerminatedAndDeleted) {
 TEST_F(SimulatorServiceTest, ARunningStrategysFiguresAgreeWithItsProfitList) {
   tr::GetStrategyOverviewStatReq overview;
   overview.set_strategyid(777);
-  const auto stat = call(cmd::TRADE_REPORT_GET_STRATEGY_OVERVIEW_STAT_REQ_CMD, overview);
+  const auto stat = reply(cmd::TRADE_REPORT_GET_STRATEGY_OVERVIEW_STAT_REQ_CMD, overview);
   ASSERT_TRUE(stat);
   double sum = 0;
   std::vector<std::int64_t> times;
@@ -329,7 +305,7 @@ TEST_F(SimulatorServiceTest, ARunningStrategysFiguresAgreeWithItsProfitList) {
     req.set_strategyid(777);
     req.set_offset(page * 20);
     req.set_wantnum(20);
-    const auto rsp = call(cmd::TRADE_REPORT_GET_STRATEGY_PROFIT_DETAIL_LIST_REQ_CMD, req);
+    const auto rsp = reply(cmd::TRADE_REPORT_GET_STRATEGY_PROFIT_DETAIL_LIST_REQ_CMD, req);
     ASSERT_TRUE(rsp);
     for (const auto& p : rsp->infolist()) sum += p.profit(), times.push_back(p.tradingtime());
     if (rsp->infolist_size() < 20) break;
@@ -340,7 +316,7 @@ TEST_F(SimulatorServiceTest, ARunningStrategysFiguresAgreeWithItsProfitList) {
   EXPECT_EQ(stat->dailyprofitlist_size(), 20);
   // Seeded by the strategy: another strategy trades otherwise.
   overview.set_strategyid(778);
-  EXPECT_NE(call(cmd::TRADE_REPORT_GET_STRATEGY_OVERVIEW_STAT_REQ_CMD, overview)->fundinfo().accumulateprofit(),
+  EXPECT_NE(reply(cmd::TRADE_REPORT_GET_STRATEGY_OVERVIEW_STAT_REQ_CMD, overview)->fundinfo().accumulateprofit(),
             stat->fundinfo().accumulateprofit());
 }
 
@@ -352,7 +328,7 @@ TEST_F(SimulatorServiceTest, ScriptsLogTheirStartEachOrderAndTheirEnd) {
   ASSERT_EQ(rsp->taskstatus(), 2);
   goproto::quant::admin::GetSimulatorLogReq req;
   req.set_taskid(submitted->taskid());
-  const auto logs = call(cmd::GET_SIMILATOR_LOG_REQ_CMD, req);
+  const auto logs = reply(cmd::GET_SIMILATOR_LOG_REQ_CMD, req);
   ASSERT_TRUE(logs);
   ASSERT_GE(logs->loglist_size(), 2);
   EXPECT_EQ(logs->loglist(0).logcontent(), "策略启动");
@@ -364,18 +340,18 @@ TEST_F(SimulatorServiceTest, ScriptsLogTheirStartEachOrderAndTheirEnd) {
   finishTasks();
   ASSERT_EQ(result(plain->taskid())->taskstatus(), 2);
   req.set_taskid(plain->taskid());
-  EXPECT_EQ(call(cmd::GET_SIMILATOR_LOG_REQ_CMD, req)->loglist_size(), 0);
+  EXPECT_EQ(reply(cmd::GET_SIMILATOR_LOG_REQ_CMD, req)->loglist_size(), 0);
 }
 
 TEST_F(SimulatorServiceTest, ARunningStrategysDetailAgreesWithItsOverview) {
   goproto::quant::admin::GetAiStrategyDetailInfoReq req;
   req.set_strategyid(kPythonTemplateStrategyId);
-  const auto detail = call(cmd::GET_AI_STRATEGY_DETAIL_INFO_REQ_CMD, req);
+  const auto detail = reply(cmd::GET_AI_STRATEGY_DETAIL_INFO_REQ_CMD, req);
   ASSERT_TRUE(detail);
   EXPECT_EQ(detail->info().strategylabel(), "Python 默认脚本");
   tr::GetStrategyOverviewStatReq overview;
   overview.set_strategyid(kPythonTemplateStrategyId);
-  const auto stat = call(cmd::TRADE_REPORT_GET_STRATEGY_OVERVIEW_STAT_REQ_CMD, overview);
+  const auto stat = reply(cmd::TRADE_REPORT_GET_STRATEGY_OVERVIEW_STAT_REQ_CMD, overview);
   EXPECT_EQ(detail->info().accuprofit(), stat->fundinfo().accumulateprofit());
   EXPECT_EQ(detail->info().winrate(), stat->investstat().winpercentage());
 }

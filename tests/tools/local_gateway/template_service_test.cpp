@@ -12,6 +12,7 @@
 #include "local_gateway/http_responder.h"
 #include "local_gateway/local_gateway.h"
 #include "local_gateway/services/template_service.h"
+#include "service_fixture.h"
 #include "test_support.h"
 
 namespace velkan::gateway::testing {
@@ -23,40 +24,18 @@ using local_gateway::TemplateService;
 
 constexpr std::int64_t kOtherUser = 10077;
 
-template <typename C>
-std::optional<typename C::Response> call(C c, const typename C::Request& req, std::string* error = nullptr) {
-  auto out = std::make_shared<std::optional<typename C::Response>>();
-  bool done = false;
-  grpcRequest(c, req, {.quiet = true})
-      .then([out](const typename C::Response& r) { *out = r; })
-      .fail([error](const GatewayError& e) {
-        if (error) *error = e.envelope.errmsg();
-      })
-      .finally([&done] { done = true; });
-  EXPECT_TRUE(waitFor([&] { return done; }, 20000));
-  return *out;
-}
-
-class TemplateServiceTest : public ::testing::Test {
+class TemplateServiceTest : public ServiceFixture {
  protected:
   void SetUp() override {
-    ensureApp();
-    gateway_ = std::make_unique<LocalGateway>(local_gateway::GatewayOptions{.port = 0});
-    ASSERT_TRUE(gateway_->start());
-    host_ = std::make_shared<FakeHost>();
-    host_->endpointAddress = gateway_->endpoint();
+    startGateway({});
+    if (HasFatalFailure()) return;
     actAs(gateway_->sessions().demoUserId());
-    setGatewayHost(host_);
-  }
-  void TearDown() override {
-    setGatewayHost(nullptr);
-    gateway_.reset();
   }
   void actAs(std::int64_t userId) { host_->token = gateway_->sessions().issue(userId, "u" + std::to_string(userId)); }
   TemplateService& templates() { return gateway_->service<TemplateService>(); }
 
   std::vector<pb::StrategyTemplateInfo> list(const pb::StrategyTemplateInfoListReq& req) {
-    auto rsp = call(cmd::GET_STRATEGY_TEMPLATE_INFO_LIST_REQ, req);
+    auto rsp = reply(cmd::GET_STRATEGY_TEMPLATE_INFO_LIST_REQ, req);
     if (!rsp) return {};
     return {rsp->infolist().begin(), rsp->infolist().end()};
   }
@@ -65,7 +44,7 @@ class TemplateServiceTest : public ::testing::Test {
     req.set_userid(kOtherUser);  // the owner is the session's user, whatever this says
     req.mutable_info()->set_templatename(name);
     req.mutable_info()->set_simulatortaskid(4242);
-    auto rsp = call(cmd::STRATEGY_TEMPLATE_INFO_EDIT_REQ, req);
+    auto rsp = reply(cmd::STRATEGY_TEMPLATE_INFO_EDIT_REQ, req);
     return rsp ? rsp->info() : pb::StrategyTemplateInfo{};
   }
   std::string audit(std::int64_t id, std::int32_t status) {
@@ -73,7 +52,7 @@ class TemplateServiceTest : public ::testing::Test {
     req.mutable_info()->set_strategytemplateid(id);
     req.mutable_info()->set_status(status);
     std::string error;
-    call(cmd::STRATEGY_TEMPLATE_AUDIT_INFO_EDIT_REQ_CMD, req, &error);
+    reply(cmd::STRATEGY_TEMPLATE_AUDIT_INFO_EDIT_REQ_CMD, req, &error);
     return error;
   }
   std::string setStatus(std::int64_t id, std::int32_t status) {
@@ -81,16 +60,13 @@ class TemplateServiceTest : public ::testing::Test {
     req.set_strategytemplateid(id);
     req.set_status(status);
     std::string error;
-    call(cmd::STRATEGY_TEMPLATE_STATUS_UPDATE_REQ_CMD, req, &error);
+    reply(cmd::STRATEGY_TEMPLATE_STATUS_UPDATE_REQ_CMD, req, &error);
     return error;
   }
-
-  std::unique_ptr<LocalGateway> gateway_;
-  std::shared_ptr<FakeHost> host_;
 };
 
 TEST_F(TemplateServiceTest, ListsTheSixTagsInOrder) {
-  auto rsp = call(cmd::STRATEGY_TEMPLATE_TAG_LIST_REQ_CMD, pb::StrategyTemplateTagListReq{});
+  auto rsp = reply(cmd::STRATEGY_TEMPLATE_TAG_LIST_REQ_CMD, pb::StrategyTemplateTagListReq{});
   ASSERT_TRUE(rsp);
   std::vector<std::string> names;
   for (const auto& t : rsp->infolist()) names.push_back(t.tagname());
@@ -172,7 +148,7 @@ TEST_F(TemplateServiceTest, SavesEditsAndDeletesOnlyTheOwnersTemplates) {
   *edit.mutable_info() = made;
   edit.mutable_info()->set_templatename("改名");
   edit.mutable_info()->set_auditstatus(4);  // not the client's to decide
-  auto edited = call(cmd::STRATEGY_TEMPLATE_INFO_EDIT_REQ, edit);
+  auto edited = reply(cmd::STRATEGY_TEMPLATE_INFO_EDIT_REQ, edit);
   ASSERT_TRUE(edited);
   EXPECT_EQ(edited->info().templatename(), "改名");
   EXPECT_EQ(edited->info().auditstatus(), 0);
@@ -181,13 +157,13 @@ TEST_F(TemplateServiceTest, SavesEditsAndDeletesOnlyTheOwnersTemplates) {
   del.set_strategytemplateid(made.id());
   actAs(kOtherUser);
   std::string error;
-  EXPECT_FALSE(call(cmd::STRATEGY_TEMPLATE_INFO_EDIT_REQ, edit, &error));
+  EXPECT_FALSE(reply(cmd::STRATEGY_TEMPLATE_INFO_EDIT_REQ, edit, &error));
   EXPECT_FALSE(error.empty());
   error.clear();
-  EXPECT_FALSE(call(cmd::STRATEGY_TEMPLATE_INFO_DELETE_REQ, del, &error));
+  EXPECT_FALSE(reply(cmd::STRATEGY_TEMPLATE_INFO_DELETE_REQ, del, &error));
   EXPECT_FALSE(error.empty());
   actAs(gateway_->sessions().demoUserId());
-  EXPECT_TRUE(call(cmd::STRATEGY_TEMPLATE_INFO_DELETE_REQ, del));
+  EXPECT_TRUE(reply(cmd::STRATEGY_TEMPLATE_INFO_DELETE_REQ, del));
   EXPECT_FALSE(templates().find(made.id()));
 }
 
@@ -246,20 +222,20 @@ TEST_F(TemplateServiceTest, ServesCoversAndTheFinishedBackTestsBehindTemplates) 
   const std::string url = rows.front().imglist_size() ? rows.front().imglist(0) : templates().coverUrl(0);
   ASSERT_EQ(url.rfind(gateway_->http().url("/templates/"), 0), 0u) << url << ": not on the running responder";
   const std::string path = url.substr(url.find("/templates/"));
-  const auto reply = gateway_->http().answer({.method = "GET", .path = path, .query = {}, .headers = {}});
-  ASSERT_EQ(reply.status, 200);
-  ASSERT_GT(reply.body.size(), 24u);
-  EXPECT_EQ(reply.body.substr(1, 3), "PNG");
+  const auto cover = gateway_->http().answer({.method = "GET", .path = path, .query = {}, .headers = {}});
+  ASSERT_EQ(cover.status, 200);
+  ASSERT_GT(cover.body.size(), 24u);
+  EXPECT_EQ(cover.body.substr(1, 3), "PNG");
   const auto be32 = [&](std::size_t at) {
     std::uint32_t v = 0;
-    for (std::size_t i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(reply.body[at + i]);
+    for (std::size_t i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(cover.body[at + i]);
     return v;
   };
   EXPECT_EQ(be32(16), 2 * be32(20)) << "covers are twice as wide as high";
 
   goproto::quant::trade_report::GetSimulatorTestResultReq result;
   result.set_taskid(rows.front().simulatortaskid());
-  auto test = call(cmd::TRADE_REPORT_SIMULATOR_RESULT_REQ_CMD, result);
+  auto test = reply(cmd::TRADE_REPORT_SIMULATOR_RESULT_REQ_CMD, result);
   ASSERT_TRUE(test) << "every user reads the back-test behind a template";
   EXPECT_EQ(test->taskstatus(), 2);
   EXPECT_FALSE(test->orderlisturl().empty());

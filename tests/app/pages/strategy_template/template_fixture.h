@@ -7,19 +7,14 @@
 #include <QPushButton>
 #include <memory>
 
-#include "command/account_commands.h"
 #include "command/admin_commands.h"
-#include "controllers/user_controller.h"
 #include "framework/overlay.h"
 #include "framework/page.h"
 #include "framework/route_names.h"
 #include "framework/routes.h"
-#include "grpc/grpc_request.h"
+#include "gateway_fixture.h"
 #include "local_gateway/local_gateway.h"
 #include "local_gateway/services/template_service.h"
-#include "qt_app.h"
-#include "sandbox.h"
-#include "test_support.h"
 #include "widgets/notify.h"
 
 namespace velkan::strategy_template::testing {
@@ -32,24 +27,15 @@ namespace spb = goproto::quant::strategy_product;
 inline constexpr std::uint32_t kAdmin = 39;
 inline constexpr std::uint32_t kListCmd = 390007;
 
-class TemplateFixture : public ::testing::Test {
+class TemplateFixture : public test::GatewayFixture {
  protected:
+  TemplateFixture() : GatewayFixture({.rootWindow = true}) {}
+
   void SetUp() override {
-    gateway_ = std::make_unique<LocalGateway>(local_gateway::GatewayOptions{.port = 0});
-    ASSERT_TRUE(gateway_->start());
-    host_ = std::make_shared<gateway::testing::FakeHost>();
-    host_->endpointAddress = gateway_->endpoint();
-    gateway::setGatewayHost(host_);
-    goproto::quant::account::AccountLoginReq req;
-    req.set_username("demo");
-    req.set_password("demo123");
-    std::optional<goproto::quant::account::AccountLoginRsp> reply;
-    gateway::grpcRequest(gateway::cmd::ACCOUNT_LOGIN_REQ_CMD, req, {.quiet = true})
-        .then([&](const goproto::quant::account::AccountLoginRsp& r) { reply = r; });
-    ASSERT_TRUE(waitUntil([&] { return reply.has_value(); }, 20000));
-    user_ = Registry::put(std::make_unique<UserController>());
-    user_->loginInfo.set(*reply);
-    host_->token = reply->token();
+    GatewayFixture::SetUp();
+    if (HasFatalFailure()) return;
+    logIn();
+    if (HasFatalFailure()) return;
     // Grids lay out and build their cells only in a shown window.
     sandbox_.root()->resize(1200, 900);
     sandbox_.root()->show();
@@ -66,9 +52,7 @@ class TemplateFixture : public ::testing::Test {
     for (Toast* t : openToasts()) t->dismiss();
     for (Overlay* o : Overlay::open()) o->closeWith();
     routes::clear();
-    test::Sandbox::resetRegistry();
-    gateway::setGatewayHost(nullptr);
-    gateway_.reset();
+    GatewayFixture::TearDown();
   }
 
   local_gateway::TemplateService& templates() { return gateway_->service<local_gateway::TemplateService>(); }
@@ -99,11 +83,7 @@ class TemplateFixture : public ::testing::Test {
     return true;
   }
 
-  test::Sandbox sandbox_{/*rootWindow*/ true};
   Navigator* nav_ = nullptr;
-  std::unique_ptr<LocalGateway> gateway_;
-  std::shared_ptr<gateway::testing::FakeHost> host_;
-  UserController* user_ = nullptr;
   std::vector<QVariantMap> detailArguments_;
 };
 

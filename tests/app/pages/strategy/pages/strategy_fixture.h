@@ -1,24 +1,19 @@
 #pragma once
-// The strategy pages against the in-process local gateway over real gRPC: the demo user's
-// session with its trading accounts, the strategy simulation's controls, and the requests the
-// gateway received.
+// The strategy pages against the in-process local gateway over real gRPC (the shared gateway
+// fixture): the demo user's session with its trading accounts, the strategy simulation's
+// controls, and the requests the gateway received.
 
 #include <gtest/gtest.h>
 
 #include <QPushButton>
 #include <memory>
 
-#include "command/account_commands.h"
 #include "command/wire.h"
-#include "controllers/user_controller.h"
 #include "framework/overlay.h"
-#include "grpc/grpc_request.h"
+#include "gateway_fixture.h"
 #include "local_gateway/local_gateway.h"
 #include "local_gateway/services/strategy_service.h"
 #include "pages/trade/trade_home_controller.h"
-#include "qt_app.h"
-#include "sandbox.h"
-#include "test_support.h"
 #include "widgets/notify.h"
 
 namespace velkan::strategy_test {
@@ -29,38 +24,22 @@ using test::waitUntil;
 
 inline constexpr std::uint32_t kAdmin = 39;
 
-class StrategyFixture : public ::testing::Test {
+class StrategyFixture : public test::GatewayFixture {
  protected:
+  StrategyFixture() : GatewayFixture({.rootWindow = true, .dataInSandbox = true}) {}
+
   void SetUp() override {
-    gateway_ = std::make_unique<LocalGateway>(
-        local_gateway::GatewayOptions{.port = 0, .dataDir = sandbox_.filePath("gateway").toStdString()});
-    ASSERT_TRUE(gateway_->start());
-    host_ = std::make_shared<gateway::testing::FakeHost>();
-    host_->endpointAddress = gateway_->endpoint();
-    gateway::setGatewayHost(host_);
+    GatewayFixture::SetUp();
+    if (HasFatalFailure()) return;
     logIn();
+    if (HasFatalFailure()) return;
     trade_ = Registry::put(std::make_unique<TradeHomeController>(60'000));
     ASSERT_TRUE(waitUntil([&] { return !trade_->loading(); }, 20000));
   }
   void TearDown() override {
     for (Toast* t : openToasts()) t->dismiss();
     for (Overlay* o : Overlay::open()) o->closeWith();
-    test::Sandbox::resetRegistry();
-    gateway::setGatewayHost(nullptr);
-    gateway_.reset();
-  }
-
-  void logIn() {
-    goproto::quant::account::AccountLoginReq req;
-    req.set_username("demo");
-    req.set_password("demo123");
-    std::optional<goproto::quant::account::AccountLoginRsp> reply;
-    gateway::grpcRequest(gateway::cmd::ACCOUNT_LOGIN_REQ_CMD, req, {.quiet = true})
-        .then([&](const goproto::quant::account::AccountLoginRsp& r) { reply = r; });
-    ASSERT_TRUE(waitUntil([&] { return reply.has_value(); }, 20000));
-    user_ = Registry::put(std::make_unique<UserController>());
-    user_->loginInfo.set(*reply);
-    host_->token = reply->token();
+    GatewayFixture::TearDown();
   }
 
   local_gateway::StrategyService& store() { return gateway_->service<local_gateway::StrategyService>(); }
@@ -98,10 +77,6 @@ class StrategyFixture : public ::testing::Test {
     return true;
   }
 
-  test::Sandbox sandbox_{/*rootWindow*/ true};
-  std::unique_ptr<LocalGateway> gateway_;
-  std::shared_ptr<gateway::testing::FakeHost> host_;
-  UserController* user_ = nullptr;
   TradeHomeController* trade_ = nullptr;
 };
 
