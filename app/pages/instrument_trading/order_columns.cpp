@@ -19,12 +19,17 @@ namespace {
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 
-QLabel* label(const QString& text, std::optional<QColor> colour = std::nullopt) {
-  auto* l = new QLabel(text);
-  // Small body text.
-  QFont f = l->font();
+// Small body text, set on every cell itself: the styled buttons do not follow the row's font.
+template <class W>
+W* small(W* w) {
+  QFont f = w->font();
   f.setPixelSize(12);
-  l->setFont(f);
+  w->setFont(f);
+  return w;
+}
+
+QLabel* label(const QString& text, std::optional<QColor> colour = std::nullopt) {
+  auto* l = small(new QLabel(text));
   if (colour) {
     QPalette p = l->palette();
     p.setColor(QPalette::WindowText, *colour);
@@ -64,7 +69,7 @@ std::vector<DataGridColumn<Order>> orderColumns(CancelHandler cancel) {
   return {
       {.width = 48, .label = "操作", .cellBuilder = cell([cancel](const Order& o) -> QWidget* {
                                        if (records::orderCancellable(o.status())) {
-                                         auto* b = new QPushButton("撤单");
+                                         auto* b = small(new QPushButton("撤单"));
                                          b->setFlat(true);
                                          b->setCursor(Qt::PointingHandCursor);
                                          QObject::connect(b, &QPushButton::clicked, b, [b, cancel, o] {
@@ -72,12 +77,12 @@ std::vector<DataGridColumn<Order>> orderColumns(CancelHandler cancel) {
                                          });
                                          return b;
                                        }
-                                       auto* dash = label("--");
+                                       auto* dash = new QLabel("--");
                                        dash->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-                                       return dash;
+                                       return small(dash);
                                      })},
       {.width = 80, .label = "合约", .cellBuilder = cell([](const Order& o) -> QWidget* {
-                                       auto* b = new QPushButton(qs(o.instrumentid()));
+                                       auto* b = small(new QPushButton(qs(o.instrumentid())));
                                        b->setFlat(true);
                                        b->setStyleSheet("QPushButton{border:none;text-align:left;padding:0;}");
                                        b->setCursor(Qt::PointingHandCursor);

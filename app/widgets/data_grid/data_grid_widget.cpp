@@ -180,8 +180,10 @@ void DataGridWidget::onUpdated() { relayout(); }
 
 int DataGridWidget::measure(QWidget* w, int width) const {
   const int h = w->hasHeightForWidth() ? w->heightForWidth(width) : w->sizeHint().height();
+  // A row's own height limits win over what its content asks for: a row of fixed height is
+  // placed that high whatever its cells hold, so the rows of a table line up evenly.
   // A row without any height would let every further row into view.
-  return std::max(1, h);
+  return std::max(1, std::clamp(h, w->minimumHeight(), std::max(w->minimumHeight(), w->maximumHeight())));
 }
 
 void DataGridWidget::setContentHeight(int height) {

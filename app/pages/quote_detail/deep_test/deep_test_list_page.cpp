@@ -24,6 +24,8 @@ namespace records = gateway::rules::records;
 using Task = DeepTestListPage::Task;
 
 constexpr int kRowHeight = 40;
+constexpr int kCellPx = 12;
+constexpr int kMinCellPx = 8;
 const QColor kErrorColor = QColor::fromRgb(0xBA1A1A);
 
 QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
@@ -33,6 +35,15 @@ QWidget* shrinkCell(const QString& text, int maxPx, int minPx) {
   auto* label = new ShrinkLabel(text, maxPx);
   label->setMinimumPixelSize(minPx);
   return label;
+}
+
+// A text button of a row, in the cells' text size (the style sheet's buttons keep the app's).
+QPushButton* cellButton(const QString& text) {
+  auto* b = new QPushButton(text);
+  QFont f = b->font();
+  f.setPixelSize(kCellPx);
+  b->setFont(f);
+  return b;
 }
 
 QColor statusColor(std::int32_t status, const QWidget* context) {
@@ -174,22 +185,21 @@ std::vector<DataGridColumn<Task>> DeepTestListPage::columns() {
                   },
                   .fixed = true,
                   .alignment = Qt::AlignCenter});
-  const auto text = [](const char* label, int width, auto get, int maxPx, int minPx) {
+  // Texts in the grids' cell size, shrinking only where a long one would not fit its column.
+  const auto text = [](const char* label, int width, auto get) {
     return DataGridColumn<Task>{.width = width,
                                 .label = QString::fromUtf8(label),
-                                .cellBuilder = [get, maxPx, minPx](const Task* t) -> QWidget* {
-                                  return shrinkCell(t ? get(*t) : QString(), maxPx, minPx);
+                                .cellBuilder = [get](const Task* t) -> QWidget* {
+                                  return shrinkCell(t ? get(*t) : QString(), kCellPx, kMinCellPx);
                                 },
                                 .padding = QMargins(0, 0, 8, 0)};
   };
-  cols.push_back(text(
-      "回测标签", 100, [](const Task& t) { return QString::fromStdString(t.tasklabel()); }, 10, 8));
-  cols.push_back(text(
-      "策略", 120, [](const Task& t) { return QString::fromStdString(t.strategylabel()); }, 9, 7));
+  cols.push_back(text("回测标签", 100, [](const Task& t) { return QString::fromStdString(t.tasklabel()); }));
+  cols.push_back(text("策略", 120, [](const Task& t) { return QString::fromStdString(t.strategylabel()); }));
   cols.push_back({.width = 48, .label = QStringLiteral("状态"), .cellBuilder = [](const Task* t) -> QWidget* {
                     auto* label = new QLabel;
                     QFont f = label->font();
-                    f.setPixelSize(12);
+                    f.setPixelSize(kCellPx);
                     label->setFont(f);
                     if (!t) return label;
                     const auto status = gateway::rules::labelOf(records::taskStatusLabels(), t->taskstatus());
@@ -199,28 +209,24 @@ std::vector<DataGridColumn<Task>> DeepTestListPage::columns() {
                     label->setPalette(p);
                     return label;
                   }});
-  cols.push_back(text(
-      "合约", 80, [](const Task& t) { return QString::fromStdString(t.instrumentname()); }, 10, 8));
-  cols.push_back(text(
-      "回测时间范围", 160,
-      [](const Task& t) { return dateString(t.teststarttime()) + QStringLiteral(" - ") + dateString(t.testendtime()); },
-      10, 8));
-  cols.push_back(text(
-      "当前进度", 80, [](const Task& t) { return dateString(t.taskcurrenttime()); }, 10, 8));
-  cols.push_back(text(
-      "创建时间", 100, [](const Task& t) { return dateTimeString(t.createtime()); }, 10, 8));
+  cols.push_back(text("合约", 80, [](const Task& t) { return QString::fromStdString(t.instrumentname()); }));
+  cols.push_back(text("回测时间范围", 160, [](const Task& t) {
+    return dateString(t.teststarttime()) + QStringLiteral(" - ") + dateString(t.testendtime());
+  }));
+  cols.push_back(text("当前进度", 80, [](const Task& t) { return dateString(t.taskcurrenttime()); }));
+  cols.push_back(text("创建时间", 100, [](const Task& t) { return dateTimeString(t.createtime()); }));
   cols.push_back({.width = 80, .label = QStringLiteral("操作"), .cellBuilder = [c](const Task* t) -> QWidget* {
                     if (!t) return new QWidget;
                     const Task copy = *t;
                     if (records::taskTerminable(t->taskstatus())) {
-                      auto* b = new QPushButton(QStringLiteral("中止"));
+                      auto* b = cellButton(QStringLiteral("中止"));
                       b->setObjectName(QStringLiteral("terminate"));
                       b->setFlat(true);
                       QObject::connect(b, &QPushButton::clicked, c, [c, copy] { c->terminate(copy); });
                       return b;
                     }
                     if (records::taskDownloadAddress(*t)) {
-                      auto* b = new QPushButton(QStringLiteral("下载"));
+                      auto* b = cellButton(QStringLiteral("下载"));
                       b->setObjectName(QStringLiteral("download"));
                       b->setFlat(true);
                       QObject::connect(b, &QPushButton::clicked, c, [c, copy] { c->download(copy); });

@@ -323,6 +323,25 @@ TEST_F(DataGridTest, OnlyRowsInViewExistAndRowsMayDifferInHeight) {
   EXPECT_EQ(grid->cellRect(9999).bottom(), grid->viewport()->height() - 1);
 }
 
+TEST_F(DataGridTest, RowsOfAFixedHeightKeepItWhateverTheirContentAsks) {
+  pages_.answerFrom(40);
+  auto* grid = open({.controller = controller(40), .itemBuilder = [](const Row* r) -> QWidget* {
+                       // Wrapping labels measure by their text: one line or three.
+                       auto* l = new QLabel(r && r->id % 2 ? "a\nb\nc" : "a");
+                       l->setWordWrap(true);
+                       l->setFixedHeight(36);
+                       return l;
+                     }});
+  auto& c = *grid->controller();
+  ASSERT_TRUE(test::waitUntil([&] { return c.itemCount() == 40; }));
+  const auto built = grid->builtCells();
+  ASSERT_GT(built.size(), 2u);
+  for (int i : built) {
+    EXPECT_EQ(grid->cellRect(i).top(), i * 36) << i;
+    EXPECT_EQ(grid->cellRect(i).height(), 36) << i;
+  }
+}
+
 TEST_F(DataGridTest, GridCellsFillRowsOfAtMostTheGreatestWidth) {
   pages_.answerFrom(9);
   const auto cell = [](const Row* r) { return new QLabel(r ? r->text : QString()); };

@@ -210,6 +210,8 @@ TEST_F(StrategyDetailPageTest, TheHeaderAndTheTabsShowTheStrategysFigures) {
   auto* profits = qobject_cast<StrategyProfitList*>(page_->tabView(2));
   ASSERT_NE(profits, nullptr);
   // Both pages come in as the end of the list shows: 20, then the last 5.
+  ASSERT_TRUE(waitUntil([&] { return profits->grid()->controller()->itemCount() >= 20; }));
+  profits->grid()->scrollToEnd();
   ASSERT_TRUE(waitUntil([&] { return profits->grid()->controller()->itemCount() == 25; }));
   const auto req = lastRequest<reportpb::GetStrategyProfitDetailListReq>(
       cmd::TRADE_REPORT_GET_STRATEGY_PROFIT_DETAIL_LIST_REQ_CMD.number);
