@@ -16,6 +16,7 @@
 
 #include "command/account_commands.h"
 #include "controllers/user_controller.h"
+#include "gateway_requests.h"
 #include "grpc/grpc_request.h"
 #include "local_gateway/local_gateway.h"
 #include "qt_app.h"
@@ -70,11 +71,7 @@ class GatewayFixture : public ::testing::Test {
   void useDemoToken() { host_->token = gateway_->sessions().issue(gateway_->sessions().demoUserId(), "demo"); }
 
   // Requests of one command the gateway received so far, of any selector or of one.
-  int received(std::uint32_t cmd) const {
-    int n = 0;
-    for (const auto& m : gateway_->received()) n += m.cmd() == cmd;
-    return n;
-  }
+  int received(std::uint32_t cmd) const { return receivedCount(*gateway_, cmd); }
   int received(std::uint32_t selector, std::uint32_t cmd) const {
     int n = 0;
     for (const auto& m : gateway_->received()) n += m.bigcmd() == selector && m.cmd() == cmd;
@@ -83,14 +80,7 @@ class GatewayFixture : public ::testing::Test {
   // The last request of a command the gateway received, decoded (empty when none came).
   template <class Req>
   Req lastRequest(std::uint32_t cmd) const {
-    Req req;
-    const auto all = gateway_->received();
-    for (auto it = all.rbegin(); it != all.rend(); ++it)
-      if (it->cmd() == cmd) {
-        req.ParseFromString(it->body());
-        break;
-      }
-    return req;
+    return lastReceived<Req>(*gateway_, cmd);
   }
 
   Sandbox sandbox_;

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "gateway_requests.h"
 #include "local_gateway/local_gateway.h"
 #include "local_gateway/services/market_service.h"
 #include "pages/quote_detail/page_seams.h"
@@ -43,21 +44,10 @@ class QuoteDetailFixture : public ::testing::Test {
   }
 
   // Requests of one command the gateway received so far.
-  int received(std::uint32_t cmd) const {
-    int n = 0;
-    for (const auto& m : gateway_.received()) n += m.cmd() == cmd;
-    return n;
-  }
+  int received(std::uint32_t cmd) const { return receivedCount(gateway_, cmd); }
   template <class Req>
   Req lastRequest(std::uint32_t cmd) const {
-    Req req;
-    const auto all = gateway_.received();
-    for (auto it = all.rbegin(); it != all.rend(); ++it)
-      if (it->cmd() == cmd) {
-        req.ParseFromString(it->body());
-        break;
-      }
-    return req;
+    return lastReceived<Req>(gateway_, cmd);
   }
 
   local_gateway::sim::Market& market() { return gateway_.service<local_gateway::MarketService>().market(); }

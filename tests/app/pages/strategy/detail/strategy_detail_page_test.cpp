@@ -18,6 +18,7 @@
 #include "command/trade_report_commands.h"
 #include "controllers/user_controller.h"
 #include "framework/overlay.h"
+#include "gateway_requests.h"
 #include "local_gateway/local_gateway.h"
 #include "local_gateway/services/simulator_service.h"
 #include "local_gateway/sim/simulator_tasks.h"
@@ -110,21 +111,10 @@ class StrategyDetailPageTest : public ::testing::Test {
     page_->show();
     return page_;
   }
-  int received(std::uint32_t command) const {
-    int n = 0;
-    for (const auto& m : gateway_.received()) n += m.cmd() == command;
-    return n;
-  }
+  int received(std::uint32_t command) const { return receivedCount(gateway_, command); }
   template <class Req>
   Req lastRequest(std::uint32_t command) const {
-    Req req;
-    const auto all = gateway_.received();
-    for (auto it = all.rbegin(); it != all.rend(); ++it)
-      if (it->cmd() == command) {
-        req.ParseFromString(it->body());
-        break;
-      }
-    return req;
+    return lastReceived<Req>(gateway_, command);
   }
   static QStringList menuItems(StrategyDetailPage* page) {
     QStringList items;

@@ -8,10 +8,10 @@
 #include "command/admin_commands.h"
 #include "command/simulator_commands.h"
 #include "command/trade_report_commands.h"
+#include "framework/page.h"
 #include "goproto/quant/simulator/simulator.pb.h"
 #include "local_gateway/http_responder.h"
 #include "local_gateway/services/simulator_service.h"
-#include "framework/page.h"
 #include "pages/strategy/editor/strategy_edit_page.h"
 #include "pages/strategy/list/my_strategy_list_controller.h"
 #include "strategy_fixture.h"
@@ -47,6 +47,20 @@ class QuickTestTest : public StrategyFixture {
   std::vector<simpb::SubmitSimulatorTaskReq> quickSubmissions() const {
     return sent<simpb::SubmitSimulatorTaskReq>(gateway::cmd::SUBMIT_SIMULATOR_TASK_REQ_CMD.number, kSimulator);
   }
+  // In the open test dialog: the speed field offers 120; types `typed` (none: leaves it), starts,
+  // and gives the submission that follows the `before` earlier ones.
+  void typeSpeedAndStart(const char* typed, int before, simpb::SubmitSimulatorTaskReq* req) {
+    auto* speed = Overlay::open().last()->findChild<QLineEdit*>("testSpeed");
+    ASSERT_NE(speed, nullptr);
+    EXPECT_EQ(speed->text(), "120");
+    if (typed) {
+      speed->clear();
+      QTest::keyClicks(speed, typed);
+    }
+    ASSERT_TRUE(answer(true));
+    ASSERT_TRUE(waitUntil([&] { return int(quickSubmissions().size()) == before + 1; }));
+    *req = quickSubmissions().back();
+  }
   QStringList dialogLabels() const {
     QStringList out;
     for (QLabel* l : Overlay::open().last()->findChildren<QLabel*>()) out << l->text();
@@ -73,16 +87,8 @@ TEST_F(QuickTestTest, TheSpeedIsSentOnlyWhenEditedAndTickReplayOnlyForFormulas) 
     ASSERT_TRUE(waitUntil([] { return !Overlay::open().isEmpty(); }));
     EXPECT_TRUE(dialogLabels().contains("开始测试"));
     EXPECT_FALSE(dialogLabels().contains("Tick 回放"));
-    auto* speed = Overlay::open().last()->findChild<QLineEdit*>("testSpeed");
-    ASSERT_NE(speed, nullptr);
-    EXPECT_EQ(speed->text(), "120");
-    if (c.typed) {
-      speed->clear();
-      QTest::keyClicks(speed, c.typed);
-    }
-    ASSERT_TRUE(answer(true));
-    ASSERT_TRUE(waitUntil([&] { return int(quickSubmissions().size()) == n + 1; }));
-    const auto req = quickSubmissions().back();
+    simpb::SubmitSimulatorTaskReq req;
+    ASSERT_NO_FATAL_FAILURE(typeSpeedAndStart(c.typed, n, &req));
     EXPECT_EQ(req.testspeed(), c.sent.value_or(0)) << "0: not sent";
     EXPECT_EQ(req.userid(), user_->userId().value_or(-1));
     ++n;
@@ -125,16 +131,8 @@ TEST_F(QuickTestTest, TheEditorSavesThenTestsTheSavedStrategy) {
     ASSERT_TRUE(waitUntil([] { return !Overlay::open().isEmpty(); }, 20000));
     EXPECT_EQ(sentCount(gateway::cmd::USER_STRATEGY_EDIT_REQ_CMD.number), saves + 1);
     EXPECT_TRUE(dialogLabels().contains("保存并测试"));
-    auto* speed = Overlay::open().last()->findChild<QLineEdit*>("testSpeed");
-    ASSERT_NE(speed, nullptr);
-    EXPECT_EQ(speed->text(), "120");
-    if (c.typed) {
-      speed->clear();
-      QTest::keyClicks(speed, c.typed);
-    }
-    ASSERT_TRUE(answer(true));
-    ASSERT_TRUE(waitUntil([&] { return int(quickSubmissions().size()) == n + 1; }));
-    const auto req = quickSubmissions().back();
+    simpb::SubmitSimulatorTaskReq req;
+    ASSERT_NO_FATAL_FAILURE(typeSpeedAndStart(c.typed, n, &req));
     EXPECT_EQ(req.testspeed(), c.sent.value_or(0)) << "0: not sent";
     EXPECT_EQ(req.strategyid(), seeded.id());
     EXPECT_EQ(req.instrumentid(), seeded.instrumentid());
