@@ -29,9 +29,42 @@ elseif(VELKAN_CCACHE AND CCACHE_PROGRAM)
   set(CMAKE_CXX_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
 endif()
 
-# ---- Debug information of test and benchmark programs
-# Line tables are enough for their stack traces; full debug information would only make their
-# compiles and links slower. Libraries keep what the build type asks for.
+# ---- Linker
+# mold links the many test programs, each against most of the app's libraries, several times
+# faster than the default linker; scripts/install-deps installs it. VELKAN_LINKER=default keeps the
+# toolchain's own.
+set(VELKAN_LINKER mold CACHE STRING "Linker: mold (when installed) or default")
+find_program(MOLD_PROGRAM mold)
+if(VELKAN_LINKER STREQUAL "mold" AND MOLD_PROGRAM)
+  add_link_options(-fuse-ld=mold)
+endif()
+
+# ---- Unity builds
+# Most of a source's compile time goes to the headers it reads (Qt, Protocol Buffers messages,
+# gRPC, GoogleTest): compiling a target's sources in batches reads them once per batch. Names at a
+# file's top level therefore have to be unique within the target, anonymous namespaces included;
+# a helper that several files need belongs in a shared header. The generated message code keeps
+# one source per message package. VELKAN_UNITY=OFF compiles each source alone.
+option(VELKAN_UNITY "Compile each target's sources in batches" ON)
+set(CMAKE_UNITY_BUILD ${VELKAN_UNITY})
+set(CMAKE_UNITY_BUILD_BATCH_SIZE 8)
+
+# ---- Debug information
+# The optimised build with debug information (what scripts/build makes) carries line tables only
+# (-g1): enough for the stack traces of crashes, sanitizers and the debugger's backtrace, at about
+# a quarter less compile time and a fraction of the link time and disk of full tables. A developer
+# who wants full tables asks for them: BUILD_TYPE=Debug, or -DVELKAN_DEBUG_INFO=full with the
+# optimised build.
+set(VELKAN_DEBUG_INFO lines CACHE STRING "Debug information of the RelWithDebInfo build: lines or full")
+set_property(CACHE VELKAN_DEBUG_INFO PROPERTY STRINGS lines full)
+if(VELKAN_DEBUG_INFO STREQUAL "lines")
+  add_compile_options($<$<CONFIG:RelWithDebInfo>:-g1>)
+elseif(NOT VELKAN_DEBUG_INFO STREQUAL "full")
+  message(FATAL_ERROR "VELKAN_DEBUG_INFO is lines or full, not '${VELKAN_DEBUG_INFO}'")
+endif()
+
+# Test and benchmark programs carry line tables whatever the choice above: full tables would only
+# make their compiles and links slower.
 function(velkan_program_debug_info target)
   target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo>:-g1>)
 endfunction()

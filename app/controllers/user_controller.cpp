@@ -45,6 +45,11 @@ void forgetStoredToken(bool tidyOnly = false) {
 
 UserController* UserController::current() { return Registry::findOrNull<UserController>(); }
 
+std::optional<qint64> UserController::currentUserId() {
+  const UserController* user = current();
+  return user ? user->userId() : std::nullopt;
+}
+
 std::optional<qint64> UserController::userId() const {
   if (!loginInfo()) return std::nullopt;
   return loginInfo()->accountinfo().id();

@@ -30,6 +30,8 @@ class UserController : public Session {
 
   // The registered session, or nullptr.
   static UserController* current();
+  // The registered session's user, none when logged out or without a session.
+  static std::optional<qint64> currentUserId();
 
   Rx<std::optional<LoginReply>> loginInfo;
   Rx<std::optional<AccountDetail>> accountDetail;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "command/command.h"
@@ -21,6 +22,9 @@ struct CallInfo {
   const Session* session;  // nullptr when the call carries no valid token
   LocalGateway& gateway;
 };
+
+// The answer of every service that needs a session to a call without one.
+inline constexpr std::string_view kLoginFirst = "请先登录";
 
 // What a handler answers: the encoded response, or an error text for the inner envelope.
 struct HandlerResult {

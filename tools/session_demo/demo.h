@@ -41,6 +41,23 @@ class Demo {
   W* find() const {
     return window() ? window()->findChild<W*>() : nullptr;
   }
+  // The first visible W in the window, or the newest one (the last made) when pages of one kind lie
+  // on top of each other.
+  template <class W>
+  W* shown() const {
+    if (!window()) return nullptr;
+    for (W* w : window()->findChildren<W*>())
+      if (w->isVisible()) return w;
+    return nullptr;
+  }
+  template <class W>
+  W* newestShown() const {
+    if (!window()) return nullptr;
+    const QList<W*> all = window()->findChildren<W*>();
+    for (auto it = all.rbegin(); it != all.rend(); ++it)
+      if ((*it)->isVisible()) return *it;
+    return nullptr;
+  }
   local_gateway::LocalGateway& gateway() const { return gateway_; }
 
   // Runs the event loop until `done` holds; false (and the scene fails) after `ms`.

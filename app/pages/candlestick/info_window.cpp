@@ -24,8 +24,6 @@ constexpr int kMarginTop = 32;
 constexpr int kPadding = 8;
 constexpr int kLabelWidth = 40;
 
-QString text(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
-
 // A one-line text that ends with an ellipsis when it is too long for its width.
 class ElidedLabel : public QLabel {
  public:
@@ -66,7 +64,7 @@ QStringList OrderList::rowTexts(const Order& order) {
   return {QString::fromStdString(order.orderconditionname()),
           decimal(order.orderprice()),
           decimal(order.ordertradedvolume()),
-          kind ? text(*kind) : QString(),
+          kind ? utf8Text(*kind) : QString(),
           order.buydirection() == 0 ? QStringLiteral("买入") : QStringLiteral("卖出"),
           records::orderSucceeded(order) ? QStringLiteral("成功") : QStringLiteral("失败"),
           time};

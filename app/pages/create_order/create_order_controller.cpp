@@ -15,6 +15,7 @@
 #include "pages/quotes/quotes_controller.h"
 #include "pages/trade/trade_home_controller.h"
 #include "utils/fetch/fetch.h"
+#include "utils/format/format.h"
 #include "utils/message_rules/admin_market.h"
 #include "utils/message_rules/labels.h"
 #include "utils/message_rules/quote.h"
@@ -29,8 +30,6 @@ using goproto::quant::velkan::ORDER_TYPE_CLOSE;
 using goproto::quant::velkan::OrderType;
 
 namespace {
-
-QString q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 // The orders list an unknown outcome is checked against: the account's newest orders.
 goproto::quant::admin::InvestorOrderListReq newestOrdersRequest(std::optional<std::int64_t> userId,
@@ -345,13 +344,13 @@ void CreateOrderController::tradeLog(const std::string& summary, std::optional<s
 
 void CreateOrderController::createOrder(OrderType type, int direction) {
   if (placing()) return;
-  if (!instrument()) return warningMessage(q(rules::kNoInstrument));
+  if (!instrument()) return warningMessage(utf8Text(rules::kNoInstrument));
   const auto volume = rules::checkVolume(orderRequest.ordervolume());
-  if (!volume) return warningMessage(q(volume.warning()));
+  if (!volume) return warningMessage(utf8Text(volume.warning()));
   const std::optional<std::string> investor = investorId();
-  if (!investor) return warningMessage(q(rules::kNoAccount));
+  if (!investor) return warningMessage(utf8Text(rules::kNoAccount));
   const auto price = rules::checkPrice(direction, orderRequest.orderprice(), tick() ? &*tick() : nullptr, priceType());
-  if (!price) return warningMessage(q(price.warning()));
+  if (!price) return warningMessage(utf8Text(price.warning()));
 
   // The attempt's own copy: the form keeps what the user typed.
   OrderActionReq attempt = orderRequest;
@@ -388,11 +387,11 @@ void CreateOrderController::confirmAndSend(OrderType type, int direction, OrderA
       volumeText->text().isEmpty() ? rules::decimalText(attempt.ordervolume()) : volumeText->text().toStdString();
   auto chosen = std::make_shared<OrderActionReq>(attempt);
   const bool previousUnknown = unresolved_ && rules::sameOrder(unresolved_->sent, attempt);
-  QWidget* content = makeOrderConfirmation({.instrumentName = q(name),
-                                            .action = q(action),
+  QWidget* content = makeOrderConfirmation({.instrumentName = utf8Text(name),
+                                            .action = utf8Text(action),
                                             .volume = attempt.ordervolume(),
                                             .price = attempt.orderprice(),
-                                            .warning = previousUnknown ? q(rules::kPreviousUnknown) : QString(),
+                                            .warning = previousUnknown ? utf8Text(rules::kPreviousUnknown) : QString(),
                                             .onAlgoChanged = [chosen](const std::string& key) {
                                               if (key.empty()) {
                                                 chosen->set_isalgotrade(false);
@@ -404,7 +403,7 @@ void CreateOrderController::confirmAndSend(OrderType type, int direction, OrderA
   tradeLog(rules::pressSummary(action, name, priceType(), attempt.orderprice(), volumeShown),
            std::string(rules::kPressTitle));
   const int mode = trade() ? trade()->tradeMode() : 2;
-  confirm({.title = q(rules::confirmationTitle(type, mode)), .content = content, .dismissible = false})
+  confirm({.title = utf8Text(rules::confirmationTitle(type, mode)), .content = content, .dismissible = false})
       .then(this, [this, chosen, action, name, volumeShown](bool confirmed) {
         tradeLog(rules::confirmationSummary(action, name, chosen->orderprice(), volumeShown, confirmed));
         if (!confirmed) return endAttempt();
@@ -446,7 +445,7 @@ void CreateOrderController::send(OrderActionReq attempt) {
 }
 
 void CreateOrderController::outcomeUnknown(const OrderActionReq& sent, const std::set<std::int64_t>& knownIds) {
-  warningMessage(q(rules::kOutcomeUnknown));
+  warningMessage(utf8Text(rules::kOutcomeUnknown));
   unresolved_ = rules::PendingOrder{sent, knownIds};
   emit ordersMayHaveChanged();
   const int generation = ++reconcileGeneration_;
@@ -469,14 +468,14 @@ void CreateOrderController::reconcile(int generation, int round) {
           if (!rules::madeBy(o, *unresolved_)) continue;
           unresolved_.reset();
           const auto status = gateway::rules::labelOf(gateway::rules::records::orderStatusLabels(), o.status());
-          message(q(rules::kOrderFound) + q(status.value_or("--")));
+          message(utf8Text(rules::kOrderFound) + utf8Text(status.value_or("--")));
           emit ordersMayHaveChanged();
           return;
         }
-        if (last) warningMessage(q(rules::kOrderNotFound));
+        if (last) warningMessage(utf8Text(rules::kOrderNotFound));
       })
       .fail([this, generation, last](const gateway::GatewayError&) {
-        if (last && generation == reconcileGeneration_ && unresolved_) warningMessage(q(rules::kOrderNotFound));
+        if (last && generation == reconcileGeneration_ && unresolved_) warningMessage(utf8Text(rules::kOrderNotFound));
       });
 }
 

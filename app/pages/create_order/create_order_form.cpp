@@ -24,8 +24,6 @@ namespace {
 
 QString priceText(std::optional<double> price) { return price ? decimal(*price) : QStringLiteral("0"); }
 
-QString q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-
 QPushButton* orderButton(const char* name, const QString& background) {
   auto* b = new QPushButton;
   b->setObjectName(QString::fromLatin1(name));
@@ -96,7 +94,7 @@ PricePanel::PricePanel(CreateOrderController* c, form::NumberFieldState* field, 
       row->addWidget(divider);
     }
     first = false;
-    auto* b = new PriceTypeButton(q(rules::priceTypeLabel(t)), t, c);
+    auto* b = new PriceTypeButton(utf8Text(rules::priceTypeLabel(t)), t, c);
     buttons_ << b;
     row->addWidget(b, 1);
   }
@@ -219,7 +217,7 @@ void CreateOrderForm::buildPriceField() {
   CreateOrderController* c = c_;
   price_ = new form::NumberField<double>(
       &c->orderRequest, "orderPrice",
-      {.hint = q(rules::priceTypeLabel(c->priceType())),
+      {.hint = utf8Text(rules::priceTypeLabel(c->priceType())),
        .controller = c->priceText,
        .min = 0,
        .step = step,
@@ -236,7 +234,7 @@ void CreateOrderForm::buildPriceField() {
 
 void CreateOrderForm::refresh() {
   buildPriceField();
-  price_->focusNode()->setPlaceholderText(q(rules::priceTypeLabel(c_->priceType())));
+  price_->focusNode()->setPlaceholderText(utf8Text(rules::priceTypeLabel(c_->priceType())));
   select_->setValue(c_->instrument());
 
   const auto& t = c_->tick();

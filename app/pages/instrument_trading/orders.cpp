@@ -24,11 +24,6 @@ namespace {
 
 constexpr QMargins kTablePadding{12, 0, 12, 0};
 
-qint64 loggedInUser() {
-  auto* user = UserController::current();
-  return user && user->userId() ? *user->userId() : 0;
-}
-
 std::optional<std::int64_t> tradingIdOf(const OrdersParams& p) {
   if (p.instrumentTrading) return p.instrumentTrading->id();
   return std::nullopt;
@@ -50,7 +45,7 @@ OrdersController::OrdersController() = default;
 gateway::GatewayCall<std::vector<Order>> OrdersController::fetchItemsInternal(const PageInfo& page) {
   gateway::GatewayPromise<std::vector<Order>> rows(this);
   gateway::grpcRequest(gateway::cmd::INVESTOR_ORDER_LIST_REQ,
-                       ordersRequest(loggedInUser(), page, params_.type, params_.investorId, tradingIdOf(params_)),
+                       ordersRequest(UserController::currentUserId().value_or(0), page, params_.type, params_.investorId, tradingIdOf(params_)),
                        {.context = this})
       .then([rows](const goproto::quant::admin::InvestorOrderListRsp& rsp) {
         rows.resolve(std::vector<Order>(rsp.orderlist().begin(), rsp.orderlist().end()));
@@ -75,7 +70,7 @@ void cancelOrder(QWidget* context, const Order& order, DataGridControllerBase* c
       if (barrier) barrier->closeWith();
       if (grid) grid->requestReload();
     };
-    gateway::grpcRequest(gateway::cmd::USER_INSTRUMENT_TRADING_LIST_REQ_CMD, routeRequest(loggedInUser(), order))
+    gateway::grpcRequest(gateway::cmd::USER_INSTRUMENT_TRADING_LIST_REQ_CMD, routeRequest(UserController::currentUserId().value_or(0), order))
         .then([order, end](const goproto::quant::admin::UserInstrumentTradingListRsp& rsp) {
           // Without a trading record the cancel still goes, without a server address.
           const std::string server = rsp.infolist_size() > 0 ? rsp.infolist(0).serveraddr() : std::string();

@@ -12,7 +12,7 @@
 namespace velkan {
 namespace {
 
-constexpr int kTabBarHeight = 40;
+constexpr int kPanelTabBarHeight = 40;
 
 }  // namespace
 
@@ -23,7 +23,7 @@ Panels::Panels(int index, bool compact, QWidget* parent)
   column_->setSpacing(0);
 
   tabs_ = new QTabBar(this);
-  tabs_->setFixedHeight(kTabBarHeight);
+  tabs_->setFixedHeight(kPanelTabBarHeight);
   tabs_->setExpanding(true);
   tabs_->setDrawBase(false);
   tabs_->setDocumentMode(true);

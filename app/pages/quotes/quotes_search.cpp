@@ -8,6 +8,7 @@
 
 #include "pages/quote_detail/open_quote_detail.h"
 #include "pages/quotes/quote_icons.h"
+#include "utils/format/format.h"
 #include "widgets/flow_layout.h"
 
 namespace velkan {
@@ -15,8 +16,6 @@ namespace {
 
 constexpr int kTileMaxWidth = 500;
 constexpr int kTileHeight = 64;
-
-QColor hint(const QWidget* w) { return w->palette().color(QPalette::PlaceholderText); }
 
 QLabel* sizedLabel(const QString& text, int pixelSize) {
   auto* label = new QLabel(text);
@@ -42,7 +41,7 @@ SearchItem::SearchItem(const goproto::quant::admin::InstrumentCodeInfo& instrume
   text->addWidget(sizedLabel(QString::fromStdString(instrument.instrumentname()), 14));
   auto* code = sizedLabel(QString::fromStdString(instrument.instrumentid()), 12);
   QPalette muted = code->palette();
-  muted.setColor(QPalette::WindowText, hint(this));
+  muted.setColor(QPalette::WindowText, hintColor(this));
   code->setPalette(muted);
   text->addWidget(code);
   row->addLayout(text, 1);
@@ -159,7 +158,7 @@ QuotesSearch::QuotesSearch(bool selectable, QWidget* parent) : Page(parent), sel
   noResults_ = new QLabel(QStringLiteral("暂无数据"));
   noResults_->setAlignment(Qt::AlignCenter);
   QPalette muted = noResults_->palette();
-  muted.setColor(QPalette::WindowText, hint(this));
+  muted.setColor(QPalette::WindowText, hintColor(this));
   noResults_->setPalette(muted);
   resultsColumn->addWidget(noResults_, 1);
 

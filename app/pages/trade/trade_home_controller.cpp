@@ -16,11 +16,6 @@ namespace records = gateway::rules::records;
 
 namespace {
 
-qint64 loggedInUser() {
-  auto* user = UserController::current();
-  return user && user->userId() ? *user->userId() : 0;
-}
-
 const TradeHomeController::Account* firstOfType(const std::vector<TradeHomeController::Account>& list,
                                                 std::int32_t type) {
   for (const auto& a : list)
@@ -53,7 +48,7 @@ void TradeHomeController::onInit() {
 gateway::GatewayCall<gateway::Done> TradeHomeController::fetchAccounts() {
   gateway::GatewayPromise<gateway::Done> done(this);
   gateway::grpcRequest(gateway::cmd::GET_USER_ACCOUNT_TRADING_INFO_REQ_CMD,
-                       trade::rules::tradingAccountsRequest(loggedInUser()), {.context = this})
+                       trade::rules::tradingAccountsRequest(UserController::currentUserId().value_or(0)), {.context = this})
       .then([this, done](const goproto::quant::admin::GetUserAccountTradingInfoRsp& rsp) {
         accountList.update(
             [&](std::vector<Account>& list) { list.assign(rsp.infolist().begin(), rsp.infolist().end()); });
@@ -120,7 +115,7 @@ void TradeHomeController::fetchAssetsInfo() {
   const std::string investor = current->investorid();
   ++assetsInFlight_;
   gateway::grpcRequest(gateway::cmd::TRADE_REPORT_INVESTOR_STAT_REQ_CMD,
-                       trade::rules::investorStatRequest(loggedInUser(), investor), {.context = this, .quiet = true})
+                       trade::rules::investorStatRequest(UserController::currentUserId().value_or(0), investor), {.context = this, .quiet = true})
       .then([this, investor](const goproto::quant::trade_report::InvestorStatRsp& rsp) {
         // The reply's own InvestorID is not relied on; the account asked for is.
         const auto now = currentAccount();

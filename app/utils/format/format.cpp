@@ -7,6 +7,8 @@
 #include <limits>
 
 namespace velkan {
+
+QString utf8Text(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
 namespace {
 
 // Inserts "," every three digits of a run of integer digits.

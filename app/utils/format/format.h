@@ -10,10 +10,14 @@
 #include <QString>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 class QWidget;
 
 namespace velkan {
+
+// Text from the gateway's messages (UTF-8) for the views.
+QString utf8Text(std::string_view utf8);
 
 // Numbers: grouped by three, at most 4 (decimal), 2 (short) or 6 (long) fraction digits,
 // trailing zeros dropped.
@@ -38,6 +42,8 @@ QString standardDateTimeText(const QDateTime& local);
 // Colours.
 inline const QColor kRiseColor = QColor::fromRgba(0xFFC15466);
 inline const QColor kFallColor = QColor::fromRgba(0xFF4DAA90);
+// Error texts and marks (the theme's error colour).
+inline const QColor kErrorColor = QColor::fromRgb(0xBA1A1A);
 bool isDark(const QWidget* context);
 QColor hintColor(const QWidget* context);
 // Hint colour for no change (absent or 0), rise colour above 0, fall colour below 0 or NaN.

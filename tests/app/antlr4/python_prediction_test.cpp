@@ -54,13 +54,13 @@ const char* kScript =
     "finally:\n"
     "    x = yield from gen() if a else not b\n";
 
-struct Case {
+struct PredictionCase {
   std::string name;
   std::string text;
 };
 
-std::vector<Case> cases() {
-  std::vector<Case> all = {
+std::vector<PredictionCase> cases() {
+  std::vector<PredictionCase> all = {
       {"empty", ""},
       {"only line breaks and comments", "\n\r\n# one\n   # two\n#three"},
       {"match and _ as names", "match = 1\n_ = match + 1\nmatch.x = _.y\nmatch(x)\n"},

@@ -26,13 +26,13 @@ class QuietMarket : public MarketFeed {
   std::int64_t now = 1'767'268'800'000;  // 2026-01-01 12:00 UTC
 };
 
-constexpr std::int64_t kUser = 7;
+constexpr std::int64_t kBankUser = 7;
 const std::string kReal(kDemoRealInvestor);
 constexpr const char* kFundPassword = "fund-7";
 
 class BankTransfersTest : public ::testing::Test {
  protected:
-  relay::GetBankAccountRegisterRsp registration() { return bank_.registration(kUser, kReal); }
+  relay::GetBankAccountRegisterRsp registration() { return bank_.registration(kBankUser, kReal); }
 
   template <typename Req>
   Req transferRequest(double amount, std::string fundPassword = kFundPassword) {
@@ -43,10 +43,10 @@ class BankTransfersTest : public ::testing::Test {
     req.set_futurepassword(std::move(fundPassword));
     return req;
   }
-  double balance() { return book_.investorStat(kUser, kReal).value.currentequity(); }
+  double balance() { return book_.investorStat(kBankUser, kReal).value.currentequity(); }
 
   QuietMarket market_;
-  TradingBook book_{market_, BookOptions{.dataDir = {}, .demoUserId = kUser, .brokerPassword = kFundPassword}};
+  TradingBook book_{market_, BookOptions{.dataDir = {}, .demoUserId = kBankUser, .brokerPassword = kFundPassword}};
   BankTransfers bank_{book_, [this] { return market_.now; }};
 };
 
@@ -64,17 +64,17 @@ TEST_F(BankTransfersTest, RegistrationCarriesTheCardAndCanBeSwitchedOff) {
 
 TEST_F(BankTransfersTest, MoneyMovesBetweenCardAndAccountThroughTheJournal) {
   const double before = balance();
-  EXPECT_EQ(bank_.bankToFutures(kUser, transferRequest<relay::BankToFuturesReq>(1000)).retcode(), 0);
+  EXPECT_EQ(bank_.bankToFutures(kBankUser, transferRequest<relay::BankToFuturesReq>(1000)).retcode(), 0);
   EXPECT_DOUBLE_EQ(balance(), before + 1000);
-  EXPECT_DOUBLE_EQ(bank_.bankBalance(kUser, kReal), kStartBankBalance - 1000);
-  EXPECT_EQ(bank_.futuresToBank(kUser, transferRequest<relay::FuturesToBankReq>(250.5)).retcode(), 0);
+  EXPECT_DOUBLE_EQ(bank_.bankBalance(kBankUser, kReal), kStartBankBalance - 1000);
+  EXPECT_EQ(bank_.futuresToBank(kBankUser, transferRequest<relay::FuturesToBankReq>(250.5)).retcode(), 0);
   EXPECT_DOUBLE_EQ(balance(), before + 749.5);
-  EXPECT_DOUBLE_EQ(bank_.bankBalance(kUser, kReal), kStartBankBalance - 749.5);
+  EXPECT_DOUBLE_EQ(bank_.bankBalance(kBankUser, kReal), kStartBankBalance - 749.5);
   EXPECT_EQ(bank_.transfersMade(), 2);
 
   goproto::quant::trade_report::GetInvestorBalanceDetailListReq journalReq;
   journalReq.set_investorid(kReal);
-  const auto journal = book_.balanceDetails(kUser, journalReq).value;  // newest first
+  const auto journal = book_.balanceDetails(kBankUser, journalReq).value;  // newest first
   ASSERT_GE(journal.infolist_size(), 2);
   EXPECT_EQ(journal.infolist(0).remark(), book_text::kBankOut);
   EXPECT_DOUBLE_EQ(journal.infolist(0).amount(), -250.5);
@@ -82,7 +82,7 @@ TEST_F(BankTransfersTest, MoneyMovesBetweenCardAndAccountThroughTheJournal) {
 
   relay::GetTransferRecordReq recordsReq;
   recordsReq.set_investorid(kReal);
-  const auto records = bank_.records(kUser, recordsReq);
+  const auto records = bank_.records(kBankUser, recordsReq);
   ASSERT_EQ(records.infolist_size(), 3);
   // The bank's own refused record of the morning, written in GBK, comes first.
   EXPECT_NE(records.infolist(0).errorid(), 0);
@@ -92,7 +92,7 @@ TEST_F(BankTransfersTest, MoneyMovesBetweenCardAndAccountThroughTheJournal) {
   EXPECT_EQ(records.infolist(2).tradecode(), bank_text::kOutToBank);
 
   bank_.setRegistered(false);
-  EXPECT_EQ(bank_.records(kUser, recordsReq).infolist_size(), 0);
+  EXPECT_EQ(bank_.records(kBankUser, recordsReq).infolist_size(), 0);
 }
 
 TEST_F(BankTransfersTest, RefusalsMoveNothing) {
@@ -110,28 +110,28 @@ TEST_F(BankTransfersTest, RefusalsMoveNothing) {
   };
   const Case cases[] = {
       {"wrong fund password",
-       bank_.bankToFutures(kUser, withCard(transferRequest<relay::BankToFuturesReq>(100, "x"), "card-1")),
+       bank_.bankToFutures(kBankUser, withCard(transferRequest<relay::BankToFuturesReq>(100, "x"), "card-1")),
        book_text::kWrongFundPassword},
       {"empty fund password",
-       bank_.bankToFutures(kUser, withCard(transferRequest<relay::BankToFuturesReq>(100, ""), "card-1")),
+       bank_.bankToFutures(kBankUser, withCard(transferRequest<relay::BankToFuturesReq>(100, ""), "card-1")),
        book_text::kWrongFundPassword},
       {"wrong card password",
-       bank_.bankToFutures(kUser, withCard(transferRequest<relay::BankToFuturesReq>(100), "card-2")),
+       bank_.bankToFutures(kBankUser, withCard(transferRequest<relay::BankToFuturesReq>(100), "card-2")),
        bank_text::kWrongBankPassword},
       {"more than the card holds",
-       bank_.bankToFutures(kUser,
+       bank_.bankToFutures(kBankUser,
                            withCard(transferRequest<relay::BankToFuturesReq>(kStartBankBalance + 0.01), "card-1")),
        bank_text::kNoBankFunds},
       {"more than is available",
-       bank_.futuresToBank(kUser,
+       bank_.futuresToBank(kBankUser,
                            withCard(transferRequest<relay::FuturesToBankReq>(kRealStartBalance + 0.01), "card-1")),
        book_text::kNoFunds},
-      {"zero", bank_.bankToFutures(kUser, withCard(transferRequest<relay::BankToFuturesReq>(0), "card-1")),
+      {"zero", bank_.bankToFutures(kBankUser, withCard(transferRequest<relay::BankToFuturesReq>(0), "card-1")),
        bank_text::kBadAmount},
       {"not a number",
-       bank_.bankToFutures(kUser, withCard(transferRequest<relay::BankToFuturesReq>(std::nan("")), "card-1")),
+       bank_.bankToFutures(kBankUser, withCard(transferRequest<relay::BankToFuturesReq>(std::nan("")), "card-1")),
        bank_text::kBadAmount},
-      {"no registration in the request", bank_.bankToFutures(kUser, withCard(noInfo, "card-1")),
+      {"no registration in the request", bank_.bankToFutures(kBankUser, withCard(noInfo, "card-1")),
        bank_text::kRegistrationMismatch},
   };
   for (const auto& c : cases) {
@@ -141,31 +141,31 @@ TEST_F(BankTransfersTest, RefusalsMoveNothing) {
   }
   EXPECT_EQ(bank_.transfersMade(), 0);
   EXPECT_DOUBLE_EQ(balance(), kRealStartBalance);
-  EXPECT_DOUBLE_EQ(bank_.bankBalance(kUser, kReal), kStartBankBalance);
+  EXPECT_DOUBLE_EQ(bank_.bankBalance(kBankUser, kReal), kStartBankBalance);
 }
 
 TEST_F(BankTransfersTest, BankAmountNeedsTheFundPassword) {
   relay::GetBankAvailableAmountReq req;
   req.set_investorid(kReal);
   *req.mutable_info() = registration().info();
-  EXPECT_EQ(bank_.bankAmount(kUser, req).retmsg(), book_text::kWrongFundPassword);
+  EXPECT_EQ(bank_.bankAmount(kBankUser, req).retmsg(), book_text::kWrongFundPassword);
   req.set_futurepassword(kFundPassword);
-  const auto rsp = bank_.bankAmount(kUser, req);
+  const auto rsp = bank_.bankAmount(kBankUser, req);
   EXPECT_EQ(rsp.retcode(), 0);
   EXPECT_DOUBLE_EQ(rsp.bankavailableamount(), kStartBankBalance);
 }
 
 TEST_F(BankTransfersTest, StatementOfADayInThreePieces) {
-  ASSERT_EQ(bank_.bankToFutures(kUser, transferRequest<relay::BankToFuturesReq>(1234.5)).retcode(), 0);
-  const auto today = book_.statement(kUser, kReal, 20260101);
+  ASSERT_EQ(bank_.bankToFutures(kBankUser, transferRequest<relay::BankToFuturesReq>(1234.5)).retcode(), 0);
+  const auto today = book_.statement(kBankUser, kReal, 20260101);
   ASSERT_TRUE(today.ok()) << today.error;
   ASSERT_EQ(today.value.size(), 3u);
   EXPECT_NE(today.value[0].find("期末结存"), std::string::npos);
   EXPECT_NE(today.value[0].find("201234.50"), std::string::npos);
   EXPECT_NE(today.value[2].find(book_text::kBankIn), std::string::npos);
-  EXPECT_EQ(book_.statement(kUser, kReal, 0).value, today.value);  // no day: the latest one
-  EXPECT_TRUE(book_.statement(kUser, kReal, 20251220).value.empty());
-  EXPECT_FALSE(book_.statement(kUser + 1, kReal, 20260101).ok());
+  EXPECT_EQ(book_.statement(kBankUser, kReal, 0).value, today.value);  // no day: the latest one
+  EXPECT_TRUE(book_.statement(kBankUser, kReal, 20251220).value.empty());
+  EXPECT_FALSE(book_.statement(kBankUser + 1, kReal, 20260101).ok());
 }
 
 TEST(IntervalStats, HistoryHonoursTheBoundsAndKeepsItsOddYields) {

@@ -22,12 +22,12 @@ namespace adm = goproto::quant::admin;
 namespace quote = goproto::quant::quote;
 
 // The market's clock stopped on its listing day, 2025-03-03, at 19:08:43 in Beijing.
-constexpr std::int64_t kNow = 1'741'000'123;
+constexpr std::int64_t kChartNow = 1'741'000'123;
 
 class ChartServiceTest : public ServiceFixture {
  protected:
   void SetUp() override {
-    startGateway({.marketStartMs = kNow * 1000});
+    startGateway({.marketStartMs = kChartNow * 1000});
     if (HasFatalFailure()) return;
     host_->token = gateway_->sessions().issue(gateway_->sessions().demoUserId(), "demo");
   }
@@ -73,10 +73,10 @@ TEST_F(ChartServiceTest, BarsOfEveryDurationAreAlignedBelievableAndEndWithTheFor
     const std::int64_t stamp = list.back().timestamp();
     if (d < 86400) {
       EXPECT_EQ(stamp % d, 0);
-      EXPECT_TRUE(stamp - d <= kNow && kNow < stamp);
+      EXPECT_TRUE(stamp - d <= kChartNow && kChartNow < stamp);
     } else {
       EXPECT_EQ((stamp + 8 * 3600) % d, 0);
-      EXPECT_TRUE(stamp <= kNow && kNow < stamp + d);
+      EXPECT_TRUE(stamp <= kChartNow && kChartNow < stamp + d);
     }
   }
 }

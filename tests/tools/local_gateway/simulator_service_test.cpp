@@ -31,7 +31,7 @@ using local_gateway::LocalGateway;
 using local_gateway::sim::SimulatorKnobs;
 
 // Wednesday 2025-03-05 10:15:00 in Beijing.
-constexpr std::int64_t kNow = 1'741'140'900;
+constexpr std::int64_t kSimulatorNow = 1'741'140'900;
 
 template <typename T>
 fetch::RecordList<T> download(const std::string& url) {
@@ -45,7 +45,7 @@ fetch::RecordList<T> download(const std::string& url) {
 class SimulatorServiceTest : public ServiceFixture {
  protected:
   void SetUp() override {
-    startGateway({.marketStartMs = kNow * 1000});
+    startGateway({.marketStartMs = kSimulatorNow * 1000});
     if (HasFatalFailure()) return;
     host_->token = gateway_->sessions().issue(gateway_->sessions().demoUserId(), "demo");
   }
@@ -81,7 +81,7 @@ TEST(BackTestCalendar, TradingMinutesAndTimes) {
   EXPECT_EQ(beijingDateTime(minutes.back()), "2025-03-07 22:59:00");
   EXPECT_EQ(beijingYmd(minutes.back()), 20250307);
   // The five weekdays before Wednesday 2025-03-05: Wednesday 02-26 to Tuesday 03-04.
-  const auto [from, to] = lastWeekdays(kNow, 5);
+  const auto [from, to] = lastWeekdays(kSimulatorNow, 5);
   EXPECT_EQ(beijingDateTime(from), "2025-02-26 00:00:00");
   EXPECT_EQ(beijingDateTime(to), "2025-03-05 00:00:00");
 }
@@ -89,7 +89,7 @@ TEST(BackTestCalendar, TradingMinutesAndTimes) {
 TEST_F(SimulatorServiceTest, AQuickTestIsQueuedThenRunsThenFinishesOnTheTasksClock) {
   auto submitted = quickTest();
   ASSERT_TRUE(submitted);
-  const auto [from, to] = local_gateway::sim::lastWeekdays(kNow, 5);
+  const auto [from, to] = local_gateway::sim::lastWeekdays(kSimulatorNow, 5);
   EXPECT_EQ(submitted->starttime(), from);  // no window: the last five weekdays
   EXPECT_EQ(submitted->endtime(), to);
   EXPECT_EQ(result(submitted->taskid())->taskstatus(), 0);
@@ -229,8 +229,8 @@ TEST_F(SimulatorServiceTest, DeepBackTestsAreListedRerunTerminatedAndDeleted) {
     req.set_strategyid(42);
     req.set_instrumentid(instrument);
     req.set_tasklabel(label);
-    req.set_starttime(kNow - 10 * 86400);
-    req.set_endtime(kNow - 3 * 86400);
+    req.set_starttime(kSimulatorNow - 10 * 86400);
+    req.set_endtime(kSimulatorNow - 3 * 86400);
     auto rsp = reply(cmd::SUBMIT_SIMULATOR_TASK_V2_REQ_CMD, req);
     EXPECT_EQ(rsp->retcode(), 0);
     EXPECT_EQ(rsp->retmsg(), "提交成功");
@@ -262,8 +262,8 @@ TEST_F(SimulatorServiceTest, DeepBackTestsAreListedRerunTerminatedAndDeleted) {
 
   sp::UpdateSimulatorTaskInfoV2Req rerun;
   rerun.set_taskid(a);
-  rerun.set_starttime(kNow - 20 * 86400);
-  rerun.set_endtime(kNow - 13 * 86400);
+  rerun.set_starttime(kSimulatorNow - 20 * 86400);
+  rerun.set_endtime(kSimulatorNow - 13 * 86400);
   ASSERT_TRUE(reply(cmd::UPDATE_SIMULATOR_TASK_INFO_V2_REQ_CMD, rerun));
   EXPECT_EQ(result(a)->taskstatus(), 0);
   EXPECT_EQ(download<Order>(first->orderlisturl()).fault, fetch::RecordFault::Status);  // the old files are gone

@@ -10,7 +10,7 @@ namespace velkan::local_gateway::sim {
 namespace {
 
 namespace pb = goproto::quant::strategy;
-constexpr std::int64_t kUser = 10001;
+constexpr std::int64_t kStoreUser = 10001;
 constexpr std::int64_t kMorning = 1'765'760'400'000;  // a fixed instant, so prices are repeatable
 
 class StrategyStoreTest : public ::testing::Test {
@@ -20,7 +20,7 @@ class StrategyStoreTest : public ::testing::Test {
     req.set_wantnum(200);
     req.set_investorid(investor);
     req.set_instrumentid(instrument);
-    return store.list(kUser, req);
+    return store.list(kStoreUser, req);
   }
   const goproto::quant::db_model::AiStrategyInfo* withStatus(int status, bool holding) {
     rows = all();
@@ -30,7 +30,7 @@ class StrategyStoreTest : public ::testing::Test {
   }
 
   Market market{{.startMs = kMorning}};
-  StrategyStore store{market, kUser};
+  StrategyStore store{market, kStoreUser};
   std::vector<goproto::quant::db_model::AiStrategyInfo> rows;
 };
 
@@ -41,14 +41,14 @@ TEST_F(StrategyStoreTest, SeedsStrategiesOverTwoAccountsAndTheDefaultScripts) {
   EXPECT_GT(all("S10001").size(), 0u);
   EXPECT_EQ(all({}, rows.front().instrumentid()).size(), 2u);
   for (std::int64_t id : {gateway::kPythonTemplateStrategyId, gateway::kFormulaTemplateStrategyId}) {
-    auto rsp = store.load(kUser, id);
+    auto rsp = store.load(kStoreUser, id);
     ASSERT_TRUE(rsp);
     EXPECT_FALSE(rsp->mainconfig().scriptcode().empty());
     EXPECT_TRUE(store.load(42, id)) << "readable by every user";
   }
   goproto::quant::admin::GetAiStrategyInfoListReq few;
   few.set_wantnum(2);
-  EXPECT_EQ(store.list(kUser, few).size(), 2u);
+  EXPECT_EQ(store.list(kStoreUser, few).size(), 2u);
 }
 
 TEST_F(StrategyStoreTest, SaveGivesIdsAndVersionsAndRefusesAStaleVersion) {
@@ -56,7 +56,7 @@ TEST_F(StrategyStoreTest, SaveGivesIdsAndVersionsAndRefusesAStaleVersion) {
   req.mutable_mainconfig()->set_label("新策略");
   auto& open = *req.add_opencondition();
   open.add_indicators();
-  auto first = store.save(kUser, req);
+  auto first = store.save(kStoreUser, req);
   ASSERT_TRUE(first.error.empty());
   EXPECT_EQ(first.code, 0);
   const auto id = first.stored.mainconfig().id();
@@ -67,17 +67,17 @@ TEST_F(StrategyStoreTest, SaveGivesIdsAndVersionsAndRefusesAStaleVersion) {
 
   pb::StrategyEditReq again;
   *again.mutable_mainconfig() = first.stored.mainconfig();
-  auto second = store.save(kUser, again);
+  auto second = store.save(kStoreUser, again);
   EXPECT_EQ(second.stored.mainconfig().strategyversion(), 2);
   EXPECT_EQ(second.stored.mainconfig().id(), id);
 
   ASSERT_TRUE(store.bumpVersion(id));
-  auto stale = store.save(kUser, again);  // still version 1 in the request
+  auto stale = store.save(kStoreUser, again);  // still version 1 in the request
   EXPECT_EQ(stale.code, gateway::kStrategyVersionConflictCode);
-  EXPECT_EQ(store.load(kUser, id)->mainconfig().strategyversion(), 3);
+  EXPECT_EQ(store.load(kStoreUser, id)->mainconfig().strategyversion(), 3);
 
   pb::StrategyEditReq nameless;
-  EXPECT_FALSE(store.save(kUser, nameless).error.empty());
+  EXPECT_FALSE(store.save(kStoreUser, nameless).error.empty());
   EXPECT_FALSE(store.load(7, id)) << "another user's strategy";
 }
 
@@ -99,13 +99,13 @@ TEST_F(StrategyStoreTest, OperationsAndDeleteRefusals) {
       {{stoppedId, 99}, 100, strategy_text::kNoStrategy},
       {{stoppedId}, 7, strategy_text::kUnknownOperation},
   };
-  for (const auto& c : refused) EXPECT_EQ(store.operate(kUser, c.ids, c.type).value_or(""), c.refusal);
+  for (const auto& c : refused) EXPECT_EQ(store.operate(kStoreUser, c.ids, c.type).value_or(""), c.refusal);
   EXPECT_EQ(all().size(), 6u) << "a refusal changes nothing";
 
-  ASSERT_FALSE(store.operate(kUser, std::vector<std::int64_t>{runningId}, 0));  // stop, still holding
-  EXPECT_EQ(store.operate(kUser, std::vector<std::int64_t>{runningId}, 200).value_or(""), strategy_text::kHolding);
-  ASSERT_FALSE(store.operate(kUser, std::vector<std::int64_t>{runningId}, 2));  // close out
-  ASSERT_FALSE(store.operate(kUser, std::vector<std::int64_t>{runningId, stoppedId}, 200));
+  ASSERT_FALSE(store.operate(kStoreUser, std::vector<std::int64_t>{runningId}, 0));  // stop, still holding
+  EXPECT_EQ(store.operate(kStoreUser, std::vector<std::int64_t>{runningId}, 200).value_or(""), strategy_text::kHolding);
+  ASSERT_FALSE(store.operate(kStoreUser, std::vector<std::int64_t>{runningId}, 2));  // close out
+  ASSERT_FALSE(store.operate(kStoreUser, std::vector<std::int64_t>{runningId, stoppedId}, 200));
   EXPECT_EQ(all().size(), 4u);
 }
 

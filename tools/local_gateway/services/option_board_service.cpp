@@ -21,7 +21,7 @@
 namespace velkan::local_gateway {
 namespace {
 
-namespace pb = goproto::quant::quote_stat;
+namespace qstat = goproto::quant::quote_stat;
 namespace db = goproto::quant::db_model;
 
 // The varieties in the order the gateway lists them: exchanges interleave, as the real list
@@ -77,11 +77,11 @@ class OptionBoards final : public OptionBoardService {
  public:
   explicit OptionBoards(sim::Market& market) : market_(market) {
     handlers_.on(gateway::cmd::QUOTE_STAT_INSTRUMENT_VARIETY_LIST_REQ_CMD,
-                 [this](const pb::GetInstrumentVarietyListReq&, const CallInfo&) { return varieties(); });
+                 [this](const qstat::GetInstrumentVarietyListReq&, const CallInfo&) { return varieties(); });
     handlers_.on(gateway::cmd::QUOTE_STAT_GET_UNDERLYING_INSTRUMENT_REQ_CMD,
-                 [this](const pb::GetUnderlyingInstrumentReq& req, const CallInfo&) { return underlyings(req); });
+                 [this](const qstat::GetUnderlyingInstrumentReq& req, const CallInfo&) { return underlyings(req); });
     handlers_.on(gateway::cmd::QUOTE_STAT_GET_T_QUOTE_REQ_CMD,
-                 [this](const pb::GetTQuoteReq& req, const CallInfo&) { return board(req); });
+                 [this](const qstat::GetTQuoteReq& req, const CallInfo&) { return board(req); });
   }
 
   void setThreeStrikeChain(const std::string& underlyingId) override {
@@ -106,7 +106,7 @@ class OptionBoards final : public OptionBoardService {
 
  private:
   HandlerResult varieties() const {
-    pb::GetInstrumentVarietyListRsp rsp;
+    qstat::GetInstrumentVarietyListRsp rsp;
     for (std::size_t i = 0; i < std::size(kVarieties); ++i) {
       const sim::Instrument* option = firstOption(kVarieties[i].productId);
       if (!option) continue;
@@ -123,10 +123,10 @@ class OptionBoards final : public OptionBoardService {
     return HandlerResult::ok(rsp);
   }
 
-  HandlerResult underlyings(const pb::GetUnderlyingInstrumentReq& req) const {
-    pb::GetUnderlyingInstrumentRsp rsp;
+  HandlerResult underlyings(const qstat::GetUnderlyingInstrumentReq& req) const {
+    qstat::GetUnderlyingInstrumentRsp rsp;
     for (const Series& s : seriesOf(req.exchangeid(), req.productid())) {
-      pb::UnderlyingInstrument* u = rsp.add_infolist();
+      qstat::UnderlyingInstrument* u = rsp.add_infolist();
       u->set_exchangeid(s.first->exchangeId);
       u->set_instrumentid(s.underlying->instrumentId);
       u->set_instrumentname(s.underlying->name);
@@ -139,10 +139,10 @@ class OptionBoards final : public OptionBoardService {
     return HandlerResult::ok(rsp);
   }
 
-  HandlerResult board(const pb::GetTQuoteReq& req) {
+  HandlerResult board(const qstat::GetTQuoteReq& req) {
     if (const std::int64_t delay = delayMs_.exchange(0); delay > 0)
       std::this_thread::sleep_for(std::chrono::milliseconds(delay));
-    pb::GetTQuoteRsp rsp;
+    qstat::GetTQuoteRsp rsp;
     std::vector<const sim::Instrument*> options;
     for (const sim::Instrument& i : market_.instruments())
       if (i.isOption() && i.underlyingId == req.instrumentid() &&
@@ -162,9 +162,9 @@ class OptionBoards final : public OptionBoardService {
     return HandlerResult::ok(rsp);
   }
 
-  pb::TQuoteInfo row(const sim::Instrument& option) const {
+  qstat::TQuoteInfo row(const sim::Instrument& option) const {
     const sim::Quote q = market_.quote(option);
-    pb::TQuoteInfo r;
+    qstat::TQuoteInfo r;
     r.set_exchangeid(option.exchangeId);
     r.set_instrumentid(option.instrumentId);
     r.set_instrumentname(option.name);
@@ -185,18 +185,19 @@ class OptionBoards final : public OptionBoardService {
     r.set_openinterest(q.openInterest);
     r.set_expiredate(option.expireDate);
     // The gateway's own figures in the fields the app computes: plausible, and wrong.
-    for (int field = pb::TQuoteInfo::kImpliedVolatilityFieldNumber; field <= pb::TQuoteInfo::kRhoFieldNumber; ++field)
+    for (int field = qstat::TQuoteInfo::kImpliedVolatilityFieldNumber; field <= qstat::TQuoteInfo::kRhoFieldNumber;
+         ++field)
       r.GetReflection()->SetDouble(&r, r.GetDescriptor()->FindFieldByNumber(field), 0.5 + field / 100.0);
     return r;
   }
 
-  void threeStrikeChain(const sim::Instrument& like, pb::GetTQuoteRsp& rsp) const {
+  void threeStrikeChain(const sim::Instrument& like, qstat::GetTQuoteRsp& rsp) const {
     const double t = std::max(0.0, (static_cast<double>(sim::daysFromYmd(like.expireDate)) * 86'400'000 +
                                     7 * 3'600'000 - static_cast<double>(market_.clock().nowMs())) /
                                        kYearMs);
     for (double k : {3000.0, 3100.0, 3200.0})
       for (bool call : {true, false}) {
-        pb::TQuoteInfo r = row(like);
+        qstat::TQuoteInfo r = row(like);
         const std::string strike = std::to_string(static_cast<int>(k));
         r.set_instrumentid(like.underlyingId + (call ? "-C-" : "-P-") + strike);
         r.set_instrumentname(like.underlyingId + (call ? "购" : "沽") + strike);
@@ -210,12 +211,13 @@ class OptionBoards final : public OptionBoardService {
   }
 
   // Two puts left out, one put at a strike between two calls' strikes.
-  static void shortenPuts(pb::GetTQuoteRsp& rsp) {
+  static void shortenPuts(qstat::GetTQuoteRsp& rsp) {
     auto& puts = *rsp.mutable_putlist();
     if (puts.size() < 3) return;
-    std::sort(puts.pointer_begin(), puts.pointer_end(),
-              [](const pb::TQuoteInfo* a, const pb::TQuoteInfo* b) { return a->strikeprice() < b->strikeprice(); });
-    pb::TQuoteInfo lone = puts.Get(puts.size() / 2);
+    std::sort(puts.pointer_begin(), puts.pointer_end(), [](const qstat::TQuoteInfo* a, const qstat::TQuoteInfo* b) {
+      return a->strikeprice() < b->strikeprice();
+    });
+    qstat::TQuoteInfo lone = puts.Get(puts.size() / 2);
     const double next = puts.Get(puts.size() / 2 + 1).strikeprice();
     lone.set_strikeprice((lone.strikeprice() + next) / 2);
     lone.set_instrumentid(lone.instrumentid() + "A");

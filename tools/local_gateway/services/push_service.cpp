@@ -8,7 +8,7 @@
 
 namespace velkan::local_gateway {
 
-namespace pb = goproto::quant::push;
+namespace pushpb = goproto::quant::push;
 
 PushService::PushService() {
   handlers_.on(gateway::cmd::NOTIFICATIONS_LIST_REQ_CMD,
@@ -29,11 +29,11 @@ int PushService::count(std::int64_t userId) const {
   return it == counts_.end() ? kDefaultCount : it->second;
 }
 
-pb::NotificationsListRsp PushService::list(std::int64_t userId, const goproto::quant::admin::PageInfo& page) const {
+pushpb::NotificationsListRsp PushService::list(std::int64_t userId, const goproto::quant::admin::PageInfo& page) const {
   const int total = count(userId);
   const int size = page.pagesize() > 0 ? page.pagesize() : 20;
   const int current = std::max(1, page.current());
-  pb::NotificationsListRsp rsp;
+  pushpb::NotificationsListRsp rsp;
   rsp.set_code("0");
   rsp.set_success(true);
   const long long first = static_cast<long long>(current - 1) * size;

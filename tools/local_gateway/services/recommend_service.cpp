@@ -12,23 +12,23 @@
 namespace velkan::local_gateway {
 namespace {
 
-namespace pb = goproto::quant::invest_recommend;
+namespace rec = goproto::quant::invest_recommend;
 
 class RecommendServiceImpl final : public RecommendService {
  public:
   explicit RecommendServiceImpl(sim::Market& market) : market_(market) {
     for (const auto& i : market.instruments())
       if (i.isMain && i.productClass == sim::kFutures) instruments_.push_back({i.exchangeId, i.instrumentId, i.name});
-    handlers_.on(gateway::cmd::GET_LATEST_RECOMMEND_LIST_REQ_CMD, [this](const pb::GetLatestRecommendListReq& req,
+    handlers_.on(gateway::cmd::GET_LATEST_RECOMMEND_LIST_REQ_CMD, [this](const rec::GetLatestRecommendListReq& req,
                                                                          const CallInfo&) {
-      pb::GetLatestRecommendListRsp rsp;
+      rec::GetLatestRecommendListRsp rsp;
       for (auto& item : sim::latestRecommendations(instruments_, market_.clock().nowSeconds(), req.wantnum()))
         *rsp.add_infolist() = std::move(item);
       rsp.set_total(rsp.infolist_size());
       return HandlerResult::ok(rsp);
     });
     handlers_.on(gateway::cmd::GET_AI_PREDICTION_STAT_REQ,
-                 [this](const pb::GetAiPredictionStatReq& req, const CallInfo&) {
+                 [this](const rec::GetAiPredictionStatReq& req, const CallInfo&) {
                    const int today = today_.load() ? today_.load() : sim::tradingDay(market_.clock().nowMs());
                    return HandlerResult::ok(sim::predictionStats(
                        today, req.wantnum(), {.sevenDigitDate = sevenDigitDate_.load(), .nanValue = nanValue_.load()}));

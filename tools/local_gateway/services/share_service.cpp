@@ -18,7 +18,6 @@ namespace {
 
 namespace spb = goproto::quant::strategy;
 
-constexpr std::string_view kLoginFirst = "请先登录";
 constexpr std::string_view kNoStrategy = "策略不存在";
 constexpr std::string_view kUnknownType = "不支持的分享方式";
 constexpr std::int64_t kDefaultExpirySec = 3600;

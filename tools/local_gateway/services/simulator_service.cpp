@@ -10,16 +10,14 @@
 namespace velkan::local_gateway {
 namespace {
 
-namespace pb = goproto::quant::simulator;
-
-constexpr const char* kLoginFirst = "请先登录";
+namespace simpb = goproto::quant::simulator;
 
 class SimulatorServiceImpl final : public SimulatorService {
  public:
   explicit SimulatorServiceImpl(sim::SimulatorTasks& tasks) : tasks_(tasks) {
     handlers_.on(gateway::cmd::SUBMIT_SIMULATOR_TASK_REQ_CMD,
-                 [this](const pb::SubmitSimulatorTaskReq& req, const CallInfo& call) {
-                   if (!call.session) return HandlerResult::error(kLoginFirst);
+                 [this](const simpb::SubmitSimulatorTaskReq& req, const CallInfo& call) {
+                   if (!call.session) return HandlerResult::error(std::string(kLoginFirst));
                    auto submitted = tasks_.submit({.owner = call.session->userId,
                                                    .strategyId = req.strategyid(),
                                                    .exchangeId = req.exchangeid(),
@@ -29,7 +27,7 @@ class SimulatorServiceImpl final : public SimulatorService {
                                                    .endSec = req.endtime(),
                                                    .speed = req.testspeed() > 0 ? req.testspeed() : 120});
                    if (!submitted) return HandlerResult::error("测试提交失败");
-                   pb::SubmitSimulatorTaskRsp rsp;
+                   simpb::SubmitSimulatorTaskRsp rsp;
                    rsp.set_taskid(submitted->taskId);
                    rsp.set_starttime(submitted->startSec);
                    rsp.set_endtime(submitted->endSec);
@@ -37,8 +35,8 @@ class SimulatorServiceImpl final : public SimulatorService {
                    return HandlerResult::ok(rsp);
                  });
     handlers_.on(gateway::cmd::SUBMIT_SIMULATOR_TASK_V2_REQ_CMD,
-                 [this](const pb::SubmitSimulatorTaskV2Req& req, const CallInfo& call) {
-                   if (!call.session) return HandlerResult::error(kLoginFirst);
+                 [this](const simpb::SubmitSimulatorTaskV2Req& req, const CallInfo& call) {
+                   if (!call.session) return HandlerResult::error(std::string(kLoginFirst));
                    auto submitted = tasks_.submit({.owner = call.session->userId,
                                                    .strategyId = req.strategyid(),
                                                    .deep = true,
@@ -48,7 +46,7 @@ class SimulatorServiceImpl final : public SimulatorService {
                                                    .startSec = req.starttime(),
                                                    .endSec = req.endtime(),
                                                    .speed = 120});
-                   pb::SubmitSimulatorTaskV2Rsp rsp;
+                   simpb::SubmitSimulatorTaskV2Rsp rsp;
                    if (!submitted) {
                      rsp.set_retcode(1);
                      rsp.set_retmsg("回测任务已满, 请稍后再试");
@@ -60,34 +58,34 @@ class SimulatorServiceImpl final : public SimulatorService {
                    return HandlerResult::ok(rsp);
                  });
     handlers_.on(gateway::cmd::GET_SIMULATOR_TASK_V2_LIST_REQ_CMD,
-                 [this](const pb::GetSimulatorTaskV2ListReq& req, const CallInfo& call) {
-                   if (!call.session) return HandlerResult::error(kLoginFirst);
+                 [this](const simpb::GetSimulatorTaskV2ListReq& req, const CallInfo& call) {
+                   if (!call.session) return HandlerResult::error(std::string(kLoginFirst));
                    const auto all = tasks_.list(call.session->userId, req.instrumentid(), req.tasklabel());
-                   pb::GetSimulatorTaskV2ListRsp rsp;
+                   simpb::GetSimulatorTaskV2ListRsp rsp;
                    const std::size_t from = static_cast<std::size_t>(std::max(0, req.offset()));
                    const std::size_t want = req.wantnum() > 0 ? static_cast<std::size_t>(req.wantnum()) : all.size();
                    for (std::size_t i = from; i < all.size() && i < from + want; ++i) *rsp.add_infolist() = all[i];
                    return HandlerResult::ok(rsp);
                  });
     handlers_.on(gateway::cmd::UPDATE_SIMULATOR_TASK_INFO_V2_REQ_CMD,
-                 [this](const pb::UpdateSimulatorTaskInfoV2Req& req, const CallInfo& call) {
-                   if (!call.session) return HandlerResult::error(kLoginFirst);
+                 [this](const simpb::UpdateSimulatorTaskInfoV2Req& req, const CallInfo& call) {
+                   if (!call.session) return HandlerResult::error(std::string(kLoginFirst));
                    if (!tasks_.rerun(call.session->userId, req.taskid(), req.starttime(), req.endtime())) {
                      return HandlerResult::error("任务不存在");
                    }
-                   return HandlerResult::ok(pb::UpdateSimulatorTaskInfoV2Rsp());
+                   return HandlerResult::ok(simpb::UpdateSimulatorTaskInfoV2Rsp());
                  });
     handlers_.on(gateway::cmd::DELETE_SIMULATOR_TASK_INFO_V2_REQ_CMD,
-                 [this](const pb::DeleteSimulatorTaskInfoV2Req& req, const CallInfo& call) {
-                   if (!call.session) return HandlerResult::error(kLoginFirst);
+                 [this](const simpb::DeleteSimulatorTaskInfoV2Req& req, const CallInfo& call) {
+                   if (!call.session) return HandlerResult::error(std::string(kLoginFirst));
                    tasks_.remove(call.session->userId, {req.taskidlist().begin(), req.taskidlist().end()});
-                   return HandlerResult::ok(pb::DeleteSimulatorTaskInfoV2Rsp());
+                   return HandlerResult::ok(simpb::DeleteSimulatorTaskInfoV2Rsp());
                  });
     handlers_.on(gateway::cmd::SIMULATOR_TASK_TERMINATE_REQ_CMD,
-                 [this](const pb::SimulatorTaskTerminateReq& req, const CallInfo& call) {
-                   if (!call.session) return HandlerResult::error(kLoginFirst);
+                 [this](const simpb::SimulatorTaskTerminateReq& req, const CallInfo& call) {
+                   if (!call.session) return HandlerResult::error(std::string(kLoginFirst));
                    if (!tasks_.terminate(call.session->userId, req.taskid())) return HandlerResult::error("任务不存在");
-                   return HandlerResult::ok(pb::SimulatorTaskTerminateRsp());
+                   return HandlerResult::ok(simpb::SimulatorTaskTerminateRsp());
                  });
   }
 

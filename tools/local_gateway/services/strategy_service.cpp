@@ -21,8 +21,6 @@ namespace {
 namespace spb = goproto::quant::strategy;
 namespace apb = goproto::quant::admin;
 
-constexpr std::string_view kLoginFirst = "请先登录";
-
 class StrategyServiceImpl final : public StrategyService {
  public:
   StrategyServiceImpl(const sim::Market& market, sim::StrategyStore& store, sim::SimulatorTasks& simulator)

@@ -18,9 +18,8 @@
 namespace velkan::local_gateway {
 namespace {
 
-namespace pb = goproto::quant::strategy_product;
+namespace sp = goproto::quant::strategy_product;
 
-constexpr std::string_view kLoginFirst = "请先登录";
 constexpr int kCovers = 8;
 // The authors of the seeded templates, and the owner of their back-tests (nobody logs in as them).
 constexpr std::int64_t kFirstAuthor = 9001;
@@ -47,61 +46,61 @@ class TemplateServiceImpl final : public TemplateService {
     }
     demoUserId_ = demoUserId;
     handlers_.on(gateway::cmd::STRATEGY_TEMPLATE_TAG_LIST_REQ_CMD,
-                 [this](const pb::StrategyTemplateTagListReq&, const CallInfo& call) {
+                 [this](const sp::StrategyTemplateTagListReq&, const CallInfo& call) {
                    if (!call.session) return HandlerResult::error(std::string(kLoginFirst));
                    seeded();
-                   pb::StrategyTemplateTagListRsp rsp;
+                   sp::StrategyTemplateTagListRsp rsp;
                    for (auto& tag : templates_.tags()) *rsp.add_infolist() = std::move(tag);
                    rsp.set_total(rsp.infolist_size());
                    return HandlerResult::ok(rsp);
                  });
     handlers_.on(gateway::cmd::GET_STRATEGY_TEMPLATE_INFO_LIST_REQ,
-                 [this](const pb::StrategyTemplateInfoListReq& req, const CallInfo& call) {
+                 [this](const sp::StrategyTemplateInfoListReq& req, const CallInfo& call) {
                    if (!call.session) return HandlerResult::error(std::string(kLoginFirst));
                    seeded();
                    auto page = templates_.list(call.session->userId, req);
-                   pb::StrategyTemplateInfoListRsp rsp;
+                   sp::StrategyTemplateInfoListRsp rsp;
                    for (auto& row : page.rows) *rsp.add_infolist() = std::move(row);
                    rsp.set_total(static_cast<std::int32_t>(page.total));
                    return HandlerResult::ok(rsp);
                  });
     handlers_.on(gateway::cmd::STRATEGY_TEMPLATE_INFO_EDIT_REQ,
-                 [this](const pb::StrategyTemplateInfoEditReq& req, const CallInfo& call) {
+                 [this](const sp::StrategyTemplateInfoEditReq& req, const CallInfo& call) {
                    if (!call.session) return HandlerResult::error(std::string(kLoginFirst));
                    seeded();
                    auto saved = templates_.save(call.session->userId, req);
                    if (auto* refusal = std::get_if<std::string>(&saved)) return HandlerResult::error(*refusal);
-                   pb::StrategyTemplateInfoEditRsp rsp;
+                   sp::StrategyTemplateInfoEditRsp rsp;
                    *rsp.mutable_info() = std::get<Info>(std::move(saved));
                    return HandlerResult::ok(rsp);
                  });
     handlers_.on(gateway::cmd::STRATEGY_TEMPLATE_INFO_DELETE_REQ,
-                 [this](const pb::StrategyTemplateInfoDeleteReq& req, const CallInfo& call) {
+                 [this](const sp::StrategyTemplateInfoDeleteReq& req, const CallInfo& call) {
                    if (!call.session) return HandlerResult::error(std::string(kLoginFirst));
                    seeded();
                    if (auto refusal = templates_.remove(call.session->userId, req.strategytemplateid()))
                      return HandlerResult::error(*refusal);
-                   return HandlerResult::ok(pb::StrategyTemplateInfoDeleteRsp{});
+                   return HandlerResult::ok(sp::StrategyTemplateInfoDeleteRsp{});
                  });
     handlers_.on(gateway::cmd::STRATEGY_TEMPLATE_AUDIT_INFO_EDIT_REQ_CMD,
-                 [this](const pb::StrategyTemplateAuditEditReq& req, const CallInfo& call) {
+                 [this](const sp::StrategyTemplateAuditEditReq& req, const CallInfo& call) {
                    if (!call.session) return HandlerResult::error(std::string(kLoginFirst));
                    seeded();
                    const std::int64_t id = req.info().strategytemplateid();
                    if (auto refusal = templates_.audit(call.session->userId, id, req.info().status()))
                      return HandlerResult::error(*refusal);
-                   pb::StrategyTemplateInfoEditRsp rsp;
+                   sp::StrategyTemplateInfoEditRsp rsp;
                    if (auto now = templates_.find(id)) *rsp.mutable_info() = *now;
                    return HandlerResult::ok(rsp);
                  });
     handlers_.on(
         gateway::cmd::STRATEGY_TEMPLATE_STATUS_UPDATE_REQ_CMD,
-        [this](const pb::StrategyTemplateStatusUpdateReq& req, const CallInfo& call) {
+        [this](const sp::StrategyTemplateStatusUpdateReq& req, const CallInfo& call) {
           if (!call.session) return HandlerResult::error(std::string(kLoginFirst));
           seeded();
           if (auto refusal = templates_.setStatus(call.session->userId, req.strategytemplateid(), req.status()))
             return HandlerResult::error(*refusal);
-          return HandlerResult::ok(pb::StrategyTemplateStatusUpdateRsp{});
+          return HandlerResult::ok(sp::StrategyTemplateStatusUpdateRsp{});
         });
   }
 

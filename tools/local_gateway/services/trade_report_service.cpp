@@ -20,7 +20,7 @@
 namespace velkan::local_gateway {
 namespace {
 
-namespace pb = goproto::quant::trade_report;
+namespace tr = goproto::quant::trade_report;
 
 constexpr std::int32_t kRealMode = 2;
 
@@ -29,25 +29,25 @@ class TradeReportServiceImpl final : public TradeReportService {
   TradeReportServiceImpl(const sim::Market& market, sim::TradingBook& book, sim::SimulatorTasks& simulator)
       : market_(market), book_(book), simulator_(simulator) {
     handlers_.on(gateway::cmd::TRADE_REPORT_SIMULATOR_RESULT_REQ_CMD,
-                 [this](const pb::GetSimulatorTestResultReq& req, const CallInfo& call) { return testResult(req, call); });
+                 [this](const tr::GetSimulatorTestResultReq& req, const CallInfo& call) { return testResult(req, call); });
     handlers_.on(gateway::cmd::TRADE_REPORT_GET_STRATEGY_PROFIT_DETAIL_LIST_REQ_CMD,
-                 [this](const pb::GetStrategyProfitDetailListReq& req, const CallInfo& call) {
+                 [this](const tr::GetStrategyProfitDetailListReq& req, const CallInfo& call) {
                    if (!call.session) return HandlerResult::error("请先登录");
                    const auto figures = simulator_.strategyFigures(call.session->userId, req.strategyid());
                    // Newest first, a page at a time.
                    const auto& all = figures->profits;
                    const std::size_t from = static_cast<std::size_t>(std::max(0, req.offset()));
                    const std::size_t want = req.wantnum() > 0 ? static_cast<std::size_t>(req.wantnum()) : all.size();
-                   pb::GetStrategyProfitDetailListRsp rsp;
+                   tr::GetStrategyProfitDetailListRsp rsp;
                    for (std::size_t i = from; i < all.size() && i < from + want; ++i)
                      *rsp.add_infolist() = all[all.size() - 1 - i];
                    return HandlerResult::ok(rsp);
                  });
     handlers_.on(gateway::cmd::TRADE_REPORT_GET_STRATEGY_OVERVIEW_STAT_REQ_CMD,
-                 [this](const pb::GetStrategyOverviewStatReq& req, const CallInfo& call) {
+                 [this](const tr::GetStrategyOverviewStatReq& req, const CallInfo& call) {
                    if (!call.session) return HandlerResult::error("请先登录");
                    const auto figures = simulator_.strategyFigures(call.session->userId, req.strategyid());
-                   pb::GetStrategyOverviewStatRsp rsp;
+                   tr::GetStrategyOverviewStatRsp rsp;
                    *rsp.mutable_fundinfo() = figures->fund;
                    *rsp.mutable_investstat() = figures->stat;
                    for (const auto& d : figures->dailyYields) *rsp.add_dailyyieldlist() = d;
@@ -56,35 +56,35 @@ class TradeReportServiceImpl final : public TradeReportService {
                    return HandlerResult::ok(rsp);
                  });
     handlers_.on(gateway::cmd::TRADE_REPORT_INVESTOR_INTERVAL_STAT_REQ_CMD,
-                 [this](const pb::InvestorIntervalStatReq& req, const CallInfo& call) { return intervalStat(req, call); });
+                 [this](const tr::InvestorIntervalStatReq& req, const CallInfo& call) { return intervalStat(req, call); });
     handlers_.on(gateway::cmd::TRADE_REPORT_INVESTOR_STAT_REQ_CMD,
-                 [this](const pb::InvestorStatReq& req, const CallInfo& call) { return stat(req, call); });
+                 [this](const tr::InvestorStatReq& req, const CallInfo& call) { return stat(req, call); });
     handlers_.on(gateway::cmd::TRADE_REPORT_INVESTOR_BALANCE_DETAIL_LIST_REQ_CMD,
-                 [this](const pb::GetInvestorBalanceDetailListReq& req, const CallInfo& call) {
+                 [this](const tr::GetInvestorBalanceDetailListReq& req, const CallInfo& call) {
                    if (!call.session) return HandlerResult::error("请先登录");
                    auto answer = book_.balanceDetails(call.session->userId, req);
                    return answer.ok() ? HandlerResult::ok(answer.value) : HandlerResult::error(answer.error);
                  });
     handlers_.on(gateway::cmd::TRADE_REPORT_USER_INVEST_ACCOUNT_STAT_REQ_CMD,
-                 [this](const pb::UserAccountInvestStatReq& req, const CallInfo&) {
+                 [this](const tr::UserAccountInvestStatReq& req, const CallInfo&) {
                    if (fails(req.trademode())) return failure();
-                   pb::UserAccountInvestStatRsp rsp;
+                   tr::UserAccountInvestStatRsp rsp;
                    *rsp.mutable_info() = sim::accountStats(req.trademode());
                    return HandlerResult::ok(rsp);
                  });
     handlers_.on(gateway::cmd::TRADE_REPORT_USER_DAILY_PROFIT_REQ_CMD,
-                 [this](const pb::UserDailyProfitReq& req, const CallInfo&) {
+                 [this](const tr::UserDailyProfitReq& req, const CallInfo&) {
                    if (fails(req.trademode())) return failure();
-                   pb::UserDailyProfitRsp rsp;
+                   tr::UserDailyProfitRsp rsp;
                    for (auto& day : sim::dailyProfits(req.trademode(), today(), {.epochDates = epochDates_.load()}))
                      *rsp.add_infolist() = std::move(day);
                    return HandlerResult::ok(rsp);
                  });
     handlers_.on(
         gateway::cmd::TRADE_REPORT_USER_ACCUMULATE_PROFIT_LIST_REQ_CMD,
-        [this](const pb::UserAccumulateProfitListReq& req, const CallInfo&) {
+        [this](const tr::UserAccumulateProfitListReq& req, const CallInfo&) {
           if (fails(req.trademode())) return failure();
-          pb::UserAccumulateProfitListRsp rsp;
+          tr::UserAccumulateProfitListRsp rsp;
           for (auto& day : sim::accumulatedProfits(req.trademode(), today(), {.epochDates = epochDates_.load()}))
             *rsp.add_infolist() = std::move(day);
           return HandlerResult::ok(rsp);
@@ -98,21 +98,21 @@ class TradeReportServiceImpl final : public TradeReportService {
  private:
   bool fails(std::int32_t mode) const { return failRealMode_ && mode == kRealMode; }
   static HandlerResult failure() { return HandlerResult::error("统计失败"); }
-  HandlerResult stat(const pb::InvestorStatReq& req, const CallInfo& call) {
+  HandlerResult stat(const tr::InvestorStatReq& req, const CallInfo& call) {
     if (!call.session) return HandlerResult::error("请先登录");
     auto answer = book_.investorStat(call.session->userId, req.investorid());
     if (!answer.ok()) return HandlerResult::error(answer.error);
-    pb::InvestorStatRsp rsp;
+    tr::InvestorStatRsp rsp;
     *rsp.mutable_info() = answer.value;
     return HandlerResult::ok(rsp);
   }
-  HandlerResult testResult(const pb::GetSimulatorTestResultReq& req, const CallInfo& call) {
+  HandlerResult testResult(const tr::GetSimulatorTestResultReq& req, const CallInfo& call) {
     if (!call.session) return HandlerResult::error("请先登录");
     simulator_.countResultRequest(req.taskid());
     auto task = simulator_.view(call.session->userId, req.taskid());
     if (!task) return HandlerResult::error("任务不存在");
     if (task->replyDelay.count() > 0) std::this_thread::sleep_for(task->replyDelay);
-    pb::GetSimulatorTestResultRsp rsp;
+    tr::GetSimulatorTestResultRsp rsp;
     rsp.set_taskstatus(task->info.taskstatus());
     if (task->info.taskstatus() == sim::kTaskFailed) rsp.set_retmsg(task->failure);
     if (const auto& r = task->result) {
@@ -136,7 +136,7 @@ class TradeReportServiceImpl final : public TradeReportService {
   }
 
   // A deterministic history ending today, cut to the asked period; only the user's own accounts.
-  HandlerResult intervalStat(const pb::InvestorIntervalStatReq& req, const CallInfo& call) {
+  HandlerResult intervalStat(const tr::InvestorIntervalStatReq& req, const CallInfo& call) {
     if (!call.session) return HandlerResult::error("请先登录");
     auto account = book_.investorStat(call.session->userId, req.investorid());
     if (!account.ok()) return HandlerResult::error(account.error);

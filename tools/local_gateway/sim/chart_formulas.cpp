@@ -6,7 +6,7 @@
 
 namespace velkan::local_gateway::sim {
 
-namespace pb = goproto::quant::indicator;
+namespace ind = goproto::quant::indicator;
 
 namespace {
 
@@ -17,30 +17,30 @@ struct Line {
   const char* nameFormat = "";
 };
 
-pb::KLineFormulaInfo formula(std::int64_t id, const char* name, const char* longName, pb::IndicatorPaintType paint,
-                             int order, const char* code, std::initializer_list<std::pair<const char*, double>> params,
-                             std::initializer_list<Line> lines) {
-  pb::KLineFormulaInfo f;
+ind::KLineFormulaInfo formula(std::int64_t id, const char* name, const char* longName, ind::IndicatorPaintType paint,
+                              int order, const char* code, std::initializer_list<std::pair<const char*, double>> params,
+                              std::initializer_list<Line> lines) {
+  ind::KLineFormulaInfo f;
   f.set_id(id);
   f.set_name(name);
-  f.set_indicatortype(pb::SYSTEM);
+  f.set_indicatortype(ind::SYSTEM);
   f.set_status(1);
-  pb::IndicatorConfig* info = f.mutable_indicatorinfo();
+  ind::IndicatorConfig* info = f.mutable_indicatorinfo();
   info->set_name(name);
   info->set_longname(longName);
   info->set_code(code);
   info->set_painttype(paint);
-  info->set_type(pb::SYSTEM);
+  info->set_type(ind::SYSTEM);
   info->set_order(order);
   for (const auto& [param, value] : params) {
-    pb::IndicatorParamConfig* p = info->add_paramconfig();
+    ind::IndicatorParamConfig* p = info->add_paramconfig();
     p->set_name(param);
     p->set_value(value);
     p->set_min(1);
     p->set_max(250);
   }
   for (const Line& line : lines) {
-    pb::IndicatorPaintConfig* p = info->add_paint();
+    ind::IndicatorPaintConfig* p = info->add_paint();
     p->set_name(line.name);
     p->set_color(line.color);
     p->set_strokewidth(1);
@@ -51,11 +51,11 @@ pb::KLineFormulaInfo formula(std::int64_t id, const char* name, const char* long
   return f;
 }
 
-pb::LinesConfig lines(bool enable, std::initializer_list<std::pair<int, const char*>> items) {
-  pb::LinesConfig c;
+ind::LinesConfig lines(bool enable, std::initializer_list<std::pair<int, const char*>> items) {
+  ind::LinesConfig c;
   c.set_enable(enable);
   for (const auto& [value, color] : items) {
-    pb::LineConfig* l = c.add_item();
+    ind::LineConfig* l = c.add_item();
     l->set_value(value);
     l->set_color(color);
     l->set_enable(true);
@@ -65,44 +65,44 @@ pb::LinesConfig lines(bool enable, std::initializer_list<std::pair<int, const ch
 
 }  // namespace
 
-const std::vector<pb::KLineFormulaInfo>& systemFormulas() {
-  static const std::vector<pb::KLineFormulaInfo> list = {
-      formula(kFormulaMa, "MA", "均线", pb::MAIN, 100, "MA1: MA(CLOSE, M1);\nMA2: MA(CLOSE, M2);\nMA3: MA(CLOSE, M3);",
+const std::vector<ind::KLineFormulaInfo>& systemFormulas() {
+  static const std::vector<ind::KLineFormulaInfo> list = {
+      formula(kFormulaMa, "MA", "均线", ind::MAIN, 100, "MA1: MA(CLOSE, M1);\nMA2: MA(CLOSE, M2);\nMA3: MA(CLOSE, M3);",
               {{"M1", 5}, {"M2", 10}, {"M3", 20}},
               {{"MA1", "orange", "", "MA{M1}"}, {"MA2", "pink", "", "MA{M2}"}, {"MA3", "purple", "", "MA{M3}"}}),
-      formula(102, "EMA", "指数平均线", pb::MAIN, 95,
+      formula(102, "EMA", "指数平均线", ind::MAIN, 95,
               "EMA1: EMA(CLOSE, M1);\nEMA2: EMA(CLOSE, M2);\nEMA3: EMA(CLOSE, M3);",
               {{"M1", 5}, {"M2", 10}, {"M3", 20}},
               {{"EMA1", "orange", "", "EMA{M1}"}, {"EMA2", "pink", "", "EMA{M2}"}, {"EMA3", "purple", "", "EMA{M3}"}}),
-      formula(103, "BOLL", "布林线", pb::MAIN, 90,
+      formula(103, "BOLL", "布林线", ind::MAIN, 90,
               "MID: MA(CLOSE, N);\nUPPER: MID + P * STD(CLOSE, N);\nLOWER: MID - P * STD(CLOSE, N);",
               {{"N", 20}, {"P", 2}}, {{"MID", "pink"}, {"UPPER", "grey"}, {"LOWER", "grey"}}),
-      formula(kFormulaVol, "VOL", "成交量", pb::SUB, 80, "VOLUME: VOL;\nMAVOL1: MA(VOL, M1);\nMAVOL2: MA(VOL, M2);",
+      formula(kFormulaVol, "VOL", "成交量", ind::SUB, 80, "VOLUME: VOL;\nMAVOL1: MA(VOL, M1);\nMAVOL2: MA(VOL, M2);",
               {{"M1", 5}, {"M2", 10}},
               {{"VOLUME", "grey", "volstick"}, {"MAVOL1", "orange", "", "MA{M1}"}, {"MAVOL2", "pink", "", "MA{M2}"}}),
-      formula(kFormulaMacd, "MACD", "平滑异同平均", pb::SUB, 70,
+      formula(kFormulaMacd, "MACD", "平滑异同平均", ind::SUB, 70,
               "DIF: EMA(CLOSE, SHORT) - EMA(CLOSE, LONG);\nDEA: EMA(DIF, MID);\nMACD: (DIF - DEA) * 2;",
               {{"SHORT", 12}, {"LONG", 26}, {"MID", 9}},
               {{"DIF", "orange"}, {"DEA", "pink"}, {"MACD", "red", "colorstick"}}),
-      formula(106, "KDJ", "随机指标", pb::SUB, 60,
+      formula(106, "KDJ", "随机指标", ind::SUB, 60,
               "RSV := (CLOSE - LLV(LOW, N)) / (HHV(HIGH, N) - LLV(LOW, N)) * 100;\nK: SMA(RSV, M1, 1);\n"
               "D: SMA(K, M2, 1);\nJ: 3 * K - 2 * D;",
               {{"N", 9}, {"M1", 3}, {"M2", 3}}, {{"K", "orange"}, {"D", "pink"}, {"J", "purple"}}),
-      formula(107, "RSI", "相对强弱指标", pb::SUB, 50,
+      formula(107, "RSI", "相对强弱指标", ind::SUB, 50,
               "LC := REF(CLOSE, 1);\nRSI1: SMA(MAX(CLOSE - LC, 0), N1, 1) / SMA(ABS(CLOSE - LC), N1, 1) * 100;\n"
               "RSI2: SMA(MAX(CLOSE - LC, 0), N2, 1) / SMA(ABS(CLOSE - LC), N2, 1) * 100;",
               {{"N1", 6}, {"N2", 12}}, {{"RSI1", "orange", "", "RSI{N1}"}, {"RSI2", "pink", "", "RSI{N2}"}}),
-      formula(108, "CCI", "顺势指标", pb::SUB, 40,
+      formula(108, "CCI", "顺势指标", ind::SUB, 40,
               "TYP := (HIGH + LOW + CLOSE) / 3;\nCCI: (TYP - MA(TYP, N)) / (0.015 * AVEDEV(TYP, N));", {{"N", 14}},
               {{"CCI", "orange"}}),
-      formula(109, "MTM", "动量线", pb::PAINT_TYPE_UNKNOWN, 30, "MTM: CLOSE - REF(CLOSE, N);\nMAMTM: MA(MTM, M);",
+      formula(109, "MTM", "动量线", ind::PAINT_TYPE_UNKNOWN, 30, "MTM: CLOSE - REF(CLOSE, N);\nMAMTM: MA(MTM, M);",
               {{"N", 12}, {"M", 6}}, {{"MTM", "orange"}, {"MAMTM", "pink"}}),
   };
   return list;
 }
 
-pb::Indicators demoChartConfiguration() {
-  pb::Indicators c;
+ind::Indicators demoChartConfiguration() {
+  ind::Indicators c;
   c.set_currentduration(300);
   c.add_mainindicator(kFormulaMa);
   c.add_subindicator(kFormulaVol);

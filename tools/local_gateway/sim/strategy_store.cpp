@@ -9,7 +9,7 @@
 namespace velkan::local_gateway::sim {
 namespace {
 
-namespace pb = goproto::quant::strategy;
+namespace st = goproto::quant::strategy;
 using goproto::quant::db_model::AiStrategyInfo;
 
 constexpr std::string_view kPythonDefault =
@@ -23,41 +23,41 @@ constexpr std::string_view kFormulaDefault =
     "CROSS(MA5,MA20),BK;\n"
     "CROSS(MA20,MA5),SP;\n";
 
-pb::StrategyCondition trigger(pb::ConditionType type, const char* label) {
-  pb::StrategyCondition c;
+st::StrategyCondition trigger(st::ConditionType type, const char* label) {
+  st::StrategyCondition c;
   auto* info = c.mutable_info();
   info->set_conditiontype(type);
   info->set_label(label);
   info->set_enable(true);
-  if (type == pb::OPEN_TRIGGER) {
+  if (type == st::OPEN_TRIGGER) {
     info->set_ordertype(goproto::quant::velkan::ORDER_TYPE_OPEN);
     info->set_openratio(100);
     info->set_openpositioninterval(60);
   }
-  if (type == pb::CLOSE_TRIGGER) info->set_closeratio(100);
+  if (type == st::CLOSE_TRIGGER) info->set_closeratio(100);
   return c;
 }
 
-pb::Indicator crossover(int fast, int slow, pb::SignalType signal) {
-  pb::Indicator i;
-  i.set_type(pb::MA_CROSSOVER);
+st::Indicator crossover(int fast, int slow, st::SignalType signal) {
+  st::Indicator i;
+  i.set_type(st::MA_CROSSOVER);
   i.mutable_config2()->set_m1(fast);
   i.mutable_config2()->set_m2(slow);
   i.add_period(goproto::quant::indicator::M5);
   auto* s = i.add_signallist();
   s->set_signaltype(signal);
-  s->set_valuetype(pb::GT);
+  s->set_valuetype(st::GT);
   return i;
 }
 
-pb::Indicator rsi(double below) {
-  pb::Indicator i;
-  i.set_type(pb::RSI);
+st::Indicator rsi(double below) {
+  st::Indicator i;
+  i.set_type(st::RSI);
   i.mutable_config1()->set_m1(14);
   i.add_period(goproto::quant::indicator::M15);
   auto* s = i.add_signallist();
-  s->set_signaltype(pb::Signal_RSI);
-  s->set_valuetype(pb::LT);
+  s->set_signaltype(st::Signal_RSI);
+  s->set_valuetype(st::LT);
   s->set_value1(below);
   return i;
 }
@@ -65,7 +65,7 @@ pb::Indicator rsi(double below) {
 }  // namespace
 
 StrategyStore::StrategyStore(const Market& market, std::int64_t demoUserId) : market_(market), demoUserId_(demoUserId) {
-  const auto addDefault = [&](std::int64_t id, const char* label, pb::StrategyMode mode, std::string_view script) {
+  const auto addDefault = [&](std::int64_t id, const char* label, st::StrategyMode mode, std::string_view script) {
     Entry e;
     auto* m = e.record.mutable_mainconfig();
     m->set_id(id);
@@ -73,11 +73,11 @@ StrategyStore::StrategyStore(const Market& market, std::int64_t demoUserId) : ma
     m->set_strategymode(mode);
     m->set_scriptcode(std::string(script));
     m->set_strategyversion(1);
-    m->set_status(pb::INACTIVATE);
+    m->set_status(st::INACTIVATE);
     entries_[id] = std::move(e);
   };
-  addDefault(gateway::kPythonTemplateStrategyId, "Python 默认脚本", pb::Python, kPythonDefault);
-  addDefault(gateway::kFormulaTemplateStrategyId, "OB语言 默认脚本", pb::My, kFormulaDefault);
+  addDefault(gateway::kPythonTemplateStrategyId, "Python 默认脚本", st::Python, kPythonDefault);
+  addDefault(gateway::kFormulaTemplateStrategyId, "OB语言 默认脚本", st::My, kFormulaDefault);
 }
 
 std::int64_t StrategyStore::newId() { return nextId_++; }
@@ -107,19 +107,19 @@ void StrategyStore::ensureUser(std::int64_t userId) {
     const char* label;
     std::size_t instrument;
     const std::string* investor;
-    pb::StrategyMode mode;
+    st::StrategyMode mode;
     std::int32_t status;
     double position;
     bool encrypted;
-    pb::BuyDirection direction;
+    st::BuyDirection direction;
   };
   const Seed seeds[] = {
-      {"MA金叉做多", 0, &simulated, pb::ZeroCode, 1, 2, false, pb::BUY_DIRECTION_LONG},
-      {"RSI超卖反弹", 1, &simulated, pb::ZeroCode, 2, 0, false, pb::BUY_DIRECTION_LONG},
-      {"Python趋势跟踪", 2, &real, pb::Python, 1, 1, false, pb::BUY_DIRECTION_LONG},
-      {"OB均线突破", 0, &real, pb::My, 0, 0, false, pb::BUY_DIRECTION_LONG},
-      {"加密网格策略", 1, &real, pb::Python, 1, 0, true, pb::BUY_DIRECTION_LONG},
-      {"MA死叉做空", 2, &simulated, pb::ZeroCode, 2, 0, false, pb::BUY_DIRECTION_SHORT},
+      {"MA金叉做多", 0, &simulated, st::ZeroCode, 1, 2, false, st::BUY_DIRECTION_LONG},
+      {"RSI超卖反弹", 1, &simulated, st::ZeroCode, 2, 0, false, st::BUY_DIRECTION_LONG},
+      {"Python趋势跟踪", 2, &real, st::Python, 1, 1, false, st::BUY_DIRECTION_LONG},
+      {"OB均线突破", 0, &real, st::My, 0, 0, false, st::BUY_DIRECTION_LONG},
+      {"加密网格策略", 1, &real, st::Python, 1, 0, true, st::BUY_DIRECTION_LONG},
+      {"MA死叉做空", 2, &simulated, st::ZeroCode, 2, 0, false, st::BUY_DIRECTION_SHORT},
   };
   int n = 0;
   for (const Seed& s : seeds) {
@@ -139,21 +139,21 @@ void StrategyStore::ensureUser(std::int64_t userId) {
     m->set_stoplossratio(10);
     m->set_openbuydirection(s.direction);
     m->set_strategymode(s.mode);
-    m->set_looptype(pb::Once);
-    m->set_status(s.status == 1 ? pb::ACTIVATE : pb::INACTIVATE);
+    m->set_looptype(st::Once);
+    m->set_status(s.status == 1 ? st::ACTIVATE : st::INACTIVATE);
     m->set_strategyversion(1);
     m->set_datecreated(e.createdSec);
     m->set_isencrypted(s.encrypted);
-    if (s.mode == pb::Python) (s.encrypted ? e.hiddenScript : *m->mutable_scriptcode()) = std::string(kPythonDefault);
-    if (s.mode == pb::My) m->set_scriptcode(std::string(kFormulaDefault));
-    if (s.mode == pb::ZeroCode) {
-      auto& open = *e.record.add_opencondition() = trigger(pb::OPEN_TRIGGER, "开仓条件1");
-      *open.add_indicators() = s.direction == pb::BUY_DIRECTION_LONG ? crossover(5, 20, pb::Signal_CROSS_OVER_BULLISH)
-                                                                     : crossover(5, 20, pb::Signal_CROSS_OVER_BEARISH);
-      auto& close = *e.record.add_closecondition() = trigger(pb::CLOSE_TRIGGER, "平仓条件1");
+    if (s.mode == st::Python) (s.encrypted ? e.hiddenScript : *m->mutable_scriptcode()) = std::string(kPythonDefault);
+    if (s.mode == st::My) m->set_scriptcode(std::string(kFormulaDefault));
+    if (s.mode == st::ZeroCode) {
+      auto& open = *e.record.add_opencondition() = trigger(st::OPEN_TRIGGER, "开仓条件1");
+      *open.add_indicators() = s.direction == st::BUY_DIRECTION_LONG ? crossover(5, 20, st::Signal_CROSS_OVER_BULLISH)
+                                                                     : crossover(5, 20, st::Signal_CROSS_OVER_BEARISH);
+      auto& close = *e.record.add_closecondition() = trigger(st::CLOSE_TRIGGER, "平仓条件1");
       *close.add_indicators() = rsi(70);
-      *e.record.add_stoplosscondition() = trigger(pb::STOP_LOSS_TRIGGER, "止损条件1");
-      *e.record.add_takeprofitcondition() = trigger(pb::TAKE_PROFIT_TRIGGER, "止盈条件1");
+      *e.record.add_stoplosscondition() = trigger(st::STOP_LOSS_TRIGGER, "止损条件1");
+      *e.record.add_takeprofitcondition() = trigger(st::TAKE_PROFIT_TRIGGER, "止盈条件1");
       for (auto* list : {e.record.mutable_opencondition(), e.record.mutable_closecondition(),
                          e.record.mutable_stoplosscondition(), e.record.mutable_takeprofitcondition()})
         for (auto& c : *list) {
@@ -179,7 +179,7 @@ StrategyStore::Entry* StrategyStore::find(std::int64_t userId, std::int64_t id) 
   return &it->second;
 }
 
-std::optional<pb::StrategyRsp> StrategyStore::load(std::int64_t userId, std::int64_t id) {
+std::optional<st::StrategyRsp> StrategyStore::load(std::int64_t userId, std::int64_t id) {
   std::lock_guard lock(mutex_);
   ensureUser(userId);
   if (Entry* e = find(userId, id)) return e->record;
@@ -205,7 +205,7 @@ std::int64_t StrategyStore::addCopy(std::int64_t userId, const Snapshot& source,
   const std::int64_t id = newId();
   m->set_id(id);
   m->set_userid(userId);
-  m->set_status(pb::INACTIVATE);
+  m->set_status(st::INACTIVATE);
   m->set_strategyversion(1);
   m->set_datecreated(e.createdSec);
   m->set_dateupdated(e.createdSec);
@@ -229,7 +229,7 @@ std::int64_t StrategyStore::addCopy(std::int64_t userId, const Snapshot& source,
   return id;
 }
 
-StrategySaveOutcome StrategyStore::save(std::int64_t userId, pb::StrategyEditReq req) {
+StrategySaveOutcome StrategyStore::save(std::int64_t userId, st::StrategyEditReq req) {
   std::lock_guard lock(mutex_);
   ensureUser(userId);
   StrategySaveOutcome out;
@@ -273,14 +273,14 @@ StrategySaveOutcome StrategyStore::save(std::int64_t userId, pb::StrategyEditReq
       for (auto& i : *c.mutable_indicators())
         if (i.id() == 0) i.set_id(newId());
     }
-  pb::StrategyRsp stored;
+  st::StrategyRsp stored;
   *stored.mutable_mainconfig() = std::move(*main);
   *stored.mutable_opencondition() = std::move(*req.mutable_opencondition());
   *stored.mutable_closecondition() = std::move(*req.mutable_closecondition());
   *stored.mutable_stoplosscondition() = std::move(*req.mutable_stoplosscondition());
   *stored.mutable_takeprofitcondition() = std::move(*req.mutable_takeprofitcondition());
   entry->record = stored;
-  if (entry->record.mainconfig().status() == pb::ACTIVATE && entry->tradingStatus != 1) entry->tradingStatus = 1;
+  if (entry->record.mainconfig().status() == st::ACTIVATE && entry->tradingStatus != 1) entry->tradingStatus = 1;
   out.stored = std::move(stored);
   return out;
 }
@@ -302,7 +302,7 @@ AiStrategyInfo StrategyStore::row(const Entry& e, std::int64_t nowSec) const {
     r.set_productclass(i->productClass);
     multiple = i->volumeMultiple;
   }
-  const double sign = m.openbuydirection() == pb::BUY_DIRECTION_SHORT ? -1 : 1;
+  const double sign = m.openbuydirection() == st::BUY_DIRECTION_SHORT ? -1 : 1;
   const double positionProfit =
       e.position > 0 ? (price(m.instrumentid(), nowSec) - e.entryPrice) * e.position * multiple * sign : 0;
   r.set_position(e.position);
@@ -345,7 +345,7 @@ void StrategyStore::realise(Entry& e, std::int64_t nowSec) {
   const auto& m = e.record.mainconfig();
   double multiple = 1;
   if (const Instrument* i = market_.find(m.instrumentid())) multiple = i->volumeMultiple;
-  const double sign = m.openbuydirection() == pb::BUY_DIRECTION_SHORT ? -1 : 1;
+  const double sign = m.openbuydirection() == st::BUY_DIRECTION_SHORT ? -1 : 1;
   const double profit = (price(m.instrumentid(), nowSec) - e.entryPrice) * e.position * multiple * sign;
   e.realised += profit;
   ++e.trades;
@@ -373,19 +373,19 @@ std::optional<std::string> StrategyStore::operate(std::int64_t userId, std::span
     switch (type) {
       case 0:
         e->tradingStatus = 2;
-        m->set_status(pb::INACTIVATE);
+        m->set_status(st::INACTIVATE);
         break;
       case 1:
         realise(*e, now);
         e->tradingStatus = 2;
-        m->set_status(pb::INACTIVATE);
+        m->set_status(st::INACTIVATE);
         break;
       case 2:
         realise(*e, now);
         break;
       case 100:
         e->tradingStatus = 1;
-        m->set_status(pb::ACTIVATE);
+        m->set_status(st::ACTIVATE);
         break;
       case 200:
         entries_.erase(m->id());
@@ -413,15 +413,15 @@ std::int64_t StrategyStore::addShared(const std::string& label, std::int64_t see
   m->set_openratio(30);
   m->set_stoplossratio(10);
   const bool longSide = seed % 2 == 0;
-  m->set_openbuydirection(longSide ? pb::BUY_DIRECTION_LONG : pb::BUY_DIRECTION_SHORT);
-  m->set_strategymode(pb::ZeroCode);
-  m->set_looptype(pb::Once);
-  m->set_status(pb::INACTIVATE);
+  m->set_openbuydirection(longSide ? st::BUY_DIRECTION_LONG : st::BUY_DIRECTION_SHORT);
+  m->set_strategymode(st::ZeroCode);
+  m->set_looptype(st::Once);
+  m->set_status(st::INACTIVATE);
   m->set_strategyversion(1);
-  auto& open = *e.record.add_opencondition() = trigger(pb::OPEN_TRIGGER, "开仓条件1");
+  auto& open = *e.record.add_opencondition() = trigger(st::OPEN_TRIGGER, "开仓条件1");
   *open.add_indicators() = crossover(5 + static_cast<int>(seed % 5), 20 + static_cast<int>(seed % 3) * 10,
-                                     longSide ? pb::Signal_CROSS_OVER_BULLISH : pb::Signal_CROSS_OVER_BEARISH);
-  auto& close = *e.record.add_closecondition() = trigger(pb::CLOSE_TRIGGER, "平仓条件1");
+                                     longSide ? st::Signal_CROSS_OVER_BULLISH : st::Signal_CROSS_OVER_BEARISH);
+  auto& close = *e.record.add_closecondition() = trigger(st::CLOSE_TRIGGER, "平仓条件1");
   *close.add_indicators() = rsi(70);
   for (auto* list : {e.record.mutable_opencondition(), e.record.mutable_closecondition()})
     for (auto& c : *list) {

@@ -6,7 +6,7 @@
 namespace velkan::local_gateway::sim {
 namespace {
 
-namespace pb = goproto::quant::strategy_product;
+namespace sp = goproto::quant::strategy_product;
 
 struct TagSeed {
   std::int64_t id;
@@ -29,7 +29,7 @@ std::vector<StrategyTemplates::Tag> StrategyTemplates::tags() const {
   return out;
 }
 
-StrategyTemplates::Page StrategyTemplates::list(std::int64_t userId, const pb::StrategyTemplateInfoListReq& req) const {
+StrategyTemplates::Page StrategyTemplates::list(std::int64_t userId, const sp::StrategyTemplateInfoListReq& req) const {
   std::lock_guard lock(mutex_);
   std::vector<const Info*> matched;
   for (auto it = templates_.rbegin(); it != templates_.rend(); ++it) {
@@ -60,7 +60,7 @@ StrategyTemplates::Info* StrategyTemplates::owned(std::int64_t userId, std::int6
 }
 
 std::variant<StrategyTemplates::Info, std::string> StrategyTemplates::save(std::int64_t userId,
-                                                                           const pb::StrategyTemplateInfoEditReq& req) {
+                                                                           const sp::StrategyTemplateInfoEditReq& req) {
   std::lock_guard lock(mutex_);
   Info info = req.info();
   if (info.id() == 0) {
@@ -95,13 +95,13 @@ std::optional<std::string> StrategyTemplates::audit(std::int64_t userId, std::in
   std::lock_guard lock(mutex_);
   Info* t = owned(userId, templateId);
   if (!t) return std::string(template_text::kNoTemplate);
-  if (status == pb::STRATEGY_TEMPLATE_STATUS_PENDING) {
+  if (status == sp::STRATEGY_TEMPLATE_STATUS_PENDING) {
     if (t->auditstatus() != kAuditNone && t->auditstatus() != kAuditRejected)
       return std::string(template_text::kCannotSubmit);
     t->set_auditstatus(kAuditPending);
     return std::nullopt;
   }
-  if (status == pb::STRATEGY_TEMPLATE_STATUS_DEFAULT) {
+  if (status == sp::STRATEGY_TEMPLATE_STATUS_DEFAULT) {
     if (t->auditstatus() != kAuditPending) return std::string(template_text::kNotUnderReview);
     t->set_auditstatus(kAuditNone);
     return std::nullopt;

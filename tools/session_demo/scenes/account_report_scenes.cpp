@@ -45,14 +45,6 @@ bool tapLink(Demo& d, const QString& title) {
 
 // The shown page of type P; a closed one is hidden at once but deleted only once the scene
 // returns to the event loop.
-template <class P>
-P* shown(Demo& d) {
-  if (!d.window()) return nullptr;
-  for (auto* page : d.window()->findChildren<P*>())
-    if (page->isVisible()) return page;
-  return nullptr;
-}
-
 // Opens the page behind the dashboard's link `title` and waits for it.
 template <class P>
 QPointer<P> open(Demo& d, const QString& title) {
@@ -60,9 +52,9 @@ QPointer<P> open(Demo& d, const QString& title) {
     d.fail(QStringLiteral("no link ") + title);
     return nullptr;
   }
-  if (!d.waitFor([&] { return shown<P>(d) != nullptr; }, 20000, title + QStringLiteral(" did not open")))
+  if (!d.waitFor([&] { return d.shown<P>() != nullptr; }, 20000, title + QStringLiteral(" did not open")))
     return nullptr;
-  return shown<P>(d);
+  return d.shown<P>();
 }
 
 // Closes `page` as its back button does and waits until it is gone from the screen.
@@ -99,8 +91,8 @@ void statement(Demo& d, const Width& w) {
   d.waitFor([&] { return bill && !bill->content().isEmpty(); }, 20000, "no statement came");
   d.shot(shotName(QStringLiteral("bill"), w));
   if (bill) bill->logsButton()->click();
-  if (d.waitFor([&] { return shown<TradeLogsPage>(d) != nullptr; }, 20000, "交易记录 did not open")) {
-    QPointer<TradeLogsPage> logs = shown<TradeLogsPage>(d);
+  if (d.waitFor([&] { return d.shown<TradeLogsPage>() != nullptr; }, 20000, "交易记录 did not open")) {
+    QPointer<TradeLogsPage> logs = d.shown<TradeLogsPage>();
     d.shot(shotName(QStringLiteral("trade-logs"), w));
     leave(d, logs);
   }

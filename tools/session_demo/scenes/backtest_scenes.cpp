@@ -34,14 +34,6 @@ local_gateway::sim::SimulatorTasks& tasks(Demo& d) {
   return d.gateway().service<local_gateway::SimulatorService>().tasks();
 }
 
-template <class W>
-W* shown(Demo& d) {
-  if (!d.window()) return nullptr;
-  for (auto* w : d.window()->findChildren<W*>())
-    if (w->isVisible()) return w;
-  return nullptr;
-}
-
 // Shows the charts at the end of a report.
 void scrollToEnd(TesterReport* report) {
   QCoreApplication::processEvents();
@@ -55,7 +47,7 @@ MyStrategyList* strategyList(Demo& d) {
   MyStrategyList* list = nullptr;
   d.waitFor(
       [&] {
-        list = shown<MyStrategyList>(d);
+        list = d.shown<MyStrategyList>();
         return list && !list->controller().strategies().empty();
       },
       20000, "the strategy list did not fill");
@@ -71,21 +63,21 @@ std::optional<strategy::StrategyInfo> zeroCodeStrategy(MyStrategyList* list) {
 // Back from the quote detail page (its panel sheet first when narrow) to the strategy tab.
 void closeDetail(Demo& d) {
   for (int i = 0; i < 2; ++i)
-    if (auto* page = shown<QuoteDetailPage>(d)) page->back();
-  d.waitFor([&] { return shown<QuoteDetailPage>(d) == nullptr; }, 5000, "the quote detail page did not close");
+    if (auto* page = d.shown<QuoteDetailPage>()) page->back();
+  d.waitFor([&] { return d.shown<QuoteDetailPage>() == nullptr; }, 5000, "the quote detail page did not close");
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 // The quote detail page on a panel tab: the one open (a quick test opens it by itself), else the
 // one the list opens for the strategy's instrument; narrow windows show the panel as a sheet.
 QuoteDetailPage* openDetail(Demo& d, const strategy::StrategyInfo& s, int panel) {
-  if (!shown<QuoteDetailPage>(d)) {
+  if (!d.shown<QuoteDetailPage>()) {
     auto* list = strategyList(d);
     if (!list) return nullptr;
     list->controller().toQuoteDetailPage(s, panel);
   }
   QuoteDetailPage* page = nullptr;
-  if (!d.waitFor([&] { return (page = shown<QuoteDetailPage>(d)) != nullptr; }, 20000, "no quote detail page"))
+  if (!d.waitFor([&] { return (page = d.shown<QuoteDetailPage>()) != nullptr; }, 20000, "no quote detail page"))
     return nullptr;
   if (!page->wide()) page->openPanelSheet(panel);
   return page;
@@ -112,7 +104,7 @@ const Scene tester{830, "quick test results", [](Demo& d) {
                        // step takes the tab on screen afresh.
                        const auto tab = [&]() -> TesterResultPage* {
                          TesterResultPage* t = nullptr;
-                         d.waitFor([&] { return (t = shown<TesterResultPage>(d)) && t->tabs(); }, 10000,
+                         d.waitFor([&] { return (t = d.shown<TesterResultPage>()) && t->tabs(); }, 10000,
                                    "the 测试器 tab shows no finished test");
                          return t;
                        };
@@ -161,7 +153,7 @@ const Scene deepTests{835, "deep back-tests", [](Demo& d) {
                             DeepTestListPage* tab = nullptr;
                             d.waitFor(
                                 [&] {
-                                  tab = shown<DeepTestListPage>(d);
+                                  tab = d.shown<DeepTestListPage>();
                                   if (!tab) return false;
                                   for (const auto& task : tab->grid()->controller()->items())
                                     if (task.taskstatus() == local_gateway::sim::kTaskFinished) finished = task;
@@ -176,7 +168,7 @@ const Scene deepTests{835, "deep back-tests", [](Demo& d) {
                           if (!tab) return;
                           tab->open(*finished);
                           QPointer<DeepTestResultPage> result;
-                          if (!d.waitFor([&] { return (result = shown<DeepTestResultPage>(d)) && !result->polling(); },
+                          if (!d.waitFor([&] { return (result = d.shown<DeepTestResultPage>()) && !result->polling(); },
                                          20000, "the deep back-test result did not load"))
                             return;
                           d.shot(QStringLiteral("deep-test-result-") + suffix);

@@ -49,7 +49,7 @@ CandlestickWidget* openChart(Demo& d) {
   return page;
 }
 
-void closeDetail(Demo& d) {
+void closeChartDetail(Demo& d) {
   if (auto* detail = d.find<QuoteDetailPage>()) pop(detail);
   d.waitFor([&] { return d.find<QuoteDetailPage>() == nullptr; }, 20000, "the detail page did not close");
 }
@@ -107,7 +107,7 @@ const Scene chart{500, "candlestick", [](Demo& d) {
                     showIndicatorPages(d);
                     for (Overlay* o : Overlay::open()) o->closeWith();
                     d.wideAndNarrow("candlestick");
-                    closeDetail(d);
+                    closeChartDetail(d);
                   }};
 
 }  // namespace

@@ -21,15 +21,6 @@ namespace velkan::demo {
 namespace {
 
 // The shown widget of type W; pages hidden under others in a navigator do not count.
-template <class W>
-W* shown(Demo& d) {
-  if (!d.window()) return nullptr;
-  const QList<W*> all = d.window()->findChildren<W*>();
-  for (auto it = all.rbegin(); it != all.rend(); ++it)
-    if ((*it)->isVisible()) return *it;
-  return nullptr;
-}
-
 MenuRow* rowTitled(const QList<MenuRow*>& rows, const QString& title) {
   for (MenuRow* r : rows)
     if (r->item()->title == title) return r;
@@ -40,10 +31,10 @@ MenuRow* rowTitled(const QList<MenuRow*>& rows, const QString& title) {
 MyPage* openMyPage(Demo& d) {
   // Another tab first: choosing the tab that shows already keeps its page as it is.
   d.homeTab(HomeTab::Recommend);
-  if (!d.waitFor([&] { return shown<MyPage>(d) == nullptr; }, 20000, "the my page did not go")) return nullptr;
+  if (!d.waitFor([&] { return d.newestShown<MyPage>() == nullptr; }, 20000, "the my page did not go")) return nullptr;
   d.homeTab(HomeTab::My);
-  if (!d.waitFor([&] { return shown<MyPage>(d) != nullptr; }, 20000, "the my page did not show")) return nullptr;
-  MyPage* page = shown<MyPage>(d);
+  if (!d.waitFor([&] { return d.newestShown<MyPage>() != nullptr; }, 20000, "the my page did not show")) return nullptr;
+  MyPage* page = d.newestShown<MyPage>();
   page->controller()->activateMenuItem(nullptr);
   return page;
 }
@@ -62,19 +53,20 @@ bool tapRow(Demo& d, const QList<MenuRow*>& rows, const QString& title) {
 bool openSetting(Demo& d, const QString& title) {
   MyPage* page = openMyPage(d);
   if (!page || !tapRow(d, page->rows(), QStringLiteral("设置"))) return false;
-  if (!d.waitFor([&] { return shown<MenuPage>(d) != nullptr; }, 5000, "the settings menu did not open")) return false;
-  return tapRow(d, shown<MenuPage>(d)->rows(), title);
+  if (!d.waitFor([&] { return d.newestShown<MenuPage>() != nullptr; }, 5000, "the settings menu did not open"))
+    return false;
+  return tapRow(d, d.newestShown<MenuPage>()->rows(), title);
 }
 
 // Narrow windows: what the my page opened goes again, the settings menu under it too.
 void backToMyPage(Demo& d, QWidget* top) {
-  for (int i = 0; i < 3 && top && !shown<MyPage>(d); ++i) {
+  for (int i = 0; i < 3 && top && !d.newestShown<MyPage>(); ++i) {
     QPointer<QWidget> going = top;
     pop(top);
     d.waitFor([&] { return !going || !going->isVisible(); }, 5000, QStringLiteral("a page did not go"));
-    top = shown<MenuPage>(d);
+    top = d.newestShown<MenuPage>();
   }
-  d.waitFor([&] { return shown<MyPage>(d) != nullptr; }, 5000, QStringLiteral("the my page did not come back"));
+  d.waitFor([&] { return d.newestShown<MyPage>() != nullptr; }, 5000, QStringLiteral("the my page did not come back"));
 }
 
 // The wide and the narrow shot of a page that `open` brings up; `ready` gives the page once it
@@ -89,7 +81,7 @@ void bothWidths(Demo& d, const QString& name, const std::function<bool()>& open,
     if (!wide) backToMyPage(d, ready());
   }
   d.resize(1400, 900);
-  if (MyPage* page = shown<MyPage>(d)) page->controller()->activateMenuItem(nullptr);
+  if (MyPage* page = d.newestShown<MyPage>()) page->controller()->activateMenuItem(nullptr);
 }
 
 void myPage(Demo& d) {
@@ -103,7 +95,7 @@ void notificationCentre(Demo& d) {
   };
   const auto twoPages = [&]() -> QWidget* {
     // The first page, then the one a scroll to the end asks for.
-    PushHistoryPage* page = shown<PushHistoryPage>(d);
+    PushHistoryPage* page = d.newestShown<PushHistoryPage>();
     if (!page) return nullptr;
     auto* c = page->grid()->controller();
     if (!c->loading() && c->itemCount() == c->pageSize()) page->grid()->scrollToEnd();
@@ -115,13 +107,13 @@ void notificationCentre(Demo& d) {
 void themePage(Demo& d) {
   bothWidths(
       d, "theme", [&] { return openSetting(d, QStringLiteral("主题")); },
-      [&]() -> QWidget* { return shown<ThemeSettingPage>(d); });
+      [&]() -> QWidget* { return d.newestShown<ThemeSettingPage>(); });
 }
 
 void aboutPage(Demo& d) {
   bothWidths(
       d, "about", [&] { return openSetting(d, QStringLiteral("关于Orbenta")); },
-      [&]() -> QWidget* { return shown<AboutPage>(d); });
+      [&]() -> QWidget* { return d.newestShown<AboutPage>(); });
 }
 
 // "当前版本" on the about page with a newer release offered; the installer comes slowly, so that
@@ -135,8 +127,8 @@ void versionDialog(Demo& d) {
   d.resize(1400, 900);
   SettingRow* version = nullptr;
   if (openSetting(d, QStringLiteral("关于Orbenta")) &&
-      d.waitFor([&] { return shown<AboutPage>(d) != nullptr; }, 20000, "the about page did not show")) {
-    for (SettingRow* row : shown<AboutPage>(d)->rows())
+      d.waitFor([&] { return d.newestShown<AboutPage>() != nullptr; }, 20000, "the about page did not show")) {
+    for (SettingRow* row : d.newestShown<AboutPage>()->rows())
       if (row->title() == QStringLiteral("当前版本")) version = row;
     if (!version) d.fail(QStringLiteral("no row 当前版本"));
   }
@@ -155,7 +147,7 @@ void versionDialog(Demo& d) {
     }
   }
   upgrade.offer({});
-  if (MyPage* page = shown<MyPage>(d)) page->controller()->activateMenuItem(nullptr);
+  if (MyPage* page = d.newestShown<MyPage>()) page->controller()->activateMenuItem(nullptr);
 }
 
 const Scene my{500, "my", myPage};

@@ -21,15 +21,6 @@ using strategy_template::MyStrategyTemplateListPage;
 using strategy_template::StrategyList;
 using strategy_template::StrategyTemplateItem;
 
-template <class W>
-W* shown(Demo& d) {
-  if (!d.window()) return nullptr;
-  const QList<W*> all = d.window()->findChildren<W*>();
-  for (auto it = all.rbegin(); it != all.rend(); ++it)
-    if ((*it)->isVisible()) return *it;
-  return nullptr;
-}
-
 // The cards in view have their covers (or their placeholders) and tag names.
 bool cardsSettled(QWidget* list, const strategy_template::TemplateListController& c) {
   if (!c.loaded() || c.loading() || c.tagMap().empty()) return false;
@@ -40,20 +31,21 @@ bool cardsSettled(QWidget* list, const strategy_template::TemplateListController
 
 void market(Demo& d) {
   d.homeTab(HomeTab::Strategy);
-  if (!d.waitFor([&] { return shown<StrategyPage>(d) != nullptr; }, 20000, "the strategy page did not show")) return;
-  auto* segment = shown<StrategyPage>(d)->findChild<QPushButton*>(QStringLiteral("segmentTemplates"));
+  if (!d.waitFor([&] { return d.newestShown<StrategyPage>() != nullptr; }, 20000, "the strategy page did not show"))
+    return;
+  auto* segment = d.newestShown<StrategyPage>()->findChild<QPushButton*>(QStringLiteral("segmentTemplates"));
   if (!segment) return d.fail(QStringLiteral("no segment 模板"));
   segment->click();
   if (!d.waitFor(
           [&] {
-            auto* list = shown<StrategyList>(d);
+            auto* list = d.newestShown<StrategyList>();
             return list && cardsSettled(list, *list->controller());
           },
           20000, "the market did not fill"))
     return;
   d.wideAndNarrow("strategy-template-market");
   // Back to the user's strategies for the scenes after; a page rebuilt across the width limit is there already.
-  if (auto* page = shown<StrategyPage>(d))
+  if (auto* page = d.newestShown<StrategyPage>())
     if (auto* mine = page->findChild<QPushButton*>(QStringLiteral("segmentMine"))) mine->click();
 }
 
@@ -61,10 +53,10 @@ void myTemplates(Demo& d) {
   for (const bool wide : {true, false}) {
     d.resize(wide ? 1400 : 800, 900);
     d.homeTab(HomeTab::Recommend);
-    d.waitFor([&] { return shown<MyPage>(d) == nullptr; }, 20000, "the my page did not go");
+    d.waitFor([&] { return d.newestShown<MyPage>() == nullptr; }, 20000, "the my page did not go");
     d.homeTab(HomeTab::My);
-    if (!d.waitFor([&] { return shown<MyPage>(d) != nullptr; }, 20000, "the my page did not show")) return;
-    MyPage* page = shown<MyPage>(d);
+    if (!d.waitFor([&] { return d.newestShown<MyPage>() != nullptr; }, 20000, "the my page did not show")) return;
+    MyPage* page = d.newestShown<MyPage>();
     page->controller()->activateMenuItem(nullptr);
     MenuRow* row = nullptr;
     for (MenuRow* r : page->rows())
@@ -73,20 +65,20 @@ void myTemplates(Demo& d) {
     row->tap();
     if (!d.waitFor(
             [&] {
-              auto* mine = shown<MyStrategyTemplateListPage>(d);
+              auto* mine = d.newestShown<MyStrategyTemplateListPage>();
               return mine && cardsSettled(mine, *mine->controller());
             },
             20000, "my templates did not fill"))
       return;
     d.shot(wide ? QStringLiteral("my-strategy-templates-wide") : QStringLiteral("my-strategy-templates-narrow"));
     if (!wide) {
-      QPointer<QWidget> going = shown<MyStrategyTemplateListPage>(d);
+      QPointer<QWidget> going = d.newestShown<MyStrategyTemplateListPage>();
       pop(going);
       d.waitFor([&] { return !going || !going->isVisible(); }, 5000, "my templates did not go");
     }
   }
   d.resize(1400, 900);
-  if (MyPage* page = shown<MyPage>(d)) page->controller()->activateMenuItem(nullptr);
+  if (MyPage* page = d.newestShown<MyPage>()) page->controller()->activateMenuItem(nullptr);
 }
 
 const Scene marketScene{860, "strategy template market", market};

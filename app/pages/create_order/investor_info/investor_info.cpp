@@ -40,11 +40,6 @@ void tint(QWidget* w, const QColor& colour) {
   w->setPalette(p);
 }
 
-qint64 loggedInUser() {
-  auto* user = UserController::current();
-  return user && user->userId() ? *user->userId() : 0;
-}
-
 TradeHomeController* tradeHome() { return Registry::findOrNull<TradeHomeController>(); }
 
 }  // namespace
@@ -216,7 +211,7 @@ BalanceRecords::BalanceRecords(QWidget* parent) : QWidget(parent) {
   auto loader = [](const PageInfo& page) {
     auto* trade = tradeHome();
     const auto account = trade ? trade->currentAccount() : std::nullopt;
-    return balance::balanceRequest(loggedInUser(),
+    return balance::balanceRequest(UserController::currentUserId().value_or(0),
                                    account ? std::optional<std::string>(account->investorid()) : std::nullopt, page);
   };
   auto* layout = new QVBoxLayout(this);

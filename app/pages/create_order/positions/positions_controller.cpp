@@ -14,11 +14,6 @@ namespace velkan {
 
 namespace {
 
-qint64 loggedInUser() {
-  auto* user = UserController::current();
-  return user && user->userId() ? *user->userId() : 0;
-}
-
 }  // namespace
 
 PositionsController::PositionsController() : DataGridController(Options{.pageSize = kPageSize}) {
@@ -39,7 +34,7 @@ gateway::GatewayCall<std::vector<PositionsController::Position>> PositionsContro
     return rows.call();
   }
   gateway::grpcRequest(gateway::cmd::GET_INVESTOR_POSITION_V2_REQ_CMD,
-                       create_order::positions::positionsRequest(loggedInUser(), account->investorid(), page),
+                       create_order::positions::positionsRequest(UserController::currentUserId().value_or(0), account->investorid(), page),
                        {.context = this, .quiet = true})
       .then([rows](const goproto::quant::admin::GetInvestorPositionV2Rsp& rsp) {
         rows.resolve(std::vector<Position>(rsp.positionlist().begin(), rsp.positionlist().end()));

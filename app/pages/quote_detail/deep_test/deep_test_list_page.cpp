@@ -26,7 +26,6 @@ using Task = DeepTestListPage::Task;
 constexpr int kRowHeight = 40;
 constexpr int kCellPx = 12;
 constexpr int kMinCellPx = 8;
-const QColor kErrorColor = QColor::fromRgb(0xBA1A1A);
 
 QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
 

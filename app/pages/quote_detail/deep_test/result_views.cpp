@@ -25,8 +25,6 @@ namespace records = gateway::rules::records;
 using goproto::quant::db_model::Order;
 using goproto::quant::trade_report::StrategyProfitItem;
 
-const QColor kErrorColor = QColor::fromRgb(0xBA1A1A);
-
 // A read-only table over a shared record list: the list is held, never copied.
 template <class T>
 class RecordTable : public QAbstractTableModel {

@@ -13,7 +13,7 @@ constexpr int kSide = 16;
 constexpr int kAmountWidth = 80;
 constexpr int kGap = 8;
 constexpr int kRemarkWidth = 50;
-constexpr int kTextPx = 12;
+constexpr int kRowTextPx = 12;
 constexpr int kMinTextPx = 8;
 
 void cell(QPainter& p, const QRect& r, const QFont& base, const QString& text, Qt::Alignment alignment) {
@@ -45,7 +45,7 @@ void paintProfitRow(QPainter& p, const QRect& rect, const QWidget* context,
     return;
   }
   QFont base = context->font();
-  base.setPixelSize(kTextPx);
+  base.setPixelSize(kRowTextPx);
   const QColor text = context->palette().color(QPalette::WindowText);
   p.setPen(text);
   cell(p, time, base, tester_result::profitTimeText(item->tradingtime()), Qt::AlignLeft);

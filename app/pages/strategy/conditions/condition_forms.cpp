@@ -8,6 +8,7 @@
 
 #include "model/enum_value.h"
 #include "pages/strategy/rules/strategy.h"
+#include "utils/format/format.h"
 #include "widgets/form_field/dropdown_menu_field.h"
 #include "widgets/form_field/number_field.h"
 #include "widgets/form_field/seconds_field.h"
@@ -24,12 +25,10 @@ using form::NumberFieldOptions;
 
 namespace {
 
-QString text(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
-
 template <class T>
 std::vector<std::pair<T, QString>> items(std::span<const gateway::rules::Label> labels) {
   std::vector<std::pair<T, QString>> out;
-  for (const gateway::rules::Label& l : labels) out.emplace_back(static_cast<T>(l.code), text(l.text));
+  for (const gateway::rules::Label& l : labels) out.emplace_back(static_cast<T>(l.code), utf8Text(l.text));
   return out;
 }
 
@@ -117,7 +116,7 @@ class ConditionRows {
   void change(QVBoxLayout* column, pb::ConditionType kind, const QString& label = {}) {
     std::vector<std::pair<pb::ChangeType, QString>> entries;
     for (pb::ChangeType t : {pb::PRICE, pb::PERCENT, pb::Point})
-      entries.emplace_back(t, text(*rules::profitTypeLabel(kind, t)));
+      entries.emplace_back(t, utf8Text(*rules::profitTypeLabel(kind, t)));
     QHBoxLayout* row = line(column);
     auto* type = menu<pb::ChangeType>("ProfitType", std::move(entries), label);
     type->setFixedWidth(kNarrowMenu);
@@ -152,17 +151,17 @@ class ConditionRows {
     const rules::ReboundWording wording = rules::reboundWording(direction, kind);
     const bool buys = wording.heading == "反弹买入";
     QHBoxLayout* head = line(column);
-    head->addWidget(heading(text(wording.heading)));
+    head->addWidget(heading(utf8Text(wording.heading)));
     head->addWidget(new WikiTip(buys ? QStringLiteral("blog/160") : QStringLiteral("blog/161")));
     head->addStretch(1);
     QHBoxLayout* row = line(column);
     // Points are not a rebound measure.
     auto* type = menu<pb::ChangeType>(
-        "ReboundType", {{pb::PRICE, QStringLiteral("价格达到")}, {pb::PERCENT, text(wording.percentCaption)}});
+        "ReboundType", {{pb::PRICE, QStringLiteral("价格达到")}, {pb::PERCENT, utf8Text(wording.percentCaption)}});
     type->setFixedWidth(kNarrowMenu);
     row->addWidget(type, 0, Qt::AlignBottom);
     row->addWidget(number("ReboundValue", {}, percentWhen(info_.reboundtype())), 1, Qt::AlignBottom);
-    column->addWidget(number("ReboundIncrementValue", text(wording.incrementCaption), QStringLiteral("%")));
+    column->addWidget(number("ReboundIncrementValue", utf8Text(wording.incrementCaption), QStringLiteral("%")));
   }
 
   // "执行次数(0为无限制)": whole numbers, truncated toward zero.

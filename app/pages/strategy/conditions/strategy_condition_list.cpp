@@ -12,6 +12,7 @@
 #include "pages/strategy/indicators/delete_button.h"
 #include "pages/strategy/indicators/indicators_field.h"
 #include "pages/strategy/rules/strategy.h"
+#include "utils/format/format.h"
 #include "widgets/expansion_tile.h"
 #include "widgets/form_field/edit_field.h"
 #include "widgets/form_field/switch.h"
@@ -23,8 +24,6 @@ namespace velkan::strategy {
 namespace rules = gateway::rules::strategy;
 
 namespace {
-
-QString text(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
 
 QString storageKey(pb::ConditionType kind) {
   return QStringLiteral("strategy-conditions/%1").arg(static_cast<int>(kind));
@@ -53,7 +52,7 @@ StrategyConditionList::StrategyConditionList(const pb::Strategy* strategy, Trigg
 }
 
 QString StrategyConditionList::title() const {
-  return text(gateway::rules::labelOf(rules::conditionListTitles(), kind_).value_or(std::string_view()));
+  return utf8Text(gateway::rules::labelOf(rules::conditionListTitles(), kind_).value_or(std::string_view()));
 }
 
 bool StrategyConditionList::isExpanded() const { return panel_->isExpanded(); }
@@ -111,7 +110,7 @@ void StrategyConditionList::refresh() {
     return;
   }
   for (int i = 0; i < conditions_->size(); ++i)
-    tabs_->setTabText(i, text(rules::conditionTitle(conditions_->Get(i).info())));
+    tabs_->setTabText(i, utf8Text(rules::conditionTitle(conditions_->Get(i).info())));
   const int direction = strategy_ ? static_cast<int>(strategy_->openbuydirection()) : 0;
   if (direction != shownDirection_ && form_) {
     shownDirection_ = direction;
@@ -163,7 +162,7 @@ void StrategyConditionList::buildContent() {
   tabs_->setUsesScrollButtons(true);
   tabs_->setDocumentMode(true);
   tabs_->setDrawBase(false);
-  for (const pb::StrategyCondition& c : *conditions_) tabs_->addTab(text(rules::conditionTitle(c.info())));
+  for (const pb::StrategyCondition& c : *conditions_) tabs_->addTab(utf8Text(rules::conditionTitle(c.info())));
   if (!conditions_->empty()) tabs_->setCurrentIndex(index_);
   connect(tabs_, &QTabBar::currentChanged, this, &StrategyConditionList::select, Qt::QueuedConnection);
   tabRow->addWidget(tabs_, 1);
@@ -198,7 +197,7 @@ void StrategyConditionList::buildContent() {
   rows->addLayout(labelRow);
   rows->addWidget(new form::EditField(
       info, "Label", {.hint = QStringLiteral("未命名"), .maxLines = 1, .onChanged = [this, info](const QString&) {
-                        if (tabs_) tabs_->setTabText(index_, text(rules::conditionTitle(*info)));
+                        if (tabs_) tabs_->setTabText(index_, utf8Text(rules::conditionTitle(*info)));
                         emit changed();
                       }}));
   auto* indicators = new IndicatorsField(condition);

@@ -14,6 +14,7 @@
 #include "pages/strategy/indicators/delete_button.h"
 #include "pages/strategy/indicators/indicator_edit_special.h"
 #include "pages/strategy/rules/strategy.h"
+#include "utils/format/format.h"
 #include "widgets/app_bar.h"
 #include "widgets/expansion_tile.h"
 #include "widgets/form_field/edit_field.h"
@@ -26,8 +27,6 @@ namespace velkan::strategy {
 namespace rules = gateway::rules::strategy;
 
 namespace {
-
-QString text(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<int>(s.size())); }
 
 QLabel* caption(const QString& s) {
   auto* label = new QLabel(s);
@@ -53,7 +52,7 @@ QFuture<QVariant> pickIndicatorType() {
   column->addWidget(title);
   auto* overlay = new Overlay(panel, Overlay::Placement::Center, true);
   for (const gateway::rules::Label& entry : rules::indicatorTypeLabels()) {
-    auto* option = new QPushButton(text(entry.text));
+    auto* option = new QPushButton(utf8Text(entry.text));
     option->setFlat(true);
     option->setCursor(Qt::PointingHandCursor);
     option->setStyleSheet(
@@ -161,7 +160,7 @@ QWidget* IndicatorsEdit::panel(int index) {
   auto* header = new QWidget;
   auto* row = new QHBoxLayout(header);
   row->setContentsMargins(0, 0, 0, 0);
-  auto* title = caption(text(rules::indicatorTitle(*indicator)));
+  auto* title = caption(utf8Text(rules::indicatorTitle(*indicator)));
   title->setObjectName(QStringLiteral("indicatorTitle"));
   row->addWidget(title, 1);
   QToolButton* remove = newDeleteIconButton();
@@ -177,7 +176,7 @@ QWidget* IndicatorsEdit::panel(int index) {
     column->addWidget(new form::EditField(
         indicator, "Label",
         {.label = QStringLiteral("标签"), .maxLines = 1, .onChanged = [this, indicator, title](const QString&) {
-           title->setText(text(rules::indicatorTitle(*indicator)));
+           title->setText(utf8Text(rules::indicatorTitle(*indicator)));
            emit changed();
          }}));
     auto* params = new IndicatorEditSpecial(indicator);
@@ -186,7 +185,7 @@ QWidget* IndicatorsEdit::panel(int index) {
     column->addWidget(caption(QStringLiteral("K 线周期")));
     std::vector<std::pair<goproto::quant::indicator::BarDuration, QString>> durations;
     for (const gateway::rules::Label& d : rules::barDurationLabels())
-      durations.emplace_back(static_cast<goproto::quant::indicator::BarDuration>(d.code), text(d.text));
+      durations.emplace_back(static_cast<goproto::quant::indicator::BarDuration>(d.code), utf8Text(d.text));
     auto* periods = new form::MultiSelectField<goproto::quant::indicator::BarDuration>(
         indicator, "Period",
         {.items = std::move(durations),

@@ -18,12 +18,6 @@ namespace admin = gateway::rules::admin;
 
 namespace {
 
-std::optional<std::int64_t> loggedInUser() {
-  auto* user = Registry::findOrNull<UserController>();
-  if (!user) return std::nullopt;
-  return user->userId();
-}
-
 // Runs `then` when the user answers OK.
 void whenConfirmed(QObject* context, ConfirmOptions options, std::function<void()> then) {
   auto* watcher = new QFutureWatcher<bool>(context);
@@ -61,7 +55,7 @@ void MyStrategyListController::fetch() {
     due_ = true;
     return;
   }
-  const auto user = loggedInUser();
+  const auto user = UserController::currentUserId();
   if (!user) {
     spdlog::warn("strategy list: nobody is logged in");
     return;
@@ -160,7 +154,7 @@ void MyStrategyListController::closePosition(const StrategyInfo& info) {
 }
 
 void MyStrategyListController::operate(std::vector<std::int64_t> ids, StrategyOperation operation, bool clearTicks) {
-  const auto user = loggedInUser();
+  const auto user = UserController::currentUserId();
   if (!user) return;
   gateway::grpcRequest(gateway::cmd::AI_STRATEGY_OPERATE_REQ_CMD, admin::strategyOperateRequest(*user, ids, operation),
                        {.context = this})

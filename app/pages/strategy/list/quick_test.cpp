@@ -41,11 +41,6 @@ namespace {
 constexpr std::int32_t kFormulaMode = 4;
 const QString kTickReplayHint = QStringLiteral("使用 Tick 回放测试结果更准确，但会增加回测时间");
 
-std::optional<std::int64_t> loggedInUser() {
-  auto* user = Registry::findOrNull<UserController>();
-  return user ? user->userId() : std::nullopt;
-}
-
 QString errorTextOf(const gateway::GatewayError& e) {
   const std::string text = e.isEnvelope() ? e.envelope.errmsg() : e.text;
   return QString::fromStdString(text.empty() ? e.describe() : text);
@@ -133,7 +128,7 @@ void MyStrategyListController::startTest(const StrategyInfo& strategy, TestOptio
 
 void MyStrategyListController::submitTest(const StrategyInfo& strategy,
                                           std::shared_ptr<goproto::quant::simulator::SubmitSimulatorTaskReq> req) {
-  req->set_userid(loggedInUser().value_or(0));
+  req->set_userid(UserController::currentUserId().value_or(0));
   req->set_instrumentid(strategy.instrumentid());
   req->set_exchangeid(strategy.exchangeid());
   req->set_strategyid(strategy.id());
@@ -195,7 +190,7 @@ void MyStrategyListController::fetchTestResult() {
   const auto ticket = testGate_.begin();
   if (!ticket) return;  // the previous poll, or its downloads, still out
   const std::int64_t taskId = testTaskId;
-  const auto userId = loggedInUser();
+  const auto userId = UserController::currentUserId();
   const auto failed = [this, ticket = *ticket, taskId](const QString& text) {
     if (!testGate_.current(ticket)) return;
     stopTestTimer();
@@ -265,7 +260,7 @@ void MyStrategyListController::finishTestPoll(PollGate::Ticket ticket, std::int6
 
 void MyStrategyListController::fetchCodeLogs() {
   goproto::quant::admin::GetSimulatorLogReq req;
-  req.set_userid(loggedInUser().value_or(0));
+  req.set_userid(UserController::currentUserId().value_or(0));
   if (testStrategy()) req.set_strategyid(testStrategy()->id());
   req.set_taskid(testTaskId);
   const std::int64_t taskId = testTaskId;
@@ -301,7 +296,7 @@ void MyStrategyListController::startDeepTest(const StrategyInfo& strategy) {
   QPointer<MyStrategyListController> self(this);
   confirm({.title = QStringLiteral("开始深度回测"), .content = content, .onOk = [self, strategy, req](Overlay* dialog) {
              if (!self) return;
-             const auto checked = sim::deepTestRequest({.userId = loggedInUser().value_or(0),
+             const auto checked = sim::deepTestRequest({.userId = UserController::currentUserId().value_or(0),
                                                         .strategyId = strategy.id(),
                                                         .exchangeId = strategy.exchangeid(),
                                                         .instrumentId = strategy.instrumentid(),

@@ -31,8 +31,6 @@ namespace {
 
 namespace rules = gateway::rules::strategy;
 
-QString text(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
-
 QLabel* hintLabel(const QString& caption, QWidget* context) {
   auto* label = new QLabel(caption);
   QPalette p = label->palette();
@@ -73,7 +71,7 @@ void ExportModal::buildStep1() {
   column->addWidget(new form::RadioField<bool>(
       &shareInfo_, "IsEncrypt", {.options = {{false, QStringLiteral("明文")}, {true, QStringLiteral("加密")}}}));
   std::vector<std::pair<std::int64_t, QString>> expiries;
-  for (const auto& label : rules::shareExpiryLabels()) expiries.emplace_back(label.code, text(label.text));
+  for (const auto& label : rules::shareExpiryLabels()) expiries.emplace_back(label.code, utf8Text(label.text));
   column->addWidget(new form::DropdownMenuField<std::int64_t>(
       &shareInfo_, "ExpireTime", {.label = QStringLiteral("有效期"), .items = std::move(expiries)}));
 

@@ -12,7 +12,7 @@
 namespace velkan::strategy_template {
 
 namespace {
-constexpr int kTapSlop = 6;
+constexpr int kViewerTapSlop = 6;
 }
 
 ImageViewPage::ImageViewPage(const QString& address, QWidget* parent)
@@ -83,7 +83,7 @@ void ImageViewPage::mousePressEvent(QMouseEvent* event) {
 
 void ImageViewPage::mouseMoveEvent(QMouseEvent* event) {
   if (!pressed_) return Page::mouseMoveEvent(event);
-  if ((event->position() - pressAt_).manhattanLength() > kTapSlop) moved_ = true;
+  if ((event->position() - pressAt_).manhattanLength() > kViewerTapSlop) moved_ = true;
   shift_ += event->position() - last_;
   last_ = event->position();
   update();

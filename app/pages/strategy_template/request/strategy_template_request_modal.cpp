@@ -25,13 +25,6 @@ namespace pb = goproto::quant::strategy_product;
 
 namespace {
 
-const QColor kErrorColor = QColor::fromRgb(0xBA1A1A);
-
-std::optional<std::int64_t> loggedInUser() {
-  const auto* user = UserController::current();
-  return user ? user->userId() : std::nullopt;
-}
-
 QLabel* sectionTitle(const QString& text, QWidget* parent) {
   auto* label = new QLabel(text, parent);
   QFont f = label->font();
@@ -81,7 +74,7 @@ QWidget* StrategyTemplateRequestModal::fromRoute(const QVariant& argument) {
 void StrategyTemplateRequestModal::build() {
   setObjectName(QStringLiteral("strategyTemplateRequestModal"));
   // Whoever submits or withdraws is the logged-in user, fixed for the form's life.
-  if (const auto user = loggedInUser()) auditReq_.mutable_info()->set_userid(*user);
+  if (const auto user = UserController::currentUserId()) auditReq_.mutable_info()->set_userid(*user);
 
   auto* page = new QVBoxLayout(this);
   page->setContentsMargins(0, 0, 0, 0);
@@ -239,7 +232,7 @@ void StrategyTemplateRequestModal::fetchStrategyTemplate() {
 
 void StrategyTemplateRequestModal::submit() {
   const bool isNew = editReq_.info().id() == 0;
-  const auto req = rules::saveRequest(loggedInUser().value_or(0), editReq_.info());
+  const auto req = rules::saveRequest(UserController::currentUserId().value_or(0), editReq_.info());
   if (isNew) editReq_.set_userid(req.userid());
   gateway::grpcRequest(cmd::STRATEGY_TEMPLATE_INFO_EDIT_REQ, req, {.context = this})
       .then([this, isNew](const pb::StrategyTemplateInfoEditRsp& rsp) {

@@ -29,11 +29,6 @@ constexpr int kTabBarHeight = 42;
 constexpr int kTileWidth = 200;
 constexpr int kTileHeight = 56;
 
-qint64 loggedInUser() {
-  auto* user = UserController::current();
-  return user && user->userId() ? *user->userId() : 0;
-}
-
 QLabel* hintLabel(const QString& text, QWidget* parent, int pointSize = 0) {
   auto* label = new QLabel(text, parent);
   QPalette p = label->palette();
@@ -86,7 +81,7 @@ bool AccountStat::isSkeleton() const { return !reply().has_value(); }
 void AccountStat::request() {
   const QDate today = today_();
   const auto req = tr::intervalStatRequest(
-      loggedInUser(), account_.investorid(), days_,
+      UserController::currentUserId().value_or(0), account_.investorid(), days_,
       std::chrono::year_month_day{std::chrono::year{today.year()}, std::chrono::month{unsigned(today.month())},
                                   std::chrono::day{unsigned(today.day())}});
   gateway::onceGrpcStreamRequest(gateway::cmd::TRADE_REPORT_INVESTOR_INTERVAL_STAT_REQ_CMD, req,

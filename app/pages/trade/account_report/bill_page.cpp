@@ -17,6 +17,7 @@
 #include "pages/trade/account_report/report_rules.h"
 #include "pages/trade/account_report/trade_logs_page.h"
 #include "pages/trade/rules/relay.h"
+#include "utils/format/format.h"
 #include "widgets/app_bar.h"
 #include "widgets/notify.h"
 
@@ -24,11 +25,7 @@ namespace velkan {
 
 namespace relay = gateway::rules::relay;
 
-namespace {
-
-QString text(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
-
-}  // namespace
+namespace {}  // namespace
 
 BillPage::BillPage(goproto::quant::db_model::UserAccountTradingInfo account, QWidget* parent)
     : Page(parent), account_(std::move(account)) {
@@ -82,7 +79,8 @@ BillPage::BillPage(goproto::quant::db_model::UserAccountTradingInfo account, QWi
 
   // The statement is the relay's text: shown as it is, never as markup.
   watch(
-      text_, [this] { text_->setPlainText(content().isEmpty() ? text(account_report::kNoData) : content()); }, content);
+      text_, [this] { text_->setPlainText(content().isEmpty() ? utf8Text(account_report::kNoData) : content()); },
+      content);
 }
 
 void BillPage::setDay(std::optional<QDate> day) {

@@ -17,8 +17,6 @@ using account_report::UnsettledTransfer;
 
 namespace {
 
-QString text(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
-
 void overwrite(std::string& secret) {
   std::fill(secret.begin(), secret.end(), '\0');
   secret.clear();
@@ -74,7 +72,7 @@ void TransferController::onInit() {
         const bool usable = rsp.retcode() == 0 && !rsp.info().bankaccount().empty();
         if (!usable)
           errorMessage(rsp.retcode() != 0 && !rsp.retmsg().empty() ? QString::fromStdString(rsp.retmsg())
-                                                                   : text(account_report::kNoRegistration));
+                                                                   : utf8Text(account_report::kNoRegistration));
         registration.set(rsp.info());
         registered.set(usable);
         loading.set(false);
@@ -144,7 +142,7 @@ void TransferController::send(Transfer t, pb::GetTransferRecordRsp before, std::
   auto onFail = [this, key, before, done](const gateway::GatewayError& e) {
     if (outcomeUnknown(e)) {
       if (!isUnsettled(key)) unsettled_.push_back(key);
-      message(text(account_report::kOutcomeUnknown));
+      message(utf8Text(account_report::kOutcomeUnknown));
       lookFor(key, before, 0);
     }
     done(false);
@@ -176,7 +174,7 @@ void TransferController::send(Transfer t, pb::GetTransferRecordRsp before, std::
 
 void TransferController::lookFor(UnsettledTransfer t, pb::GetTransferRecordRsp before, std::size_t attempt) {
   if (attempt >= recheckDelaysMs_.size()) {
-    warningMessage(text(account_report::kOutcomeNotFound));
+    warningMessage(utf8Text(account_report::kOutcomeNotFound));
     return;
   }
   QTimer::singleShot(recheckDelaysMs_[attempt], this, [this, t, before, attempt] {
@@ -189,7 +187,7 @@ void TransferController::lookFor(UnsettledTransfer t, pb::GetTransferRecordRsp b
         .then([this, t, before, attempt](const pb::GetTransferRecordRsp& after) {
           if (auto found = account_report::findTransfer(before, after, t)) {
             settle(t);
-            message(text(account_report::kOutcomeFound) +
+            message(utf8Text(account_report::kOutcomeFound) +
                     QString::fromStdString(relay_rules::transferStatusText(*found)));
             return;
           }

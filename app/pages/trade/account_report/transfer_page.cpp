@@ -34,9 +34,7 @@ namespace relay_rules = gateway::rules::relay;
 namespace {
 
 constexpr int kFormWidth = 480;
-constexpr int kTabBarHeight = 42;
-
-QString text(std::string_view s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+constexpr int kTransferTabBarHeight = 42;
 
 QLineEdit* lineOf(form::EditField* field) { return static_cast<QLineEdit*>(field->input()); }
 
@@ -163,7 +161,7 @@ void TransferForm::submit() {
   ConfirmOptions options;
   options.title = QStringLiteral("确认转账 ") + decimal(value) + QStringLiteral(" 元?");
   if (c_->isUnsettled(key)) {
-    auto* note = new QLabel(text(account_report::kSameTransferUnknown));
+    auto* note = new QLabel(utf8Text(account_report::kSameTransferUnknown));
     note->setTextFormat(Qt::PlainText);
     options.content = note;
   }
@@ -211,7 +209,7 @@ constexpr RecordColumn kRecordColumns[TransferRecords::kColumns] = {
 QString recordCell(const TransferSerial& record, int column) {
   switch (column) {
     case 0:
-      return text(relay_rules::transferKind(record));
+      return utf8Text(relay_rules::transferKind(record));
     case 1:
       return QString::fromStdString(relay_rules::maskedBankAccount(record.bankaccount()));
     case 2:
@@ -327,7 +325,7 @@ TransferPage::TransferPage(goproto::quant::db_model::UserAccountTradingInfo acco
   layout->setSpacing(0);
   layout->addWidget(new AppBar(QStringLiteral("转账"), this));
   tabs_ = new QTabBar(this);
-  tabs_->setFixedHeight(kTabBarHeight);
+  tabs_->setFixedHeight(kTransferTabBarHeight);
   tabs_->setExpanding(false);
   for (const char* t : {"银行转期货", "期货转银行", "当日记录"}) tabs_->addTab(QString::fromUtf8(t));
   layout->addWidget(tabs_);

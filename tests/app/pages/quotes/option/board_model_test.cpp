@@ -15,7 +15,7 @@
 namespace velkan::options {
 namespace {
 
-pb::TQuoteInfo option(const std::string& id, double strike) {
+pb::TQuoteInfo modelOption(const std::string& id, double strike) {
   pb::TQuoteInfo q;
   q.set_instrumentid(id);
   q.set_strikeprice(strike);
@@ -30,10 +30,10 @@ pb::TQuoteInfo option(const std::string& id, double strike) {
 // Calls at 3000, 3100; puts at 3000, 3050 (a strike without a call).
 Board board() {
   Board b;
-  *b.quote.add_calllist() = option("C3000", 3000);
-  *b.quote.add_calllist() = option("C3100", 3100);
-  *b.quote.add_putlist() = option("P3000", 3000);
-  *b.quote.add_putlist() = option("P3050", 3050);
+  *b.quote.add_calllist() = modelOption("C3000", 3000);
+  *b.quote.add_calllist() = modelOption("C3100", 3100);
+  *b.quote.add_putlist() = modelOption("P3000", 3000);
+  *b.quote.add_putlist() = modelOption("P3050", 3050);
   b.rows = joinByStrike(b.quote.calllist(), b.quote.putlist());
   return b;
 }
@@ -51,7 +51,7 @@ TEST(BoardColumnsTest, TitlesAndCellTexts) {
   ASSERT_EQ(titles.size(), kColumnCount);
   for (int i = 0; i < kColumnCount; ++i) EXPECT_EQ(QString::fromUtf8(boardColumns()[i].title), titles[i]);
 
-  pb::TQuoteInfo q = option("C", 3000);
+  pb::TQuoteInfo q = modelOption("C", 3000);
   q.set_underlyingprice(100);  // the intrinsic value
   q.set_theoreticalprice(std::nan(""));
   q.set_gamma(INFINITY);
@@ -130,7 +130,7 @@ TEST_F(BoardModelTest, NewFiguresForTheSameRowsKeepTheViews) {
   EXPECT_EQ(changes.count(), 1);
   EXPECT_EQ(model_.data(model_.index(0, BoardModel::callColumn(0)), Qt::DisplayRole), "13");
 
-  *board_.quote.add_calllist() = option("C3200", 3200);
+  *board_.quote.add_calllist() = modelOption("C3200", 3200);
   board_.rows = joinByStrike(board_.quote.calllist(), board_.quote.putlist());
   model_.setBoard(&board_, {});
   EXPECT_EQ(resets.count(), 1);

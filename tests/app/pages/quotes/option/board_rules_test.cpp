@@ -26,7 +26,7 @@ const double kNaN = std::nan("");
 const sys_seconds kNow = sys_days(2025y / March / 3) + hours(2);
 constexpr std::int64_t kExpiry = 20250402;
 
-pb::TQuoteInfo option(const std::string& id, double strike, double close = 0) {
+pb::TQuoteInfo rulesOption(const std::string& id, double strike, double close = 0) {
   pb::TQuoteInfo q;
   q.set_exchangeid("CFFEX");
   q.set_instrumentid(id);
@@ -39,7 +39,8 @@ pb::TQuoteInfo option(const std::string& id, double strike, double close = 0) {
 
 Side side(std::initializer_list<double> strikes, const std::string& prefix = "C") {
   Side out;
-  for (double k : strikes) *out.Add() = option(prefix + std::to_string(static_cast<int>(std::isnan(k) ? -1 : k)), k);
+  for (double k : strikes)
+    *out.Add() = rulesOption(prefix + std::to_string(static_cast<int>(std::isnan(k) ? -1 : k)), k);
   return out;
 }
 
@@ -53,7 +54,7 @@ TEST(BoardRulesTest, SortsByStrikeKeepingEqualsInOrderAndNaNLast) {
   Side s;
   for (auto [id, k] : std::initializer_list<std::pair<const char*, double>>{
            {"a", 3200}, {"nan", kNaN}, {"b", 3000}, {"c", 3100}, {"d", 3000}})
-    *s.Add() = option(id, k);
+    *s.Add() = rulesOption(id, k);
   sortByStrike(s);
   std::vector<std::string> ids;
   for (const auto& q : s) ids.push_back(q.instrumentid());
@@ -107,8 +108,8 @@ TEST(BoardRulesTest, PreparesAReply) {
   pb::GetTQuoteRsp reply;
   for (double k : {3200.0, 3000.0, 3100.0})
     for (const char* type : {"call", "put"}) {
-      auto q = option(std::string(type) + std::to_string(static_cast<int>(k)), k,
-                      opc::exact::blackScholes(type, S, k, T, sigma));
+      auto q = rulesOption(std::string(type) + std::to_string(static_cast<int>(k)), k,
+                           opc::exact::blackScholes(type, S, k, T, sigma));
       for (int field = 19; field <= 30; ++field)
         q.GetReflection()->SetDouble(&q, q.GetDescriptor()->FindFieldByNumber(field), 777);
       q.set_volume(42);
@@ -244,7 +245,7 @@ TEST(BoardRulesTest, DropsLateRepliesForAnotherUnderlyingOrOlderThanShown) {
 }
 
 TEST(BoardRulesTest, TapHandsTheOptionAsAnInstrument) {
-  const auto info = instrumentOf(option("IO2506-C-3900", 3900, 12.4));
+  const auto info = instrumentOf(rulesOption("IO2506-C-3900", 3900, 12.4));
   EXPECT_EQ(info.exchangeid(), "CFFEX");
   EXPECT_EQ(info.instrumentid(), "IO2506-C-3900");
   EXPECT_EQ(info.instrumentname(), "IO2506-C-3900 name");

@@ -17,6 +17,7 @@
 #include "command/admin_commands.h"
 #include "command/divozi_relay_commands.h"
 #include "command/trade_report_commands.h"
+#include "command/wire.h"
 #include "pages/trade/account_report/account_stat_page.h"
 #include "pages/trade/account_report/bill_page.h"
 #include "pages/trade/account_report/equity_chart.h"
@@ -37,7 +38,6 @@ namespace adm = goproto::quant::admin;
 
 constexpr std::uint32_t kReport = 43;
 constexpr std::uint32_t kStatCmd = 4423;
-constexpr std::uint32_t kRelay = 50;
 constexpr std::uint32_t kStatementCmd = 5005;
 constexpr std::uint32_t kAdmin = 39;
 constexpr std::uint32_t kLogCmd = 38031;
@@ -192,7 +192,7 @@ class BillTest : public ReportFixture {
  protected:
   void answerStatement(relay::GetSettlementInfoRsp rsp) {
     gateway_->handlers().on<relay::GetSettlementInfoReq>(
-        kRelay, kStatementCmd,
+        gateway::kSelectorDivoziRelay, kStatementCmd,
         [rsp](const relay::GetSettlementInfoReq&, const CallInfo&) { return HandlerResult::ok(rsp); });
   }
 };
@@ -202,11 +202,11 @@ TEST_F(BillTest, AsksOnlyOnQueryWithThePickedDay) {
   page.resize(600, 600);
   page.show();
   roundTrip();
-  EXPECT_EQ(received(kRelay, kStatementCmd), 0);
+  EXPECT_EQ(received(gateway::kSelectorDivoziRelay, kStatementCmd), 0);
   EXPECT_EQ(page.statementView()->toPlainText(), "暂无数据");
   page.queryButton()->click();
   ASSERT_TRUE(waitUntil([&] { return !page.content().isEmpty(); }, 10000));
-  EXPECT_EQ(requests<relay::GetSettlementInfoReq>(kRelay, kStatementCmd).at(0).tradingday(), "");
+  EXPECT_EQ(requests<relay::GetSettlementInfoReq>(gateway::kSelectorDivoziRelay, kStatementCmd).at(0).tradingday(), "");
   // The book's latest day, in three pieces of fixed-width lines.
   EXPECT_TRUE(page.content().contains("期末结存"));
   EXPECT_EQ(page.statementView()->lineWrapMode(), QPlainTextEdit::NoWrap);
@@ -218,8 +218,10 @@ TEST_F(BillTest, AsksOnlyOnQueryWithThePickedDay) {
   EXPECT_EQ(page.request().tradingday(), "20240110");
   EXPECT_TRUE(page.clearButton()->isVisibleTo(&page));
   page.queryButton()->click();
-  ASSERT_TRUE(waitUntil([&] { return received(kRelay, kStatementCmd) == 2 && page.content().isEmpty(); }, 10000));
-  EXPECT_EQ(requests<relay::GetSettlementInfoReq>(kRelay, kStatementCmd).at(1).tradingday(), "20240110");
+  ASSERT_TRUE(waitUntil(
+      [&] { return received(gateway::kSelectorDivoziRelay, kStatementCmd) == 2 && page.content().isEmpty(); }, 10000));
+  EXPECT_EQ(requests<relay::GetSettlementInfoReq>(gateway::kSelectorDivoziRelay, kStatementCmd).at(1).tradingday(),
+            "20240110");
   roundTrip();
   EXPECT_EQ(page.statementView()->toPlainText(), "暂无数据");  // nothing happened that day
   page.clearButton()->click();
@@ -251,7 +253,7 @@ TEST_F(BillTest, ASimulatedAccountIsWarnedAndNothingIsSent) {
   page.queryButton()->click();
   EXPECT_TRUE(toastShown("该交易账户的券商通道无效，无法办理此业务"));
   roundTrip();
-  EXPECT_EQ(received(kRelay, kStatementCmd) + received(55, kStatementCmd), 0);
+  EXPECT_EQ(received(gateway::kSelectorDivoziRelay, kStatementCmd) + received(55, kStatementCmd), 0);
 }
 
 TEST_F(BillTest, TradeLogsOpenFromTheFoot) {

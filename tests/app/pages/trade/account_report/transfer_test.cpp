@@ -10,6 +10,7 @@
 #include <QToolButton>
 
 #include "command/divozi_relay_commands.h"
+#include "command/wire.h"
 #include "framework/storage.h"
 #include "local_gateway/services/relay_service.h"
 #include "local_gateway/sim/bank_transfers.h"
@@ -23,7 +24,6 @@ namespace {
 
 namespace relay = goproto::quant::divozi_relay;
 
-constexpr std::uint32_t kRelay = 50;
 constexpr std::uint32_t kRegisterCmd = 5007;
 constexpr std::uint32_t kInCmd = 5009;
 constexpr std::uint32_t kOutCmd = 5011;
@@ -73,7 +73,7 @@ class TransferTest : public ReportFixture {
 
 TEST_F(TransferTest, RegistrationFillsTheForms) {
   open();
-  EXPECT_EQ(received(kRelay, kRegisterCmd), 1);
+  EXPECT_EQ(received(gateway::kSelectorDivoziRelay, kRegisterCmd), 1);
   EXPECT_EQ(page_->fromBank()->bankAccount()->text(), local_gateway::sim::bank_text::kBankAccount.data());
   EXPECT_EQ(page_->toBank()->investor()->text(), local_gateway::sim::kDemoRealInvestor.data());
   EXPECT_EQ(page_->tabBar()->tabText(2), "当日记录");
@@ -119,7 +119,7 @@ TEST_F(TransferTest, ChecksBeforeTheConfirmation) {
     }
   }
   roundTrip();
-  EXPECT_EQ(received(kRelay, kInCmd) + received(kRelay, kOutCmd), 0);
+  EXPECT_EQ(received(gateway::kSelectorDivoziRelay, kInCmd) + received(gateway::kSelectorDivoziRelay, kOutCmd), 0);
 }
 
 TEST_F(TransferTest, SuccessfulTransfersInAndOut) {
@@ -131,9 +131,9 @@ TEST_F(TransferTest, SuccessfulTransfersInAndOut) {
   EXPECT_TRUE(toastShown("转账提交成功"));
   EXPECT_TRUE(in->amount()->text().isEmpty());
   EXPECT_EQ(in->futurePassword()->text(), kFundPassword);  // passwords stay for the next one
-  ASSERT_TRUE(waitUntil([&] { return received(kRelay, kBankAmountCmd) == 1; }, 10000));
+  ASSERT_TRUE(waitUntil([&] { return received(gateway::kSelectorDivoziRelay, kBankAmountCmd) == 1; }, 10000));
   ASSERT_TRUE(waitUntil([&] { return in->availableText()->text() == "可用金额：49,000"; }, 10000));
-  const auto sent = requests<relay::BankToFuturesReq>(kRelay, kInCmd);
+  const auto sent = requests<relay::BankToFuturesReq>(gateway::kSelectorDivoziRelay, kInCmd);
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_DOUBLE_EQ(sent[0].tradeamount(), 1000);
   EXPECT_EQ(sent[0].info().bankaccount(), local_gateway::sim::bank_text::kBankAccount);
@@ -143,7 +143,7 @@ TEST_F(TransferTest, SuccessfulTransfersInAndOut) {
   // The demo account's money is tied up in margin, so the relay's acceptance is given here: what
   // is under test is the form's behaviour after it.
   gateway_->handlers().on<relay::FuturesToBankReq>(
-      kRelay, kOutCmd,
+      gateway::kSelectorDivoziRelay, kOutCmd,
       [](const relay::FuturesToBankReq&, const CallInfo&) { return HandlerResult::ok(relay::BankToFuturesRsp{}); });
   auto* out = page_->toBank();
   fill(out, kFundPassword, "250.5");
@@ -152,7 +152,7 @@ TEST_F(TransferTest, SuccessfulTransfersInAndOut) {
   EXPECT_TRUE(toastShown("转账提交成功")) << toastTitles().join('|').toStdString();
   EXPECT_EQ(out->amount()->text(), "250.5");  // this form neither clears nor refreshes
   roundTrip();
-  EXPECT_EQ(received(kRelay, kBankAmountCmd), 1);
+  EXPECT_EQ(received(gateway::kSelectorDivoziRelay, kBankAmountCmd), 1);
   EXPECT_DOUBLE_EQ(
       gateway_->service<local_gateway::RelayService>().bank().bankBalance(kDemoUser, realAccount().investorid()),
       49'000);
@@ -192,7 +192,7 @@ TEST_F(TransferTest, RefusalsKeepTheForm) {
     EXPECT_TRUE(c.form->transferButton()->isEnabled());
     dismissToasts();
   }
-  EXPECT_EQ(received(kRelay, kBankAmountCmd), 0);
+  EXPECT_EQ(received(gateway::kSelectorDivoziRelay, kBankAmountCmd), 0);
   EXPECT_EQ(gateway_->service<local_gateway::RelayService>().bank().transfersMade(), 0);
 }
 
@@ -200,19 +200,19 @@ TEST_F(TransferTest, ALostReplyIsSettledByTheDaysRecords) {
   open();
   auto* in = page_->fromBank();
   // Carried out, then the reply is lost.
-  gateway_->setFault(kRelay, kInCmd, Fault{.transportFailureAfterHandling = true});
+  gateway_->setFault(gateway::kSelectorDivoziRelay, kInCmd, Fault{.transportFailureAfterHandling = true});
   fill(in, kFundPassword, "300");
   in->submit();
   confirmAndWait(in);
   EXPECT_TRUE(toastShown("转账结果未知，正在核对当日记录"));
   ASSERT_TRUE(waitUntil([&] { return toastShown("已查到该笔转账：正常"); }, 10000));
   EXPECT_TRUE(page_->controller()->unsettled().empty());
-  EXPECT_EQ(received(kRelay, kInCmd), 1);  // nothing is sent again
+  EXPECT_EQ(received(gateway::kSelectorDivoziRelay, kInCmd), 1);  // nothing is sent again
   EXPECT_EQ(in->amount()->text(), "300");
   dismissToasts();
 
   // Lost before it was carried out: not found, and the same transfer asks again.
-  gateway_->setFault(kRelay, kInCmd, Fault{.transportFailure = true});
+  gateway_->setFault(gateway::kSelectorDivoziRelay, kInCmd, Fault{.transportFailure = true});
   in->submit();
   confirmAndWait(in);
   ASSERT_TRUE(waitUntil([&] { return toastShown("未查到该笔转账，请稍后在「当日记录」中核对"); }, 10000));
@@ -243,7 +243,7 @@ TEST_F(TransferTest, TheAmountStepsByOneYuanAndNotBelowZero) {
   in->futurePassword()->setText(kFundPassword);
   in->submit();
   confirmAndWait(in);
-  const auto sent = requests<relay::BankToFuturesReq>(kRelay, kInCmd);
+  const auto sent = requests<relay::BankToFuturesReq>(gateway::kSelectorDivoziRelay, kInCmd);
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_DOUBLE_EQ(sent[0].tradeamount(), 1);
 }
@@ -259,7 +259,7 @@ TEST_F(TransferTest, DoublePressAndEnterSendOnce) {
   EXPECT_EQ(Overlay::open().size(), 1);
   confirmAndWait(in);
   roundTrip();
-  EXPECT_EQ(received(kRelay, kInCmd), 1);
+  EXPECT_EQ(received(gateway::kSelectorDivoziRelay, kInCmd), 1);
 }
 
 TEST_F(TransferTest, RefreshReadsTheBankToFuturesPassword) {
@@ -274,7 +274,9 @@ TEST_F(TransferTest, RefreshReadsTheBankToFuturesPassword) {
   page_->fromBank()->futurePassword()->setText(kFundPassword);
   page_->fromBank()->refreshButton()->click();
   ASSERT_TRUE(waitUntil([&] { return page_->fromBank()->availableText()->text() == "可用金额：50,000"; }, 10000));
-  EXPECT_EQ(requests<relay::GetBankAvailableAmountReq>(kRelay, kBankAmountCmd).back().bankpassword(), "");
+  EXPECT_EQ(
+      requests<relay::GetBankAvailableAmountReq>(gateway::kSelectorDivoziRelay, kBankAmountCmd).back().bankpassword(),
+      "");
 }
 
 TEST_F(TransferTest, WithoutARegistrationNothingCanBeSent) {
@@ -291,7 +293,9 @@ TEST_F(TransferTest, WithoutARegistrationNothingCanBeSent) {
   EXPECT_FALSE(page_->fromBank()->refreshButton()->isEnabled());
   EXPECT_TRUE(page_->fromBank()->bankAccount()->text().isEmpty());
   roundTrip();
-  EXPECT_EQ(received(kRelay, kInCmd) + received(kRelay, kOutCmd) + received(kRelay, kBankAmountCmd), 0);
+  EXPECT_EQ(received(gateway::kSelectorDivoziRelay, kInCmd) + received(gateway::kSelectorDivoziRelay, kOutCmd) +
+                received(gateway::kSelectorDivoziRelay, kBankAmountCmd),
+            0);
 }
 
 TEST_F(TransferTest, ASimulatedAccountSendsNothing) {
@@ -300,7 +304,9 @@ TEST_F(TransferTest, ASimulatedAccountSendsNothing) {
   EXPECT_TRUE(toastShown("该交易账户的券商通道无效，无法办理此业务"));
   EXPECT_FALSE(page_->fromBank()->transferButton()->isEnabled());
   roundTrip();
-  EXPECT_EQ(received(kRelay, kRegisterCmd) + received(55, kRegisterCmd) + received(0, kRegisterCmd), 0);
+  EXPECT_EQ(
+      received(gateway::kSelectorDivoziRelay, kRegisterCmd) + received(55, kRegisterCmd) + received(0, kRegisterCmd),
+      0);
 }
 
 // Canary passwords reach the gateway only: the log, the settings file and the gateway's data
@@ -319,8 +325,9 @@ TEST_F(TransferTest, PasswordsAndCardNumbersAreKeptNowhere) {
   in->submit();
   confirmAndWait(in);
   in->refreshButton()->click();
-  ASSERT_TRUE(waitUntil([&] { return received(kRelay, kBankAmountCmd) >= 2; }, 10000));
-  ASSERT_EQ(requests<relay::BankToFuturesReq>(kRelay, kInCmd).at(0).futurepassword(), fundCanary.toStdString());
+  ASSERT_TRUE(waitUntil([&] { return received(gateway::kSelectorDivoziRelay, kBankAmountCmd) >= 2; }, 10000));
+  ASSERT_EQ(requests<relay::BankToFuturesReq>(gateway::kSelectorDivoziRelay, kInCmd).at(0).futurepassword(),
+            fundCanary.toStdString());
   page_.reset();  // leaving the page clears the fields
   storage().sync();
   spdlog::default_logger()->flush();
