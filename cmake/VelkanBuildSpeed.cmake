@@ -24,6 +24,10 @@ if(VELKAN_CCACHE AND CCACHE_PROGRAM AND ENV_PROGRAM)
     ${CCACHE_PROGRAM})
   set(CMAKE_C_COMPILER_LAUNCHER ${velkan_launcher})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${velkan_launcher})
+  # A batch of sources includes each of them by its full path, so __FILE__ (GoogleTest's
+  # assertions, log lines) would name the clone's folder and no other clone would hit; file names
+  # relative to the source folder keep the batches the same in every clone.
+  add_compile_options(-fmacro-prefix-map=${CMAKE_SOURCE_DIR}/=)
 elseif(VELKAN_CCACHE AND CCACHE_PROGRAM)
   set(CMAKE_C_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
   set(CMAKE_CXX_COMPILER_LAUNCHER ${CCACHE_PROGRAM})
