@@ -1,52 +1,37 @@
 #include "framework/page.h"
 
-#include <QShowEvent>
-
 #include "framework/overlay.h"
+#include "framework/poll.h"
 
 namespace velkan {
 
 namespace {
-// How many live pages share a page-made registration, kept on the controller itself.
-constexpr char kPageOwners[] = "velkanPageOwners";
 
-// True when the last page sharing the registration let go of it.
-bool releaseRegistration(Controller* c) {
-  const int owners = c->property(kPageOwners).toInt() - 1;
-  c->setProperty(kPageOwners, owners);
-  return owners <= 0;
-}
+// A view's hold on a controller, given back when the view goes.
+class ControllerHold : public QObject {
+ public:
+  ControllerHold(QWidget* view, Controller* c) : QObject(view), controller_(c) { Registry::hold(c); }
+  ~ControllerHold() override {
+    if (controller_) Registry::release(controller_);
+  }
+
+ private:
+  QPointer<Controller> controller_;
+};
+
 }  // namespace
 
+void hold(QWidget* view, Controller* c, Polls polls) {
+  if (!c) return;
+  new ControllerHold(view, c);
+  if (polls == Polls::none) return;
+  followVisibility(view, [c = QPointer<Controller>(c)](bool visible) {
+    if (!c) return;
+    visible ? c->askPolls() : c->releasePolls();
+  });
+}
+
 Page::Page(QWidget* parent) : QWidget(parent) {}
-
-Page::~Page() {
-  for (Use& u : uses_) {
-    if (!u.controller) continue;
-    if (shown_) u.controller->pageDisposed();
-    if (u.ownsRegistration && releaseRegistration(u.controller)) Registry::removeInstance(u.controller);
-  }
-}
-
-bool Page::shareRegistration(Controller* c, bool registeredNow) {
-  const int owners = c->property(kPageOwners).toInt();
-  if (!registeredNow && owners <= 0) return false;
-  c->setProperty(kPageOwners, owners + 1);
-  return true;
-}
-
-void Page::attach(Controller* c, bool ownsRegistration) {
-  uses_.push_back({c, ownsRegistration});
-  if (shown_) c->pageShown();
-}
-
-void Page::showEvent(QShowEvent* event) {
-  QWidget::showEvent(event);
-  if (shown_) return;
-  shown_ = true;
-  for (Use& u : uses_)
-    if (u.controller) u.controller->pageShown();
-}
 
 Page* Page::of(QWidget* widget) {
   for (QWidget* w = widget; w; w = w->parentWidget())

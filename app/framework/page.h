@@ -10,8 +10,15 @@
 //   velkan::to(this, new LogsSettingPage, [](QVariant result) { ... });   // push on nearest navigator
 //   velkan::pop(this, 42);                                                // close with a result
 //
-// The timers of every controller a page uses start when the page is first shown and stop when
-// the last shown page that uses the controller is disposed.
+// A page (or any view inside one) that uses a controller holds it while it lives: the
+// registration goes with its last holder when views made it, never before, whichever view goes
+// first. A controller's polls run while at least one holding view that asked for them is visible
+// (shown, on the current tab, not covered by a page pushed over it in its navigator; dialogs and
+// sheets over it do not count), and resume with a refresh at once when one shows again.
+//
+//   auto* list = velkan::useController(view, std::make_unique<MyStrategyListController>());
+//   velkan::hold(view, velkan::Registry::findOrNull<QuotesController>());          // asks for its polls
+//   velkan::hold(view, store, velkan::Polls::none);                               // only keeps it
 
 #include <QPointer>
 #include <QStackedWidget>
@@ -25,25 +32,35 @@
 
 namespace velkan {
 
+// Whether a holding view asks for the controller's polls.
+enum class Polls { ask, none };
+
+// `view` holds `c` until the view goes; with Polls::ask its polls run while the view is visible.
+// Nothing for a null controller.
+void hold(QWidget* view, Controller* c, Polls polls = Polls::ask);
+// Registers `c` for its holders (the registered instance is kept when there is one) and holds it.
+template <class T>
+T* useController(QWidget* view, std::unique_ptr<T> c, const QString& tag = {}, Polls polls = Polls::ask) {
+  T* kept = Registry::putHeld(std::move(c), tag);
+  hold(view, kept, polls);
+  return kept;
+}
+
 class Page : public QWidget {
   Q_OBJECT
  public:
   explicit Page(QWidget* parent = nullptr);
-  ~Page() override;
 
   // Registers `c`; when the type was already registered the registered instance is used.
-  // A controller registered by a page is removed when the last page using it this way is
-  // disposed, so a second page that took it over never holds a destroyed controller; one
+  // A controller registered by pages is removed when the last page holding it is disposed; one
   // registered elsewhere (a page group's shared controller) stays.
   template <class T>
-  T* useController(std::unique_ptr<T> c, const QString& tag = {}) {
-    T* raw = c.get();
-    T* kept = Registry::put(std::move(c), tag);
-    attach(kept, shareRegistration(kept, kept == raw));
-    return kept;
+  T* useController(std::unique_ptr<T> c, const QString& tag = {}, Polls polls = Polls::ask) {
+    return velkan::useController(this, std::move(c), tag, polls);
   }
-  // Uses a controller that lives longer than the page (found in the registry).
-  void attach(Controller* c, bool ownsRegistration = false);
+  // Uses a controller registered elsewhere (found in the registry): holds it while the page
+  // lives, asking for its polls while the page is visible.
+  void attach(Controller* c, Polls polls = Polls::ask) { hold(this, c, polls); }
 
   // What the page's widgets keep while the page lives (an expansion tile's open state), so that
   // a widget built again finds it; gone with the page.
@@ -51,17 +68,7 @@ class Page : public QWidget {
   // The page that holds `widget` (itself included), or nullptr.
   static Page* of(QWidget* widget);
 
- protected:
-  void showEvent(QShowEvent* event) override;
-
  private:
-  static bool shareRegistration(Controller* c, bool registeredNow);
-  struct Use {
-    QPointer<Controller> controller;
-    bool ownsRegistration;
-  };
-  std::vector<Use> uses_;
-  bool shown_ = false;
   QVariantHash storage_;
 };
 

@@ -1,51 +1,48 @@
 #include "framework/registry.h"
 
-#include <QTimer>
 #include <algorithm>
+
+#include "framework/poll.h"
 
 namespace velkan {
 
 Controller::Controller() = default;
 
 Controller::~Controller() {
-  // Timers are children of the controller; stopping them first keeps a body from firing
+  // Polls are children of the controller; halting them first keeps a body from firing
   // while the derived parts are already gone.
-  stopTimers();
+  for (Poll* p : polls_) p->halt();
 }
 
-QTimer* Controller::every(int ms, std::function<void()> body) {
-  auto* t = new QTimer(this);
-  t->setInterval(ms);
-  connect(t, &QTimer::timeout, this, [this, body = std::move(body)] {
-    if (!closed_) body();
-  });
-  timers_.push_back(t);
-  return t;
+Poll* Controller::every(int ms, std::function<void()> body) {
+  auto* p = new Poll(ms, std::move(body), this);
+  if (closed_) p->halt();
+  polls_.push_back(p);
+  // Declared while views already ask (a poll set up late): it joins them.
+  if (askers_ > 0) p->resume();
+  return p;
 }
 
 void Controller::startTimers() {
   if (closed_) return;
-  for (QTimer* t : timers_) t->start();
+  for (Poll* p : polls_) p->resume();
 }
 
 void Controller::stopTimers() {
-  for (QTimer* t : timers_) t->stop();
+  for (Poll* p : polls_) p->pause();
 }
 
 bool Controller::timersRunning() const {
-  for (QTimer* t : timers_)
-    if (t->isActive()) return true;
-  return false;
+  return std::any_of(polls_.begin(), polls_.end(), [](const Poll* p) { return p->active(); });
 }
 
-void Controller::pageShown() {
-  ++shownPages_;
-  startTimers();
+void Controller::askPolls() {
+  if (++askers_ == 1) startTimers();
 }
 
-void Controller::pageDisposed() {
-  if (shownPages_ > 0 && --shownPages_ > 0) return;
-  stopTimers();
+void Controller::releasePolls() {
+  if (askers_ == 0) return;
+  if (--askers_ == 0) stopTimers();
 }
 
 void Controller::runInit() {
@@ -57,7 +54,7 @@ void Controller::runInit() {
 void Controller::runClose() {
   if (closed_) return;
   closed_ = true;
-  stopTimers();
+  for (Poll* p : polls_) p->halt();
   onClose();
 }
 
@@ -68,6 +65,9 @@ struct Entry {
   QString tag;
   Controller* instance;
   bool alias = false;
+  // Registered for the session (put), not only for its holders (putHeld).
+  bool pinned = true;
+  int holders = 0;
 };
 
 std::vector<Entry>& entries() {
@@ -84,12 +84,39 @@ void dispose(Controller* c) {
 
 }  // namespace
 
-Controller* Registry::putImpl(std::type_index type, const QString& tag, std::unique_ptr<Controller> c) {
+namespace {
+
+// The instance's own registration (not an alias), or nullptr.
+Entry* ownEntry(const Controller* instance) {
+  for (Entry& e : entries())
+    if (e.instance == instance && !e.alias) return &e;
+  return nullptr;
+}
+
+}  // namespace
+
+Controller* Registry::putImpl(std::type_index type, const QString& tag, std::unique_ptr<Controller> c, bool pinned) {
   if (Controller* existing = findImpl(type, tag)) return existing;
   Controller* raw = c.release();
-  entries().push_back({type, tag, raw});
+  entries().push_back({type, tag, raw, false, pinned});
   raw->runInit();
   return raw;
+}
+
+void Registry::hold(Controller* instance) {
+  if (Entry* own = ownEntry(instance)) ++own->holders;
+}
+
+void Registry::release(Controller* instance) {
+  Entry* own = ownEntry(instance);
+  if (!own || own->holders == 0) return;
+  if (--own->holders > 0 || own->pinned) return;
+  removeImpl(typeid(void), {}, instance);
+}
+
+int Registry::holders(const Controller* instance) {
+  const Entry* own = ownEntry(instance);
+  return own ? own->holders : 0;
 }
 
 Controller* Registry::findImpl(std::type_index type, const QString& tag) {

@@ -3,18 +3,24 @@
 //
 // Usage:
 //   class QuotesController : public velkan::Controller {
-//     void onInit() override { every(2000, [this] { poll(); }); }   // polls while its page shows
+//     QuotesController() { every(2000, [this] { poll(); }); }   // polls while a view that asked shows
 //   };
 //   auto* q = velkan::Registry::put(std::make_unique<QuotesController>());  // init runs once
 //   auto& same = velkan::Registry::find<QuotesController>();               // throws if absent
 //   auto* maybe = velkan::Registry::findOrNull<QuotesController>("tag");   // nullptr if absent
 //
-// Pages, their timers and navigation: framework/page.h; observable fields: framework/observable.h;
-// dialogs and sheets over the root window: framework/overlay.h; settings: framework/storage.h.
+// Pages, their timers and navigation: framework/page.h; polls: framework/poll.h; observable
+// fields: framework/observable.h; dialogs and sheets over the root window: framework/overlay.h;
+// settings: framework/storage.h.
 //
 // Putting a type (and tag) that is already registered keeps the registered instance and drops
 // the new one. Registry::reset() (logout) closes and destroys every controller, newest first,
 // so no timer of a previous session keeps running.
+//
+// Holders: views that use a controller hold it (framework/page.h: useController, hold). A
+// registration that views made for themselves (putHeld) goes when the last holder lets go,
+// whichever order they go in; one made by put() stays until it is removed or the registry is
+// reset, however many views held it meanwhile. Nobody but the last holder ends a controller.
 //
 // One instance may also be found under a base type: a page registers its PositionsController
 // under its own type, and the grid showing it adds an alias under DataGridController<Position>:
@@ -30,9 +36,9 @@
 #include <typeindex>
 #include <vector>
 
-class QTimer;
-
 namespace velkan {
+
+class Poll;
 
 class Controller : public QObject {
   Q_OBJECT
@@ -45,9 +51,11 @@ class Controller : public QObject {
   // Runs once before the controller is destroyed.
   virtual void onClose() {}
 
-  // A repeating timer that runs `body` every `ms` milliseconds while a page attached to this
-  // controller is shown; it stops for good when that page is disposed or the controller closes.
-  QTimer* every(int ms, std::function<void()> body);
+  // Declares a poll: `body` every `ms` milliseconds while at least one visible view asks for this
+  // controller's polls (page.h), paused while none does, at once when one shows again after the
+  // interval passed; it ends when the controller closes.
+  Poll* every(int ms, std::function<void()> body);
+  // Resume or pause every declared poll now; the askers below do this for them.
   void startTimers();
   void stopTimers();
   bool timersRunning() const;
@@ -57,15 +65,15 @@ class Controller : public QObject {
   void runInit();
   void runClose();
 
-  // Called by pages: a shown page that uses this controller starts its timers, and the timers
-  // stop when the last such page is disposed (a shared controller keeps polling for the pages
-  // still on screen).
-  void pageShown();
-  void pageDisposed();
+  // A visible view asks for the polls, and gives them back when it is hidden or goes: they run
+  // while one asks at least.
+  void askPolls();
+  void releasePolls();
+  int pollAskers() const { return askers_; }
 
  private:
-  std::vector<QTimer*> timers_;
-  int shownPages_ = 0;
+  std::vector<Poll*> polls_;
+  int askers_ = 0;
   bool inited_ = false;
   bool closed_ = false;
 };
@@ -77,10 +85,23 @@ class NotRegistered : public std::runtime_error {
 
 class Registry {
  public:
+  // Registers for the session: stays until removed or reset. An instance already registered is
+  // kept as it was registered.
   template <class T>
   static T* put(std::unique_ptr<T> instance, const QString& tag = {}) {
-    return static_cast<T*>(putImpl(typeid(T), tag, std::move(instance)));
+    return static_cast<T*>(putImpl(typeid(T), tag, std::move(instance), true));
   }
+  // Registers for holders: the caller holds it next (hold), and it goes when the last holder lets
+  // go. An instance already registered is kept as it was registered.
+  template <class T>
+  static T* putHeld(std::unique_ptr<T> instance, const QString& tag = {}) {
+    return static_cast<T*>(putImpl(typeid(T), tag, std::move(instance), false));
+  }
+  // One more holder of a registered instance; nothing for an instance not registered.
+  static void hold(Controller* instance);
+  // One holder less; a registration made for holders goes with the last of them.
+  static void release(Controller* instance);
+  static int holders(const Controller* instance);
   template <class T>
   static T& find(const QString& tag = {}) {
     Controller* c = findImpl(typeid(T), tag);
@@ -117,7 +138,7 @@ class Registry {
   static int size();
 
  private:
-  static Controller* putImpl(std::type_index type, const QString& tag, std::unique_ptr<Controller> c);
+  static Controller* putImpl(std::type_index type, const QString& tag, std::unique_ptr<Controller> c, bool pinned);
   static Controller* findImpl(std::type_index type, const QString& tag);
   static Controller* aliasImpl(std::type_index type, const QString& tag, Controller* instance);
   static bool removeImpl(std::type_index type, const QString& tag, Controller* only);

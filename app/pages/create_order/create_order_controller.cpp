@@ -43,8 +43,7 @@ CreateOrderController::CreateOrderController(CreateOrderOptions options)
     : priceText(new form::TextController(this)),
       volumeText(new form::TextController(this)),
       options_(std::move(options)) {
-  tickTimer_.setInterval(options_.tickMs);
-  connect(&tickTimer_, &QTimer::timeout, this, &CreateOrderController::fetchLastTick);
+  tickPoll_ = every(options_.tickMs, [this] { fetchLastTick(); });
 }
 
 CreateOrderController::~CreateOrderController() = default;
@@ -60,8 +59,6 @@ void CreateOrderController::onInit() {
       });
   }
 }
-
-void CreateOrderController::onClose() { stopTimer(); }
 
 TradeHomeController* CreateOrderController::trade() const { return Registry::findOrNull<TradeHomeController>(); }
 
@@ -81,12 +78,7 @@ std::optional<std::int64_t> CreateOrderController::userId() const {
   return static_cast<std::int64_t>(*id);
 }
 
-void CreateOrderController::startTimer() {
-  tickTimer_.stop();
-  tickTimer_.start();
-}
-
-void CreateOrderController::stopTimer() { tickTimer_.stop(); }
+void CreateOrderController::startTimer() { tickPoll_->restart(); }
 
 void CreateOrderController::fetchLastTick() {
   if (!instrument() || tickInFlight_) return;

@@ -25,6 +25,7 @@
 #include <string>
 
 #include "framework/observable.h"
+#include "framework/poll.h"
 #include "framework/registry.h"
 #include "goproto/quant/admin/admin.pb.h"
 #include "goproto/quant/db_model/db_model.pb.h"
@@ -82,12 +83,12 @@ class CreateOrderController : public Controller {
   std::optional<std::int64_t> tradingId;
 
   void onInit() override;
-  void onClose() override;
   void update() { revision.set(revision() + 1); }
 
+  // The one-second tick refresh starts its interval again (an instrument was just loaded). It
+  // runs while an order entry page that uses the controller is on screen.
   void startTimer();
-  void stopTimer();
-  bool timerActive() const { return tickTimer_.isActive(); }
+  bool timerActive() const { return tickPoll_->active(); }
   void fetchLastTick();
   bool tickInFlight() const { return tickInFlight_; }
   void setInstrument(const InstrumentCode& code, std::optional<std::int64_t> tradingId = std::nullopt);
@@ -140,7 +141,7 @@ class CreateOrderController : public Controller {
   void positionMayHaveChanged();
 
   CreateOrderOptions options_;
-  QTimer tickTimer_;
+  Poll* tickPoll_;
   bool tickInFlight_ = false;
   int generation_ = 0;
   PositionSelection selection_;

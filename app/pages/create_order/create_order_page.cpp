@@ -36,10 +36,12 @@ goproto::quant::admin::InstrumentCodeInfo codeOf(const goproto::quant::db_model:
 CreateOrderPage::CreateOrderPage(int initialTab, bool showBackButton, bool compact, QWidget* parent) : Page(parent) {
   Q_UNUSED(compact);  // a desktop window does not shrink for a keyboard
   setObjectName(QStringLiteral("createOrderPage"));
+  // A second order entry page (the quote detail panel over the trade tab's) shares the first one's
+  // controller: it leaves what the user typed there as it is.
+  const bool sharesController = Registry::isRegistered<CreateOrderController>();
   c_ = useController(std::make_unique<CreateOrderController>());
-  ownController_ = c_;
   trade_ = Registry::findOrNull<TradeHomeController>();
-  if (trade_) attach(trade_);
+  attach(trade_);
   positions_ = useController(std::make_unique<PositionsController>());
   c_->setPositionSelection({.selected = [p = positions_] { return p->selectedPosition(); },
                             .clear = [p = positions_] { p->clearSelectedPosition(); },
@@ -153,19 +155,15 @@ CreateOrderPage::CreateOrderPage(int initialTab, bool showBackButton, bool compa
   watch(
       this, [this] { showMainContractOffer(); }, c_->mainInstrument, c_->instrument);
 
-  // Entering starts with no selection and empty fields.
-  c_->startTimer();
-  QTimer::singleShot(0, this, [this] {
-    c_->clearSelectedPosition();
-    c_->priceText->clear();
-    c_->volumeText->clear();
-  });
+  // Entering starts with no selection and empty fields; the tick refresh runs while a page that
+  // uses the controller is on screen.
+  if (!sharesController)
+    QTimer::singleShot(0, this, [this] {
+      c_->clearSelectedPosition();
+      c_->priceText->clear();
+      c_->volumeText->clear();
+    });
   followQuoteDetail();
-}
-
-// The controller may be gone before the page (a logout empties the registry first).
-CreateOrderPage::~CreateOrderPage() {
-  if (ownController_) ownController_->stopTimer();
 }
 
 void CreateOrderPage::followQuoteDetail() {

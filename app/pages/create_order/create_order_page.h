@@ -32,7 +32,6 @@ class CreateOrderPage : public Page {
   static constexpr int kTabCount = 5;
 
   CreateOrderPage(int initialTab = 0, bool showBackButton = false, bool compact = false, QWidget* parent = nullptr);
-  ~CreateOrderPage() override;
 
   CreateOrderController* controller() const { return c_; }
   CreateOrderForm* form() const { return form_; }
@@ -54,7 +53,6 @@ class CreateOrderPage : public Page {
   void buildOrders();
 
   CreateOrderController* c_;
-  QPointer<CreateOrderController> ownController_;
   TradeHomeController* trade_;
   PositionsController* positions_;
   QStackedWidget* body_;

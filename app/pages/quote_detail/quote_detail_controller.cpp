@@ -49,11 +49,9 @@ GatewayCall<Done> QuoteDetailController::init(bool tmpUpdate) {
         fetchDetail()
             .then([this, promise, generation, tmpUpdate] {
               if (!current(generation)) return promise.resolve({});
-              if (store_) {
-                // The related tab lists the instrument's block; the page's back puts the lists back.
-                if (!tmpUpdate && detail()) store_->tmpUpdateItems(detail()->blockinfo().blockid());
-                store_->startTimer();
-              }
+              // The related tab lists the instrument's block (its list polls while on screen);
+              // the page puts the lists back when it goes.
+              if (store_ && !tmpUpdate && detail()) store_->tmpUpdateItems(detail()->blockinfo().blockid());
               promise.resolve({});
             })
             .fail([promise](const GatewayError& e) { promise.reject(e); });

@@ -81,11 +81,18 @@ QuoteDetailPage::QuoteDetailPage(InstrumentCodeInfo instrument,
       panelIndex_(panelIndex),
       current_(instrument_),
       store_(Registry::findOrNull<QuotesController>()) {
-  // The detail controller reads the chart's instrument, so the chart comes first.
-  chart_ = Registry::put<QuoteChart>(quote_detail::makeQuoteChart());
-  attach(chart_);
-  controller_ = Registry::put(std::make_unique<QuoteDetailController>());
-  attach(controller_);
+  // The detail controller reads the chart's instrument, so the chart comes first. A page that owns
+  // them registers them for its holders: they go with the last page holding them (a page opened
+  // over this one from the underlying strip holds them too), chart first.
+  if (ownsControllers_) {
+    chart_ = useController<QuoteChart>(quote_detail::makeQuoteChart());
+    controller_ = useController(std::make_unique<QuoteDetailController>());
+  } else {
+    chart_ = Registry::put<QuoteChart>(quote_detail::makeQuoteChart());
+    attach(chart_);
+    controller_ = Registry::put(std::make_unique<QuoteDetailController>());
+    attach(controller_);
+  }
 
   root_ = new QVBoxLayout(this);
   root_->setContentsMargins(0, 0, 0, 0);
@@ -159,9 +166,9 @@ QuoteDetailPage::QuoteDetailPage(InstrumentCodeInfo instrument,
 }
 
 QuoteDetailPage::~QuoteDetailPage() {
-  if (!ownsControllers_) return;
-  Registry::remove<QuoteChart>();
-  Registry::remove<QuoteDetailController>();
+  // However the page goes (back, a pop from elsewhere, a tab switch, a logout), the list it
+  // borrowed from the quote store goes back.
+  if (ownsControllers_ && store_) store_->restoreItems();
 }
 
 void QuoteDetailPage::init() {

@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include "command/quote_commands.h"
+#include "framework/poll.h"
 #include "grpc/grpc_request.h"
 #include "pages/quote_detail/quote_detail_icons.h"
 #include "utils/format/format.h"
@@ -39,21 +40,14 @@ TargetInstrumentInfo::TargetInstrumentInfo(const goproto::quant::quote_stat::Und
   row->insertStretch(row->indexOf(chevron_), 1);
   connect(this, &QAbstractButton::clicked, this, &TargetInstrumentInfo::tapped);
 
-  timer_.setInterval(pollMs);
-  connect(&timer_, &QTimer::timeout, this, &TargetInstrumentInfo::fetch);
+  // Out of view (no underlying, or another page on top) it does not poll.
+  everyWhileVisible(this, pollMs, [this] { fetch(); });
   redraw();
 }
 
 void TargetInstrumentInfo::showEvent(QShowEvent* event) {
   QAbstractButton::showEvent(event);
-  fetch();
-  timer_.start();
-}
-
-void TargetInstrumentInfo::hideEvent(QHideEvent* event) {
-  // Out of view (no underlying, or another page on top) it does not poll.
-  QAbstractButton::hideEvent(event);
-  timer_.stop();
+  if (!fetched_) fetch();  // the first time at once; then the poll
 }
 
 void TargetInstrumentInfo::setUnderlying(const goproto::quant::quote_stat::UnderlyingInstrument& underlying) {
@@ -69,6 +63,7 @@ void TargetInstrumentInfo::setUnderlying(const goproto::quant::quote_stat::Under
 }
 
 void TargetInstrumentInfo::fetch() {
+  fetched_ = true;
   const quote_rules::pb::InstrumentItem items[] = {
       quote_rules::instrumentItem(underlying_.exchangeid(), underlying_.instrumentid())};
   const int generation = generation_;

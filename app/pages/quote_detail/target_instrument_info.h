@@ -8,7 +8,6 @@
 //   ... another option's underlying:  strip->setUnderlying(u);
 
 #include <QAbstractButton>
-#include <QTimer>
 
 #include "goproto/quant/quote/quote.pb.h"
 #include "goproto/quant/quote_stat/quote_stat.pb.h"
@@ -39,7 +38,6 @@ class TargetInstrumentInfo : public QAbstractButton {
   void paintEvent(QPaintEvent* event) override;
   void changeEvent(QEvent* event) override;
   void showEvent(QShowEvent* event) override;
-  void hideEvent(QHideEvent* event) override;
 
  private:
   void fetch();
@@ -47,7 +45,7 @@ class TargetInstrumentInfo : public QAbstractButton {
 
   goproto::quant::quote_stat::UnderlyingInstrument underlying_;
   goproto::quant::quote::BarInfo bar_;
-  QTimer timer_;
+  bool fetched_ = false;
   int generation_ = 0;  // replies for an earlier underlying are dropped
   QLabel* badge_;
   QLabel* name_;

@@ -9,6 +9,7 @@
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "command/quote_commands.h"
 #include "framework/registry.h"
@@ -44,11 +45,17 @@ TickListModel::TickListModel(TickBook& book, QObject* parent) : QAbstractTableMo
 int TickListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(shown_); }
 int TickListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : columnCount_; }
 
-const TickItem& TickListModel::row(int r) const { return book_.rows()[front_ + std::size_t(r)]; }
+const TickItem* TickListModel::row(int r) const {
+  const std::ptrdiff_t i = offset_ + r;
+  if (i < 0 || i >= std::ptrdiff_t(book_.rows().size())) return nullptr;
+  return &book_.rows()[std::size_t(i)];
+}
 
 QVariant TickListModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= int(shown_)) return {};
-  const TickItem& item = row(index.row());
+  const TickItem* found = row(index.row());
+  if (!found) return {};
+  const TickItem& item = *found;
   const int column = index.column();
   switch (role) {
     case Qt::DisplayRole:
@@ -97,9 +104,9 @@ void TickListModel::fetchMore(const QModelIndex& parent) {
 
 void TickListModel::rowsPrepended(std::size_t count) {
   if (count == 0) return;
-  front_ += count;  // the views still see the old rows until they are told
+  offset_ = std::ptrdiff_t(count);  // the views still see the old rows until they are told
   beginInsertRows({}, 0, int(count) - 1);
-  front_ = 0;
+  offset_ = 0;
   shown_ += count;
   endInsertRows();
 }
@@ -111,14 +118,31 @@ void TickListModel::rowsAppended(std::size_t count) {
   endInsertRows();
 }
 
+void TickListModel::rowsDroppedAtFront(std::size_t count) {
+  if (count == 0) return;
+  offset_ = -std::ptrdiff_t(count);  // the book no longer has them; the views still do
+  beginRemoveRows({}, 0, int(count) - 1);
+  offset_ = 0;
+  shown_ -= count;
+  endRemoveRows();
+}
+
+void TickListModel::rowsDroppedAtEnd(std::size_t count) {
+  if (count == 0) return;
+  beginRemoveRows({}, int(shown_ - count), int(shown_) - 1);
+  shown_ -= count;
+  endRemoveRows();
+}
+
 void TickListModel::cleared() {
   beginResetModel();
-  front_ = 0;
+  offset_ = 0;
   shown_ = 0;
   endResetModel();
 }
 
-TickList::TickList(QWidget* parent, int liveMs) : QWidget(parent), chart_(Registry::findOrNull<QuoteChart>()) {
+TickList::TickList(QWidget* parent, int liveMs, std::size_t window)
+    : QWidget(parent), chart_(Registry::findOrNull<QuoteChart>()), book_(window) {
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
@@ -165,9 +189,8 @@ TickList::TickList(QWidget* parent, int liveMs) : QWidget(parent), chart_(Regist
   view_->setStyleSheet(QStringLiteral("QTableView { background: transparent; } QTableView::item { padding: 0; }"));
   column->addWidget(view_, 1);
 
-  liveTimer_ = new QTimer(this);
-  liveTimer_->setInterval(liveMs);
-  connect(liveTimer_, &QTimer::timeout, this, &TickList::poll);
+  live_ = new Poll(
+      liveMs, [this] { poll(); }, this);
   connect(view_->verticalScrollBar(), &QScrollBar::valueChanged, this, &TickList::updateLive);
   restyle();
   updateEmpty();
@@ -177,7 +200,7 @@ TickList::TickList(QWidget* parent, int liveMs) : QWidget(parent), chart_(Regist
         this, [this] { restart(); }, detail->switches);
 }
 
-bool TickList::live() const { return liveTimer_->isActive(); }
+bool TickList::live() const { return live_->active(); }
 
 void TickList::restart() {
   ++generation_;
@@ -230,6 +253,14 @@ void TickList::fetchPage() {
         const std::size_t before = book_.rows().size();
         book_.appendPage(rsp.data());
         model_->rowsAppended(book_.rows().size() - before);
+        // Reading far down: the newest rows make room, and the rows in view stay in view.
+        if (const std::size_t dropped = book_.trimNewest()) {
+          ++liveFrom_;
+          QScrollBar* bar = view_->verticalScrollBar();
+          const int offset = bar->value();
+          model_->rowsDroppedAtFront(dropped);
+          bar->setValue(std::max(0, offset - int(dropped) * kRowHeight));
+        }
         firstPageDone_ = true;
         updateEmpty();
         updateLive();
@@ -246,16 +277,19 @@ void TickList::fetchPage() {
 void TickList::poll() {
   if (!chart_) return;
   const int generation = generation_;
+  const int from = liveFrom_;
   const std::int64_t after = book_.newerBound().value_or(quote_rules::firstTickPageBound(nowMs()));
   gateway::grpcRequest(gateway::cmd::HISTORY_TICK_REQ_CMD,
                        quote_rules::tickHistoryRequest(chart_->exchangeId(), chart_->instrumentId(), after, true),
                        {.context = this, .quiet = true})
-      .then([this, generation](const quote_rules::pb::TicksHistoryRsp& rsp) {
-        if (generation != generation_ || rsp.data().empty() || !isVisible()) return;
+      .then([this, generation, from](const quote_rules::pb::TicksHistoryRsp& rsp) {
+        if (generation != generation_ || from != liveFrom_ || rsp.data().empty() || !isVisible()) return;
         QScrollBar* bar = view_->verticalScrollBar();
         const int offset = bar->value();
         const std::size_t added = book_.prependLive(rsp.data());
         model_->rowsPrepended(added);
+        // The oldest rows make room (the end of the list pages them in again).
+        model_->rowsDroppedAtEnd(book_.trimOldest());
         // Whoever reads further down keeps reading the same rows.
         if (offset > 0) bar->setValue(offset + int(added) * kRowHeight);
         updateEmpty();
@@ -266,10 +300,8 @@ void TickList::poll() {
 void TickList::updateLive() {
   const bool firstRowInReach = view_->verticalScrollBar()->value() < kRowHeight + kReach;
   const bool run = isVisible() && firstPageDone_ && firstRowInReach;
-  if (run && !liveTimer_->isActive())
-    liveTimer_->start();
-  else if (!run)
-    liveTimer_->stop();
+  // Back in view after a while, the poll asks at once.
+  run ? live_->resume() : live_->pause();
 }
 
 void TickList::updateEmpty() {

@@ -11,12 +11,12 @@
 #include <QWidget>
 #include <functional>
 
+#include "framework/poll.h"
 #include "pages/quote_detail/quote_chart.h"
 #include "pages/quote_detail/tick_rules.h"
 
 class QLabel;
 class QTableView;
-class QTimer;
 
 namespace velkan {
 
@@ -32,27 +32,32 @@ class TickListModel : public QAbstractTableModel {
   bool canFetchMore(const QModelIndex& parent) const override;
   void fetchMore(const QModelIndex& parent) override;
 
-  // Announce what the book did: rows added at the front or at the end, or everything dropped.
+  // Announce what the book did: rows added at the front or at the end, dropped at either end
+  // (the book's window), or everything dropped.
   void rowsPrepended(std::size_t count);
   void rowsAppended(std::size_t count);
+  void rowsDroppedAtFront(std::size_t count);
+  void rowsDroppedAtEnd(std::size_t count);
   void cleared();
 
   // Asked for whenever the end of the list is in view and the book wants a page.
   std::function<void()> onFetchMore;
 
  private:
-  const TickItem& row(int r) const;
+  // The book's row of view row `r`, or nullptr while the views still know a row the book dropped.
+  const TickItem* row(int r) const;
   TickBook& book_;
-  // The rows the views know of: book rows [front_, front_ + shown_).
-  std::size_t front_ = 0;
+  // The rows the views know of: book rows [offset_, offset_ + shown_) (offset_ is other than 0
+  // only while the views are being told of a change at the front).
+  std::ptrdiff_t offset_ = 0;
   std::size_t shown_ = 0;
 };
 
 class TickList : public QWidget {
   Q_OBJECT
  public:
-  // `liveMs`: the live poll's interval.
-  explicit TickList(QWidget* parent = nullptr, int liveMs = 1000);
+  // `liveMs`: the live poll's interval; `window`: the most ticks held at once.
+  explicit TickList(QWidget* parent = nullptr, int liveMs = 1000, std::size_t window = TickBook::kDefaultCapacity);
 
   // Drops every tick and starts again for the chart's (new) instrument.
   void restart();
@@ -82,8 +87,9 @@ class TickList : public QWidget {
   QTableView* view_;
   QLabel* empty_;
   QWidget* header_;
-  QTimer* liveTimer_;
+  Poll* live_;
   int generation_ = 0;  // replies for an earlier instrument are dropped
+  int liveFrom_ = 0;    // live replies asked before the newest ticks were dropped are too
   bool started_ = false;
   bool firstPageDone_ = false;
 };

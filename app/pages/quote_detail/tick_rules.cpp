@@ -123,6 +123,35 @@ std::size_t TickBook::prependLive(const google::protobuf::RepeatedPtrField<pb::T
   return added;
 }
 
+std::size_t TickBook::trimOldest() {
+  if (ticks_.size() <= capacity_ || loading_) return 0;
+  ticks_.erase(ticks_.begin() + std::ptrdiff_t(capacity_), ticks_.end());
+  finished_ = false;  // what went can be paged in again
+  // The oldest held tick takes its row from the next older page again, so its row goes with the
+  // rows of the ticks dropped.
+  const pb::Tick& oldest = ticks_.back();
+  std::size_t dropped = 0;
+  while (!rows_.empty() &&
+         (rows_.back().tick.timestamp() < oldest.timestamp() || sameTick(rows_.back().tick, oldest))) {
+    rows_.pop_back();
+    ++dropped;
+  }
+  return dropped;
+}
+
+std::size_t TickBook::trimNewest() {
+  if (ticks_.size() <= capacity_) return 0;
+  ticks_.erase(ticks_.begin(), ticks_.end() - std::ptrdiff_t(capacity_));
+  // A row belongs to its tick: the rows of the ticks dropped go, the newest held keeps its own.
+  const pb::Tick& newest = ticks_.front();
+  std::size_t dropped = 0;
+  while (!rows_.empty() && rows_.front().tick.timestamp() > newest.timestamp()) {
+    rows_.pop_front();
+    ++dropped;
+  }
+  return dropped;
+}
+
 void TickBook::clear() {
   ticks_.clear();
   rows_.clear();

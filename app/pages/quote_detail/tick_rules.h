@@ -45,8 +45,16 @@ std::string tickLabel(std::optional<TickType> type, TickSide side);
 
 // Ticks and rows, newest first. Every tick but the oldest held one has had its row decided (a
 // tick with no volume traded has none); the oldest gets its row from the next older page.
+//
+// The book holds a window of at most `capacity` ticks, so that a tab left open over a trading day
+// keeps its memory flat: live ticks coming in at the front push the oldest out at the back (they
+// are paged in again when the end of the list comes into view), and older pages coming in at the
+// back push the newest out at the front (the live poll asks for them again from the newest held).
 class TickBook {
  public:
+  static constexpr std::size_t kDefaultCapacity = 1000;
+  explicit TickBook(std::size_t capacity = kDefaultCapacity) : capacity_(capacity) {}
+
   const std::deque<goproto::quant::quote::Tick>& ticks() const { return ticks_; }
   const std::deque<TickItem>& rows() const { return rows_; }
   bool loading() const { return loading_; }
@@ -74,7 +82,15 @@ class TickBook {
   // Forgets everything, for another instrument.
   void clear();
 
+  // Bring the book back within its window after live ticks came in (drop the oldest ticks) or
+  // after an older page came in (drop the newest); each returns the number of rows dropped. The
+  // oldest drops nothing while a page is on its way (it would land behind a gap).
+  std::size_t trimOldest();
+  std::size_t trimNewest();
+  std::size_t capacity() const { return capacity_; }
+
  private:
+  std::size_t capacity_;
   std::deque<goproto::quant::quote::Tick> ticks_;
   std::deque<TickItem> rows_;
   bool loading_ = false;

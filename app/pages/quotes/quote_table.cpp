@@ -4,6 +4,7 @@
 #include <QPainterPath>
 #include <QScrollBar>
 
+#include "framework/page.h"
 #include "pages/quote_detail/open_quote_detail.h"
 #include "pages/quotes/quote_columns.h"
 #include "utils/format/format.h"
@@ -121,6 +122,8 @@ QSize QuoteCellDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex
 
 QuoteTable::QuoteTable(QuotesController* store, QWidget* parent)
     : QTableView(parent), model_(new QuoteTableModel(store, this)) {
+  // The store's bars are polled while one of its lists is on screen.
+  hold(this, store);
   header_ = new QuoteHeader(store, this);
   setHorizontalHeader(header_);
   setModel(model_);

@@ -37,14 +37,14 @@ void QuoteTabModel::select(int index) {
   emit changed(index);
 }
 
-QuotesController::QuotesController() = default;
+QuotesController::QuotesController() {
+  barPoll_ = every(kDefaultPollMs, [this] { fetchBars(); });
+}
 
 void QuotesController::onInit() {
   initBlockList();
   fetchFavorites();
 }
-
-void QuotesController::onClose() { stopTimer(); }
 
 std::optional<std::int64_t> QuotesController::userId() const {
   const UserController* user = UserController::current();
@@ -56,7 +56,6 @@ void QuotesController::start(QWidget* page) {
   page_ = page;
   initTab();
   if (tabIndex == 0) initFavorites();
-  startTimer();
 }
 
 void QuotesController::initTab() {
@@ -150,9 +149,15 @@ GatewayCall<Done> QuotesController::fetchFavorites() {
   return promise.call();
 }
 
+bool QuotesController::showsFavorites() const { return tabIndex == 0 && !hasSaved_; }
+
 GatewayCall<Done> QuotesController::initFavorites() {
   GatewayPromise<Done> promise(this);
-  const auto generation = listGeneration_.next();
+  // The favourites take the shown list only for the favourites tab; loaded for anyone else (order
+  // entry's picker, a star) they change the favourites alone, and leave a block's list, or the
+  // related list the detail page borrowed, and its pending reply as they are.
+  const std::optional<std::uint64_t> generation =
+      showsFavorites() ? std::make_optional(listGeneration_.next()) : std::nullopt;
   fetchFavorites()
       .then([this, promise, generation] {
         std::map<std::string, PortfolioInfo> byId;
@@ -169,7 +174,7 @@ GatewayCall<Done> QuotesController::initFavorites() {
           savedItems = itemsOf(list);
         }
         // A block chosen meanwhile keeps its rows.
-        if (listGeneration_.isCurrent(generation)) {
+        if (generation && listGeneration_.isCurrent(*generation) && showsFavorites()) {
           setList(std::move(list));
           fetchBars();
         }
@@ -230,19 +235,6 @@ GatewayCall<Done> QuotesController::updateFavorites() {
   return promise.call();
 }
 
-void QuotesController::startTimer() {
-  if (timer_) return;
-  timer_ = new QTimer(this);
-  timer_->setInterval(pollMs_);
-  connect(timer_, &QTimer::timeout, this, [this] { fetchBars(); });
-  timer_->start();
-}
-
-void QuotesController::stopTimer() {
-  delete timer_;
-  timer_ = nullptr;
-}
-
 GatewayCall<Done> QuotesController::fetchBars() {
   // Polls do not wait for each other; a reply older than one already merged would put older
   // bars over newer ones, so it is dropped.
@@ -259,9 +251,13 @@ GatewayCall<Done> QuotesController::fetchBars() {
 
 GatewayCall<Done> QuotesController::tmpUpdateItems(const std::string& blockId) {
   GatewayPromise<Done> promise(this);
-  savedItems = items();
-  savedRows = rows();
-  hasSaved_ = true;
+  // Borrowed once: a page opened over the detail page (its underlying's) borrows the list the
+  // detail page already holds, and what comes back at the end is the list from before both.
+  if (!hasSaved_) {
+    savedItems = items();
+    savedRows = rows();
+    hasSaved_ = true;
+  }
   const auto generation = listGeneration_.next();
   if (blockId.empty()) {
     setList({});

@@ -4,7 +4,8 @@
 // it in the registry.
 //
 //   auto* store = velkan::Registry::put(std::make_unique<velkan::QuotesController>());  // kept if there
-//   store->start(page);                     // the quotes page: tabs, favourites, the 2 s poll
+//   store->start(page);                     // the quotes page: tabs and favourites
+//   velkan::hold(listView, store);          // the 2 s bar poll runs while a list of the store shows
 //   connect(store, &QuotesController::barsMoved, view, [](const std::vector<std::string>& ids) { ... });
 //   store->addFavorite(instrument);         // then the favourites are read back from the gateway
 //   store->tmpUpdateItems(blockId); ... store->restoreItems();   // the quote detail page's list
@@ -23,6 +24,7 @@
 #include <vector>
 
 #include "framework/observable.h"
+#include "framework/poll.h"
 #include "framework/registry.h"
 #include "goproto/quant/admin/admin.pb.h"
 #include "goproto/quant/db_model/db_model.pb.h"
@@ -84,13 +86,14 @@ class QuotesController : public Controller {
   std::vector<Row> savedRows;
 
   QuoteTabModel* tab() const { return tab_; }
-  QTimer* timer() const { return timer_; }
+  // The 2-second bar poll of the listed instruments: it runs while a list view of the store that
+  // holds it is visible (the quotes page's lists, the detail page's related tab).
+  Poll* barPoll() const { return barPoll_; }
   QWidget* page() const { return page_; }
 
   void onInit() override;
-  void onClose() override;
 
-  // The quotes page attaches itself: tabs, the favourites when they are on show, the poll.
+  // The quotes page attaches itself: tabs, and the favourites when they are on show.
   void start(QWidget* page);
   void initTab();
   void initBlockList();
@@ -105,11 +108,8 @@ class QuotesController : public Controller {
   gateway::GatewayCall<gateway::Done> updateFavorites();
   bool isFavorite(const std::string& instrumentId) const { return favorites().count(instrumentId) > 0; }
 
-  // One timer at most; the quotes page's disposal stops it, the quote detail page starts it.
-  void startTimer();
-  void stopTimer();
-  void setPollInterval(int ms) { pollMs_ = ms; }
-  int pollInterval() const { return pollMs_; }
+  void setPollInterval(int ms) { barPoll_->setInterval(ms); }
+  int pollInterval() const { return barPoll_->interval(); }
   // One newest-bar fetch for the items shown; completes once its reply was merged (or dropped).
   gateway::GatewayCall<gateway::Done> fetchBars();
 
@@ -132,11 +132,12 @@ class QuotesController : public Controller {
   void setList(std::vector<Row> list);
   gateway::GatewayCall<gateway::Done> commitFavorites(const PortfolioInfoData& before);
   std::optional<std::int64_t> userId() const;
+  // The favourites tab is selected and no page borrowed the list: the favourites are on show.
+  bool showsFavorites() const;
 
   QPointer<QuoteTabModel> tab_;
   QPointer<QWidget> page_;
-  QTimer* timer_ = nullptr;
-  int pollMs_ = kDefaultPollMs;
+  Poll* barPoll_;
   quotes::Generation listGeneration_;
   quotes::Sequence barPolls_;
   bool hasSaved_ = false;  // the detail page saved a list to put back

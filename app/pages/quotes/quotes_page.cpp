@@ -88,7 +88,8 @@ int BlockQuotes::headerHeight() const { return kQuoteHeaderHeight + (chipStrip_ 
 
 QuotesPage::QuotesPage(QWidget* parent) : Page(parent) {
   store_ = Registry::put(std::make_unique<QuotesController>());
-  attach(store_);
+  // The lists ask for the store's bar poll, each while it is on screen; the 期权 tab does not.
+  attach(store_, Polls::none);
 
   auto* bar = new QFrame;
   bar->setObjectName(QStringLiteral("quotesBar"));
@@ -130,10 +131,6 @@ QuotesPage::QuotesPage(QWidget* parent) : Page(parent) {
   });
   connect(store_, &QuotesController::tabReplaced, this, &QuotesPage::rebuild);
   store_->start(this);  // its new tab model builds the tabs
-}
-
-QuotesPage::~QuotesPage() {
-  if (store_) store_->stopTimer();
 }
 
 void QuotesPage::rebuild() {

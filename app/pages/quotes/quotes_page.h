@@ -54,7 +54,6 @@ class QuotesPage : public Page {
   Q_OBJECT
  public:
   explicit QuotesPage(QWidget* parent = nullptr);
-  ~QuotesPage() override;
 
   QuotesController* store() const { return store_; }
   QTabBar* tabBar() const { return tabs_; }

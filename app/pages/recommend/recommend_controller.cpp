@@ -23,9 +23,13 @@ bool showsAiSection() {
   return recommend::showsAiSection(user ? user->userId() : std::nullopt, aiSectionAccountId());
 }
 
-void RecommendController::init(QObject* page) {
+RecommendController::RecommendController() {
+  poll_ = every(int(kPollInterval.count()), [this] { fetchLatest(); });
+}
+
+void RecommendController::init() {
   fetchItems();
-  startTimer(page);
+  fetchLatest();
   goproto::quant::invest_recommend::GetAiPredictionStatReq req;
   if (const auto* user = UserController::current(); user && user->userId()) req.set_userid(*user->userId());
   gateway::onceGrpcStreamRequest(gateway::cmd::GET_AI_PREDICTION_STAT_REQ, req,
@@ -41,15 +45,6 @@ void RecommendController::fetchItems() {
       .then([this](const goproto::quant::invest_recommend::GetLatestRecommendListRsp& rsp) {
         items.update([&](std::vector<Item>& list) { list.assign(rsp.infolist().begin(), rsp.infolist().end()); });
       });
-}
-
-QTimer* RecommendController::startTimer(QObject* owner) {
-  fetchLatest();
-  auto* timer = new QTimer(owner ? owner : this);
-  timer->setInterval(pollInterval_);
-  connect(timer, &QTimer::timeout, this, &RecommendController::fetchLatest);
-  timer->start();
-  return timer;
 }
 
 void RecommendController::fetchLatest() {

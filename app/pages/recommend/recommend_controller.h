@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "framework/observable.h"
+#include "framework/poll.h"
 #include "framework/registry.h"
 #include "goproto/quant/invest_recommend/invest_recommend.pb.h"
 #include "utils/fetch/fetch.h"
@@ -38,20 +39,18 @@ class RecommendController : public Controller {
   Rx<std::optional<goproto::quant::invest_recommend::AiGeneralStat>> generalStat;
 
   static constexpr std::chrono::milliseconds kPollInterval{2000};
+  RecommendController();
   // Tests shorten the poll.
-  void setPollInterval(std::chrono::milliseconds interval) { pollInterval_ = interval; }
+  void setPollInterval(std::chrono::milliseconds interval) { poll_->setInterval(int(interval.count())); }
 
-  // What each new page runs: the list (not waited for), the bar poll tied to `page`, then the
-  // accuracy averages.
-  void init(QObject* page);
+  // What each new page runs: the list (not waited for), the bars at once, then the accuracy
+  // averages. The bars are polled while a page that holds the controller is on screen.
+  void init();
   void fetchItems();
-  // Polls at once and then every interval until `owner` is destroyed; the timer is the
-  // owner's, so one page closing never stops the poll of another.
-  QTimer* startTimer(QObject* owner);
   void fetchLatest();
 
  private:
-  std::chrono::milliseconds pollInterval_ = kPollInterval;
+  Poll* poll_;
 };
 
 }  // namespace velkan

@@ -94,7 +94,7 @@ RecommendPage::RecommendPage(QWidget* parent) : Page(parent) {
       this, [this] { rebuildCards(); }, c_->items);
   watch(
       this, [this] { updateBars(); }, c_->barsVersion);
-  c_->init(this);
+  c_->init();
 }
 
 QList<RecommendListItem*> RecommendPage::cards() const {

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "framework/poll.h"
 #include "widgets/data_grid/data_grid_controller.h"
 #include "widgets/loading.h"
 #include "widgets/skeleton.h"
@@ -66,14 +67,12 @@ DataGridWidget& DataGridWidget::of(const QWidget* context) {
 void DataGridWidget::bind(DataGridControllerBase* controller) {
   controller_ = controller;
   connect(controller, &DataGridControllerBase::updated, this, &DataGridWidget::onUpdated);
-  if (layout_.refreshInterval > 0) {
-    refresh_ = new QTimer(this);
-    refresh_->setInterval(layout_.refreshInterval);
-    connect(refresh_, &QTimer::timeout, this, [this] {
+  // The periodic reload runs while the grid is on screen: not under a page pushed over it, not on
+  // a tab in the background; back in view after a while, it reloads at once.
+  if (layout_.refreshInterval > 0)
+    everyWhileVisible(this, layout_.refreshInterval, [this] {
       if (controller_) controller_->fetch(true);
     });
-    refresh_->start();
-  }
   controller->fetch(true);
   relayout();
 }

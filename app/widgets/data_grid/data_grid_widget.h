@@ -13,7 +13,6 @@
 #include <vector>
 
 class QLabel;
-class QTimer;
 
 namespace velkan {
 
@@ -107,7 +106,6 @@ class DataGridWidget : public QAbstractScrollArea {
   QPointer<DataGridControllerBase> controller_;
   std::vector<QWidget*> top_;
   QLabel* empty_;
-  QTimer* refresh_ = nullptr;
   std::map<int, Built> built_;
   // List mode: the height of every cell (measured or estimated) and their running offsets.
   std::vector<int> heights_;

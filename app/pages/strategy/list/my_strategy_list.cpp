@@ -60,7 +60,8 @@ QTableView* makeTable(QWidget* parent) {
 MyStrategyList::MyStrategyList(bool inPanel, QWidget* parent)
     : QWidget(parent), inPanel_(inPanel), c_(*Registry::put(std::make_unique<MyStrategyListController>())) {
   setObjectName(QStringLiteral("myStrategyList"));
-  alive_ = &c_;
+  // Every list of the session shares the controller; its 2-second poll runs while one is on screen.
+  hold(this, &c_);
   model_ = new StrategyListModel(c_, this);
 
   auto* layout = new QVBoxLayout(this);
@@ -132,14 +133,6 @@ MyStrategyList::MyStrategyList(bool inPanel, QWidget* parent)
 
   watch(
       this, [this] { rebuild(); }, c_.strategies, c_.selectedIds, c_.activeStrategy, c_.sortOrder);
-
-  // A new view starts the poll; the first frame fetches and starts without ticks.
-  c_.startTimer();
-}
-
-MyStrategyList::~MyStrategyList() {
-  // The home tab's poll goes on while a panel list goes away inside an open detail page.
-  if (alive_ && !quoteDetailOpen()) alive_->stopTimer();
 }
 
 void MyStrategyList::showEvent(QShowEvent* event) {
@@ -183,42 +176,62 @@ void MyStrategyList::rebuild() {
   fixed_->clearSpans();
   scrolling_->clearSpans();
   const int r = model_->actionRow();
+  // The band is taller than the rows; a row where the band stood before gets its height back.
+  for (int row = 0; row < model_->rowCount(); ++row)
+    for (auto* t : {fixed_, scrolling_})
+      if (const int h = row == r ? kActionHeight : kRowHeight; t->rowHeight(row) != h) t->setRowHeight(row, h);
   if (r >= 0 && c_.activeStrategy()) {
     fixed_->setSpan(r, 0, 1, StrategyListModel::Instrument);
     scrolling_->setSpan(r, StrategyListModel::Instrument, 1, StrategyListModel::Count - StrategyListModel::Instrument);
-    for (auto* t : {fixed_, scrolling_}) t->setRowHeight(r, kActionHeight);
-    // The action bar shows the row as the list now has it.
-    const StrategyInfo* info = model_->strategyAt(r - 1);
-    scrolling_->setIndexWidget(model_->index(r, StrategyListModel::Instrument),
-                               makeActionBar(info ? *info : *c_.activeStrategy()));
+    // The action bar stays through the polls (its buttons act on the row as the list has it at
+    // the press); another active row gets its own.
+    const StrategyInfo* row = model_->strategyAt(r - 1);
+    const StrategyInfo info = row ? *row : *c_.activeStrategy();
+    const QModelIndex at = model_->index(r, StrategyListModel::Instrument);
+    QWidget* bar = scrolling_->indexWidget(at);
+    if (!bar || bar->property("strategyId").toLongLong() != info.id()) {
+      bar = makeActionBar(info);
+      scrolling_->setIndexWidget(at, bar);
+    }
+    if (auto* close = bar->findChild<QPushButton*>(QStringLiteral("closeAll"))) close->setVisible(info.position() > 0);
   }
 }
 
-QWidget* MyStrategyList::makeActionBar(const StrategyInfo& info) {
+StrategyInfo MyStrategyList::latest(std::int64_t id) const {
+  for (const StrategyInfo& s : c_.strategies())
+    if (s.id() == id) return s;
+  return c_.activeStrategy() ? *c_.activeStrategy() : StrategyInfo{};
+}
+
+QWidget* MyStrategyList::makeActionBar(const StrategyInfo& shown) {
+  const std::int64_t id = shown.id();
   auto* bar = new QWidget;
   bar->setObjectName(QStringLiteral("strategyActions"));
   auto* row = new QHBoxLayout(bar);
   row->setContentsMargins(4, 2, 4, 2);
   row->setSpacing(4);
-  const auto button = [&](const QString& text, bool shown, std::function<void()> action) {
+  const auto button = [&](const QString& text, bool visible, std::function<void()> action) {
     auto* b = new QPushButton(text, bar);
     b->setFlat(true);
     b->setStyleSheet(QStringLiteral("font-size:12pt;padding:2px 6px;"));
-    b->setVisible(shown);
+    b->setVisible(visible);
     connect(b, &QPushButton::clicked, this, std::move(action));
     row->addWidget(b);
     return b;
   };
-  button(QStringLiteral("全部平仓"), info.position() > 0, [this, info] { c_.closePosition(info); });
-  button(QStringLiteral("编辑"), routes::provided(routes::kStrategyEdit), [this, id = info.id()] {
+  button(QStringLiteral("全部平仓"), shown.position() > 0, [this, id] {
+    c_.closePosition(latest(id));
+  })->setObjectName(QStringLiteral("closeAll"));
+  button(QStringLiteral("编辑"), routes::provided(routes::kStrategyEdit), [this, id] {
     goproto::quant::strategy::StrategyEditReq req;
     req.mutable_mainconfig()->set_id(id);
     open(routes::build(routes::kStrategyEdit, QByteArray::fromStdString(req.SerializeAsString())),
          [this] { c_.fetch(); });
   });
-  button(QStringLiteral("测试"), true, [this, info] { c_.startTest(info); });
-  button(QStringLiteral("深度回测"), true, [this, info] { c_.startDeepTest(info); });
-  button(QStringLiteral("行情"), !quoteDetailOpen(), [this, info] {
+  button(QStringLiteral("测试"), true, [this, id] { c_.startTest(latest(id)); });
+  button(QStringLiteral("深度回测"), true, [this, id] { c_.startDeepTest(latest(id)); });
+  button(QStringLiteral("行情"), !quoteDetailOpen(), [this, id] {
+    const StrategyInfo info = latest(id);
     const auto saved = c_.strategies();
     if (!routes::provided(routes::kQuoteDetail)) return openQuoteDetail(this, instrumentCode(info));
     QVariantMap map{{QStringLiteral("ExchangeID"), QString::fromStdString(info.exchangeid())},
@@ -229,12 +242,12 @@ QWidget* MyStrategyList::makeActionBar(const StrategyInfo& info) {
     open(routes::build(routes::kQuoteDetail, map),
          [this, saved] { c_.strategies.update([&](auto& shown) { shown = saved; }); });
   });
-  button(QStringLiteral("详情"), true, [this, info] { open(new StrategyDetailPage(info), {}); });
-  button(QStringLiteral("复制"), routes::provided(routes::kStrategyEdit), [this, id = info.id()] {
+  button(QStringLiteral("详情"), true, [this, id] { open(new StrategyDetailPage(latest(id)), {}); });
+  button(QStringLiteral("复制"), routes::provided(routes::kStrategyEdit), [this, id] {
     const auto req = gateway::rules::strategy::copyRequest(id);
     open(routes::build(routes::kStrategyEdit, QByteArray::fromStdString(req.SerializeAsString())), {});
   });
-  button(QStringLiteral("导出"), true, [info] { showExportDialog(info); });
+  button(QStringLiteral("导出"), true, [this, id] { showExportDialog(latest(id)); });
   row->addStretch(1);
   auto* scroll = new QScrollArea;
   scroll->setWidget(bar);
@@ -242,6 +255,7 @@ QWidget* MyStrategyList::makeActionBar(const StrategyInfo& info) {
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   scroll->setObjectName(QStringLiteral("strategyActionBar"));
+  scroll->setProperty("strategyId", QVariant::fromValue<qlonglong>(id));
   return scroll;
 }
 

@@ -23,7 +23,6 @@ class MyStrategyList : public QWidget {
   Q_OBJECT
  public:
   explicit MyStrategyList(bool inPanel, QWidget* parent = nullptr);
-  ~MyStrategyList() override;
 
   MyStrategyListController& controller() const { return c_; }
   StrategyListModel* model() const { return model_; }
@@ -46,7 +45,9 @@ class MyStrategyList : public QWidget {
 
  private:
   void rebuild();
-  QWidget* makeActionBar(const strategy::StrategyInfo& info);
+  QWidget* makeActionBar(const strategy::StrategyInfo& shown);
+  // The strategy as the last reply lists it (the active record when it is no longer listed).
+  strategy::StrategyInfo latest(std::int64_t id) const;
   // Pushes a page from a row: inside the tab or panel when wide or in the panel, else over the
   // window.
   void open(QWidget* page, std::function<void()> onClosed);
@@ -54,8 +55,6 @@ class MyStrategyList : public QWidget {
 
   bool inPanel_;
   MyStrategyListController& c_;
-  // The shared controller may be disposed before the view (a registry reset at shutdown).
-  QPointer<MyStrategyListController> alive_;
   StrategyListModel* model_;
   QLineEdit* search_;
   QTableView* fixed_;

@@ -32,8 +32,7 @@ void whenConfirmed(QObject* context, ConfirmOptions options, std::function<void(
 }  // namespace
 
 MyStrategyListController::MyStrategyListController(int pollMs) {
-  timer_.setInterval(pollMs);
-  connect(&timer_, &QTimer::timeout, this, [this] { fetch(); });
+  every(pollMs, [this] { fetch(); });
 }
 
 void MyStrategyListController::onInit() {
@@ -43,12 +42,6 @@ void MyStrategyListController::onInit() {
   // the previous one no longer show; the poll sends the new filter at its next tick.
   connect(investorFilter.notifier(), &Notifier::changed, this, [this] { ++generation_; });
 }
-
-void MyStrategyListController::startTimer() {
-  if (!timer_.isActive()) timer_.start();
-}
-
-void MyStrategyListController::stopTimer() { timer_.stop(); }
 
 void MyStrategyListController::fetch() {
   if (inFlight_) {

@@ -4,7 +4,7 @@
 // operation and the row whose action bar is open. Registered once per session.
 //
 //   auto& list = Registry::find<MyStrategyListController>();
-//   list.startTimer();                  // a view starts the 2-second poll
+//   velkan::hold(view, &list);          // the 2-second poll runs while a list view is on screen
 //   list.sort(SortKey::TotalProfit);    // descending, then flips
 //   list.actionAll(StrategyOperation::Run);
 //
@@ -56,10 +56,6 @@ class MyStrategyListController : public QuickTestState {
   QPointer<QWidget> homeContext;
 
   void onInit() override;
-
-  void startTimer();
-  void stopTimer();
-  bool timerRunning() const { return timer_.isActive(); }
 
   // Asks for the list (quietly); see the class comment for the one outstanding request.
   void fetch();
@@ -124,7 +120,6 @@ class MyStrategyListController : public QuickTestState {
   QPointer<QTimer> testTimer_;
   deep_test::PollGate testGate_;
 
-  QTimer timer_;
   bool inFlight_ = false;
   bool due_ = false;
   int generation_ = 0;

@@ -4,6 +4,7 @@
 #include <QColor>
 #include <QFont>
 #include <QPalette>
+#include <algorithm>
 
 #include "pages/strategy/list/my_strategy_list_controller.h"
 #include "utils/format/format.h"
@@ -33,25 +34,63 @@ void StrategyListModel::setSearch(const QString& search) {
 }
 
 void StrategyListModel::reload() {
-  beginResetModel();
-  shown_.clear();
-  actionRow_ = -1;
-  for (const StrategyInfo* row : visibleRows(c_.strategies(), search_)) {
-    shown_.push_back(*row);
-    if (c_.activeStrategy() && c_.activeStrategy()->id() == row->id()) actionRow_ = int(shown_.size());
+  std::vector<Row> wanted;
+  const auto& active = c_.activeStrategy();
+  for (const StrategyInfo* s : visibleRows(c_.strategies(), search_)) {
+    wanted.push_back({s->id(), false, *s});
+    if (active && active->id() == s->id()) wanted.push_back({s->id(), true, *s});
   }
-  endResetModel();
+  const auto wantedHas = [&](const Row& r) {
+    return std::any_of(wanted.begin(), wanted.end(), [&](const Row& w) { return sameRow(w, r); });
+  };
+  // Rows that went, from the bottom up.
+  for (int i = int(rows_.size()) - 1; i >= 0; --i) {
+    if (wantedHas(rows_[std::size_t(i)])) continue;
+    beginRemoveRows({}, i, i);
+    rows_.erase(rows_.begin() + i);
+    endRemoveRows();
+  }
+  // Then row by row: in place, moved up from further down, or new.
+  for (int i = 0; i < int(wanted.size()); ++i) {
+    const Row& w = wanted[std::size_t(i)];
+    if (i < int(rows_.size()) && sameRow(rows_[std::size_t(i)], w)) continue;
+    const auto found = std::find_if(rows_.begin() + i, rows_.end(), [&](const Row& r) { return sameRow(r, w); });
+    if (found != rows_.end()) {
+      const int from = int(found - rows_.begin());
+      beginMoveRows({}, from, from, {}, i);
+      Row moved = std::move(*found);
+      rows_.erase(found);
+      rows_.insert(rows_.begin() + i, std::move(moved));
+      endMoveRows();
+    } else {
+      beginInsertRows({}, i, i);
+      rows_.insert(rows_.begin() + i, w);
+      endInsertRows();
+    }
+  }
+  // What is left over (the same strategy listed twice before) goes.
+  if (rows_.size() > wanted.size()) {
+    beginRemoveRows({}, int(wanted.size()), int(rows_.size()) - 1);
+    rows_.erase(rows_.begin() + std::ptrdiff_t(wanted.size()), rows_.end());
+    endRemoveRows();
+  }
+  actionRow_ = -1;
+  for (int i = 0; i < int(rows_.size()); ++i) {
+    Row& row = rows_[std::size_t(i)];
+    if (row.band) actionRow_ = i;
+    const StrategyInfo& now = wanted[std::size_t(i)].info;
+    if (row.info.SerializeAsString() == now.SerializeAsString()) continue;
+    row.info = now;
+    emit dataChanged(index(i, 0), index(i, Count - 1));
+  }
 }
 
 const StrategyInfo* StrategyListModel::strategyAt(int row) const {
-  if (row < 0 || row == actionRow_) return nullptr;
-  const int i = actionRow_ >= 0 && row > actionRow_ ? row - 1 : row;
-  return i < int(shown_.size()) ? &shown_[std::size_t(i)] : nullptr;
+  if (row < 0 || row >= int(rows_.size()) || rows_[std::size_t(row)].band) return nullptr;
+  return &rows_[std::size_t(row)].info;
 }
 
-int StrategyListModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : int(shown_.size()) + (actionRow_ >= 0 ? 1 : 0);
-}
+int StrategyListModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(rows_.size()); }
 int StrategyListModel::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : Count; }
 
 QVariant StrategyListModel::data(const QModelIndex& index, int role) const {

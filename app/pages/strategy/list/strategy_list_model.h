@@ -1,10 +1,13 @@
 #pragma once
 // The rows of the strategy list as a table: the shown strategies (after the local search) with
 // the ten columns, and, after the active row, one band for its action bar. Reads the shared
-// controller; the views rebuild it when the controller changes.
+// controller; when the controller changes the rows are brought in line in place (rows that went
+// are removed, new ones inserted, moved ones moved, changed ones redrawn), so that a view keeps
+// its scroll position and the widget of the action band through every poll.
 
 #include <QAbstractTableModel>
 #include <QString>
+#include <cstdint>
 #include <vector>
 
 #include "pages/strategy/list/strategy_list_rules.h"
@@ -24,7 +27,7 @@ class StrategyListModel : public QAbstractTableModel {
 
   void setSearch(const QString& search);
   const QString& search() const { return search_; }
-  // Renews the rows from the controller.
+  // Brings the rows in line with the controller.
   void reload();
 
   // The strategy of a row; nullptr for the action band.
@@ -40,9 +43,17 @@ class StrategyListModel : public QAbstractTableModel {
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
  private:
+  // One table row: a strategy, or the action band after the active one.
+  struct Row {
+    std::int64_t id;
+    bool band;
+    strategy::StrategyInfo info;
+  };
+  static bool sameRow(const Row& a, const Row& b) { return a.id == b.id && a.band == b.band; }
+
   MyStrategyListController& c_;
   QString search_;
-  std::vector<strategy::StrategyInfo> shown_;
+  std::vector<Row> rows_;
   int actionRow_ = -1;
 };
 

@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "command/wire.h"
+#include "framework/page.h"
 #include "local_gateway/services/order_entry_service.h"
 #include "pages/create_order/create_order_controller.h"
 #include "pages/create_order/order_confirmation.h"
@@ -38,9 +39,12 @@ class CreateOrderFixture : public trade_test::TradeFixture {
     entry_->scriptQuote(rb_, {.last = 3500, .bid1 = 3499, .ask1 = 3501});
   }
 
+  // The controller with an order entry on screen, whose tick refresh therefore runs.
   CreateOrderController* start(CreateOrderOptions options = {}) {
     c_ = Registry::put(std::make_unique<CreateOrderController>(std::move(options)));
     c_->setPositionSelection(held_.selection());
+    hold(&onScreen_, c_);
+    onScreen_.show();
     return c_;
   }
 
@@ -118,6 +122,7 @@ class CreateOrderFixture : public trade_test::TradeFixture {
   TradeHomeController* trade_ = nullptr;
   OrderEntryService* entry_ = nullptr;
   CreateOrderController* c_ = nullptr;
+  QWidget onScreen_;
   HeldPositionSelection held_;
   std::string rb_;
 };

@@ -5,6 +5,7 @@
 #include <QTest>
 
 #include "create_order_fixture.h"
+#include "framework/page.h"
 #include "pages/create_order/create_order_form.h"
 #include "pages/create_order/create_order_page.h"
 #include "pages/create_order/instrument_select.h"
@@ -111,6 +112,35 @@ TEST_F(CreateOrderPageTest, ThePricePanelShowsLimitsAndSwitchesThePriceType) {
   EXPECT_EQ(form()->priceField()->focusNode()->placeholderText(), QStringLiteral("对手价"));
   EXPECT_EQ(form()->buyButton()->text(), QStringLiteral("3,501\n买多"));
   EXPECT_EQ(form()->sellButton()->text(), QStringLiteral("3,499\n卖空"));
+}
+
+// The quote detail page's 交易 panel over the trade tab's order entry shares its controller: the
+// panel neither empties what was typed below it nor, when it closes, stops the quote below.
+TEST_F(CreateOrderPageTest, APageOverAnotherKeepsItsFieldsAndItsQuoteRunning) {
+  sandbox_.root()->resize(1400, 900);
+  sandbox_.root()->show();
+  auto* nav = new Navigator(sandbox_.root());
+  nav->resize(1280, 760);
+  nav->show();
+  auto* below = new CreateOrderPage(0, true, false);
+  nav->push(below);
+  c_ = below->controller();
+  trade(rb_);
+  QTest::keyClicks(below->form()->volumeField()->focusNode(), "3");
+  ASSERT_EQ(c_->orderRequest.ordervolume(), 3);
+
+  auto* over = new CreateOrderPage(0, false, false);
+  nav->push(over);
+  ASSERT_EQ(over->controller(), c_);
+  test::processPending();
+  nav->pop();
+  test::flushDeletes();
+  EXPECT_EQ(below->form()->volumeField()->focusNode()->text(), QStringLiteral("3")) << "what was typed stays";
+
+  entry_->scriptQuote(rb_, {.last = 3600, .bid1 = 3599, .ask1 = 3601});
+  EXPECT_TRUE(waitUntil([&] { return c_->tick() && c_->tick()->lastprice() == 3600; }, 10000))
+      << "the quote below goes on refreshing";
+  EXPECT_TRUE(waitUntil([&] { return below->form()->buyButton()->text() == QStringLiteral("3,600\n买多"); }));
 }
 
 }  // namespace

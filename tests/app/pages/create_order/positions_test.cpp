@@ -120,6 +120,7 @@ TEST_F(PositionsTest, PagesOfAHundredAndTheReloadStartsAgainAtTheFirst) {
 TEST_F(PositionsTest, TheTableReloadsEverySecondAndSkipsATickWhileLoading) {
   startTrading();
   gateway_->setFault(kAdmin, kPositionsCmd, {.delay = std::chrono::milliseconds(2500), .times = 1});
+  sandbox_.root()->show();  // the table reloads while it is on screen
   auto* list = showList();
   auto* c = list->controller();
   // The first load takes 2.5 s: the ticks that fall due meanwhile send nothing.

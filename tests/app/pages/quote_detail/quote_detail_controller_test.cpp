@@ -6,6 +6,7 @@
 #include "command/wire.h"
 #include "local_gateway/services/instrument_detail_service.h"
 #include "pages/quotes/quotes_controller.h"
+#include "pages/quotes/quotes_page.h"
 #include "quote_detail_fixture.h"
 
 namespace velkan::test {
@@ -79,13 +80,15 @@ TEST_F(QuoteDetailControllerTest, DetailNamesTheBlockAndTheStorePollsIt) {
   EXPECT_FALSE(block.blockname().empty());
   EXPECT_FALSE(block.codeshort().empty());
   EXPECT_FALSE(block.marketnameshort().empty());
-  // The related tab lists the block's instruments, polled by the store.
+  // The related tab lists the block's instruments, polled by the store while the tab shows them.
   EXPECT_TRUE(waitUntil([&] {
     for (const auto& item : store->items())
       if (item.instrumentid() == future.instrumentId) return true;
     return false;
   }));
-  EXPECT_TRUE(store->timer() && store->timer()->isActive());
+  BlockQuotes related(store);
+  related.show();
+  EXPECT_TRUE(store->barPoll()->active());
 }
 
 TEST_F(QuoteDetailControllerTest, MarginPriceMultipliesCloseMultipleAndRate) {

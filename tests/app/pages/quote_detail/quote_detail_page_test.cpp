@@ -6,6 +6,7 @@
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QToolButton>
+#include <functional>
 
 #include "framework/page.h"
 #include "framework/route_names.h"
@@ -196,6 +197,28 @@ TEST_F(QuoteDetailPageTest, BackRestoresTheQuoteListsAndRemovesTheControllers) {
   flushDeletes();  // the popped page goes
   ASSERT_FALSE(Registry::isRegistered<QuoteDetailController>());
   EXPECT_FALSE(Registry::isRegistered<QuoteChart>());
+}
+
+// Whichever way the page goes, not only by its own back button, the store's lists come back.
+TEST_F(QuoteDetailPageTest, EveryWayOutOfThePagePutsTheQuoteListsBack) {
+  struct Case {
+    const char* name;
+    std::function<void(Navigator&)> close;
+  };
+  const Case cases[] = {
+      {"its navigator pops it", [](Navigator& nav) { nav.pop(); }},
+      {"its tab goes (another tab, a logout)", [](Navigator& nav) { nav.replaceAll(new Page); }},
+  };
+  const auto before = idsOf(store_->items());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    open(codeOf(mainContract("rb")));
+    ASSERT_TRUE(waitUntil([&] { return !store_->items().empty() && idsOf(store_->items()) != before; }, 30000));
+    c.close(*nav_);
+    flushDeletes();
+    ASSERT_FALSE(Registry::isRegistered<QuoteDetailController>());
+    EXPECT_EQ(idsOf(store_->items()), before);
+  }
 }
 
 TEST_F(QuoteDetailPageTest, PageThatDoesNotOwnItsControllersLeavesThemRegistered) {

@@ -12,6 +12,7 @@
 #include "local_gateway/sim/messages.h"
 #include "local_gateway/sim/scripted_ticks.h"
 #include "quote_detail_fixture.h"
+#include "utils/format/format.h"
 
 namespace velkan::test {
 namespace {
@@ -112,6 +113,30 @@ TEST_F(TickListTest, LiveTicksGoOnTopWhileTheFirstRowIsInView) {
   // A hidden tab polls no more.
   list->hide();
   EXPECT_FALSE(list->live());
+}
+
+TEST_F(TickListTest, ATabLeftOpenHoldsAWindowOfTicks) {
+  const auto& future = mainContract("rb");
+  auto list = shownList(future);
+  ASSERT_TRUE(waitUntil([&] { return !list->book().rows().empty(); }));
+  const auto newest = list->book().ticks().front().timestamp() + 30 * 60'000;
+  market().clock().advance(30 * 60'000);  // half an hour of ticks while the tab stays open
+  ASSERT_TRUE(waitUntil([&] { return list->book().ticks().front().timestamp() == newest; }, 30'000));
+  EXPECT_LE(list->book().ticks().size(), TickBook::kDefaultCapacity);
+  EXPECT_EQ(list->view()->model()->rowCount(), int(list->book().rows().size()));
+
+  // Reading down to the end pages older ticks in again; the list stays within its window.
+  const auto oldest = list->book().ticks().back().timestamp();
+  ASSERT_TRUE(waitUntil([&] {
+    list->view()->scrollToBottom();
+    return list->book().ticks().back().timestamp() < oldest;
+  }));
+  EXPECT_LE(list->book().ticks().size(), TickBook::kDefaultCapacity);
+  EXPECT_EQ(list->view()->model()->rowCount(), int(list->book().rows().size()));
+  const TickItem& last = list->book().rows().back();
+  auto* model = list->view()->model();
+  EXPECT_EQ(model->index(model->rowCount() - 1, TickListModel::price).data().toString(),
+            decimal(last.tick.lastprice()));
 }
 
 TEST_F(TickListTest, SwitchOfInstrumentStartsAfresh) {

@@ -204,6 +204,41 @@ TEST(TickBook, LiveTicksGoInFrontWithTheNewestHeldTickAsPrevious) {
   EXPECT_EQ(rowTimes(book), expected);
 }
 
+// A tab left open over a trading day holds a window of ticks: live ticks push the oldest out, and
+// paging down again pushes the newest out, each end asked for again when it comes back in view.
+TEST(TickBook, AWindowOfTicksMovesWithTheTicksThatComeIn) {
+  const std::vector<Tick> all = tape(1200);
+  const auto stretch = [&](std::size_t from, std::size_t to) {
+    return std::vector<Tick>(all.begin() + from, all.begin() + to);
+  };
+  TickBook book(300);
+  book.beginPage();
+  book.appendPage(page(all, all[600].timestamp(), false));  // ticks 400 to 599
+  // The live poll asks for the ticks after the newest held, the oldest 200 of them at a time.
+  while (*book.newerBound() < all.back().timestamp()) {
+    Ticks newer;
+    const std::int64_t after = *book.newerBound();
+    for (auto it = all.rbegin(); it != all.rend(); ++it)
+      if (it->timestamp() > after && it->timestamp() <= after + 500 * 200) *newer.Add() = *it;
+    book.prependLive(newer);
+    book.trimOldest();
+    ASSERT_LE(book.ticks().size(), 300u);
+  }
+  EXPECT_EQ(book.ticks().back().timestamp(), all[900].timestamp());
+  EXPECT_EQ(rowTimes(book), wholeTapeRows(stretch(900, 1200))) << "the oldest held tick has no row yet";
+  EXPECT_TRUE(book.wantsPage()) << "what went can be paged in again";
+
+  // Reading down again: the ticks before the window come back, the newest make room.
+  book.beginPage();
+  book.appendPage(page(all, *book.olderBound(), false));
+  book.trimNewest();
+  ASSERT_EQ(book.ticks().size(), 300u);
+  EXPECT_EQ(book.ticks().front().timestamp(), all[999].timestamp());
+  EXPECT_EQ(book.ticks().back().timestamp(), all[700].timestamp());
+  EXPECT_EQ(rowTimes(book), wholeTapeRows(stretch(700, 1000)));
+  EXPECT_EQ(*book.newerBound(), all[999].timestamp()) << "the live poll asks again from there";
+}
+
 TEST(TickBook, ClearStartsAfresh) {
   const std::vector<Tick> all = tape(300);
   TickBook book;

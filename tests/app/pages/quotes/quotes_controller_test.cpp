@@ -1,6 +1,8 @@
 #include <QSignalSpy>
 #include <cmath>
 
+#include "framework/page.h"
+#include "framework/poll.h"
 #include "goproto/quant/quote_stat/quote_stat.pb.h"
 #include "pages/quotes/quote_columns.h"
 #include "quotes_fixture.h"
@@ -312,34 +314,82 @@ TEST_F(QuotesControllerTest, TheDetailPagesListIsPutBackEvenWhenEmpty) {
   EXPECT_EQ(store->rows().size(), 6u);
 }
 
-TEST_F(QuotesControllerTest, TwoStartsKeepOneTimerAndOnePollPerTick) {
+// Favourites read for another page (order entry's picker when it opens, a star on a detail page)
+// change the favourites alone: the block on show, or the related list a detail page borrowed,
+// stays, and what comes back when the detail page goes is the list from before it.
+TEST_F(QuotesControllerTest, FavouritesReadForAnotherPageLeaveTheShownListAlone) {
+  auto* store = shownStore();
+  const auto favourites = ids(store->rows());
+  goproto::quant::admin::InstrumentCodeInfo cu;
+  cu.set_exchangeid("SHFE");
+  cu.set_instrumentid(mainContract("cu"));
+  cu.set_instrumentname("沪铜");
+  struct Case {
+    const char* name;
+    int tab;    // selected on the quotes page
+    bool star;  // else order entry reads the favourites
+  };
+  const Case cases[] = {{"order entry over a block's list", 3, false}, {"a star over the favourites", 0, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    store->tab()->select(c.tab);
+    ASSERT_TRUE(waitUntil([&] { return (ids(store->rows()) == favourites) == (c.tab == 0); }));
+    const auto shown = ids(store->rows());
+    if (!c.star) {
+      // Order entry opens before the detail page has borrowed the list...
+      ASSERT_TRUE(finished(store->initFavorites()));
+      EXPECT_EQ(ids(store->rows()), shown) << "the block's list stays";
+    }
+    ASSERT_TRUE(finished(store->tmpUpdateItems("dce")));
+    const auto related = ids(store->rows());
+    ASSERT_NE(related, shown);
+    // ...and again while it has.
+    ASSERT_TRUE(finished(c.star ? store->addFavorite(cu) : store->initFavorites()));
+    // The star's change is read back from the gateway.
+    ASSERT_TRUE(waitUntil([&] { return !c.star || store->savedRows.size() == favourites.size() + 1; }));
+    EXPECT_EQ(ids(store->rows()), related) << "the related list stays";
+    store->restoreItems();
+    auto expected = shown;
+    if (c.star) expected.push_back(cu.instrumentid());
+    EXPECT_EQ(ids(store->rows()), expected);
+    EXPECT_EQ(store->items().size(), expected.size());
+  }
+}
+
+TEST_F(QuotesControllerTest, TwoListsKeepOnePollAndOneRequestPerTick) {
   auto* store = startedStore();
   store->setPollInterval(50);
-  store->startTimer();
-  QTimer* timer = store->timer();
-  store->startTimer();
-  EXPECT_EQ(store->timer(), timer);
-  EXPECT_EQ(store->findChildren<QTimer*>().size(), 1);
+  // Two lists of the store on screen at once (the quotes page's and a detail page's related tab).
+  QWidget first;
+  QWidget second;
+  for (QWidget* list : {&first, &second}) {
+    hold(list, store);
+    list->show();
+  }
+  EXPECT_EQ(store->findChildren<Poll*>().size(), 1);
   const int before = received(kNewestBars);
-  QSignalSpy ticks(timer, &QTimer::timeout);
+  QSignalSpy ticks(store->barPoll(), &Poll::ran);
   ASSERT_TRUE(waitUntil([&] { return ticks.count() >= 4; }));
   const int polls = ticks.count();
   ASSERT_TRUE(waitUntil([&] { return received(kNewestBars) - before >= polls; }));
   EXPECT_LE(received(kNewestBars) - before, ticks.count()) << "one request per tick";
-  store->stopTimer();
-  EXPECT_EQ(store->timer(), nullptr);
-  store->startTimer();
-  EXPECT_NE(store->timer(), nullptr);
-  EXPECT_EQ(store->findChildren<QTimer*>().size(), 1);
+  first.hide();
+  EXPECT_TRUE(store->barPoll()->active()) << "one list still shows";
+  second.hide();
+  EXPECT_FALSE(store->barPoll()->active()) << "no list of the store on screen";
+  second.show();
+  EXPECT_TRUE(store->barPoll()->active());
+  EXPECT_EQ(store->findChildren<Poll*>().size(), 1);
 }
 
 TEST_F(QuotesControllerTest, PollsEveryTwoSeconds) {
   auto* store = startedStore();
-  store->startTimer();
-  ASSERT_NE(store->timer(), nullptr);
-  EXPECT_EQ(store->timer()->interval(), 2000);
+  QWidget list;
+  hold(&list, store);
+  list.show();
+  EXPECT_EQ(store->barPoll()->interval(), 2000);
   const int before = received(kNewestBars);
-  QSignalSpy ticks(store->timer(), &QTimer::timeout);
+  QSignalSpy ticks(store->barPoll(), &Poll::ran);
   ASSERT_TRUE(ticks.wait(5000));
   ASSERT_TRUE(waitUntil([&] { return received(kNewestBars) > before; }));
 }

@@ -357,7 +357,7 @@ TEST_F(QuotesPageTest, ThePageShowsTheTabsAndOpensTheSearch) {
   EXPECT_EQ(page->tabBar()->parentWidget()->height(), 56);
   ASSERT_TRUE(waitUntil([&] { return store->rows().size() == 6; }));
   EXPECT_NE(qobject_cast<FavoriteQuotesPage*>(page->currentTabPage()), nullptr);
-  EXPECT_NE(store->timer(), nullptr);
+  EXPECT_TRUE(store->barPoll()->active()) << "the favourites are on screen";
 
   page->tabBar()->setCurrentIndex(2);
   EXPECT_EQ(store->currentBlock()->blockid(), "shfe");
@@ -369,6 +369,7 @@ TEST_F(QuotesPageTest, ThePageShowsTheTabsAndOpensTheSearch) {
   auto* options = qobject_cast<QLabel*>(page->currentTabPage());
   ASSERT_NE(options, nullptr);
   EXPECT_EQ(options->text(), QStringLiteral("options"));
+  EXPECT_FALSE(store->barPoll()->active()) << "no list of the store on screen";
   routes::clear();
 
   QTest::mouseClick(page->searchButton(), Qt::LeftButton);
@@ -382,7 +383,7 @@ TEST_F(QuotesPageTest, ThePageShowsTheTabsAndOpensTheSearch) {
 
   nav.replaceAll(new QWidget);
   test::flushDeletes();
-  EXPECT_EQ(store->timer(), nullptr) << "the page's disposal stops the poll";
+  EXPECT_FALSE(store->barPoll()->active()) << "the page's disposal stops the poll";
   EXPECT_TRUE(Registry::isRegistered<QuotesController>()) << "the store outlives the page";
 }
 

@@ -3,9 +3,11 @@
 #include <QLabel>
 #include <QPointer>
 #include <QScrollBar>
+#include <QTimer>
 #include <algorithm>
 #include <memory>
 
+#include "framework/page.h"
 #include "qt_app.h"
 #include "sandbox.h"
 #include "scripted_pages.h"
@@ -292,6 +294,34 @@ TEST_F(DataGridTest, PeriodicReloadsGoBackToPageOne) {
   EXPECT_EQ(c.itemCount(), 20);
   EXPECT_EQ(c.page(), 2);
   EXPECT_EQ(std::count(pages_.requested.begin(), pages_.requested.end(), 2), 1);
+}
+
+// A list under a page pushed over it (a back-test list under a result page) or on a tab in the
+// background reloads nothing; back in sight it reloads at once.
+TEST_F(DataGridTest, PeriodicReloadsPauseWhileTheGridIsOutOfSight) {
+  pages_.answerFrom(5);
+  Navigator nav;
+  auto* grid = new DataGrid<Row>({.controller = controller(),
+                                  .itemBuilder = [](const Row* r) { return test::rowView(r); },
+                                  .refreshInterval = 60});
+  nav.push(grid);
+  nav.resize(400, 600);
+  nav.show();
+  ASSERT_TRUE(test::waitUntil([&] { return pages_.requested.size() >= 3; })) << "reloads while in sight";
+
+  nav.push(new QLabel("result"));
+  test::processPending();  // a reload already asked for is answered
+  const std::size_t covered = pages_.requested.size();
+  int ticks = 0;
+  QTimer clock;
+  QObject::connect(&clock, &QTimer::timeout, [&] { ++ticks; });
+  clock.start(20);
+  ASSERT_TRUE(test::waitUntil([&] { return ticks >= 10; }));  // more than three intervals of the grid
+  EXPECT_EQ(pages_.requested.size(), covered) << "no reload under the result page";
+
+  nav.pop();
+  test::processPending();
+  EXPECT_EQ(pages_.requested.size(), covered + 1) << "back in sight, page 1 at once";
 }
 
 TEST_F(DataGridTest, OnlyRowsInViewExistAndRowsMayDifferInHeight) {

@@ -7,7 +7,9 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 #include <optional>
 #include <string>
@@ -245,6 +247,65 @@ TEST_F(OptionViewsTest, ComingBackKeepsTheChoiceAndTheRefreshFollowsTheTab) {
   EXPECT_EQ(home_->quotes()->model()->rowCount(), 3);
   home_->show();
   EXPECT_TRUE(c_->timersRunning());
+}
+
+// The board polls and reprices only while the user can see it: not from a tab in the background
+// of the quotes page, nor from under a detail page opened over it.
+TEST_F(OptionViewsTest, TheRefreshStopsWhileTheBoardIsOutOfSight) {
+  struct Case {
+    const char* name;
+    bool coverWithPage;  // else another tab of the quotes page
+  };
+  for (const Case& c : {Case{"a detail page over it", true}, Case{"another quotes tab", false}}) {
+    SCOPED_TRACE(c.name);
+    {
+      std::lock_guard lock(market_->mutex);
+      market_->boards["m2505"] = chain("m2505", {3000, 3100}, 3000);
+      market_->closes["m2505"] = 3000;
+    }
+    c_ = start(50);
+    Navigator nav;
+    auto* tabs = new QTabWidget;
+    nav.push(tabs);
+    auto* home = new OptionsHome;
+    tabs->addTab(new QLabel("自选"), QStringLiteral("自选"));
+    tabs->addTab(home, QStringLiteral("期权"));
+    tabs->setCurrentIndex(1);
+    nav.resize(1200, 700);
+    nav.show();
+    ASSERT_TRUE(settledOn(c_, "m2505"));
+    const auto boardPolls = [&] {
+      const auto sent = commandsSent();
+      return std::count(sent.begin(), sent.end(), 5311u) + std::count(sent.begin(), sent.end(), 4503u);
+    };
+    const auto before = boardPolls();
+    ASSERT_TRUE(waitUntil([&] { return boardPolls() >= before + 4; })) << "it refreshes while in sight";
+
+    if (c.coverWithPage)
+      nav.push(new QLabel("detail"));
+    else
+      tabs->setCurrentIndex(0);
+    // Polls already on their way land; then a while of several refresh intervals.
+    int ticks = 0;
+    QTimer clock;
+    QObject::connect(&clock, &QTimer::timeout, [&] { ++ticks; });
+    clock.start(20);
+    ASSERT_TRUE(waitUntil([&] { return ticks >= 3; }));
+    const auto hidden = boardPolls();
+    ASSERT_TRUE(waitUntil([&] { return ticks >= 15; }));
+    EXPECT_EQ(boardPolls(), hidden) << "no refresh out of sight";
+    EXPECT_FALSE(c_->timersRunning());
+
+    if (c.coverWithPage)
+      nav.pop();
+    else
+      tabs->setCurrentIndex(1);
+    EXPECT_TRUE(waitUntil([&] { return boardPolls() > hidden; })) << "back in sight it refreshes";
+    nav.replaceAll(new QWidget);
+    test::flushDeletes();
+    Registry::reset();
+    test::flushDeletes();
+  }
 }
 
 TEST_F(OptionViewsTest, LoadingLook) {

@@ -123,7 +123,7 @@ TEST_F(ListControllerTest, ASlowGatewayNeverHasTwoListRequestsAndAnOldReplyNever
   std::vector<std::size_t> shown;
   QObject::connect(c.strategies.notifier(), &Notifier::changed, [&] { shown.push_back(c.strategies().size()); });
   gateway_->setFault(kAdmin, kList, Fault{.delay = std::chrono::milliseconds(2500)});
-  c.startTimer();
+  c.startTimers();
   c.fetch();
   ASSERT_TRUE(waitUntil([&] { return sentCount(kList) == 1; }, 5000));
   // The filter changes while the request for all accounts is on its way.
@@ -138,7 +138,7 @@ TEST_F(ListControllerTest, ASlowGatewayNeverHasTwoListRequestsAndAnOldReplyNever
   ASSERT_FALSE(shown.empty());
   for (std::size_t n : shown) EXPECT_EQ(n, 3u) << "a reply for all accounts was shown after the filter changed";
   EXPECT_EQ(sent<ListReq>(kList).back().investorid(), "S10001");
-  c.stopTimer();
+  c.stopTimers();
 }
 
 }  // namespace

@@ -1,12 +1,19 @@
 // The strategy page offscreen: the home tab's account filter and the segments.
 #include <QComboBox>
+#include <QScrollBar>
+#include <QTableView>
 #include <QToolButton>
+#include <algorithm>
 
+#include "pages/quote_detail/page_seams.h"
+#include "pages/quote_detail/quote_detail_page.h"
 #include "pages/strategy/list/my_strategy_list.h"
 #include "pages/strategy/list/my_strategy_list_controller.h"
+#include "pages/strategy/list/strategy_list_model.h"
 #include "pages/strategy/page/strategy_page.h"
 #include "pages/trade/accounts/account_type_label.h"
 #include "strategy_fixture.h"
+#include "widgets/nested_navigator.h"
 
 namespace velkan::strategy_test {
 namespace {
@@ -51,6 +58,78 @@ TEST_F(StrategyPageTest, SwitchingSegmentsStartsAFreshList) {
   page->setSegment(0);
   ASSERT_TRUE(page->findChild<MyStrategyList*>());
   EXPECT_TRUE(waitUntil([&] { return list.selectedIds().empty(); }));
+}
+
+// The home tab's list shares its controller with the list in a quote detail page's 策略 panel;
+// when that page closes, the home tab's list goes on refreshing.
+TEST_F(StrategyPageTest, TheHomeListGoesOnRefreshingAfterADetailPageWithItsStrategyPanel) {
+  sandbox_.root()->show();
+  quote_detail::setPanelFactory(quote_detail::Panel::strategy, [](const quote_detail::PanelOptions&) {
+    return new NestedNavigator(new StrategyPage(true));
+  });
+  auto& list = *Registry::put(std::make_unique<MyStrategyListController>(100));
+  auto* nav = new Navigator(sandbox_.root());
+  nav->resize(1280, 800);
+  nav->push(new MyStrategyList(false));
+  nav->show();
+  ASSERT_TRUE(waitUntil([&] { return !list.strategies().empty(); }, 20000));
+
+  goproto::quant::admin::InstrumentCodeInfo rb;
+  rb.set_exchangeid(list.strategies().front().exchangeid());
+  rb.set_instrumentid(list.strategies().front().instrumentid());
+  nav->push(new QuoteDetailPage(rb, {}, true, 1));
+  ASSERT_TRUE(waitUntil([&] {
+    auto* panelList = nav->top()->findChild<MyStrategyList*>();
+    return panelList && panelList->isVisible();
+  }));
+  nav->pop();
+  test::flushDeletes();
+  ASSERT_FALSE(Registry::isRegistered<QuoteDetailController>());
+
+  const int before = sentCount(38019);
+  EXPECT_TRUE(waitUntil([&] { return sentCount(38019) >= before + 3; })) << "the home tab's list refreshes";
+  quote_detail::resetSeams();
+}
+
+// Each reply of the poll updates the rows in place: the reader keeps his place, the open action bar
+// stays, and a changed figure shows.
+TEST_F(StrategyPageTest, ARefreshUpdatesTheRowsInPlace) {
+  sandbox_.root()->show();
+  auto& c = *Registry::put(std::make_unique<MyStrategyListController>(100));
+  auto* list = new MyStrategyList(false, sandbox_.root());
+  list->resize(760, 200);
+  list->show();
+  ASSERT_TRUE(waitUntil([&] { return c.strategies().size() == 6u; }, 20000));
+  // The lowest strategy without a position, its action bar open, scrolled into view.
+  const auto& all = c.strategies();
+  const auto flat = std::find_if(all.rbegin(), all.rend(), [](const auto& s) { return s.position() == 0; });
+  ASSERT_NE(flat, all.rend());
+  const auto last = *flat;
+  const auto positionOf = [&](std::int64_t id) {
+    for (const auto& s : c.strategies())
+      if (s.id() == id) return s.position();
+    return -1.0;
+  };
+  c.activate(last);
+  list->scrollingView()->scrollToBottom();
+  QWidget* bar = list->actionBar();
+  ASSERT_TRUE(bar);
+  auto* closeAll = bar->findChild<QPushButton*>(QStringLiteral("closeAll"));
+  ASSERT_TRUE(closeAll);
+  EXPECT_FALSE(closeAll->isVisible()) << "no position to close";
+  const int scrolled = list->scrollingView()->verticalScrollBar()->value();
+  ASSERT_GT(scrolled, 0);
+
+  ASSERT_TRUE(store().setRunState(last.id(), 1, 3));
+  ASSERT_TRUE(waitUntil([&] { return positionOf(last.id()) == 3; }));
+  test::processPending();
+  EXPECT_EQ(list->actionBar(), bar) << "the action bar stays";
+  EXPECT_EQ(list->scrollingView()->verticalScrollBar()->value(), scrolled) << "the reader keeps his place";
+  auto* model = list->model();
+  const int row = model->actionRow() - 1;
+  ASSERT_EQ(model->strategyAt(row)->id(), last.id());
+  EXPECT_EQ(model->index(row, StrategyListModel::Position).data().toString(), QStringLiteral("3"));
+  EXPECT_TRUE(closeAll->isVisible()) << "a position to close now";
 }
 
 }  // namespace
