@@ -1,5 +1,7 @@
 #include "framework/page.h"
 
+#include <algorithm>
+
 #include "framework/overlay.h"
 #include "framework/poll.h"
 
@@ -41,9 +43,12 @@ Page* Page::of(QWidget* widget) {
 
 Navigator::Navigator(QWidget* parent) : QStackedWidget(parent) {}
 
-void Navigator::push(QWidget* page, std::function<void(QVariant)> onPopped) {
+void Navigator::push(QWidget* page, std::function<void(QVariant)> onPopped) { push(Entry{page, std::move(onPopped)}); }
+
+void Navigator::push(Entry entry) {
+  QWidget* page = entry.page;
   addWidget(page);
-  onPopped_.push_back(std::move(onPopped));
+  entries_.push_back(std::move(entry));
   setCurrentWidget(page);
   emit changed();
 }
@@ -51,8 +56,8 @@ void Navigator::push(QWidget* page, std::function<void(QVariant)> onPopped) {
 bool Navigator::pop(const QVariant& result) {
   if (count() <= 1) return false;
   QWidget* page = widget(count() - 1);
-  auto done = std::move(onPopped_.back());
-  onPopped_.pop_back();
+  auto done = std::move(entries_.back().onPopped);
+  entries_.pop_back();
   removeWidget(page);
   setCurrentIndex(count() - 1);
   page->deleteLater();
@@ -67,8 +72,34 @@ void Navigator::replaceAll(QWidget* root) {
     removeWidget(page);
     page->deleteLater();
   }
-  onPopped_.clear();
+  entries_.clear();
   push(root);
+}
+
+Navigator::Entry Navigator::take(QWidget* page) {
+  const int i = indexOf(page);
+  if (i <= 0) return {};
+  Entry entry = std::move(entries_[std::size_t(i)]);
+  entries_.erase(entries_.begin() + i);
+  removeWidget(page);
+  setCurrentIndex(count() - 1);
+  emit changed();
+  return entry;
+}
+
+void Navigator::insert(int index, Entry entry) {
+  if (!entry.page) return;
+  index = std::clamp(index, count() == 0 ? 0 : 1, count());
+  insertWidget(index, entry.page);
+  entries_.insert(entries_.begin() + index, std::move(entry));
+  setCurrentIndex(count() - 1);
+  emit changed();
+}
+
+int Navigator::indexOfPageHolding(const QWidget* view) const {
+  for (int i = 0; i < count(); ++i)
+    if (widget(i) == view || widget(i)->isAncestorOf(view)) return i;
+  return -1;
 }
 
 Navigator* Navigator::of(QWidget* context) {
@@ -83,7 +114,8 @@ void to(QWidget* context, QWidget* page, std::function<void(QVariant)> onPopped)
     delete page;
     throw std::logic_error("no navigator above the given view");
   }
-  n->push(page, std::move(onPopped));
+  // Opened where the layout puts the pages of `context`: it moves with them (nested_navigator.h).
+  n->push({page, std::move(onPopped), context, true});
 }
 
 void pop(QWidget* context, const QVariant& result) {

@@ -76,14 +76,33 @@ class Page : public QWidget {
 class Navigator : public QStackedWidget {
   Q_OBJECT
  public:
+  // A page on the stack with what came with it: what runs when it is popped, the view it was
+  // opened from, and whether it was opened where the layout puts pages (the nearest navigator)
+  // and so moves with the layout (widgets/nested_navigator.h).
+  struct Entry {
+    QPointer<QWidget> page;
+    std::function<void(QVariant)> onPopped{};
+    QPointer<QWidget> opener{};
+    bool followsLayout = false;
+  };
+
   explicit Navigator(QWidget* parent = nullptr);
   void push(QWidget* page, std::function<void(QVariant)> onPopped = {});
+  void push(Entry entry);
   // Closes the top page (never the first) with `result`.
   bool pop(const QVariant& result = {});
   // Disposes every page and shows `root` alone.
   void replaceAll(QWidget* root);
   int depth() const { return count(); }
   QWidget* top() const { return currentWidget(); }
+
+  // Moving pages between navigators without disposing them (a layout change): take a page (not the
+  // first) off the stack with its entry, and put one in at `index`. The top page shows.
+  const Entry& entryAt(int index) const { return entries_[std::size_t(index)]; }
+  Entry take(QWidget* page);
+  void insert(int index, Entry entry);
+  // The index of the page that holds `view` (itself or an ancestor), -1 when none does.
+  int indexOfPageHolding(const QWidget* view) const;
 
   // The navigator nearest to `context` (itself or its closest ancestor), or nullptr.
   static Navigator* of(QWidget* context);
@@ -92,7 +111,7 @@ class Navigator : public QStackedWidget {
   void changed();
 
  private:
-  std::vector<std::function<void(QVariant)>> onPopped_;
+  std::vector<Entry> entries_;
 };
 
 // Pushes `page` on the navigator nearest to `context`; `onPopped` gets the page's result.

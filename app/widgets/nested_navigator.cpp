@@ -2,6 +2,8 @@
 
 #include <QEvent>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <vector>
 
 #include "framework/page.h"
 #include "widgets/form_container.h"
@@ -31,16 +33,22 @@ RootNestedNavigator::RootNestedNavigator(QWidget* child, QWidget* parent) : QWid
 void RootNestedNavigator::apply() {
   const bool wide = lg(this);
   if (decided_ && wide == wide_) return;
+  if (!child_) return;
+  Navigator* outer = Navigator::of(this);
+  // Nowhere to move the frame's pages to: the frame stays rather than lose them.
+  if (!wide && nested_ && nested_->navigator()->depth() > 1 && !outer) return;
+  // Decided before any page moves: moving one shows or hides this area, which comes back here.
+  const bool relayout = decided_;
   decided_ = true;
   wide_ = wide;
-  if (!child_) return;
   auto* column = static_cast<QVBoxLayout*>(layout());
   if (wide) {
     column->removeWidget(child_);
     nested_ = new NestedNavigator(child_);
     column->addWidget(nested_);
+    if (relayout && outer) movePagesIn(outer);
   } else if (nested_) {
-    // Pages opened inside the frame belong to the wide layout; the tab's own page stays.
+    movePagesOut(outer);
     child_->setParent(this);
     column->addWidget(child_);
     child_->show();
@@ -48,6 +56,34 @@ void RootNestedNavigator::apply() {
     nested_->deleteLater();
     nested_ = nullptr;
   }
+}
+
+void RootNestedNavigator::movePagesOut(Navigator* outer) {
+  Navigator* inner = nested_->navigator();
+  if (inner->depth() <= 1 || !outer) return;
+  // Right above the page that holds this area, below whatever was opened over the whole window.
+  int at = outer->indexOfPageHolding(this) + 1;
+  while (inner->depth() > 1) {
+    Navigator::Entry entry = inner->take(inner->widget(1));
+    entry.followsLayout = true;
+    outer->insert(at++, std::move(entry));
+  }
+}
+
+void RootNestedNavigator::movePagesIn(Navigator* outer) {
+  // The pages opened from this area, and from the pages opened from it, in their order; a page
+  // opened over the whole window on purpose stays there.
+  std::vector<QWidget*> ours;
+  const auto fromHere = [&](const QWidget* opener) {
+    if (!opener) return false;
+    if (isAncestorOf(opener)) return true;
+    return std::any_of(ours.begin(), ours.end(), [&](QWidget* p) { return p == opener || p->isAncestorOf(opener); });
+  };
+  for (int i = outer->indexOfPageHolding(this) + 1; i > 0 && i < outer->depth(); ++i) {
+    const Navigator::Entry& entry = outer->entryAt(i);
+    if (entry.followsLayout && fromHere(entry.opener)) ours.push_back(entry.page);
+  }
+  for (QWidget* page : ours) nested_->navigator()->push(outer->take(page));
 }
 
 Navigator* rootNavigatorOf(QWidget* context) {
@@ -59,7 +95,7 @@ Navigator* rootNavigatorOf(QWidget* context) {
 
 void toRoot(QWidget* context, QWidget* page) {
   if (Navigator* n = rootNavigatorOf(context)) {
-    n->push(page);
+    n->push({page, {}, context, false});
     return;
   }
   to(context, page);

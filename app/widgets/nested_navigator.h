@@ -30,7 +30,11 @@ class NestedNavigator : public QWidget {
 
 // On a wide window a NestedNavigator around `child`, so that detail pages open next to the
 // navigation rail; on a narrow one the page itself, whose pages then cover the whole window.
-// The choice follows the window across the width limit while the child keeps its state.
+// The choice follows the window across the width limit while the child keeps its state, and so
+// do the pages opened from it: going narrow moves the frame's pages onto the navigator around
+// this area (over the whole window), going wide moves the pages opened from this area back into
+// the frame, each with its state (what the user typed, the scroll position) and its place in the
+// order.
 class RootNestedNavigator : public QWidget {
   Q_OBJECT
  public:
@@ -41,6 +45,9 @@ class RootNestedNavigator : public QWidget {
 
  private:
   void apply();
+  // Moves the frame's pages to the navigator around this area.
+  void movePagesOut(Navigator* outer);
+  void movePagesIn(Navigator* outer);
   QPointer<QWidget> child_;
   NestedNavigator* nested_ = nullptr;
   bool decided_ = false;

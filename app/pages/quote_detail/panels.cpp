@@ -49,6 +49,11 @@ Panels::Panels(int index, bool compact, QWidget* parent)
 
 int Panels::currentIndex() const { return shown_; }
 
+void Panels::setCompact(bool compact) {
+  compact_ = compact;
+  column_->setContentsMargins(0, compact ? 4 : 0, 0, 0);
+}
+
 void Panels::show(int index) {
   if (index < 0 || index >= quote_detail::kPanelCount || index == shown_) return;
   shown_ = index;

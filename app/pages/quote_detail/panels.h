@@ -22,6 +22,8 @@ class Panels : public QWidget {
 
   QTabBar* tabBar() const { return tabs_; }
   int currentIndex() const;
+  // Moved between the side pane and the sheet when the layout changes: the spacing of the layout.
+  void setCompact(bool compact);
   // The view of the panel shown.
   QWidget* currentView() const { return view_; }
 

@@ -205,7 +205,21 @@ void QuoteDetailPage::stepOption(int delta) {
   updateStar();
 }
 
-void QuoteDetailPage::openPanelSheet(int index) { showBottomSheet(new Panels(index, true)); }
+void QuoteDetailPage::openPanelSheet(int index) {
+  // The panels already in the sheet, or those the side pane held before the window narrowed, go
+  // on as they were (a page opened in them, what was typed): only the panel asked for shows.
+  Panels* panels = sheet_ ? sheet_->findChild<Panels*>() : nullptr;
+  if (panels) return panels->tabBar()->setCurrentIndex(index);
+  if (kept_) {
+    panels = kept_;
+    kept_ = nullptr;
+    panels->setCompact(true);
+    panels->tabBar()->setCurrentIndex(index);
+    panels->setVisible(true);
+    return showBottomSheet(panels);
+  }
+  showBottomSheet(new Panels(index, true));
+}
 
 void QuoteDetailPage::showBottomSheet(QWidget* content) {
   // One persistent sheet at a time: a new one takes the place of the open one.
@@ -215,6 +229,14 @@ void QuoteDetailPage::showBottomSheet(QWidget* content) {
   sheet_->raise();
   barAway_ = true;
   placeBottomBar(true);
+}
+
+Panels* QuoteDetailPage::takePanelsFromSheet() {
+  if (!sheet_) return nullptr;
+  auto* panels = sheet_->findChild<Panels*>(QString(), Qt::FindDirectChildrenOnly);
+  if (!panels) panels = sheet_->findChild<Panels*>();
+  if (panels) panels->setParent(this);
+  return panels;
 }
 
 void QuoteDetailPage::closeSheet() {
@@ -374,6 +396,11 @@ void QuoteDetailPage::applyLayout() {
   laidOut_ = true;
   wide_ = wide;
   if (wide) {
+    // The panels move with what they hold (a pushed result page, a half-filled form): from the
+    // open sheet, or as the side pane left them when the window narrowed.
+    Panels* panels = takePanelsFromSheet();
+    if (!panels) panels = kept_;
+    kept_ = nullptr;
     closeSheet();
     delete bottomBar_;
     bottomBar_ = nullptr;
@@ -381,7 +408,13 @@ void QuoteDetailPage::applyLayout() {
     splitter_->setChildrenCollapsible(false);
     main_->setMinimumWidth(kMainMinWidth);
     splitter_->addWidget(main_);
-    side_ = new Panels(controller_ && controller_->panelTab() ? *controller_->panelTab() : panelIndex_, false);
+    if (panels) {
+      panels->setCompact(false);
+      panels->setVisible(true);
+      side_ = panels;
+    } else {
+      side_ = new Panels(controller_ && controller_->panelTab() ? *controller_->panelTab() : panelIndex_, false);
+    }
     side_->setMinimumWidth(kPanelsWidth);
     splitter_->addWidget(side_);
     splitter_->setStretchFactor(0, 1);
@@ -393,8 +426,15 @@ void QuoteDetailPage::applyLayout() {
     tabs_->setUsesScrollButtons(true);
     blank_->hide();
   } else {
+    Panels* panels = nullptr;
     if (splitter_) {
       main_->setParent(this);
+      if (side_) {
+        panels = side_;
+        panels->setMinimumWidth(0);
+        panels->hide();
+        panels->setParent(this);
+      }
       delete splitter_;
       splitter_ = nullptr;
       side_ = nullptr;
@@ -407,9 +447,24 @@ void QuoteDetailPage::applyLayout() {
     bottomBar_ = buildBottomBar();
     bottomBar_->show();
     placeBottomBar(false);
+    // A panel in the middle of something (a page opened inside it, the focus in it) goes on in
+    // the sheet; otherwise it waits, as it was, for the 交易 or 策略 button.
+    if (panels && panelBusy(panels)) {
+      panels->setCompact(true);
+      panels->setVisible(true);
+      showBottomSheet(panels);
+    } else {
+      kept_ = panels;
+    }
   }
   sizeTabStack();
   routeWheel();
+}
+
+bool QuoteDetailPage::panelBusy(const Panels* panels) {
+  if (QWidget* focus = QApplication::focusWidget(); focus && panels->isAncestorOf(focus)) return true;
+  const auto navigators = panels->findChildren<Navigator*>();
+  return std::any_of(navigators.begin(), navigators.end(), [](const Navigator* n) { return n->depth() > 1; });
 }
 
 void QuoteDetailPage::placeBottomBar(bool animate) {

@@ -91,6 +91,10 @@ class QuoteDetailPage : public Page {
   void updateStrip();
   void sizeTabStack();
   void placeBottomBar(bool animate);
+  // The panels of the open sheet, taken out of it (nullptr without a sheet).
+  Panels* takePanelsFromSheet();
+  // Whether the user is in the middle of something in the panels.
+  static bool panelBusy(const Panels* panels);
   void routeWheel();
   void restyle();
   // The instrument on show: the loaded record's, else the one the page was given when the
@@ -111,6 +115,8 @@ class QuoteDetailPage : public Page {
   QWidget* main_;
   QSplitter* splitter_ = nullptr;
   Panels* side_ = nullptr;
+  // The side pane's panels, kept as they were after the window narrowed until a sheet shows them.
+  QPointer<Panels> kept_;
   QWidget* bottomBar_ = nullptr;
   QPointer<DraggableSheet> sheet_;
   QVariantAnimation* barSlide_;

@@ -24,7 +24,6 @@
 #include "pages/strategy/list/strategy_list_model.h"
 #include "pages/strategy/rules/strategy.h"
 #include "pages/strategy/share/export_modal.h"
-#include "widgets/nested_navigator.h"
 
 namespace velkan {
 
@@ -264,8 +263,8 @@ void MyStrategyList::open(QWidget* page, std::function<void()> onClosed) {
   const auto popped = [onClosed = std::move(onClosed)](const QVariant&) {
     if (onClosed) onClosed();
   };
-  if (inPanel_ || lg(this)) return velkan::to(this, page, popped);
-  if (auto* root = rootNavigatorOf(this)) return root->push(page, popped);
+  // The nearest navigator: the panel's or the tab's frame on a wide window, on a narrow one the
+  // window's own (the tab has no frame then); the page moves with the layout.
   velkan::to(this, page, popped);
 }
 

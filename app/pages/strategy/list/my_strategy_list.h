@@ -49,7 +49,7 @@ class MyStrategyList : public QWidget {
   // The strategy as the last reply lists it (the active record when it is no longer listed).
   strategy::StrategyInfo latest(std::int64_t id) const;
   // Pushes a page from a row: inside the tab or panel when wide or in the panel, else over the
-  // window.
+  // window (where the nearest navigator is then).
   void open(QWidget* page, std::function<void()> onClosed);
   void placeBatchButton();
 

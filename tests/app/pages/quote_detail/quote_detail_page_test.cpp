@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QToolButton>
@@ -13,11 +14,13 @@
 #include "framework/routes.h"
 #include "pages/home/page_group.h"
 #include "pages/quote_detail/open_quote_detail.h"
+#include "pages/quote_detail/page_seams.h"
 #include "pages/quote_detail/panels.h"
 #include "pages/quote_detail/target_instrument_info.h"
 #include "pages/quotes/quotes_controller.h"
 #include "quote_detail_fixture.h"
 #include "widgets/draggable_sheet.h"
+#include "widgets/nested_navigator.h"
 
 namespace velkan::test {
 namespace {
@@ -177,6 +180,38 @@ TEST_F(QuoteDetailPageTest, PanelIndexOpensTheSheetWhenNarrowAndTheSidePaneWhenW
   QCoreApplication::processEvents();  // past the first frame
   EXPECT_FALSE(wide->sheet());
   EXPECT_FALSE(wide->bottomBar());
+}
+
+// The panels move between the side pane and the sheet with what they hold when the window
+// crosses the width limit: a page opened inside a panel, and what was typed there.
+TEST_F(QuoteDetailPageTest, ThePanelsKeepTheirPagesAcrossTheWidthLimit) {
+  quote_detail::setPanelFactory(quote_detail::Panel::strategy, [](const quote_detail::PanelOptions&) {
+    return new NestedNavigator(new QLabel(QStringLiteral("list")));
+  });
+  nav_->resize(1400, 900);
+  auto* page = open(codeOf(mainContract("rb")), {}, 1);
+  ASSERT_TRUE(waitUntil([&] { return page->sidePanels() != nullptr; }));
+  Panels* panels = page->sidePanels();
+  auto* inner = panels->findChild<NestedNavigator*>();
+  ASSERT_TRUE(inner);
+  auto* form = new QLineEdit;
+  to(inner->child(), form);
+  form->setText(QStringLiteral("半填的表单"));
+
+  nav_->resize(800, 900);
+  test::processPending();
+  ASSERT_TRUE(page->sheet()) << "the panel in use goes on in the sheet";
+  ASSERT_EQ(page->sheet()->findChild<Panels*>(), panels);
+  EXPECT_EQ(inner->navigator()->top(), form);
+  EXPECT_TRUE(form->isVisible());
+
+  nav_->resize(1400, 900);
+  test::processPending();
+  EXPECT_FALSE(page->sheet());
+  EXPECT_EQ(page->sidePanels(), panels);
+  EXPECT_EQ(form->text(), QStringLiteral("半填的表单"));
+  EXPECT_TRUE(form->isVisible());
+  quote_detail::resetSeams();
 }
 
 std::vector<std::string> idsOf(const std::vector<goproto::quant::quote::InstrumentItem>& items) {

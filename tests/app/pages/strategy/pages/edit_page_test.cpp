@@ -5,10 +5,14 @@
 #include <QCloseEvent>
 #include <QLineEdit>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include "framework/page.h"
 #include "pages/strategy/editor/strategy_edit_page.h"
+#include "pages/strategy/page/strategy_page.h"
+#include "screenshot.h"
 #include "strategy_fixture.h"
+#include "widgets/nested_navigator.h"
 #include "widgets/skeleton.h"
 
 namespace velkan::strategy_test {
@@ -139,6 +143,57 @@ TEST_F(EditPageTest, LeavingWithUnsavedChangesAsks) {
   again.back();
   ASSERT_TRUE(answer(true));
   ASSERT_TRUE(waitUntil([&] { return nav_->depth() == 1; }));
+}
+
+// The window narrowed below the width limit and widened again around an open editor: the editor
+// is never closed behind the user's back, and what was typed is still there, in either layout.
+TEST_F(EditPageTest, ANarrowAndWideRoundTripKeepsTheEditorAndItsEdit) {
+  auto* column = new QVBoxLayout(sandbox_.root());
+  column->setContentsMargins(0, 0, 0, 0);
+  auto* window = new Navigator;
+  column->addWidget(window);
+  auto* home = new Page;
+  auto* homeColumn = new QVBoxLayout(home);
+  homeColumn->setContentsMargins(0, 0, 0, 0);
+  auto* tab = new StrategyPage(false);
+  auto* area = new RootNestedNavigator(tab);
+  homeColumn->addWidget(area);
+  window->push(home);
+  sandbox_.root()->resize(1280, 800);
+  sandbox_.root()->show();
+  test::processPending();
+  ASSERT_TRUE(area->nested());
+
+  page_ = new StrategyEditPage(std::nullopt, {gateway::kPythonTemplateStrategyId, gateway::kFormulaTemplateStrategyId});
+  to(tab, page_);  // what the list's 编辑 does on a wide window
+  ASSERT_TRUE(waitUntil([&] { return !page_->controller().loading(); }, 20000));
+  auto* label = page_->form()->findChild<QWidget*>(QStringLiteral("label"))->findChild<QLineEdit*>();
+  ASSERT_TRUE(label);
+  QTest::keyClicks(label, QStringLiteral("Trend A"));
+
+  sandbox_.root()->resize(800, 800);
+  test::processPending();
+  ASSERT_FALSE(page_.isNull()) << "narrowing keeps the editor";
+  EXPECT_EQ(window->top(), page_.data()) << "over the whole window";
+  EXPECT_TRUE(Overlay::open().isEmpty()) << "nothing asked, nothing closed";
+
+  sandbox_.root()->resize(1280, 800);
+  test::processPending();
+  ASSERT_FALSE(page_.isNull());
+  ASSERT_TRUE(area->nested());
+  EXPECT_EQ(area->nested()->navigator()->top(), page_.data()) << "next to the rail again";
+  EXPECT_EQ(window->top(), home);
+  EXPECT_TRUE(page_->isVisible());
+  EXPECT_EQ(label->text(), QStringLiteral("Trend A"));
+  EXPECT_EQ(page_->controller().req().mainconfig().label(), "Trend A");
+  EXPECT_TRUE(page_->controller().dirty());
+  test::saveScreenshot(sandbox_.root(), QStringLiteral("strategy-editor-after-narrow-wide"));
+
+  // Leaving still asks about the unsaved change.
+  page_->back();
+  ASSERT_TRUE(waitUntil([] { return !Overlay::open().isEmpty(); }));
+  ASSERT_TRUE(answer(true));
+  ASSERT_TRUE(waitUntil([&] { return area->nested()->navigator()->depth() == 1; }));
 }
 
 }  // namespace
