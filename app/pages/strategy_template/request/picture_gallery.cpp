@@ -13,7 +13,6 @@
 #include <QResizeEvent>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
-#include <optional>
 
 #include "command/product_commands.h"
 #include "controllers/user_controller.h"
@@ -30,6 +29,13 @@ namespace {
 constexpr int kMaxCellWidth = 300;
 constexpr int kSpacing = 16;
 constexpr int kRadius = 8;
+
+// A picked file as read off the event loop.
+struct PictureFile {
+  bool read = false;
+  bool picture = false;  // its bytes decode as an image
+  QByteArray bytes;
+};
 
 ImagePicker& installedPicker() {
   static ImagePicker current;
@@ -234,20 +240,28 @@ void PictureGallery::uploadNext(std::shared_ptr<QStringList> rest) {
     return;
   }
   const QString path = rest->takeFirst();
-  // Read off the event loop: a picture may be large, or on a slow disk.
-  QtConcurrent::run([path]() -> std::optional<QByteArray> {
+  // Read and decoded off the event loop: a picture may be large, or on a slow disk.
+  QtConcurrent::run([path]() -> PictureFile {
+    PictureFile picked;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    return file.readAll();
-  }).then(this, [this, rest, path](std::optional<QByteArray> bytes) {
-    if (!bytes) {
-      errorMessage(QStringLiteral("无法读取图片 %1").arg(QFileInfo(path).fileName()));
+    if (!file.open(QIODevice::ReadOnly)) return picked;
+    picked.read = true;
+    picked.bytes = file.readAll();
+    // Decoded in full, not judged by its name or first bytes: a typed path can name any file, and
+    // one that is not a picture would be uploaded and shown as an empty cell.
+    picked.picture = !QImage::fromData(picked.bytes).isNull();
+    return picked;
+  }).then(this, [this, rest, path](PictureFile picked) {
+    const QString name = QFileInfo(path).fileName();
+    if (!picked.read || !picked.picture) {
+      errorMessage(picked.read ? QStringLiteral("%1 不是图片，未上传").arg(name)
+                               : QStringLiteral("无法读取图片 %1").arg(name));
       --uploading_;
       return;
     }
     goproto::quant::product::FileUploadReq req;
     if (userId_) req.set_userid(*userId_);
-    req.set_content(bytes->constData(), std::size_t(bytes->size()));
+    req.set_content(picked.bytes.constData(), std::size_t(picked.bytes.size()));
     gateway::grpcRequest(gateway::cmd::FILE_UPLOAD_REQ_CMD, req, {.context = this})
         .then([this, rest](const goproto::quant::product::FileUploadRsp& rsp) {
           images_->Add(std::string(rsp.ossurl()));
