@@ -16,8 +16,10 @@ namespace velkan::paint {
 // Accents (links, tags, open tiles) and dividers of `w`'s palette.
 QColor secondary(const QWidget* w);
 QColor divider(const QWidget* w);
-// An outlined circle with a glyph ("i" or "?") drawn at `size` pixels.
-QIcon outlineIcon(const QString& glyph, const QColor& color, int size);
+// The marks of the outlined circle icons.
+enum class OutlineMark { Info, Help };
+// An outlined circle with "i" or "?" drawn in it at `size` pixels.
+QIcon outlineIcon(OutlineMark mark, const QColor& color, int size);
 // A line icon: `draw` paints in a 24 by 24 box with a round-capped pen of `color`, 2 wide,
 // sharp at the screen's pixel ratio.
 QIcon lineIcon(const QColor& color, const std::function<void(QPainter&)>& draw);
