@@ -14,13 +14,11 @@
 namespace velkan::icons {
 namespace {
 
-using Draw = std::function<void(QPainter&, const QColor&, QIcon::State)>;
-
 // Paints the drawing in a 24 by 24 box scaled to the size asked for, in the ink's colour of the
 // moment: nothing is cached, so a new palette shows at the next paint.
 class LineIconEngine final : public QIconEngine {
  public:
-  LineIconEngine(Ink ink, Draw draw) : ink_(std::move(ink)), draw_(std::move(draw)) {}
+  LineIconEngine(Ink ink, Drawing draw) : ink_(std::move(ink)), draw_(std::move(draw)) {}
 
   void paint(QPainter* p, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
     const QColor color = ink_.color(mode);
@@ -49,10 +47,8 @@ class LineIconEngine final : public QIconEngine {
 
  private:
   Ink ink_;
-  Draw draw_;
+  Drawing draw_;
 };
-
-QIcon drawn(const Ink& ink, Draw draw) { return QIcon(new LineIconEngine(ink, std::move(draw))); }
 
 QIcon stroked(const Ink& ink, std::function<void(QPainter&)> draw) {
   return drawn(ink, [draw = std::move(draw)](QPainter& p, const QColor&, QIcon::State) { draw(p); });
@@ -69,6 +65,8 @@ void dot(QPainter& p, const QColor& color, QPointF centre, qreal radius) {
 }
 
 }  // namespace
+
+QIcon drawn(const Ink& ink, Drawing draw) { return QIcon(new LineIconEngine(ink, std::move(draw))); }
 
 QColor Ink::color(QIcon::Mode mode) const {
   if (const auto* fixed = std::get_if<QColor>(&ink_)) {

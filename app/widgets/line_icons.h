@@ -14,7 +14,10 @@
 #include <QIcon>
 #include <QPalette>
 #include <QWidget>
+#include <functional>
 #include <variant>
+
+class QPainter;
 
 namespace velkan::icons {
 
@@ -29,6 +32,11 @@ class Ink {
  private:
   std::variant<QPalette::ColorRole, QColor> ink_;
 };
+
+// An icon of its own: `draw` paints in the 24 by 24 box, with the pen above set, given the ink's
+// colour of the moment and whether its button is on.
+using Drawing = std::function<void(QPainter& p, const QColor& color, QIcon::State state)>;
+QIcon drawn(const Ink& ink, Drawing draw);
 
 QIcon back(const Ink& ink = {});          // a chevron to the left
 QIcon chevronRight(const Ink& ink = {});  // a chevron to the right: the row opens a page

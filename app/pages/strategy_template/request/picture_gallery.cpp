@@ -18,6 +18,7 @@
 #include "controllers/user_controller.h"
 #include "grpc/grpc_request.h"
 #include "utils/net_image/net_image_loader.h"
+#include "widgets/line_icons.h"
 #include "widgets/notify.h"
 #include "widgets/paint_helpers.h"
 #include "widgets/tile_grid_layout.h"
@@ -184,12 +185,7 @@ void PictureGallery::rebuild() {
           auto* centre = new QVBoxLayout(item);
           auto* remove = new QPushButton(QStringLiteral("移除"), item);
           remove->setObjectName(QStringLiteral("removeImage"));
-          remove->setIcon(paint::lineIcon(Qt::white, [](QPainter& p) {
-            // A bin.
-            p.drawLine(QPointF(4, 6), QPointF(20, 6));
-            p.drawPolyline(QPolygonF({{9, 6}, {9, 3}, {15, 3}, {15, 6}}));
-            p.drawPolyline(QPolygonF({{6, 6}, {7, 21}, {17, 21}, {18, 6}}));
-          }));
+          remove->setIcon(icons::bin(Qt::white));
           remove->setStyleSheet(
               QStringLiteral("QPushButton{background:palette(highlight);color:palette(highlighted-text);"
                              "border:none;border-radius:16px;padding:6px 14px;}"));
