@@ -10,18 +10,10 @@ namespace velkan::paint {
 QColor secondary(const QWidget* w) { return w->palette().color(QPalette::Link); }
 QColor divider(const QWidget* w) { return w->palette().color(QPalette::Mid); }
 
-QIcon outlineIcon(OutlineMark mark, const QColor& color, int size) {
-  const qreal dpr = qApp ? qApp->devicePixelRatio() : 1.0;
-  QPixmap pm(QSize(size, size) * dpr);
-  pm.setDevicePixelRatio(dpr);
-  pm.fill(Qt::transparent);
-  QPainter p(&pm);
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(QPen(color, 1.3));
-  p.drawEllipse(QRectF(0.8, 0.8, size - 1.6, size - 1.6));
-  // The mark is drawn, not written: in a 14 by 14 box, scaled to the size.
-  p.scale(size / 14.0, size / 14.0);
-  p.setPen(QPen(color, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+void drawMark(QPainter& p, OutlineMark mark, const QColor& color, qreal width) {
+  p.save();
+  p.setPen(QPen(color, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  p.setBrush(Qt::NoBrush);
   QPointF dot;
   if (mark == OutlineMark::Info) {
     p.drawLine(QPointF(7, 6.3), QPointF(7, 10.3));
@@ -36,7 +28,21 @@ QIcon outlineIcon(OutlineMark mark, const QColor& color, int size) {
   }
   p.setPen(Qt::NoPen);
   p.setBrush(color);
-  p.drawEllipse(dot, 0.95, 0.95);
+  p.drawEllipse(dot, width * 0.63, width * 0.63);
+  p.restore();
+}
+
+QIcon outlineIcon(OutlineMark mark, const QColor& color, int size) {
+  const qreal dpr = qApp ? qApp->devicePixelRatio() : 1.0;
+  QPixmap pm(QSize(size, size) * dpr);
+  pm.setDevicePixelRatio(dpr);
+  pm.fill(Qt::transparent);
+  QPainter p(&pm);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(color, 1.3));
+  p.drawEllipse(QRectF(0.8, 0.8, size - 1.6, size - 1.6));
+  p.scale(size / 14.0, size / 14.0);
+  drawMark(p, mark, color, 1.5);
   return QIcon(pm);
 }
 
