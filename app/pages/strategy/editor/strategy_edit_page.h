@@ -55,6 +55,9 @@ class StrategyEditPage : public Page {
   void showConflict();
   void askAgreement(std::function<void(bool)> answer);
   void openEditorWindow();
+  // Closes the editor window, which first sends the edits it holds, then runs `then`; false when
+  // no window is open.
+  bool closeEditorWindowFirst(std::function<void()> then);
   void leave();
   // A row of the form shown while `when` holds.
   QWidget* addRow(QVBoxLayout* column, QWidget* row, const QString& name, std::function<bool()> when = {});
@@ -75,6 +78,8 @@ class StrategyEditPage : public Page {
   QWidget* codeBody_ = nullptr;
   bool codeExpanded_ = true;
   QPointer<EditorWindow> editorWindow_;
+  const StrategyEditController::Req* editorReq_ = nullptr;  // the request the window was opened on
+  bool closingWindow_ = false;
   struct Row {
     QPointer<QWidget> widget;
     QString name;
