@@ -174,6 +174,8 @@ StrategyEditPage::StrategyEditPage(std::optional<StrategyEditController::Req> re
   watch(
       this, [this] { buildForm(); }, c_->rebuilds);
   watch(
+      this, [this] { refreshInstrumentSelect(); }, c_->instrumentInfo);
+  watch(
       this, [this] { updateVisibility(); }, c_->revision, c_->loading, c_->saving, c_->loadError, c_->agreed,
       c_->fixedAccountStat);
   if (auto* trade = Registry::findOrNull<TradeHomeController>())
@@ -297,17 +299,7 @@ void StrategyEditPage::buildForm() {
   addRow(column, available_, QStringLiteral("availableFunds"));
 
   // Section 2: the main fields.
-  strategy::InstrumentCode shown;
-  shown.set_instrumentid(main->instrumentid());
-  shown.set_exchangeid(main->exchangeid());
-  shown.set_instrumentname(c_->instrumentInfo().instrumentname());
-  shown.set_productclass(c_->instrumentInfo().productclass());
-  addRow(column,
-         strategy::makeInstrumentSelect(shown,
-                                        [this](const strategy::InstrumentCode& code) {
-                                          c_->chooseInstrument(code.instrumentid(), code.exchangeid());
-                                        }),
-         QStringLiteral("instrument"));
+  instrumentRow_ = addRow(column, makeInstrumentSelect(), QStringLiteral("instrument"));
   addRow(column,
          new EditField(
              main, "Label",
@@ -567,6 +559,34 @@ void StrategyEditPage::buildForm() {
   addRow(column, agreement, QStringLiteral("agreement"), [this] { return c_->req().mainconfig().id() == 0; });
   column->addStretch(1);
   updateVisibility();
+}
+
+QWidget* StrategyEditPage::makeInstrumentSelect() {
+  const auto& main = c_->req().mainconfig();
+  const auto& info = c_->instrumentInfo();
+  strategy::InstrumentCode shown;
+  shown.set_instrumentid(main.instrumentid());
+  shown.set_exchangeid(main.exchangeid());
+  // The name once the instrument's information has come, its code until then.
+  const bool known = !main.instrumentid().empty() && info.instrumentid() == main.instrumentid();
+  shown.set_instrumentname(known && !info.instrumentname().empty() ? info.instrumentname() : main.instrumentid());
+  shown.set_productclass(known ? info.productclass() : std::string());
+  return strategy::makeInstrumentSelect(shown, [this](const strategy::InstrumentCode& code) {
+    c_->chooseInstrument(code.instrumentid(), code.exchangeid());
+  });
+}
+
+void StrategyEditPage::refreshInstrumentSelect() {
+  // The chooser is built before the instrument's information answers; it shows the name then.
+  if (!form_ || !instrumentRow_ || c_->instrumentInfo().instrumentid() != c_->req().mainconfig().instrumentid()) return;
+  auto* column = static_cast<QVBoxLayout*>(form_->layout());
+  QWidget* fresh = makeInstrumentSelect();
+  fresh->setObjectName(instrumentRow_->objectName());
+  column->insertWidget(column->indexOf(instrumentRow_), fresh);
+  for (auto& r : rows_)
+    if (r.widget == instrumentRow_) r.widget = fresh;
+  delete instrumentRow_;
+  instrumentRow_ = fresh;
 }
 
 void StrategyEditPage::updateVisibility() {

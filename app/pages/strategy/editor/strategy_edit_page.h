@@ -51,6 +51,9 @@ class StrategyEditPage : public Page {
 
  private:
   void buildForm();
+  // The chooser of the instrument, showing its name when its information has come.
+  QWidget* makeInstrumentSelect();
+  void refreshInstrumentSelect();
   void updateVisibility();
   void showConflict();
   void askAgreement(std::function<void(bool)> answer);
@@ -72,6 +75,7 @@ class StrategyEditPage : public Page {
   QLabel* errorText_;
   QWidget* formHost_;
   QWidget* form_ = nullptr;
+  QPointer<QWidget> instrumentRow_;
   QLabel* marginHint_ = nullptr;
   QLabel* available_ = nullptr;
   CodeEditor* code_ = nullptr;
