@@ -6,13 +6,11 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include "framework/page.h"
+#include "edit_page_fixture.h"
 #include "pages/candlestick/candlestick_chart_controller.h"
 #include "pages/create_order/instrument_select.h"
 #include "pages/strategy/editor/editor_seams.h"
-#include "pages/strategy/editor/strategy_edit_page.h"
 #include "pages/strategy/list/my_strategy_list_controller.h"
-#include "strategy_fixture.h"
 #include "widgets/skeleton.h"
 
 namespace velkan::strategy_test {
@@ -20,23 +18,7 @@ namespace {
 
 namespace spb = goproto::quant::strategy;
 
-class EditPageTest : public StrategyFixture {
- protected:
-  StrategyEditPage& openPage(std::optional<StrategyEditController::Req> req = std::nullopt) {
-    nav_ = new Navigator(sandbox_.root());
-    nav_->resize(800, 900);
-    nav_->push(new QWidget);
-    page_ =
-        new StrategyEditPage(std::move(req), {gateway::kPythonTemplateStrategyId, gateway::kFormulaTemplateStrategyId});
-    nav_->push(page_);
-    sandbox_.root()->show();
-    nav_->show();
-    EXPECT_TRUE(waitUntil([&] { return !page_->controller().loading(); }, 20000));
-    return *page_;
-  }
-  Navigator* nav_ = nullptr;
-  QPointer<StrategyEditPage> page_;
-};
+using EditPageTest = EditPageFixture;
 
 TEST_F(EditPageTest, TheRowsFollowTheFormsValues) {
   auto& page = openPage();

@@ -7,11 +7,9 @@
 #include <QToolButton>
 #include <QWebEnginePage>
 
-#include "framework/page.h"
-#include "pages/strategy/editor/strategy_edit_page.h"
+#include "edit_page_fixture.h"
 #include "pages/strategy/editor_server/editor_window.h"
 #include "screenshot.h"
-#include "strategy_fixture.h"
 
 namespace velkan::strategy_test {
 namespace {
@@ -20,36 +18,27 @@ namespace spb = goproto::quant::strategy;
 
 constexpr char kScript[] = "x = 1\n";
 
-class EditPageWindowTest : public StrategyFixture {
+class EditPageWindowTest : public EditPageFixture {
  protected:
   void SetUp() override {
     test::app();
     if (QGuiApplication::platformName() == QLatin1String("offscreen"))
       GTEST_SKIP() << "needs a display: run under xvfb-run (ctest -L xvfb)";
-    StrategyFixture::SetUp();
+    EditPageFixture::SetUp();
   }
   void TearDown() override {
     for (QWidget* w : QApplication::topLevelWidgets())
       if (auto* window = qobject_cast<EditorWindow*>(w)) window->close();
     waitUntil([] { return !editorWindow(); }, 10000);
-    StrategyFixture::TearDown();
+    EditPageFixture::TearDown();
   }
 
   // A new Python strategy: its script is part of what loading took, so it is unchanged at first.
-  StrategyEditPage& openPage() {
+  StrategyEditPage& openPythonPage() {
     StrategyEditController::Req req;
     req.mutable_mainconfig()->set_strategymode(spb::Python);
     req.mutable_mainconfig()->set_scriptcode(kScript);
-    nav_ = new Navigator(sandbox_.root());
-    nav_->resize(800, 900);
-    nav_->push(new QWidget);
-    page_ =
-        new StrategyEditPage(std::move(req), {gateway::kPythonTemplateStrategyId, gateway::kFormulaTemplateStrategyId});
-    nav_->push(page_);
-    sandbox_.root()->show();
-    nav_->show();
-    EXPECT_TRUE(waitUntil([&] { return !page_->controller().loading(); }, 20000));
-    return *page_;
+    return openPage(std::move(req));
   }
   // Presses 在新窗口中编辑 and waits until the window's page shows the script.
   EditorWindow* openWindow(StrategyEditPage& page) {
@@ -74,13 +63,10 @@ class EditPageWindowTest : public StrategyFixture {
     EXPECT_TRUE(waitUntil([&] { return result.has_value(); }, 20000)) << script.toStdString();
     return result.value_or(QVariant());
   }
-
-  Navigator* nav_ = nullptr;
-  QPointer<StrategyEditPage> page_;
 };
 
 TEST_F(EditPageWindowTest, LeavingTakesTheWindowsLastEditsFirst) {
-  auto& page = openPage();
+  auto& page = openPythonPage();
   EditorWindow* window = openWindow(page);
   ASSERT_NE(window, nullptr);
   test::saveScreenshot(sandbox_.root(), QStringLiteral("strategy_editor_with_window"));
@@ -99,7 +85,7 @@ TEST_F(EditPageWindowTest, LeavingTakesTheWindowsLastEditsFirst) {
 }
 
 TEST_F(EditPageWindowTest, APageDestroyedWhileAnEditIsOnItsWayIsNotWrittenInto) {
-  auto& page = openPage();
+  auto& page = openPythonPage();
   EditorWindow* window = openWindow(page);
   ASSERT_NE(window, nullptr);
   const quint16 port = window->server()->port();
@@ -134,7 +120,7 @@ TEST_F(EditPageWindowTest, ATakenPortGivesWayToTheNextFreeOne) {
   // Another program holds the editor's port (or it is held already).
   QTcpServer other;
   other.listen(QHostAddress::LocalHost, kEditorServerPort);
-  auto& page = openPage();
+  auto& page = openPythonPage();
   EditorWindow* window = openWindow(page);
   ASSERT_NE(window, nullptr);
   EXPECT_NE(window->server()->port(), kEditorServerPort);
