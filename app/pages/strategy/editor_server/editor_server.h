@@ -104,8 +104,9 @@ struct EditorServerStart {
   QString error;                         // the bind error of the last port tried
 };
 
-// Binds 127.0.0.1 at the first free port of the options' ones and serves. `value` gives the script as it is now, for
-// each request of the page; `onUpdate` takes each script the page sends, on the UI thread.
+// Binds 127.0.0.1 at the first free port of the options' ones and serves. `value` gives the
+// script as it is now, for each request of the page; `onUpdate` takes each script the page sends,
+// on the UI thread.
 EditorServerStart startEditorServer(const QString& language, EditorServer::TextSource value,
                                     EditorServer::UpdateHandler onUpdate, EditorServer::Options options = {});
 
