@@ -44,8 +44,8 @@ void draw(QPainter& p, MenuIcon icon) {
     case MenuIcon::Info: {
       p.drawEllipse(QPointF(12, 12), 9, 9);
       p.translate(5, 5);
-      paint::drawMark(p, icon == MenuIcon::Help ? paint::OutlineMark::Help : paint::OutlineMark::Info,
-                      p.pen().color(), 1.8);
+      paint::drawMark(p, icon == MenuIcon::Help ? paint::OutlineMark::Help : paint::OutlineMark::Info, p.pen().color(),
+                      1.8);
       p.translate(-5, -5);
       return;
     }
