@@ -6,9 +6,11 @@
 #include <QLineEdit>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QTimer>
 #include <QToolButton>
 #include <functional>
 
+#include "command/quote_commands.h"
 #include "framework/page.h"
 #include "framework/route_names.h"
 #include "framework/routes.h"
@@ -212,6 +214,31 @@ TEST_F(QuoteDetailPageTest, ThePanelsKeepTheirPagesAcrossTheWidthLimit) {
   EXPECT_EQ(form->text(), QStringLiteral("半填的表单"));
   EXPECT_TRUE(form->isVisible());
   quote_detail::resetSeams();
+}
+
+// Opened from a page that shows no list of the store (智选), the detail page's 关联 list has the
+// store poll the block's quotes; once the page is gone nothing polls them any more.
+TEST_F(QuoteDetailPageTest, TheStoreStopsPollingWhenTheDetailPageGoes) {
+  constexpr auto kBars = gateway::cmd::QUOTE_GET_BATCH_NEWEST_BAR_REQ_CMD.number;
+  store_->setPollInterval(50);
+  auto* page = open(codeOf(mainContract("rb")));
+  page->contentTabs()->setCurrentIndex(2);
+  ASSERT_EQ(page->contentTabs()->tabText(2), QStringLiteral("关联"));
+  const int opened = received(kBars);
+  ASSERT_TRUE(waitUntil([&] { return received(kBars) > opened + 1; }, 10000)) << "the list on show is polled";
+
+  nav_->pop();
+  flushDeletes();
+  // Time told by a clock of the store's rhythm: a request sent just before the page went has
+  // reached the gateway within a few of its ticks.
+  int ticks = 0;
+  QTimer clock;
+  clock.callOnTimeout([&] { ++ticks; });
+  clock.start(50);
+  ASSERT_TRUE(waitUntil([&] { return ticks >= 4; }));
+  const int closed = received(kBars);
+  ASSERT_TRUE(waitUntil([&] { return ticks >= 14; }));
+  EXPECT_EQ(received(kBars), closed);
 }
 
 std::vector<std::string> idsOf(const std::vector<goproto::quant::quote::InstrumentItem>& items) {
