@@ -211,6 +211,7 @@ TEST_F(EditPageTest, ANarrowAndWideRoundTripKeepsTheEditorAndItsEdit) {
   ASSERT_FALSE(page_.isNull()) << "narrowing keeps the editor";
   EXPECT_EQ(window->top(), page_.data()) << "over the whole window";
   EXPECT_TRUE(Overlay::open().isEmpty()) << "nothing asked, nothing closed";
+  test::saveScreenshot(sandbox_.root(), QStringLiteral("strategy-editor-narrow"));
 
   sandbox_.root()->resize(1280, 800);
   test::processPending();
