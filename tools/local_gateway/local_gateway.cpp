@@ -60,7 +60,10 @@ class StreamReactor : public grpc::ServerBidiReactor<Msg, Msg> {
       first.set_errmsg("登录已失效，请重新登录");
     }
     write(first);
-    StartRead(&incoming_);
+    if (gateway.streamsEndAfterFirstMessage())
+      finish(grpc::Status::OK);
+    else
+      StartRead(&incoming_);
   }
 
   void write(const Msg& msg) {
