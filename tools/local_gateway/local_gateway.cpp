@@ -1,5 +1,11 @@
 #include "local_gateway/local_gateway.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <deque>
 #include <filesystem>
 #include <thread>
@@ -31,6 +37,21 @@ using gateway::kUnaryOuterCmd;
 namespace {
 // A length-delimited field that claims more bytes than follow: no message decodes it.
 const std::string kMalformed("\x0a\x7f\x01", 3);
+
+// Whether something listens on 127.0.0.1:port already, to say why the server could not.
+bool loopbackPortInUse(int port) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  if (fd < 0) return false;
+  const int on = 1;
+  ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<std::uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  const bool inUse = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 && errno == EADDRINUSE;
+  ::close(fd);
+  return inUse;
+}
 
 Msg gateReply(std::uint32_t cmd) {
   Msg reply;
@@ -198,6 +219,10 @@ bool LocalGateway::start(std::string* error) {
   }
   // Loopback only: the local gateway carries logins in plaintext.
   builder.AddListeningPort("127.0.0.1:" + std::to_string(options_.port), credentials, &port_);
+  // gRPC shares a port with any other server that allows it, another gateway included, and
+  // the two then take turns answering the app, each with its own sessions: a busy port is
+  // refused instead.
+  builder.AddChannelArgument(GRPC_ARG_ALLOW_REUSEPORT, 0);
   // The app's push stream pings while it has nothing to send, so that a dead connection shows;
   // a gateway must take those pings rather than answer them with GOAWAY "too_many_pings".
   builder.AddChannelArgument(GRPC_ARG_KEEPALIVE_PERMIT_WITHOUT_CALLS, 1);
@@ -208,8 +233,13 @@ bool LocalGateway::start(std::string* error) {
   builder.RegisterService(service_.get());
   server_ = builder.BuildAndStart();
   if (!server_ || port_ == 0) {
-    if (error) *error = "cannot listen on 127.0.0.1:" + std::to_string(options_.port);
+    if (error) {
+      *error = "cannot listen on 127.0.0.1:" + std::to_string(options_.port);
+      if (options_.port != 0 && loopbackPortInUse(options_.port))
+        *error += ": the port is already in use by another program (another local gateway?)";
+    }
     server_.reset();
+    http_->stop();
     return false;
   }
   return true;

@@ -13,6 +13,11 @@
 #include <grpcpp/grpcpp.h>
 
 #include <QCoreApplication>
+#include <QProcess>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "command/account_commands.h"
 #include "command/admin_commands.h"
@@ -737,6 +742,56 @@ TEST(LocalGatewayProgram, DefaultPortIsTheAppsDefaultEndpoint) {
   auto endpoint = gateway::parseEndpoint(gateway::kDefaultEndpoint);
   ASSERT_TRUE(endpoint);
   EXPECT_EQ(endpoint->port, GatewayOptions{}.port);
+}
+
+// Two servers on one port would take turns answering the app, each with its own sessions. A
+// port that anything listens on already, another gateway included, is refused: by the server
+// with the reason, by the program with it on the error output and exit status 1.
+TEST(LocalGatewayProgram, ABusyPortIsRefused) {
+  // A plain listener of another program on a free port.
+  const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), length), 0);
+  ASSERT_EQ(::listen(listener, 4), 0);
+  ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  LocalGateway holder({.port = 0});
+  ASSERT_TRUE(holder.start());
+
+  const std::string data = ::testing::TempDir() + "/busy_port_data";
+  struct Case {
+    const char* holder;
+    int port;
+  };
+  const Case cases[] = {{"another local gateway", holder.port()}, {"another program", ntohs(address.sin_port)}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.holder);
+    LocalGateway second({.port = c.port});
+    std::string error;
+    EXPECT_FALSE(second.start(&error));
+    EXPECT_NE(error.find("already in use"), std::string::npos) << error;
+
+    QProcess program;
+    program.start(LOCAL_GATEWAY_PROGRAM, {"--port", QString::number(c.port), "--data", QString::fromStdString(data)});
+    const bool ended = program.waitForFinished(60000);
+    if (!ended) program.kill();
+    ASSERT_TRUE(ended) << "the program went on serving a busy port";
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 1);
+    EXPECT_TRUE(program.readAllStandardError().contains(
+        ("cannot listen on 127.0.0.1:" + std::to_string(c.port) + ": the port is already in use").c_str()));
+  }
+  ::close(listener);
+
+  // The gateway that holds its port still answers.
+  Client client(holder.endpoint());
+  goproto::quant::account::AccountLoginReq req;
+  req.set_username("demo");
+  req.set_password("demo123");
+  EXPECT_TRUE(client.call(gateway::cmd::ACCOUNT_LOGIN_REQ_CMD, 44, req));
 }
 
 TEST(LocalGatewayProgram, RunsStandaloneAndAnswers) {
