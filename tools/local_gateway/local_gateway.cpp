@@ -168,7 +168,7 @@ class LocalGateway::RpcService : public goproto::quant::gateway_rpc::GatewayRpc:
 
 LocalGateway::LocalGateway(GatewayOptions options)
     : options_(std::move(options)),
-      sessions_(options_.demoUser, options_.demoPassword),
+      sessions_(options_.demoUser, options_.demoPassword, options_.dataDir),
       market_({.startMs = options_.marketStartMs}),
       feed_(std::make_unique<sim::SimMarketFeed>(market_)),
       book_(std::make_unique<sim::TradingBook>(*feed_, sim::BookOptions{.dataDir = options_.dataDir,
