@@ -5,7 +5,7 @@
 //   keeps nothing: the time each action takes to be answered. Goal: p99 at most 50 ms.
 // - One small change (a bank transfer) on a book that holds a 60 MB entry, against the same
 //   change on a book that holds nothing: the cost of a change must not grow with the book.
-//   Goal: a ratio of at most 2.
+//   Goal: a ratio of at most 2, from the run that changes both books in turn.
 // - The gateway killed with SIGKILL at a random moment under load, three rounds: every change
 //   answered before the kill is there after the restart. Goal: none lost.
 // The figures are printed below the table.
@@ -17,8 +17,10 @@
 #include <grpcpp/grpcpp.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -307,31 +309,85 @@ class QuietMarket : public local_gateway::sim::MarketFeed {
   }
 };
 
-void smallChange(benchmark::State& state, std::size_t entryBytes) {
-  constexpr std::int64_t kUser = 1;
-  const auto dir = freshFolder("entry_" + std::to_string(entryBytes));
-  QuietMarket market;
-  {
-    local_gateway::sim::TradingBook book(market, {.dataDir = dir.string(), .demoUserId = 0, .brokerPassword = "pw"});
-    book.accounts(kUser);
-    if (entryBytes > 0) {
-      adm::CommitAppBizLogReq entry;
-      entry.set_investorid("S1");
-      entry.set_summary(std::string(entryBytes, 'x'));
-      if (!book.commitBizLog(kUser, entry).ok()) return state.SkipWithError("the entry was refused");
-    }
-    for (auto _ : state) {
-      if (!book.moveFunds(kUser, "S1", 1).ok()) return state.SkipWithError("the transfer was refused");
-    }
-    if (!book.storageError().empty()) state.SkipWithError(book.storageError().c_str());
+// A book on disk in a folder of its own that holds one business log entry of `entryBytes` (none
+// when 0), and the small change made on it.
+class BookOnDisk {
+ public:
+  static constexpr std::int64_t kUser = 1;
+
+  BookOnDisk(const QuietMarket& market, std::size_t entryBytes)
+      : dir_(freshFolder("entry_" + std::to_string(entryBytes))),
+        book_(std::make_unique<local_gateway::sim::TradingBook>(
+            market,
+            local_gateway::sim::BookOptions{.dataDir = dir_.string(), .demoUserId = 0, .brokerPassword = "pw"})) {
+    book_->accounts(kUser);
+    if (entryBytes == 0) return;
+    adm::CommitAppBizLogReq entry;
+    entry.set_investorid("S1");
+    entry.set_summary(std::string(entryBytes, 'x'));
+    if (!book_->commitBizLog(kUser, entry).ok()) error = "the entry was refused";
   }
-  std::filesystem::remove_all(dir);
+  ~BookOnDisk() {
+    book_.reset();
+    std::filesystem::remove_all(dir_);
+  }
+  BookOnDisk(const BookOnDisk&) = delete;
+  BookOnDisk& operator=(const BookOnDisk&) = delete;
+
+  // A bank transfer; false with `error` set when it was refused or could not be kept.
+  bool change() {
+    if (!book_->moveFunds(kUser, "S1", 1).ok()) error = "the transfer was refused";
+    return error.empty();
+  }
+  // What the book reported about its files, after the run.
+  std::string storageError() const { return book_->storageError(); }
+
+  std::string error;
+
+ private:
+  std::filesystem::path dir_;
+  std::unique_ptr<local_gateway::sim::TradingBook> book_;
+};
+
+void smallChange(benchmark::State& state, std::size_t entryBytes) {
+  QuietMarket market;
+  BookOnDisk book(market, entryBytes);
+  if (!book.error.empty()) return state.SkipWithError(book.error.c_str());
+  for (auto _ : state) {
+    if (!book.change()) return state.SkipWithError(book.error.c_str());
+  }
+  if (!book.storageError().empty()) state.SkipWithError(book.storageError().c_str());
 }
 
 void BM_SmallChangeOnAnEmptyBook(benchmark::State& state) { smallChange(state, 0); }
 void BM_SmallChangeOnABookWithA60MBEntry(benchmark::State& state) { smallChange(state, 60u << 20); }
 BENCHMARK(BM_SmallChangeOnAnEmptyBook)->UseRealTime()->MinTime(2);
 BENCHMARK(BM_SmallChangeOnABookWithA60MBEntry)->UseRealTime()->MinTime(2);
+
+// Both books in one run, a change on each in turn: a flush to disk takes from 0.3 to 4 ms as
+// other work on the machine comes and goes, which two runs one after the other would read as a
+// difference between the books. The ratio is the big book's time over the empty one's.
+void BM_SmallChangeBigBookOverEmptyBook(benchmark::State& state) {
+  QuietMarket market;
+  BookOnDisk empty(market, 0), big(market, 60u << 20);
+  for (const auto* book : {&empty, &big})
+    if (!book->error.empty()) return state.SkipWithError(book->error.c_str());
+  Clock::duration emptyTime{}, bigTime{};
+  bool bigFirst = false;
+  for (auto _ : state) {
+    // Each goes first every other time: neither always follows the other's flush.
+    bigFirst = !bigFirst;
+    for (auto* book : bigFirst ? std::array{&big, &empty} : std::array{&empty, &big}) {
+      const auto start = Clock::now();
+      if (!book->change()) return state.SkipWithError(book->error.c_str());
+      (book == &big ? bigTime : emptyTime) += Clock::now() - start;
+    }
+  }
+  for (const auto* book : {&empty, &big})
+    if (!book->storageError().empty()) return state.SkipWithError(book->storageError().c_str());
+  state.counters["ratio"] = std::chrono::duration<double>(bigTime) / std::chrono::duration<double>(emptyTime);
+}
+BENCHMARK(BM_SmallChangeBigBookOverEmptyBook)->UseRealTime()->MinTime(2)->Repetitions(3);
 
 // ---- kill -9 under load
 
@@ -402,9 +458,10 @@ int main(int argc, char** argv) {
       if (!std::isnan(memory) && memory > 0) std::printf(", ratio disk / memory: %.2f", disk / memory);
       std::printf("\n");
     }
-    velkan::bench::printRatio(figures, "small change, book with a 60 MB entry / empty book (goal <= 2)",
-                              "BM_SmallChangeOnABookWithA60MBEntry/min_time:2.000/real_time",
-                              "BM_SmallChangeOnAnEmptyBook/min_time:2.000/real_time");
+    const double bigOverEmpty = figures.counter("BM_SmallChangeBigBookOverEmptyBook", "ratio");
+    if (!std::isnan(bigOverEmpty))
+      std::printf("ratio small change, book with a 60 MB entry / empty book, interleaved (goal <= 2): %.2f\n",
+                  bigOverEmpty);
     const double rounds = figures.counter("BM_KillNineUnderLoad", "rounds");
     if (!std::isnan(rounds))
       std::printf("kill -9 under load: %.0f rounds, %.0f answered changes, %.0f lost (goal 0)\n", rounds,
