@@ -1,9 +1,9 @@
 #include "user_input.h"
 
+#include <QtTest/qtestspontaneevent.h>
 #include <QApplication>
 #include <QTest>
 #include <QWheelEvent>
-#include <QtTest/qtestspontaneevent.h>
 
 namespace velkan::test {
 

@@ -129,7 +129,7 @@ TEST_F(NotifyTest, ConfirmOutcomes) {
   button(o, "提交")->click();
   EXPECT_EQ(runs, 1);
   EXPECT_FALSE(custom.isFinished());  // the action decides when to close
-  button(o, "提交")->click();  // its request is out: the button waits for the answer
+  button(o, "提交")->click();         // its request is out: the button waits for the answer
   EXPECT_EQ(runs, 1);
   answered();
   button(o, "提交")->click();

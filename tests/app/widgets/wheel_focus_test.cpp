@@ -29,8 +29,8 @@ constexpr int kNotchDown = -120;
 
 // An input of one kind inside a form taller than its window.
 struct Input {
-  QWidget* field;                // what goes into the form
-  QWidget* input;                // what takes the focus and is under the pointer
+  QWidget* field;                  // what goes into the form
+  QWidget* input;                  // what takes the focus and is under the pointer
   std::function<QString()> value;  // what the input holds, as a text
 };
 

@@ -245,8 +245,9 @@ TEST(NumberInput2, ReadsNumbersAsShownAndStartsWithoutGrouping) {
     std::optional<double> value;
   };
   const Case cases[] = {
-      {"1000", 1000},        {"-2.5", -2.5},        {"1e3", 1000},         {"1,000", 1000},        {"", std::nullopt},
-      {"abc", std::nullopt}, {"inf", std::nullopt}, {"nan", std::nullopt}, {"-inf", std::nullopt}, {"1,00", std::nullopt},
+      {"1000", 1000},         {"-2.5", -2.5},         {"1e3", 1000},         {"1,000", 1000},
+      {"", std::nullopt},     {"abc", std::nullopt},  {"inf", std::nullopt}, {"nan", std::nullopt},
+      {"-inf", std::nullopt}, {"1,00", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(readNumberInput(c.text), c.value) << c.text;
 

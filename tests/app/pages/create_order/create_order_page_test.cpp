@@ -125,7 +125,8 @@ TEST_F(CreateOrderPageTest, PlusAndMinusOnAnEmptyPriceStartFromTheLiveBuyPrice) 
     QToolButton* (form::NumberFieldState::*button)() const;
     double price;
   };
-  for (const Case& k : {Case{&form::NumberFieldState::plusButton, 3521}, Case{&form::NumberFieldState::minusButton, 3519}}) {
+  for (const Case& k :
+       {Case{&form::NumberFieldState::plusButton, 3521}, Case{&form::NumberFieldState::minusButton, 3519}}) {
     SCOPED_TRACE(k.price);
     c_->priceText->clear();
     ASSERT_EQ(c_->orderRequest.orderprice(), 0);

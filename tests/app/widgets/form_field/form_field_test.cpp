@@ -94,8 +94,8 @@ TEST_F(FormFieldTest, NumberTextReadsBackAsTheSameNumber) {
     const char* text;
     double read;
   };
-  for (const Case& c : {Case{"1,000", 1000}, Case{"-1,234,567.5", -1234567.5}, Case{"12,34", 0}, Case{"1,0000", 0},
-                        Case{",100", 0}}) {
+  for (const Case& c :
+       {Case{"1,000", 1000}, Case{"-1,234,567.5", -1234567.5}, Case{"12,34", 0}, Case{"1,0000", 0}, Case{",100", 0}}) {
     SCOPED_TRACE(c.text);
     NumberField<double> field(&s_, "Price");
     field.text()->setText(c.text);

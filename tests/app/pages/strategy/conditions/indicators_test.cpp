@@ -230,18 +230,15 @@ TEST_F(IndicatorsTest, ADoubleClickOnADeleteIconRemovesOnlyItsRow) {
     QString expected;
   };
   const Case cases[] = {
-      {"signals",
-       [&] { return deleteIcon(signalRows().value(1), Qt::FindDirectChildrenOnly); },
+      {"signals", [&] { return deleteIcon(signalRows().value(1), Qt::FindDirectChildrenOnly); },
        [&] {
          QStringList values;
          for (const auto& item : trigger_.indicators(0).signallist()) values << QString::number(item.value1());
          return values.join(",");
        },
        "1,3"},
-      {"indicators",
-       [&] { return deleteIcon(edit->panels().value(1), Qt::FindChildrenRecursively); },
-       [&] { return headers(edit).join(","); },
-       "RSI,ATR"},
+      {"indicators", [&] { return deleteIcon(edit->panels().value(1), Qt::FindChildrenRecursively); },
+       [&] { return headers(edit).join(","); }, "RSI,ATR"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

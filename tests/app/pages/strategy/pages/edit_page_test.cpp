@@ -46,8 +46,8 @@ class EditPageTest : public StrategyFixture {
       req.emplace();
       req->mutable_mainconfig()->set_id(id);
     }
-    page_ = new StrategyEditPage(std::move(req),
-                                 {gateway::kPythonTemplateStrategyId, gateway::kFormulaTemplateStrategyId});
+    page_ =
+        new StrategyEditPage(std::move(req), {gateway::kPythonTemplateStrategyId, gateway::kFormulaTemplateStrategyId});
     nav_->push(page_);
     sandbox_.root()->show();
     nav_->show();
@@ -236,7 +236,8 @@ TEST_F(EditPageTest, TheWheelScrollsOverEveryFieldAndChangesNoValue) {
       for (int y = 0;; y = std::min(y + area->viewport()->height(), bar->maximum())) {
         bar->setValue(y);
         test::processPending();
-        test::saveScreenshot(&page, QStringLiteral("strategy-editor-%1-%2-%3").arg(name, when).arg(++n, 2, 10, QChar('0')));
+        test::saveScreenshot(&page,
+                             QStringLiteral("strategy-editor-%1-%2-%3").arg(name, when).arg(++n, 2, 10, QChar('0')));
         if (y == bar->maximum()) break;
       }
     };
@@ -312,9 +313,12 @@ TEST_F(EditPageTest, ADoubleClickInTheConflictDialogSavesOnce) {
   gateway_->setFault(kAdmin, kPageSave, Fault{.delay = std::chrono::milliseconds(300)});
   const int saves = sentCount(kPageSave);
   page.saveButton()->click();
-  ASSERT_TRUE(waitUntil([] {
-    return !Overlay::open().isEmpty() && Overlay::open().last()->findChild<QWidget*>(QStringLiteral("conflictDialog"));
-  }, 10000));
+  ASSERT_TRUE(waitUntil(
+      [] {
+        return !Overlay::open().isEmpty() &&
+               Overlay::open().last()->findChild<QWidget*>(QStringLiteral("conflictDialog"));
+      },
+      10000));
   Overlay* dialog = Overlay::open().last();
   auto* copy = dialog->findChild<QPushButton*>(QStringLiteral("createCopy"));
   test::doubleClick(copy);

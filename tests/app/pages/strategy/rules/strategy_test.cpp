@@ -363,9 +363,9 @@ TEST(StrategySave, TheContractHintStaysWithinAWholeNumber) {
   };
   const Case cases[] = {
       {100000, 50, 12000, 4},
-      {1e20, 100, 1, most},  // beyond a whole number: its largest, never a negative wrap
+      {1e20, 100, 1, most},             // beyond a whole number: its largest, never a negative wrap
       {1e300, 1e300, 1, std::nullopt},  // no number at all: no hint
-      {-100000, 50, 12000, 0},  // a refused negative investment opens nothing
+      {-100000, 50, 12000, 0},          // a refused negative investment opens nothing
       {100000, -50, 12000, 0},
   };
   for (const Case& c : cases) {

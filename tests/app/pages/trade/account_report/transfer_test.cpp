@@ -266,7 +266,8 @@ TEST_F(TransferTest, DoublePressAndEnterSendOnce) {
 TEST_F(TransferTest, DoubleClicksWhileTheGatewayHoldsTheAnswerSendOnce) {
   // The gateway holds the transfer's answer: the second click of each double click, on 转账 and
   // on the confirmation's 确定, comes while the first is pending.
-  gateway_->setFault(gateway::kSelectorDivoziRelay, kInCmd, local_gateway::Fault{.delay = std::chrono::milliseconds(300)});
+  gateway_->setFault(gateway::kSelectorDivoziRelay, kInCmd,
+                     local_gateway::Fault{.delay = std::chrono::milliseconds(300)});
   open();
   auto* in = page_->fromBank();
   fill(in, kFundPassword, "10");
