@@ -14,11 +14,12 @@
 #include <QVariantAnimation>
 #include <algorithm>
 
-#include "framework/page.h"
-#include "pages/strategy/editor/strategy_edit_page.h"
+#include "edit_page_fixture.h"
+#include "pages/candlestick/candlestick_chart_controller.h"
+#include "pages/create_order/instrument_select.h"
+#include "pages/strategy/editor/editor_seams.h"
 #include "pages/strategy/list/my_strategy_list_controller.h"
 #include "screenshot.h"
-#include "strategy_fixture.h"
 #include "user_input.h"
 #include "widgets/expansion_tile.h"
 #include "widgets/form_field/number_field.h"
@@ -32,28 +33,15 @@ namespace spb = goproto::quant::strategy;
 
 constexpr std::uint32_t kPageSave = 3891;
 
-class EditPageTest : public StrategyFixture {
+class EditPageTest : public EditPageFixture {
  protected:
-  // A new strategy, or the saved one with `id`.
-  StrategyEditPage& openPage(std::int64_t id = 0) {
-    if (!nav_) {
-      nav_ = new Navigator(sandbox_.root());
-      nav_->resize(800, 900);
-      nav_->push(new QWidget);
-    }
-    std::optional<StrategyEditController::Req> req;
-    if (id) {
-      req.emplace();
-      req->mutable_mainconfig()->set_id(id);
-    }
-    page_ =
-        new StrategyEditPage(std::move(req), {gateway::kPythonTemplateStrategyId, gateway::kFormulaTemplateStrategyId});
-    nav_->push(page_);
-    sandbox_.root()->show();
-    nav_->show();
-    EXPECT_TRUE(waitUntil([&] { return !page_->controller().loading(); }, 20000));
+  // The saved strategy with `id`, once its fields have shown their values.
+  StrategyEditPage& openSaved(std::int64_t id) {
+    StrategyEditController::Req req;
+    req.mutable_mainconfig()->set_id(id);
+    auto& page = openPage(std::move(req));
     test::processPending();  // the fields' first frame
-    return *page_;
+    return page;
   }
   // The demo user's seeded strategy with this label.
   std::int64_t seeded(const char* label) {
@@ -80,8 +68,6 @@ class EditPageTest : public StrategyFixture {
     page.saveButton()->click();
     ASSERT_TRUE(waitUntil([&] { return !page.controller().saving(); }, 20000));
   }
-  Navigator* nav_ = nullptr;
-  QPointer<StrategyEditPage> page_;
 };
 
 // Inputs whose value the wheel could change: drop-downs, tab bars and number fields.
@@ -159,6 +145,55 @@ TEST_F(EditPageTest, TheRowsFollowTheFormsValues) {
   }
 }
 
+TEST_F(EditPageTest, TheInstrumentChooserNamesTheInstrumentOnceItsInformationComes) {
+  // The chooser the app uses, as the strategy group installs it.
+  strategy::setInstrumentSelectFactory(
+      [](const strategy::InstrumentCode& shown, std::function<void(const strategy::InstrumentCode&)> onChanged) {
+        return new InstrumentSelect(shown, std::move(onChanged), QStringLiteral("合约"));
+      });
+  auto& list = *Registry::put(std::make_unique<MyStrategyListController>(60'000));
+  list.fetch();
+  ASSERT_TRUE(waitUntil([&] { return !list.strategies().empty(); }, 20000));
+  const auto& saved = list.strategies().front();
+  struct Case {
+    const char* what;
+    std::function<std::optional<StrategyEditController::Req>()> opened;
+    std::string instrument;
+  };
+  const Case cases[] = {
+      {"a saved strategy",
+       [&] {
+         StrategyEditController::Req r;
+         r.mutable_mainconfig()->set_id(saved.id());
+         return std::make_optional(r);
+       },
+       saved.instrumentid()},
+      {"a new strategy on the open chart",
+       [&] {
+         auto* chart = Registry::put(std::make_unique<CandlestickChartController>());
+         chart->init(saved.instrumentid(), saved.exchangeid());
+         return std::optional<StrategyEditController::Req>();
+       },
+       saved.instrumentid()},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    auto& page = openPage(k.opened());
+    auto& c = page.controller();
+    ASSERT_EQ(c.req().mainconfig().instrumentid(), k.instrument);
+    ASSERT_TRUE(waitUntil([&] { return c.instrumentInfo().instrumentid() == k.instrument; }, 20000));
+    const std::string name = c.instrumentInfo().instrumentname();
+    ASSERT_FALSE(name.empty());
+    ASSERT_TRUE(waitUntil([&] {
+      auto* field = page.form()->findChild<QLineEdit*>(QStringLiteral("instrumentField"));
+      return field && field->text().toStdString() == name;
+    }));
+    EXPECT_TRUE(page.rowShown(QStringLiteral("instrument")));
+    delete nav_;
+  }
+  strategy::setInstrumentSelectFactory({});
+}
+
 TEST_F(EditPageTest, TypedTextGoesIntoTheRequest) {
   auto& page = openPage();
   auto* label = page.form()->findChild<QWidget*>(QStringLiteral("label"))->findChild<QLineEdit*>();
@@ -201,12 +236,9 @@ TEST_F(EditPageTest, TheWheelScrollsOverEveryFieldAndChangesNoValue) {
   // A saved script strategy (one notch over 模式 used to swap in another script) and a saved
   // zero-code one with its trigger forms, on an option so that the month-switch fields show.
   requireFocusForWheel();
-  nav_ = new Navigator(sandbox_.root());
-  nav_->resize(800, 700);
-  nav_->push(new QWidget);
   for (const char* label : {"Python趋势跟踪", "MA金叉做多"}) {
     SCOPED_TRACE(label);
-    auto& page = openPage(seeded(label));
+    auto& page = openSaved(seeded(label));
     auto& c = page.controller();
     ASSERT_TRUE(waitUntil([&] { return !c.instrumentInfo().productclass().empty(); }, 10000));
     goproto::quant::db_model::InstrumentInfo option;
@@ -275,7 +307,7 @@ TEST_F(EditPageTest, TheWheelScrollsOverEveryFieldAndChangesNoValue) {
 TEST_F(EditPageTest, ALoadedValueIsSavedAsItWasLoaded) {
   const auto id = seeded("Python趋势跟踪");
   {
-    auto& page = openPage(id);
+    auto& page = openSaved(id);
     auto* investment = numberRow(page, "investment");
     ASSERT_NE(investment, nullptr);
     investment->text()->setText("1234.5678912");  // more decimals than a form shows by default
@@ -284,7 +316,7 @@ TEST_F(EditPageTest, ALoadedValueIsSavedAsItWasLoaded) {
     pop(&page);
     test::processPending();
   }
-  auto& page = openPage(id);
+  auto& page = openSaved(id);
   EXPECT_EQ(numberRow(page, "investment")->focusNode()->text(), "1234.5678912");
   EXPECT_EQ(page.controller().req().mainconfig().investment(), 1234.5678912);
   EXPECT_FALSE(page.controller().dirty()) << "only looked at: nothing changed";
@@ -295,7 +327,7 @@ TEST_F(EditPageTest, ALoadedValueIsSavedAsItWasLoaded) {
 }
 
 TEST_F(EditPageTest, ANegativeInvestmentIsRefused) {
-  auto& page = openPage(seeded("Python趋势跟踪"));
+  auto& page = openSaved(seeded("Python趋势跟踪"));
   numberRow(page, "investment")->text()->setText("-5");
   const int saves = sentCount(kPageSave);
   page.saveButton()->click();
@@ -306,7 +338,7 @@ TEST_F(EditPageTest, ANegativeInvestmentIsRefused) {
 
 TEST_F(EditPageTest, ADoubleClickInTheConflictDialogSavesOnce) {
   const auto id = seeded("MA金叉做多");
-  auto& page = openPage(id);
+  auto& page = openSaved(id);
   ASSERT_TRUE(store().bumpVersion(id));  // saved elsewhere meanwhile
   page.controller().req().mutable_mainconfig()->set_label("本地修改");
   // The gateway holds each save's answer: the second click comes while the first is out.
