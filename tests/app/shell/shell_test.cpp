@@ -12,6 +12,7 @@
 #include <QTimer>
 
 #include "framework/overlay.h"
+#include "framework/poll.h"
 #include "framework/root.h"
 #include "framework/storage.h"
 #include "qt_app.h"
@@ -85,7 +86,7 @@ TEST_F(ShellTest, ShowsLoginWithoutSessionAndRestartsWithFreshControllers) {
   EXPECT_EQ(window_->home()->screen(), Home::Screen::Login);  // wide window: no splash
   QPointer<AppController> first = window_->home()->appController();
   int ticks = 0;
-  first->every(5, [&] { ++ticks; })->start();
+  first->every(5, [&] { ++ticks; })->resume();  // running, as while a page that asked for it shows
 
   auto* dialog = new Overlay(new QWidget, Overlay::Placement::Center, true);
   QFuture<QVariant> dialogResult = dialog->result();
