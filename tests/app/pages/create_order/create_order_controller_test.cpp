@@ -204,13 +204,7 @@ TEST_F(CreateOrderControllerTest, AFailureWithoutTheGatewaysWordsShowsAnErrorToa
     c_->createOrder(ORDER_TYPE_OPEN, 0);
     if (c.confirmed) answer(true);
     ASSERT_TRUE(waitUntil([&] { return !c_->placing(); }, 10000)) << c.what;
-    Toast* shown = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
-      for (Toast* t : openToasts())
-        if (t->title().startsWith(QString::fromUtf8(c.toast))) shown = t;
-      return shown != nullptr;
-    })) << c.what;
-    EXPECT_EQ(shown->type(), ToastType::Error) << c.what;
+    EXPECT_EQ(awaitToast(QString::fromUtf8(c.toast)), ToastType::Error) << c.what;
     EXPECT_EQ(sentOrders().size(), c.ordersSent) << c.what;
     EXPECT_TRUE(confirmations().isEmpty()) << c.what;
   }

@@ -390,13 +390,7 @@ TEST_F(OrdersTest, ACancelFailingWithoutTheGatewaysWordsShowsAnErrorToast) {
     const Order resting = orders->controller()->items()[0];
     gateway_->setFault(c.selector, c.command, c.fault);
     cancel(orders, resting.id());
-    Toast* shown = nullptr;
-    ASSERT_TRUE(waitUntil([&] {
-      for (Toast* t : openToasts())
-        if (t->title().startsWith(QString::fromUtf8(c.toast))) shown = t;
-      return shown != nullptr;
-    })) << c.what;
-    EXPECT_EQ(shown->type(), ToastType::Error) << c.what;
+    EXPECT_EQ(awaitToast(QString::fromUtf8(c.toast)), ToastType::Error) << c.what;
     ASSERT_TRUE(waitUntil([&] { return Overlay::open().isEmpty() && !orders->controller()->loading(); })) << c.what;
   }
 }
