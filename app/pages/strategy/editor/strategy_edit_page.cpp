@@ -34,6 +34,7 @@
 #include "widgets/form_field/seconds_field.h"
 #include "widgets/form_field/switch_list_tile_field.h"
 #include "widgets/form_field/time_field.h"
+#include "widgets/line_icons.h"
 #include "widgets/notify.h"
 #include "widgets/skeleton.h"
 
@@ -109,7 +110,8 @@ StrategyEditPage::StrategyEditPage(std::optional<StrategyEditController::Req> re
   barRow->setContentsMargins(8, 4, 8, 4);
   auto* backButton = new QToolButton;
   backButton->setObjectName(QStringLiteral("backButton"));
-  backButton->setText(QStringLiteral("‹"));
+  backButton->setIcon(icons::back());
+  backButton->setIconSize({24, 24});
   backButton->setAutoRaise(true);
   connect(backButton, &QToolButton::clicked, this, &StrategyEditPage::back);
   title_ = new QLabel;
@@ -372,7 +374,7 @@ void StrategyEditPage::buildForm() {
   auto* window = new QToolButton;
   window->setObjectName(QStringLiteral("openEditorWindow"));
   window->setToolTip(QStringLiteral("在新窗口中编辑"));
-  window->setText(QStringLiteral("⧉"));
+  window->setIcon(icons::openInWindow());
   connect(window, &QToolButton::clicked, this, &StrategyEditPage::openEditorWindow);
   auto* fold = new QToolButton;
   fold->setObjectName(QStringLiteral("foldCode"));
@@ -616,7 +618,7 @@ void StrategyEditPage::updateVisibility() {
     if (code_->isVisible()) code_->setStrategy(*c_->req().mutable_mainconfig());
     if (auto* fold = form_->findChild<QToolButton*>(QStringLiteral("foldCode"))) {
       fold->setToolTip(codeExpanded_ ? QStringLiteral("收起代码") : QStringLiteral("展开代码"));
-      fold->setText(codeExpanded_ ? QStringLiteral("▲") : QStringLiteral("▼"));
+      fold->setIcon(codeExpanded_ ? icons::expandLess() : icons::expandMore());
     }
   }
   if (auto* tick = form_->findChild<QCheckBox*>(QStringLiteral("agreedBox")); tick && tick->isChecked() != c_->agreed())
