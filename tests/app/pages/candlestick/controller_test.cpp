@@ -15,7 +15,6 @@
 #include "local_gateway/services/market_service.h"
 #include "local_gateway/sim/chart_formulas.h"
 #include "page_fixture.h"
-#include "pages/candlestick/bar_durations.h"
 #include "qt_app.h"
 #include "sandbox.h"
 #include "test_support.h"
