@@ -172,6 +172,52 @@ TEST_F(QuickTestTest, AFinishedTestHoldsTheGatewaysOrdersProfitsAndLog) {
   EXPECT_EQ(int(list_->testOrders->size()), list_->testResult()->orderlist_size());
 }
 
+TEST_F(QuickTestTest, AFailedRecordFileShowsWhatWasReadAndNeverTheEarlierTestsRecords) {
+  // An earlier test with its profits in place.
+  tasks().setKnobs({.orderCount = 2000});
+  list_->startTest(strategy(41), {.confirmText = {}});
+  ASSERT_TRUE(waitUntil([&] { return finished(); }, 20000));
+  ASSERT_FALSE(list_->testProfits->empty());
+
+  const struct {
+    const char* name;
+    local_gateway::sim::SimulatorKnobs knobs;
+    bool cut;  // the files arrive cut short rather than not at all
+  } cases[] = {
+      {"missing files", {.orderCount = 2000, .filesNotFound = true}, false},
+      {"files cut short", {.orderCount = 2000, .truncatedFiles = true}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (Toast* t : openToasts()) t->dismiss();
+    const std::int64_t before = list_->testTaskId;
+    tasks().setKnobs(c.knobs);
+    list_->startTest(strategy(42), {.confirmText = {}});
+    ASSERT_TRUE(waitUntil([&] { return finishedAfter(before); }, 20000));
+    const auto view = tasks().view(user_->userId().value_or(0), list_->testTaskId);
+    ASSERT_TRUE(view && view->result);
+    const auto& profits = *list_->testProfits;
+    const auto& orders = *list_->testOrders;
+    if (!c.cut) {
+      EXPECT_TRUE(profits.empty());
+      EXPECT_TRUE(orders.empty());
+      EXPECT_TRUE(waitUntil([] { return toastShown("记录文件不存在或无法访问"); }));
+      continue;
+    }
+    // The records before the cut, in file order, and their number said with the fault.
+    ASSERT_GT(profits.size(), 0u);
+    EXPECT_LT(profits.size(), view->result->profits.size());
+    for (std::size_t i = 0; i < profits.size(); ++i)
+      ASSERT_EQ(profits[i].SerializeAsString(), view->result->profits[i].SerializeAsString()) << i;
+    ASSERT_GT(orders.size(), 0u);
+    EXPECT_LT(orders.size(), view->result->orders.size());
+    EXPECT_EQ(orders.front().id(), view->result->orders.front().id());
+    for (std::size_t n : {profits.size(), orders.size()})
+      EXPECT_TRUE(waitUntil([n] { return toastShown(QStringLiteral("记录文件已损坏, 已读取 %1 条记录").arg(n)); }))
+          << n << " in " << toastTitles().join(" | ").toStdString();
+  }
+}
+
 TEST_F(QuickTestTest, SlowRepliesKeepOnePollOutstanding) {
   tasks().setKnobs({.slowReplies = std::chrono::milliseconds(400)});
   list_->startTest(strategy(13), {.confirmText = {}});
