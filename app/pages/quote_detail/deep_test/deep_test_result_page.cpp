@@ -208,7 +208,7 @@ void DeepTestResultPage::loadOrderFile(PollGate::Ticket ticket) {
   deep_test::loadOrders(*address, this, [this, ticket](deep_test::RecordList<Order> list) {
     if (!gate_.current(ticket)) return;
     setOrders(std::move(list));
-    if (!orders()->empty()) seekToDate(deep_test::localDay(epochSeconds(orders()->front().ticktimestamp())));
+    if (!orders()->empty()) seekToDate(deep_test::exchangeDay(epochSeconds(orders()->front().ticktimestamp())));
     finishPoll(ticket);
   });
 }

@@ -290,7 +290,8 @@ void MyStrategyListController::startDeepTest(const StrategyInfo& strategy) {
                                                         .label = req->tasklabel(),
                                                         .startTime = req->starttime(),
                                                         .endTime = req->endtime(),
-                                                        .tickReplay = req->isrealtimekline()});
+                                                        .tickReplay = req->isrealtimekline(),
+                                                        .now = QDateTime::currentSecsSinceEpoch()});
              if (!checked) return warningMessage(QString::fromStdString(checked.warning()));
              QPointer<Overlay> open(dialog);
              gateway::grpcRequest(cmd::SUBMIT_SIMULATOR_TASK_V2_REQ_CMD, *checked, {.context = self})

@@ -405,7 +405,7 @@ TEST_F(DeepTestOnTheSimulator, QueuedRunningFinishedThenTheFilesAndTheFirstDay) 
   EXPECT_TRUE(page->result()->orderlist().empty() ||
               page->orders()->size() >= std::size_t(page->result()->orderlist_size()));
   const auto& first = page->orders()->front();
-  EXPECT_EQ(chart().fixedEndTime(), deep_test::seekEndTime(deep_test::localDay(first.ticktimestamp())));
+  EXPECT_EQ(chart().fixedEndTime(), deep_test::seekEndTime(deep_test::exchangeDay(first.ticktimestamp())));
   EXPECT_EQ(chart().markedOrders().size(), page->orders()->size());
   ASSERT_TRUE(page->profits());
   EXPECT_FALSE(page->profits()->empty());

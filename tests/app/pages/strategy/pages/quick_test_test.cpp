@@ -14,6 +14,7 @@
 #include "local_gateway/services/simulator_service.h"
 #include "pages/strategy/editor/strategy_edit_page.h"
 #include "pages/strategy/list/my_strategy_list_controller.h"
+#include "screenshot.h"
 #include "strategy_fixture.h"
 #include "widgets/form_field/date_time_field.h"
 #include "widgets/form_field/edit_field.h"
@@ -98,6 +99,40 @@ TEST_F(QuickTestTest, TheSpeedIsSentOnlyWhenEditedAndTickReplayOnlyForFormulas) 
   list_->startTest(strategy(7, 4));
   ASSERT_TRUE(waitUntil([] { return !Overlay::open().isEmpty(); }));
   EXPECT_TRUE(dialogLabels().contains("Tick 回放"));
+}
+
+TEST_F(QuickTestTest, TheDialogsShowTheirFieldsAndHintsWhole) {
+  struct Opened {
+    const char* name;
+    std::function<void()> open;
+    const char* field;  // the input that must keep its height
+    const char* hintStart;
+  };
+  const Opened dialogs[] = {
+      {"quick_test_dialog", [&] { list_->startTest(strategy(51)); }, "testSpeed", "默认120，最低20"},
+      {"deep_test_dialog", [&] { list_->startDeepTest(strategy(52)); }, "taskLabel", "深度回测时间跨度越长"},
+  };
+  for (const auto& d : dialogs) {
+    SCOPED_TRACE(d.name);
+    d.open();
+    ASSERT_TRUE(waitUntil([] { return !Overlay::open().isEmpty(); }));
+    Overlay* dialog = Overlay::open().last();
+    QLineEdit* input = dialog->findChild<QLineEdit*>(d.field);
+    if (!input) input = dialog->findChild<QWidget*>(d.field)->findChild<QLineEdit*>();
+    ASSERT_NE(input, nullptr);
+    input->setText(QStringLiteral("三月螺纹钢双均线 gjpqy 120"));
+    test::processPending();
+    test::saveScreenshot(dialog, d.name);
+    // A line is as tall as its text asks, and the wrapped hint has every line it needs.
+    EXPECT_GE(input->height(), input->sizeHint().height());
+    QLabel* hint = nullptr;
+    for (QLabel* l : dialog->findChildren<QLabel*>())
+      if (l->text().startsWith(QString::fromUtf8(d.hintStart))) hint = l;
+    ASSERT_NE(hint, nullptr);
+    EXPECT_GE(hint->height(), hint->heightForWidth(hint->width())) << hint->width();
+    ASSERT_TRUE(answer(false));
+    ASSERT_TRUE(waitUntil([] { return Overlay::open().isEmpty(); }));
+  }
 }
 
 TEST_F(QuickTestTest, TheEditorSavesThenTestsTheSavedStrategy) {
@@ -257,6 +292,7 @@ TEST_F(QuickTestTest, TheDeepBackTestDialogChecksThenSubmitsAndCloses) {
   EXPECT_FALSE(dialogLabels().contains("Tick 回放")) << "a market strategy in another mode";
   Overlay* dialog = Overlay::open().last();
   auto* label = dialog->findChild<form::EditField*>("taskLabel");
+
   ASSERT_NE(label, nullptr);
 
   const auto press = [&] { dialog->findChild<QPushButton*>(QStringLiteral("okButton"))->click(); };
@@ -267,6 +303,11 @@ TEST_F(QuickTestTest, TheDeepBackTestDialogChecksThenSubmitsAndCloses) {
   press();
   ASSERT_TRUE(waitUntil([] { return toastShown("请选择开始时间"); }));
   dialog->findChild<form::DateTimeField*>("StartTime")->update(QDateTime(QDate(2026, 3, 2), QTime(9, 0)));
+  // No bars exist after now: an end still to come is refused.
+  dialog->findChild<form::DateTimeField*>("EndTime")->update(QDateTime::currentDateTime().addDays(1));
+  press();
+  ASSERT_TRUE(waitUntil([] { return toastShown("结束时间不能晚于当前时间"); }));
+  EXPECT_FALSE(dialog->isClosed());
   dialog->findChild<form::DateTimeField*>("EndTime")->update(QDateTime(QDate(2026, 3, 6), QTime(15, 0)));
   press();
   ASSERT_TRUE(waitUntil([&] { return dialog->isClosed() || Overlay::open().isEmpty(); }));
