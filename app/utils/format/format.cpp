@@ -87,7 +87,11 @@ QString compactDecimal(double value) {
 
 QString percent(double ratio) { return formatFixed(ratio * 100.0, 2, true) + QLatin1Char('%'); }
 
-QTimeZone exchangeTimeZone() { return QTimeZone(gateway::kExchangeUtcOffsetSeconds); }
+QTimeZone exchangeTimeZone() {
+  // Built once: every market time of a record list asks for it.
+  static const QTimeZone zone(gateway::kExchangeUtcOffsetSeconds);
+  return zone;
+}
 
 QDateTime dateTimeFromSeconds(std::int64_t value) {
   // Seconds this far back have no millisecond count (a broken field): no date rather than a

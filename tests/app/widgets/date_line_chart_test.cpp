@@ -18,6 +18,7 @@
 #include <limits>
 
 #include "qt_app.h"
+#include "screenshot.h"
 
 namespace velkan {
 namespace {
@@ -110,6 +111,7 @@ TEST(DateLineChart, DateLabelsStayWholeAndApartAtEveryWidth) {
     chart.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&chart));
     QCoreApplication::processEvents();
+    test::saveScreenshot(&chart, QStringLiteral("date_labels_%1px_%2days").arg(c.width).arg(c.days));
     const auto labels = drawnDateLabels(chart);
     ASSERT_GE(labels.size(), std::size_t(std::min(c.days, 2)));
     const QFontMetricsF metrics(chart.dateAxis()->labelsFont());
