@@ -1,6 +1,7 @@
 // The quick test and the deep back-test start of the strategy list's controller against the
 // local gateway's simulator: the dialogs and what they send, the states the 测试器 tab reads,
 // and the mends (one poll outstanding, files once per task, no stale strategy or profits).
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -112,15 +113,23 @@ TEST_F(QuickTestTest, TheDialogsShowTheirFieldsAndHintsWhole) {
       {"quick_test_dialog", [&] { list_->startTest(strategy(51)); }, "testSpeed", "默认120，最低20"},
       {"deep_test_dialog", [&] { list_->startDeepTest(strategy(52)); }, "taskLabel", "深度回测时间跨度越长"},
   };
+  // On a shown window, as a user sees them: a hidden one never lays its dialogs out.
+  sandbox_.root()->resize(1280, 800);
+  sandbox_.root()->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(sandbox_.root()));
   for (const auto& d : dialogs) {
     SCOPED_TRACE(d.name);
     d.open();
-    ASSERT_TRUE(waitUntil([] { return !Overlay::open().isEmpty(); }));
+    ASSERT_TRUE(waitUntil([] { return !Overlay::open().isEmpty() && Overlay::open().last()->isVisible(); }));
     Overlay* dialog = Overlay::open().last();
     QLineEdit* input = dialog->findChild<QLineEdit*>(d.field);
     if (!input) input = dialog->findChild<QWidget*>(d.field)->findChild<QLineEdit*>();
     ASSERT_NE(input, nullptr);
     input->setText(QStringLiteral("三月螺纹钢双均线 gjpqy 120"));
+    // Laid out once the panel stands at its own width (at least 320 px), not a new widget's 100.
+    auto* panel = dialog->findChild<QFrame*>(QStringLiteral("dialogPanel"));
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return panel->isVisible() && panel->width() >= 320; }));
     test::processPending();
     test::saveScreenshot(dialog, d.name);
     // A line is as tall as its text asks, and the wrapped hint has every line it needs.
