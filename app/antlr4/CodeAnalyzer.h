@@ -18,14 +18,19 @@ struct Issue {
 
 struct AnalysisResult {
     std::vector<Issue> issues; // in the order they were found
+    // False when the checker gave up on the text (it ran past its time budget,
+    // or too deep for its stack): the text has not been checked, and no issue
+    // is known, not even the absence of one.
+    bool checked = true;
 };
 
 // What the code editor installs to check the text it holds.
 class CodeAnalyzer {
 public:
-    // Called exactly once per analyze(): with the result, or with nothing when
-    // the analysis was cancelled (a newer text arrived, the time budget ran
-    // out, or the analyzer was destroyed). A job that had not started yet is
+    // Called exactly once per analyze(): with the result (one that says the text
+    // was not checked when the checker gave up on it), or with nothing when the
+    // analysis was cancelled (a newer text arrived, or the analyzer was
+    // destroyed): its text is no longer wanted. A job that had not started yet is
     // cancelled on the thread that calls analyze() or destroys the analyzer,
     // before that call returns; every other outcome arrives on the worker.
     using ResultCallback = std::function<void(std::optional<AnalysisResult>)>;

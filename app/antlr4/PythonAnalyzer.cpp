@@ -32,7 +32,10 @@ namespace {
     // contexts it has built.
     constexpr size_t kStackGuardBytes = kWorkerStackBytes / 2;
 
-    struct AnalysisCancelled { };
+    struct AnalysisCancelled {
+        // The analysis gave up on the text rather than being overtaken by a newer one.
+        bool gaveUp = false;
+    };
 
     class Cancellation {
     public:
@@ -53,9 +56,9 @@ namespace {
             if (generation.load(std::memory_order_relaxed) != mine)
                 throw AnalysisCancelled {};
             if (stackTop - stackAddress() > kStackGuardBytes)
-                throw AnalysisCancelled {};
+                throw AnalysisCancelled { true };
             if ((++calls & 0x3f) == 0 && std::chrono::steady_clock::now() > deadline)
-                throw AnalysisCancelled {};
+                throw AnalysisCancelled { true };
         }
 
     private:
@@ -355,7 +358,9 @@ namespace {
             parser.file_input();
             addUnmatchedDedents(lexer, result.issues);
             return result;
-        } catch (const AnalysisCancelled&) {
+        } catch (const AnalysisCancelled& cancelled) {
+            if (cancelled.gaveUp)
+                return AnalysisResult { {}, false };
             return std::nullopt;
         } catch (const std::exception& e) {
             spdlog::warn("python analysis failed: {}", e.what());

@@ -20,7 +20,9 @@ namespace velkan::code {
 // A script may come from outside (imports, share codes, templates) and is
 // checked as soon as it opens, so an analysis never runs on the caller's
 // thread: it runs on a worker thread with a large stack, one analysis at a
-// time in the whole process, and a newer text or the time budget cancels it.
+// time in the whole process. A newer text cancels it; past the time budget (or
+// too deep for the stack) it gives up and answers that the text was not
+// checked.
 class PythonAnalyzer final : public CodeAnalyzer {
 public:
     using CodeCallback = std::function<void(const std::string&)>;

@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include "framework/page.h"
+#include "widgets/line_icons.h"
 #include "widgets/paint_helpers.h"
 
 namespace velkan {
@@ -14,13 +15,13 @@ BarRow buildBarRow(QWidget* bar, const QString& title) {
   row->setContentsMargins(8, 0, 16, 0);
   row->setSpacing(8);
   auto* back = new QToolButton;
-  back->setText(QStringLiteral("‹"));
+  back->setIcon(icons::back());
+  back->setIconSize({24, 24});
   back->setAutoRaise(true);
   back->setFixedSize(36, 36);
   back->setCursor(Qt::PointingHandCursor);
   back->setStyleSheet(
-      QStringLiteral("QToolButton{font-size:26px;border:none;border-radius:18px;padding-bottom:4px;}"
-                     "QToolButton:hover{background:palette(midlight);}"));
+      QStringLiteral("QToolButton{border:none;border-radius:18px;}QToolButton:hover{background:palette(midlight);}"));
   row->addWidget(back);
   auto* label = new QLabel(title);
   QFont f = label->font();

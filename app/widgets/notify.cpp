@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "framework/page.h"
+#include "widgets/line_icons.h"
 #include "widgets/loading.h"
 
 namespace velkan {
@@ -16,22 +17,22 @@ namespace {
 
 struct ToastStyle {
   QColor background;
-  const char* glyph;
+  QIcon (*icon)(const icons::Ink&);
 };
 
 ToastStyle styleOf(ToastType type) {
   switch (type) {
     case ToastType::Success:
-      return {QColor(0x2E7D32), "✓"};
+      return {QColor(0x2E7D32), icons::check};
     case ToastType::Warning:
-      return {QColor(0xE68A00), "!"};
+      return {QColor(0xE68A00), icons::exclamation};
     // Not a cross: the close button beside it already is one.
     case ToastType::Error:
-      return {QColor(0xC62828), "!"};
+      return {QColor(0xC62828), icons::exclamation};
     case ToastType::Info:
       break;
   }
-  return {QColor(0x1E88E5), "i"};
+  return {QColor(0x1E88E5), icons::info};
 }
 
 // Toasts stack downwards from the top right corner of the root window.
@@ -147,13 +148,9 @@ Toast::Toast(const QString& title, const QString& description, ToastType type, Q
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(14, 12, 8, 12);
   row->setSpacing(10);
-  auto* icon = new QLabel(QString::fromUtf8(style.glyph));
-  icon->setFixedWidth(18);
-  icon->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-  QFont bold = icon->font();
+  row->addWidget(new IconLabel(style.icon(Qt::white), 18), 0, Qt::AlignTop);
+  QFont bold = font();
   bold.setBold(true);
-  icon->setFont(bold);
-  row->addWidget(icon);
   auto* column = new QVBoxLayout;
   column->setSpacing(4);
   // Toasts carry the gateway's error texts and pushed notifications: shown as written, so that
@@ -175,7 +172,8 @@ Toast::Toast(const QString& title, const QString& description, ToastType type, Q
   }
   row->addLayout(column, 1);
   auto* close = new QToolButton;
-  close->setText(QStringLiteral("✕"));
+  close->setIcon(icons::close(Qt::white));
+  close->setIconSize({16, 16});
   close->setCursor(Qt::PointingHandCursor);
   connect(close, &QToolButton::clicked, this, &Toast::dismiss);
   row->addWidget(close, 0, Qt::AlignTop);

@@ -10,7 +10,29 @@ namespace velkan::paint {
 QColor secondary(const QWidget* w) { return w->palette().color(QPalette::Link); }
 QColor divider(const QWidget* w) { return w->palette().color(QPalette::Mid); }
 
-QIcon outlineIcon(const QString& glyph, const QColor& color, int size) {
+void drawMark(QPainter& p, OutlineMark mark, const QColor& color, qreal width) {
+  p.save();
+  p.setPen(QPen(color, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  p.setBrush(Qt::NoBrush);
+  QPointF dot;
+  if (mark == OutlineMark::Info) {
+    p.drawLine(QPointF(7, 6.3), QPointF(7, 10.3));
+    dot = {7, 4.1};
+  } else {
+    QPainterPath hook;
+    hook.moveTo(5, 5.4);
+    hook.cubicTo(5, 2.8, 9.2, 2.8, 9.2, 5.2);
+    hook.cubicTo(9.2, 6.8, 7, 6.9, 7, 8.6);
+    p.drawPath(hook);
+    dot = {7, 10.6};
+  }
+  p.setPen(Qt::NoPen);
+  p.setBrush(color);
+  p.drawEllipse(dot, width * 0.63, width * 0.63);
+  p.restore();
+}
+
+QIcon outlineIcon(OutlineMark mark, const QColor& color, int size) {
   const qreal dpr = qApp ? qApp->devicePixelRatio() : 1.0;
   QPixmap pm(QSize(size, size) * dpr);
   pm.setDevicePixelRatio(dpr);
@@ -19,11 +41,8 @@ QIcon outlineIcon(const QString& glyph, const QColor& color, int size) {
   p.setRenderHint(QPainter::Antialiasing);
   p.setPen(QPen(color, 1.3));
   p.drawEllipse(QRectF(0.8, 0.8, size - 1.6, size - 1.6));
-  QFont f = p.font();
-  f.setPixelSize(size - 4);
-  f.setBold(true);
-  p.setFont(f);
-  p.drawText(QRectF(0, 0, size, size), Qt::AlignCenter, glyph);
+  p.scale(size / 14.0, size / 14.0);
+  drawMark(p, mark, color, 1.5);
   return QIcon(pm);
 }
 

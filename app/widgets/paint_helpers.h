@@ -16,8 +16,13 @@ namespace velkan::paint {
 // Accents (links, tags, open tiles) and dividers of `w`'s palette.
 QColor secondary(const QWidget* w);
 QColor divider(const QWidget* w);
-// An outlined circle with a glyph ("i" or "?") drawn at `size` pixels.
-QIcon outlineIcon(const QString& glyph, const QColor& color, int size);
+// The marks of the outlined circle icons.
+enum class OutlineMark { Info, Help };
+// "i" or "?" drawn (not written, so no font can lack it) in a 14 by 14 box with a stroke `width`
+// wide; the caller places the box.
+void drawMark(QPainter& p, OutlineMark mark, const QColor& color, qreal width);
+// An outlined circle with "i" or "?" drawn in it at `size` pixels.
+QIcon outlineIcon(OutlineMark mark, const QColor& color, int size);
 // A line icon: `draw` paints in a 24 by 24 box with a round-capped pen of `color`, 2 wide,
 // sharp at the screen's pixel ratio.
 QIcon lineIcon(const QColor& color, const std::function<void(QPainter&)>& draw);

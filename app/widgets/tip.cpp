@@ -10,7 +10,7 @@ namespace velkan {
 
 Tip::Tip(const QString& message, QMargins padding, QWidget* parent) : QToolButton(parent), message_(message) {
   setAutoRaise(true);
-  setIcon(paint::outlineIcon(QStringLiteral("i"), paint::secondary(this), 14));
+  setIcon(paint::outlineIcon(paint::OutlineMark::Info, paint::secondary(this), 14));
   setIconSize({14, 14});
   setToolTip(message);
   setFixedSize(14 + padding.left() + padding.right(), 14 + padding.top() + padding.bottom());
@@ -26,7 +26,7 @@ Tip::Tip(const QString& message, QMargins padding, QWidget* parent) : QToolButto
 void Tip::changeEvent(QEvent* event) {
   QToolButton::changeEvent(event);
   if (event->type() == QEvent::PaletteChange)
-    setIcon(paint::outlineIcon(QStringLiteral("i"), paint::secondary(this), 14));
+    setIcon(paint::outlineIcon(paint::OutlineMark::Info, paint::secondary(this), 14));
 }
 
 void Tip::showTip() {

@@ -13,6 +13,9 @@
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 
+#include "widgets/notify.h"
+#include "widgets/web_engine_start.h"
+
 namespace velkan {
 namespace {
 
@@ -80,6 +83,7 @@ WebNavigation webNavigation(const QUrl& target, const QUrl& site, bool followedL
 
 WebViewWindow::WebViewWindow(const QString& title, const QUrl& start, QWidget* parent)
     : QWidget(parent, Qt::Window), start_(start) {
+  prepareWebEngine();
   setAttribute(Qt::WA_DeleteOnClose);
   setWindowTitle(title);
   resize(1280, 720);
@@ -107,8 +111,12 @@ WebViewWindow::WebViewWindow(const QString& title, const QUrl& start, QWidget* p
             if (status == QWebEnginePage::NormalTerminationStatus) return;
             spdlog::warn("web view: the page renderer stopped (status {}, exit code {})", static_cast<int>(status),
                          exitCode);
+            // Never shown a page: the web view did not start, which the user hears of in the app
+            // too, since the window may be behind it or already gone.
+            if (!shownOnce_) errorMessage(QStringLiteral("网页组件未能启动，%1无法显示").arg(windowTitle()));
             showFallback(QStringLiteral("网页组件未能启动或意外退出，页面无法显示。"));
           });
+  connect(page(), &QWebEnginePage::loadFinished, this, [this](bool ok) { shownOnce_ = shownOnce_ || ok; });
   connect(page(), &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
     if (info.status() != QWebEngineLoadingInfo::LoadFailedStatus || info.errorCode() == kAbortedError) return;
     spdlog::warn("web view: page did not load ({} {})", info.errorCode(), info.errorString().toStdString());

@@ -2,7 +2,8 @@
 // A window that shows web pages of one site: pages of the site load in it, web addresses of other
 // sites that the user follows by a link open in the system browser, anything else is refused.
 // When the web view cannot show the page (its renderer failed to start or crashed, the page did
-// not load) the window says so instead of staying blank.
+// not load) the window says so instead of staying blank; a renderer that never showed a page is
+// reported as an error toast as well. The web engine never ends the app (web_engine_start.h).
 //
 //   auto* w = new WebViewWindow("帮助中心", QUrl("https://help.example/"));   // 1280 x 720
 //   connect(w, &WebViewWindow::closed, ...);  w->show();                       // deleted on close
@@ -56,6 +57,7 @@ class WebViewWindow : public QWidget {
   QWebEngineView* view_;
   QWidget* fallback_;
   QLabel* fallbackText_;
+  bool shownOnce_ = false;  // a page has loaded
 };
 
 }  // namespace velkan

@@ -50,7 +50,7 @@ bool showHelpCentre() { return openWiki(QUrl(wikiBase())); }
 
 WikiTip::WikiTip(const QString& wikiKey, QWidget* parent) : QToolButton(parent), key_(wikiKey) {
   setAutoRaise(true);
-  setIcon(paint::outlineIcon(QStringLiteral("?"), paint::secondary(this), 14));
+  setIcon(paint::outlineIcon(paint::OutlineMark::Help, paint::secondary(this), 14));
   setIconSize({14, 14});
   setMinimumSize(16, 16);
   setStyleSheet(QStringLiteral("QToolButton{border:none;margin-left:2px;}"));
@@ -61,7 +61,7 @@ WikiTip::WikiTip(const QString& wikiKey, QWidget* parent) : QToolButton(parent),
 void WikiTip::changeEvent(QEvent* event) {
   QToolButton::changeEvent(event);
   if (event->type() == QEvent::PaletteChange)
-    setIcon(paint::outlineIcon(QStringLiteral("?"), paint::secondary(this), 14));
+    setIcon(paint::outlineIcon(paint::OutlineMark::Help, paint::secondary(this), 14));
 }
 
 }  // namespace velkan

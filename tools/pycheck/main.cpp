@@ -27,8 +27,8 @@ int main(int argc, char** argv) {
     std::ostringstream content;
     content << file.rdbuf();
     const auto result = analyzer.analyzeAndWait(content.str());
-    if (!result) {
-      std::cout << path << ":1:1: not checked: the analysis ran out of time\n";
+    if (!result || !result->checked) {
+      std::cout << path << ":1:1: not checked: the checker gave up on it (too long or too deeply nested)\n";
       if (status == 0) status = 1;
       continue;
     }

@@ -11,6 +11,7 @@
 
 #include "framework/root.h"
 #include "pages/home/home_page.h"
+#include "session_demo/glyph_icons.h"
 
 namespace velkan::demo {
 namespace {
@@ -50,9 +51,14 @@ void runScenes(Demo& demo) {
   }
 }
 
-Demo::Demo(QString outputDir, local_gateway::LocalGateway& gateway) : out_(std::move(outputDir)), gateway_(gateway) {
+Demo::Demo(QString outputDir, local_gateway::LocalGateway& gateway)
+    : out_(std::move(outputDir)),
+      gateway_(gateway),
+      glyphs_(std::make_unique<GlyphIconWatch>([this](const QString& what) { fail(what); })) {
   QDir().mkpath(out_);
 }
+
+Demo::~Demo() = default;
 
 QWidget* Demo::window() const { return rootWindow(); }
 

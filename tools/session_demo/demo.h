@@ -31,9 +31,13 @@ class LocalGateway;
 
 namespace velkan::demo {
 
+class GlyphIconWatch;
+
 class Demo {
  public:
+  // From now on, a glyph icon on any page fails the scene that shows it (glyph_icons.h).
   Demo(QString outputDir, local_gateway::LocalGateway& gateway);
+  ~Demo();
 
   // The app's root window, and what a page group finds in it.
   QWidget* window() const;
@@ -83,6 +87,7 @@ class Demo {
   local_gateway::LocalGateway& gateway_;
   QString scene_;
   int failures_ = 0;
+  std::unique_ptr<GlyphIconWatch> glyphs_;
 };
 
 // A named step of the demo; defining one at namespace scope registers it.

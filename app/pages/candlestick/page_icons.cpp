@@ -1,52 +1,17 @@
 #include "pages/candlestick/page_icons.h"
 
-#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <functional>
 
+#include "widgets/line_icons.h"
+
 namespace velkan::candlestick_icons {
 namespace {
 
-// Paints in a 24 by 24 box, stroked and filled in the icon's colour.
-class DrawnIcon : public QIconEngine {
- public:
-  DrawnIcon(QColor color, std::function<void(QPainter&)> draw) : color_(color), draw_(std::move(draw)) {}
-  void paint(QPainter* p, const QRect& rect, QIcon::Mode mode, QIcon::State) override {
-    p->save();
-    p->setRenderHint(QPainter::Antialiasing);
-    p->translate(rect.topLeft());
-    p->scale(rect.width() / 24.0, rect.height() / 24.0);
-    QColor c = color_;
-    if (mode == QIcon::Disabled) c.setAlpha(96);
-    p->setPen(QPen(c, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p->setBrush(Qt::NoBrush);
-    draw_(*p);
-    p->restore();
-  }
-  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-    QPixmap pm(size);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    paint(&p, QRect(QPoint(0, 0), size), mode, state);
-    return pm;
-  }
-  QIconEngine* clone() const override { return new DrawnIcon(color_, draw_); }
-
- private:
-  QColor color_;
-  std::function<void(QPainter&)> draw_;
-};
-
+// Stroked and filled in the icon's colour, in the shared icons' 24 by 24 box.
 QIcon drawn(const QColor& color, std::function<void(QPainter&)> draw) {
-  return QIcon(new DrawnIcon(color, std::move(draw)));
-}
-
-void chevron(QPainter& p, QPointF a, QPointF tip, QPointF b) {
-  QPainterPath path(a);
-  path.lineTo(tip);
-  path.lineTo(b);
-  p.drawPath(path);
+  return icons::drawn(color, [draw = std::move(draw)](QPainter& p, const QColor&, QIcon::State) { draw(p); });
 }
 
 void magnifier(QPainter& p, bool plus) {
@@ -58,13 +23,7 @@ void magnifier(QPainter& p, bool plus) {
 
 }  // namespace
 
-QIcon moreVertical(const QColor& color) {
-  return drawn(color, [color](QPainter& p) {
-    p.setPen(Qt::NoPen);
-    p.setBrush(color);
-    for (double y : {5.0, 12.0, 19.0}) p.drawEllipse(QPointF(12, y), 2, 2);
-  });
-}
+QIcon moreVertical(const QColor& color) { return icons::moreVertical(color); }
 
 QIcon candlestick(const QColor& color) {
   return drawn(color, [color](QPainter& p) {
@@ -97,17 +56,11 @@ QIcon areaChart(const QColor& color) {
   });
 }
 
-QIcon chevronRight(const QColor& color) {
-  return drawn(color, [](QPainter& p) { chevron(p, {9, 6}, {15, 12}, {9, 18}); });
-}
+QIcon chevronRight(const QColor& color) { return icons::chevronRight(color); }
 
-QIcon expandMore(const QColor& color) {
-  return drawn(color, [](QPainter& p) { chevron(p, {6, 9}, {12, 15}, {18, 9}); });
-}
+QIcon expandMore(const QColor& color) { return icons::expandMore(color); }
 
-QIcon expandLess(const QColor& color) {
-  return drawn(color, [](QPainter& p) { chevron(p, {6, 15}, {12, 9}, {18, 15}); });
-}
+QIcon expandLess(const QColor& color) { return icons::expandLess(color); }
 
 QIcon zoomIn(const QColor& color) {
   return drawn(color, [](QPainter& p) { magnifier(p, true); });
@@ -132,18 +85,7 @@ QIcon settings(const QColor& color) {
   });
 }
 
-QIcon edit(const QColor& color) {
-  return drawn(color, [](QPainter& p) {
-    QPainterPath pencil(QPointF(4, 20));
-    pencil.lineTo(5, 15);
-    pencil.lineTo(16, 4);
-    pencil.lineTo(20, 8);
-    pencil.lineTo(9, 19);
-    pencil.closeSubpath();
-    p.drawPath(pencil);
-    p.drawLine(QPointF(13.5, 6.5), QPointF(17.5, 10.5));
-  });
-}
+QIcon edit(const QColor& color) { return icons::edit(color); }
 
 QIcon copy(const QColor& color) {
   return drawn(color, [](QPainter& p) {
@@ -156,24 +98,8 @@ QIcon copy(const QColor& color) {
   });
 }
 
-QIcon check(const QColor& color) {
-  return drawn(color, [](QPainter& p) { chevron(p, {5, 12.5}, {10, 17.5}, {19.5, 7}); });
-}
+QIcon check(const QColor& color) { return icons::check(color); }
 
-QIcon remove(const QColor& color) {
-  return drawn(color, [](QPainter& p) {
-    p.drawLine(QPointF(4, 6), QPointF(20, 6));
-    p.drawLine(QPointF(9.5, 6), QPointF(10, 3.5));
-    p.drawLine(QPointF(10, 3.5), QPointF(14, 3.5));
-    p.drawLine(QPointF(14, 3.5), QPointF(14.5, 6));
-    QPainterPath can(QPointF(6, 6));
-    can.lineTo(7, 20);
-    can.lineTo(17, 20);
-    can.lineTo(18, 6);
-    p.drawPath(can);
-    p.drawLine(QPointF(10, 10), QPointF(10, 16));
-    p.drawLine(QPointF(14, 10), QPointF(14, 16));
-  });
-}
+QIcon remove(const QColor& color) { return icons::bin(color); }
 
 }  // namespace velkan::candlestick_icons

@@ -13,6 +13,7 @@
 #include "pages/trade/trade_home_controller.h"
 #include "utils/format/format.h"
 #include "widgets/form_field/number_field.h"
+#include "widgets/line_icons.h"
 
 namespace velkan {
 
@@ -68,7 +69,9 @@ PricePanel::PricePanel(CreateOrderController* c, form::NumberFieldState* field, 
   top->addStretch(1);
   auto* hide = new QToolButton;
   hide->setObjectName(QStringLiteral("hideKeyboard"));
-  hide->setText(QStringLiteral("⌨"));
+  hide->setIcon(icons::keyboardHide());
+  hide->setIconSize({20, 20});
+  hide->setToolTip(QStringLiteral("收起键盘"));
   hide->setAutoRaise(true);
   hide->setFocusPolicy(Qt::NoFocus);
   connect(hide, &QToolButton::clicked, this, [field] {

@@ -17,6 +17,7 @@
 #include "pages/quote_detail/quote_detail_controller.h"
 #include "pages/trade/trade_home_controller.h"
 #include "utils/format/format.h"
+#include "widgets/line_icons.h"
 
 namespace velkan {
 
@@ -90,7 +91,8 @@ CreateOrderPage::CreateOrderPage(int initialTab, bool showBackButton, bool compa
   if (showBackButton) {
     auto* back = new QToolButton;
     back->setObjectName(QStringLiteral("backButton"));
-    back->setText(QStringLiteral("‹"));
+    back->setIcon(icons::back());
+    back->setIconSize({24, 24});
     back->setAutoRaise(true);
     connect(back, &QToolButton::clicked, this, [this] { pop(this); });
     accountRow->addWidget(back);

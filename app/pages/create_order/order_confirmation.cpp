@@ -8,6 +8,7 @@
 #include "framework/overlay.h"
 #include "pages/create_order/rules/order_entry.h"
 #include "utils/format/format.h"
+#include "widgets/line_icons.h"
 
 namespace velkan {
 namespace {
@@ -32,11 +33,14 @@ AlgoSelect::AlgoSelect(std::function<void(const std::string&)> onChanged, QWidge
   setObjectName(QStringLiteral("algoSelect"));
   setFlat(true);
   setCursor(Qt::PointingHandCursor);
+  // The chevron after the text: the choice opens a list.
+  setLayoutDirection(Qt::RightToLeft);
+  setIcon(icons::chevronRight(QPalette::Highlight));
   showChosen();
   connect(this, &QPushButton::clicked, this, &AlgoSelect::openList);
 }
 
-void AlgoSelect::showChosen() { setText(labelOf(chosen_) + QStringLiteral("  ›")); }
+void AlgoSelect::showChosen() { setText(labelOf(chosen_)); }
 
 void AlgoSelect::choose(const std::string& key) {
   chosen_ = key;
@@ -51,8 +55,13 @@ void AlgoSelect::openList() {
   auto* column = new QVBoxLayout(list);
   for (const auto& a : kAlgorithms) {
     const std::string key = a.key;
-    auto* entry = new QPushButton(QString::fromUtf8(a.label) + (key == chosen_ ? QStringLiteral("  ✓") : QString()));
+    auto* entry = new QPushButton(QString::fromUtf8(a.label));
     entry->setFlat(true);
+    // The chosen one is marked by a check after its text.
+    if (key == chosen_) {
+      entry->setLayoutDirection(Qt::RightToLeft);
+      entry->setIcon(icons::check(QPalette::Highlight));
+    }
     entry->setProperty("algoKey", QString::fromStdString(key));
     column->addWidget(entry);
     connect(entry, &QPushButton::clicked, this, [this, key, list] {

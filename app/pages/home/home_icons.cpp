@@ -1,46 +1,30 @@
 #include "pages/home/home_icons.h"
 
-#include <QIconEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <QtMath>
 #include <functional>
 
+#include "widgets/line_icons.h"
+
 namespace velkan::home_icons {
 namespace {
 
-// Paints in a 24 by 24 box with the pen colour of the icon's mode, at any size.
-class DrawnIcon : public QIconEngine {
- public:
-  explicit DrawnIcon(std::function<void(QPainter&)> draw) : draw_(std::move(draw)) {}
-  void paint(QPainter* p, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
-    p->save();
-    p->setRenderHint(QPainter::Antialiasing);
-    p->translate(rect.topLeft());
-    p->scale(rect.width() / 24.0, rect.height() / 24.0);
-    // The selected destination (a checked button) is drawn in the accent colour.
-    QColor c = mode == QIcon::Selected || state == QIcon::On ? QColor(0x03, 0x69, 0xA8) : QColor(0x44, 0x47, 0x4E);
-    if (mode == QIcon::Disabled) c.setAlpha(96);
-    QPen pen(c, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    p->setPen(pen);
-    p->setBrush(Qt::NoBrush);
-    draw_(*p);
-    p->restore();
-  }
-  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
-    QPixmap pm(size);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
-    paint(&p, QRect(QPoint(0, 0), size), mode, state);
-    return pm;
-  }
-  QIconEngine* clone() const override { return new DrawnIcon(draw_); }
-
- private:
-  std::function<void(QPainter&)> draw_;
-};
-
-QIcon drawn(std::function<void(QPainter&)> draw) { return QIcon(new DrawnIcon(std::move(draw))); }
+// Drawn with the shared line icons' pen; the selected destination (a checked button) in the
+// accent colour.
+QIcon drawn(std::function<void(QPainter&)> draw) {
+  return icons::drawn(QColor(0x44, 0x47, 0x4E),
+                      [draw = std::move(draw)](QPainter& p, const QColor& ink, QIcon::State state) {
+                        if (state == QIcon::On) {
+                          QColor accent(0x03, 0x69, 0xA8);
+                          accent.setAlpha(ink.alpha());
+                          QPen pen = p.pen();
+                          pen.setColor(accent);
+                          p.setPen(pen);
+                        }
+                        draw(p);
+                      });
+}
 
 }  // namespace
 

@@ -16,6 +16,7 @@
 #include "pages/instrument_trading/order_rules.h"
 #include "utils/format/format.h"
 #include "widgets/data_grid/scroll_group.h"
+#include "widgets/line_icons.h"
 #include "widgets/notify.h"
 
 namespace velkan::instrument_trading {
@@ -190,12 +191,15 @@ void OrderList::tapTitle(const QString& title) {
 }
 
 void OrderList::restyleTitles() {
-  // The sorted column's title in the primary colour with the direction it sorts in; the others
-  // in the hint colour.
+  // The sorted column's title in the primary colour after an arrow of the direction it sorts in;
+  // the others in the hint colour.
   for (std::size_t i = 0; i < titles_.size() && i < columns_.size(); ++i) {
     auto* b = static_cast<QPushButton*>(titles_[i]);
     const bool sorted = columns_[i].label == sortTitle_;
-    b->setText(sorted ? columns_[i].label + (ascending_ ? " ↑" : " ↓") : columns_[i].label);
+    b->setIcon(!sorted      ? QIcon()
+               : ascending_ ? icons::arrowUp(QPalette::Highlight)
+                            : icons::arrowDown(QPalette::Highlight));
+    b->setIconSize({12, 12});
     QPalette p = b->palette();
     p.setColor(QPalette::ButtonText, sorted ? palette().color(QPalette::Highlight) : hintColor(this));
     b->setPalette(p);

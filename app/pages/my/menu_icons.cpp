@@ -43,12 +43,10 @@ void draw(QPainter& p, MenuIcon icon) {
     case MenuIcon::Help:
     case MenuIcon::Info: {
       p.drawEllipse(QPointF(12, 12), 9, 9);
-      QFont f = p.font();
-      f.setPixelSize(12);
-      f.setBold(true);
-      p.setFont(f);
-      p.drawText(QRectF(0, 0, 24, 24), Qt::AlignCenter,
-                 icon == MenuIcon::Help ? QStringLiteral("?") : QStringLiteral("i"));
+      p.translate(5, 5);
+      paint::drawMark(p, icon == MenuIcon::Help ? paint::OutlineMark::Help : paint::OutlineMark::Info, p.pen().color(),
+                      1.8);
+      p.translate(-5, -5);
       return;
     }
     case MenuIcon::Settings:

@@ -7,6 +7,7 @@
 #include <QtMath>
 #include <functional>
 
+#include "widgets/line_icons.h"
 #include "widgets/paint_helpers.h"
 
 namespace velkan::quote_detail_icons {
@@ -39,13 +40,9 @@ QIcon doubleRight(const QColor& color) {
   });
 }
 
-QIcon back(const QColor& color) {
-  return drawn(color, [](QPainter& p) { chevron(p, 11, -1); });
-}
+QIcon back(const QColor& color) { return icons::back(color); }
 
-QIcon chevronRight(const QColor& color) {
-  return drawn(color, [](QPainter& p) { chevron(p, 12, 1); });
-}
+QIcon chevronRight(const QColor& color) { return icons::chevronRight(color); }
 
 QIcon star(const QColor& color, bool filled) {
   return drawn(color, [&](QPainter& p) {

@@ -6,6 +6,7 @@
 #include <QPixmap>
 #include <functional>
 
+#include "widgets/line_icons.h"
 #include "widgets/paint_helpers.h"
 
 namespace velkan::quote_icons {
@@ -23,33 +24,11 @@ QIcon search(const QColor& color) {
   });
 }
 
-QIcon bin(const QColor& color) {
-  return drawn(color, [](QPainter& p) {
-    p.drawLine(QPointF(4, 6.5), QPointF(20, 6.5));
-    p.drawLine(QPointF(9.5, 6.5), QPointF(10, 3.5));
-    p.drawLine(QPointF(10, 3.5), QPointF(14, 3.5));
-    p.drawLine(QPointF(14, 3.5), QPointF(14.5, 6.5));
-    QPainterPath can;
-    can.moveTo(6, 6.5);
-    can.lineTo(7, 20.5);
-    can.lineTo(17, 20.5);
-    can.lineTo(18, 6.5);
-    p.drawPath(can);
-    p.drawLine(QPointF(10, 10), QPointF(10, 17));
-    p.drawLine(QPointF(14, 10), QPointF(14, 17));
-  });
-}
+QIcon bin(const QColor& color) { return icons::bin(color); }
 
-QIcon plus(const QColor& color) {
-  return drawn(color, [](QPainter& p) {
-    p.drawLine(QPointF(12, 5), QPointF(12, 19));
-    p.drawLine(QPointF(5, 12), QPointF(19, 12));
-  });
-}
+QIcon plus(const QColor& color) { return icons::plus(color); }
 
-QIcon minus(const QColor& color) {
-  return drawn(color, [](QPainter& p) { p.drawLine(QPointF(5, 12), QPointF(19, 12)); });
-}
+QIcon minus(const QColor& color) { return icons::minus(color); }
 
 QIcon back(const QColor& color) {
   return drawn(color, [](QPainter& p) {

@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include "widgets/form_field/switch.h"
+#include "widgets/line_icons.h"
 
 namespace velkan {
 namespace {
@@ -27,14 +28,7 @@ SettingRow::SettingRow(const QString& title, QWidget* trailing, std::function<vo
   row->addWidget(title_);
   row->addStretch();
   if (trailing) row->addWidget(trailing);
-  auto* chevron = new QLabel(QStringLiteral("›"));
-  QFont f = chevron->font();
-  f.setPixelSize(22);
-  chevron->setFont(f);
-  QPalette hint = chevron->palette();
-  hint.setColor(QPalette::WindowText, hint.color(QPalette::PlaceholderText));
-  chevron->setPalette(hint);
-  row->addWidget(chevron);
+  row->addWidget(new IconLabel(icons::chevronRight(QPalette::PlaceholderText), 20));
   setCursor(Qt::PointingHandCursor);
 }
 

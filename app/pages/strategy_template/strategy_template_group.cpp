@@ -20,11 +20,12 @@ void plugInStrategyTemplatePages(PageGroupPlugs& app) {
   app.route(routes::kStrategyTemplateDetail, &strategy_template::StrategyTemplateDetailPage::fromRoute);
   app.route(routes::kStrategyTemplateRequest, &strategy_template::StrategyTemplateRequestModal::fromRoute);
   // The detail page names its tags from the list that opened it: the market's, else the user's own.
-  strategy_template::setTagMapSource([]() -> const std::map<std::int64_t, std::string>* {
-    if (auto* market = Registry::findOrNull<strategy_template::StrategyListController>()) return &market->tagNames();
+  strategy_template::setTagMapSource([]() -> strategy_template::TagMapRef {
+    if (auto* market = Registry::findOrNull<strategy_template::StrategyListController>())
+      return {&market->tagNames(), market->tagMap.notifier()};
     if (auto* mine = Registry::findOrNull<strategy_template::MyStrategyTemplateListController>())
-      return &mine->tagNames();
-    return nullptr;
+      return {&mine->tagNames(), mine->tagMap.notifier()};
+    return {};
   });
 }
 

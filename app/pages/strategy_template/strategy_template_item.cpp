@@ -11,6 +11,7 @@
 #include <QVariantList>
 
 #include "command/admin_commands.h"
+#include "framework/observable.h"
 #include "framework/page.h"
 #include "framework/route_names.h"
 #include "framework/routes.h"
@@ -66,7 +67,6 @@ StrategyTemplateItem::StrategyTemplateItem(const TemplateInfo* info, bool isMine
     : QWidget(parent), isMine_(isMine) {
   setObjectName(QStringLiteral("strategyTemplateItem"));
   if (info) info_ = *info;
-  if (tags) tags_ = tags->tagMap();
   auto* face = new QWidget;
   auto* column = new QVBoxLayout(face);
   column->setContentsMargins(0, 0, 0, 0);
@@ -100,7 +100,7 @@ StrategyTemplateItem::StrategyTemplateItem(const TemplateInfo* info, bool isMine
   if (info_) setCursor(Qt::PointingHandCursor);
 }
 
-QWidget* StrategyTemplateItem::buildTags(const TemplateListController*) {
+QWidget* StrategyTemplateItem::buildTags(const TemplateListController* tags) {
   auto* scroll = new QScrollArea(this);
   scroll->setObjectName(QStringLiteral("templateTags"));
   scroll->setFrameShape(QFrame::NoFrame);
@@ -114,8 +114,29 @@ QWidget* StrategyTemplateItem::buildTags(const TemplateListController*) {
   auto* layout = new QHBoxLayout(row);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(4);
+  scroll->setWidget(row);
+  // The tag list may answer after the page of templates: the chips follow the names as they come.
+  if (tags)
+    watch(
+        row,
+        [this, tags, row, layout] {
+          tags_ = tags->tagMap();
+          fillTags(row, layout);
+        },
+        tags->tagMap);
+  else
+    fillTags(row, layout);
+  return scroll;
+}
+
+void StrategyTemplateItem::fillTags(QWidget* row, QHBoxLayout* layout) {
+  while (QLayoutItem* item = layout->takeAt(0)) {
+    delete item->widget();
+    delete item;
+  }
   if (info_) {
     for (const std::int64_t id : info_->templatetagidlist()) {
+      // A tag the list lacks (or not loaded yet) shows its number.
       QString text = QString::number(id);
       for (const auto& [known, name] : tags_)
         if (known == id) text = QString::fromStdString(name);
@@ -125,8 +146,6 @@ QWidget* StrategyTemplateItem::buildTags(const TemplateListController*) {
     layout->addWidget(chip(QStringLiteral("标签"), row));
   }
   layout->addStretch(1);
-  scroll->setWidget(row);
-  return scroll;
 }
 
 QWidget* StrategyTemplateItem::buildActions() {

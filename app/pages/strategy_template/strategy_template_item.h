@@ -11,6 +11,7 @@
 
 #include "pages/strategy_template/template_list_controller.h"
 
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
 
@@ -48,11 +49,12 @@ class StrategyTemplateItem : public QWidget {
  private:
   void updateStatus(std::int32_t status);
   QWidget* buildTags(const TemplateListController* tags);
+  void fillTags(QWidget* row, QHBoxLayout* layout);
   QWidget* buildActions();
 
   std::optional<TemplateInfo> info_;
   bool isMine_;
-  TagList tags_;  // as the list had them when the card was built
+  TagList tags_;  // the list's names, followed as they arrive
   NetImageView* cover_;
   QLabel* name_;
   QString fullName_;

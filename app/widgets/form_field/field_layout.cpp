@@ -1,4 +1,5 @@
 #include "widgets/form_field/field_layout.h"
+#include "widgets/line_icons.h"
 
 #include <QLabel>
 
@@ -25,7 +26,8 @@ PickerRow pickerRow(QWidget* field, const QString& hint) {
   input->installEventFilter(field);
   row->addWidget(input, 1);
   auto* clear = new QToolButton;
-  clear->setText(QStringLiteral("×"));
+  clear->setIcon(icons::close());
+  clear->setIconSize({16, 16});
   clear->setAutoRaise(true);
   clear->setCursor(Qt::PointingHandCursor);
   row->addWidget(clear);

@@ -1,12 +1,14 @@
 #include "widgets/form_field/multi_select_dialog.h"
 
 #include <QLabel>
+#include <QPixmap>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
 
 #include "framework/overlay.h"
 #include "framework/page.h"
+#include "widgets/line_icons.h"
 
 namespace velkan::form {
 
@@ -67,9 +69,14 @@ void MultiSelectDialog::toggle(int index) {
 }
 
 void MultiSelectDialog::redraw() {
+  // An unchecked option keeps the check's place, so that the texts stay in one column.
+  QPixmap blank(options_.isEmpty() ? QSize(1, 1) : options_.front()->iconSize());
+  blank.fill(Qt::transparent);
+  const QIcon unchecked(blank);
+  const QIcon tick = icons::check();
   for (int i = 0; i < options_.size(); ++i) {
-    const bool on = checked(i);
-    options_[i]->setText((on ? QStringLiteral("✓  ") : QStringLiteral("     ")) + items_[i].second);
+    options_[i]->setIcon(checked(i) ? tick : unchecked);
+    options_[i]->setText(items_[i].second);
   }
 }
 

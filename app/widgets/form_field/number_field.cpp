@@ -13,13 +13,14 @@
 
 #include "framework/page.h"
 #include "widgets/form_field/field_layout.h"
+#include "widgets/line_icons.h"
 
 namespace velkan::form {
 namespace {
 
-QToolButton* stepButton(const QString& text) {
+QToolButton* stepButton(const QIcon& icon) {
   auto* b = new QToolButton;
-  b->setText(text);
+  b->setIcon(icon);
   b->setAutoRaise(true);
   b->setFixedSize(32, 32);
   b->setCursor(Qt::PointingHandCursor);
@@ -41,8 +42,8 @@ NumberFieldState::NumberFieldState(google::protobuf::Message* message, std::stri
   QVBoxLayout* column = labelledColumn(this, settings_.label);
   auto* row = new QHBoxLayout;
   row->setSpacing(4);
-  minus_ = stepButton(QStringLiteral("−"));
-  plus_ = stepButton(QStringLiteral("+"));
+  minus_ = stepButton(icons::minus());
+  plus_ = stepButton(icons::plus());
   input_ = new QLineEdit(text_->text());
   input_->setPlaceholderText(settings_.hint);
   input_->setInputMethodHints(settings_.decimal ? Qt::ImhFormattedNumbersOnly : Qt::ImhDigitsOnly);

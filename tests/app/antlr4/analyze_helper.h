@@ -18,6 +18,7 @@ inline velkan::code::PythonAnalyzer& analyzer() {
 inline std::vector<velkan::code::Issue> issuesOf(const std::string& text) {
   auto result = analyzer().analyzeAndWait(text);
   EXPECT_TRUE(result.has_value()) << "analysis cancelled";
+  EXPECT_TRUE(!result || result->checked) << "the checker gave up";
   return result ? result->issues : std::vector<velkan::code::Issue>{};
 }
 

@@ -124,10 +124,14 @@ TEST(PythonAnalyzer, NewerTextCancelsAnAnalysisUnderWay) {
   EXPECT_TRUE(latest->issues.empty());
 }
 
-TEST(PythonAnalyzer, TimeBudgetCancels) {
+TEST(PythonAnalyzer, PastTheTimeBudgetTheTextIsNotChecked) {
   PythonAnalyzer analyzer({}, std::chrono::milliseconds(50));
   const auto started = std::chrono::steady_clock::now();
-  EXPECT_FALSE(analyzer.analyzeAndWait(slowText()).has_value());
+  // An answer, unlike a cancellation by a newer text: this text is the latest, and it is unchecked.
+  const auto result = analyzer.analyzeAndWait(slowText());
+  ASSERT_TRUE(result.has_value());
+  EXPECT_FALSE(result->checked);
+  EXPECT_TRUE(result->issues.empty());
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
   // The analyzer stays usable.
   auto next = analyzer.analyzeAndWait("x = 1\n");
@@ -146,8 +150,11 @@ TEST(PythonAnalyzer, WaitingForAnotherEditorsAnalysisDoesNotSpendTheBudget) {
   std::string lines;
   for (int i = 0; i < 200; ++i) lines += "x = 1\n";
   const auto result = second.analyzeAndWait(lines);
-  EXPECT_FALSE(slow.get_future().get().has_value());
+  const auto gaveUp = slow.get_future().get();
+  ASSERT_TRUE(gaveUp.has_value());
+  EXPECT_FALSE(gaveUp->checked);
   ASSERT_TRUE(result);
+  EXPECT_TRUE(result->checked);
   EXPECT_TRUE(result->issues.empty());
 }
 

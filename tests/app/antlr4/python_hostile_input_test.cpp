@@ -64,8 +64,8 @@ struct Outcome {
 
 Outcome check(PythonAnalyzer& analyzer, const std::string& text) {
   const auto start = Clock::now();
-  const auto result = analyzer.analyzeAndWait(text);  // issues or cancelled: both are fine
-  return {!result.has_value(), result ? result->issues.size() : 0, Clock::now() - start};
+  const auto result = analyzer.analyzeAndWait(text);  // issues or given up: both are fine
+  return {!result.has_value() || !result->checked, result ? result->issues.size() : 0, Clock::now() - start};
 }
 
 std::string repeat(const std::string& piece, int times) {

@@ -103,12 +103,15 @@ TEST(PythonPrediction, TwoStageGivesTheIssuesOfFullContextAlone) {
   EXPECT_GT(withIssues, 50);
 }
 
-TEST(PythonPrediction, TimeBudgetCancelsTheFallbackParse) {
+TEST(PythonPrediction, TimeBudgetEndsTheFallbackParse) {
   // The error on the first line ends the fast parse at once; the long
   // look-ahead then happens in the full-context parse.
   PythonAnalyzer analyzer({}, std::chrono::milliseconds(50));
   const auto started = std::chrono::steady_clock::now();
-  EXPECT_FALSE(analyzer.analyzeAndWait("x = )\n" + std::string("y = ") + std::string(5000, '-') + "z\n").has_value());
+  const auto result = analyzer.analyzeAndWait("x = )\n" + std::string("y = ") + std::string(5000, '-') + "z\n");
+  ASSERT_TRUE(result.has_value());
+  EXPECT_FALSE(result->checked) << "the first line's issue alone would pass for the text's";
+  EXPECT_TRUE(result->issues.empty());
   EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
 }
 

@@ -16,6 +16,7 @@
 #include "widgets/data_grid/command_loader.h"
 #include "widgets/data_grid/data_grid_column.h"
 #include "widgets/data_grid/scroll_group.h"
+#include "widgets/line_icons.h"
 #include "widgets/shrink_label.h"
 #include "widgets/tip.h"
 
@@ -69,9 +70,7 @@ InvestorInfo::InvestorInfo(Options options, QWidget* parent)
   lines->addLayout(second);
   row->addLayout(lines, 1);
   if (options_.selectable) {
-    auto* chevron = sizedLabel(18);
-    chevron->setText("›");
-    row->addWidget(chevron);
+    row->addWidget(new IconLabel(icons::chevronRight(QPalette::WindowText), 18));
     setMinimumHeight(44);
     setCursor(Qt::PointingHandCursor);
     connect(this, &QPushButton::clicked, this, [this] {

@@ -15,6 +15,7 @@
 #include "utils/format/format.h"
 #include "utils/message_rules/records.h"
 #include "widgets/data_grid/scroll_group.h"
+#include "widgets/line_icons.h"
 #include "widgets/shrink_label.h"
 
 namespace velkan {
@@ -97,7 +98,8 @@ DeepTestListPage::DeepTestListPage(QWidget* parent) : Page(parent) {
   bar->setContentsMargins(8, 8, 8, 8);
   filter_ = new QToolButton(this);
   filter_->setObjectName(QStringLiteral("instrumentFilter"));
-  filter_->setText(QStringLiteral("⛉"));
+  filter_->setIcon(icons::filter());
+  filter_->setIconSize({20, 20});
   filter_->setToolTip(QStringLiteral("只显示当前合约关联的回测"));
   filter_->setCheckable(true);
   connect(filter_, &QToolButton::clicked, this,
@@ -145,7 +147,8 @@ DeepTestListPage::DeepTestListPage(QWidget* parent) : Page(parent) {
 
   delete_ = new QToolButton(this);
   delete_->setObjectName(QStringLiteral("deleteTasks"));
-  delete_->setText(QStringLiteral("🗑"));
+  delete_->setIcon(icons::bin());
+  delete_->setIconSize({20, 20});
   delete_->setToolTip(QStringLiteral("删除"));
   connect(delete_, &QToolButton::clicked, controller_, &DeepTestListController::removeAll);
   watch(

@@ -11,6 +11,7 @@
 #include "pages/quotes/option/option_select_modal.h"
 #include "utils/format/format.h"
 #include "utils/message_rules/quote_stat.h"
+#include "widgets/line_icons.h"
 #include "widgets/notify.h"
 #include "widgets/shrink_label.h"
 
@@ -91,9 +92,9 @@ OptionInfo::OptionInfo(OptionsController* controller, QWidget* parent) : QWidget
   badge->setStyleSheet(QStringLiteral("border:1px solid palette(highlight);border-radius:3px;padding:0 3px;"));
   name_ = new QLabel;
   name_->setFont(sized(font(), 16, QFont::Bold));
-  auto* chevron = new QLabel(QStringLiteral("›"));
-  chevron->setFont(sized(font(), 16, QFont::Bold));
-  for (QLabel* l : {badge, name_, chevron}) l->setAttribute(Qt::WA_TransparentForMouseEvents);
+  auto* chevron = new IconLabel(icons::chevronRight(QPalette::WindowText), 18);
+  for (QWidget* w : std::initializer_list<QWidget*>{badge, name_, chevron})
+    w->setAttribute(Qt::WA_TransparentForMouseEvents);
   inside->addWidget(badge);
   inside->addWidget(name_, 1);
   inside->addWidget(chevron);

@@ -151,6 +151,11 @@ CodeEditor::CodeEditor(Strategy& strategy, Options options, QWidget* parent)
   readOnlyNote_->setContentsMargins(8, 4, 8, 4);
   readOnlyNote_->hide();
   layout->addWidget(readOnlyNote_);
+  uncheckedNote_ = new QLabel(QStringLiteral("代码过长或过于复杂，语法检查未能完成，错误未标记"), this);
+  uncheckedNote_->setObjectName(QStringLiteral("uncheckedNote"));
+  uncheckedNote_->setContentsMargins(8, 4, 8, 4);
+  uncheckedNote_->hide();
+  layout->addWidget(uncheckedNote_);
 
   field_ = new CodeField([this](QKeyEvent* e) { return handleKey(e); }, this);
   layout->addWidget(field_);
@@ -266,6 +271,7 @@ void CodeEditor::setLanguage(StrategyMode mode) {
   lastAnalyzed_.reset();
   issues_.clear();
   field_->markerDeleteAll(kIssueMarker);
+  uncheckedNote_->hide();
   analyze();
 }
 
@@ -306,6 +312,9 @@ void CodeEditor::applyResult(std::uint64_t generation, std::optional<code::Analy
   const int lastLine = std::max(0, field_->lines() - 1);
   issues_ = std::move(result->issues);
   field_->markerDeleteAll(kIssueMarker);
+  // A text the checker gave up on has no known issues: the marks of an earlier text would be
+  // taken for this one's, so they go, and the user is told it was not checked.
+  uncheckedNote_->setVisible(!result->checked);
   for (code::Issue& issue : issues_) {
     // A checker may place an issue before the first line or one past the end (an unexpected end
     // of the text); the mark goes on the nearest line.
@@ -388,6 +397,8 @@ void CodeEditor::applyLook() {
   readOnlyNote_->setStyleSheet(QStringLiteral("QLabel{background:%1;color:%2;}")
                                    .arg(blend(theme.background, theme.foreground, 0.12).name(),
                                         theme.style(QStringLiteral("comment")).color.name()));
+  uncheckedNote_->setStyleSheet(QStringLiteral("QLabel{background:%1;color:%2;}")
+                                    .arg(blend(theme.background, theme.foreground, 0.12).name(), kIssueColor.name()));
 }
 
 void CodeEditor::applyReadOnly() {

@@ -1,7 +1,7 @@
 #pragma once
 // The in-app editor of a strategy's script: keeps Strategy.ScriptCode equal to the text on
 // screen, highlights and checks it by the strategy's mode, marks the issues found in the gutter
-// and follows the shared font size and theme.
+// (or says that the text could not be checked) and follows the shared font size and theme.
 //
 //   auto* editor = new CodeEditor(*req.mutable_mainconfig());
 //   ... at each redraw of the form:  editor->setStrategy(*req.mutable_mainconfig());
@@ -88,6 +88,7 @@ class CodeEditor : public QWidget {
   QPointer<CodeEditorController> controller_;
   CodeField* field_;
   QLabel* readOnlyNote_;
+  QLabel* uncheckedNote_;  // the checker gave up on the text
   QTimer* analysisTimer_;
   goproto::quant::strategy::StrategyMode mode_ = goproto::quant::strategy::ZeroCode;
   CodeLanguage language_ = CodeLanguage::Plain;

@@ -17,6 +17,7 @@
 #include "widgets/form_field/edit_field.h"
 #include "widgets/form_field/switch.h"
 #include "widgets/form_field/switch_list_tile_field.h"
+#include "widgets/line_icons.h"
 #include "widgets/notify.h"
 
 namespace velkan::strategy {
@@ -168,7 +169,7 @@ void StrategyConditionList::buildContent() {
   tabRow->addWidget(tabs_, 1);
   auto* addButton = new QToolButton;
   addButton->setObjectName(QStringLiteral("addCondition"));
-  addButton->setText(QStringLiteral("＋"));
+  addButton->setIcon(icons::plus());
   addButton->setToolTip(QStringLiteral("添加条件"));
   addButton->setAutoRaise(true);
   addButton->setCursor(Qt::PointingHandCursor);

@@ -23,6 +23,7 @@
 #include "utils/format/format.h"
 #include "widgets/app_bar.h"
 #include "widgets/data_grid/data_grid_controller.h"
+#include "widgets/line_icons.h"
 #include "widgets/notify.h"
 #include "widgets/skeleton.h"
 
@@ -64,7 +65,7 @@ StrategyDetailPage::StrategyDetailPage(Strategy strategy, QWidget* parent)
   auto* actions = static_cast<QHBoxLayout*>(bar->layout());
   edit_ = new QToolButton(bar);
   edit_->setObjectName(QStringLiteral("editStrategy"));
-  edit_->setText(QStringLiteral("✎"));
+  edit_->setIcon(icons::edit());
   edit_->setToolTip(QStringLiteral("编辑"));
   edit_->setAutoRaise(true);
   // The editor loads the rest of the strategy from its ID; nothing is reloaded when it closes.
@@ -78,7 +79,7 @@ StrategyDetailPage::StrategyDetailPage(Strategy strategy, QWidget* parent)
   actions->addWidget(edit_);
   menu_ = new QToolButton(bar);
   menu_->setObjectName(QStringLiteral("moreActions"));
-  menu_->setText(QStringLiteral("⋮"));
+  menu_->setIcon(icons::moreVertical());
   menu_->setToolTip(QStringLiteral("更多操作"));
   menu_->setAutoRaise(true);
   menu_->setPopupMode(QToolButton::InstantPopup);

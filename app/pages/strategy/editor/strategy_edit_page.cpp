@@ -34,6 +34,7 @@
 #include "widgets/form_field/seconds_field.h"
 #include "widgets/form_field/switch_list_tile_field.h"
 #include "widgets/form_field/time_field.h"
+#include "widgets/line_icons.h"
 #include "widgets/notify.h"
 #include "widgets/skeleton.h"
 
@@ -109,7 +110,8 @@ StrategyEditPage::StrategyEditPage(std::optional<StrategyEditController::Req> re
   barRow->setContentsMargins(8, 4, 8, 4);
   auto* backButton = new QToolButton;
   backButton->setObjectName(QStringLiteral("backButton"));
-  backButton->setText(QStringLiteral("‹"));
+  backButton->setIcon(icons::back());
+  backButton->setIconSize({24, 24});
   backButton->setAutoRaise(true);
   connect(backButton, &QToolButton::clicked, this, &StrategyEditPage::back);
   title_ = new QLabel;
@@ -174,6 +176,8 @@ StrategyEditPage::StrategyEditPage(std::optional<StrategyEditController::Req> re
   watch(
       this, [this] { buildForm(); }, c_->rebuilds);
   watch(
+      this, [this] { refreshInstrumentSelect(); }, c_->instrumentInfo);
+  watch(
       this, [this] { updateVisibility(); }, c_->revision, c_->loading, c_->saving, c_->loadError, c_->agreed,
       c_->fixedAccountStat);
   if (auto* trade = Registry::findOrNull<TradeHomeController>())
@@ -183,7 +187,11 @@ StrategyEditPage::StrategyEditPage(std::optional<StrategyEditController::Req> re
 }
 
 StrategyEditPage::~StrategyEditPage() {
-  if (editorWindow_) editorWindow_->close();
+  // The window's last edits, still on their way, find nothing to write into.
+  if (editorWindow_) {
+    editorWindow_->detach();
+    editorWindow_->close();
+  }
 }
 
 void StrategyEditPage::showEvent(QShowEvent* event) {
@@ -197,23 +205,29 @@ void StrategyEditPage::showEvent(QShowEvent* event) {
 
 bool StrategyEditPage::eventFilter(QObject* watched, QEvent* event) {
   // Closing the window is leaving the page as well.
-  if (watched == window_ && event->type() == QEvent::Close && !leaving_ && isVisible() && c_->dirty()) {
-    event->ignore();
-    if (!asking_) {
-      asking_ = true;
-      whenConfirmed(this, {.title = QStringLiteral("修改未保存，确认返回?")}, [this](bool ok) {
-        asking_ = false;
-        if (!ok) return;
-        leaving_ = true;
-        if (window_) window_->close();
-      });
-    }
-    return true;
+  if (watched != window_ || event->type() != QEvent::Close || leaving_ || !isVisible())
+    return Page::eventFilter(watched, event);
+  // The edits the editor window has not sent yet count: it closes first, then this window again.
+  const bool waiting = closeEditorWindowFirst([this] {
+    if (window_) window_->close();
+  });
+  if (!waiting && !c_->dirty()) return Page::eventFilter(watched, event);
+  event->ignore();
+  if (!waiting && !asking_) {
+    asking_ = true;
+    whenConfirmed(this, {.title = QStringLiteral("修改未保存，确认返回?")}, [this](bool ok) {
+      asking_ = false;
+      if (!ok) return;
+      leaving_ = true;
+      if (window_) window_->close();
+    });
   }
-  return Page::eventFilter(watched, event);
+  return true;
 }
 
 void StrategyEditPage::back() {
+  // The edits the editor window has not sent yet are part of what would be lost.
+  if (closeEditorWindowFirst([this] { back(); })) return;
   if (!c_->dirty()) return leave();
   if (asking_) return;
   asking_ = true;
@@ -221,6 +235,23 @@ void StrategyEditPage::back() {
     asking_ = false;
     if (ok) leave();
   });
+}
+
+bool StrategyEditPage::closeEditorWindowFirst(std::function<void()> then) {
+  if (!editorWindow_) return false;
+  if (closingWindow_) return true;
+  closingWindow_ = true;
+  // Goes on once the window's close has ended, not inside it.
+  connect(
+      editorWindow_, &WebViewWindow::closed, this,
+      [this, then = std::move(then)] {
+        closingWindow_ = false;
+        editorWindow_ = nullptr;
+        then();
+      },
+      Qt::QueuedConnection);
+  editorWindow_->close();
+  return true;
 }
 
 void StrategyEditPage::leave() {
@@ -243,7 +274,11 @@ QWidget* StrategyEditPage::addRow(QVBoxLayout* column, QWidget* row, const QStri
 
 void StrategyEditPage::buildForm() {
   rows_.clear();
-  if (editorWindow_) editorWindow_->close();
+  // The window edits the script of the request it was opened on; one loaded anew replaces it.
+  if (editorWindow_ && editorReq_ != &c_->req()) {
+    editorWindow_->detach();
+    editorWindow_->close();
+  }
   code_ = nullptr;
   delete form_;
   form_ = new QWidget;
@@ -266,17 +301,7 @@ void StrategyEditPage::buildForm() {
   addRow(column, available_, QStringLiteral("availableFunds"));
 
   // Section 2: the main fields.
-  strategy::InstrumentCode shown;
-  shown.set_instrumentid(main->instrumentid());
-  shown.set_exchangeid(main->exchangeid());
-  shown.set_instrumentname(c_->instrumentInfo().instrumentname());
-  shown.set_productclass(c_->instrumentInfo().productclass());
-  addRow(column,
-         strategy::makeInstrumentSelect(shown,
-                                        [this](const strategy::InstrumentCode& code) {
-                                          c_->chooseInstrument(code.instrumentid(), code.exchangeid());
-                                        }),
-         QStringLiteral("instrument"));
+  instrumentRow_ = addRow(column, makeInstrumentSelect(), QStringLiteral("instrument"));
   addRow(column,
          new EditField(
              main, "Label",
@@ -349,7 +374,7 @@ void StrategyEditPage::buildForm() {
   auto* window = new QToolButton;
   window->setObjectName(QStringLiteral("openEditorWindow"));
   window->setToolTip(QStringLiteral("在新窗口中编辑"));
-  window->setText(QStringLiteral("⧉"));
+  window->setIcon(icons::openInWindow());
   connect(window, &QToolButton::clicked, this, &StrategyEditPage::openEditorWindow);
   auto* fold = new QToolButton;
   fold->setObjectName(QStringLiteral("foldCode"));
@@ -538,6 +563,34 @@ void StrategyEditPage::buildForm() {
   updateVisibility();
 }
 
+QWidget* StrategyEditPage::makeInstrumentSelect() {
+  const auto& main = c_->req().mainconfig();
+  const auto& info = c_->instrumentInfo();
+  strategy::InstrumentCode shown;
+  shown.set_instrumentid(main.instrumentid());
+  shown.set_exchangeid(main.exchangeid());
+  // The name once the instrument's information has come, its code until then.
+  const bool known = !main.instrumentid().empty() && info.instrumentid() == main.instrumentid();
+  shown.set_instrumentname(known && !info.instrumentname().empty() ? info.instrumentname() : main.instrumentid());
+  shown.set_productclass(known ? info.productclass() : std::string());
+  return strategy::makeInstrumentSelect(shown, [this](const strategy::InstrumentCode& code) {
+    c_->chooseInstrument(code.instrumentid(), code.exchangeid());
+  });
+}
+
+void StrategyEditPage::refreshInstrumentSelect() {
+  // The chooser is built before the instrument's information answers; it shows the name then.
+  if (!form_ || !instrumentRow_ || c_->instrumentInfo().instrumentid() != c_->req().mainconfig().instrumentid()) return;
+  auto* column = static_cast<QVBoxLayout*>(form_->layout());
+  QWidget* fresh = makeInstrumentSelect();
+  fresh->setObjectName(instrumentRow_->objectName());
+  column->insertWidget(column->indexOf(instrumentRow_), fresh);
+  for (auto& r : rows_)
+    if (r.widget == instrumentRow_) r.widget = fresh;
+  delete instrumentRow_;
+  instrumentRow_ = fresh;
+}
+
 void StrategyEditPage::updateVisibility() {
   const auto& main = c_->req().mainconfig();
   title_->setText(main.id() != 0 ? QStringLiteral("编辑策略") : QStringLiteral("创建策略"));
@@ -565,7 +618,7 @@ void StrategyEditPage::updateVisibility() {
     if (code_->isVisible()) code_->setStrategy(*c_->req().mutable_mainconfig());
     if (auto* fold = form_->findChild<QToolButton*>(QStringLiteral("foldCode"))) {
       fold->setToolTip(codeExpanded_ ? QStringLiteral("收起代码") : QStringLiteral("展开代码"));
-      fold->setText(codeExpanded_ ? QStringLiteral("▲") : QStringLiteral("▼"));
+      fold->setIcon(codeExpanded_ ? icons::expandLess() : icons::expandMore());
     }
   }
   if (auto* tick = form_->findChild<QCheckBox*>(QStringLiteral("agreedBox")); tick && tick->isChecked() != c_->agreed())
@@ -626,8 +679,24 @@ void StrategyEditPage::showConflict() {
 }
 
 void StrategyEditPage::openEditorWindow() {
-  if (editorWindow_) return;
-  editorWindow_ = velkan::openEditorWindow(*c_->req().mutable_mainconfig(), [this](const QString&) { c_->changed(); });
+  if (editorWindow_) {
+    editorWindow_->raise();
+    editorWindow_->activateWindow();
+    return;
+  }
+  // The page may go away while the window still sends its last edits: they then find nothing.
+  const QPointer<StrategyEditPage> page(this);
+  auto opened = velkan::openEditorWindow(
+      [page]() -> goproto::quant::strategy::Strategy* { return page ? page->c_->req().mutable_mainconfig() : nullptr; },
+      [page](const QString&) {
+        if (page) page->c_->changed();
+      });
+  if (!opened.window) {
+    errorMessage(opened.failure);
+    return;
+  }
+  editorWindow_ = opened.window;
+  editorReq_ = &c_->req();
 }
 
 }  // namespace velkan

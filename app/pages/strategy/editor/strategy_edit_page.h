@@ -51,10 +51,16 @@ class StrategyEditPage : public Page {
 
  private:
   void buildForm();
+  // The chooser of the instrument, showing its name when its information has come.
+  QWidget* makeInstrumentSelect();
+  void refreshInstrumentSelect();
   void updateVisibility();
   void showConflict();
   void askAgreement(std::function<void(bool)> answer);
   void openEditorWindow();
+  // Closes the editor window, which first sends the edits it holds, then runs `then`; false when
+  // no window is open.
+  bool closeEditorWindowFirst(std::function<void()> then);
   void leave();
   // A row of the form shown while `when` holds.
   QWidget* addRow(QVBoxLayout* column, QWidget* row, const QString& name, std::function<bool()> when = {});
@@ -69,12 +75,15 @@ class StrategyEditPage : public Page {
   QLabel* errorText_;
   QWidget* formHost_;
   QWidget* form_ = nullptr;
+  QPointer<QWidget> instrumentRow_;
   QLabel* marginHint_ = nullptr;
   QLabel* available_ = nullptr;
   CodeEditor* code_ = nullptr;
   QWidget* codeBody_ = nullptr;
   bool codeExpanded_ = true;
   QPointer<EditorWindow> editorWindow_;
+  const StrategyEditController::Req* editorReq_ = nullptr;  // the request the window was opened on
+  bool closingWindow_ = false;
   struct Row {
     QPointer<QWidget> widget;
     QString name;

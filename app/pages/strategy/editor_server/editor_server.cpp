@@ -12,11 +12,13 @@
 #include <QStringDecoder>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <cstdio>
 #include <exception>
 #include <stdexcept>
 
 #include "assets/editor/editor_page.h"
+#include "request_framing.h"
 
 namespace velkan {
 namespace {
@@ -26,88 +28,79 @@ using Status = QHttpServerResponder::StatusCode;
 const QByteArray kTextPlain = QByteArrayLiteral("text/plain; charset=utf-8");
 const QByteArray kOctetStream = QByteArrayLiteral("application/octet-stream; charset=utf-8");
 const QByteArray kTokenHeader = QByteArrayLiteral("x-editor-token");
-// Room for the request line and headers on top of the largest body.
-constexpr qint64 kHeadAllowance = 64 * 1024;
+const QByteArray kGone = QByteArrayLiteral("The strategy editor of this window has closed");
+// Room for the request line and headers (and a chunked body's trailer).
+constexpr qint64 kMaxHead = 64 * 1024;
 
-// Reads along with the HTTP server on one connection and stops a request that grows past the
-// limit before it is all held in memory: the server gathers a whole request before handing it
-// over, and has no limit of its own. Its slot runs before the server's on each arrival of data,
-// so the bytes it sees there are the ones the server has not read yet.
-class RequestLimit : public QObject {
+// A whole answer written by the guard itself, after which the connection ends.
+QByteArray closingAnswer(int status, const char* reason) {
+  const QByteArray body(reason);
+  return "HTTP/1.1 " + QByteArray::number(status) + ' ' + body + "\r\nContent-Type: " + kTextPlain +
+         "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
+}
+
+// Reads along with the HTTP server on one connection. The server gathers a whole request before
+// handing it over, has no limit of its own, and takes a malformed length or chunk for an empty
+// body; the guard follows the framing (RequestFraming) and stops such a request before the server
+// sees its bytes. Its slot runs before the server's on each arrival of data, so the bytes it sees
+// there are the ones the server has not read yet. It also ends the connection once it has been
+// idle for a while, so that idle clients cannot hold the server's connections.
+//
+// A refused request gets its answer, and the connection ends when the peer has read it and
+// closed, or after the idle time: closing at once, with the peer's bytes still arriving, would
+// reset the connection under the answer.
+class ConnectionGuard : public QObject {
  public:
-  RequestLimit(QTcpSocket* socket, qint64 maxBody) : QObject(socket), socket_(socket), maxBody_(maxBody) {
-    setObjectName(QStringLiteral("requestLimit"));
-    connect(socket, &QTcpSocket::readyRead, this, &RequestLimit::onReadyRead);
+  ConnectionGuard(QTcpSocket* socket, qint64 maxBody, std::chrono::milliseconds idle)
+      : QObject(socket), socket_(socket), framing_(maxBody, kMaxHead) {
+    setObjectName(QStringLiteral("connectionGuard"));
+    connect(socket, &QTcpSocket::readyRead, this, &ConnectionGuard::onReadyRead);
+    idle_.setSingleShot(true);
+    idle_.setInterval(idle);
+    connect(&idle_, &QTimer::timeout, this, [this] { socket_->disconnectFromHost(); });
+    connect(socket, &QTcpSocket::bytesWritten, this, [this] { idle_.start(); });
+    idle_.start();
   }
-  static RequestLimit* of(QTcpSocket* socket) {
-    return socket ? socket->findChild<RequestLimit*>(QStringLiteral("requestLimit"), Qt::FindDirectChildrenOnly)
+  static ConnectionGuard* of(QTcpSocket* socket) {
+    return socket ? socket->findChild<ConnectionGuard*>(QStringLiteral("connectionGuard"), Qt::FindDirectChildrenOnly)
                   : nullptr;
   }
   bool rejected() const { return rejected_; }
-  // The server has handed a whole request over; what comes next belongs to the next one.
-  void requestHandled() {
-    head_.clear();
-    headDone_ = false;
-    seen_ = 0;
+  // Answers `status` to whatever comes; nothing reaches the HTTP server any more.
+  void refuse(int status, const char* reason) {
+    rejected_ = true;
+    socket_->write(closingAnswer(status, reason));
+    socket_->skip(socket_->bytesAvailable());
+    idle_.start();
   }
 
  private:
   void onReadyRead() {
     if (rejected_) {
+      // Dropped unread; it does not keep a refused connection open.
       socket_->skip(socket_->bytesAvailable());
       return;
     }
-    const qint64 available = socket_->bytesAvailable();
-    if (available <= 0) return;
-    seen_ += available;
-    if (!headDone_) {
-      head_ += socket_->peek(std::min<qint64>(available, kHeadAllowance));
-      // Lines may end in CR LF or in LF alone.
-      qsizetype end = head_.indexOf("\r\n\r\n");
-      const qsizetype bare = head_.indexOf("\n\n");
-      if (end < 0 || (bare >= 0 && bare < end)) end = bare;
-      if (end >= 0) {
-        headDone_ = true;
-        if (declaredLength(head_.left(end)) > maxBody_) return reject();
-        head_.clear();
-      }
-    }
-    if (seen_ > maxBody_ + kHeadAllowance) reject();
-  }
-  static qint64 declaredLength(const QByteArray& head) {
-    for (const QByteArray& line : head.split('\n')) {
-      const qsizetype colon = line.indexOf(':');
-      if (colon > 0 && line.left(colon).trimmed().toLower() == "content-length") {
-        bool ok = false;
-        const qint64 length = line.mid(colon + 1).trimmed().toLongLong(&ok);
-        return ok ? length : -1;
-      }
-    }
-    return -1;
-  }
-  void reject() {
-    rejected_ = true;
-    const QByteArray body = QByteArrayLiteral("Payload Too Large");
-    socket_->write("HTTP/1.1 413 Payload Too Large\r\nContent-Type: " + kTextPlain +
-                   "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
-    // The rest of the request is dropped unread; the answer goes out before the connection ends.
-    socket_->skip(socket_->bytesAvailable());
-    socket_->disconnectFromHost();
+    idle_.start();
+    const QByteArray arrived = socket_->peek(socket_->bytesAvailable());
+    const auto verdict = framing_.feed(std::string_view(arrived.constData(), std::size_t(arrived.size())));
+    if (verdict != RequestFraming::Verdict::Fine)
+      refuse(RequestFraming::statusOf(verdict), RequestFraming::reasonOf(verdict));
   }
 
   QTcpSocket* socket_;
-  qint64 maxBody_;
-  QByteArray head_;
-  bool headDone_ = false;
-  qint64 seen_ = 0;
+  RequestFraming framing_;
+  QTimer idle_;
   bool rejected_ = false;
 };
 
-// A listening socket whose connections carry a request limit, attached before the HTTP server
-// takes them.
-class LimitedTcpServer : public QTcpServer {
+// A listening socket whose connections carry a guard, attached before the HTTP server takes them,
+// and which holds at most a number of connections at once: one more is answered 503 without
+// reaching the HTTP server.
+class GuardedTcpServer : public QTcpServer {
  public:
-  LimitedTcpServer(qint64 maxBody, QObject* parent) : QTcpServer(parent), maxBody_(maxBody) {}
+  GuardedTcpServer(EditorServer::Options options, QObject* parent) : QTcpServer(parent), options_(std::move(options)) {}
+  int open() const { return open_; }
 
  protected:
   void incomingConnection(qintptr descriptor) override {
@@ -116,12 +109,20 @@ class LimitedTcpServer : public QTcpServer {
       delete socket;
       return;
     }
-    new RequestLimit(socket, maxBody_);
+    connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    auto* guard = new ConnectionGuard(socket, options_.maxBody, options_.idleTimeout);
+    if (open_ >= options_.maxConnections) {
+      guard->refuse(503, "Service Unavailable");
+      return;
+    }
+    ++open_;
+    connect(socket, &QObject::destroyed, this, [this] { --open_; });
     addPendingConnection(socket);
   }
 
  private:
-  qint64 maxBody_;
+  const EditorServer::Options options_;
+  int open_ = 0;
 };
 
 QByteArray randomToken() {
@@ -232,21 +233,27 @@ EditorServer::EditorServer(QString language, TextSource value, UpdateHandler onU
 EditorServer::~EditorServer() = default;
 
 bool EditorServer::listen(QString* error) {
-  tcp_ = new LimitedTcpServer(options_.maxBody, this);
-  // The loopback address only, never every interface.
-  if (!tcp_->listen(QHostAddress::LocalHost, options_.port)) {
-    if (error) *error = tcp_->errorString();
-    delete tcp_;
-    tcp_ = nullptr;
-    return false;
+  // The first free port from the options' one: another program may hold it.
+  const int tries = options_.port == 0 ? 1 : std::max(1, options_.portsToTry);
+  for (int i = 0; i < tries && options_.port + i <= 65535; ++i) {
+    auto* tcp = new GuardedTcpServer(options_, this);
+    // The loopback address only, never every interface.
+    if (tcp->listen(QHostAddress::LocalHost, quint16(options_.port + i))) {
+      tcp_ = tcp;
+      http_->bind(tcp_);
+      return true;
+    }
+    if (error) *error = tcp->errorString();
+    delete tcp;
   }
-  http_->bind(tcp_);
-  return true;
+  return false;
 }
 
 quint16 EditorServer::port() const { return tcp_ ? tcp_->serverPort() : 0; }
 
 bool EditorServer::isListening() const { return tcp_ && tcp_->isListening(); }
+
+int EditorServer::openConnections() const { return tcp_ ? static_cast<GuardedTcpServer*>(tcp_)->open() : 0; }
 
 void EditorServer::close() {
   if (tcp_) tcp_->close();
@@ -274,18 +281,14 @@ void EditorServer::addRoutes() {
                  if (admit(request, responder, true)) takeUpdate(request, responder);
                });
   http_->setMissingHandler([](const QHttpServerRequest& request, QHttpServerResponder&& responder) {
-    if (auto* limit = RequestLimit::of(responder.socket())) limit->requestHandled();
+    if (auto* guard = ConnectionGuard::of(responder.socket()); guard && guard->rejected()) return;
     reply(responder, Status::NotFound, kOctetStream, QByteArrayLiteral("Route not found"), isHead(request));
   });
 }
 
 bool EditorServer::admit(const QHttpServerRequest& request, QHttpServerResponder& responder, bool api) {
-  RequestLimit* limit = RequestLimit::of(responder.socket());
-  if (limit) {
-    // A request refused as too large has had its answer; the connection is closing.
-    if (limit->rejected()) return false;
-    limit->requestHandled();
-  }
+  // A request the guard refused has had its answer; the connection is closing.
+  if (auto* guard = ConnectionGuard::of(responder.socket()); guard && guard->rejected()) return false;
   const QByteArray self = "127.0.0.1:" + QByteArray::number(port());
   const QByteArray origin = request.value("origin");
   const bool allowed = request.value("host") == self && (origin.isEmpty() || origin == "http://" + self) &&
@@ -308,8 +311,12 @@ void EditorServer::serveFile(const QString& file, const QHttpServerRequest& requ
 void EditorServer::serveInit(const QHttpServerRequest& request, QHttpServerResponder& responder) {
   try {
     // The script as it is now, so that a reloaded page neither shows nor later sends back an old one.
-    const QString value = value_ ? value_() : QString();
-    const QByteArray json = "{\"value\":" + jsonString(value) + ",\"language\":" + jsonString(language_) + "}";
+    const std::optional<QString> value = value_ ? value_() : QString();
+    if (!value) {
+      reply(responder, Status::Gone, kTextPlain, kGone, isHead(request));
+      return;
+    }
+    const QByteArray json = "{\"value\":" + jsonString(*value) + ",\"language\":" + jsonString(language_) + "}";
     reply(responder, Status::Ok, kOctetStream, json, isHead(request));
   } catch (const std::exception& e) {
     fail(request, responder, QString::fromUtf8(e.what()));
@@ -322,7 +329,11 @@ void EditorServer::takeUpdate(const QHttpServerRequest& request, QHttpServerResp
     return;
   }
   try {
-    if (onUpdate_) onUpdate_(bodyText(request));
+    // Refused, with nothing changed, once nobody takes the script any more.
+    if (onUpdate_ && !onUpdate_(bodyText(request))) {
+      reply(responder, Status::Gone, kTextPlain, kGone);
+      return;
+    }
     reply(responder, Status::Ok, kOctetStream, QByteArray());
   } catch (const std::exception& e) {
     fail(request, responder, QString::fromUtf8(e.what()));
@@ -330,9 +341,12 @@ void EditorServer::takeUpdate(const QHttpServerRequest& request, QHttpServerResp
 }
 
 void EditorServer::fail(const QHttpServerRequest& request, QHttpServerResponder& responder, const QString& error) {
+  // The path as it was sent, percent-escapes kept: a decoded %00 or line break would cut the line
+  // short or forge another one.
   const QByteArray line = QDateTime::currentDateTime().toString(Qt::ISODateWithMs).toUtf8() + ' ' +
-                          methodName(request) + ' ' + request.url().path().toUtf8() + ": " + error.toUtf8() + '\n';
-  std::fputs(line.constData(), stderr);
+                          methodName(request) + ' ' + request.url().path(QUrl::FullyEncoded).toLatin1() + ": " +
+                          error.toUtf8() + '\n';
+  std::fwrite(line.constData(), 1, std::size_t(line.size()), stderr);
   reply(responder, Status::InternalServerError, kTextPlain, QByteArrayLiteral("Internal Server Error"));
 }
 

@@ -11,18 +11,23 @@
 // "X-Editor-Token" header (a header of our own also keeps other web pages' requests from being
 // sent without the browser asking us first). The Host header must name this server and an Origin
 // header, when sent, this server's origin, which keeps out pages that rename another site to
-// this address. A script body above 4 MiB is refused with 413.
+// this address. A script body above 4 MiB is refused with 413, a malformed length or chunk with
+// 400 (before the script is touched). A connection idle for a few seconds is closed, and at most
+// a few are open at once (one more is answered 503), so that idle clients cannot stop it.
+// When the port is taken, the next free one is used; pageUrl() names the one in use.
 //
 //   auto started = startEditorServer("python", [&] { return currentText(); }, onUpdate);
-//   if (!started.server) log(started.error);   // e.g. the port is taken
+//   if (!started.server) log(started.error);   // e.g. every port tried is taken
 
 #include <QByteArray>
 #include <QObject>
 #include <QSet>
 #include <QString>
 #include <QUrl>
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QHttpServer;
 class QHttpServerRequest;
@@ -33,21 +38,31 @@ namespace velkan {
 
 inline constexpr quint16 kEditorServerPort = 8800;
 inline constexpr qint64 kMaxScriptBytes = qint64(4) << 20;
+// Ports tried from kEditorServerPort on, when other programs hold the first ones.
+inline constexpr int kEditorServerPortsToTry = 20;
 
 struct EditorServerStart;
 
 class EditorServer : public QObject {
   Q_OBJECT
  public:
-  using TextSource = std::function<QString()>;
-  using UpdateHandler = std::function<void(const QString&)>;
+  // The script as it is now; none once nobody edits it any more (answered 410).
+  using TextSource = std::function<std::optional<QString>()>;
+  // Takes a script the page sent; false when nobody takes it any more (answered 410, nothing
+  // changed).
+  using UpdateHandler = std::function<bool(const QString&)>;
 
   struct Options {
-    // 0 takes any free port (tests).
+    // The first port tried; 0 takes any free port (tests).
     quint16 port = kEditorServerPort;
+    int portsToTry = kEditorServerPortsToTry;
     // Folder of the page's files; empty for the page built into the app.
     QString pageFolder;
     qint64 maxBody = kMaxScriptBytes;
+    // A connection that sends and receives nothing this long is closed.
+    std::chrono::milliseconds idleTimeout{5000};
+    // Connections open at once; the page needs a few.
+    int maxConnections = 16;
   };
 
   ~EditorServer() override;
@@ -57,6 +72,8 @@ class EditorServer : public QObject {
   // The address the window opens: the page on this server, the token in the fragment.
   QUrl pageUrl() const;
   bool isListening() const;
+  // Connections the server holds now.
+  int openConnections() const;
   // Stops accepting connections; the requests already read have been answered.
   void close();
 
@@ -84,11 +101,12 @@ class EditorServer : public QObject {
 
 struct EditorServerStart {
   std::unique_ptr<EditorServer> server;  // none when it could not start
-  QString error;                         // the bind error of the listening socket
+  QString error;                         // the bind error of the last port tried
 };
 
-// Binds 127.0.0.1 at the options' port and serves. `value` gives the script as it is now, for each
-// request of the page; `onUpdate` takes each script the page sends, on the UI thread.
+// Binds 127.0.0.1 at the first free port of the options' ones and serves. `value` gives the
+// script as it is now, for each request of the page; `onUpdate` takes each script the page sends,
+// on the UI thread.
 EditorServerStart startEditorServer(const QString& language, EditorServer::TextSource value,
                                     EditorServer::UpdateHandler onUpdate, EditorServer::Options options = {});
 

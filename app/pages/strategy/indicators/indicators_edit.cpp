@@ -21,6 +21,7 @@
 #include "widgets/form_field/multi_select_field.h"
 #include "widgets/form_field/number_field.h"
 #include "widgets/form_field/switch_list_tile_field.h"
+#include "widgets/line_icons.h"
 
 namespace velkan::strategy {
 
@@ -74,14 +75,14 @@ IndicatorsEdit::IndicatorsEdit(pb::StrategyCondition* condition, QWidget* parent
   column->setSpacing(0);
   auto* bar = new AppBar(QStringLiteral("添加技术指标"));
   add_ = new QToolButton;
-  add_->setText(QStringLiteral("＋"));
+  add_->setIcon(icons::plus());
+  add_->setIconSize({24, 24});
   add_->setToolTip(QStringLiteral("添加"));
   add_->setAutoRaise(true);
   add_->setFixedSize(36, 36);
   add_->setCursor(Qt::PointingHandCursor);
   add_->setStyleSheet(
-      QStringLiteral("QToolButton{font-size:22px;border:none;border-radius:18px;}"
-                     "QToolButton:hover{background:palette(midlight);}"));
+      QStringLiteral("QToolButton{border:none;border-radius:18px;}QToolButton:hover{background:palette(midlight);}"));
   connect(add_, &QToolButton::clicked, this, &IndicatorsEdit::add);
   static_cast<QHBoxLayout*>(bar->layout())->addWidget(add_);
   column->addWidget(bar);

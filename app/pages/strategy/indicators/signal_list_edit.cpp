@@ -15,6 +15,7 @@
 #include "widgets/form_field/edit_field.h"
 #include "widgets/form_field/flow_row.h"
 #include "widgets/form_field/number_field.h"
+#include "widgets/line_icons.h"
 #include "widgets/wiki_tip.h"
 
 namespace velkan::strategy {
@@ -69,7 +70,8 @@ SignalListEdit::SignalListEdit(pb::Indicator* indicator, std::span<const gateway
   column->setContentsMargins(0, 0, 0, 0);
   const bool formula = offersFormula(types_);
   auto* top = new QHBoxLayout;
-  add_ = new QPushButton(QStringLiteral("＋ 添加") + (formula ? QStringLiteral("公式") : QStringLiteral("指标条件")));
+  add_ = new QPushButton(icons::plus(),
+                         QStringLiteral("添加") + (formula ? QStringLiteral("公式") : QStringLiteral("指标条件")));
   add_->setCursor(Qt::PointingHandCursor);
   add_->setObjectName(QStringLiteral("addSignal"));
   connect(add_, &QPushButton::clicked, this, &SignalListEdit::add);

@@ -7,6 +7,7 @@
 
 #include "pages/strategy/list/my_strategy_list_controller.h"
 #include "utils/format/format.h"
+#include "widgets/line_icons.h"
 
 namespace velkan {
 
@@ -144,9 +145,11 @@ QVariant StrategyListModel::headerData(int section, Qt::Orientation orientation,
         return QStringLiteral("类型");
     }
     if (!key) return {};
-    // The mark points down for descending, up for ascending.
-    return (sorted ? QString(c_.sortOrder().ascending ? u'↑' : u'↓') : QString()) + sortKeyLabel(*key);
+    return sortKeyLabel(*key);
   }
+  // The sorted column's arrow points up for ascending, down for descending.
+  if (role == Qt::DecorationRole && sorted)
+    return c_.sortOrder().ascending ? icons::arrowUp(QPalette::Highlight) : icons::arrowDown(QPalette::Highlight);
   if (role == Qt::ForegroundRole && key) return sorted ? QApplication::palette().color(QPalette::Highlight) : hint();
   if (role == Qt::TextAlignmentRole)
     return int((section <= Instrument ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter);

@@ -20,6 +20,7 @@
 #include "pages/strategy/share/import_modal.h"
 #include "pages/trade/accounts/account_type_label.h"
 #include "pages/trade/trade_home_controller.h"
+#include "widgets/line_icons.h"
 #include "widgets/nested_navigator.h"
 #include "widgets/notify.h"
 
@@ -60,7 +61,8 @@ void StrategyPage::buildTopRow() {
   row->addStretch(1);
   create_ = new QToolButton(topRow_);
   create_->setObjectName(QStringLiteral("createStrategy"));
-  create_->setText(QStringLiteral("+"));
+  create_->setIcon(icons::plus());
+  create_->setIconSize({20, 20});
   create_->setToolTip(QStringLiteral("手动创建"));
   create_->setAutoRaise(true);
   connect(create_, &QToolButton::clicked, this, &StrategyPage::create);
@@ -118,11 +120,11 @@ void StrategyPage::create() {
   auto* content = new QWidget;
   content->setObjectName(QStringLiteral("createDialog"));
   auto* column = new QVBoxLayout(content);
-  auto* manual = new QPushButton(QStringLiteral("＋  手动创建"));
+  auto* manual = new QPushButton(icons::plus(QPalette::Highlight), QStringLiteral("手动创建"));
   manual->setObjectName(QStringLiteral("createManually"));
   manual->setFlat(true);
   column->addWidget(manual);
-  auto* importButton = new QPushButton(QStringLiteral("↓  导入"));
+  auto* importButton = new QPushButton(icons::download(QPalette::Highlight), QStringLiteral("导入"));
   importButton->setObjectName(QStringLiteral("importStrategy"));
   importButton->setFlat(true);
   column->addWidget(importButton);

@@ -90,21 +90,34 @@ QString shareLink(const TemplateInfo& info) {
   return site + QString::fromStdString(gateway::rules::strategy_template::shareLinkTail(info));
 }
 
-InfoWidget::InfoWidget(const TemplateInfo& info, const TagNames& tagMap, QWidget* parent) : QWidget(parent) {
+InfoWidget::InfoWidget(const TemplateInfo& info, TagMapRef tags, QWidget* parent)
+    : QWidget(parent), ids_(info.templatetagidlist().begin(), info.templatetagidlist().end()) {
   setObjectName(QStringLiteral("templateTags"));
   auto* flow = new FlowLayout(this, 4, 4);
   flow->setContentsMargins(0, 0, 0, 0);
+  // The names are the list controller's own map: they can arrive after the page opened.
+  if (tags.names && tags.changed)
+    watchNotifiers(this, {tags.changed}, [this, names = tags.names] { fill(*names); });
+  else
+    fill(tags.names ? *tags.names : noTags());
+}
+
+void InfoWidget::fill(const TagNames& names) {
+  while (QLayoutItem* item = layout()->takeAt(0)) {
+    delete item->widget();
+    delete item;
+  }
   const QColor text = paint::secondary(this);
   const QColor back = paint::mix(palette().color(QPalette::Base), text, 0.14);
-  for (const std::int64_t id : info.templatetagidlist()) {
-    const auto found = tagMap.find(id);
-    auto* chip = new QLabel(found != tagMap.end() ? QString::fromStdString(found->second) : QString::number(id), this);
+  for (const std::int64_t id : ids_) {
+    const auto found = names.find(id);
+    auto* chip = new QLabel(found != names.end() ? QString::fromStdString(found->second) : QString::number(id), this);
     chip->setObjectName(QStringLiteral("tagChip"));
     chip->setTextFormat(Qt::PlainText);
     chip->setStyleSheet(
         QStringLiteral("QLabel{font-size:10px;color:%1;background:%2;border-radius:3px;padding:2px 6px;}")
             .arg(text.name(), back.name()));
-    flow->addWidget(chip);
+    layout()->addWidget(chip);
   }
 }
 
@@ -174,7 +187,7 @@ QWidget* StrategyTemplateDetailPage::fromRoute(const QVariant& argument) {
 
 // Looked up at each build rather than kept: a controller dropped at logout leaves no dangling map.
 const TagNames& StrategyTemplateDetailPage::tagMap() const {
-  const TagNames* map = registeredTagMap();
+  const TagNames* map = registeredTagMap().names;
   return map ? *map : noTags();
 }
 
@@ -213,7 +226,7 @@ QWidget* StrategyTemplateDetailPage::buildWide() {
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
   if (!info_.imglist().empty()) column->addWidget(new ProductImageList(info_.imglist(), makeTimerClock(), info));
-  auto* tags = new InfoWidget(info_, tagMap(), info);
+  auto* tags = new InfoWidget(info_, registeredTagMap(), info);
   tags->setContentsMargins(16, 16, 16, 16);
   column->addWidget(tags);
   auto* description = descriptionLabel(info_, info);
@@ -248,7 +261,7 @@ QWidget* StrategyTemplateDetailPage::buildNarrow() {
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
   if (!info_.imglist().empty()) column->addWidget(new ProductImageList(info_.imglist(), makeTimerClock(), content));
-  auto* tags = new InfoWidget(info_, tagMap(), content);
+  auto* tags = new InfoWidget(info_, registeredTagMap(), content);
   tags->setContentsMargins(16, 16, 16, 16);
   column->addWidget(tags);
   auto* tabBar = new ResultTabs({"概述", "回测数据"}, content);

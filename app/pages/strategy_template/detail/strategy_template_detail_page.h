@@ -13,9 +13,11 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "framework/page.h"
 #include "goproto/quant/strategy_product/strategy_product.pb.h"
+#include "pages/strategy_template/detail/template_tag_map.h"
 
 class QStackedWidget;
 class QPushButton;
@@ -29,7 +31,6 @@ class ResultTabs;
 namespace strategy_template {
 
 using TemplateInfo = goproto::quant::strategy_product::StrategyTemplateInfo;
-using TagNames = std::map<std::int64_t, std::string>;
 
 // The settings key of the web site's address that share links start with.
 inline constexpr char kShareSiteKey[] = "share-site-address";
@@ -37,11 +38,16 @@ inline constexpr char kDefaultShareSite[] = "https://www.velkan.example/";
 // The web link of a template: the site's address (ending in "/") and the template's tail.
 QString shareLink(const TemplateInfo& info);
 
-// The template's tags as small chips, in list order; a tag without a name shows its ID.
+// The template's tags as small chips, in list order; a tag without a name shows its ID until the
+// names arrive.
 class InfoWidget : public QWidget {
   Q_OBJECT
  public:
-  InfoWidget(const TemplateInfo& info, const TagNames& tagMap, QWidget* parent = nullptr);
+  InfoWidget(const TemplateInfo& info, TagMapRef tags, QWidget* parent = nullptr);
+
+ private:
+  void fill(const TagNames& names);
+  std::vector<std::int64_t> ids_;
 };
 
 // The back-test of a template: three segments over the embedded result page.

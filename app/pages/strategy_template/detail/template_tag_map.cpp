@@ -11,6 +11,6 @@ TagMapSource& source() {
 
 void setTagMapSource(TagMapSource s) { source() = std::move(s); }
 
-const std::map<std::int64_t, std::string>* registeredTagMap() { return source() ? source()() : nullptr; }
+TagMapRef registeredTagMap() { return source() ? source()() : TagMapRef{}; }
 
 }  // namespace velkan::strategy_template

@@ -2,20 +2,29 @@
 // The tag names the template pages show: the map the registered template list controller loaded
 // (the market's first, else the user's own list's), or none while neither is registered. The
 // group's plug-in tells where the map is found, since the list controllers live above this page.
-// The map is the controller's own object, so tags that arrive later show at the next build.
+// The map is the controller's own object, and its notifier tells when names arrive, so that a
+// page opened before the tag list answered names its tags once it does.
 //
-//   setTagMapSource([] { return market ? &market->tagNames() : nullptr; });   // the group's plug
+//   setTagMapSource([] { return TagMapRef{&market->tagNames(), market->tagMap.notifier()}; });
 
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
 
+#include "framework/observable.h"
+
 namespace velkan::strategy_template {
 
-using TagMapSource = std::function<const std::map<std::int64_t, std::string>*()>;
+using TagNames = std::map<std::int64_t, std::string>;
+// Both null while no list is registered.
+struct TagMapRef {
+  const TagNames* names = nullptr;
+  Notifier* changed = nullptr;
+};
+
+using TagMapSource = std::function<TagMapRef()>;
 void setTagMapSource(TagMapSource source);
-// The map, or nullptr.
-const std::map<std::int64_t, std::string>* registeredTagMap();
+TagMapRef registeredTagMap();
 
 }  // namespace velkan::strategy_template

@@ -13,12 +13,12 @@
 #include <QResizeEvent>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
-#include <optional>
 
 #include "command/product_commands.h"
 #include "controllers/user_controller.h"
 #include "grpc/grpc_request.h"
 #include "utils/net_image/net_image_loader.h"
+#include "widgets/line_icons.h"
 #include "widgets/notify.h"
 #include "widgets/paint_helpers.h"
 #include "widgets/tile_grid_layout.h"
@@ -30,6 +30,13 @@ namespace {
 constexpr int kMaxCellWidth = 300;
 constexpr int kSpacing = 16;
 constexpr int kRadius = 8;
+
+// A picked file as read off the event loop.
+struct PictureFile {
+  bool read = false;
+  bool picture = false;  // its bytes decode as an image
+  QByteArray bytes;
+};
 
 ImagePicker& installedPicker() {
   static ImagePicker current;
@@ -178,12 +185,7 @@ void PictureGallery::rebuild() {
           auto* centre = new QVBoxLayout(item);
           auto* remove = new QPushButton(QStringLiteral("移除"), item);
           remove->setObjectName(QStringLiteral("removeImage"));
-          remove->setIcon(paint::lineIcon(Qt::white, [](QPainter& p) {
-            // A bin.
-            p.drawLine(QPointF(4, 6), QPointF(20, 6));
-            p.drawPolyline(QPolygonF({{9, 6}, {9, 3}, {15, 3}, {15, 6}}));
-            p.drawPolyline(QPolygonF({{6, 6}, {7, 21}, {17, 21}, {18, 6}}));
-          }));
+          remove->setIcon(icons::bin(Qt::white));
           remove->setStyleSheet(
               QStringLiteral("QPushButton{background:palette(highlight);color:palette(highlighted-text);"
                              "border:none;border-radius:16px;padding:6px 14px;}"));
@@ -234,20 +236,28 @@ void PictureGallery::uploadNext(std::shared_ptr<QStringList> rest) {
     return;
   }
   const QString path = rest->takeFirst();
-  // Read off the event loop: a picture may be large, or on a slow disk.
-  QtConcurrent::run([path]() -> std::optional<QByteArray> {
+  // Read and decoded off the event loop: a picture may be large, or on a slow disk.
+  QtConcurrent::run([path]() -> PictureFile {
+    PictureFile picked;
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    return file.readAll();
-  }).then(this, [this, rest, path](std::optional<QByteArray> bytes) {
-    if (!bytes) {
-      errorMessage(QStringLiteral("无法读取图片 %1").arg(QFileInfo(path).fileName()));
+    if (!file.open(QIODevice::ReadOnly)) return picked;
+    picked.read = true;
+    picked.bytes = file.readAll();
+    // Decoded in full, not judged by its name or first bytes: a typed path can name any file, and
+    // one that is not a picture would be uploaded and shown as an empty cell.
+    picked.picture = !QImage::fromData(picked.bytes).isNull();
+    return picked;
+  }).then(this, [this, rest, path](PictureFile picked) {
+    const QString name = QFileInfo(path).fileName();
+    if (!picked.read || !picked.picture) {
+      errorMessage(picked.read ? QStringLiteral("%1 不是图片，未上传").arg(name)
+                               : QStringLiteral("无法读取图片 %1").arg(name));
       --uploading_;
       return;
     }
     goproto::quant::product::FileUploadReq req;
     if (userId_) req.set_userid(*userId_);
-    req.set_content(bytes->constData(), std::size_t(bytes->size()));
+    req.set_content(picked.bytes.constData(), std::size_t(picked.bytes.size()));
     gateway::grpcRequest(gateway::cmd::FILE_UPLOAD_REQ_CMD, req, {.context = this})
         .then([this, rest](const goproto::quant::product::FileUploadRsp& rsp) {
           images_->Add(std::string(rsp.ossurl()));

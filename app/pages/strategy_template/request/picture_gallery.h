@@ -80,7 +80,8 @@ class PictureGallery : public QWidget {
   // Shows the list again (after the form replaced what it holds).
   void rebuild();
   // Uploads the picture files one after another, appending each answered address; a file that
-  // cannot be read or an upload that fails ends the run, keeping what came before.
+  // cannot be read or does not decode as a picture, or an upload that fails, ends the run,
+  // keeping what came before.
   void upload(QStringList paths);
   // Removes the first occurrence of `address`.
   void remove(const QString& address);

@@ -19,6 +19,7 @@
 #include "pages/trade/rules/relay.h"
 #include "utils/format/format.h"
 #include "widgets/app_bar.h"
+#include "widgets/line_icons.h"
 #include "widgets/notify.h"
 
 namespace velkan {
@@ -46,7 +47,7 @@ BillPage::BillPage(goproto::quant::db_model::UserAccountTradingInfo account, QWi
   date_->setPlaceholderText(QStringLiteral("请选择日期"));
   date_->installEventFilter(this);
   clear_ = new QToolButton(this);
-  clear_->setText(QStringLiteral("✕"));
+  clear_->setIcon(icons::close());
   clear_->setToolTip(QStringLiteral("清除"));
   clear_->hide();
   connect(clear_, &QToolButton::clicked, this, [this] { setDay(std::nullopt); });

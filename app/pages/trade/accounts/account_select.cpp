@@ -9,6 +9,7 @@
 #include "pages/trade/trade_home_controller.h"
 #include "utils/format/format.h"
 #include "utils/message_rules/records.h"
+#include "widgets/line_icons.h"
 #include "widgets/nested_navigator.h"
 #include "widgets/notify.h"
 
@@ -33,15 +34,15 @@ class AccountRow : public QWidget {
   std::function<void()> onTap_;
 };
 
-QToolButton* barButton(const QString& text) {
+QToolButton* barButton(const QIcon& icon) {
   auto* b = new QToolButton;
-  b->setText(text);
+  b->setIcon(icon);
+  b->setIconSize({24, 24});
   b->setAutoRaise(true);
   b->setFixedSize(36, 36);
   b->setCursor(Qt::PointingHandCursor);
   b->setStyleSheet(
-      QStringLiteral("QToolButton{font-size:24px;border:none;border-radius:18px;padding-bottom:3px;}"
-                     "QToolButton:hover{background:palette(midlight);}"));
+      QStringLiteral("QToolButton{border:none;border-radius:18px;}QToolButton:hover{background:palette(midlight);}"));
   return b;
 }
 
@@ -58,7 +59,7 @@ AccountSelect::AccountSelect(bool showSwitch, QWidget* parent)
   bar->setFixedHeight(56);
   auto* barRow = new QHBoxLayout(bar);
   barRow->setContentsMargins(8, 0, 8, 0);
-  back_ = barButton(QStringLiteral("‹"));
+  back_ = barButton(icons::back());
   connect(back_, &QToolButton::clicked, this, [this] { pop(this); });
   barRow->addWidget(back_);
   if (showSwitch) {
@@ -72,7 +73,7 @@ AccountSelect::AccountSelect(bool showSwitch, QWidget* parent)
     title->setFont(f);
     barRow->addWidget(title, 1);
   }
-  add_ = barButton(QStringLiteral("+"));
+  add_ = barButton(icons::plus());
   add_->setToolTip(QStringLiteral("添加账号"));
   connect(add_, &QToolButton::clicked, this, [this] { to(this, new CTPLoginPage); });
   barRow->addWidget(add_);
@@ -137,11 +138,8 @@ void AccountSelect::rebuild() {
     texts->addWidget(subtitle);
     line->addLayout(texts, 1);
     if (inUse && inUse->investorid() == a.investorid()) {
-      auto* check = new QLabel(QStringLiteral("✓"));
+      auto* check = new IconLabel(icons::check(QPalette::Highlight), 20);
       check->setObjectName(QStringLiteral("inUse"));
-      QPalette accent = check->palette();
-      accent.setColor(QPalette::WindowText, palette().color(QPalette::Highlight));
-      check->setPalette(accent);
       line->addWidget(check);
     }
     list_->insertWidget(list_->count() - 1, row);  // above the closing stretch

@@ -12,6 +12,7 @@
 #include "pages/trade/rules/account_requests.h"
 #include "utils/format/format.h"
 #include "widgets/form_container.h"
+#include "widgets/line_icons.h"
 #include "widgets/notify.h"
 
 namespace velkan {
@@ -82,7 +83,7 @@ ApplyDialog::ApplyDialog(goproto::quant::db_model::BrokerInfo broker, QWidget* p
   phoneFont.setWeight(QFont::Medium);
   phone_->setFont(phoneFont);
   editPhone_ = new QToolButton;
-  editPhone_->setText(QStringLiteral("✎"));
+  editPhone_->setIcon(icons::edit());
   editPhone_->setToolTip(QStringLiteral("修改手机号"));
   editPhone_->setAutoRaise(true);
   editPhone_->setCursor(Qt::PointingHandCursor);

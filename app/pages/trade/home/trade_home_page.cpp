@@ -18,6 +18,7 @@
 #include "pages/trade/trade_home_controller.h"
 #include "utils/format/format.h"
 #include "utils/message_rules/records.h"
+#include "widgets/line_icons.h"
 #include "widgets/paint_helpers.h"
 
 namespace velkan {
@@ -201,9 +202,7 @@ NavLinkItem::NavLinkItem(const QString& title, const QString& subtitle, std::fun
   texts->addWidget(name);
   texts->addWidget(sub);
   row->addLayout(texts, 1);
-  auto* chevron = new QLabel(QStringLiteral("›"));
-  hinted(chevron, 18);
-  row->addWidget(chevron);
+  row->addWidget(new IconLabel(icons::chevronRight(QPalette::PlaceholderText), 18));
 }
 
 void NavLinkItem::mouseReleaseEvent(QMouseEvent* event) {
@@ -236,9 +235,10 @@ TradeHome::TradeHome(TradeHomeController* c, QWidget* parent) : QWidget(parent),
   tileTexts->addWidget(title_);
   tileTexts->addWidget(line_);
   tileRow->addLayout(tileTexts, 1);
-  auto* change = new QLabel(QStringLiteral("切换账户 ›"));
+  auto* change = new QLabel(QStringLiteral("切换账户"));
   hinted(change, 13);
   tileRow->addWidget(change);
+  tileRow->addWidget(new IconLabel(icons::chevronRight(QPalette::PlaceholderText), 14));
   tile_->installEventFilter(this);
   accountColumn->addWidget(tile_);
   auto* divider = new QFrame;

@@ -1,5 +1,6 @@
 // The publishing form's picture gallery: picked files uploaded one after another in order, an
-// upload that fails ending the run with what came before kept, 移除 over a hovered picture.
+// upload that fails ending the run with what came before kept, files that are no pictures
+// refused, 移除 over a hovered picture.
 #include "pages/strategy_template/request/picture_gallery.h"
 
 #include <QEvent>
@@ -93,6 +94,39 @@ TEST_F(PictureGalleryTest, FailedUploadEndsTheRunAndKeepsWhatCameBefore) {
   EXPECT_EQ(received(2925), 2);
   EXPECT_TRUE(toastTitles().contains(QStringLiteral("无法读取图片 gone.png")))
       << toastTitles().join(", ").toStdString();
+}
+
+// A path typed into the picker can name any file: only one whose bytes decode as a picture is
+// uploaded. Another is refused by name and ends the run, as an unreadable one does.
+TEST_F(PictureGalleryTest, FilesThatDoNotDecodeAsPicturesAreRefused) {
+  QFile picture(files_[0]);
+  ASSERT_TRUE(picture.open(QIODevice::ReadOnly));
+  const QByteArray png = picture.readAll();
+  const struct {
+    const char* name;
+    QByteArray bytes;
+  } cases[] = {
+      {"均线策略.share", QByteArray::fromHex("0a0ce59d87e7babfe7ad96e795a5100118e807")},  // a share record
+      {"cut.png", png.left(png.size() / 2)},
+      {"empty.jpg", QByteArray()},
+  };
+  PictureGallery* g = gallery();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const QString path = dir_.filePath(QString::fromUtf8(c.name));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(c.bytes);
+    file.close();
+    picked_ = {path, files_[1]};
+    g->picker()->click();
+    ASSERT_TRUE(waitUntil([g] { return !g->uploading(); }));
+    EXPECT_EQ(received(2925), 0);
+    EXPECT_TRUE(images_.empty());
+    EXPECT_TRUE(toastTitles().contains(QString::fromUtf8(c.name) + QStringLiteral(" 不是图片，未上传")))
+        << toastTitles().join(", ").toStdString();
+  }
+  EXPECT_TRUE(g->findChildren<strategy_template::ImageItem*>().isEmpty());
 }
 
 TEST_F(PictureGalleryTest, CancelledPickUploadsNothing) {

@@ -16,6 +16,7 @@
 #include "pages/strategy_template/detail/image_view_page.h"
 #include "pages/strategy_template/detail/strategy_template_detail_page.h"
 #include "pages/strategy_template/detail/template_tag_map.h"
+#include "pages/strategy_template/strategy_template_item.h"
 #include "pages/strategy_template/template_list_controller.h"
 #include "template_pages_fixture.h"
 
@@ -232,6 +233,60 @@ TEST_F(TemplateDetailTest, RouteAndTagNamesFromTheMarketList) {
   for (QLabel* chip : page->findChildren<QLabel*>(QStringLiteral("tagChip"))) chips << chip->text();
   EXPECT_EQ(chips, (QStringList{QString::fromStdString(firstName), QStringLiteral("987654")}));
   EXPECT_EQ(routes::build(routes::kStrategyTemplateDetail, QVariantMap{}), nullptr);
+  strategy_template::setTagMapSource({});
+}
+
+// The tag list answers after the cards and a template's page were built (the page of templates
+// came first): their chips show the numbers until then and the names once they come, whichever
+// list loaded them.
+TEST_F(TemplateDetailTest, TagChipsTakeTheNamesWhenTheTagListAnswersLate) {
+  PageGroupPlugs plugs;
+  plugInStrategyTemplatePages(plugs);
+  TemplateInfo info;
+  info.set_id(7);
+  info.set_templatename("标签晚到");
+  info.add_templatetagidlist(101);
+  info.add_templatetagidlist(104);
+  const auto chipsOf = [](QWidget* view, const char* chipName) {
+    QStringList texts;
+    for (QLabel* chip : view->findChildren<QLabel*>(QLatin1String(chipName))) texts << chip->text();
+    return texts;
+  };
+  const struct {
+    const char* list;
+    std::function<strategy_template::TemplateListController*()> registerList;
+    std::function<void()> removeList;
+  } lists[] = {
+      {"market", [] { return Registry::put(std::make_unique<strategy_template::StrategyListController>()); },
+       [] { Registry::remove<strategy_template::StrategyListController>(); }},
+      {"mine", [] { return Registry::put(std::make_unique<strategy_template::MyStrategyTemplateListController>()); },
+       [] { Registry::remove<strategy_template::MyStrategyTemplateListController>(); }},
+  };
+  for (const auto& l : lists) {
+    SCOPED_TRACE(l.list);
+    // Registering sends the tag request. Its answer comes through the event loop, which does not
+    // run before both views are built and looked at.
+    strategy_template::TemplateListController* list = l.registerList();
+    auto* card = new strategy_template::StrategyTemplateItem(&info, /*isMine*/ false, list, home_);
+    auto* page = qobject_cast<StrategyTemplateDetailPage*>(
+        routes::build(routes::kStrategyTemplateDetail,
+                      QVariantMap{{QStringLiteral("info"), QByteArray::fromStdString(info.SerializeAsString())}}));
+    ASSERT_NE(page, nullptr);
+    nav_->push(page);  // shown at once, and built for its size
+    ASSERT_TRUE(list->tagMap().empty());
+    EXPECT_EQ(chipsOf(card, "templateTag"), (QStringList{"101", "104"}));
+    EXPECT_EQ(chipsOf(page, "tagChip"), (QStringList{"101", "104"}));
+
+    ASSERT_TRUE(waitUntil([list] { return !list->tagMap().empty(); }));
+    const QStringList names{list->tagName(101), list->tagName(104)};
+    ASSERT_NE(names, (QStringList{"101", "104"})) << "the gateway names both tags";
+    EXPECT_EQ(chipsOf(card, "templateTag"), names);
+    EXPECT_EQ(chipsOf(page, "tagChip"), names);
+    nav_->pop();
+    delete card;
+    l.removeList();
+    processPending();
+  }
   strategy_template::setTagMapSource({});
 }
 

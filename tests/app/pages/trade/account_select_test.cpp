@@ -30,7 +30,7 @@ class AccountSelectTest : public TradeFixture {
   }
   static int checked(AccountSelect* picker) {
     for (int i = 0; i < picker->rows().size(); ++i)
-      if (picker->rows()[i]->findChild<QLabel*>(QStringLiteral("inUse"))) return i;
+      if (picker->rows()[i]->findChild<QWidget*>(QStringLiteral("inUse"))) return i;
     return -1;
   }
   TradeHomeController* c_ = nullptr;

@@ -12,6 +12,7 @@
 #include <QToolTip>
 #include <set>
 
+#include "PythonAnalyzer.h"
 #include "code_editor.h"
 #include "code_editor_controller.h"
 #include "editor_themes.h"
@@ -272,6 +273,35 @@ TEST_F(CodeEditorTest, PythonErrorIsMarkedOnItsLine) {
   EXPECT_FALSE(editor->field()->markersAtLine(0) & kIssueMarkerBit);
   EXPECT_NE(qobject_cast<QsciLexerPython*>(editor->field()->lexer()), nullptr);
   test::saveScreenshot(editor.get(), QStringLiteral("code_editor_python_dracula"));
+}
+
+TEST_F(CodeEditorTest, AScriptTheCheckerGivesUpOnIsSaidToBeUnchecked) {
+  // The Python checker with a shorter budget than the app's: a small script is checked well within
+  // it, the long one below runs past it.
+  CodeEditor::Options options;
+  options.analyzerFactory = [](CodeLanguage, Strategy&) -> std::unique_ptr<code::CodeAnalyzer> {
+    return std::make_unique<code::PythonAnalyzer>(nullptr, std::chrono::milliseconds(500));
+  };
+  Strategy s = strategyOf(sm::Python, "x = 1\ndef f(:\n    pass\n");
+  auto editor = open(s, options);
+  ASSERT_TRUE(waitForMarks(*editor));
+  ASSERT_TRUE(editor->field()->markersAtLine(1) & kIssueMarkerBit);
+
+  // Each unary minus makes the parser look ahead over all the following ones.
+  editor->field()->setText(QString::fromStdString("x = " + std::string(20000, '-') + "y\n"));
+  ASSERT_TRUE(waitForMarks(*editor));
+  EXPECT_TRUE(editor->issues().empty());
+  EXPECT_FALSE(editor->field()->markersAtLine(1) & kIssueMarkerBit) << "the earlier text's mark is gone";
+  auto* note = editor->findChild<QLabel*>(QStringLiteral("uncheckedNote"));
+  ASSERT_NE(note, nullptr);
+  EXPECT_FALSE(note->isHidden());
+  test::saveScreenshot(editor.get(), QStringLiteral("code_editor_unchecked"));
+
+  // A text it can check again takes the note away.
+  editor->field()->setText(QStringLiteral("y = (\n"));
+  ASSERT_TRUE(waitForMarks(*editor));
+  EXPECT_FALSE(editor->issues().empty());
+  EXPECT_TRUE(note->isHidden());
 }
 
 TEST_F(CodeEditorTest, ModeChangeSwapsHighlightingAndChecking) {

@@ -306,7 +306,7 @@ class SignalListTest : public ::testing::Test {
 
 TEST_F(SignalListTest, ComparisonsAndTheirValueFields) {
   SignalListEdit* edit = show(pb::KDJ);
-  EXPECT_EQ(edit->addButton()->text(), "＋ 添加指标条件");
+  EXPECT_EQ(edit->addButton()->text(), "添加指标条件");
   EXPECT_TRUE(live<WikiTip>(edit).isEmpty());
   QSignalSpy changed(edit, &SignalListEdit::changed);
   edit->addButton()->click();

@@ -4,6 +4,7 @@
 #include <QNetworkInterface>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <algorithm>
 
 #include "editor_server.h"
 #include "http_exchange.h"
@@ -29,7 +30,14 @@ class EditorServerTest : public ::testing::Test {
   std::unique_ptr<EditorServer> start(EditorServer::Options options = {}) {
     options.port = 0;
     auto started = startEditorServer(
-        QStringLiteral("python"), [this] { return current_; }, [this](const QString& t) { updates_ << t; }, options);
+        QStringLiteral("python"), [this]() -> std::optional<QString> { return current_; },
+        [this](const QString& t) {
+          if (!current_) return false;
+          updates_ << t;
+          *current_ = t;
+          return true;
+        },
+        options);
     return std::move(started.server);
   }
   QByteArray self() const { return "127.0.0.1:" + QByteArray::number(port_); }
@@ -44,7 +52,8 @@ class EditorServerTest : public ::testing::Test {
   }
   HttpReply send(const QByteArray& raw, bool head = false) const { return httpExchange(port_, raw, head); }
 
-  QString current_ = QStringLiteral("x = 1\n");
+  // The script the server serves and takes; none once nobody edits it.
+  std::optional<QString> current_ = QStringLiteral("x = 1\n");
   QStringList updates_;
   std::unique_ptr<EditorServer> server_;
   quint16 port_ = 0;
@@ -161,14 +170,36 @@ TEST_F(EditorServerTest, UpdateHandsTheBodyOver) {
   EXPECT_EQ(updates_, (QStringList{"abc", QStringLiteral("café"), QStringLiteral("中文"), QString()}));
 }
 
-TEST_F(EditorServerTest, HeldPortIsAnErrorAndNoServer) {
+TEST_F(EditorServerTest, AHeldPortGivesWayToTheNextFreeOne) {
+  // Two neighbouring ports, the first held by another program.
   QTcpServer holder;
-  ASSERT_TRUE(holder.listen(QHostAddress::LocalHost, 0));
+  quint16 held = 0;
+  for (int attempt = 0; attempt < 50 && !held; ++attempt) {
+    QTcpServer probe;
+    ASSERT_TRUE(holder.listen(QHostAddress::LocalHost, 0));
+    if (holder.serverPort() < 65535 && probe.listen(QHostAddress::LocalHost, holder.serverPort() + 1))
+      held = holder.serverPort();
+    else
+      holder.close();
+  }
+  ASSERT_NE(held, 0);
   EditorServer::Options options;
-  options.port = holder.serverPort();
-  auto started = startEditorServer(QStringLiteral("my"), {}, {}, options);
-  EXPECT_EQ(started.server, nullptr);
-  EXPECT_FALSE(started.error.isEmpty());
+  options.port = held;
+  auto moved = startEditorServer(QStringLiteral("my"), {}, {}, options);
+  ASSERT_NE(moved.server, nullptr) << moved.error.toStdString();
+  EXPECT_EQ(moved.server->port(), held + 1);
+  // The page is opened, and admitted, on the port in use.
+  EXPECT_EQ(moved.server->pageUrl().port(), held + 1);
+  EXPECT_EQ(httpExchange(held + 1, "GET /editor/index.html HTTP/1.1\r\nHost: 127.0.0.1:" +
+                                       QByteArray::number(held + 1) + "\r\n\r\n")
+                .status,
+            200);
+
+  // With no port of the range free there is no server, and the bind error says why.
+  options.portsToTry = 1;
+  auto none = startEditorServer(QStringLiteral("my"), {}, {}, options);
+  EXPECT_EQ(none.server, nullptr);
+  EXPECT_FALSE(none.error.isEmpty());
 }
 
 TEST_F(EditorServerTest, ClosingFreesThePort) {
@@ -261,6 +292,101 @@ TEST_F(EditorServerTest, OversizedBodiesAreRefused) {
   EXPECT_EQ(send(request("POST", "/api/update", QByteArray(1001, 'a'))).status, 413);
   ASSERT_EQ(updates_.size(), 1);
   EXPECT_EQ(updates_[0].size(), 1000);
+}
+
+TEST_F(EditorServerTest, BrokenFramingIsRefusedAndTheScriptStays) {
+  // Each with the right token: the framing, not the access, is what is wrong.
+  const auto post = [&](const QByteArray& headersAndBody) {
+    return "POST /api/update HTTP/1.1\r\nHost: " + self() + "\r\nX-Editor-Token: " + server_->token() + "\r\n" +
+           headersAndBody;
+  };
+  struct Case {
+    const char* name;
+    QByteArray raw;
+    int status;
+  };
+  const Case cases[] = {
+      {"length not a number", post("Content-Length: abc\r\n\r\nxyz"), 400},
+      {"negative length", post("Content-Length: -5\r\n\r\nxyz"), 400},
+      {"length with a sign", post("Content-Length: +3\r\n\r\nxyz"), 400},
+      {"length with trailing text", post("Content-Length: 3x\r\n\r\nxyz"), 400},
+      {"empty length", post("Content-Length:\r\n\r\nxyz"), 400},
+      {"two different lengths", post("Content-Length: 3\r\nContent-Length: 4\r\n\r\nxyzw"), 400},
+      {"length past any number", post("Content-Length: 99999999999999999999\r\n\r\nxyz"), 400},
+      {"length and chunks", post("Transfer-Encoding: chunked\r\nContent-Length: 3\r\n\r\n3\r\nxyz\r\n0\r\n\r\n"), 400},
+      {"folded length", post("Content-Length: 3\r\n 4\r\n\r\nxyz"), 400},
+      {"chunk size not hexadecimal", post("Transfer-Encoding: chunked\r\n\r\nzz\r\nxyz\r\n0\r\n\r\n"), 400},
+      {"chunk size missing", post("Transfer-Encoding: chunked\r\n\r\n\r\nxyz\r\n0\r\n\r\n"), 400},
+      {"chunk longer than its size", post("Transfer-Encoding: chunked\r\n\r\n3\r\nxyzxyz\r\n0\r\n\r\n"), 400},
+      {"chunk size past any number", post("Transfer-Encoding: chunked\r\n\r\n11111111111111111\r\nxyz\r\n0\r\n\r\n"),
+       400},
+      {"another coding", post("Transfer-Encoding: gzip\r\n\r\nxyz"), 501},
+  };
+  for (const auto& c : cases) {
+    const HttpReply r = send(c.raw);
+    ASSERT_TRUE(r.received) << c.name;
+    EXPECT_EQ(r.status, c.status) << c.name;
+  }
+  EXPECT_TRUE(updates_.isEmpty());
+  EXPECT_EQ(current_, QStringLiteral("x = 1\n"));
+
+  // Well-formed ones still come through: chunks with an extension, and a length with blanks.
+  EXPECT_EQ(send(post("Transfer-Encoding: chunked\r\n\r\n2;x=1\r\nab\r\n1\r\nc\r\n0\r\n\r\n")).status, 200);
+  EXPECT_EQ(send(post("Content-Length:  3 \r\n\r\ndef")).status, 200);
+  EXPECT_EQ(updates_, (QStringList{"abc", "def"}));
+}
+
+TEST_F(EditorServerTest, OnceNobodyEditsTheScriptItsRoutesAnswerGone) {
+  current_.reset();
+  const HttpReply update = send(request("POST", "/api/update", "late"));
+  EXPECT_EQ(update.status, 410);
+  EXPECT_EQ(send(request("GET", "/api/init")).status, 410);
+  EXPECT_TRUE(updates_.isEmpty());
+}
+
+TEST_F(EditorServerTest, IdleConnectionsAreClosed) {
+  EditorServer::Options options;
+  options.idleTimeout = std::chrono::milliseconds(200);
+  server_ = start(options);
+  port_ = server_->port();
+  QTcpSocket idle;
+  idle.connectToHost(QHostAddress::LocalHost, port_);
+  ASSERT_TRUE(test::waitUntil([&] { return server_->openConnections() == 1; }));
+  ASSERT_TRUE(test::waitUntil([&] { return idle.state() == QAbstractSocket::UnconnectedState; }, 10000));
+  EXPECT_TRUE(test::waitUntil([&] { return server_->openConnections() == 0; }));
+}
+
+TEST_F(EditorServerTest, ConnectionsAboveTheCapAreTurnedAway) {
+  EditorServer::Options options;
+  options.maxConnections = 2;
+  server_ = start(options);
+  port_ = server_->port();
+  std::vector<std::unique_ptr<QTcpSocket>> held;
+  for (int i = 0; i < 2; ++i) {
+    held.push_back(std::make_unique<QTcpSocket>());
+    held.back()->connectToHost(QHostAddress::LocalHost, port_);
+  }
+  ASSERT_TRUE(test::waitUntil([&] { return server_->openConnections() == 2; }));
+  EXPECT_EQ(send(request("GET", "/api/init")).status, 503);
+  EXPECT_EQ(server_->openConnections(), 2);
+
+  // A slot that comes free serves the next one.
+  held.front()->disconnectFromHost();
+  ASSERT_TRUE(test::waitUntil([&] { return server_->openConnections() == 1; }));
+  EXPECT_EQ(send(request("GET", "/api/init")).status, 200);
+}
+
+TEST_F(EditorServerTest, LoggedPathsKeepTheirEscapes) {
+  for (const char* path : {"/editor/a%00b.js", "/editor/a%0Aforged%0Dline.js"}) {
+    testing::internal::CaptureStderr();
+    const HttpReply r = send(request("GET", path));
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(r.status, 500) << path;
+    // One whole line, the path as it was sent and the reason after it.
+    EXPECT_NE(errors.find(std::string("GET ") + path + ": no editor page file"), std::string::npos) << errors;
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+    EXPECT_EQ(errors.find('\0'), std::string::npos);
+  }
 }
 
 TEST_F(EditorServerTest, SeveralRequestsOnOneConnectionEachCountFromZero) {

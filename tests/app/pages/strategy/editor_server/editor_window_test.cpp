@@ -10,12 +10,17 @@
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
+#include <unistd.h>
+
 #include "code_editor.h"
 #include "code_editor_controller.h"
 #include "editor_window.h"
+#include "http_exchange.h"
 #include "qt_app.h"
 #include "sandbox.h"
 #include "screenshot.h"
+#include "widgets/notify.h"
+#include "widgets/web_engine_start.h"
 
 namespace velkan {
 namespace {
@@ -38,13 +43,15 @@ class EditorWindowTest : public ::testing::Test {
     }
   }
   EditorWindow* open() {
-    return openEditorWindow(
-        strategy_,
-        [this](const QString& text) {
-          updates_ << text;
-          if (inApp_) inApp_->setStrategy(strategy_);
-        },
-        0);
+    EditorServer::Options options;
+    options.port = 0;
+    return openEditorWindow([this] { return editorGone_ ? nullptr : &strategy_; },
+                            [this](const QString& text) {
+                              updates_ << text;
+                              if (inApp_) inApp_->setStrategy(strategy_);
+                            },
+                            options)
+        .window;
   }
   // Runs a script in the page and waits for its value.
   QVariant js(const QString& script) {
@@ -72,11 +79,12 @@ class EditorWindowTest : public ::testing::Test {
         10000);
   }
 
-  test::Sandbox sandbox_;
+  test::Sandbox sandbox_{/*withRootWindow=*/ true};  // where toasts show
   sm::Strategy strategy_;
   QPointer<EditorWindow> window_;
   std::unique_ptr<CodeEditor> inApp_;
   QStringList updates_;
+  bool editorGone_ = false;  // the strategy's editor has gone away
 };
 
 TEST_F(EditorWindowTest, EditsTravelBothWaysAndClosingFreesThePort) {
@@ -105,8 +113,10 @@ TEST_F(EditorWindowTest, EditsTravelBothWaysAndClosingFreesThePort) {
   window_->view()->reload();
   ASSERT_TRUE(pageShows(QStringLiteral("y = 3\n")));
 
-  // A second window cannot take the port while this one holds it.
-  EXPECT_EQ(openEditorWindow(strategy_, {}, port), nullptr);
+  // One window at a time: a second one is refused, with the reason for the user.
+  const auto second = openEditorWindow([this] { return &strategy_; }, {});
+  EXPECT_EQ(second.window, nullptr);
+  EXPECT_FALSE(second.failure.isEmpty());
 
   // The last edit, made just before closing, is not lost; then the port is free.
   js(QStringLiteral("editor.setValue('z = 9\\n'); true"));
@@ -118,6 +128,48 @@ TEST_F(EditorWindowTest, EditsTravelBothWaysAndClosingFreesThePort) {
   EXPECT_TRUE(again.listen(QHostAddress::LocalHost, port));
   EXPECT_FALSE(inApp_->field()->isReadOnly());
   EXPECT_EQ(CodeEditorController::instance().windowStrategy(), nullptr);
+}
+
+TEST_F(EditorWindowTest, OpensForTheSuitesOwnUser) {
+  // Whoever runs the suite, root in CI, with no setting of the web engine's own: the window opens
+  // and shows its page, and the process lives on.
+  window_ = open();
+  ASSERT_NE(window_, nullptr);
+  ASSERT_TRUE(pageShows(QStringLiteral("print(\"你好\")\n")));
+  EXPECT_FALSE(window_->fallbackShown());
+  if (getuid() == 0 || geteuid() == 0) {
+    EXPECT_TRUE(prepareWebEngine()) << "as root the engine starts without its sandbox";
+  }
+  if (drawn()) test::saveScreenshot(window_, QStringLiteral("editor_window_suite_user"));
+}
+
+TEST_F(EditorWindowTest, EditsArrivingAfterTheirEditorHasGoneAreRefused) {
+  window_ = open();
+  ASSERT_NE(window_, nullptr);
+  ASSERT_TRUE(pageShows(QStringLiteral("print(\"你好\")\n")));
+  EditorServer* server = window_->server();
+  const QByteArray self = "127.0.0.1:" + QByteArray::number(server->port());
+  const auto post = [&](const QByteArray& body) {
+    return "POST /api/update HTTP/1.1\r\nHost: " + self + "\r\nX-Editor-Token: " + server->token() +
+           "\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body;
+  };
+
+  // The strategy's editor goes while the window still stands: a script on its way finds nothing.
+  editorGone_ = true;
+  EXPECT_EQ(test::httpExchange(server->port(), post("late = 1\n")).status, 410);
+  EXPECT_EQ(strategy_.scriptcode(), "print(\"你好\")\n");
+  EXPECT_TRUE(updates_.isEmpty());
+
+  // Detached, the in-app editors of the script are editable again; the page's last edits, sent as
+  // the window closes, are refused too.
+  window_->detach();
+  EXPECT_EQ(CodeEditorController::instance().windowStrategy(), nullptr);
+  editorGone_ = false;
+  js(QStringLiteral("editor.setValue('lost = 2\\n'); true"));
+  window_->close();
+  ASSERT_TRUE(test::waitUntil([&] { return window_.isNull(); }, 20000));
+  EXPECT_EQ(strategy_.scriptcode(), "print(\"你好\")\n");
+  EXPECT_TRUE(updates_.isEmpty());
 }
 
 TEST_F(EditorWindowTest, FormulaScriptsUseTheFormulaMode) {
@@ -165,6 +217,11 @@ TEST_F(EditorWindowTest, APageThatCannotBeShownSaysSo) {
   emit window_->page()->renderProcessTerminated(QWebEnginePage::CrashedTerminationStatus, 1);
   EXPECT_TRUE(window_->fallbackShown());
   EXPECT_FALSE(window_->fallbackText().isEmpty());
+  // A web view that never showed its page did not start: the app says so as well.
+  QStringList errors;
+  for (Toast* t : openToasts()) errors << t->title();
+  EXPECT_EQ(errors, QStringList{QStringLiteral("网页组件未能启动，代码编辑器无法显示")});
+  for (Toast* t : openToasts()) t->dismiss();
   // Closing does not wait for a page that is not there.
   window_->close();
   EXPECT_TRUE(test::waitUntil([&] { return window_.isNull(); }, 5000));

@@ -6,9 +6,11 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include "framework/page.h"
-#include "pages/strategy/editor/strategy_edit_page.h"
-#include "strategy_fixture.h"
+#include "edit_page_fixture.h"
+#include "pages/candlestick/candlestick_chart_controller.h"
+#include "pages/create_order/instrument_select.h"
+#include "pages/strategy/editor/editor_seams.h"
+#include "pages/strategy/list/my_strategy_list_controller.h"
 #include "widgets/skeleton.h"
 
 namespace velkan::strategy_test {
@@ -16,23 +18,7 @@ namespace {
 
 namespace spb = goproto::quant::strategy;
 
-class EditPageTest : public StrategyFixture {
- protected:
-  StrategyEditPage& openPage() {
-    nav_ = new Navigator(sandbox_.root());
-    nav_->resize(800, 900);
-    nav_->push(new QWidget);
-    page_ =
-        new StrategyEditPage(std::nullopt, {gateway::kPythonTemplateStrategyId, gateway::kFormulaTemplateStrategyId});
-    nav_->push(page_);
-    sandbox_.root()->show();
-    nav_->show();
-    EXPECT_TRUE(waitUntil([&] { return !page_->controller().loading(); }, 20000));
-    return *page_;
-  }
-  Navigator* nav_ = nullptr;
-  QPointer<StrategyEditPage> page_;
-};
+using EditPageTest = EditPageFixture;
 
 TEST_F(EditPageTest, TheRowsFollowTheFormsValues) {
   auto& page = openPage();
@@ -101,6 +87,55 @@ TEST_F(EditPageTest, TheRowsFollowTheFormsValues) {
     for (const char* row : k.shown) EXPECT_TRUE(page.rowShown(row)) << row;
     for (const char* row : k.hidden) EXPECT_FALSE(page.rowShown(row)) << row;
   }
+}
+
+TEST_F(EditPageTest, TheInstrumentChooserNamesTheInstrumentOnceItsInformationComes) {
+  // The chooser the app uses, as the strategy group installs it.
+  strategy::setInstrumentSelectFactory(
+      [](const strategy::InstrumentCode& shown, std::function<void(const strategy::InstrumentCode&)> onChanged) {
+        return new InstrumentSelect(shown, std::move(onChanged), QStringLiteral("合约"));
+      });
+  auto& list = *Registry::put(std::make_unique<MyStrategyListController>(60'000));
+  list.fetch();
+  ASSERT_TRUE(waitUntil([&] { return !list.strategies().empty(); }, 20000));
+  const auto& saved = list.strategies().front();
+  struct Case {
+    const char* what;
+    std::function<std::optional<StrategyEditController::Req>()> opened;
+    std::string instrument;
+  };
+  const Case cases[] = {
+      {"a saved strategy",
+       [&] {
+         StrategyEditController::Req r;
+         r.mutable_mainconfig()->set_id(saved.id());
+         return std::make_optional(r);
+       },
+       saved.instrumentid()},
+      {"a new strategy on the open chart",
+       [&] {
+         auto* chart = Registry::put(std::make_unique<CandlestickChartController>());
+         chart->init(saved.instrumentid(), saved.exchangeid());
+         return std::optional<StrategyEditController::Req>();
+       },
+       saved.instrumentid()},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    auto& page = openPage(k.opened());
+    auto& c = page.controller();
+    ASSERT_EQ(c.req().mainconfig().instrumentid(), k.instrument);
+    ASSERT_TRUE(waitUntil([&] { return c.instrumentInfo().instrumentid() == k.instrument; }, 20000));
+    const std::string name = c.instrumentInfo().instrumentname();
+    ASSERT_FALSE(name.empty());
+    ASSERT_TRUE(waitUntil([&] {
+      auto* field = page.form()->findChild<QLineEdit*>(QStringLiteral("instrumentField"));
+      return field && field->text().toStdString() == name;
+    }));
+    EXPECT_TRUE(page.rowShown(QStringLiteral("instrument")));
+    delete nav_;
+  }
+  strategy::setInstrumentSelectFactory({});
 }
 
 TEST_F(EditPageTest, TypedTextGoesIntoTheRequest) {
