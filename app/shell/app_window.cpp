@@ -11,6 +11,7 @@
 #include "framework/overlay.h"
 #include "framework/root.h"
 #include "shell/page_groups.h"
+#include "widgets/wheel_focus.h"
 
 namespace velkan {
 
@@ -103,6 +104,7 @@ AppWindow::AppWindow() : nav_(new Navigator) {
   setRootWindow(this);
   setRestartHandler([this] { restart(); });
   qApp->installEventFilter(this);
+  requireFocusForWheel();
   update();
 }
 

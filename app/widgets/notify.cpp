@@ -231,11 +231,9 @@ QFuture<bool> confirm(ConfirmOptions options) {
   auto* overlay = new Overlay(dialogPanel(options.title, options.content, {cancel, ok}), Overlay::Placement::Center,
                               options.dismissible);
   QObject::connect(cancel, &QPushButton::clicked, overlay, [overlay] { overlay->closeWith(); });
-  QObject::connect(ok, &QPushButton::clicked, overlay, [overlay, onOk = options.onOk] {
-    if (onOk)
-      onOk(overlay);
-    else
-      overlay->closeWith(true);
+  QObject::connect(ok, &QPushButton::clicked, overlay, [overlay, ok, onOk = options.onOk] {
+    if (!onOk) return overlay->closeWith(true);
+    if (ok->isEnabled()) onOk(overlay, PressHold(ok));
   });
   // Any close without the value true (cancel, outside tap) counts as no.
   return overlay->result().then([](const QVariant& r) { return r.typeId() == QMetaType::Bool && r.toBool(); });

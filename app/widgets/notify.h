@@ -23,6 +23,7 @@
 #include <optional>
 
 #include "framework/overlay.h"
+#include "widgets/press_hold.h"
 
 namespace velkan {
 
@@ -70,8 +71,9 @@ struct ConfirmOptions {
   QWidget* content = nullptr;
   QString okText = QStringLiteral("确定");
   QString cancelText = QStringLiteral("取消");
-  // When given, OK runs it with the dialog, which then decides whether and how to close it.
-  std::function<void(Overlay*)> onOk{};
+  // When given, OK runs it with the dialog, which then decides whether and how to close it,
+  // and with a hold on the OK button: an action that sends a request keeps it until the reply.
+  std::function<void(Overlay*, PressHold)> onOk{};
   bool dismissible = true;
 };
 // True only when the OK button closed the dialog with true.

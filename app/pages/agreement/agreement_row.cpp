@@ -29,7 +29,11 @@ AgreementRow::AgreementRow(Rx<bool>& agreed, QList<LegalDocument> documents, QWi
   text_->setTextFormat(Qt::RichText);
   text_->setWordWrap(true);
   text_->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
-  connect(text_, &QLabel::linkActivated, this, &AgreementRow::openDocument);
+  text_->installEventFilter(this);
+  connect(text_, &QLabel::linkActivated, this, [this](const QString& file) {
+    linkOpened_ = true;
+    openDocument(file);
+  });
 
   connect(box_, &QCheckBox::clicked, this, [this](bool checked) { agreed_.set(checked); });
   watch(
@@ -39,6 +43,21 @@ AgreementRow::AgreementRow(Rx<bool>& agreed, QList<LegalDocument> documents, QWi
 void AgreementRow::openDocument(const QString& file) {
   for (const auto& doc : documents_)
     if (doc.file == file) to(this, new AgreementPage(doc.file, doc.title));
+}
+
+bool AgreementRow::eventFilter(QObject* watched, QEvent* event) {
+  // The text keeps the releases it sees, for its links: it handles this one first, and when no
+  // link opened the release toggles the box like one on the rest of the row.
+  if (watched == text_ && event->type() == QEvent::MouseButtonRelease) {
+    linkOpened_ = false;
+    static_cast<QObject*>(text_)->event(event);
+    const auto* release = static_cast<QMouseEvent*>(event);
+    if (!linkOpened_ && release->button() == Qt::LeftButton && text_->rect().contains(release->position().toPoint()))
+      agreed_.set(!agreed_());
+    event->accept();  // handled here: the row must not toggle it a second time
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
 }
 
 void AgreementRow::mouseReleaseEvent(QMouseEvent* event) {

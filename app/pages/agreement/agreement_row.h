@@ -25,6 +25,7 @@ class AgreementRow : public QWidget {
   void openDocument(const QString& file);
 
  protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
@@ -32,6 +33,8 @@ class AgreementRow : public QWidget {
   QList<LegalDocument> documents_;
   QCheckBox* box_;
   QLabel* text_;
+  // Whether the release the text is handling opened a link.
+  bool linkOpened_ = false;
 };
 
 }  // namespace velkan

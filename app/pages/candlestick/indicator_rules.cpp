@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <cstdio>
 
 #include "model/enum_value.h"
 
@@ -180,5 +182,59 @@ std::string formulaListTitle(const pb::IndicatorConfig& definition) {
 }
 
 std::string formulaSettingsTitle(const pb::KLineFormulaInfo& formula) { return formula.name() + " 配置"; }
+
+namespace {
+
+std::string boundText(double value) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%g", value);
+  return buffer;
+}
+
+std::string betweenWarning(const std::string& what, double lo, double hi) {
+  return what + "应在 " + boundText(lo) + " 到 " + boundText(hi) + " 之间";
+}
+
+bool drawableWidth(double width) { return width >= kMinStrokeWidth && width <= kMaxStrokeWidth; }
+
+std::optional<std::string> widthWarning(const pb::IndicatorPaintConfig& paint) {
+  if (drawableWidth(paint.strokewidth())) return std::nullopt;
+  return betweenWarning(paint.name() + " 的线宽", kMinStrokeWidth, kMaxStrokeWidth);
+}
+
+std::optional<std::string> paramWarning(const pb::IndicatorParamConfig& param, double value) {
+  if (withinParamRange(param, value)) return std::nullopt;
+  if (!std::isfinite(value) || param.max() <= param.min()) return param.name() + " 不是有效的数值";
+  return betweenWarning(param.name() + " ", param.min(), param.max());
+}
+
+}  // namespace
+
+bool withinParamRange(const pb::IndicatorParamConfig& param, double value) {
+  if (!std::isfinite(value)) return false;
+  if (!(param.max() > param.min())) return true;
+  return value >= param.min() && value <= param.max();
+}
+
+std::optional<std::string> userConfigRangeWarning(const pb::IndicatorConfig& definition,
+                                                  const pb::IndicatorUserConfigItem& config) {
+  for (const pb::IndicatorParamConfig& param : definition.paramconfig()) {
+    const auto it = config.params().find(param.name());
+    if (it == config.params().end()) continue;
+    if (auto warning = paramWarning(param, it->second)) return warning;
+  }
+  for (const pb::IndicatorPaintConfig& paint : config.paint())
+    if (paint.type().empty())
+      if (auto warning = widthWarning(paint)) return warning;
+  return std::nullopt;
+}
+
+std::optional<std::string> definitionRangeWarning(const pb::IndicatorConfig& edited) {
+  for (const pb::IndicatorParamConfig& param : edited.paramconfig())
+    if (auto warning = paramWarning(param, param.value())) return warning;
+  for (const pb::IndicatorPaintConfig& paint : edited.paint())
+    if (auto warning = widthWarning(paint)) return warning;
+  return std::nullopt;
+}
 
 }  // namespace velkan::gateway::rules::indicator

@@ -69,6 +69,20 @@ pb::KLineFormulaInfo formulaToSave(const pb::KLineFormulaInfo& formula, const pb
 // their order.
 void sortForListing(std::vector<pb::KLineFormulaInfo>& formulas);
 
+// The widths a line can be drawn with, in pixels: 0 is the thinnest line the screen shows, a
+// width below it hides the line, and one above the most covers the pane.
+inline constexpr double kMinStrokeWidth = 0;
+inline constexpr double kMaxStrokeWidth = 10;
+// The values a parameter may take: from its Min to its Max where the definition gives a range
+// (Max above Min); any number where it does not.
+bool withinParamRange(const pb::IndicatorParamConfig& param, double value);
+// The warning for the first value of a user's settings, or of an edited definition, that is
+// out of its range ("M1 应在 1 到 250 之间", "MA1 的线宽应在 0 到 10 之间"); none when all are in
+// range. Only plain lines (no Type) are checked in the settings, as only they are offered there.
+std::optional<std::string> userConfigRangeWarning(const pb::IndicatorConfig& definition,
+                                                  const pb::IndicatorUserConfigItem& config);
+std::optional<std::string> definitionRangeWarning(const pb::IndicatorConfig& edited);
+
 // "Name (LongName)" as the settings list shows a formula; "Name 配置" as its page title.
 std::string formulaListTitle(const pb::IndicatorConfig& definition);
 std::string formulaSettingsTitle(const pb::KLineFormulaInfo& formula);

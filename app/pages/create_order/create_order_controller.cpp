@@ -345,7 +345,8 @@ void CreateOrderController::tradeLog(const std::string& summary, std::optional<s
 void CreateOrderController::createOrder(OrderType type, int direction) {
   if (placing()) return;
   if (!instrument()) return warningMessage(utf8Text(rules::kNoInstrument));
-  const auto volume = rules::checkVolume(orderRequest.ordervolume());
+  const InstrumentInfo* info = instrumentInfo() ? &*instrumentInfo() : nullptr;
+  const auto volume = rules::checkVolume(orderRequest.ordervolume(), rules::maxOrderVolume(info, priceType()));
   if (!volume) return warningMessage(utf8Text(volume.warning()));
   const std::optional<std::string> investor = investorId();
   if (!investor) return warningMessage(utf8Text(rules::kNoAccount));

@@ -226,7 +226,8 @@ void CreateOrderForm::buildPriceField() {
        .step = step,
        .decimal = true,
        .onChanged = [c](double) { c->update(); },
-       .defaultValue = c->buyPrice(),
+       // The buy price of the moment of the press: the field outlives many ticks.
+       .defaultValue = [c] { return c->buyPrice(); },
        .showZero = false,
        .sheetBuilder = [c](form::NumberFieldState& field) -> QWidget* { return new PricePanel(c, &field); }},
       nullptr);

@@ -17,6 +17,7 @@
 #include "pages/quote_detail/quote_detail_controller.h"
 #include "pages/trade/trade_home_controller.h"
 #include "utils/format/format.h"
+#include "widgets/form_field/number_text.h"
 #include "widgets/line_icons.h"
 
 namespace velkan {
@@ -47,7 +48,7 @@ CreateOrderPage::CreateOrderPage(int initialTab, bool showBackButton, bool compa
                             .changed = positions_->selectedPosition.notifier()});
   // A picked position: its instrument, its quantity and its trading record for the next order.
   connect(positions_, &PositionsController::positionPicked, this, [this](const PositionsController::Position& p) {
-    c_->volumeText->setText(decimal(p.totalposition()));
+    c_->volumeText->setText(form::formatNumber(p.totalposition()));
     goproto::quant::admin::InstrumentCodeInfo code;
     code.set_exchangeid(p.exchangeid());
     code.set_instrumentid(p.instrumentid());

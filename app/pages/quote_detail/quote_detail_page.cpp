@@ -31,6 +31,7 @@
 #include "pages/quotes/quotes_page.h"
 #include "utils/format/format.h"
 #include "widgets/draggable_sheet.h"
+#include "widgets/press_hold.h"
 
 namespace velkan {
 namespace {
@@ -317,13 +318,12 @@ QWidget* QuoteDetailPage::buildAppBar() {
   }
   row->addStretch(1);
   star_ = iconButton(bar);
-  connect(star_, &QToolButton::clicked, this, [this] {
+  // Inactive until the favourites are stored: a second press would take the change back.
+  onPress(star_, [this](PressHold hold) {
     if (!store_) return;
     const InstrumentCodeInfo shown = shownInstrument();
-    if (store_->isFavorite(shown.instrumentid()))
-      store_->removeFavorite(shown);
-    else
-      store_->addFavorite(shown);
+    auto call = store_->isFavorite(shown.instrumentid()) ? store_->removeFavorite(shown) : store_->addFavorite(shown);
+    call.finally(hold.releaser());
   });
   row->addWidget(star_);
   return bar;

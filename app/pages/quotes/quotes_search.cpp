@@ -10,6 +10,7 @@
 #include "pages/quotes/quote_icons.h"
 #include "utils/format/format.h"
 #include "widgets/flow_layout.h"
+#include "widgets/press_hold.h"
 
 namespace velkan {
 namespace {
@@ -47,7 +48,8 @@ SearchItem::SearchItem(const goproto::quant::admin::InstrumentCodeInfo& instrume
   row->addLayout(text, 1);
   favorite_ = new QPushButton(QStringLiteral("自选"));
   favorite_->setCursor(Qt::PointingHandCursor);
-  connect(favorite_, &QPushButton::clicked, this, &SearchItem::toggleFavorite);
+  // Inactive until the favourites are stored: a second press would take the change back.
+  onPress(favorite_, [this](PressHold hold) { toggleFavorite(hold.releaser()); });
   row->addWidget(favorite_);
   if (store_) connect(store_, &QuotesController::changed, this, &SearchItem::redraw);
   redraw();
@@ -72,7 +74,7 @@ void SearchItem::redraw() {
   favorite_->setProperty("favorite", favorite);
 }
 
-void SearchItem::toggleFavorite() {
+void SearchItem::toggleFavorite(std::function<void()> done) {
   if (!store_) return;
   // The favourite's own record when there is one, else the hit's.
   goproto::quant::admin::InstrumentCodeInfo info;
@@ -87,8 +89,9 @@ void SearchItem::toggleFavorite() {
     info.set_instrumentname(instrument_.instrumentname());
   }
   auto call = showsFavorite() ? store_->removeFavorite(info) : store_->addFavorite(info);
-  call.finally([self = QPointer<SearchItem>(this)] {
+  call.finally([self = QPointer<SearchItem>(this), done = std::move(done)] {
     if (self) self->redraw();
+    if (done) done();
   });
 }
 
@@ -208,6 +211,12 @@ void QuotesSearch::placeTiles() {
   for (int k = 0; k < tiles_.size(); ++k)
     tiles_[k]->setGeometry((k % columns) * tileWidth, (k / columns) * kTileHeight, tileWidth, kTileHeight);
   grid_->setMinimumHeight(int((tiles_.size() + columns - 1) / columns) * kTileHeight);
+}
+
+void QuotesSearch::showEvent(QShowEvent* event) {
+  Page::showEvent(event);
+  // The page is for typing: a query starts with the first key.
+  query_->setFocus(Qt::OtherFocusReason);
 }
 
 void QuotesSearch::resizeEvent(QResizeEvent* event) {

@@ -39,7 +39,7 @@ class SearchItem : public QFrame {
 
  private:
   void redraw();
-  void toggleFavorite();
+  void toggleFavorite(std::function<void()> done);
 
   goproto::quant::admin::InstrumentCodeInfo instrument_;
   std::function<void()> action_;
@@ -67,6 +67,7 @@ class QuotesSearch : public Page {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void onQuery(const QString& text);

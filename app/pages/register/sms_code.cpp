@@ -7,6 +7,7 @@
 #include "grpc/grpc_request.h"
 #include "utils/message_rules/account.h"
 #include "widgets/notify.h"
+#include "widgets/press_hold.h"
 
 namespace velkan {
 
@@ -37,11 +38,12 @@ SmsCode::SmsCode(QLineEdit* code, QLineEdit* phone, QLineEdit* username, QWidget
 
   timer_->setInterval(1000);
   connect(timer_, &QTimer::timeout, this, &SmsCode::tick);
-  connect(send_, &QPushButton::clicked, this, &SmsCode::send);
+  // Inactive until the gateway answered: a second press would send a second code.
+  onPress(send_, [this](PressHold hold) { send(hold.releaser()); });
   redraw();
 }
 
-void SmsCode::send() {
+void SmsCode::send(std::function<void()> done) {
   std::optional<std::string> signedInName;
   if (auto* user = UserController::current(); user && user->loginInfo() && user->loginInfo()->has_accountinfo())
     signedInName = user->loginInfo()->accountinfo().name();
@@ -52,7 +54,8 @@ void SmsCode::send() {
       .then([this] {
         message(QStringLiteral("短信验证码发送成功，请注意查收"));
         startCountdown();
-      });
+      })
+      .finally(std::move(done));
 }
 
 void SmsCode::startCountdown() {

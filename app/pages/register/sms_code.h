@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
 
 namespace velkan {
 
@@ -28,7 +29,8 @@ class SmsCode : public QWidget {
   QTimer* timer() const { return timer_; }
 
   // Asks the gateway to send a code to the phone number; the wait starts once it accepted.
-  void send();
+  // `done` runs when the answer or the failure is in.
+  void send(std::function<void()> done = {});
   // One second of the wait (what the timer does).
   void tick();
 

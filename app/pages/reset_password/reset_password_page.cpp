@@ -10,6 +10,7 @@
 #include "utils/message_rules/account.h"
 #include "widgets/form_container.h"
 #include "widgets/notify.h"
+#include "widgets/press_hold.h"
 
 namespace velkan {
 
@@ -27,7 +28,7 @@ void ResetPasswordController::onInit() {
   username.set(user && user->loginInfo() ? QString::fromStdString(user->loginInfo()->accountinfo().name()) : QString());
 }
 
-void ResetPasswordController::submit() {
+void ResetPasswordController::submit(std::function<void()> done) {
   if (username().isEmpty()) return message(QStringLiteral("请输入用户名"));
   if (phone().isEmpty()) return message(QStringLiteral("请输入手机号"));
   if (password().isEmpty()) return message(QStringLiteral("请输入新密码"));
@@ -45,7 +46,8 @@ void ResetPasswordController::submit() {
         smsCode.set({});
         message(QStringLiteral("密码修改成功"));
         if (close) close();
-      });
+      })
+      .finally(std::move(done));
 }
 
 ResetPasswordPage::ResetPasswordPage(QWidget* parent) : Page(parent) {
@@ -96,8 +98,9 @@ ResetPasswordPage::ResetPasswordPage(QWidget* parent) : Page(parent) {
   bindText(confirm_, c_->confirmPassword);
   bindText(phone_, c_->phone);
   bindText(sms_, c_->smsCode);
-  // The button stays enabled while the request runs.
-  connect(submit_, &QPushButton::clicked, this, [this] { c_->submit(); });
+  // Inactive until the gateway answered: a second press would change the password again and
+  // answer with an error next to the success.
+  onPress(submit_, [this](PressHold hold) { c_->submit(hold.releaser()); });
 }
 
 }  // namespace velkan

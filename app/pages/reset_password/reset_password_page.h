@@ -24,7 +24,8 @@ class ResetPasswordController : public Controller {
   std::function<void()> close;
 
   void onInit() override;
-  void submit();
+  // `done` runs when the answer or the failure is in; when nothing is sent it is dropped unrun.
+  void submit(std::function<void()> done = {});
 };
 
 class ResetPasswordPage : public Page {

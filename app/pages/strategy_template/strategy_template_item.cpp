@@ -23,6 +23,7 @@
 #include "widgets/net_image_view.h"
 #include "widgets/notify.h"
 #include "widgets/paint_helpers.h"
+#include "widgets/press_hold.h"
 
 namespace velkan::strategy_template {
 namespace {
@@ -165,7 +166,8 @@ QWidget* StrategyTemplateItem::buildActions() {
     const bool online = *action == rules::ReleaseAction::Online;
     auto* b = smallButton(QString::fromUtf8(rules::releaseActionLabel(*action).data()),
                           online ? "releaseTemplate" : "unreleaseTemplate", online, row);
-    connect(b, &QPushButton::clicked, this, online ? &StrategyTemplateItem::release : &StrategyTemplateItem::unrelease);
+    // Inactive until the answer: a second press would send the change again.
+    onPress(b, [this, online](PressHold hold) { online ? release(hold.releaser()) : unrelease(hold.releaser()); });
     layout->addWidget(b);
   }
   layout->addStretch(1);
@@ -228,16 +230,21 @@ void StrategyTemplateItem::remove() {
       });
 }
 
-void StrategyTemplateItem::release() { updateStatus(spb::STRATEGY_TEMPLATE_STATUS_RELEASE); }
-void StrategyTemplateItem::unrelease() { updateStatus(spb::STRATEGY_TEMPLATE_STATUS_UNRELEASE); }
+void StrategyTemplateItem::release(std::function<void()> done) {
+  updateStatus(spb::STRATEGY_TEMPLATE_STATUS_RELEASE, std::move(done));
+}
+void StrategyTemplateItem::unrelease(std::function<void()> done) {
+  updateStatus(spb::STRATEGY_TEMPLATE_STATUS_UNRELEASE, std::move(done));
+}
 
-void StrategyTemplateItem::updateStatus(std::int32_t status) {
+void StrategyTemplateItem::updateStatus(std::int32_t status, std::function<void()> done) {
   if (!info_) return;
   const auto action =
       status == spb::STRATEGY_TEMPLATE_STATUS_RELEASE ? rules::ReleaseAction::Online : rules::ReleaseAction::Offline;
   gateway::grpcRequest(gateway::cmd::STRATEGY_TEMPLATE_STATUS_UPDATE_REQ_CMD,
                        rules::releaseRequest(info_->id(), action))
-      .then([] { reloadMyTemplates(); });
+      .then([] { reloadMyTemplates(); })
+      .finally(std::move(done));
 }
 
 }  // namespace velkan::strategy_template

@@ -7,6 +7,7 @@
 //   .itemBuilder = [c](const TemplateInfo* t) { return new StrategyTemplateItem(t, /*isMine*/ true, c); }
 
 #include <QWidget>
+#include <functional>
 #include <optional>
 
 #include "pages/strategy_template/template_list_controller.h"
@@ -39,15 +40,16 @@ class StrategyTemplateItem : public QWidget {
   void open();
   void edit();
   void remove();
-  void release();
-  void unrelease();
+  // 上线 / 下线; `done` runs when the answer or the failure is in.
+  void release(std::function<void()> done = {});
+  void unrelease(std::function<void()> done = {});
 
  protected:
   void mouseReleaseEvent(QMouseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  void updateStatus(std::int32_t status);
+  void updateStatus(std::int32_t status, std::function<void()> done);
   QWidget* buildTags(const TemplateListController* tags);
   void fillTags(QWidget* row, QHBoxLayout* layout);
   QWidget* buildActions();

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include "framework/page.h"
 #include "widgets/form_field/field_layout.h"
@@ -73,8 +74,13 @@ NumberFieldState::NumberFieldState(google::protobuf::Message* message, std::stri
   if (!settings_.showZero && stored == 0) return;
   value_ = stored;
   if (!settings_.fillText) return;
-  // Shown once the first frame is drawn; the text's change writes the value back rounded.
-  QTimer::singleShot(0, this, [this] { text_->setText(formatNumber(value_)); });
+  // Shown once the first frame is drawn, as a text that reads back as the very value: a form
+  // that was only looked at holds what it loaded.
+  QTimer::singleShot(0, this, [this] {
+    filling_ = true;
+    text_->setText(formatNumber(value_));
+    filling_ = false;
+  });
 }
 
 NumberFieldState::~NumberFieldState() {
@@ -84,17 +90,27 @@ NumberFieldState::~NumberFieldState() {
 void NumberFieldState::textChanged(const QString& text) {
   if (input_->text() != text) input_->setText(text);
   value_ = parseNumber(text);
-  onChanged();
+  if (!filling_) onChanged();
 }
 
 void NumberFieldState::onChanged() { write(value_); }
 
 void NumberFieldState::step(double delta, const std::optional<double>& limit, bool above) {
-  if (value_ == 0 && settings_.defaultValue) value_ = *settings_.defaultValue;
-  const double next = value_ + delta;
+  double from = value_;
+  // Read at the press: the starting point may move while the field is shown.
+  if (from == 0)
+    if (const auto start = settings_.defaultValue()) from = *start;
+  const double next = addStep(from, delta);
   if (limit && (above ? next > *limit : next < *limit)) return;
   value_ = next;
   text_->setText(formatNumber(value_));
+}
+
+void NumberFieldState::wheel(int angleDelta) {
+  constexpr int kNotch = 120;
+  wheelRest_ += angleDelta;
+  for (; wheelRest_ >= kNotch; wheelRest_ -= kNotch) add();
+  for (; wheelRest_ <= -kNotch; wheelRest_ += kNotch) subtract();
 }
 
 void NumberFieldState::add() { step(settings_.step, settings_.max, true); }
@@ -102,9 +118,15 @@ void NumberFieldState::subtract() { step(-settings_.step, settings_.min, false);
 
 bool NumberFieldState::eventFilter(QObject* watched, QEvent* event) {
   if (watched == input_) {
+    if (event->type() == QEvent::Wheel && input_->hasFocus()) {
+      wheel(static_cast<QWheelEvent*>(event)->angleDelta().y());
+      event->accept();
+      return true;
+    }
     if (event->type() == QEvent::FocusIn) {
       openPanel();
     } else if (event->type() == QEvent::FocusOut) {
+      wheelRest_ = 0;
       QWidget* next = QApplication::focusWidget();
       // A tap in the panel (other than into an input of its own) keeps the focus here.
       if (panel_ && next && panel_->isAncestorOf(next) && !isTextInput(next)) {

@@ -7,7 +7,8 @@
 //
 // The buttons keep within min and max; typed text is written as typed. Text that is not a
 // number writes 0. Once the first frame is drawn the field shows the value it read (unless
-// showZero is false and it is 0) and writes it back rounded to six decimals.
+// showZero is false and it is 0), in full, and leaves the message as it was. While the input has
+// the focus the mouse wheel steps like the buttons; without it the wheel scrolls the page.
 
 #include <QPointer>
 #include <QWidget>
@@ -27,6 +28,20 @@ namespace velkan::form {
 
 class NumberFieldState;
 
+// Where the step buttons start on a field that holds 0: a fixed number, or one read at each
+// press (the order form's live buy price); none starts from 0.
+class StepStart {
+ public:
+  StepStart() = default;
+  StepStart(double value) : read_([value] { return std::optional<double>(value); }) {}
+  template <class F>
+  requires std::is_invocable_r_v<std::optional<double>, F> StepStart(F read) : read_(std::move(read)) {}
+  std::optional<double> operator()() const { return read_ ? read_() : std::nullopt; }
+
+ private:
+  std::function<std::optional<double>()> read_;
+};
+
 // What NumberField<T> passes on to the part that does not depend on T.
 struct NumberFieldSettings {
   QString label;
@@ -38,7 +53,7 @@ struct NumberFieldSettings {
   std::optional<double> max;
   double step = 1;
   bool decimal = false;
-  std::optional<double> defaultValue;
+  StepStart defaultValue;
   bool showZero = true;
   std::function<QWidget*(NumberFieldState&)> sheetBuilder;
   // False for a field inside another that puts its own text in first (the seconds field).
@@ -78,6 +93,7 @@ class NumberFieldState : public QWidget {
  private:
   void textChanged(const QString& text);
   void step(double delta, const std::optional<double>& bound, bool above);
+  void wheel(int angleDelta);
   void openPanel();
   void closePanel();
 
@@ -88,6 +104,10 @@ class NumberFieldState : public QWidget {
   QToolButton* minus_;
   QToolButton* plus_;
   double value_ = 0;
+  // True while the field puts the value it read into the text: shown, not written back.
+  bool filling_ = false;
+  // Wheel turns short of one notch (fine-grained wheels and touchpads send parts of one).
+  int wheelRest_ = 0;
   QPointer<QWidget> panel_;
 };
 
@@ -106,7 +126,7 @@ struct NumberFieldOptions {
   std::function<T(double)> converter{};
   bool decimal = false;
   std::function<void(T)> onChanged{};
-  std::optional<double> defaultValue{};
+  StepStart defaultValue{};
   bool showZero = true;
   std::function<QWidget*(NumberFieldState&)> sheetBuilder{};
 };

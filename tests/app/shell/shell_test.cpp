@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLayout>
 #include <QLineEdit>
@@ -18,6 +19,7 @@
 #include "shell/app_window.h"
 #include "shell/page_groups.h"
 #include "shell/startup.h"
+#include "user_input.h"
 #include "utils/log/log.h"
 
 namespace velkan {
@@ -129,6 +131,16 @@ TEST_F(ShellTest, TapOnEmptySpaceRemovesTheTextCursor) {
   ASSERT_TRUE(test::waitUntil([&] { return edit->hasFocus(); }, 1000));
   QTest::mouseClick(window_->home(), Qt::LeftButton, {}, QPoint(5, 5));
   EXPECT_FALSE(edit->hasFocus());
+}
+
+TEST_F(ShellTest, TheWheelChangesNoValueOfAnInputWithoutTheFocus) {
+  window_ = std::make_unique<AppWindow>();
+  auto* menu = new QComboBox(window_->home());
+  menu->addItems({QStringLiteral("零代码"), QStringLiteral("Python")});
+  menu->setGeometry(10, 10, 200, 30);
+  window_->show();
+  test::wheelOver(menu, -120);
+  EXPECT_EQ(menu->currentIndex(), 0) << "the app's windows leave the wheel to the page";
 }
 
 TEST_F(ShellTest, ClickIntoAMultiLineEditorKeepsItsCursor) {

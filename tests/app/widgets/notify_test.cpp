@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtConcurrent>
+#include <functional>
 
 #include "framework/page.h"
 #include "qt_app.h"
@@ -136,11 +137,20 @@ TEST_F(NotifyTest, ConfirmOutcomes) {
   EXPECT_TRUE(kept.result());
 
   int runs = 0;
-  QFuture<bool> custom = confirm({.okText = "提交", .onOk = [&](Overlay*) { ++runs; }});
+  std::function<void()> answered;
+  QFuture<bool> custom = confirm({.okText = "提交", .onOk = [&](Overlay*, PressHold hold) {
+                                    ++runs;
+                                    answered = hold.releaser();
+                                  }});
   o = top();
   button(o, "提交")->click();
   EXPECT_EQ(runs, 1);
   EXPECT_FALSE(custom.isFinished());  // the action decides when to close
+  button(o, "提交")->click();         // its request is out: the button waits for the answer
+  EXPECT_EQ(runs, 1);
+  answered();
+  button(o, "提交")->click();
+  EXPECT_EQ(runs, 2);
   o->closeWith(true);
   EXPECT_TRUE(custom.result());
 }

@@ -14,6 +14,7 @@
 #include "pages/candlestick/modal_bar.h"
 #include "pages/candlestick/page_icons.h"
 #include "utils/format/format.h"
+#include "widgets/notify.h"
 
 namespace velkan {
 
@@ -76,6 +77,10 @@ IndicatorConfigPage::IndicatorConfigPage(pb::KLineFormulaInfo formula, QWidget* 
 }
 
 void IndicatorConfigPage::save() {
+  // Kept in range: a parameter the formula cannot take, or a width that hides the line, is
+  // refused here rather than stored.
+  if (const auto warning = rules::userConfigRangeWarning(formula_.indicatorinfo(), config_))
+    return warningMessage(QString::fromStdString(*warning));
   (*c_.indicatorsConfig.mutable_userconfig())[formula_.id()] = config_;
   // Notifies the chart, which parses the formula again only when its parameters changed.
   c_.saveIndicatorsConfig();

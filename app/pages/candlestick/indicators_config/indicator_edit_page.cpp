@@ -21,6 +21,7 @@
 #include "widgets/form_field/number_field.h"
 #include "widgets/form_field/switch_list_tile_field.h"
 #include "widgets/notify.h"
+#include "widgets/press_hold.h"
 
 namespace velkan {
 
@@ -87,7 +88,8 @@ IndicatorEditPage::IndicatorEditPage(pb::KLineFormulaInfo formula, bool isCopy, 
   const FormulaPageFrame frame = buildFormulaPageFrame(this, QStringLiteral("指标编辑"));
   bar_ = frame.bar;
   save_ = frame.save;
-  connect(save_, &QToolButton::clicked, this, [this] { submit(); });
+  // One request at a time: a second tap while the first is out would store a copy twice.
+  onPress(save_, [this](PressHold hold) { submit(hold.releaser()); });
   QVBoxLayout* list = frame.list;
 
   list->addWidget(new EditField(&config_, "Name", {.label = QStringLiteral("指标名称"), .maxLines = 1}));
@@ -185,23 +187,25 @@ void IndicatorEditPage::rebuildPaints() {
   }
 }
 
-void IndicatorEditPage::submit() {
+void IndicatorEditPage::submit(std::function<void()> done) {
   const UserController* user = UserController::current();
   const std::optional<qint64> userId = user ? user->userId() : std::nullopt;
   if (!userId) {
     warningMessage(QStringLiteral("请先登录"));
     return;
   }
+  if (const auto warning = rules::definitionRangeWarning(config_)) {
+    warningMessage(QString::fromStdString(*warning));
+    return;
+  }
   goproto::quant::admin::KLineFormulaEditReq req;
   *req.mutable_info() = rules::formulaToSave(formula_, config_, *userId, isCopy_);
-  // One request at a time: a second tap while the first is out would store a copy twice.
-  save_->setEnabled(false);
   gateway::grpcRequest(gateway::cmd::KLINE_FORMULA_EDIT_REQ_CMD, req, {.context = this})
       .then([this](const goproto::quant::admin::KLineFormulaEditRsp&) {
         c_.fetchIndicators();
         if (Navigator* n = Navigator::of(this)) n->pop();
       })
-      .fail([this](const gateway::GatewayError&) { save_->setEnabled(true); });
+      .finally(std::move(done));
 }
 
 }  // namespace velkan

@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QWidget>
+#include <functional>
 
 #include "goproto/quant/indicator/indicator.pb.h"
 
@@ -35,8 +36,10 @@ class IndicatorEditPage : public QWidget {
   const QList<QToolButton*>& removeParamButtons() const { return removeParams_; }
   const QList<QToolButton*>& removePaintButtons() const { return removePaints_; }
 
-  // Sends the edited formula; on success reloads the formula list and closes the page.
-  void submit();
+  // Sends the edited formula; on success reloads the formula list and closes the page. Values
+  // out of their ranges are refused with a warning. `done` runs when the answer or the failure
+  // is in.
+  void submit(std::function<void()> done = {});
 
  private:
   void rebuildParams();

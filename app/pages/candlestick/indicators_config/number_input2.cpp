@@ -2,13 +2,14 @@
 
 #include <cmath>
 
-#include "utils/format/format.h"
+#include "widgets/form_field/number_text.h"
 
 namespace velkan {
 
 std::optional<double> readNumberInput(const QString& text) {
-  // QString::toDouble reads the C locale without group separators, so "1,000" fails as it
-  // should; it does read "inf" and "nan", which no formula parameter can hold.
+  // Digits grouped by three read as the number they show (a pasted "1,000"); QString::toDouble
+  // reads plain digits with an exponent, and "inf" and "nan", which no formula parameter can hold.
+  if (auto grouped = form::readNumber(text)) return grouped;
   bool ok = false;
   const double value = text.toDouble(&ok);
   if (!ok || !std::isfinite(value)) return std::nullopt;
@@ -16,7 +17,8 @@ std::optional<double> readNumberInput(const QString& text) {
 }
 
 NumberInput2::NumberInput2(double value, std::function<void(double)> onChanged, QWidget* parent)
-    : QLineEdit(decimal(value), parent), onChanged_(std::move(onChanged)) {
+    // Without grouping and in full, so that the text reads back as the value it started from.
+    : QLineEdit(form::formatNumber(value), parent), onChanged_(std::move(onChanged)) {
   setFixedWidth(kWidth);
   setInputMethodHints(Qt::ImhFormattedNumbersOnly);
   setStyleSheet(

@@ -1,7 +1,7 @@
 #pragma once
-// A small number input: starts with a value in the app's number format and reports every text
-// that reads as a number. Text that does not read (empty, grouped, letters, "inf") changes
-// nothing.
+// A small number input: starts with a value written plainly and in full, and reports every text
+// that reads as a number (grouped digits included). Text that does not read (empty, letters,
+// "inf") changes nothing.
 //
 //   auto* input = new NumberInput2(paint.strokewidth(), [&paint](double v) { paint.set_strokewidth(v); });
 
@@ -11,8 +11,9 @@
 
 namespace velkan {
 
-// The number a typed text stands for: plain digits with an optional sign, point and exponent.
-// None for empty text, grouping commas, letters and values that are not finite.
+// The number a typed text stands for: plain digits with an optional sign, point and exponent,
+// or digits grouped by three with commas. None for empty text, letters and values that are not
+// finite.
 std::optional<double> readNumberInput(const QString& text);
 
 class NumberInput2 : public QLineEdit {

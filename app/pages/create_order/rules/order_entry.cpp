@@ -218,10 +218,19 @@ std::string confirmationSummary(std::string_view action, std::string_view instru
   return s;
 }
 
-Checked<double> checkVolume(double volume) {
+double maxOrderVolume(const InstrumentInfo* info, PriceType type) {
+  if (!info) return kFallbackMaxOrderVolume;
+  const double own = type == PriceType::market ? info->maxmarketordervolume() : info->maxlimitordervolume();
+  return std::isfinite(own) && own >= 1 ? own : kFallbackMaxOrderVolume;
+}
+
+Checked<double> checkVolume(double volume, double maxVolume) {
   if (!std::isfinite(volume) || volume < 1 || std::trunc(volume) != volume) return Refusal{std::string(kNoVolume)};
+  if (volume > maxVolume) return Refusal{volumeLimitWarning(maxVolume)};
   return volume;
 }
+
+std::string volumeLimitWarning(double maxVolume) { return "单笔委托数量不能超过 " + decimalText(maxVolume) + " 手"; }
 
 Checked<double> checkPrice(int direction, double typedPrice, const Tick* tick, PriceType type) {
   const std::optional<double> price = directionPrice(direction, typedPrice, tick, type);

@@ -86,8 +86,16 @@ std::string confirmationSummary(std::string_view action, std::string_view instru
                                 std::string_view volumeText, bool confirmed);
 inline constexpr std::string_view kPressTitle = "交易下单";
 
-// A volume is a whole number of at least one lot.
-Checked<double> checkVolume(double volume);
+// A bound on one order that no real order reaches, for instruments whose information gives
+// none: a volume typed with a few digits too many is refused, not confirmed.
+inline constexpr double kFallbackMaxOrderVolume = 10000;
+// The most lots one order may carry: the instrument's limit for market orders (市价) or for
+// priced ones, where its information gives one; else the fallback.
+double maxOrderVolume(const InstrumentInfo* info, PriceType type);
+// A volume is a whole number of at least one lot and at most `maxVolume`.
+Checked<double> checkVolume(double volume, double maxVolume = kFallbackMaxOrderVolume);
+// "单笔委托数量不能超过 1,000 手"
+std::string volumeLimitWarning(double maxVolume);
 // The price an attempt sends: the typed one, else the quote's for the direction. An order
 // never goes out at 0 or at a price that is no number.
 Checked<double> checkPrice(int direction, double typedPrice, const Tick* tick, PriceType type);

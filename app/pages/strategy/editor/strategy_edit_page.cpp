@@ -36,6 +36,7 @@
 #include "widgets/form_field/time_field.h"
 #include "widgets/line_icons.h"
 #include "widgets/notify.h"
+#include "widgets/press_hold.h"
 #include "widgets/skeleton.h"
 
 namespace velkan {
@@ -654,13 +655,18 @@ void StrategyEditPage::showConflict() {
   column->addWidget(title);
   auto* row = new QHBoxLayout;
   column->addLayout(row);
-  QList<QPushButton*> buttons;
+  // The three are one choice: from a press until its answer none of them acts again, or a
+  // double click would save two copies.
+  auto choices = std::make_shared<QList<QAbstractButton*>>();
   const auto add = [&](const QString& text, const char* name, auto action) {
     auto* b = new QPushButton(text);
     b->setObjectName(QString::fromLatin1(name));
     row->addWidget(b);
-    connect(b, &QPushButton::clicked, content, [this, content, action] {
-      (c_->*action)([content](bool close) {
+    *choices << b;
+    connect(b, &QPushButton::clicked, content, [this, content, action, choices, b] {
+      if (!b->isEnabled()) return;
+      (c_->*action)([content, hold = PressHold(*choices)](bool close) {
+        hold.release();
         if (close)
           if (auto* o = Overlay::of(content)) o->closeWith(true);
       });

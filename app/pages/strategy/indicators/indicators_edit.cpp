@@ -165,8 +165,16 @@ QWidget* IndicatorsEdit::panel(int index) {
   title->setObjectName(QStringLiteral("indicatorTitle"));
   row->addWidget(title, 1);
   QToolButton* remove = newDeleteIconButton();
+  // Queued, as the removal deletes the button; bound to the button, so that a second click
+  // queued before the list was rebuilt goes with it, and to the indicator rather than to a
+  // place in the list that another indicator may hold by then.
   connect(
-      remove, &QToolButton::clicked, this, [this, index] { this->remove(index); }, Qt::QueuedConnection);
+      remove, &QToolButton::clicked, remove,
+      [this, indicator] {
+        for (int i = 0; i < condition_->indicators_size(); ++i)
+          if (&condition_->indicators(i) == indicator) return this->remove(i);
+      },
+      Qt::QueuedConnection);
   row->addWidget(remove);
 
   auto children = [this, indicator, title]() -> QList<QWidget*> {

@@ -181,8 +181,15 @@ QWidget* SignalListEdit::row(int index) {
     line->addWidget(cells, 1);
   }
   QToolButton* remove = newDeleteIconButton();
+  // Queued, as the removal deletes the button; bound to the button and to the item, like the
+  // indicators' delete icons: a double click removes the row pressed and no other.
   connect(
-      remove, &QToolButton::clicked, this, [this, index] { this->remove(index); }, Qt::QueuedConnection);
+      remove, &QToolButton::clicked, remove,
+      [this, item] {
+        for (int i = 0; i < indicator_->signallist_size(); ++i)
+          if (&indicator_->signallist(i) == item) return this->remove(i);
+      },
+      Qt::QueuedConnection);
   line->addWidget(remove, 0, Qt::AlignVCenter);
   return box;
 }

@@ -294,7 +294,9 @@ void MyStrategyListController::startDeepTest(const StrategyInfo& strategy) {
     column->addWidget(hint(kTickReplayHint, content));
   }
   QPointer<MyStrategyListController> self(this);
-  confirm({.title = QStringLiteral("开始深度回测"), .content = content, .onOk = [self, strategy, req](Overlay* dialog) {
+  confirm({.title = QStringLiteral("开始深度回测"),
+           .content = content,
+           .onOk = [self, strategy, req](Overlay* dialog, PressHold hold) {
              if (!self) return;
              const auto checked = sim::deepTestRequest({.userId = UserController::currentUserId().value_or(0),
                                                         .strategyId = strategy.id(),
@@ -316,7 +318,9 @@ void MyStrategyListController::startDeepTest(const StrategyInfo& strategy) {
                      warningMessage(text);
                    if (!quoteDetailOpen()) self->toQuoteDetailPage(strategy, 3);
                    showPanel(3);
-                 });
+                 })
+                 // 确定 stays inactive until the answer: a second press would start a second task.
+                 .finally(hold.releaser());
            }});
 }
 

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <system_error>
 
 #include "goproto/quant/db_model/db_model.pb.h"
@@ -375,6 +376,7 @@ Checked<pb::StrategyEditReq> prepareSave(pb::StrategyEditReq req, const SaveCont
   if (main.investorid().empty()) return Refusal{"请先选择交易账户"};
   if (main.label().empty()) return Refusal{"请输入标签"};
   if (!context.hadInstrument && main.instrumentid().empty()) return Refusal{"请选择合约"};
+  if (main.investment() < 0) return Refusal{std::string(kNegativeInvestment)};
   main.set_status(knownEnumValue(context.loadedStatus) == pb::ACTIVATE ? pb::ACTIVATE : pb::INACTIVATE);
   return req;
 }
@@ -387,6 +389,11 @@ std::optional<std::int64_t> maxOpenContracts(const pb::Strategy& strategy, doubl
   if (!(marginPerContract > 0) || !std::isfinite(marginPerContract)) return std::nullopt;
   const double contracts = strategy.investment() * strategy.openratio() / 100 / marginPerContract;
   if (!std::isfinite(contracts)) return std::nullopt;
+  // No fewer than none, and no more than a whole number holds (a double beyond it has no
+  // defined conversion; it came out as the most negative number).
+  if (contracts <= 0) return 0;
+  constexpr auto most = std::numeric_limits<std::int64_t>::max();
+  if (contracts >= std::nextafter(static_cast<double>(most), 0.0)) return most;
   return static_cast<std::int64_t>(std::floor(contracts));
 }
 

@@ -127,6 +127,7 @@ struct SaveContext {
 };
 // Checks and completes the request before a save; refuses with the editor's warning.
 Checked<pb::StrategyEditReq> prepareSave(pb::StrategyEditReq req, const SaveContext& context);
+inline constexpr std::string_view kNegativeInvestment = "投资额不能小于0";
 
 inline constexpr std::int32_t kSaveConflictCode = gateway::kStrategyVersionConflictCode;
 enum class SaveResult { Saved, Conflict };
@@ -134,7 +135,8 @@ SaveResult classifySave(const pb::StrategyEditRsp& rsp);
 inline constexpr std::string_view kConflictQuestion = "当前数据与云端存在冲突";
 
 // The largest position the investment allows: whole contracts of
-// (Investment x OpenRatio / 100) / margin per contract; nothing without a margin.
+// (Investment x OpenRatio / 100) / margin per contract, from 0 up to the largest whole
+// number; nothing without a margin or when the figure is no number.
 std::optional<std::int64_t> maxOpenContracts(const pb::Strategy& strategy, double marginPerContract);
 
 // ---- Sharing ----

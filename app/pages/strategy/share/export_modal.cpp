@@ -25,6 +25,7 @@
 #include "widgets/form_field/edit_field.h"
 #include "widgets/form_field/radio_field.h"
 #include "widgets/notify.h"
+#include "widgets/press_hold.h"
 
 namespace velkan {
 namespace {
@@ -96,19 +97,21 @@ void ExportModal::buildStep1() {
   buttons->addStretch(1);
   buttons->addWidget(generate);
   column->addLayout(buttons);
-  connect(generate, &QPushButton::clicked, this, &ExportModal::toStep2);
+  // Inactive until the gateway answered: a second press would make a second share.
+  onPress(generate, [this](PressHold hold) { toStep2(hold.releaser()); });
   showType(shareInfo_.sharetype());
   replaceBody(body);
 }
 
-void ExportModal::toStep2() {
+void ExportModal::toStep2(std::function<void()> done) {
   const auto req = rules::shareRequest(shareInfo_.userid(), shareInfo_.strategyid(), shareInfo_);
   gateway::grpcRequest(gateway::cmd::STRATEGY_SHARE_REQ_CMD, req, {.context = this})
       .then([this](const goproto::quant::strategy::StrategyShareRsp& rsp) {
         shareInfo_ = rsp.info();
         step_ = 1;
         buildResult();
-      });
+      })
+      .finally(std::move(done));
 }
 
 void ExportModal::buildResult() {

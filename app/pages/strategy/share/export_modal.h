@@ -6,6 +6,7 @@
 //   showExportDialog(info);   // the my-strategies row's 导出
 
 #include <QWidget>
+#include <functional>
 
 #include "goproto/quant/db_model/db_model.pb.h"
 #include "goproto/quant/strategy/strategy.pb.h"
@@ -30,8 +31,9 @@ class ExportModal : public QWidget {
   // The options being edited in step 0; the gateway's record in step 1.
   const ShareInfo& shareInfo() const { return shareInfo_; }
   // Asks the gateway for the share; on its reply the dialog shows step 1. A refusal leaves the
-  // options as they are (the gateway's error toast tells why).
-  void toStep2();
+  // options as they are (the gateway's error toast tells why). `done` runs when the answer or
+  // the failure is in.
+  void toStep2(std::function<void()> done = {});
   // Saves the share record where the user chooses; the dialog closes once it is written and
   // stays open, with the refusal shown, when it is not.
   void exportToFile();

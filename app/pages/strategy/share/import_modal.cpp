@@ -27,6 +27,7 @@
 #include "widgets/form_field/text_controller.h"
 #include "widgets/nested_navigator.h"
 #include "widgets/notify.h"
+#include "widgets/press_hold.h"
 
 namespace velkan {
 namespace {
@@ -113,7 +114,8 @@ ImportModal::ImportModal(QWidget* pageContext, QWidget* parent)
   buttons->addWidget(submitButton);
   column->addLayout(buttons);
   connect(cancel, &QPushButton::clicked, this, [this] { pop(this); });
-  connect(submitButton, &QPushButton::clicked, this, &ImportModal::submit);
+  // Inactive until the gateway answered: a second press would import the strategy twice.
+  onPress(submitButton, [this](PressHold hold) { submit(hold.releaser()); });
 
   showFileName();
   showShareType();
@@ -155,7 +157,7 @@ void ImportModal::scan() {
       });
 }
 
-void ImportModal::submit() {
+void ImportModal::submit(std::function<void()> done) {
   if (!accepted()) return warningMessage(QStringLiteral("需阅读并同意《导入外部策略的风险声明》"));
   const std::string code = code_->text().trimmed().toStdString();
   if (shareInfo_.sharetype() == 1 && code.empty()) return warningMessage(QStringLiteral("请输入分享码"));
@@ -165,7 +167,8 @@ void ImportModal::submit() {
   const auto req = shareInfo_.sharetype() == 1 ? rules::importByCode(code, {})
                                                : rules::importFromRecord(*fileRecord_, password_->text().toStdString());
   gateway::grpcRequest(gateway::cmd::STRATEGY_IMPORT_REQ_CMD, req, {.context = this})
-      .then([this](const goproto::quant::strategy::StrategyImportRsp& rsp) { openEditor(rsp.strategyid()); });
+      .then([this](const goproto::quant::strategy::StrategyImportRsp& rsp) { openEditor(rsp.strategyid()); })
+      .finally(std::move(done));
 }
 
 void ImportModal::openEditor(std::int64_t strategyId) {

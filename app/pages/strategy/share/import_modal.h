@@ -7,6 +7,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <optional>
 
 #include "framework/observable.h"
@@ -47,8 +48,9 @@ class ImportModal : public QWidget {
   // The scan dialog; a code found fills the code field.
   void scan();
   // The checks, then the import; on success the dialog closes and the editor opens on the
-  // imported strategy, on failure everything stays as entered.
-  void submit();
+  // imported strategy, on failure everything stays as entered. `done` runs when the answer or
+  // the failure is in.
+  void submit(std::function<void()> done = {});
 
  private:
   void showShareType();

@@ -16,6 +16,7 @@
 #include "widgets/flow_layout.h"
 #include "widgets/form_field/edit_field.h"
 #include "widgets/notify.h"
+#include "widgets/press_hold.h"
 
 namespace velkan::strategy_template {
 
@@ -186,15 +187,17 @@ void StrategyTemplateRequestModal::rebuild() {
   save->setStyleSheet(
       QStringLiteral("QPushButton{background:palette(highlight);color:palette(highlighted-text);border:none;"
                      "border-radius:20px;}"));
-  connect(save, &QPushButton::clicked, this, [this] { submit(); });
+  // Each inactive until its answer: a double click on a new template would create two.
+  onPress(save, [this](PressHold hold) { submit(hold.releaser()); });
   buttons_->addWidget(save, 1);
   if (const auto action = rules::auditActionOffered(info)) {
     auto* audit = new QPushButton(QString::fromUtf8(rules::auditActionLabel(*action)));
     audit->setObjectName(QStringLiteral("auditAction"));
     audit->setFixedHeight(40);
     audit->setStyleSheet(QStringLiteral("QPushButton{background:palette(midlight);border:none;border-radius:20px;}"));
-    connect(audit, &QPushButton::clicked, this,
-            [this, apply = *action == rules::AuditAction::Apply] { this->apply(apply); });
+    onPress(audit, [this, apply = *action == rules::AuditAction::Apply](PressHold hold) {
+      this->apply(apply, hold.releaser());
+    });
     buttons_->addWidget(audit, 1);
   }
 
@@ -230,7 +233,7 @@ void StrategyTemplateRequestModal::fetchStrategyTemplate() {
       });
 }
 
-void StrategyTemplateRequestModal::submit() {
+void StrategyTemplateRequestModal::submit(std::function<void()> done) {
   const bool isNew = editReq_.info().id() == 0;
   const auto req = rules::saveRequest(UserController::currentUserId().value_or(0), editReq_.info());
   if (isNew) editReq_.set_userid(req.userid());
@@ -238,14 +241,16 @@ void StrategyTemplateRequestModal::submit() {
       .then([this, isNew](const pb::StrategyTemplateInfoEditRsp& rsp) {
         if (isNew) successMessage(QString::fromUtf8(rules::kCreatedText));
         replaceInfo(rsp.info());
-      });
+      })
+      .finally(std::move(done));
 }
 
-void StrategyTemplateRequestModal::apply(bool submitForReview) {
+void StrategyTemplateRequestModal::apply(bool submitForReview, std::function<void()> done) {
   const auto action = submitForReview ? rules::AuditAction::Apply : rules::AuditAction::Withdraw;
   auditReq_ = rules::auditRequest(auditReq_.info().userid(), editReq_.info().id(), action);
   gateway::grpcRequest(cmd::STRATEGY_TEMPLATE_AUDIT_INFO_EDIT_REQ_CMD, auditReq_, {.context = this})
-      .then([this](const pb::StrategyTemplateInfoEditRsp&) { fetchStrategyTemplate(); });
+      .then([this](const pb::StrategyTemplateInfoEditRsp&) { fetchStrategyTemplate(); })
+      .finally(std::move(done));
 }
 
 void showStrategyTemplateRequestModal(QWidget* context, const goproto::quant::db_model::SimulatorTaskInfoV2& task) {

@@ -11,6 +11,7 @@
 #include <QByteArray>
 #include <QVariant>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -56,10 +57,11 @@ class StrategyTemplateRequestModal : public Page {
   const std::vector<TagInfo>& tagOptions() const { return tagOptions_; }
   PictureGallery* gallery() const { return gallery_; }
 
-  // 保存: sends the whole template; a new one is owned by the user.
-  void submit();
+  // 保存: sends the whole template; a new one is owned by the user. `done` runs when the answer
+  // or the failure is in (the buttons wait for it).
+  void submit(std::function<void()> done = {});
   // 申请发布 (true) or 撤销申请 (false) of the saved template, then its state again.
-  void apply(bool submitForReview);
+  void apply(bool submitForReview, std::function<void()> done = {});
   // The template made from this back-test, as the server has it now.
   void fetchStrategyTemplate();
 

@@ -3,6 +3,10 @@
 
 #include <google/protobuf/util/message_differencer.h>
 
+#include <cmath>
+#include <functional>
+#include <optional>
+
 #include "pages/candlestick/indicator_rules.h"
 #include "utils/message_rules/admin_session.h"
 
@@ -175,6 +179,56 @@ TEST(Formulas, UserSettingsStartFromTheDefinition) {
   EXPECT_EQ(kept.params().at("SHORT"), 5);
   EXPECT_EQ(kept.params().at("LONG"), 26);
   EXPECT_EQ(kept.paint(0).color(), "red");
+}
+
+TEST(Formulas, ValuesStayInTheirRanges) {
+  pb::IndicatorConfig definition;
+  auto* ranged = definition.add_paramconfig();
+  ranged->set_name("N");
+  ranged->set_min(1);
+  ranged->set_max(250);
+  ranged->set_value(20);
+  auto* free = definition.add_paramconfig();  // no range given: any number
+  free->set_name("P");
+  free->set_value(-3.5);
+  auto* line = definition.add_paint();
+  line->set_name("MID");
+  line->set_strokewidth(1);
+  auto* sticks = definition.add_paint();
+  sticks->set_name("VOL");
+  sticks->set_type("volstick");
+  sticks->set_strokewidth(1);
+  struct Case {
+    const char* what;
+    std::function<void(pb::IndicatorConfig&)> change;
+    std::optional<std::string> warning;
+  };
+  const Case cases[] = {
+      {"as defined", [](auto&) {}, std::nullopt},
+      {"ends of the ranges",
+       [](auto& d) {
+         d.mutable_paramconfig(0)->set_value(250);
+         d.mutable_paint(0)->set_strokewidth(0);
+       },
+       std::nullopt},
+      {"parameter above", [](auto& d) { d.mutable_paramconfig(0)->set_value(251); }, "N 应在 1 到 250 之间"},
+      {"parameter no number", [](auto& d) { d.mutable_paramconfig(1)->set_value(NAN); }, "P 不是有效的数值"},
+      {"negative width", [](auto& d) { d.mutable_paint(0)->set_strokewidth(-0.5); }, "MID 的线宽应在 0 到 10 之间"},
+      {"stick width", [](auto& d) { d.mutable_paint(1)->set_strokewidth(12); }, "VOL 的线宽应在 0 到 10 之间"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    pb::IndicatorConfig edited = definition;
+    c.change(edited);
+    EXPECT_EQ(definitionRangeWarning(edited), c.warning);
+  }
+  // A user's settings: the definition's ranges; stick lines are not offered, so not checked.
+  pb::IndicatorUserConfigItem settings = startUserConfig(definition);
+  (*settings.mutable_params())["N"] = 0;
+  EXPECT_EQ(userConfigRangeWarning(definition, settings), "N 应在 1 到 250 之间");
+  (*settings.mutable_params())["N"] = 5;
+  settings.mutable_paint(1)->set_strokewidth(99);
+  EXPECT_EQ(userConfigRangeWarning(definition, settings), std::nullopt);
 }
 
 TEST(Formulas, ListedByOrderHighestFirst) {

@@ -30,6 +30,7 @@
 #include "test_support.h"
 #include "utils/format/format.h"
 #include "widgets/nested_navigator.h"
+#include "widgets/notify.h"
 
 namespace velkan {
 namespace {
@@ -237,28 +238,74 @@ TEST_F(IndicatorsConfigTest, ListHasSectionsAndOffersEditOnlyForUserFormulas) {
   CandlestickSettings::setIndicatorsSettingPage({});
 }
 
-TEST(NumberInput2, ReadsPlainNumbersOnlyAndStartsInTheAppsFormat) {
+TEST(NumberInput2, ReadsNumbersAsShownAndStartsWithoutGrouping) {
   test::app();
   struct Case {
     const char* text;
     std::optional<double> value;
   };
   const Case cases[] = {
-      {"1000", 1000},        {"-2.5", -2.5},        {"1e3", 1000},         {"1,000", std::nullopt}, {"", std::nullopt},
-      {"abc", std::nullopt}, {"inf", std::nullopt}, {"nan", std::nullopt}, {"-inf", std::nullopt},
+      {"1000", 1000},         {"-2.5", -2.5},         {"1e3", 1000},         {"1,000", 1000},
+      {"", std::nullopt},     {"abc", std::nullopt},  {"inf", std::nullopt}, {"nan", std::nullopt},
+      {"-inf", std::nullopt}, {"1,00", std::nullopt},
   };
   for (const Case& c : cases) EXPECT_EQ(readNumberInput(c.text), c.value) << c.text;
 
   std::vector<double> written;
+  // The start reads back as itself: never grouped, never cut to four decimals.
+  for (double start : {1234.5, 0.123456}) {
+    NumberInput2 shown(start, [](double) {});
+    EXPECT_EQ(readNumberInput(shown.text()), start) << shown.text().toStdString();
+    EXPECT_FALSE(shown.text().contains(','));
+  }
   NumberInput2 input(1234.5, [&](double v) { written.push_back(v); });
-  EXPECT_EQ(input.text(), "1,234.5");
   EXPECT_EQ(input.width(), NumberInput2::kWidth);
   for (const char* typed : {"1,000", "inf", "1000"}) {
     input.clear();
     QTest::keyClicks(&input, typed);
   }
   // Each keystroke is a change: of "1", "1,", "1,0" ... only the readable ones are written.
-  EXPECT_EQ(written, (std::vector<double>{1, 1, 10, 100, 1000}));
+  EXPECT_EQ(written, (std::vector<double>{1, 1000, 1, 10, 100, 1000}));
+}
+
+bool warningShown(const QString& text) {
+  for (Toast* t : openToasts())
+    if (t->title() == text && t->type() == ToastType::Warning) return true;
+  return false;
+}
+
+TEST_F(IndicatorsConfigTest, ValuesOutOfTheirRangesAreRefusedWithAWarning) {
+  const KLineFormulaInfo vol = systemFormula(sim::kFormulaVol);  // M1 and M2 from 1 to 250
+  struct Case {
+    const char* what;
+    std::function<void(IndicatorConfigPage*)> type;
+    QString warning;
+  };
+  const Case cases[] = {
+      {"negative width", [](auto* p) { p->paintRows()[0].width->setText("-1"); }, "MAVOL1 的线宽应在 0 到 10 之间"},
+      {"wide line", [](auto* p) { p->paintRows()[1].width->setText("11"); }, "MAVOL2 的线宽应在 0 到 10 之间"},
+      {"parameter below", [](auto* p) { p->paramInputs()[0]->setText("0"); }, "M1 应在 1 到 250 之间"},
+      {"parameter above", [](auto* p) { p->paramInputs()[1]->setText("251"); }, "M2 应在 1 到 250 之间"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto* config = push(new IndicatorConfigPage(vol));
+    c.type(config);
+    config->save();
+    EXPECT_TRUE(warningShown(c.warning));
+    EXPECT_EQ(depth(), 2) << "the page stays";
+    EXPECT_FALSE(page_->indicatorsConfig.userconfig().contains(vol.id())) << "nothing out of range is kept";
+    for (Toast* t : openToasts()) t->dismiss();
+    config->bar()->backButton()->click();
+  }
+  // The formula editor refuses them too, and sends nothing.
+  auto* editor = push(new IndicatorEditPage(vol, true));
+  editor->config().mutable_paint(1)->set_strokewidth(-1);
+  editor->saveButton()->click();
+  test::processPending();
+  EXPECT_TRUE(warningShown("MAVOL1 的线宽应在 0 到 10 之间"));
+  EXPECT_TRUE(edits().empty());
+  EXPECT_EQ(depth(), 2);
 }
 
 TEST_F(IndicatorsConfigTest, ConfigurationStartsFromDefaultsAndSavesOnlyOnSave) {

@@ -3,6 +3,7 @@
 #include <QLineEdit>
 #include <QTabBar>
 #include <QTest>
+#include <QToolButton>
 
 #include "create_order_fixture.h"
 #include "pages/create_order/create_order_form.h"
@@ -111,6 +112,64 @@ TEST_F(CreateOrderPageTest, ThePricePanelShowsLimitsAndSwitchesThePriceType) {
   EXPECT_EQ(form()->priceField()->focusNode()->placeholderText(), QStringLiteral("对手价"));
   EXPECT_EQ(form()->buyButton()->text(), QStringLiteral("3,501\n买多"));
   EXPECT_EQ(form()->sellButton()->text(), QStringLiteral("3,499\n卖空"));
+}
+
+TEST_F(CreateOrderPageTest, PlusAndMinusOnAnEmptyPriceStartFromTheLiveBuyPrice) {
+  open();
+  trade(rb_);
+  c_->priceType.set(create_order::rules::PriceType::counter);
+  // The market moves after the form was built: the step starts where the buy price is now.
+  entry_->scriptQuote(rb_, {.last = 3519, .bid1 = 3518, .ask1 = 3520});
+  ASSERT_TRUE(waitUntil([&] { return c_->buyPrice() == 3520; }, 10000));
+  struct Case {
+    QToolButton* (form::NumberFieldState::*button)() const;
+    double price;
+  };
+  for (const Case& k :
+       {Case{&form::NumberFieldState::plusButton, 3521}, Case{&form::NumberFieldState::minusButton, 3519}}) {
+    SCOPED_TRACE(k.price);
+    c_->priceText->clear();
+    ASSERT_EQ(c_->orderRequest.orderprice(), 0);
+    (form()->priceField()->*k.button)()->click();
+    EXPECT_EQ(c_->orderRequest.orderprice(), k.price);
+    EXPECT_EQ(form()->priceField()->focusNode()->text(), QString::number(k.price));
+  }
+}
+
+TEST_F(CreateOrderPageTest, AThousandLotPositionIsClosedWithAThousandLots) {
+  open();
+  trade(rb_);
+  // The picked position's quantity is written as the volume field reads it: 1000, not 1,000.
+  PositionsController::Position held;
+  held.set_instrumentid(rb_);
+  held.set_instrumentname("螺纹钢主力");
+  held.set_exchangeid(c_->instrument()->exchangeid());
+  held.set_totalposition(1000);
+  held.set_posidirection(0);
+  page_->positions()->setPosition(held);
+  ASSERT_TRUE(waitUntil([&] { return c_->selectedPosition().has_value(); }));
+  EXPECT_EQ(form()->volumeField()->focusNode()->text(), QStringLiteral("1000"));
+  EXPECT_EQ(c_->orderRequest.ordervolume(), 1000);
+  form()->closeButton()->click();
+  ASSERT_TRUE(waitUntil([] { return !confirmations().isEmpty(); }, 10000)) << "no 请输入交易数量";
+  EXPECT_FALSE(toastShown(QStringLiteral("请输入交易数量")));
+  answer(false);
+}
+
+TEST_F(CreateOrderPageTest, AVolumeBeyondTheInstrumentsLimitIsRefusedWithAWarning) {
+  open();
+  trade(rb_);
+  ASSERT_EQ(c_->instrumentInfo()->maxlimitordervolume(), 1000);  // the simulated contract's limit
+  for (const char* volume : {"1001", "100000000000000000000"}) {
+    SCOPED_TRACE(volume);
+    form()->volumeField()->text()->setText(QString::fromLatin1(volume));
+    form()->buyButton()->click();
+    test::processPending();
+    EXPECT_TRUE(toastShown(QStringLiteral("单笔委托数量不能超过 1,000 手")));
+    EXPECT_TRUE(confirmations().isEmpty()) << "refused before any confirmation";
+    for (Toast* t : openToasts()) t->dismiss();
+  }
+  EXPECT_TRUE(sentOrders().empty());
 }
 
 }  // namespace

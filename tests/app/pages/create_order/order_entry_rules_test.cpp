@@ -194,6 +194,38 @@ TEST(OrderEntryChecks, VolumeMustBeAWholeNumberOfLots) {
   }
 }
 
+TEST(OrderEntryChecks, VolumeHasAnUpperLimitPerOrder) {
+  InstrumentInfo info;
+  info.set_maxlimitordervolume(500);
+  info.set_maxmarketordervolume(100);
+  InstrumentInfo unknown;  // information without limits
+  struct Case {
+    const char* what;
+    const InstrumentInfo* info;
+    PriceType type;
+    double max;
+  };
+  const Case limits[] = {
+      {"priced order", &info, PriceType::counter, 500},
+      {"market order", &info, PriceType::market, 100},
+      {"no limits given", &unknown, PriceType::last, kFallbackMaxOrderVolume},
+      {"no information", nullptr, PriceType::queue, kFallbackMaxOrderVolume},
+  };
+  for (const Case& c : limits) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(maxOrderVolume(c.info, c.type), c.max);
+  }
+  const std::pair<double, bool> volumes[] = {{500, true}, {501, false}, {1e20, false}};
+  for (const auto& [volume, ok] : volumes) {
+    SCOPED_TRACE(volume);
+    const auto checked = checkVolume(volume, 500);
+    EXPECT_EQ(checked.ok(), ok);
+    if (!ok) EXPECT_EQ(checked.warning(), "单笔委托数量不能超过 500 手");
+  }
+  EXPECT_FALSE(checkVolume(1e20).ok()) << "a bound also where the instrument gives none";
+  EXPECT_EQ(volumeLimitWarning(10000), "单笔委托数量不能超过 10,000 手");
+}
+
 TEST(OrderEntryChecks, NoOrderAtPriceZero) {
   Tick zero;
   Tick t = quote();

@@ -5,8 +5,11 @@
 #include <QLabel>
 #include <QStackedWidget>
 #include <QTabBar>
+#include <QTest>
 #include <QToolButton>
 
+#include "command/admin_commands.h"
+#include "command/wire.h"
 #include "framework/page.h"
 #include "framework/route_names.h"
 #include "framework/routes.h"
@@ -16,7 +19,9 @@
 #include "pages/quote_detail/target_instrument_info.h"
 #include "pages/quotes/quotes_controller.h"
 #include "quote_detail_fixture.h"
+#include "user_input.h"
 #include "widgets/draggable_sheet.h"
+#include "widgets/wheel_focus.h"
 
 namespace velkan::test {
 namespace {
@@ -215,9 +220,43 @@ TEST_F(QuoteDetailPageTest, StarAddsAndRemovesTheFavourite) {
   page->favoriteButton()->click();
   ASSERT_TRUE(waitUntil([&] { return store_->isFavorite(future.instrumentId) != was; }));
   EXPECT_EQ(page->favoriteButton()->property("favourite").toBool(), !was);
+  ASSERT_TRUE(waitUntil([&] { return page->favoriteButton()->isEnabled(); })) << "the change is stored";
   page->favoriteButton()->click();
   ASSERT_TRUE(waitUntil([&] { return store_->isFavorite(future.instrumentId) == was; }));
   EXPECT_EQ(page->favoriteButton()->property("favourite").toBool(), was);
+}
+
+TEST_F(QuoteDetailPageTest, ADoubleClickOnTheStarChangesTheFavouriteOnce) {
+  const auto& future = mainContract("jm");
+  auto* page = open(codeOf(future));
+  ASSERT_TRUE(waitUntil([&] { return store_->portfolioData.has_value(); }));
+  const bool was = store_->isFavorite(future.instrumentId);
+  // The gateway holds its answer: the second click comes while the change is out.
+  const auto update = gateway::cmd::UPDATE_USER_PORTFOLIO_REQ_CMD.number;
+  gateway_.setFault(gateway::kSelectorAdmin, update, {.delay = std::chrono::milliseconds(300)});
+  doubleClick(page->favoriteButton());
+  EXPECT_FALSE(page->favoriteButton()->isEnabled());
+  ASSERT_TRUE(waitUntil([&] { return page->favoriteButton()->isEnabled(); }, 10000));
+  ASSERT_TRUE(waitUntil([&] { return store_->isFavorite(future.instrumentId) != was; }));
+  EXPECT_EQ(received(update), 1);
+}
+
+TEST_F(QuoteDetailPageTest, TheWheelOverTheContentTabsLeavesTheTabWithoutTheFocus) {
+  requireFocusForWheel();
+  auto* page = open(codeOf(mainContract("jm")));
+  QTabBar* tabs = page->contentTabs();
+  ASSERT_GE(tabs->count(), 2);
+  const int shown = tabs->currentIndex();
+  wheelOver(tabs, -120);
+  processPending();
+  EXPECT_EQ(tabs->currentIndex(), shown);
+  nav_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(nav_.get()));
+  tabs->setFocus(Qt::TabFocusReason);  // reached by the keyboard: the wheel switches
+  ASSERT_TRUE(waitUntil([&] { return tabs->hasFocus(); }));
+  wheelOver(tabs, -120);
+  processPending();
+  EXPECT_NE(tabs->currentIndex(), shown);
 }
 
 }  // namespace

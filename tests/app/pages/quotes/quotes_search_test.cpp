@@ -1,6 +1,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "command/admin_commands.h"
+#include "command/wire.h"
 #include "framework/page.h"
 #include "framework/storage.h"
 #include "model/numbered_json.h"
@@ -8,6 +10,7 @@
 #include "pages/quotes/quotes_search.h"
 #include "pages/quotes/quotes_search_controller.h"
 #include "quotes_fixture.h"
+#include "user_input.h"
 
 namespace velkan {
 namespace {
@@ -160,6 +163,23 @@ TEST_F(QuotesSearchTest, ThePageShowsHistoryOrHitsAndHandsTheChoiceBack) {
   EXPECT_FALSE(chosen->has_value());
 }
 
+TEST_F(QuotesSearchTest, TypingStartsAtOnceWhenThePageOpens) {
+  auto* c = controller();
+  Navigator nav;
+  nav.push(new QWidget);
+  nav.resize(1100, 700);
+  nav.show();
+  nav.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&nav));
+  showQuotesSearch(nav.top(), false, [](const std::optional<InstrumentCodeInfo>&) {});
+  auto* page = qobject_cast<QuotesSearch*>(nav.top());
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(waitUntil([&] { return page->queryField()->hasFocus(); }));
+  QTest::keyClicks(nullptr, QStringLiteral("rb"));  // to whatever has the focus, as a keyboard does
+  EXPECT_EQ(page->queryField()->text(), QStringLiteral("rb"));
+  ASSERT_TRUE(waitUntil([&] { return c->lastQuery == "rb"; }));
+}
+
 TEST_F(QuotesSearchTest, BrowsingOpensTheInstrumentAndNotesIt) {
   auto* c = controller();
   std::vector<std::string> opened;
@@ -201,6 +221,24 @@ TEST_F(QuotesSearchTest, TheFavouriteButtonFollowsTheStore) {
   QTest::mouseClick(tile.favoriteButton(), Qt::LeftButton);
   ASSERT_TRUE(waitUntil([&] { return !tile.favoriteButton()->property("favorite").toBool(); }));
   EXPECT_FALSE(store->isFavorite(cu.instrumentid()));
+}
+
+TEST_F(QuotesSearchTest, ADoubleClickOnTheFavouriteButtonAddsOnce) {
+  auto* store = startedStore();
+  ASSERT_TRUE(finished(store->initFavorites()));
+  const auto cu = instrument(mainContract("cu"), "沪铜");
+  SearchItem tile(cu, [] {});
+  tile.show();
+  // The gateway holds its answer: the second click comes while the change is out.
+  const auto update = gateway::cmd::UPDATE_USER_PORTFOLIO_REQ_CMD.number;
+  gateway_->setFault(gateway::kSelectorAdmin, update, {.delay = std::chrono::milliseconds(300)});
+  test::doubleClick(tile.favoriteButton());
+  EXPECT_FALSE(tile.favoriteButton()->isEnabled());
+  ASSERT_TRUE(waitUntil([&] { return tile.favoriteButton()->isEnabled(); }, 10000));
+  // The favourites as the gateway holds them now: added, not added and taken back.
+  ASSERT_TRUE(finished(store->initFavorites()));
+  EXPECT_TRUE(store->isFavorite(cu.instrumentid()));
+  EXPECT_EQ(received(update), 1);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <spdlog/spdlog.h>
 
 #include "command/account_commands.h"
+#include "command/wire.h"
 #include "controllers/app_controller.h"
 #include "controllers/app_gateway_host.h"
 #include "controllers/credential_store.h"
@@ -36,6 +37,7 @@
 #include "qt_app.h"
 #include "shell/app_window.h"
 #include "shell/page_groups.h"
+#include "user_input.h"
 #include "utils/log/log.h"
 #include "widgets/form_container.h"
 #include "widgets/nested_navigator.h"
@@ -266,6 +268,14 @@ TEST_F(SessionFlowTest, AgreementRowTogglesAndItsLinksOpenTheDocuments) {
   }
   ASSERT_NE(opened, nullptr);
   EXPECT_EQ(opened->title(), "Orbenta用户服务协议");
+  EXPECT_FALSE(loginPage()->controller()->agreed());
+  window_->navigator()->pop();
+
+  // A tap on the sentence's plain text ("我已阅读并接受") ticks the box like a tap beside it.
+  QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(2, y));
+  EXPECT_TRUE(loginPage()->controller()->agreed());
+  EXPECT_EQ(qobject_cast<AgreementPage*>(window_->navigator()->top()), nullptr);
+  QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(2, y));
   EXPECT_FALSE(loginPage()->controller()->agreed());
 }
 
@@ -525,6 +535,38 @@ TEST_F(SessionFlowTest, PasswordChangeWhileLoggedInUsesTheSessionsName) {
       ASSERT_TRUE(sent.ParseFromString(m.body()));
     }
   EXPECT_EQ(sent.username(), "demo");
+}
+
+TEST_F(SessionFlowTest, APasswordChangeSendsOneCodeAndOneChangePerDoubleClick) {
+  start();
+  logIn();
+  // The gateway holds its answers: the second click of each double click comes while the
+  // first request is out.
+  for (std::uint32_t cmd : {4403u, 4405u})
+    gateway_->setFault(gateway::kSelectorAccount, cmd, local_gateway::Fault{.delay = std::chrono::milliseconds(300)});
+  const auto sent = [&](std::uint32_t cmd) {
+    int n = 0;
+    for (const auto& m : gateway_->received()) n += m.cmd() == cmd;
+    return n;
+  };
+  QPointer<ResetPasswordPage> page = new ResetPasswordPage;
+  window_->navigator()->push(page);
+  page->phoneInput()->setText("13800000000");
+  test::doubleClick(page->smsCode()->sendButton());
+  EXPECT_FALSE(page->smsCode()->sendButton()->isEnabled()) << "inactive while the code is being sent";
+  ASSERT_TRUE(waitUntil([&] { return page->smsCode()->countdown() > 0; }, 10000));
+  EXPECT_EQ(sent(4403), 1);
+
+  page->passwordInput()->setText("fresh-pw");
+  page->confirmInput()->setText("fresh-pw");
+  page->smsInput()->setText(QString::fromStdString(*accounts().smsCode("13800000000")));
+  dismissToasts();
+  test::doubleClick(page->submitButton());
+  EXPECT_TRUE(page->submitButton()->isBusy());
+  ASSERT_TRUE(waitUntil([&] { return toastTitles().contains("密码修改成功"); }, 10000));
+  test::processPending();
+  EXPECT_EQ(sent(4405), 1);
+  EXPECT_EQ(toastTitles(), QStringList{"密码修改成功"}) << "no error from a second change next to the success";
 }
 
 TEST_F(SessionFlowTest, DeletionNamesTheLoggedInAccountAndEndsTheSession) {

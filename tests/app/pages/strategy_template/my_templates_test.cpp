@@ -7,6 +7,7 @@
 #include "pages/strategy_template/my_strategy_template_list_page.h"
 #include "pages/strategy_template/strategy_template_item.h"
 #include "template_fixture.h"
+#include "user_input.h"
 #include "utils/net_image/net_image_loader.h"
 #include "widgets/net_image_view.h"
 
@@ -127,6 +128,19 @@ TEST_F(MyTemplatesTest, ReleaseAndUnreleaseReloadTheList) {
   button(id, "unreleaseTemplate")->click();
   ASSERT_TRUE(waitUntil([&] { return button(id, "releaseTemplate") != nullptr; }, 20000));
   EXPECT_EQ(templates().find(id)->status(), 2);
+}
+
+TEST_F(MyTemplatesTest, ADoubleClickPutsATemplateOnLineOnce) {
+  open();
+  const std::int64_t id = templates().demoApprovedId();
+  // The gateway holds its answer: the second click comes while the first request is out.
+  gateway_->setFault(kAdmin, 390029, Fault{.delay = std::chrono::milliseconds(300)});
+  QPushButton* release = button(id, "releaseTemplate");
+  ASSERT_TRUE(release);
+  test::doubleClick(release);
+  EXPECT_FALSE(release->isEnabled());
+  ASSERT_TRUE(waitUntil([&] { return button(id, "unreleaseTemplate") != nullptr; }, 20000));
+  EXPECT_EQ(sentCount(390029), 1);
 }
 
 TEST_F(MyTemplatesTest, EditOpensThePublishingFormAndReloadsWhenItCloses) {

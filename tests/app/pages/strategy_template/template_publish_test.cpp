@@ -9,6 +9,7 @@
 #include <QToolButton>
 
 #include "command/admin_commands.h"
+#include "command/wire.h"
 #include "framework/route_names.h"
 #include "grpc/grpc_request.h"
 #include "local_gateway/services/simulator_service.h"
@@ -22,6 +23,7 @@
 #include "pages/strategy_template/request/strategy_template_request_modal.h"
 #include "pages/strategy_template/rules/strategy_template.h"
 #include "template_pages_fixture.h"
+#include "user_input.h"
 #include "widgets/form_field/edit_field.h"
 
 namespace velkan::test {
@@ -248,6 +250,31 @@ TEST_F(TemplatePublishTest, FromBackTestToMarketDetailAndCopy) {
 
 // The form on one of the user's templates: the tags offered come from the list, the server's
 // copy replaces the card's, and 申请发布 sends what was saved, not what was typed since.
+TEST_F(TemplatePublishTest, ADoubleClickSavesOneTemplateAndAppliesOnce) {
+  const auto task = finishedBackTest();
+  ASSERT_GT(task.id(), 0);
+  // The gateway holds its answers: the second click of each double click comes while the first
+  // request is out.
+  for (std::uint32_t cmd : {390009u, 390027u})
+    gateway_->setFault(gateway::kSelectorAdmin, cmd, local_gateway::Fault{.delay = std::chrono::milliseconds(300)});
+  auto* form = new StrategyTemplateRequestModal(task);
+  nav_->push(form);
+  ASSERT_TRUE(waitUntil([&] { return chips(form).size() == 6; }));  // the form is complete
+  auto* save = named(form, "saveTemplate");
+  test::doubleClick(save);
+  EXPECT_FALSE(save->isEnabled()) << "inactive while the save is out";
+  ASSERT_TRUE(waitUntil([&] { return form->editReq().info().id() > 0; }, 10000));
+  processPending();
+  EXPECT_EQ(received(390009), 1);
+  EXPECT_EQ(createdToasts(), 1) << "one template made";
+
+  ASSERT_EQ(auditButton(form), QStringLiteral("申请发布"));
+  test::doubleClick(named(form, "auditAction"));
+  ASSERT_TRUE(waitUntil([&] { return auditButton(form) == QStringLiteral("撤销申请"); }, 10000));
+  processPending();
+  EXPECT_EQ(received(390027), 1);
+}
+
 TEST_F(TemplatePublishTest, EditingASavedTemplateSubmitsWhatWasSaved) {
   auto& templates = gateway_->service<local_gateway::TemplateService>();
   auto stored = templates.find(templates.demoDraftId());

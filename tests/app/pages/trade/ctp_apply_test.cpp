@@ -6,6 +6,7 @@
 #include "pages/trade/ctp_apply/apply_dialog.h"
 #include "pages/trade/ctp_apply/apply_list_page.h"
 #include "trade_fixture.h"
+#include "user_input.h"
 #include "widgets/form_container.h"
 
 namespace velkan::trade_test {
@@ -87,7 +88,7 @@ TEST_F(ApplyTest, ASecondPressWhileSendingSendsNothing) {
   gateway_->setFault(39, 38017, Fault{.delayAfterHandling = std::chrono::milliseconds(500)});
   auto* dialog = open();
   dialog->agreementRow()->checkBox()->click();
-  dialog->applyButton()->click();
+  test::doubleClick(dialog->applyButton());
   EXPECT_FALSE(dialog->applyButton()->isEnabled());
   dialog->submit();
   ASSERT_TRUE(waitUntil([&] { return dialog->submitted(); }, 10000));

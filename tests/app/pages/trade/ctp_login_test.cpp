@@ -15,6 +15,7 @@
 #include "plugin/method_channel.h"
 #include "shell/plugin_host.h"
 #include "trade_fixture.h"
+#include "user_input.h"
 #include "utils/log/log.h"
 #include "widgets/form_container.h"
 
@@ -163,7 +164,7 @@ TEST_F(CTPLoginTest, ASuccessfulLoginListsTheAccountAndClosesThePage) {
 TEST_F(CTPLoginTest, EnterOrAPressWhileSubmittingSendsNothingMore) {
   gateway_->setFault(55, 5001, Fault{.delayAfterHandling = std::chrono::milliseconds(600)});
   fill(55, "66001", "wrong-one");
-  press();
+  test::doubleClick(page_->loginButton());
   ASSERT_TRUE(c()->submitting());
   EXPECT_TRUE(page_->loginButton()->isBusy());
   EXPECT_FALSE(page_->loginButton()->isEnabled());

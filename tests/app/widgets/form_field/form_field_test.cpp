@@ -10,6 +10,8 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <optional>
+#include <string_view>
 
 #include "framework/overlay.h"
 #include "model_fixture.pb.h"
@@ -61,7 +63,8 @@ TEST_F(FormFieldTest, NumberFieldShowsWhatTheFieldHolds) {
       {0, false, "", 0},  // empty, showing its hint; nothing written back
       {0, true, "0", 0},
       {2.5, true, "2.5", 2.5},
-      {1.23456789, true, "1.234568", 1.234568},  // rounded to six decimals, also in the message
+      {1.23456789, true, "1.23456789", 1.23456789},  // in full, and the message keeps what it held
+      {1234.5678901, true, "1234.5678901", 1234.5678901},
       {1234567, true, "1234567", 1234567},
   };
   for (const Case& c : cases) {
@@ -74,9 +77,44 @@ TEST_F(FormFieldTest, NumberFieldShowsWhatTheFieldHolds) {
     firstFrame();
     EXPECT_EQ(field->focusNode()->text(), c.text);
     EXPECT_EQ(field->focusNode()->placeholderText(), "价格");
-    EXPECT_DOUBLE_EQ(s_.price(), c.afterFirstFrame);
-    EXPECT_EQ(changes, c.showZero ? 1 : 0);  // the first frame's write-back notifies once
+    EXPECT_EQ(s_.price(), c.afterFirstFrame);  // exactly: a form only looked at changes nothing
+    EXPECT_EQ(changes, 0);
   }
+}
+
+TEST_F(FormFieldTest, NumberTextReadsBackAsTheSameNumber) {
+  // What the field writes reads back as the very number; grouped digits (a pasted figure) read
+  // as the number they show, and are never written.
+  for (double v : {1000.0, 1234567.891, 0.1 + 0.2, 1e-7, -2.5, 3500.2, 1e21}) {
+    SCOPED_TRACE(v);
+    const QString text = formatNumber(v);
+    EXPECT_FALSE(text.contains(',')) << text.toStdString();
+    EXPECT_EQ(parseNumber(text), v) << text.toStdString();
+  }
+  struct Case {
+    const char* text;
+    double read;
+  };
+  for (const Case& c :
+       {Case{"1,000", 1000}, Case{"-1,234,567.5", -1234567.5}, Case{"12,34", 0}, Case{"1,0000", 0}, Case{",100", 0}}) {
+    SCOPED_TRACE(c.text);
+    NumberField<double> field(&s_, "Price");
+    field.text()->setText(c.text);
+    EXPECT_EQ(s_.price(), c.read);
+  }
+}
+
+TEST_F(FormFieldTest, NumberFieldStepsWithoutBinaryRemainders) {
+  s_.set_price(9);
+  NumberField<double> field(&s_, "Price", {.step = 0.2});
+  firstFrame();
+  field.add();
+  EXPECT_EQ(field.focusNode()->text(), "9.2");
+  EXPECT_EQ(s_.price(), 9.2);
+  field.text()->setText("1.2345678");  // a typed value keeps its own digits
+  field.add();
+  EXPECT_EQ(s_.price(), 1.4345678);
+  EXPECT_EQ(field.focusNode()->text(), "1.4345678");
 }
 
 TEST_F(FormFieldTest, NumberFieldStepsWithinItsBoundsButTakesTypedTextAsTyped) {
@@ -108,6 +146,31 @@ TEST_F(FormFieldTest, NumberFieldStepsFromItsDefaultWhenEmpty) {
   field.add();
   EXPECT_EQ(s_.price(), 3501);
   EXPECT_EQ(field.focusNode()->text(), "3501");
+}
+
+TEST_F(FormFieldTest, NumberFieldReadsALiveDefaultAtThePress) {
+  // A starting point that moves while the field is shown (the live buy price): + and − start
+  // from where it is at the press; without one they start from 0.
+  std::optional<double> live = 3500;
+  struct Case {
+    const char* press;
+    std::optional<double> liveAtPress;
+    double held;
+  };
+  const Case cases[] = {{"+", 3512, 3513}, {"−", 3490.5, 3489.5}, {"+", std::nullopt, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.press);
+    s_.set_price(0);
+    NumberField<double> field(&s_, "Price", {.step = 1, .defaultValue = [&] { return live; }, .showZero = false});
+    firstFrame();
+    live = c.liveAtPress;  // the market moved after the field was built
+    if (std::string_view(c.press) == "+")
+      field.plusButton()->click();
+    else
+      field.minusButton()->click();
+    EXPECT_EQ(s_.price(), c.held);
+    live = 3500;
+  }
 }
 
 TEST_F(FormFieldTest, WholeNumberFieldsTruncateWithinTheirRange) {

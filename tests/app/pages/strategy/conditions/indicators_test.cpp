@@ -15,6 +15,7 @@
 #include "pages/strategy/indicators/signal_list_edit.h"
 #include "pages/strategy/rules/strategy.h"
 #include "sandbox.h"
+#include "user_input.h"
 #include "widgets/expansion_tile.h"
 #include "widgets/form_field/edit_field.h"
 #include "widgets/form_field/switch_list_tile_field.h"
@@ -202,6 +203,51 @@ TEST_F(IndicatorsTest, HeadersFollowLabelsAndDeletingKeepsTheOthersBound) {
   settle();
   EXPECT_NE(edit->panels()[2]->findChild<IndicatorEditSpecial*>()->signalList(), nullptr);
   EXPECT_EQ(edit->panels()[3]->findChild<IndicatorEditSpecial*>()->signalList(), nullptr);
+}
+
+TEST_F(IndicatorsTest, ADoubleClickOnADeleteIconRemovesOnlyItsRow) {
+  for (pb::IndicatorType t : {pb::RSI, pb::CCI, pb::ATR}) *trigger_.add_indicators() = rules::newIndicator(t);
+  for (int i = 1; i <= 3; ++i) trigger_.mutable_indicators(0)->add_signallist()->set_value1(i);
+  IndicatorsEdit* edit = openPage();
+  edit->panels()[0]->toggle();
+  settle();
+  const auto signalRows = [&] {
+    QList<QWidget*> out;
+    for (QWidget* w : live<QWidget>(edit->panels().value(0)))
+      if (w->objectName() == "signalRow") out << w;
+    return out;
+  };
+  // The delete icon among the holder's own buttons (a collapsed panel shows only its header).
+  const auto deleteIcon = [](QWidget* holder, Qt::FindChildOptions where) {
+    for (auto* b : holder->findChildren<QToolButton*>(QString(), where))
+      if (b->toolTip() == "删除") return b;
+    return static_cast<QToolButton*>(nullptr);
+  };
+  struct Case {
+    const char* what;
+    std::function<QToolButton*()> icon;  // the delete icon of the second row
+    std::function<QString()> left;       // the rows that stay
+    QString expected;
+  };
+  const Case cases[] = {
+      {"signals", [&] { return deleteIcon(signalRows().value(1), Qt::FindDirectChildrenOnly); },
+       [&] {
+         QStringList values;
+         for (const auto& item : trigger_.indicators(0).signallist()) values << QString::number(item.value1());
+         return values.join(",");
+       },
+       "1,3"},
+      {"indicators", [&] { return deleteIcon(edit->panels().value(1), Qt::FindChildrenRecursively); },
+       [&] { return headers(edit).join(","); }, "RSI,ATR"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QToolButton* icon = c.icon();
+    ASSERT_NE(icon, nullptr);
+    velkan::test::doubleClick(icon);
+    settle();
+    EXPECT_EQ(c.left(), c.expected);
+  }
 }
 
 TEST_F(IndicatorsTest, BarPositionStaysWithinTenBarsBack) {

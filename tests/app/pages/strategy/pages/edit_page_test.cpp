@@ -1,24 +1,80 @@
 // The strategy editor page offscreen against the local gateway: which rows a form shows for
-// its values, a typed field written into the request, and the question before leaving with
-// unsaved changes (back action and window close).
+// its values, a typed field written into the request, the question before leaving with
+// unsaved changes (back action and window close), the wheel over the form, loaded values saved
+// as loaded, a refused negative investment, and one save per press in the conflict dialog.
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSet>
+#include <QTabBar>
 #include <QTest>
+#include <QVariantAnimation>
+#include <algorithm>
 
 #include "edit_page_fixture.h"
 #include "pages/candlestick/candlestick_chart_controller.h"
 #include "pages/create_order/instrument_select.h"
 #include "pages/strategy/editor/editor_seams.h"
 #include "pages/strategy/list/my_strategy_list_controller.h"
+#include "screenshot.h"
+#include "user_input.h"
+#include "widgets/expansion_tile.h"
+#include "widgets/form_field/number_field.h"
 #include "widgets/skeleton.h"
+#include "widgets/wheel_focus.h"
 
 namespace velkan::strategy_test {
 namespace {
 
 namespace spb = goproto::quant::strategy;
 
-using EditPageTest = EditPageFixture;
+constexpr std::uint32_t kPageSave = 3891;
+
+class EditPageTest : public EditPageFixture {
+ protected:
+  // The saved strategy with `id`, once its fields have shown their values.
+  StrategyEditPage& openSaved(std::int64_t id) {
+    StrategyEditController::Req req;
+    req.mutable_mainconfig()->set_id(id);
+    auto& page = openPage(std::move(req));
+    test::processPending();  // the fields' first frame
+    return page;
+  }
+  // The demo user's seeded strategy with this label.
+  std::int64_t seeded(const char* label) {
+    auto& list = *Registry::put(std::make_unique<MyStrategyListController>(60'000));
+    if (list.strategies().empty()) list.fetch();
+    EXPECT_TRUE(waitUntil([&] { return !list.strategies().empty(); }, 20000));
+    for (const auto& s : list.strategies())
+      if (s.strategylabel() == label) return s.id();
+    ADD_FAILURE() << "no strategy " << label;
+    return 0;
+  }
+  QScrollArea* scroller(StrategyEditPage& page) {
+    for (QWidget* w = page.form(); w; w = w->parentWidget())
+      if (auto* area = qobject_cast<QScrollArea*>(w)) return area;
+    return nullptr;
+  }
+  form::NumberFieldState* numberRow(StrategyEditPage& page, const char* row) {
+    auto* shown = page.form()->findChild<QWidget*>(QString::fromLatin1(row));
+    if (auto* field = qobject_cast<form::NumberFieldState*>(shown)) return field;
+    return shown ? shown->findChild<form::NumberFieldState*>() : nullptr;
+  }
+  // Saves with 保存 and waits for the end of the save.
+  void save(StrategyEditPage& page) {
+    page.saveButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return !page.controller().saving(); }, 20000));
+  }
+};
+
+// Inputs whose value the wheel could change: drop-downs, tab bars and number fields.
+bool wheelTarget(QWidget* w) {
+  return qobject_cast<QComboBox*>(w) || qobject_cast<QTabBar*>(w) ||
+         (qobject_cast<QLineEdit*>(w) && qobject_cast<form::NumberFieldState*>(w->parentWidget()));
+}
 
 TEST_F(EditPageTest, TheRowsFollowTheFormsValues) {
   auto& page = openPage();
@@ -174,6 +230,136 @@ TEST_F(EditPageTest, LeavingWithUnsavedChangesAsks) {
   again.back();
   ASSERT_TRUE(answer(true));
   ASSERT_TRUE(waitUntil([&] { return nav_->depth() == 1; }));
+}
+
+TEST_F(EditPageTest, TheWheelScrollsOverEveryFieldAndChangesNoValue) {
+  // A saved script strategy (one notch over 模式 used to swap in another script) and a saved
+  // zero-code one with its trigger forms, on an option so that the month-switch fields show.
+  requireFocusForWheel();
+  for (const char* label : {"Python趋势跟踪", "MA金叉做多"}) {
+    SCOPED_TRACE(label);
+    auto& page = openSaved(seeded(label));
+    auto& c = page.controller();
+    ASSERT_TRUE(waitUntil([&] { return !c.instrumentInfo().productclass().empty(); }, 10000));
+    goproto::quant::db_model::InstrumentInfo option;
+    option.set_productclass("2");
+    c.instrumentInfo.set(option);
+    c.req().mutable_mainconfig()->set_monthswitch(true);
+    c.req().mutable_mainconfig()->set_optionvaluetype(spb::RangeMoney);
+    c.req().mutable_mainconfig()->set_openorderautocancel(true);
+    c.changed();
+    test::processPending();
+    for (ExpansionTile* tile : page.form()->findChildren<ExpansionTile*>())  // the trigger forms open
+      if (tile->isVisible() && !tile->isExpanded()) tile->toggle();
+    ASSERT_TRUE(waitUntil([&] {
+      for (auto* opening : page.form()->findChildren<QVariantAnimation*>())
+        if (opening->state() == QAbstractAnimation::Running) return false;
+      return true;
+    }));
+    const std::string before = c.req().SerializeAsString();
+    const auto mode = c.req().mainconfig().strategymode();
+    QScrollArea* area = scroller(page);
+    ASSERT_NE(area, nullptr);
+    QScrollBar* bar = area->verticalScrollBar();
+    const QString name = mode == spb::Python ? QStringLiteral("python") : QStringLiteral("zero-code");
+    // The whole form a window at a time, for looking at it before and after.
+    const auto screenshots = [&](const QString& when) {
+      int n = 0;
+      for (int y = 0;; y = std::min(y + area->viewport()->height(), bar->maximum())) {
+        bar->setValue(y);
+        test::processPending();
+        test::saveScreenshot(&page,
+                             QStringLiteral("strategy-editor-%1-%2-%3").arg(name, when).arg(++n, 2, 10, QChar('0')));
+        if (y == bar->maximum()) break;
+      }
+    };
+    screenshots(QStringLiteral("before"));
+    bar->setValue(0);
+    // Down the page: one notch over each input as it comes into view; a stretch without inputs
+    // (the code editor) is passed by the scroll bar.
+    QSet<QWidget*> turned;
+    for (int guard = 0; guard < 400; ++guard) {
+      const int at = bar->value();
+      for (QWidget* w : page.form()->findChildren<QWidget*>()) {
+        if (turned.contains(w) || !w->isVisible() || !wheelTarget(w)) continue;
+        const QPoint centre = w->mapTo(area->viewport(), w->rect().center());
+        if (!area->viewport()->rect().contains(centre)) continue;
+        turned.insert(w);
+        test::wheelOver(area->viewport(), -120, centre);
+        test::processPending();
+        break;
+      }
+      if (bar->value() == at) {
+        if (at == bar->maximum()) break;
+        bar->setValue(at + area->viewport()->height() / 3);
+      }
+    }
+    EXPECT_EQ(bar->value(), bar->maximum()) << "scrolled to the bottom";
+    EXPECT_GE(turned.size(), mode == spb::Python ? 10 : 20) << "inputs passed under the wheel";
+    EXPECT_EQ(c.req().mainconfig().strategymode(), mode);
+    EXPECT_TRUE(c.req().SerializeAsString() == before) << "no value changed";
+    screenshots(QStringLiteral("after-wheel"));
+    pop(&page);
+    test::processPending();
+  }
+}
+
+TEST_F(EditPageTest, ALoadedValueIsSavedAsItWasLoaded) {
+  const auto id = seeded("Python趋势跟踪");
+  {
+    auto& page = openSaved(id);
+    auto* investment = numberRow(page, "investment");
+    ASSERT_NE(investment, nullptr);
+    investment->text()->setText("1234.5678912");  // more decimals than a form shows by default
+    save(page);
+    ASSERT_TRUE(toastShown("保存成功"));
+    pop(&page);
+    test::processPending();
+  }
+  auto& page = openSaved(id);
+  EXPECT_EQ(numberRow(page, "investment")->focusNode()->text(), "1234.5678912");
+  EXPECT_EQ(page.controller().req().mainconfig().investment(), 1234.5678912);
+  EXPECT_FALSE(page.controller().dirty()) << "only looked at: nothing changed";
+  const int saves = sentCount(kPageSave);
+  save(page);
+  ASSERT_EQ(sentCount(kPageSave), saves + 1);
+  EXPECT_EQ(sent<spb::StrategyEditReq>(kPageSave).back().mainconfig().investment(), 1234.5678912);
+}
+
+TEST_F(EditPageTest, ANegativeInvestmentIsRefused) {
+  auto& page = openSaved(seeded("Python趋势跟踪"));
+  numberRow(page, "investment")->text()->setText("-5");
+  const int saves = sentCount(kPageSave);
+  page.saveButton()->click();
+  test::processPending();
+  EXPECT_TRUE(toastShown("投资额不能小于0"));
+  EXPECT_EQ(sentCount(kPageSave), saves);
+}
+
+TEST_F(EditPageTest, ADoubleClickInTheConflictDialogSavesOnce) {
+  const auto id = seeded("MA金叉做多");
+  auto& page = openSaved(id);
+  ASSERT_TRUE(store().bumpVersion(id));  // saved elsewhere meanwhile
+  page.controller().req().mutable_mainconfig()->set_label("本地修改");
+  // The gateway holds each save's answer: the second click comes while the first is out.
+  gateway_->setFault(kAdmin, kPageSave, Fault{.delay = std::chrono::milliseconds(300)});
+  const int saves = sentCount(kPageSave);
+  page.saveButton()->click();
+  ASSERT_TRUE(waitUntil(
+      [] {
+        return !Overlay::open().isEmpty() &&
+               Overlay::open().last()->findChild<QWidget*>(QStringLiteral("conflictDialog"));
+      },
+      10000));
+  Overlay* dialog = Overlay::open().last();
+  auto* copy = dialog->findChild<QPushButton*>(QStringLiteral("createCopy"));
+  test::doubleClick(copy);
+  for (const char* other : {"createCopy", "loadNewest", "overwrite"})
+    EXPECT_FALSE(dialog->findChild<QPushButton*>(QString::fromLatin1(other))->isEnabled()) << other;
+  ASSERT_TRUE(waitUntil([&] { return !page.controller().saving(); }, 10000));
+  test::processPending();
+  EXPECT_EQ(sentCount(kPageSave), saves + 2) << "the save that met the conflict, and one copy";
+  EXPECT_EQ(page.controller().req().mainconfig().label(), "本地修改_副本");
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "pages/strategy/editor/strategy_edit_page.h"
 #include "pages/strategy/list/my_strategy_list_controller.h"
 #include "strategy_fixture.h"
+#include "user_input.h"
 #include "widgets/form_field/date_time_field.h"
 #include "widgets/form_field/edit_field.h"
 
@@ -231,6 +232,24 @@ TEST_F(QuickTestTest, TheDeepBackTestDialogChecksThenSubmitsAndCloses) {
   EXPECT_EQ(sentReqs[0].strategyid(), 31);
   EXPECT_EQ(sentReqs[0].starttime(), QDateTime(QDate(2026, 3, 2), QTime(9, 0)).toSecsSinceEpoch());
   ASSERT_TRUE(waitUntil([] { return toastShown("提交成功"); }));
+}
+
+TEST_F(QuickTestTest, ADoubleClickOnTheDeepBackTestsOkStartsOneTask) {
+  const auto cmd = gateway::cmd::SUBMIT_SIMULATOR_TASK_V2_REQ_CMD.number;
+  // The gateway holds its answer: the second click comes while the first request is out.
+  gateway_->setFault(kSimulator, cmd, Fault{.delay = std::chrono::milliseconds(300)});
+  list_->startDeepTest(strategy(31, 1, 1));
+  ASSERT_TRUE(waitUntil([] { return !Overlay::open().isEmpty(); }));
+  Overlay* dialog = Overlay::open().last();
+  dialog->findChild<form::EditField*>("taskLabel")->text()->setText(QStringLiteral("三月"));
+  dialog->findChild<form::DateTimeField*>("StartTime")->update(QDateTime(QDate(2026, 3, 2), QTime(9, 0)));
+  dialog->findChild<form::DateTimeField*>("EndTime")->update(QDateTime(QDate(2026, 3, 6), QTime(15, 0)));
+  auto* ok = dialog->findChild<QPushButton*>(QStringLiteral("okButton"));
+  test::doubleClick(ok);
+  EXPECT_FALSE(ok->isEnabled()) << "inactive while the request is out";
+  ASSERT_TRUE(waitUntil([] { return toastShown("提交成功"); }, 10000));
+  test::processPending();
+  EXPECT_EQ(sent<simpb::SubmitSimulatorTaskV2Req>(cmd, kSimulator).size(), 1u);
 }
 
 }  // namespace

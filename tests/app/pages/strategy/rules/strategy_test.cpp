@@ -1,6 +1,9 @@
 // The records the strategy editor creates, its copy transforms and its save checks.
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <optional>
+
 #include "goproto/quant/db_model/db_model.pb.h"
 #include "pages/strategy/rules/strategy.h"
 
@@ -279,6 +282,8 @@ TEST(StrategySave, ChecksAndCompletion) {
        },
        "请输入标签"},
       {[](auto& r, auto&) { r.mutable_mainconfig()->clear_instrumentid(); }, "请选择合约"},
+      {[](auto& r, auto&) { r.mutable_mainconfig()->set_investment(-0.01); }, "投资额不能小于0"},
+      {[](auto& r, auto&) { r.mutable_mainconfig()->set_investment(0); }, ""},
       {[](auto& r, auto& c) {
          r.mutable_mainconfig()->clear_instrumentid();
          c.hadInstrument = true;
@@ -346,6 +351,30 @@ TEST(StrategySave, PositionMigrationAndMaxContracts) {
   strategy.set_openratio(50);
   EXPECT_EQ(maxOpenContracts(strategy, 7000), 7);
   EXPECT_EQ(maxOpenContracts(strategy, 0), std::nullopt);
+}
+
+TEST(StrategySave, TheContractHintStaysWithinAWholeNumber) {
+  constexpr auto most = std::numeric_limits<std::int64_t>::max();
+  struct Case {
+    double investment;
+    double openRatio;
+    double margin;
+    std::optional<std::int64_t> contracts;
+  };
+  const Case cases[] = {
+      {100000, 50, 12000, 4},
+      {1e20, 100, 1, most},             // beyond a whole number: its largest, never a negative wrap
+      {1e300, 1e300, 1, std::nullopt},  // no number at all: no hint
+      {-100000, 50, 12000, 0},          // a refused negative investment opens nothing
+      {100000, -50, 12000, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.investment);
+    sp::Strategy strategy;
+    strategy.set_investment(c.investment);
+    strategy.set_openratio(c.openRatio);
+    EXPECT_EQ(maxOpenContracts(strategy, c.margin), c.contracts);
+  }
 }
 
 TEST(StrategyShare, RequestsKeepTheirFixedValues) {

@@ -17,6 +17,7 @@
 #include "pages/strategy/share/qr_decoder.h"
 #include "pages/strategy/share/scan_view.h"
 #include "share_fixture.h"
+#include "user_input.h"
 #include "widgets/form_field/text_controller.h"
 
 namespace velkan::strategy_test {
@@ -117,6 +118,35 @@ TEST_F(ShareDialogs, ACodeSharedAsQrIsScannedAndImportedIntoTheEditorOnTheCopy) 
   EXPECT_NE(opened_.back().mainconfig().id(), copy) << "each import is a strategy of its own";
   EXPECT_EQ(rootNav_->depth(), 2);
   EXPECT_EQ(pageNav_->navigator()->depth(), 2);
+}
+
+TEST_F(ShareDialogs, ADoubleClickMakesOneShareAndOneImport) {
+  // The gateway holds its answers: the second click of each double click comes while the first
+  // request is out.
+  for (std::uint32_t cmd : {kShareCmd, kImportCmd})
+    gateway_->setFault(gateway::kSelectorAdmin, cmd, Fault{.delay = std::chrono::milliseconds(300)});
+  showExportDialog(strategy_);
+  auto* modal = openModal<ExportModal>();
+  ASSERT_TRUE(modal);
+  auto* generate = child(modal, "generateButton");
+  test::doubleClick(generate);
+  EXPECT_FALSE(generate->isEnabled()) << "inactive while the share is being made";
+  ASSERT_TRUE(waitUntil([&] { return modal->step() == 1; }, 10000));
+  test::processPending();
+  EXPECT_EQ(sentCount(kShareCmd), 1);
+  const QString code = modal->codeLabel()->text();
+  Overlay::of(modal)->tapBarrier();
+  ASSERT_TRUE(waitUntil([] { return Overlay::open().isEmpty(); }));
+
+  auto* import = importDialog();
+  ASSERT_TRUE(import);
+  import->codeController()->setText(code);
+  import->accepted.set(true);
+  test::doubleClick(child(import, "importButton"));
+  ASSERT_TRUE(waitUntil([&] { return !opened_.empty(); }, 10000));
+  test::processPending();
+  EXPECT_EQ(sentCount(kImportCmd), 1) << "one copy of the strategy";
+  EXPECT_EQ(opened_.size(), 1u);
 }
 
 TEST_F(ShareDialogs, AFileNeverCarriesThePasswordAndTheImportSendsWhatTheFieldShows) {

@@ -17,6 +17,7 @@
 #include "pages/trade/account_report/transfer_controller.h"
 #include "pages/trade/account_report/transfer_page.h"
 #include "report_fixture.h"
+#include "user_input.h"
 #include "utils/log/log.h"
 
 namespace velkan::trade_test {
@@ -258,6 +259,24 @@ TEST_F(TransferTest, DoublePressAndEnterSendOnce) {
   QCoreApplication::sendEvent(in->amount(), &enter);
   EXPECT_EQ(Overlay::open().size(), 1);
   confirmAndWait(in);
+  roundTrip();
+  EXPECT_EQ(received(gateway::kSelectorDivoziRelay, kInCmd), 1);
+}
+
+TEST_F(TransferTest, DoubleClicksWhileTheGatewayHoldsTheAnswerSendOnce) {
+  // The gateway holds the transfer's answer: the second click of each double click, on 转账 and
+  // on the confirmation's 确定, comes while the first is pending.
+  gateway_->setFault(gateway::kSelectorDivoziRelay, kInCmd,
+                     local_gateway::Fault{.delay = std::chrono::milliseconds(300)});
+  open();
+  auto* in = page_->fromBank();
+  fill(in, kFundPassword, "10");
+  test::doubleClick(in->transferButton());
+  EXPECT_EQ(Overlay::open().size(), 1);
+  ASSERT_NE(overlayButton("确定"), nullptr);
+  test::doubleClick(overlayButton("确定"));
+  EXPECT_FALSE(in->transferButton()->isEnabled()) << "inactive while the transfer is out";
+  ASSERT_TRUE(waitUntil([&] { return !in->submitting(); }, 20000));
   roundTrip();
   EXPECT_EQ(received(gateway::kSelectorDivoziRelay, kInCmd), 1);
 }
