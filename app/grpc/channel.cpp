@@ -115,13 +115,22 @@ std::optional<Connection> connection(const EndpointSetting& setting, std::string
   const int keepAliveTimeout = stream ? clampedMs(transport.streamKeepAliveTimeout) : 20 * 1000;
   const std::string roots = plaintext ? std::string() : transport.tlsRootCertificates;
 
+  const int backoff = transport.reconnectBackoff ? clampedMs(*transport.reconnectBackoff) : 0;
+
   // A channel is far cheaper to reuse than to build per call; an idle one drops its
   // connection after 300 s by itself, so keeping it around holds no connection open.
   static std::mutex mutex;
-  static std::map<std::tuple<std::string, bool, std::string, bool, int, int>, Connection> connections;
+  static std::map<std::tuple<std::string, bool, std::string, bool, int, int, int>, Connection> connections;
   std::lock_guard lock(mutex);
-  auto key = std::make_tuple(endpoint->target(), plaintext, roots, stream, keepAlive, keepAliveTimeout);
-  if (auto it = connections.find(key); it != connections.end()) return it->second;
+  auto key = std::make_tuple(endpoint->target(), plaintext, roots, stream, keepAlive, keepAliveTimeout, backoff);
+  if (auto it = connections.find(key); it != connections.end()) {
+    // A channel whose last connection attempt failed waits out a back-off that grows with
+    // the length of the outage before it tries again, and fails every call meanwhile. A new
+    // channel tries at once: the gateway is reached as soon as it listens again. Calls still
+    // running on the old one keep it alive until they end.
+    if (it->second.channel->GetState(false) != GRPC_CHANNEL_TRANSIENT_FAILURE) return it->second;
+    connections.erase(it);
+  }
 
   grpc::ChannelArguments args;
   args.SetInt(GRPC_ARG_CLIENT_IDLE_TIMEOUT_MS, 300 * 1000);
@@ -131,6 +140,14 @@ std::optional<Connection> connection(const EndpointSetting& setting, std::string
   // The pings must go on while the stream has nothing to send; they are what finds a
   // connection whose peer is gone.
   if (stream) args.SetInt(GRPC_ARG_HTTP2_MAX_PINGS_WITHOUT_DATA, 0);
+  // Connections of their own: gRPC otherwise shares them (and their back-off) between
+  // channels of the same settings, and the replacement would inherit the failed one's wait.
+  args.SetInt(GRPC_ARG_USE_LOCAL_SUBCHANNEL_POOL, 1);
+  if (backoff > 0) {
+    args.SetInt(GRPC_ARG_INITIAL_RECONNECT_BACKOFF_MS, backoff);
+    args.SetInt(GRPC_ARG_MIN_RECONNECT_BACKOFF_MS, backoff);
+    args.SetInt(GRPC_ARG_MAX_RECONNECT_BACKOFF_MS, backoff);
+  }
   args.SetMaxReceiveMessageSize(kMaxReceiveBytes);
   grpc::SslCredentialsOptions tls;
   tls.pem_root_certs = roots;

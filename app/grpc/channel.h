@@ -1,5 +1,8 @@
 #pragma once
-// Channels to the gateway: one per endpoint and security, shared by all calls.
+// Channels to the gateway: one per endpoint and security, shared by all calls while it works.
+// A channel that failed to connect is replaced by a fresh one at the next call, so every call
+// after an outage tries the gateway at once instead of waiting out gRPC's growing connect
+// back-off (up to two minutes).
 
 #include <chrono>
 #include <memory>
@@ -52,6 +55,9 @@ struct TransportSettings {
   // PEM certificates trusted for TLS instead of the system's; empty: the system's (tests
   // trust a certificate of their own).
   std::string tlsRootCertificates = {};
+  // gRPC's connect back-off fixed at this (its first and its longest wait); none: gRPC's own,
+  // 1 s growing to 120 s. Tests set the longest to stand for an outage of any length.
+  std::optional<std::chrono::milliseconds> reconnectBackoff = std::nullopt;
 };
 TransportSettings transportSettings();
 void setTransportSettings(const TransportSettings& settings);

@@ -122,6 +122,12 @@ bool PushStream::isOpen() const { return call_ != nullptr; }
 void PushStream::setTimings(const StreamTimings& timings) { timings_ = timings; }
 
 bool PushStream::start() {
+  failures_ = 0;
+  announce_ = true;
+  return open();
+}
+
+bool PushStream::open() {
   auto host = gatewayHost();
   if (!host) return false;
   spdlog::info("start grpc stream guid: {}", host->deviceId());
@@ -156,6 +162,7 @@ bool PushStream::start() {
   closeCall();  // never two calls at once
   lastCode_ = 0;
   firstMessage_ = true;
+  working_ = false;
   auto call = std::make_shared<RouterCall>(channel, ++generation_);
   for (const auto& [key, value] : metadata) call->addMetadata(key, value);
   call_ = call;
@@ -177,7 +184,6 @@ void PushStream::closeCall() {
 
 void PushStream::deliver(std::uint64_t generation, const Msg& outer) {
   if (generation != generation_) return;
-  failures_ = 0;
   lastCode_ = outer.code();
 
   if (firstMessage_) {
@@ -187,7 +193,10 @@ void PushStream::deliver(std::uint64_t generation, const Msg& outer) {
       connect(heartbeat_, &QTimer::timeout, this, &PushStream::heartbeat);
     }
     heartbeat_->start(timings_.heartbeat);
-    emit connected();
+    if (announce_) {
+      announce_ = false;
+      emit connected();
+    }
   }
 
   if (outer.code() == kSessionEndedCode) {
@@ -231,6 +240,9 @@ void PushStream::ended(std::uint64_t generation, int status, const std::string& 
   // like an error does, so every end of the current call counts as a failure.
   spdlog::warn("grpc stream ended: {} {}", detail::statusName(status), message);
   if (lastCode_ == kSessionEndedCode) return;  // the session is being ended
+  // A stream that never answered, or one that had worked, leaves a gap; one that answered and
+  // ended at once does not, or a gateway doing that would have every view reload at every try.
+  if (firstMessage_ || working_) announce_ = true;
   auto delay = failures_ > 0 ? timings_.retryDelay : std::chrono::milliseconds(0);
   spdlog::info("连接中断，{}s 后重连…", delay.count() / 1000);
   // A stop or start in the meantime (logout, a new login) supersedes the reconnection.
@@ -239,7 +251,7 @@ void PushStream::ended(std::uint64_t generation, int status, const std::string& 
     ++failures_;
     stop();
     QTimer::singleShot(timings_.restartDelay, this, [this, stopped = generation_] {
-      if (stopped == generation_) start();
+      if (stopped == generation_) open();
     });
   });
 }
@@ -305,6 +317,11 @@ void PushStream::finishPending(std::uint32_t seq, const GatewayError* error) {
 }
 
 void PushStream::heartbeat() {
+  // The stream has stayed open for an interval: it works, and its end will be retried at once.
+  if (!working_) {
+    working_ = true;
+    failures_ = 0;
+  }
   // Nothing waits for the reply; a failure only reaches the log.
   grpcStreamRequest(cmd::GATE_BIZ_HEARTBEAT_REQ_CMD, goproto::quant::qgate::QGateHeartbeatReq())
       .fail([](const GatewayError& error) { spdlog::error("heart-beat failed: {}", error.describe()); });

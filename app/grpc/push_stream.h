@@ -1,7 +1,9 @@
 #pragma once
 // The push stream: one long-lived Router call while a user is logged in. It carries the
 // heart-beat and stream requests out, and notifications and stream replies in, and reopens
-// itself after every failure (at once, then every 2 s while failures follow each other).
+// itself after every failure: at once after a stream that worked, every 2 s while failures
+// follow each other. A stream works once it has stayed open for a heart-beat interval; one
+// that the gateway ends right after its first message is a failure like any other.
 //
 //   startGrpcStream();   // after a login or a restored session
 //   stopGrpcStream();    // on logout
@@ -43,6 +45,7 @@ class PushStream : public QObject {
   static PushStream* instance();  // created on first use on the UI thread
 
   // Returns false when nothing was opened (no host, nobody logged in, unusable token).
+  // Starts afresh: the first failure is retried at once.
   bool start();
   void stop();
   bool isOpen() const;
@@ -55,7 +58,10 @@ class PushStream : public QObject {
                    std::shared_ptr<google::protobuf::Message> response, std::function<void(const GatewayError*)> done);
 
  signals:
-  // A newly opened or reopened stream delivered its first message.
+  // A newly opened or reopened stream delivered its first message, after a start, after a
+  // stream that had worked, or after attempts that reached nobody: whatever the app showed may
+  // have missed something. Streams that keep ending right after their first message signal it
+  // once, not at every reconnection.
   void connected();
 
  private:
@@ -69,6 +75,7 @@ class PushStream : public QObject {
 
   friend class RouterCall;
   PushStream() = default;
+  bool open();
   void deliver(std::uint64_t generation, const goproto::quant::msg::Msg& outer);
   void ended(std::uint64_t generation, int status, const std::string& message);
   void onReply(const goproto::quant::msg::Msg& inner);
@@ -82,6 +89,8 @@ class PushStream : public QObject {
   bool firstMessage_ = true;
   std::uint32_t lastCode_ = 0;
   int failures_ = 0;
+  bool working_ = false;  // the current stream has stayed open for a heart-beat interval
+  bool announce_ = true;  // the next stream's first message signals `connected`
   QTimer* heartbeat_ = nullptr;
   std::map<std::uint32_t, Pending> pending_;
 };

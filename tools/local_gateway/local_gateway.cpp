@@ -1,5 +1,11 @@
 #include "local_gateway/local_gateway.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <deque>
 #include <filesystem>
 #include <thread>
@@ -32,6 +38,22 @@ namespace {
 // A length-delimited field that claims more bytes than follow: no message decodes it.
 const std::string kMalformed("\x0a\x7f\x01", 3);
 
+// Whether something listens on 127.0.0.1:port already, to say why the server could not.
+bool loopbackPortInUse(int port) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  if (fd < 0) return false;
+  const int on = 1;
+  ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<std::uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  const bool bound = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+  const bool inUse = !bound && errno == EADDRINUSE;
+  ::close(fd);
+  return inUse;
+}
+
 Msg gateReply(std::uint32_t cmd) {
   Msg reply;
   reply.set_cmd(cmd + 1);
@@ -60,7 +82,10 @@ class StreamReactor : public grpc::ServerBidiReactor<Msg, Msg> {
       first.set_errmsg("登录已失效，请重新登录");
     }
     write(first);
-    StartRead(&incoming_);
+    if (gateway.streamsEndAfterFirstMessage())
+      finish(grpc::Status::OK);
+    else
+      StartRead(&incoming_);
   }
 
   void write(const Msg& msg) {
@@ -143,7 +168,7 @@ class LocalGateway::RpcService : public goproto::quant::gateway_rpc::GatewayRpc:
 
 LocalGateway::LocalGateway(GatewayOptions options)
     : options_(std::move(options)),
-      sessions_(options_.demoUser, options_.demoPassword),
+      sessions_(options_.demoUser, options_.demoPassword, options_.dataDir),
       market_({.startMs = options_.marketStartMs}),
       feed_(std::make_unique<sim::SimMarketFeed>(market_)),
       book_(std::make_unique<sim::TradingBook>(*feed_, sim::BookOptions{.dataDir = options_.dataDir,
@@ -195,18 +220,30 @@ bool LocalGateway::start(std::string* error) {
   }
   // Loopback only: the local gateway carries logins in plaintext.
   builder.AddListeningPort("127.0.0.1:" + std::to_string(options_.port), credentials, &port_);
+  // gRPC shares a port with any other server that allows it, another gateway included, and
+  // the two then take turns answering the app, each with its own sessions: a busy port is
+  // refused instead.
+  builder.AddChannelArgument(GRPC_ARG_ALLOW_REUSEPORT, 0);
   // The app's push stream pings while it has nothing to send, so that a dead connection shows;
   // a gateway must take those pings rather than answer them with GOAWAY "too_many_pings".
   builder.AddChannelArgument(GRPC_ARG_KEEPALIVE_PERMIT_WITHOUT_CALLS, 1);
   builder.AddChannelArgument(GRPC_ARG_HTTP2_MIN_RECV_PING_INTERVAL_WITHOUT_DATA_MS, 1000);
   builder.AddChannelArgument(GRPC_ARG_HTTP2_MAX_PING_STRIKES, 0);
+  // Threads that answered a call stay for the next ones: by default all but two end once the
+  // burst is over, and under many clients at once the gateway spends its time making threads.
+  builder.SetSyncServerOption(grpc::ServerBuilder::SyncServerOption::MAX_POLLERS, 64);
   builder.SetMaxReceiveMessageSize(64 * 1024 * 1024);
   builder.SetMaxSendMessageSize(64 * 1024 * 1024);
   builder.RegisterService(service_.get());
   server_ = builder.BuildAndStart();
   if (!server_ || port_ == 0) {
-    if (error) *error = "cannot listen on 127.0.0.1:" + std::to_string(options_.port);
+    if (error) {
+      *error = "cannot listen on 127.0.0.1:" + std::to_string(options_.port);
+      if (options_.port != 0 && loopbackPortInUse(options_.port))
+        *error += ": the port is already in use by another program (another local gateway?)";
+    }
     server_.reset();
+    http_->stop();
     return false;
   }
   return true;

@@ -122,6 +122,10 @@ class LocalGateway {
   void pushNotification(const goproto::quant::push::Notification& notification);
   void closeStreams();   // end normally
   void cancelStreams();  // end with CANCELLED
+  // From now on each new stream ends normally right after its first message: a gateway that
+  // takes the call, answers once and hangs up.
+  void setStreamsEndAfterFirstMessage(bool on) { streamsEndAtOnce_ = on; }
+  bool streamsEndAfterFirstMessage() const { return streamsEndAtOnce_.load(); }
 
   // Used by the service glue.
   goproto::quant::msg::Msg handleUnary(const goproto::quant::msg::Msg& outer, bool* transportFailure);
@@ -164,6 +168,7 @@ class LocalGateway {
   std::set<StreamReactor*> streams_;
   std::multimap<std::string, std::string> lastMetadata_;
   std::atomic<int> streamsOpened_{0};
+  std::atomic<bool> streamsEndAtOnce_{false};
 };
 
 }  // namespace velkan::local_gateway

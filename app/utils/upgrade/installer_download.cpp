@@ -93,6 +93,8 @@ void InstallerDownload::start() {
 
 void InstallerDownload::get(const QUrl& url) {
   QNetworkRequest request(url);
+  // The file as it is: its declared length is then its size, and nothing inflates it on the way.
+  request.setRawHeader("Accept-Encoding", "identity");
   // Every hop is checked here, not followed blindly.
   request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
   replyOk_ = true;
@@ -108,6 +110,11 @@ void InstallerDownload::onMetaData() {
   if (!replyOk_) return;
   const QVariant length = reply_->header(QNetworkRequest::ContentLengthHeader);
   total_ = length.isValid() ? length.toLongLong() : -1;
+  if (total_ > release_.maxBytes) {
+    fail(kDownloadFailed, "the installer would be " + std::to_string(total_) + " bytes, above the limit of " +
+                              std::to_string(release_.maxBytes));
+    return;
+  }
   setStatus(Status::Downloading, total_ > 0 ? 0 : -1);
 }
 
@@ -115,6 +122,13 @@ void InstallerDownload::onReadyRead() {
   if (!replyOk_) return;  // the body of a redirect or an error page is not the installer
   const QByteArray chunk = reply_->readAll();
   if (chunk.isEmpty()) return;
+  // Stopped before it is written: the disk is not filled with what is no installer.
+  const qint64 limit = total_ >= 0 ? total_ : release_.maxBytes;
+  if (received_ + chunk.size() > limit) {
+    fail(kDownloadFailed, "the body went on past " + std::to_string(limit) + " bytes" +
+                              (total_ >= 0 ? ", its declared size" : ", the limit for a body of no declared size"));
+    return;
+  }
   if (part_.write(chunk) != chunk.size()) {
     fail(kDownloadFailed, "the download file cannot be written: " + part_.errorString().toStdString());
     return;
@@ -148,6 +162,7 @@ void InstallerDownload::onFinished() {
     return;
   }
   onReadyRead();
+  if (reply_ != reply) return;  // the last chunk ended it (written in vain, or past the limit)
   if (total_ >= 0 && received_ != total_) {
     fail(kDownloadFailed,
          "the body ended after " + std::to_string(received_) + " of " + std::to_string(total_) + " bytes");
@@ -188,6 +203,12 @@ void InstallerDownload::verify() {
       removePart();
       setStatus(Status::None, 0);
       emit failed(kDownloadFailed);
+      return;
+    }
+    // A file written by a download may not be run; its owner may run the verified one.
+    if (!QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner | QFileDevice::ExeUser)) {
+      spdlog::error("the installer could not be made executable");
+      emit failed(kStartFailed);
       return;
     }
     if (!installerLauncher().start(path)) {

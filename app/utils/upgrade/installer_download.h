@@ -9,8 +9,11 @@
 //
 // The body goes to "<name>.part" and becomes the installer only when the reply was a success
 // with all of its announced length and the file's SHA-256 equals the digest; anything else
-// removes the part. Only http and https are fetched, redirects included. The digest is
-// computed on a worker thread. Destroying the download (the dialog closed, a logout) aborts it.
+// removes the part. A body that runs past its declared size, or past the release's limit when
+// it declares none, is stopped there. Only http and https are fetched, redirects included. The
+// digest is computed on a worker thread. The verified installer may be run by its owner (the
+// execute permission Linux needs). Destroying the download (the dialog closed, a logout)
+// aborts it.
 
 #include <QByteArray>
 #include <QFile>
@@ -26,10 +29,16 @@ class QNetworkReply;
 
 namespace velkan::upgrade {
 
+// Far above any installer of the app; a body that goes on past it is not one.
+inline constexpr qint64 kMaxInstallerBytes = 256LL << 20;
+
 struct Release {
   QString appVersion;
   QString url;
   QString checkSum;
+  // The most a download may bring: a size the server declares above it is refused at once, and
+  // a body without a declared size is stopped there (a declared size is held to itself).
+  qint64 maxBytes = kMaxInstallerBytes;
 };
 
 class InstallerDownload : public QObject {

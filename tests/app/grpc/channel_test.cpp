@@ -1,7 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
+#include <QObject>
+
 #include "grpc/channel.h"
+#include "grpc/grpc_request.h"
+#include "grpc/push_stream.h"
 #include "grpc/transport_util.h"
+#include "local_gateway/local_gateway.h"
+#include "test_commands.h"
+#include "test_support.h"
 
 namespace velkan::gateway {
 namespace {
@@ -120,3 +128,87 @@ TEST(ToastText, TrimsUnicodeWhiteSpaceOnBothEnds) {
 
 }  // namespace
 }  // namespace velkan::gateway
+
+namespace velkan::gateway::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+local_gateway::HandlerResult outageEcho(const Heartbeat& req, const local_gateway::CallInfo&) {
+  HeartbeatRsp rsp;
+  rsp.set_seqid(req.seqid());
+  return local_gateway::HandlerResult::ok(rsp);
+}
+
+// The gateway goes away and comes back on the same port. gRPC's connect back-off grows with
+// the outage (1 s up to 120 s); here it is fixed at its longest from the first failed attempt,
+// so a short outage stands for one of any length: whatever reaches the returning gateway
+// within seconds did not wait for the back-off.
+class GatewayOutageTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ensureApp();
+    setTransportSettings({.reconnectBackoff = 120s});
+    PushStream::instance()->setTimings({});  // the app's own: a retry every 2 s
+    host_ = std::make_shared<FakeHost>();
+    host_->onLogout = [] { stopGrpcStream(); };
+    startGateway(0);
+    host_->endpointAddress = gateway_->endpoint();
+    setGatewayHost(host_);
+    QObject::connect(connectionStream(), &PushStream::connected, &context_, [this] { ++connections_; });
+  }
+  void TearDown() override {
+    stopGrpcStream();
+    setGatewayHost(nullptr);
+    setTransportSettings({});
+  }
+  // The session the host holds is known to the new gateway before it listens.
+  void startGateway(int port) {
+    gateway_.reset();
+    gateway_ = std::make_unique<local_gateway::LocalGateway>(local_gateway::GatewayOptions{.port = port});
+    gateway_->handlers().on<Heartbeat>(kEchoSelector, 7001, outageEcho);
+    host_->token = gateway_->sessions().issue(10001, "demo");
+    ASSERT_TRUE(gateway_->start());
+  }
+  // One request, waited for to its end: true when it reached the gateway and came back.
+  bool requestAnswered() {
+    Heartbeat req;
+    req.set_seqid(5);
+    std::optional<bool> answered;
+    grpcRequest(ECHO_REQ_CMD, req, {.context = &context_, .quiet = true})
+        .then([&answered](const HeartbeatRsp& rsp) { answered = rsp.seqid() == 5; })
+        .fail([&answered](const GatewayError&) { answered = false; });
+    EXPECT_TRUE(waitFor([&] { return answered.has_value(); }, 10000));
+    return answered.value_or(false);
+  }
+
+  std::unique_ptr<local_gateway::LocalGateway> gateway_;
+  std::shared_ptr<FakeHost> host_;
+  LogCapture log_;
+  QObject context_;
+  int connections_ = 0;
+};
+
+TEST_F(GatewayOutageTest, TheReturningGatewayIsReachedAtOnceNotAfterTheBackOff) {
+  ASSERT_TRUE(requestAnswered());
+  ASSERT_TRUE(startGrpcStream());
+  ASSERT_TRUE(waitFor([&] { return connections_ == 1; })) << log_.dump();
+
+  const int port = gateway_->port();
+  gateway_->stop();
+  EXPECT_FALSE(requestAnswered()) << "the outage is met by a request";
+  // The stream failed twice in a row: the second retry is the one its log puts 2 s off.
+  ASSERT_TRUE(waitFor([&] { return log_.count("连接中断，2s 后重连…") >= 1; }, 10000)) << log_.dump();
+
+  startGateway(port);
+  QElapsedTimer listening;
+  listening.start();
+  EXPECT_TRUE(requestAnswered()) << "the first request after the restart reaches the gateway";
+  // The stream's next retry, at most 2 s away, connects; the back-off would take over 90 s.
+  ASSERT_TRUE(waitFor([&] { return connections_ == 2; }, 20000)) << log_.dump();
+  std::printf("push stream back %lld ms after the gateway listened again\n",
+              static_cast<long long>(listening.elapsed()));
+}
+
+}  // namespace
+}  // namespace velkan::gateway::testing

@@ -240,12 +240,15 @@ TEST_F(PushStreamTest, FirstMessageWithRejectedTokenStillSignalsTheConnection) {
   EXPECT_EQ(host_->alerts.size(), 1u);
 }
 
-// Any end of the current call leaves the app deaf to notifications, so it reconnects at once.
+// Any end of a stream that has worked (stayed open for a heart-beat interval) leaves the app
+// deaf to notifications, so it reconnects at once.
 TEST_F(PushStreamTest, ReconnectsAfterTheGatewayEndsOrCancelsTheStream) {
   open();
   for (bool cancel : {false, true}) {
     SCOPED_TRACE(cancel ? "cancel" : "normal end");
     int before = connections_;
+    int heartbeats = heartbeatsReceived();
+    ASSERT_TRUE(waitFor([&] { return heartbeatsReceived() > heartbeats; })) << log_.dump();
     log_.clear();
     cancel ? gateway_->cancelStreams() : gateway_->closeStreams();
     ASSERT_TRUE(waitFor([&] { return connections_ == before + 1; })) << log_.dump();
@@ -256,6 +259,21 @@ TEST_F(PushStreamTest, ReconnectsAfterTheGatewayEndsOrCancelsTheStream) {
   // The heart-beat runs on the new stream.
   int heartbeats = heartbeatsReceived();
   ASSERT_TRUE(waitFor([&] { return heartbeatsReceived() > heartbeats; }));
+}
+
+// A gateway that takes the call, answers once and hangs up: each such stream is a failure, so
+// the retries wait the retry delay instead of following each other every 50 ms, and what listens
+// for (re)connections (a chart reloads its bars) hears of it once.
+TEST_F(PushStreamTest, StreamsThatEndAfterTheirFirstMessageBackOffAndSignalOnce) {
+  // A heart-beat interval no such stream lives through, however slow the machine.
+  PushStream::instance()->setTimings(
+      {.heartbeat = 10000ms, .retryDelay = 1000ms, .restartDelay = 50ms, .requestTimeout = 500ms});
+  gateway_->setStreamsEndAfterFirstMessage(true);
+  ASSERT_TRUE(startGrpcStream());
+  ASSERT_TRUE(waitFor([&] { return gateway_->streamsOpened() >= 4; }, 15000)) << log_.dump();
+  EXPECT_EQ(log_.count("连接中断，0s 后重连…"), 1) << log_.dump();
+  EXPECT_GE(log_.count("连接中断，1s 后重连…"), 2) << log_.dump();
+  EXPECT_EQ(connections_, 1);
 }
 
 // A connection whose peer vanished without a reset (a dropped NAT entry, a link gone somewhere
@@ -284,15 +302,16 @@ TEST_F(PushStreamTest, HalfOpenConnectionIsFoundByTheKeepAliveAndReplaced) {
 TEST_F(PushStreamTest, WritesRacingTheEndOfTheCallAreSafe) {
   open();
   for (int round = 0; round < 20; ++round) {
-    int before = connections_;
+    int before = gateway_->streamsOpened();
     gateway_->closeStreams();
     for (int i = 0; i < 200; ++i) grpcStreamRequest(cmd::GATE_BIZ_HEARTBEAT_REQ_CMD, Heartbeat(), &context_);
-    ASSERT_TRUE(waitFor([&] { return connections_ == before + 1; })) << "round " << round;
+    ASSERT_TRUE(waitFor([&] { return gateway_->streamsOpened() == before + 1 && gateway_->openStreams() == 1; }))
+        << "round " << round;
   }
   EXPECT_EQ(gateway_->openStreams(), 1);
 }
 
-TEST_F(PushStreamTest, ConsecutiveFailuresWaitTheRetryDelayAndAMessageResetsIt) {
+TEST_F(PushStreamTest, ConsecutiveFailuresWaitTheRetryDelayAndAWorkingStreamResetsIt) {
   PushStream::instance()->setTimings(
       {.heartbeat = 200ms, .retryDelay = 2000ms, .restartDelay = 50ms, .requestTimeout = 500ms});
   open();
@@ -305,6 +324,7 @@ TEST_F(PushStreamTest, ConsecutiveFailuresWaitTheRetryDelayAndAMessageResetsIt) 
   startGateway(port);
   host_->token = gateway_->sessions().issue(10001, "demo");
   ASSERT_TRUE(waitFor([&] { return connections_ == 2; }, 5000)) << log_.dump();
+  ASSERT_TRUE(waitFor([&] { return heartbeatsReceived() > 0; })) << "the new stream works";
   gateway_->closeStreams();
   ASSERT_TRUE(waitFor([&] { return log_.count("连接中断，0s 后重连…") == 2; })) << log_.dump();
 }

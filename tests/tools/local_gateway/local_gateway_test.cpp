@@ -8,11 +8,21 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <random>
+#include <set>
+#include <sstream>
 #include <thread>
 
 #include <grpcpp/grpcpp.h>
 
 #include <QCoreApplication>
+#include <QProcess>
+#include <QTest>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "command/account_commands.h"
 #include "command/admin_commands.h"
@@ -26,6 +36,7 @@
 #include "command/velkan_commands.h"
 #include "goproto/quant/gateway_rpc/gateway_rpc.grpc.pb.h"
 #include "grpc/channel.h"
+#include "local_gateway/gateway_process.h"
 #include "local_gateway/http_responder.h"
 #include "local_gateway/local_gateway.h"
 #include "local_gateway/services.h"
@@ -737,6 +748,165 @@ TEST(LocalGatewayProgram, DefaultPortIsTheAppsDefaultEndpoint) {
   auto endpoint = gateway::parseEndpoint(gateway::kDefaultEndpoint);
   ASSERT_TRUE(endpoint);
   EXPECT_EQ(endpoint->port, GatewayOptions{}.port);
+}
+
+// Two servers on one port would take turns answering the app, each with its own sessions. A
+// port that anything listens on already, another gateway included, is refused: by the server
+// with the reason, by the program with it on the error output and exit status 1.
+TEST(LocalGatewayProgram, ABusyPortIsRefused) {
+  // A plain listener of another program on a free port.
+  const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof address;
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), length), 0);
+  ASSERT_EQ(::listen(listener, 4), 0);
+  ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  LocalGateway holder({.port = 0});
+  ASSERT_TRUE(holder.start());
+
+  const std::string data = ::testing::TempDir() + "/busy_port_data";
+  struct Case {
+    const char* holder;
+    int port;
+  };
+  const Case cases[] = {{"another local gateway", holder.port()}, {"another program", ntohs(address.sin_port)}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.holder);
+    LocalGateway second({.port = c.port});
+    std::string error;
+    EXPECT_FALSE(second.start(&error));
+    EXPECT_NE(error.find("already in use"), std::string::npos) << error;
+
+    QProcess program;
+    program.start(LOCAL_GATEWAY_PROGRAM, {"--port", QString::number(c.port), "--data", QString::fromStdString(data)});
+    const bool ended = program.waitForFinished(60000);
+    if (!ended) program.kill();
+    ASSERT_TRUE(ended) << "the program went on serving a busy port";
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 1);
+    EXPECT_TRUE(program.readAllStandardError().contains(
+        ("cannot listen on 127.0.0.1:" + std::to_string(c.port) + ": the port is already in use").c_str()));
+  }
+  ::close(listener);
+
+  // The gateway that holds its port still answers.
+  Client client(holder.endpoint());
+  goproto::quant::account::AccountLoginReq req;
+  req.set_username("demo");
+  req.set_password("demo123");
+  EXPECT_TRUE(client.call(gateway::cmd::ACCOUNT_LOGIN_REQ_CMD, 44, req));
+}
+
+// Sessions live in the data folder: a gateway killed at any moment, while logins and token
+// renewals go on, comes back with every session it handed out and without every one it took
+// back, and its file reads.
+TEST(LocalGatewayProgram, SessionsOutliveAKillAtAnyMoment) {
+  const std::filesystem::path data = std::filesystem::path(::testing::TempDir()) / "sessions_kill_data";
+  std::filesystem::remove_all(data);
+  GatewayProcess program(LOCAL_GATEWAY_PROGRAM, {"--data", data.string()});
+  std::mt19937 random(::testing::UnitTest::GetInstance()->random_seed());
+  std::vector<std::string> live;  // answered and not taken back
+  std::set<std::string> revoked;  // taken back, answered
+  for (int round = 0; round <= 3; ++round) {
+    SCOPED_TRACE("start " + std::to_string(round));
+    std::string error;
+    ASSERT_TRUE(program.start(&error)) << error;
+    // Every session answered so far, in this run or before, is still there.
+    Client reader(program.endpoint());
+    auto accepted = [&](const std::string& token) {
+      goproto::quant::account::GetAccountInfoDetailReq req;
+      req.set_userid(10001);
+      return reader.call(gateway::cmd::GET_ACCOUNT_DETAIL_INFO_REQ_CMD, gateway::kSelectorAccount, req, token)
+          .has_value();
+    };
+    for (const auto& token : live) EXPECT_TRUE(accepted(token)) << "a session answered before the kill is lost";
+    for (const auto& token : revoked) EXPECT_FALSE(accepted(token)) << "a session taken back is back";
+    EXPECT_FALSE(std::filesystem::exists(data / "sessions.json.unreadable"));
+    if (round == 3) break;  // three kills
+
+    // Logins and renewals, each answered only once kept, until the kill.
+    std::mutex mutex;
+    std::atomic<bool> killed{false};
+    std::atomic<int> answered{0};
+    std::thread client([&] {
+      Client c(program.endpoint());
+      while (!killed) {
+        goproto::quant::account::AccountLoginReq login;
+        login.set_username("demo");
+        login.set_password("demo123");
+        auto in = c.call(gateway::cmd::ACCOUNT_LOGIN_REQ_CMD, gateway::kSelectorAccount, login);
+        if (!in) continue;
+        goproto::quant::admin::TokenAuthReq renew;
+        renew.set_token(in->token());
+        {
+          std::lock_guard lock(mutex);
+          live.push_back(in->token());
+        }
+        ++answered;
+        auto renewed = c.call(gateway::cmd::TOKEN_AUTH_REQ_CMD, gateway::kSelectorAdmin, renew, in->token());
+        if (!renewed) continue;
+        std::lock_guard lock(mutex);
+        live.back() = renewed->token();
+        revoked.insert(in->token());
+        ++answered;
+      }
+    });
+    const int killAfter = std::uniform_int_distribution<int>(2, 25)(random) + answered;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return answered >= killAfter; }, 60000));
+    program.kill();
+    killed = true;
+    client.join();
+  }
+  EXPECT_GE(live.size(), 3u);
+  program.stop();
+  std::filesystem::remove_all(data);
+}
+
+// What the sessions file holds is taken entry by entry: expired and incomplete entries are
+// dropped, a file that is no JSON at all is set aside, never overwritten, and only its owner
+// may read the tokens.
+TEST(LocalGatewaySessions, TheKeptFileIsReadEntryByEntry) {
+  const std::filesystem::path data = std::filesystem::path(::testing::TempDir()) / "sessions_file_data";
+  std::filesystem::remove_all(data);
+  std::filesystem::create_directories(data);
+  const auto far = std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                      std::chrono::system_clock::now().time_since_epoch() + std::chrono::hours(1))
+                                      .count());
+  struct Case {
+    const char* token;
+    std::string entry;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"valid", R"({"token":"valid","userId":"10001","userName":"demo","expiresAt":")" + far + R"("})", true},
+      {"expired", R"({"token":"expired","userId":"10001","userName":"demo","expiresAt":"1000"})", false},
+      {"no user", R"({"token":"no user","userName":"demo","expiresAt":")" + far + R"("})", false},
+      {"no expiry", R"({"token":"no expiry","userId":"10001","userName":"demo"})", false},
+  };
+  std::string list;
+  for (const auto& c : cases) list += (list.empty() ? "" : ",") + c.entry;
+  std::ofstream(data / "sessions.json") << R"({"sessions":[)" << list << "]}";
+  {
+    Sessions sessions("demo", "pw", data.string());
+    for (const auto& c : cases) EXPECT_EQ(sessions.find(c.token).has_value(), c.kept) << c.token;
+    EXPECT_EQ(sessions.find("valid")->userName, "demo");
+    EXPECT_FALSE(sessions.issue(10001, "demo").empty());
+  }
+  EXPECT_EQ(std::filesystem::status(data / "sessions.json").permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+
+  std::ofstream(data / "sessions.json") << "{ not json";
+  Sessions unreadable("demo", "pw", data.string());
+  EXPECT_FALSE(unreadable.storageError().empty());
+  std::ifstream aside(data / "sessions.json.unreadable");
+  std::stringstream kept;
+  kept << aside.rdbuf();
+  EXPECT_EQ(kept.str(), "{ not json");
+  EXPECT_FALSE(unreadable.find("valid"));
+  std::filesystem::remove_all(data);
 }
 
 TEST(LocalGatewayProgram, RunsStandaloneAndAnswers) {

@@ -698,6 +698,221 @@ TEST_F(TradingBookStorageTest, NoPasswordIsKept) {
   }
 }
 
+// Everything the book answers a user, as text: two books that answer the same hold the same.
+std::string everything(TradingBook& book, std::int64_t dayMs) {
+  std::string out;
+  for (const auto& a : book.accounts(kUser)) {
+    out += a.DebugString();
+    adm::GetInvestorPositionV2Req held;
+    held.set_investorid(a.investorid());
+    out += book.positions(kUser, held).value.DebugString();
+    out += book.investorStat(kUser, a.investorid()).value.DebugString();
+    goproto::quant::trade_report::GetInvestorBalanceDetailListReq rows;
+    rows.set_investorid(a.investorid());
+    out += book.balanceDetails(kUser, rows).value.DebugString();
+    const std::time_t at = static_cast<std::time_t>(dayMs / 1000);
+    std::tm tm{};
+    localtime_r(&at, &tm);
+    adm::GetAppBizLogReq logs;
+    logs.set_investorid(a.investorid());
+    logs.set_logdate((tm.tm_year + 1900) * 10000 + (tm.tm_mon + 1) * 100 + tm.tm_mday);
+    for (const auto& l : book.bizLogs(kUser, logs).value) out += l.DebugString();
+  }
+  out += book.tradingRecords(kUser, adm::UserInstrumentTradingListReq()).DebugString();
+  adm::InvestorOrderListReq orders;
+  orders.mutable_page()->set_pagesize(1000);
+  out += book.orders(kUser, orders).DebugString();
+  for (const auto& a : book.applications(kUser)) out += a.DebugString();
+  return out;
+}
+
+// A kill -9 leaves the data folder as it is at that moment: after every change the book has
+// answered, a book opened on a copy of the folder answers the same. No change rewrites the
+// book; a clean stop folds the changes into the snapshot.
+TEST_F(TradingBookStorageTest, EveryAnsweredChangeIsInTheFolderAtOnce) {
+  auto book = std::make_unique<TradingBook>(market_, options());
+  adm::UserInstrumentTradingListReq records;
+  records.set_investorid(kAccount);
+  const std::string route = book->tradingRecords(kUser, records).infolist(0).serveraddr();
+  auto act = [&](const act::OrderActionReq& req) {
+    auto answer = book->act(kUser, req, route);
+    EXPECT_TRUE(answer.ok()) << answer.error;
+    return answer.value;
+  };
+  std::int64_t resting = 0;
+  goproto::quant::divozi_relay::UserLoginReq login;
+  login.mutable_deviceinfo()->set_systeminfo("terminal");
+  login.set_investorid("66001");
+  login.set_password("pw");
+  struct Step {
+    const char* name;
+    std::function<void()> change;
+  };
+  const Step steps[] = {
+      {"an open that trades", [&] { act(order(act::ORDER_TYPE_OPEN, 0, 3300, 2)); }},
+      {"an open that rests", [&] { resting = act(order(act::ORDER_TYPE_OPEN, 0, 3200, 1)); }},
+      {"a partial fill",
+       [&] {
+         market_.setQuote("rb2505", 3299, 5, 3300, 5, 3300);
+         act(order(act::ORDER_TYPE_OPEN, 0, 3300, 8));
+         market_.setQuote("rb2505", 3299, 50, 3310, 50, 3305);
+       }},
+      {"a cancel",
+       [&] {
+         ASSERT_TRUE(book->act(
+                             kUser,
+                             [&] {
+                               auto c = order(act::ORDER_TYPE_CANCEL, 0, 0, 0);
+                               c.set_orderid(resting);
+                               return c;
+                             }(),
+                             route)
+                         .ok());
+       }},
+      {"a close", [&] { act(order(act::ORDER_TYPE_CLOSE, 0, 3299, 1)); }},
+      {"a position closed out",
+       [&] {
+         act(order(act::ORDER_TYPE_OPEN, 0, 620.04, 1, "au2506"));
+         act(order(act::ORDER_TYPE_CLOSE, 0, 620.00, 1, "au2506"));
+       }},
+      {"a resting order the quote reaches",
+       [&] {
+         act(order(act::ORDER_TYPE_OPEN, 0, 3305, 1));
+         market_.setQuote("rb2505", 3299, 50, 3305, 50, 3305);
+         book->matchInstrument("rb2505");
+         market_.setQuote("rb2505", 3299, 50, 3310, 50, 3305);
+       }},
+      {"bank transfers",
+       [&] {
+         ASSERT_TRUE(book->moveFunds(kUser, kAccount, 5000).ok());
+         ASSERT_TRUE(book->moveFunds(kUser, kAccount, -1000).ok());
+       }},
+      {"a broker login", [&] { ASSERT_EQ(book->brokerLogin(kUser, login, 50).retcode(), 0); }},
+      {"the account moved to another relay", [&] { ASSERT_EQ(book->brokerLogin(kUser, login, 55).retcode(), 0); }},
+      {"an account application",
+       [&] {
+         db::AccountOpenApply apply;
+         apply.set_brokerid(TradingBook::brokers()[0].brokerid());
+         ASSERT_TRUE(book->applyForAccount(kUser, apply).ok());
+       }},
+      {"a business log entry",
+       [&] {
+         adm::CommitAppBizLogReq entry;
+         entry.set_investorid(kAccount);
+         entry.set_title("交易下单");
+         ASSERT_TRUE(book->commitBizLog(kUser, entry).ok());
+       }},
+      {"seeded positions", [&] { ASSERT_TRUE(book->seedPositions(kUser, kAccount, 3, 100)); }},
+  };
+  const auto copy = dir_.string() + "_copy";
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.change();
+    std::filesystem::remove_all(copy);
+    std::filesystem::copy(dir_, copy, std::filesystem::copy_options::recursive);
+    TradingBook reopened(market_, {.dataDir = copy, .demoUserId = 10001, .brokerPassword = "pw"});
+    EXPECT_TRUE(reopened.storageError().empty()) << reopened.storageError();
+    EXPECT_EQ(everything(reopened, market_.nowMs()), everything(*book, market_.nowMs()));
+  }
+  std::filesystem::remove_all(copy);
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "trading_book.json")) << "no change rewrote the whole book";
+  const std::string before = everything(*book, market_.nowMs());
+  book.reset();
+  EXPECT_EQ(std::filesystem::file_size(dir_ / "trading_book.journal"), 0u);
+  TradingBook reopened(market_, options());
+  EXPECT_EQ(everything(reopened, market_.nowMs()), before);
+}
+
+// The journal's end as a crash can leave it, and a record damaged on the disk. A change cut short
+// was never answered: it is dropped, quietly, and the journal goes on after the last whole one.
+// A damaged one is set aside with all after it and reported.
+TEST_F(TradingBookStorageTest, AJournalCutShortOrDamaged) {
+  struct Case {
+    const char* what;
+    std::function<void(std::string&)> spoil;
+    std::size_t ordersLeft;
+    bool reported;
+  };
+  const Case cases[] = {
+      {"the last record cut short", [](std::string& j) { j.resize(j.size() - 5); }, 1, false},
+      {"the last record's header cut short", [](std::string& j) { j += std::string(7, '\x01'); }, 2, false},
+      {"a byte of the first record changed", [](std::string& j) { j[25] = static_cast<char>(j[25] ^ 0x40); }, 0, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(dir_);
+    const auto copy = dir_.string() + "_copy";
+    {
+      TradingBook book(market_, options());
+      adm::UserInstrumentTradingListReq records;
+      const std::string route = book.tradingRecords(kUser, records).infolist(0).serveraddr();
+      ASSERT_TRUE(book.act(kUser, order(act::ORDER_TYPE_OPEN, 0, 3200, 1), route).ok());
+      ASSERT_TRUE(book.act(kUser, order(act::ORDER_TYPE_OPEN, 0, 3100, 1), route).ok());
+      std::filesystem::remove_all(copy);
+      std::filesystem::copy(dir_, copy, std::filesystem::copy_options::recursive);
+    }
+    const auto journal = std::filesystem::path(copy) / "trading_book.journal";
+    std::string bytes;
+    {
+      std::ifstream in(journal, std::ios::binary);
+      bytes.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    c.spoil(bytes);
+    std::ofstream(journal, std::ios::binary | std::ios::trunc) << bytes;
+
+    const BookOptions spoiled{.dataDir = copy, .demoUserId = 10001, .brokerPassword = "pw"};
+    adm::InvestorOrderListReq all;
+    {
+      TradingBook book(market_, spoiled);
+      EXPECT_EQ(!book.storageError().empty(), c.reported) << book.storageError();
+      EXPECT_EQ(std::filesystem::exists(journal.string() + ".unreadable"), c.reported);
+      EXPECT_EQ(book.orders(kUser, all).orderlist_size(), static_cast<int>(c.ordersLeft));
+      // Later changes are kept after what was whole.
+      const std::string route =
+          book.tradingRecords(kUser, adm::UserInstrumentTradingListReq()).infolist(0).serveraddr();
+      ASSERT_TRUE(book.act(kUser, order(act::ORDER_TYPE_OPEN, 0, 3000, 1), route).ok());
+      std::filesystem::copy(copy, copy + "_again", std::filesystem::copy_options::recursive);
+    }
+    TradingBook again(market_, {.dataDir = copy + "_again", .demoUserId = 10001, .brokerPassword = "pw"});
+    EXPECT_TRUE(again.storageError().empty()) << again.storageError();
+    EXPECT_EQ(again.orders(kUser, all).orderlist_size(), static_cast<int>(c.ordersLeft) + 1);
+    std::filesystem::remove_all(copy);
+    std::filesystem::remove_all(copy + "_again");
+  }
+}
+
+// A folder the book kept before it had a journal, with the demo user's history and orders of
+// its own, loads as it was and takes its changes in the journal from then on.
+TEST_F(TradingBookStorageTest, AFolderFromBeforeTheJournalLoads) {
+  std::filesystem::create_directories(dir_);
+  std::filesystem::copy(std::filesystem::path(GATEWAY_FIXTURE_DIR) / "data_before_journal" / "trading_book.json", dir_);
+  constexpr std::int64_t kDemo = 10001;
+  adm::InvestorOrderListReq all;
+  all.mutable_page()->set_pagesize(100);
+  adm::GetInvestorPositionV2Req held;
+  held.set_investorid("S10001");
+  {
+    TradingBook book(market_, options());
+    EXPECT_TRUE(book.storageError().empty()) << book.storageError();
+    ASSERT_EQ(book.accounts(kDemo).size(), 2u) << "the demo user is not seeded a second time";
+    EXPECT_EQ(book.orders(kDemo, all).orderlist_size(), 14);
+    const auto positions = book.positions(kDemo, held).value;
+    ASSERT_EQ(positions.positionlist_size(), 1);
+    EXPECT_DOUBLE_EQ(positions.positionlist(0).totalposition(), 1);
+    EXPECT_DOUBLE_EQ(
+        book.investorStat(kDemo, "S10001").value.availableamt(),
+        book.investorStat(kDemo, "S10001").value.currentequity() - positions.positionlist(0).marginamt() - 2943 - 2944)
+        << "the two resting orders still hold their margin";
+    ASSERT_TRUE(book.moveFunds(kDemo, "S10001", 100).ok());
+  }
+  TradingBook book(market_, options());
+  goproto::quant::trade_report::GetInvestorBalanceDetailListReq rows;
+  rows.set_investorid("S10001");
+  const auto journal = book.balanceDetails(kDemo, rows).value;
+  ASSERT_EQ(journal.infolist_size(), 2);
+  EXPECT_EQ(journal.infolist(0).remark(), text::kBankIn);
+}
+
 TEST_F(TradingBookTest, AccountOpeningAndBusinessLog) {
   auto brokers = TradingBook::brokers();
   ASSERT_EQ(brokers.size(), 2u);

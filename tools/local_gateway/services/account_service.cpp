@@ -28,6 +28,8 @@ namespace cmd = gateway::cmd;
 using gateway::kImageCodeNeededCode;
 using sim::User;
 
+constexpr const char* kSessionNotKept = "登录失败，请稍后重试";
+
 std::string randomDigits(int n) {
   std::string out;
   for (int i = 0; i < n; ++i) out += static_cast<char>('0' + QRandomGenerator::system()->bounded(10));
@@ -121,6 +123,8 @@ class Accounts final : public AccountService {
     rsp.set_retmsg("注册成功，欢迎使用 Orbenta");
     *rsp.mutable_accountinfo() = sim::accountRecord(user);
     rsp.set_token(sessions_.issue(user.id, user.name));
+    // Registered all the same: the user logs in once a session can be kept again.
+    if (rsp.token().empty()) return HandlerResult::error("注册成功，请登录", kNotStoredCode);
     return HandlerResult::ok(rsp);
   }
 
@@ -165,6 +169,7 @@ class Accounts final : public AccountService {
     rsp.set_retmsg("登录成功");
     *rsp.mutable_accountinfo() = sim::accountRecord(*user);
     rsp.set_token(sessions_.issue(user->id, user->name));
+    if (rsp.token().empty()) return HandlerResult::error(kSessionNotKept, kNotStoredCode);
     return HandlerResult::ok(rsp);
   }
 
@@ -211,6 +216,7 @@ class Accounts final : public AccountService {
     rsp.set_ok(true);
     rsp.set_adminid(session->userId);
     rsp.set_token(sessions_.issue(session->userId, session->userName));
+    if (rsp.token().empty()) return HandlerResult::error(kSessionNotKept, kNotStoredCode);
     sessions_.revoke(session->token);
     return HandlerResult::ok(rsp);
   }

@@ -70,7 +70,7 @@ std::vector<int> weekdaysBefore(int todayYmd, int count) {
   std::vector<int> out;
   while (int(out.size()) < count) {
     day -= days(1);
-    const weekday w{day};
+    const std::chrono::weekday w{day};  // not sim::weekday of calendar.h
     if (w == Saturday || w == Sunday) continue;
     const year_month_day ymd{day};
     out.push_back(int(ymd.year()) * 10000 + int(unsigned(ymd.month())) * 100 + int(unsigned(ymd.day())));

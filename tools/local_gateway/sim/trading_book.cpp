@@ -15,6 +15,7 @@
 #include <tuple>
 
 #include "command/wire.h"
+#include "local_gateway/sim/durable_file.h"
 #include "local_gateway/sim/trading_book_state.pb.h"
 
 namespace velkan::local_gateway::sim {
@@ -29,6 +30,10 @@ namespace act = goproto::quant::velkan;
 namespace bal = goproto::quant::balance;
 
 constexpr std::string_view kStateFile = "trading_book.json";
+constexpr std::string_view kJournalFile = "trading_book.journal";
+// The journal is folded into a new snapshot once it outgrows both this and twice the last
+// snapshot: writing snapshots then costs a fixed share of what the changes wrote.
+constexpr std::uint64_t kMinCompactBytes = 16u << 20;
 constexpr double kPriceEpsilon = 1e-9;
 constexpr std::int32_t kManualTrader = 1;
 constexpr std::int32_t kRecordActive = 1;
@@ -145,7 +150,17 @@ struct TradingBook::State {
   std::map<std::string, InstrumentBook> books;
   ActionCounts counts;
   std::string storageError;
+
+  // What changed since the last record written: the next change record holds these whole,
+  // and the rows appended past the counts kept.
   bool dirty = false;
+  std::set<std::int64_t> changedAccounts;  // by the account record's ID
+  std::set<std::int64_t> changedOrders;
+  std::set<PositionKey> changedPositions;  // gone ones are written as removed
+  std::vector<std::int64_t> newUsers;
+  std::size_t keptJournal = 0, keptApplications = 0, keptBizLogs = 0;
+  std::unique_ptr<AppendJournal> changes;  // none without a data folder
+  std::uint64_t snapshotBytes = 0;
 
   std::int64_t now() const { return market.nowMs(); }
 
@@ -194,6 +209,7 @@ struct TradingBook::State {
     a.trading.set_datecreated(localText(now()));
     a.info.set_tradingid(a.trading.id());
     a.balance = balance;
+    changedAccounts.insert(a.info.id());
     accounts.push_back(std::move(a));
     return accounts.back();
   }
@@ -201,6 +217,7 @@ struct TradingBook::State {
   void addJournal(AccountRec& a, std::int64_t orderId, double amount, std::string_view remark, std::int64_t atMs,
                   double fee = 0) {
     a.balance = cents(a.balance + amount);
+    changedAccounts.insert(a.info.id());
     bal::BalanceDetail row;
     row.set_id(newId());
     row.set_userid(a.info.userid());
@@ -221,7 +238,9 @@ struct TradingBook::State {
     return it == positions.end() ? nullptr : &it->second;
   }
 
+  // Both hand out a position to change: it is written with the next change record.
   PositionRec& openPosition(const AccountRec& a, const MarketInstrument& instrument, int direction) {
+    changedPositions.insert({a.info.investorid(), instrument.instrumentId, direction});
     auto& p = positions[{a.info.investorid(), instrument.instrumentId, direction}];
     if (p.position.id() == 0) {
       p.position.set_id(newId());
@@ -235,6 +254,7 @@ struct TradingBook::State {
   }
 
   void dropIfEmpty(const std::string& investorId, const std::string& instrumentId, int direction) {
+    changedPositions.insert({investorId, instrumentId, direction});
     auto it = positions.find({investorId, instrumentId, direction});
     if (it != positions.end() && it->second.position.totalposition() <= 0 && it->second.reserved <= 0)
       positions.erase(it);
@@ -297,6 +317,7 @@ struct TradingBook::State {
     order.set_dateupdated(localText(now()));
     if (remaining(order) <= 0) unindex(o);
     dirty = true;
+    changedOrders.insert(order.id());
     auto* a = account(order.investorid());
     if (!a) return;  // cannot happen: orders are only taken for known accounts
     const int direction = order.buydirection() == 0 ? 0 : 1;
@@ -369,6 +390,7 @@ struct TradingBook::State {
   void ensureUser(std::int64_t userId) {
     if (userId == 0 || users.count(userId)) return;
     users.insert(userId);
+    newUsers.push_back(userId);
     dirty = true;
     addAccount(userId, "S" + std::to_string(userId), 1, "模拟账户", 0, kSimulatedStartBalance);
     if (userId == options.demoUserId) seedDemo(userId);
@@ -462,6 +484,7 @@ struct TradingBook::State {
           p->reserved += remaining(order);
         }
       }
+      changedOrders.insert(order.id());
       auto& stored = orders[order.id()] = std::move(o);
       if (working(s.status)) index(stored);
     }
@@ -471,31 +494,23 @@ struct TradingBook::State {
 
   // ---- Persistence ----
   std::filesystem::path file() const { return std::filesystem::path(options.dataDir) / kStateFile; }
+  std::filesystem::path journalFile() const { return std::filesystem::path(options.dataDir) / kJournalFile; }
 
-  void load() {
-    if (options.dataDir.empty()) return;
-    std::error_code ec;
-    if (!std::filesystem::exists(file(), ec)) return;
-    std::ifstream in(file(), std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    book::State saved;
-    google::protobuf::util::JsonParseOptions parse;
-    parse.ignore_unknown_fields = true;
-    if (!in || !google::protobuf::util::JsonStringToMessage(text.str(), &saved, parse).ok()) {
-      auto aside = file();
-      aside += ".unreadable";
-      std::filesystem::rename(file(), aside, ec);
-      storageError = "the saved book could not be read and was moved to " + aside.string();
-      return;
-    }
-    nextId = std::max<std::int64_t>(1, saved.next_id());
+  AccountRec* accountById(std::int64_t id) {
+    for (auto& a : accounts)
+      if (a.info.id() == id) return &a;
+    return nullptr;
+  }
+
+  // A snapshot or one change record: whole records replace what they name, rows are added.
+  void apply(const book::State& saved) {
+    nextId = std::max<std::int64_t>(nextId, saved.next_id());
     for (const auto& a : saved.accounts()) {
-      AccountRec rec;
-      rec.info = a.info();
-      rec.trading = a.trading();
-      rec.balance = a.balance();
-      accounts.push_back(std::move(rec));
+      AccountRec* rec = accountById(a.info().id());
+      if (!rec) rec = &accounts.emplace_back();
+      rec->info = a.info();
+      rec->trading = a.trading();
+      rec->balance = a.balance();
     }
     // Positions name their account by its trading record.
     for (const auto& p : saved.positions()) {
@@ -506,11 +521,23 @@ struct TradingBook::State {
         positions[{a.info.investorid(), p.instrumentid(), p.posidirection() == 0 ? 0 : 1}] = std::move(rec);
       }
     }
+    for (const auto& gone : saved.removed_positions())
+      positions.erase({gone.investor_id(), gone.instrument_id(), gone.direction()});
     for (const auto& o : saved.orders()) {
       OrderRec rec;
       rec.order = o.order();
       rec.frozenPerLot = o.frozen_margin_per_lot();
-      auto& stored = orders[rec.order.id()] = std::move(rec);
+      orders[rec.order.id()] = std::move(rec);
+    }
+    journal.insert(journal.end(), saved.journal().begin(), saved.journal().end());
+    applications.insert(applications.end(), saved.applications().begin(), saved.applications().end());
+    bizLogs.insert(bizLogs.end(), saved.biz_logs().begin(), saved.biz_logs().end());
+    users.insert(saved.users().begin(), saved.users().end());
+  }
+
+  // What working orders hold: their place in the instrument's book, frozen margin, reserved lots.
+  void restoreHolds() {
+    for (auto& [id, stored] : orders) {
       if (!working(stored.order.status()) || remaining(stored.order) <= 0) continue;
       index(stored);
       const int direction = stored.order.buydirection() == 0 ? 0 : 1;
@@ -521,15 +548,69 @@ struct TradingBook::State {
         p->reserved += remaining(stored.order);
       }
     }
-    journal.assign(saved.journal().begin(), saved.journal().end());
-    applications.assign(saved.applications().begin(), saved.applications().end());
-    bizLogs.assign(saved.biz_logs().begin(), saved.biz_logs().end());
-    users.insert(saved.users().begin(), saved.users().end());
   }
 
-  void saveIfDirty() {
-    if (!dirty || options.dataDir.empty()) return;
-    dirty = false;
+  // Puts a file that cannot be read out of the way, never to be overwritten.
+  std::filesystem::path setAside(const std::filesystem::path& path) {
+    auto aside = path;
+    aside += ".unreadable";
+    std::error_code ec;
+    std::filesystem::rename(path, aside, ec);
+    return aside;
+  }
+
+  void load() {
+    if (options.dataDir.empty()) return;
+    std::error_code ec;
+    std::filesystem::create_directories(options.dataDir, ec);
+    book::State saved;
+    if (std::filesystem::exists(file(), ec)) {
+      std::ifstream in(file(), std::ios::binary);
+      std::stringstream text;
+      text << in.rdbuf();
+      google::protobuf::util::JsonParseOptions parse;
+      parse.ignore_unknown_fields = true;
+      if (!in || !google::protobuf::util::JsonStringToMessage(text.str(), &saved, parse).ok()) {
+        // The changes after it mean nothing without it.
+        const auto aside = setAside(file());
+        if (std::filesystem::exists(journalFile(), ec)) setAside(journalFile());
+        storageError = "the saved book could not be read and was moved to " + aside.string();
+        saved.Clear();
+      } else {
+        snapshotBytes = text.str().size();
+        apply(saved);
+      }
+    }
+    changes = std::make_unique<AppendJournal>(journalFile());
+    std::string error;
+    bool undecodable = false;
+    const bool opened = changes->open(
+        static_cast<std::uint64_t>(saved.journal_seq()),
+        [&](std::uint64_t, std::string_view record) {
+          book::State change;
+          if (undecodable || !change.ParseFromArray(record.data(), static_cast<int>(record.size()))) {
+            undecodable = true;  // nothing after a change that is missing can be applied
+            return;
+          }
+          apply(change);
+        },
+        &error);
+    if (!opened) {
+      storageError = error;
+      changes.reset();
+    } else if (undecodable) {
+      storageError = "a change in " + journalFile().string() + " could not be read; the book stops before it";
+    } else if (!changes->problem().empty()) {
+      storageError = changes->problem();
+    }
+    restoreHolds();
+    keptJournal = journal.size();
+    keptApplications = applications.size();
+    keptBizLogs = bizLogs.size();
+  }
+
+  // The whole book, as the snapshot keeps it.
+  book::State snapshot() const {
     book::State out;
     out.set_next_id(nextId);
     for (const auto& a : accounts) {
@@ -548,44 +629,132 @@ struct TradingBook::State {
     for (const auto& a : applications) *out.add_applications() = a;
     for (const auto& l : bizLogs) *out.add_biz_logs() = l;
     for (auto u : users) out.add_users(u);
+    return out;
+  }
+
+  // What changed since the last record, as one change record.
+  book::State change() const {
+    book::State out;
+    out.set_next_id(nextId);
+    for (const auto id : changedAccounts) {
+      for (const auto& a : accounts) {
+        if (a.info.id() != id) continue;
+        auto* rec = out.add_accounts();
+        *rec->mutable_info() = a.info;
+        *rec->mutable_trading() = a.trading;
+        rec->set_balance(a.balance);
+      }
+    }
+    for (const auto id : changedOrders) {
+      auto it = orders.find(id);
+      if (it == orders.end()) continue;
+      auto* rec = out.add_orders();
+      *rec->mutable_order() = it->second.order;
+      rec->set_frozen_margin_per_lot(it->second.frozenPerLot);
+    }
+    for (const auto& key : changedPositions) {
+      auto it = positions.find(key);
+      if (it != positions.end()) {
+        *out.add_positions() = it->second.position;
+      } else {
+        auto* gone = out.add_removed_positions();
+        gone->set_investor_id(std::get<0>(key));
+        gone->set_instrument_id(std::get<1>(key));
+        gone->set_direction(std::get<2>(key));
+      }
+    }
+    for (auto i = keptJournal; i < journal.size(); ++i) *out.add_journal() = journal[i];
+    for (auto i = keptApplications; i < applications.size(); ++i) *out.add_applications() = applications[i];
+    for (auto i = keptBizLogs; i < bizLogs.size(); ++i) *out.add_biz_logs() = bizLogs[i];
+    for (auto u : newUsers) out.add_users(u);
+    return out;
+  }
+
+  void forgetChanges() {
+    dirty = false;
+    changedAccounts.clear();
+    changedOrders.clear();
+    changedPositions.clear();
+    newUsers.clear();
+    keptJournal = journal.size();
+    keptApplications = applications.size();
+    keptBizLogs = bizLogs.size();
+  }
+
+  // Appends what changed to the journal; the caller waits for it to reach the disk once it
+  // has let go of the book (`TradingBook::Access`). The cost does not grow with the book.
+  void saveIfDirty() {
+    if (!dirty) return;
+    if (!changes) return forgetChanges();
+    const std::string record = change().SerializeAsString();
+    forgetChanges();
+    std::string error;
+    if (changes->append(record, &error) == 0) {
+      storageError = error;
+      return;
+    }
+    if (changes->bytes() > std::max<std::uint64_t>(kMinCompactBytes, 2 * snapshotBytes)) writeSnapshot();
+  }
+
+  // Folds the journal into a new snapshot and empties it.
+  void writeSnapshot() {
+    if (!changes) return;
+    book::State out = snapshot();
+    out.set_journal_seq(static_cast<std::int64_t>(changes->lastSeq()));
     std::string text;
     google::protobuf::util::JsonPrintOptions print;
-    print.add_whitespace = true;
-    print.preserve_proto_field_names = true;
+    print.preserve_proto_field_names = true;  // on one line: half the size, written in half the time
     if (!google::protobuf::util::MessageToJsonString(out, &text, print).ok()) {
       storageError = "the book could not be written";
       return;
     }
-    // Written beside the old file and renamed over it, so a crash leaves one whole copy.
-    std::error_code ec;
-    std::filesystem::create_directories(options.dataDir, ec);
-    auto temp = file();
-    temp += ".new";
-    {
-      std::ofstream outFile(temp, std::ios::binary | std::ios::trunc);
-      outFile << text;
-      outFile.flush();
-      if (!outFile) {
-        storageError = "cannot write " + temp.string();
-        return;
-      }
+    // The journal is emptied only once the snapshot that holds its changes is on disk; a crash
+    // in between leaves changes the snapshot already has, which loading skips by their number.
+    std::string error;
+    if (!replaceFileDurably(file(), text, &error) || !changes->clear(&error)) {
+      storageError = error;
+      return;
     }
-    std::filesystem::rename(temp, file(), ec);
-    storageError = ec ? "cannot replace " + file().string() + ": " + ec.message() : std::string();
+    snapshotBytes = text.size();
   }
 };
 
 // ---------------------------------------------------------------------------------------
+
+// The book's lock; letting go of it waits until every change made so far is on disk, so no
+// answer tells of a change a crash could still lose. Concurrent callers share one flush.
+class TradingBook::Access {
+ public:
+  explicit Access(const TradingBook& book) : book_(book) { book_.mutex_.lock(); }
+  ~Access() {
+    book_.mutex_.unlock();
+    auto* changes = book_.state_->changes.get();
+    std::string error;
+    if (changes && !changes->sync(&error)) {
+      std::lock_guard lock(book_.mutex_);
+      book_.state_->storageError = error;
+    }
+  }
+  Access(const Access&) = delete;
+  Access& operator=(const Access&) = delete;
+
+ private:
+  const TradingBook& book_;
+};
 
 TradingBook::TradingBook(const MarketFeed& market, BookOptions options)
     : state_(std::make_unique<State>(market, std::move(options))) {
   state_->load();
 }
 
-TradingBook::~TradingBook() = default;
+// A clean stop leaves the whole book in the snapshot and an empty journal.
+TradingBook::~TradingBook() {
+  std::lock_guard lock(mutex_);
+  if (state_->changes && state_->changes->bytes() > 0) state_->writeSnapshot();
+}
 
 std::string TradingBook::storageError() const {
-  std::lock_guard lock(mutex_);
+  Access lock(*this);
   return state_->storageError;
 }
 
@@ -596,7 +765,7 @@ std::string_view TradingBook::brokerName(std::uint32_t selector) {
 }
 
 std::vector<db::UserAccountTradingInfo> TradingBook::accounts(std::int64_t userId) {
-  std::lock_guard lock(mutex_);
+  Access lock(*this);
   auto& s = *state_;
   s.ensureUser(userId);
   std::vector<db::UserAccountTradingInfo> out;
@@ -610,7 +779,7 @@ std::vector<db::UserAccountTradingInfo> TradingBook::accounts(std::int64_t userI
 
 adm::UserInstrumentTradingListRsp TradingBook::tradingRecords(std::int64_t userId,
                                                               const adm::UserInstrumentTradingListReq& req) {
-  std::lock_guard lock(mutex_);
+  Access lock(*this);
   auto& s = *state_;
   s.ensureUser(userId);
   std::vector<db::InstrumentTrading> all;
@@ -632,7 +801,7 @@ adm::UserInstrumentTradingListRsp TradingBook::tradingRecords(std::int64_t userI
 
 relay::UserLoginRsp TradingBook::brokerLogin(std::int64_t userId, const relay::UserLoginReq& req,
                                              std::uint32_t selector) {
-  std::lock_guard lock(mutex_);
+  Access lock(*this);
   auto& s = *state_;
   s.ensureUser(userId);
   relay::UserLoginRsp rsp;
@@ -656,6 +825,7 @@ relay::UserLoginRsp TradingBook::brokerLogin(std::int64_t userId, const relay::U
     existing->info.set_ctprelaybigcmd(selector);
     existing->info.set_label(std::string(name));
     existing->trading.set_lable(std::string(name));
+    s.changedAccounts.insert(existing->info.id());
     s.dirty = true;
   } else {
     s.addAccount(userId, req.investorid(), 2, std::string(name), selector, kRealStartBalance);
@@ -668,7 +838,7 @@ relay::UserLoginRsp TradingBook::brokerLogin(std::int64_t userId, const relay::U
 
 std::optional<std::string> TradingBook::checkRelay(std::int64_t userId, const std::string& investorId,
                                                    std::uint32_t selector) {
-  std::lock_guard lock(mutex_);
+  Access lock(*this);
   auto& s = *state_;
   s.ensureUser(userId);
   s.saveIfDirty();
@@ -680,7 +850,7 @@ std::optional<std::string> TradingBook::checkRelay(std::int64_t userId, const st
 
 BookAnswer<std::int64_t> TradingBook::act(std::int64_t userId, const act::OrderActionReq& req,
                                           const std::string& serverAddr) {
-  std::lock_guard lock(mutex_);
+  Access lock(*this);
   auto& s = *state_;
   s.ensureUser(userId);
   s.catchUp();
@@ -715,6 +885,7 @@ BookAnswer<std::int64_t> TradingBook::act(std::int64_t userId, const act::OrderA
     o.order.set_ordervolumetotal(0);
     o.order.set_dateupdated(localText(s.now()));
     ++s.counts.cancelled;
+    s.changedOrders.insert(o.order.id());
     s.dirty = true;
     s.saveIfDirty();
     answer.value = o.order.id();
@@ -775,6 +946,7 @@ BookAnswer<std::int64_t> TradingBook::act(std::int64_t userId, const act::OrderA
   order.set_dateupdated(localText(at));
   order.set_ticktimestamp(at / 1000);
   o.frozenPerLot = perLot;
+  s.changedOrders.insert(order.id());
   auto& stored = s.orders[order.id()] = std::move(o);
   s.index(stored);
   ++s.counts.accepted;
@@ -786,7 +958,7 @@ BookAnswer<std::int64_t> TradingBook::act(std::int64_t userId, const act::OrderA
 }
 
 adm::InvestorOrderListRsp TradingBook::orders(std::int64_t userId, const adm::InvestorOrderListReq& req) {
-  std::lock_guard lock(mutex_);
+  Access lock(*this);
   auto& s = *state_;
   s.ensureUser(userId);
   s.catchUp();
@@ -818,7 +990,7 @@ adm::InvestorOrderListRsp TradingBook::orders(std::int64_t userId, const adm::In
 
 BookAnswer<adm::GetInvestorPositionV2Rsp> TradingBook::positions(std::int64_t userId,
                                                                  const adm::GetInvestorPositionV2Req& req) {
-  std::lock_guard lock(mutex_);
+  Access lock(*this);
   auto& s = *state_;
   s.ensureUser(userId);
   s.catchUp();
@@ -862,7 +1034,7 @@ BookAnswer<adm::GetInvestorPositionV2Rsp> TradingBook::positions(std::int64_t us
 }
 
 BookAnswer<tr::InvestorStatInfo> TradingBook::investorStat(std::int64_t userId, const std::string& investorId) {
-  std::lock_guard lock(mutex_);
+  Access lock(*this);
   auto& s = *state_;
   s.ensureUser(userId);
   s.catchUp();
@@ -884,7 +1056,7 @@ BookAnswer<tr::InvestorStatInfo> TradingBook::investorStat(std::int64_t userId, 
 
 BookAnswer<tr::GetInvestorBalanceDetailListRsp> TradingBook::balanceDetails(
     std::int64_t userId, const tr::GetInvestorBalanceDetailListReq& req) {
-  std::lock_guard lock(mutex_);
+  Access lock(*this);
   auto& s = *state_;
   s.ensureUser(userId);
   s.catchUp();
@@ -903,20 +1075,20 @@ BookAnswer<tr::GetInvestorBalanceDetailListRsp> TradingBook::balanceDetails(
 }
 
 void TradingBook::matchInstrument(const std::string& instrumentId) {
-  std::lock_guard lock(mutex_);
+  Access lock(*this);
   state_->match(instrumentId);
   state_->saveIfDirty();
 }
 
 void TradingBook::catchUp() {
-  std::lock_guard lock(mutex_);
+  Access lock(*this);
   state_->catchUp();
   state_->saveIfDirty();
 }
 
 bool TradingBook::seedPositions(std::int64_t userId, const std::string& investorId, int count, double price,
                                 const std::string& prefix) {
-  std::lock_guard lock(mutex_);
+  Access lock(*this);
   auto& s = *state_;
   s.ensureUser(userId);
   auto* a = s.usersAccount(userId, investorId);
@@ -934,17 +1106,17 @@ bool TradingBook::seedPositions(std::int64_t userId, const std::string& investor
 }
 
 ActionCounts TradingBook::actionCounts() const {
-  std::lock_guard lock(mutex_);
+  Access lock(*this);
   return state_->counts;
 }
 
 bool TradingBook::fundPasswordMatches(std::string_view typed) const {
-  std::lock_guard lock(mutex_);
+  Access lock(*this);
   return sameSecret(typed, state_->options.brokerPassword);
 }
 
 BookAnswer<double> TradingBook::moveFunds(std::int64_t userId, const std::string& investorId, double amount) {
-  std::lock_guard lock(mutex_);
+  Access lock(*this);
   auto& s = *state_;
   s.ensureUser(userId);
   s.catchUp();
@@ -986,7 +1158,7 @@ std::int64_t dayOfText(const std::string& text) {
 
 BookAnswer<std::vector<std::string>> TradingBook::statement(std::int64_t userId, const std::string& investorId,
                                                            std::int64_t day) {
-  std::lock_guard lock(mutex_);
+  Access lock(*this);
   auto& s = *state_;
   s.ensureUser(userId);
   BookAnswer<std::vector<std::string>> answer;
@@ -1060,7 +1232,7 @@ std::vector<db::BrokerInfo> TradingBook::brokers() {
 }
 
 BookAnswer<bool> TradingBook::applyForAccount(std::int64_t userId, const db::AccountOpenApply& apply) {
-  std::lock_guard lock(mutex_);
+  Access lock(*this);
   auto& s = *state_;
   BookAnswer<bool> answer;
   const Broker* broker = nullptr;
@@ -1084,7 +1256,7 @@ BookAnswer<bool> TradingBook::applyForAccount(std::int64_t userId, const db::Acc
 }
 
 std::vector<db::AccountOpenApply> TradingBook::applications(std::int64_t userId) {
-  std::lock_guard lock(mutex_);
+  Access lock(*this);
   std::vector<db::AccountOpenApply> out;
   for (const auto& a : state_->applications)
     if (a.userid() == userId) out.push_back(a);
@@ -1092,7 +1264,7 @@ std::vector<db::AccountOpenApply> TradingBook::applications(std::int64_t userId)
 }
 
 BookAnswer<bool> TradingBook::commitBizLog(std::int64_t userId, const adm::CommitAppBizLogReq& req) {
-  std::lock_guard lock(mutex_);
+  Access lock(*this);
   auto& s = *state_;
   s.ensureUser(userId);
   BookAnswer<bool> answer;
@@ -1115,7 +1287,7 @@ BookAnswer<bool> TradingBook::commitBizLog(std::int64_t userId, const adm::Commi
 }
 
 BookAnswer<std::vector<db::AppBizLogInfo>> TradingBook::bizLogs(std::int64_t userId, const adm::GetAppBizLogReq& req) {
-  std::lock_guard lock(mutex_);
+  Access lock(*this);
   auto& s = *state_;
   s.ensureUser(userId);
   BookAnswer<std::vector<db::AppBizLogInfo>> answer;

@@ -38,7 +38,10 @@
 //   usage rate      = margin / equity (0 while equity is not above 0)
 // Money is kept to the cent.
 //
-// Thread-safe: one lock around everything, so gRPC threads may call in at once.
+// Thread-safe: one lock around everything, so gRPC threads may call in at once. A change is
+// appended to the journal under the lock and flushed to disk after it, one flush serving every
+// caller waiting then; the journal is folded into a new snapshot now and then, and at a clean
+// stop.
 
 #include <cstdint>
 #include <map>
@@ -95,7 +98,10 @@ class MarketFeed {
 };
 
 struct BookOptions {
-  std::string dataDir;          // where "trading_book.json" lives; empty keeps nothing
+  // Where the book lives: "trading_book.json", the whole book as of some moment, and
+  // "trading_book.journal", every change since, each on disk before it is answered. Empty
+  // keeps nothing.
+  std::string dataDir;
   std::int64_t demoUserId = 0;  // the user who also gets the seeded real account; 0 none
   std::string brokerPassword;   // the trading password every broker login must give
 };
@@ -155,7 +161,7 @@ class TradingBook {
   TradingBook& operator=(const TradingBook&) = delete;
 
   // Why the saved state could not be read or written (empty when all is well). A file
-  // that cannot be read is set aside as "trading_book.json.unreadable", never overwritten.
+  // that cannot be read is set aside as "<file>.unreadable", never overwritten.
   std::string storageError() const;
 
   // ---- Accounts ----
@@ -230,6 +236,7 @@ class TradingBook {
 
  private:
   struct State;
+  class Access;
   std::unique_ptr<State> state_;
   mutable std::mutex mutex_;
 };

@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "command/admin_commands.h"
+#include "command/qgate_commands.h"
 #include "command/quote_commands.h"
 #include "controllers/user_controller.h"
 #include "grpc/push_stream.h"
@@ -524,6 +525,8 @@ TEST_F(ControllerTest, AReconnectedStreamReloadsTheBars) {
   storeConfig(kDemoUser, 60);
   init();
   const size_t before = loads().size();
+  // A stream that worked (a heart-beat went out on it) and was then lost.
+  ASSERT_TRUE(test::waitUntil([&] { return count(cmd::GATE_BIZ_HEARTBEAT_REQ_CMD.number) > 0; }, 10000));
   gateway_->closeStreams();
   ASSERT_TRUE(test::waitUntil([&] { return connections == 2; }, 10000));
   ASSERT_TRUE(test::waitUntil([&] { return loads().size() > before; }, 10000));

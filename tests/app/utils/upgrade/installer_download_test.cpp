@@ -167,6 +167,59 @@ TEST_F(InstallerDownloadTest, ReleaseTextCannotChooseThePathOrTheScheme) {
   EXPECT_EQ(download(release("/moved", body)).launched.size(), 1u);
 }
 
+// A body is held to the size its server declares, or to the release's limit when it declares
+// none: one that goes on past it is stopped and nothing of it is kept, even with the right digest.
+TEST_F(InstallerDownloadTest, ABodyPastItsLimitIsStopped) {
+  struct Case {
+    const char* what;
+    std::size_t size;
+    bool declared;
+    bool starts;
+  };
+  const Case cases[] = {
+      {"no declared size, past the limit", 5000, false, false},
+      {"a declared size above the limit", 5000, true, false},
+      {"no declared size, up to the limit", 2000, false, true},
+      {"a declared size up to the limit", 2000, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    started_.clear();
+    const std::string body = bytes(c.size);
+    serve("/app.exe", {.body = body,
+                       .chunks = std::vector<std::size_t>(c.size / 250, 250),
+                       .pace = 10ms,
+                       .contentLength = c.declared});
+    Release r = release("/app.exe", body);
+    r.maxBytes = 2000;
+    const Outcome run = download(r);
+    EXPECT_EQ(run.launched.size(), c.starts ? 1u : 0u);
+    EXPECT_EQ(started_.size(), c.starts ? 1u : 0u);
+    if (!c.starts) {
+      EXPECT_EQ(run.failures, std::vector<QString>{InstallerDownload::kDownloadFailed});
+      EXPECT_TRUE(cacheFiles().isEmpty());
+    }
+  }
+}
+
+#ifdef Q_OS_LINUX
+// The verified installer is started by the real launcher: a small script that leaves a mark.
+TEST_F(InstallerDownloadTest, TheVerifiedInstallerRunsOnLinux) {
+  setInstallerLauncher(nullptr);
+  const QString mark = sandbox_.filePath(QStringLiteral("installer-ran"));
+  const std::string script = "#!/bin/sh\necho ran > '" + mark.toStdString() + "'\n";
+  serve("/app.exe", {.body = script});
+  const Outcome run = download(release("/app.exe", script));
+  EXPECT_TRUE(run.failures.empty()) << run.failures.front().toStdString();
+  ASSERT_EQ(run.launched.size(), 1u);
+  EXPECT_TRUE(QFile::permissions(run.launched[0]) & QFileDevice::ExeOwner);
+  ASSERT_TRUE(velkan::test::waitUntil([&] { return QFile::exists(mark); }, 15000)) << "the installer did not run";
+  QFile ran(mark);
+  ASSERT_TRUE(ran.open(QIODevice::ReadOnly));
+  EXPECT_EQ(ran.readAll().trimmed(), "ran");
+}
+#endif
+
 TEST_F(InstallerDownloadTest, AbortingStopsTheDownloadAndRemovesItsFile) {
   const std::string body = bytes(1000);
   serve("/app.exe", {.body = body, .chunks = {100}, .pace = 100ms});

@@ -276,12 +276,14 @@ class TradeLogsTest : public ReportFixture {
           } count{answered_};
           if (req.logdate() == slow) std::this_thread::sleep_for(std::chrono::milliseconds(400));
           adm::GetAppBizLogRsp rsp;
+          // 14:05:09 on the exchanges' clock, which the page shows whatever the machine's zone.
+          const QDateTime at(QDate(2024, 1, 10), QTime(14, 5, 9), exchangeTimeZone());
           auto* seconds = rsp.add_infolist();
-          seconds->set_logtime(QDateTime(QDate(2024, 1, 10), QTime(14, 5, 9)).toSecsSinceEpoch());
+          seconds->set_logtime(at.toSecsSinceEpoch());
           seconds->set_title("交易下单");
           seconds->set_summary(std::to_string(req.logdate()));
           auto* millis = rsp.add_infolist();
-          millis->set_logtime(QDateTime(QDate(2024, 1, 10), QTime(14, 5, 9)).toMSecsSinceEpoch());
+          millis->set_logtime(at.toMSecsSinceEpoch());
           millis->set_summary("无标题");
           return HandlerResult::ok(rsp);
         });
