@@ -71,8 +71,11 @@ void DateTimeField::setText(const QDateTime& t) {
 
 void DateTimeField::pickDateTime() {
   const QDate last = QDate::currentDate().addDays(36500);
+  // No context object for the continuations: Qt requires one to outlive the picker, and the
+  // form may close under an open picker. They run where the picker closes, on this thread,
+  // and the guard drops an answer that comes after the field has gone.
   QPointer<DateTimeField> self(this);
-  pickDate(initialDate_.date(), QDate(1900, 1, 1), last).then(this, [self](const QVariant& day) {
+  pickDate(initialDate_.date(), QDate(1900, 1, 1), last).then([self](const QVariant& day) {
     if (!self || !day.isValid()) return;
     const QDate picked = day.toDate();
     if (!self->options_.withTime) {
@@ -80,7 +83,7 @@ void DateTimeField::pickDateTime() {
       return;
     }
     const QTime at(self->initialDate_.time().hour(), self->initialDate_.time().minute());
-    pickTime(at).then(self.data(), [self, picked](const QVariant& time) {
+    pickTime(at).then([self, picked](const QVariant& time) {
       // A cancelled time drops the picked day too.
       if (!self || !time.isValid()) return;
       self->update(QDateTime(picked, time.toTime(), exchangeTimeZone()));
