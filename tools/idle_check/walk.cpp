@@ -54,6 +54,14 @@ bool showTab(Demo& d, HomeTab tab) {
                    QStringLiteral("home tab %1 did not show").arg(static_cast<int>(tab)));
 }
 
+// The page of type P once it shows (a tab's page may show a moment after the tab's area).
+template <class P>
+P* waitShown(Demo& d, const QString& what) {
+  P* page = nullptr;
+  d.waitFor([&] { return (page = d.shown<P>()) != nullptr; }, 20000, what + QStringLiteral(" did not show"));
+  return page;
+}
+
 // Closes the shown quote detail page (its sheet first, when one is open) and lets the deletions
 // that the close posted happen: the walk runs inside one event of the loop, which holds them back.
 void closeDetail(Demo& d) {
@@ -88,7 +96,8 @@ goproto::quant::admin::InstrumentCodeInfo mostTraded(Demo& d) {
 
 // Opens the instrument from the quotes list as a tap on its row does.
 QuoteDetailPage* openDetail(Demo& d, const goproto::quant::admin::InstrumentCodeInfo& code) {
-  QuotesPage* quotes = showTab(d, HomeTab::Quotes) ? d.shown<QuotesPage>() : nullptr;
+  QuotesPage* quotes =
+      showTab(d, HomeTab::Quotes) ? waitShown<QuotesPage>(d, QStringLiteral("the quotes page")) : nullptr;
   if (!quotes) return nullptr;
   openQuoteDetail(quotes, code, {}, kPanelTrade);
   QuoteDetailPage* page = nullptr;
@@ -117,8 +126,9 @@ void quoteDetail(Demo& d, int dwellMs) {
 }
 
 void optionBoard(Demo& d, int dwellMs) {
-  QuotesPage* quotes = showTab(d, HomeTab::Quotes) ? d.shown<QuotesPage>() : nullptr;
-  if (!quotes) return d.fail(QStringLiteral("the quotes page is not shown"));
+  QuotesPage* quotes =
+      showTab(d, HomeTab::Quotes) ? waitShown<QuotesPage>(d, QStringLiteral("the quotes page")) : nullptr;
+  if (!quotes) return;
   if (!d.waitFor([&] { return quotes->tabBar()->count() > 1; }, 20000, "the quotes page has no tabs")) return;
   const int optionTab = quotes->tabBar()->count() - 1;
   if (quotes->tabBar()->tabText(optionTab) != QStringLiteral("期权")) return d.fail(QStringLiteral("no 期权 tab"));
@@ -186,7 +196,7 @@ void walkPollingPages(Demo& d, int dwellMs) {
   quoteDetail(d, dwellMs);
   // 我的 afresh (the walk ends on another tab), nothing chosen in its menu.
   if (showTab(d, HomeTab::My))
-    if (auto* my = d.shown<MyPage>()) my->controller()->activateMenuItem(nullptr);
+    if (auto* my = waitShown<MyPage>(d, QStringLiteral("the my page"))) my->controller()->activateMenuItem(nullptr);
 }
 
 QWidget* openTickList(Demo& d) {
