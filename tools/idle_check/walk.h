@@ -12,8 +12,8 @@ class Demo;
 
 namespace velkan::idle_check {
 
-// Every home tab, a quote detail page with its 交易 and 策略 panels, the option board and a
-// deep back-test's result, each closed again; ends on 我的.
+// Every home tab, the option board, a deep back-test's result, then a quote detail page opened
+// from 智选 with its 交易 and 策略 panels, each closed again; ends on 我的.
 void walkPollingPages(demo::Demo& d, int dwellMs);
 
 // The quote detail page of the most traded futures contract, open on its 成交 tab; returns the
