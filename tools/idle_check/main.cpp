@@ -3,7 +3,8 @@
 // commands the gateway received while 我的 stayed on screen. Only polls of what is visible may
 // remain; with --check any other command fails the run. --memory-run instead keeps a tick list
 // open and prints the process's resident memory every minute (the local gateway runs in the
-// same process; its market model and logs are bounded).
+// same process; its market model is bounded, and its log of received commands is emptied at each
+// sample).
 //   tools/idle_check/run build/app/idle_check [--idle SECONDS] [--dwell MS] [--check]
 //   tools/idle_check/run build/app/idle_check --memory-run SECONDS
 // Exit status: 0; 1 when --check finds a command outside the allowed list; 2 when the walk
@@ -95,6 +96,9 @@ void memoryRun(velkan::demo::Demo& d, const Options& o) {
     // Deadlines from the start, so that slow samples do not stretch the run.
     const qint64 due = std::min<qint64>(qint64(minute) * 60000, qint64(o.memorySeconds) * 1000);
     if (clock.elapsed() < due) QTest::qWait(int(due - clock.elapsed()));
+    // The gateway keeps up to 10000 received envelopes, a few MB over a run, which would count
+    // as the app's growth.
+    d.gateway().clearReceived();
     std::cout << std::setw(6) << clock.elapsed() / 1000 << std::setw(10) << residentKb() << std::setw(8) << rows()
               << std::endl;
     if (due >= qint64(o.memorySeconds) * 1000) break;
