@@ -15,9 +15,17 @@
 namespace velkan::code {
 namespace {
 
+#if defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer clears the stack below a throw only on stacks of at most
+    // 64 MB; on a larger one a cancellation thrown from deep recursion leaves
+    // stale poison behind and the unwinding fails with false reports. Its
+    // frames are larger, so the guard below gives up at a smaller depth.
+    constexpr size_t kWorkerStackBytes = size_t(64) << 20;
+#else
     // Deep but legal scripts recurse deeply in the parser and in the run time's
     // prediction; this is reserved address space, touched only as far as used.
     constexpr size_t kWorkerStackBytes = size_t(512) << 20;
+#endif
     // Chains that recurse without brackets ("not not ...", "lambda: lambda: ...")
     // are not refused by the pre-scan; an analysis that has used this much of the
     // stack gives up, leaving room for the run time's own recursion over the

@@ -39,6 +39,25 @@ QString Formula::source() const {
   return out + code;
 }
 
+QStringList Formula::problems(const QList<Dignostic>& diagnostics) const {
+  // The parameter each row in front of the code belongs to (a name may itself break the line).
+  std::vector<size_t> rowOwner;
+  for (size_t i = 0; i < params.size(); ++i)
+    rowOwner.insert(rowOwner.end(), static_cast<size_t>(1 + params[i].first.count(QLatin1Char('\n'))), i);
+  const int shift = static_cast<int>(rowOwner.size());
+  QStringList out;
+  for (Dignostic d : diagnostics) {
+    if (d.startLine >= 0 && d.startLine < shift) {
+      out << QStringLiteral("参数 %1: %2").arg(params[rowOwner[static_cast<size_t>(d.startLine)]].first, d.message);
+      continue;
+    }
+    d.startLine -= shift;
+    d.endLine -= shift;
+    out << d.toString();
+  }
+  return out;
+}
+
 QString Formula::header() const {
   QStringList values;
   for (const auto& param : params) {

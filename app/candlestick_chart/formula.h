@@ -6,11 +6,14 @@
 #include <QColor>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <utility>
 #include <vector>
 
 namespace velkan {
+
+struct Dignostic;
 
 // One output line of a formula.
 struct Indicator {
@@ -45,6 +48,10 @@ struct Formula {
 
   // The text the engine parses: one "name: value;" line per parameter, then the code.
   QString source() const;
+  // The engine's diagnostics of source() as the user reads them: positions in the code as the
+  // user wrote it (the parameter lines in front do not count); a diagnostic that starts in a
+  // parameter's line names that parameter instead.
+  QStringList problems(const QList<Dignostic>& diagnostics) const;
   // The legend's header: "MACD(12, 26, 9)", the values cut to whole numbers.
   QString header() const;
   // The same formula for the engine: the same parameter names and texts and the same code. The

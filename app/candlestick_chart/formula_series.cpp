@@ -8,9 +8,14 @@
 namespace velkan {
 
 void FormulaSeries::parse(Tarvine& engine) {
-  Tarvine::ParseResult result = engine.parse(formula_.source());
+  const Tarvine::ParseResult result = engine.parse(formula_.source());
   index_ = result.index;
-  diagnostics_ = std::move(result.diagnostics);
+  problems_.clear();
+  if (result.engineAnswered) {
+    problems_ = formula_.problems(result.diagnostics);
+  } else {
+    for (const Dignostic& d : result.diagnostics) problems_ << d.message;
+  }
   series_.assign(static_cast<size_t>(formula_.indicators.size()), {});
 }
 
@@ -64,7 +69,7 @@ void FormulaSeries::syncNewest(Tarvine& engine, int bars) {
 
 void FormulaSeries::appendLegend(QList<LegendEntry>& out, int index, QColor errorColor) const {
   if (!index_) {
-    for (const Dignostic& d : diagnostics_) out.append({d.toString(), errorColor});
+    for (const QString& problem : problems_) out.append({problem, errorColor});
     return;
   }
   for (qsizetype k = 0; k < formula_.indicators.size(); ++k) {

@@ -4,6 +4,7 @@
 // index, and the engine is never asked about it.
 
 #include <QList>
+#include <QStringList>
 #include <optional>
 #include <vector>
 
@@ -32,12 +33,13 @@ class FormulaSeries {
 
   const Formula& formula() const { return formula_; }
   std::optional<int64_t> index() const { return index_; }
-  const QList<Dignostic>& diagnostics() const { return diagnostics_; }
+  // Why the formula did not parse, one text per diagnostic, positions in the user's code.
+  const QStringList& problems() const { return problems_; }
   // The series of line k; empty when the formula has no such series.
   const std::vector<double>& series(int line) const { return series_[static_cast<size_t>(line)]; }
 
   // The legend: each visible line's label and value at `index` ("null" without a series), or,
-  // when the formula did not parse, its diagnostics in the error colour.
+  // when the formula did not parse, its problems in the error colour.
   void appendLegend(QList<LegendEntry>& out, int index, QColor errorColor) const;
 
  private:
@@ -45,7 +47,7 @@ class FormulaSeries {
 
   Formula formula_;
   std::optional<int64_t> index_;
-  QList<Dignostic> diagnostics_;
+  QStringList problems_;
   std::vector<std::vector<double>> series_;
 };
 

@@ -1,6 +1,7 @@
 #include "framework/overlay.h"
 
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -30,7 +31,13 @@ Overlay::Overlay(QWidget* content, Placement placement, bool dismissible, QColor
   if (placement == Placement::Center) {
     layout->setContentsMargins(24, 24, 24, 24);
     layout->addStretch();
-    layout->addWidget(content, 0, Qt::AlignHCenter);
+    // Centred between stretches rather than by alignment: the column then asks the content's
+    // height for the width it really gets, so wrapped texts and fields below them are not cut.
+    auto* row = new QHBoxLayout;
+    row->addStretch(1);
+    row->addWidget(content);
+    row->addStretch(1);
+    layout->addLayout(row);
     layout->addStretch();
   } else {
     layout->setContentsMargins(0, 48, 0, 0);

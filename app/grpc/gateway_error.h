@@ -24,6 +24,9 @@ struct GatewayError {
   goproto::quant::msg::Msg envelope;  // the envelope at which reading stopped (Gate, Command)
 
   bool isEnvelope() const { return kind == Kind::Gate || kind == Kind::Command; }
+  // The request may have been carried out all the same: the connection failed once it was sent,
+  // or the answer did not decode or came too late.
+  bool outcomeUnknown() const { return kind == Kind::Transport || kind == Kind::Malformed || kind == Kind::Timeout; }
   std::uint32_t code() const { return envelope.code(); }
   // A human-readable summary for logs: never includes reply payloads.
   std::string describe() const;

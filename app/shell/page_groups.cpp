@@ -4,6 +4,8 @@
 #include "pages/home/home_page.h"
 #include "pages/login/login_page.h"
 #include "widgets/help_window/help_window.h"
+#include "widgets/notify.h"
+#include "widgets/wiki_tip.h"
 
 namespace velkan {
 
@@ -22,8 +24,9 @@ void installPageGroups() {
 #define VELKAN_PLUG_IN_PAGE_GROUP(Name) plugIn##Name##Pages(plugs);
   VELKAN_PAGE_GROUPS(VELKAN_PLUG_IN_PAGE_GROUP)
 #undef VELKAN_PLUG_IN_PAGE_GROUP
-  // Wiki tips and the help centre open the help window from now on.
+  // Wiki tips and the help centre open the help window from now on, and say why when they cannot.
   installHelpWindow();
+  setWikiFailureReporter([](const QString& why) { warningMessage(why); });
 }
 
 }  // namespace velkan

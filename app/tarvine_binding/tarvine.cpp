@@ -64,6 +64,7 @@ Tarvine::ParseResult Tarvine::parse(const QString& source) {
     const QString why = error_.isEmpty() ? QStringLiteral("formula engine unavailable") : error_;
     ParseResult result;
     result.diagnostics.append(Dignostic{0, 0, 0, 0, why});
+    result.engineAnswered = false;
     return result;
   }
   const QByteArray text(answer);

@@ -40,6 +40,8 @@ class Tarvine {
     std::optional<int64_t> index;
     // Why it failed: the engine's diagnostics, or one line saying the engine is unavailable.
     QList<Dignostic> diagnostics;
+    // False when the engine gave no answer: the one diagnostic then says why and points nowhere.
+    bool engineAnswered = true;
   };
 
   explicit Tarvine(NativeLibrary& library = NativeLibrary::shared());

@@ -116,6 +116,9 @@ void setTickLabels(QCategoryAxis* axis, const std::vector<double>& ticks,
                    const std::function<QString(double)>& format) {
   for (const QString& old : axis->categoriesLabels()) axis->remove(old);
   axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+  // The axis takes the width of its widest label, yet the toolkit elides labels that hold Chinese
+  // characters all the same ("1万" drawn as "1..."): the labels are drawn whole.
+  axis->setTruncateLabels(false);
   if (ticks.empty()) return;
   axis->setStartValue(ticks.front());
   axis->setRange(ticks.front(), ticks.back());

@@ -51,7 +51,8 @@ class CategoryAxis : public QObject {
   QColor color_;
 };
 
-// Labels at the tick values, from the first tick to the last, each written by `format`.
+// Labels at the tick values, from the first tick to the last, each written by `format` and drawn
+// whole.
 void setTickLabels(QCategoryAxis* axis, const std::vector<double>& ticks, const std::function<QString(double)>& format);
 
 // A tap on the line shows `text` of its nearest point as a tooltip.

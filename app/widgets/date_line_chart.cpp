@@ -6,6 +6,7 @@
 #include <QChart>
 #include <QCursor>
 #include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QLineSeries>
 #include <QLocale>
 #include <QToolTip>
@@ -29,6 +30,12 @@ DateLineChart::DateLineChart(const QString& title, std::vector<SeriesSpec> serie
   c->legend()->setVisible(false);
   c->legend()->setAlignment(Qt::AlignTop);
   setChart(c);
+  // The dates that fit depend on the plot's width: placed again when it changes.
+  connect(c, &QChart::plotAreaChanged, this, [this](const QRectF& area) {
+    if (std::abs(area.width() - labelledWidth_) < 1) return;
+    labelledWidth_ = area.width();
+    labelDates();
+  });
   setRenderHint(QPainter::Antialiasing);
   setFixedHeight(kHeight);
 
@@ -194,13 +201,25 @@ void DateLineChart::fitAxes() {
   fit(secondary_, true);
 }
 
+int DateLineChart::datesThatFit() const {
+  if (chart()->plotArea().width() <= 0 || dates_.empty()) return kDateLabels;  // placed again once laid out
+  // The chart cuts a label to its share of the date axis, which spans the chart inside its
+  // margins: that width over the labels plus one, less 4 px on each side. Ask only for as many
+  // whole dates as those shares hold.
+  const QMargins margins = chart()->margins();
+  const double width = chart()->size().width() - margins.left() - margins.right();
+  const QString widest = QString::number(*std::max_element(dates_.begin(), dates_.end()));
+  const double slot = QFontMetricsF(dateAxis_->labelsFont()).boundingRect(widest).width() + 2 * 4 + 2;
+  return std::clamp(int(width / slot) - 1, 1, kDateLabels);
+}
+
 void DateLineChart::labelDates() {
   for (const auto& label : dateAxis_->categoriesLabels()) dateAxis_->remove(label);
   const int count = int(dates_.size());
   if (count == 0) return;
-  const int shown = std::min(count, kDateLabels);
+  const int shown = std::min(count, datesThatFit());
   for (int k = 0; k < shown; ++k) {
-    const int index = shown == 1 ? 0 : int(std::lround(double(k) * (count - 1) / (shown - 1)));
+    const int index = shown == 1 ? (count - 1) / 2 : int(std::lround(double(k) * (count - 1) / (shown - 1)));
     dateAxis_->append(QString::number(dates_[std::size_t(index)]), index);
   }
 }

@@ -29,7 +29,8 @@ class DateLineChart : public QChartView {
   Q_OBJECT
  public:
   static constexpr int kHeight = 200;
-  static constexpr int kDateLabels = 5;  // dates written under the axis
+  // Dates written under the axis at most; fewer when a narrow plot would cut them short.
+  static constexpr int kDateLabels = 5;
 
   enum class Kind { Line, Columns };
   struct SeriesSpec {
@@ -73,6 +74,7 @@ class DateLineChart : public QChartView {
  private:
   void fitAxes();
   void labelDates();
+  int datesThatFit() const;
   void tapped(int series, double x);
 
   std::vector<SeriesSpec> specs_;
@@ -82,6 +84,7 @@ class DateLineChart : public QChartView {
   QCategoryAxis* dateAxis_ = nullptr;
   QValueAxis* primary_ = nullptr;
   QValueAxis* secondary_ = nullptr;
+  double labelledWidth_ = 0;  // the plot width the dates were placed for
 };
 
 }  // namespace velkan

@@ -43,22 +43,23 @@ class ToastColumn : public QObject {
     return c;
   }
   void add(Toast* t) {
-    toasts_.append(t);
+    toasts_.append(Entry{t, t});
     watch(t->parentWidget());
-    connect(t, &QObject::destroyed, this, [this, t] {
-      toasts_.removeAll(t);
+    // `destroyed` comes when the toast is no longer a Toast: it is known by its address only,
+    // never reached or converted back through a pointer to it.
+    connect(t, &QObject::destroyed, this, [this](QObject* gone) {
+      toasts_.removeIf([gone](const Entry& e) { return e.key == gone; });
       place();
     });
     place();
   }
   void remove(Toast* t) {
-    toasts_.removeAll(t);
+    toasts_.removeIf([t](const Entry& e) { return e.toast == t; });
     place();
   }
   QList<Toast*> toasts() const {
     QList<Toast*> out;
-    for (const auto& t : toasts_)
-      if (t) out.append(t);
+    for (const Entry& e : toasts_) out.append(e.toast);
     return out;
   }
 
@@ -91,7 +92,12 @@ class ToastColumn : public QObject {
       y += t->height() + 8;
     }
   }
-  QList<QPointer<Toast>> toasts_;
+  // Every entry is removed when its toast is destroyed, before anything else can see it.
+  struct Entry {
+    const QObject* key;
+    Toast* toast;
+  };
+  QList<Entry> toasts_;
   QPointer<QWidget> watched_;
 };
 

@@ -32,14 +32,26 @@ void setWikiOpener(std::function<bool(const QUrl&)> opener) {
   wikiOpener() = opener ? std::move(opener) : [](const QUrl& url) { return QDesktopServices::openUrl(url); };
 }
 
+static std::function<void(const QString&)>& wikiFailureReporter() {
+  static std::function<void(const QString&)> report;
+  return report;
+}
+
+void setWikiFailureReporter(std::function<void(const QString&)> report) { wikiFailureReporter() = std::move(report); }
+
 namespace {
 
+bool wikiFailed(const QString& why) {
+  spdlog::warn("help wiki not opened: {}", why.toStdString());
+  if (wikiFailureReporter()) wikiFailureReporter()(why);
+  return false;
+}
+
 bool openWiki(const QUrl& url) {
-  if (wikiBase().isEmpty() || (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http"))) {
-    spdlog::warn("help wiki address not configured or not a web address");
-    return false;
-  }
-  return wikiOpener()(url);
+  if (wikiBase().isEmpty()) return wikiFailed(QStringLiteral("帮助中心地址未配置"));
+  if (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http"))
+    return wikiFailed(QStringLiteral("帮助中心地址不是网页地址"));
+  return wikiOpener()(url) || wikiFailed(QStringLiteral("无法打开帮助中心"));
 }
 
 }  // namespace

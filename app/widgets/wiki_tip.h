@@ -21,6 +21,10 @@ bool showHelpCentre();
 // What opens a wiki address: the help window once the app has installed it, else the system
 // browser.
 void setWikiOpener(std::function<bool(const QUrl&)> opener);
+// What tells the user why the help wiki did not open (no address configured, an address that is
+// not a web address, a window that could not open it): the app installs a toast; until then it is
+// only logged.
+void setWikiFailureReporter(std::function<void(const QString& why)> report);
 
 // A help icon that opens the help wiki at a topic.
 class WikiTip : public QToolButton {

@@ -1,5 +1,6 @@
 #include "ast.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cstdlib>
@@ -211,6 +212,11 @@ void AST::buildAssignment(TSNode node) {
   const std::vector<TSNode> ch = codeChildren(node);
   const std::string name = ch.empty() ? std::string() : tarvine::toLowerUtf8(text(ch[0]));
   Variable* series = variable(name);
+  // Every formula of a calculator reads the same bar inputs: a formula that wrote one would
+  // change the bars under every other formula, and the change would outlive its own removal.
+  const bool readOnly =
+      series && std::find(fedFromOutside_.begin(), fedFromOutside_.end(), series) != fedFromOutside_.end();
+  if (readOnly) addDiagnostic(ch[0], "Read-only variable " + std::string(text(ch[0])));
   std::unique_ptr<Variable> fresh;
   if (!series) {
     fresh = std::make_unique<Variable>(name);
@@ -221,6 +227,8 @@ void AST::buildAssignment(TSNode node) {
   statement.op = ch.size() > 1 ? std::string(text(ch[1])) : std::string();
   statement.value = ch.size() > 2 ? buildExpression(ch[2], 0) : make<NoValueExpression>();
   if (ch.size() > 4) statement.execution = std::string(text(ch[4]));
+  // The value is still built for its own diagnostics; the formula is refused in any case.
+  if (readOnly) return;
   if (statement.op == ":") chartVariables_.push_back(series);
   statements_.push_back(std::move(statement));
   // Entered only now, so a name cannot be read in the value of its own first assignment.

@@ -140,8 +140,12 @@ class AST {
   AST(const AST&) = delete;
   AST& operator=(const AST&) = delete;
 
-  // Enters a series fed from outside under its name, before the formula is built.
-  void addVariable(Variable* v) { variables_[v->name()] = v; }
+  // Enters a series fed from outside under its name, before the formula is built. The formula
+  // may read it but never assign it: the series is shared with every other formula.
+  void addVariable(Variable* v) {
+    variables_[v->name()] = v;
+    fedFromOutside_.push_back(v);
+  }
 
   // Builds the statements from a syntax tree of source; returns the diagnostics.
   const std::vector<Diagnostic>& parse(TSNode root, std::string_view source);
@@ -174,6 +178,8 @@ class AST {
   std::string code_;
   std::vector<Diagnostic> diagnostics_;
   const FunctionTable* functions_ = nullptr;
+  // The bar inputs and the pre-variables: read-only for the formula.
+  std::vector<const Variable*> fedFromOutside_;
 
   std::unique_ptr<InputSeries> ownInputs_;
   std::vector<std::unique_ptr<Variable>> ownVariables_;

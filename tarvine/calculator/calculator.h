@@ -80,7 +80,7 @@ class Calculator {
   int64_t index_ = -1;
   int64_t evaluated_ = -1;  // the newest bar the formulas have evaluated
   int64_t longestRun_ = kMaxRun;
-  // The newest bar's time as its ring holds it, formulas that assign the time included.
+  // The newest bar's time as its ring holds it.
   double newestTime_ = 0;
   TSParser* parser_ = nullptr;
   InputSeries inputs_;

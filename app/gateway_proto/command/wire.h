@@ -78,4 +78,8 @@ inline constexpr std::int64_t kFormulaTemplateStrategyId = 1834210123451469824;
 // be this separator.
 inline constexpr std::string_view kRecordSeparator = "\n\n";
 
+// The exchanges' clock, which the gateway's date-time texts (+08:00) and trading days follow:
+// China Standard Time, UTC+8 all year. Market times are shown in it whatever the machine's zone.
+inline constexpr std::int32_t kExchangeUtcOffsetSeconds = 8 * 3600;
+
 }  // namespace velkan::gateway

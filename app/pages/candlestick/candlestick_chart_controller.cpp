@@ -125,13 +125,14 @@ GatewayCall<CandlestickChartController::LoadResult> CandlestickChartController::
   gateway::grpcRequest(cmd::QUOTE_GET_BAR_REQ_CMD,
                        quote::barRequest(exchangeId_, instrumentId_, barDuration, quote::kHistoryBars, endTime),
                        {.context = this})
-      .then([this, promise, generation, reload](const goproto::quant::quote::GetBarRsp& rsp) {
+      .then([this, promise, generation, reload, barDuration](const goproto::quant::quote::GetBarRsp& rsp) {
         if (generation != loadGeneration_) return promise.resolve(LoadResult::superseded);
         std::vector<CandlestickData> list;
         list.reserve(static_cast<size_t>(rsp.infolist_size()));
         const std::optional<double> divisor = averageDivisor();
         for (const BarInfo& info : rsp.infolist()) list.push_back(toCandlestickData(info, divisor));
         if (endsHistory(rsp.infolist_size())) noMore.set(true);
+        if (reload) heldDuration_ = barDuration;
         apply(std::move(list), reload);
         loading.set(false);
         promise.resolve(LoadResult::applied);
@@ -187,12 +188,15 @@ void CandlestickChartController::onClose() { stopTimer(); }
 void CandlestickChartController::fetchLatestBar() {
   const std::uint64_t generation = loadGeneration_;
   if (fixedEndTime == 0) {
+    const int asked = displayDuration();
     gateway::grpcRequest(cmd::QUOTE_GET_BAR_REQ_CMD,
-                         quote::barRequest(exchangeId_, instrumentId_, displayDuration(), quote::kNewestBar),
+                         quote::barRequest(exchangeId_, instrumentId_, asked, quote::kNewestBar),
                          {.context = this, .quiet = true})
-        .then([this, generation](const goproto::quant::quote::GetBarRsp& rsp) {
-          // A reply sent before a reload, a duration change or a switch belongs to other bars.
+        .then([this, generation, asked](const goproto::quant::quote::GetBarRsp& rsp) {
+          // A reply sent before a reload, a duration change or a switch belongs to other bars; so
+          // does one of a duration that a load is still bringing, or failed to bring.
           if (generation != loadGeneration_ || rsp.infolist().empty()) return;
+          if (!bars().empty() && asked != heldDuration_) return;
           const BarInfo& last = *rsp.infolist().rbegin();
           if (last.instrumentid() != instrumentId_) return;
           updateCandlestickData(toChartBar(last));
@@ -341,6 +345,9 @@ void CandlestickChartController::saveIndicatorsConfig() {
 GatewayCall<bool> CandlestickChartController::changeBarDuration(int seconds) {
   GatewayPromise<bool> promise(this);
   const int old = duration();
+  // Choosing a duration also leaves minute mode (the caller does it right after this call); a
+  // failed load brings back both, so that the mode matches the bars still on screen.
+  const bool oldMinuteMode = minuteMode();
   duration.set(seconds);
   fetchCandlestickData({.barDuration = seconds, .reload = true})
       .then([this, promise](LoadResult result) {
@@ -350,26 +357,40 @@ GatewayCall<bool> CandlestickChartController::changeBarDuration(int seconds) {
         saveIndicatorsConfig();
         promise.resolve(true);
       })
-      .fail([this, promise, old](const GatewayError&) {
+      .fail([this, promise, old, oldMinuteMode](const GatewayError&) {
         loading.set(false);
         duration.set(old);
+        setShownMinuteMode(oldMinuteMode);
         promise.resolve(false);
       });
   return promise.call();
 }
 
+void CandlestickChartController::setShownMinuteMode(bool on) {
+  minuteMode.set(on);
+  if (chartController) chartController->setMinuteMode(on);
+}
+
 GatewayCall<Done> CandlestickChartController::toggleMinuteMode() {
   GatewayPromise<Done> promise(this);
-  minuteMode.set(!minuteMode());
+  const bool old = minuteMode();
+  minuteMode.set(!old);
   FetchArgs args{.reload = true};
   if (minuteMode()) {
     args.barDuration = kMinuteDuration;
     args.endTime = nowSeconds();
   }
-  fetchCandlestickData(args).finally([this, promise] {
-    if (chartController) chartController->setMinuteMode(minuteMode());
-    promise.resolve({});
-  });
+  fetchCandlestickData(args)
+      .then([this, promise](LoadResult) {
+        if (chartController) chartController->setMinuteMode(minuteMode());
+        promise.resolve({});
+      })
+      .fail([this, promise, old](const GatewayError&) {
+        // The old bars stay on screen, so the old mode does too: refreshes and pages keep asking
+        // for the duration of the bars held.
+        setShownMinuteMode(old);
+        promise.resolve({});
+      });
   return promise.call();
 }
 

@@ -142,8 +142,10 @@ class CandlestickChartController : public Controller {
   gateway::GatewayCall<gateway::Done> fetchIndicators();
   void saveIndicatorsConfig();
   // True once the bars of the new duration are shown and the configuration is being saved;
-  // false when the load failed (the old duration is back, nothing is saved) or was overtaken.
+  // false when the load failed (the old duration and minute mode are back, nothing is saved) or
+  // was overtaken.
   gateway::GatewayCall<bool> changeBarDuration(int seconds);
+  // Enters or leaves minute mode; when the load fails, the mode stays as it was.
   gateway::GatewayCall<gateway::Done> toggleMinuteMode();
 
   // The components built on the controller as a whole rebuild on this.
@@ -155,6 +157,8 @@ class CandlestickChartController : public Controller {
   std::optional<double> averageDivisor() const;
   CandlestickData toChartBar(const BarInfo& bar) const;
   void apply(std::vector<CandlestickData> list, bool reload);
+  // Minute mode for the controller and the chart at once.
+  void setShownMinuteMode(bool on);
 
   Options options_;
   std::string instrumentId_;
@@ -163,6 +167,7 @@ class CandlestickChartController : public Controller {
   QMetaObject::Connection reconnect_;
   std::uint64_t initGeneration_ = 0;  // bumped by init
   std::uint64_t loadGeneration_ = 0;  // bumped by init and by every reload
+  int heldDuration_ = 0;              // the duration of the bars the last reload brought
   mutable Notifier listeners_;
 };
 

@@ -11,6 +11,8 @@
 #include "controllers/user_controller.h"
 #include "grpc/grpc_request.h"
 #include "pages/create_order/order_confirmation.h"
+#include "pages/instrument_trading/orders.h"
+#include "pages/quote_detail/quote_chart.h"
 #include "pages/quote_detail/quote_detail_controller.h"
 #include "pages/quotes/quotes_controller.h"
 #include "pages/trade/trade_home_controller.h"
@@ -370,7 +372,11 @@ void CreateOrderController::createOrder(OrderType type, int direction) {
         if (!current(generation)) return endAttempt();
         confirmAndSend(type, direction, attempt);
       })
-      .fail([this](const gateway::GatewayError&) { endAttempt(); });
+      .fail([this](const gateway::GatewayError& e) {
+        // A refusal worded by the gateway has been shown; anything else would pass in silence.
+        if (e.kind != gateway::GatewayError::Kind::Command) errorMessage(utf8Text(rules::kNotSent));
+        endAttempt();
+      });
 }
 
 void CreateOrderController::confirmAndSend(OrderType type, int direction, OrderActionReq attempt) {
@@ -420,12 +426,14 @@ void CreateOrderController::send(OrderActionReq attempt) {
           volumeText->clear();
           priceText->clear();
           endAttempt();
-          emit ordersMayHaveChanged();
+          ordersChanged(attempt.investorid());
         })
         .fail([this, attempt, known](const gateway::GatewayError& e) {
-          using Kind = gateway::GatewayError::Kind;
-          if (e.kind == Kind::Transport || e.kind == Kind::Malformed || e.kind == Kind::Timeout)
+          if (e.outcomeUnknown()) {
             outcomeUnknown(attempt, *known);
+          } else if (e.kind != gateway::GatewayError::Kind::Command) {
+            errorMessage(utf8Text(rules::kNotSent));
+          }
           endAttempt();
         });
   };
@@ -438,9 +446,9 @@ void CreateOrderController::send(OrderActionReq attempt) {
 }
 
 void CreateOrderController::outcomeUnknown(const OrderActionReq& sent, const std::set<std::int64_t>& knownIds) {
-  warningMessage(utf8Text(rules::kOutcomeUnknown));
+  errorMessage(utf8Text(rules::kOutcomeUnknown));
   unresolved_ = rules::PendingOrder{sent, knownIds};
-  emit ordersMayHaveChanged();
+  ordersChanged(sent.investorid());
   const int generation = ++reconcileGeneration_;
   int elapsed = 0;
   for (int round = 0; round < static_cast<int>(std::size(rules::kReconcileDelaysMs)); ++round) {
@@ -455,14 +463,15 @@ void CreateOrderController::reconcile(int generation, int round) {
   const rules::PendingOrder pending = *unresolved_;
   gateway::grpcRequest(gateway::cmd::INVESTOR_ORDER_LIST_REQ, newestOrdersRequest(userId(), pending.sent.investorid()),
                        {.context = this, .quiet = true})
-      .then([this, generation, last](const goproto::quant::admin::InvestorOrderListRsp& rsp) {
+      .then([this, generation, last,
+             investor = pending.sent.investorid()](const goproto::quant::admin::InvestorOrderListRsp& rsp) {
         if (generation != reconcileGeneration_ || !unresolved_) return;
         for (const auto& o : rsp.orderlist()) {
           if (!rules::madeBy(o, *unresolved_)) continue;
           unresolved_.reset();
           const auto status = gateway::rules::labelOf(gateway::rules::records::orderStatusLabels(), o.status());
           message(utf8Text(rules::kOrderFound) + utf8Text(status.value_or("--")));
-          emit ordersMayHaveChanged();
+          ordersChanged(investor);
           return;
         }
         if (last) warningMessage(utf8Text(rules::kOrderNotFound));
@@ -470,6 +479,16 @@ void CreateOrderController::reconcile(int generation, int round) {
       .fail([this, generation, last](const gateway::GatewayError&) {
         if (last && generation == reconcileGeneration_ && unresolved_) warningMessage(utf8Text(rules::kOrderNotFound));
       });
+}
+
+void accountChosen(CreateOrderController* orderEntry) {
+  if (auto* chart = Registry::findOrNull<QuoteChart>()) chart->fetchOrders();
+  if (orderEntry && !orderEntry->selectedPosition()) orderEntry->fetchInstrumentTrading();
+}
+
+void CreateOrderController::ordersChanged(const std::string& investorId) {
+  instrument_trading::reloadOrdersOf(investorId);
+  emit ordersMayHaveChanged();
 }
 
 void CreateOrderController::endAttempt() {

@@ -123,7 +123,8 @@ class CreateOrderController : public Controller {
   const std::optional<create_order::rules::PendingOrder>& unresolvedOrder() const { return unresolved_; }
 
  signals:
-  // The orders may have changed without a reply saying so: the orders tables reload.
+  // An order was sent, or its outcome is unknown or was found (the orders grids of its account
+  // have been told to reload).
   void ordersMayHaveChanged();
   // An attempt ended (sent, refused, cancelled or unknown).
   void attemptEnded();
@@ -138,6 +139,8 @@ class CreateOrderController : public Controller {
   void outcomeUnknown(const OrderActionReq& sent, const std::set<std::int64_t>& knownIds);
   void reconcile(int generation, int round);
   void endAttempt();
+  // The orders of the account changed, or may have: every orders grid of it reloads.
+  void ordersChanged(const std::string& investorId);
   void positionMayHaveChanged();
 
   CreateOrderOptions options_;
@@ -150,5 +153,10 @@ class CreateOrderController : public Controller {
   int reconcileGeneration_ = 0;
   int marginGeneration_ = 0;
 };
+
+// The user chose the account in use on an account line of order entry: the chart's order marks
+// follow it, and so does the order route of `orderEntry` (when given), unless a selected
+// position names its own trading record.
+void accountChosen(CreateOrderController* orderEntry);
 
 }  // namespace velkan

@@ -31,8 +31,11 @@ void plugInCreateOrderPages(PageGroupPlugs& app) {
   quote_detail::setPanelFactory(quote_detail::Panel::trade, [](const quote_detail::PanelOptions& options) -> QWidget* {
     return new CreateOrderPage(0, false, options.compact);
   });
-  quote_detail::setAccountLineFactory(
-      []() -> QWidget* { return new create_order::InvestorInfo({.selectable = true}); });
+  quote_detail::setAccountLineFactory([]() -> QWidget* {
+    return new create_order::InvestorInfo({.selectable = true, .onChanged = [](const auto&) {
+                                             accountChosen(Registry::findOrNull<CreateOrderController>());
+                                           }});
+  });
   quote_detail::setInvestorIdSource(&currentInvestor);
   quote_detail::setClearSelectedPosition([] {
     auto* c = Registry::findOrNull<CreateOrderController>();

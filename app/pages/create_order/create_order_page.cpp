@@ -100,14 +100,8 @@ CreateOrderPage::CreateOrderPage(int initialTab, bool showBackButton, bool compa
     connect(back, &QToolButton::clicked, this, [this] { pop(this); });
     accountRow->addWidget(back);
   }
-  accountRow->addWidget(new create_order::InvestorInfo({.selectable = true,
-                                                        .onChanged =
-                                                            [this](const auto&) {
-                                                              // The route follows the account unless a position names
-                                                              // its own record.
-                                                              if (!c_->selectedPosition()) c_->fetchInstrumentTrading();
-                                                            }}),
-                        1);
+  accountRow->addWidget(
+      new create_order::InvestorInfo({.selectable = true, .onChanged = [this](const auto&) { accountChosen(c_); }}), 1);
   headColumn->addLayout(accountRow);
   headColumn->addWidget(new create_order::AssetRow);
   form_ = new CreateOrderForm(c_);
@@ -128,12 +122,6 @@ CreateOrderPage::CreateOrderPage(int initialTab, bool showBackButton, bool compa
     for (Notifier* n :
          {trade_->tradeMode.notifier(), trade_->realAccount.notifier(), trade_->simulationAccount.notifier()})
       connect(n, &Notifier::changed, this, &CreateOrderPage::buildOrders);
-  // An order sent, or one whose outcome is unknown: the working orders and the orders show it.
-  connect(c_, &CreateOrderController::ordersMayHaveChanged, this, [this] {
-    for (int i : {1, 2})
-      if (auto* orders = qobject_cast<instrument_trading::Orders*>(views_->widget(i)))
-        orders->controller()->requestReload();
-  });
   connect(tabs_, &QTabBar::currentChanged, views_, &QStackedWidget::setCurrentIndex);
   tabs_->setCurrentIndex(std::clamp(initialTab, 0, kTabCount - 1));
   views_->setCurrentIndex(tabs_->currentIndex());

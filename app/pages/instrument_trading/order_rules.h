@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "goproto/quant/admin/admin.pb.h"
@@ -24,6 +25,10 @@ inline constexpr int kFilledOrders = 3;
 
 // A cancellation may not leave the user waiting longer than this for its outcome.
 inline constexpr std::chrono::milliseconds kCancelDeadline{10'000};
+// A cancellation that failed before it left, for a reason the gateway did not word.
+inline constexpr std::string_view kCancelNotSent = "网络错误，撤单未发出，请稍后重试";
+// A cancellation sent whose answer was lost: the grids are read again to show what happened.
+inline constexpr std::string_view kCancelUnknown = "撤单结果未知，正在核对委托记录";
 
 // "<type>_<investorID>_<configuration ID>", an absent value written "null": grids shown at once
 // with the same tag share one controller.

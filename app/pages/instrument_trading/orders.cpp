@@ -41,7 +41,25 @@ QWidget* rowOf(ScrollGroup* group, const std::vector<DataGridColumn<Order>>& col
 
 }  // namespace
 
-OrdersController::OrdersController() = default;
+namespace {
+
+// The grids' controllers alive now, for the reload after an account's orders changed.
+std::vector<OrdersController*>& liveOrderGrids() {
+  static std::vector<OrdersController*> all;
+  return all;
+}
+
+}  // namespace
+
+OrdersController::OrdersController() { liveOrderGrids().push_back(this); }
+
+OrdersController::~OrdersController() { std::erase(liveOrderGrids(), this); }
+
+void reloadOrdersOf(const std::string& investorId) {
+  // A reload may build rows, never grids, so the list stays as it is while it is walked.
+  for (OrdersController* grid : std::vector<OrdersController*>(liveOrderGrids()))
+    if (!grid->params().investorId || *grid->params().investorId == investorId) grid->requestReload();
+}
 
 gateway::GatewayCall<std::vector<Order>> OrdersController::fetchItemsInternal(const PageInfo& page) {
   gateway::GatewayPromise<std::vector<Order>> rows(this);
@@ -65,13 +83,22 @@ void cancelOrder(QWidget* context, const Order& order, DataGridControllerBase* c
   confirm({.title = QStringLiteral("确定撤单")}).then(context, [order, grid](bool ok) {
     if (!ok) return;
     QPointer<Overlay> barrier(openLoadingBarrier());
-    // Every outcome ends here: the overlay goes, and the grid shows what the book holds now,
+    // The account whose grids show the order: the grid's own, else the order's.
+    const auto* orders = qobject_cast<const OrdersController*>(grid.data());
+    const std::string account =
+        orders && orders->params().investorId ? *orders->params().investorId : order.investorid();
+    // Every outcome ends here: the overlay goes, and the grids show what the book holds now,
     // also after a refusal (the order traded meanwhile) or an outcome the transport lost.
-    auto end = [barrier, grid] {
+    auto end = [barrier, grid, account, isOrdersGrid = orders != nullptr] {
       if (barrier) barrier->closeWith();
-      if (grid) grid->requestReload();
+      if (isOrdersGrid) {
+        reloadOrdersOf(account);
+      } else if (grid) {
+        grid->requestReload();
+      }
     };
-    gateway::grpcRequest(gateway::cmd::USER_INSTRUMENT_TRADING_LIST_REQ_CMD, routeRequest(UserController::currentUserId().value_or(0), order))
+    gateway::grpcRequest(gateway::cmd::USER_INSTRUMENT_TRADING_LIST_REQ_CMD,
+                         routeRequest(UserController::currentUserId().value_or(0), order))
         .then([order, end](const goproto::quant::admin::UserInstrumentTradingListRsp& rsp) {
           // Without a trading record the cancel still goes, without a server address.
           const std::string server = rsp.infolist_size() > 0 ? rsp.infolist(0).serveraddr() : std::string();
@@ -81,9 +108,20 @@ void cancelOrder(QWidget* context, const Order& order, DataGridControllerBase* c
                 if (!rsp.ok()) spdlog::warn("the cancel of order {} was answered without ok", id);
                 end();
               })
-              .fail([end](const gateway::GatewayError&) { end(); });
+              .fail([end](const gateway::GatewayError& e) {
+                if (e.outcomeUnknown()) {
+                  errorMessage(utf8Text(kCancelUnknown));
+                } else if (e.kind != gateway::GatewayError::Kind::Command) {
+                  errorMessage(utf8Text(kCancelNotSent));
+                }
+                end();
+              });
         })
-        .fail([end](const gateway::GatewayError&) { end(); });
+        .fail([end](const gateway::GatewayError& e) {
+          // A refusal worded by the gateway has been shown; anything else would pass in silence.
+          if (e.kind != gateway::GatewayError::Kind::Command) errorMessage(utf8Text(kCancelNotSent));
+          end();
+        });
   });
 }
 

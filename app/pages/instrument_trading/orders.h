@@ -8,8 +8,9 @@
 // Grids shown at once with the same tag ("<type>_<investorID>_<ID>") share one controller. A
 // cancellation asks 确定撤单, looks the order's trading record up for its server, sends the
 // cancel with a deadline, and whatever the outcome (cancelled, refused because the order traded
-// meanwhile, or unknown) reloads the grid, so that no row keeps offering 撤单 for an order that
-// can no longer be cancelled.
+// meanwhile, or unknown) reloads every grid of the account (挂单, 委托 and 成交 alike, wherever
+// they are shown), so that no row keeps offering 撤单 for an order that can no longer be
+// cancelled. An order sent does the same through reloadOrdersOf.
 
 #include <QWidget>
 #include <functional>
@@ -46,6 +47,7 @@ class OrdersController : public DataGridController<Order> {
   Q_OBJECT
  public:
   OrdersController();
+  ~OrdersController() override;
   void setParams(OrdersParams params) { params_ = std::move(params); }
   const OrdersParams& params() const { return params_; }
 
@@ -57,8 +59,14 @@ class OrdersController : public DataGridController<Order> {
   OrdersParams params_;
 };
 
-// Cancels `order` (asks first); the grid of `controller` reloads after every outcome.
+// Cancels `order` (asks first); after every outcome the grids of its account reload, the grid
+// of `controller` among them.
 void cancelOrder(QWidget* context, const Order& order, DataGridControllerBase* controller);
+
+// The orders of trading account `investorId` changed (an order sent or cancelled, or one whose
+// outcome is unknown): every orders grid that may show them reloads from page 1, those without
+// an account filter included.
+void reloadOrdersOf(const std::string& investorId);
 
 class Orders : public QWidget {
   Q_OBJECT

@@ -81,15 +81,28 @@ ContactPage::ContactPage(QWidget* parent) : Page(parent) {
   column->setContentsMargins(16, 16, 16, 16);
   column->setSpacing(4);
 
+  // What the deployment did not configure is left out rather than shown as a bare label.
   const ContactInfo info = ContactInfo::fromStorage();
-  column->addWidget(selectable(info.company.toHtmlEscaped()));
-  column->addWidget(selectable(QStringLiteral("中国公司地址：") + info.address.toHtmlEscaped()));
-  column->addSpacing(16);
-  column->addWidget(
-      selectable(QStringLiteral("邮箱：") + (info.email.isEmpty() ? QString() : link("mailto", info.email))));
-  QStringList phones;
-  for (const QString& phone : info.phones) phones << link(QStringLiteral("tel"), phone);
-  column->addWidget(selectable(QStringLiteral("客服电话：") + phones.join(QStringLiteral("，"))));
+  const bool where = !info.company.isEmpty() || !info.address.isEmpty();
+  const bool reach = !info.email.isEmpty() || !info.phones.isEmpty();
+  if (!info.company.isEmpty()) column->addWidget(selectable(info.company.toHtmlEscaped()));
+  if (!info.address.isEmpty())
+    column->addWidget(selectable(QStringLiteral("中国公司地址：") + info.address.toHtmlEscaped()));
+  if (where && reach) column->addSpacing(16);
+  if (!info.email.isEmpty()) column->addWidget(selectable(QStringLiteral("邮箱：") + link("mailto", info.email)));
+  if (!info.phones.isEmpty()) {
+    QStringList phones;
+    for (const QString& phone : info.phones) phones << link(QStringLiteral("tel"), phone);
+    column->addWidget(selectable(QStringLiteral("客服电话：") + phones.join(QStringLiteral("，"))));
+  }
+  if (!where && !reach) {
+    auto* none = new QLabel(QStringLiteral("未配置联系方式"));
+    none->setObjectName(QStringLiteral("contactNotConfigured"));
+    QPalette hint = none->palette();
+    hint.setColor(QPalette::WindowText, hint.color(QPalette::PlaceholderText));
+    none->setPalette(hint);
+    column->addWidget(none);
+  }
   column->addSpacing(32);
   if (QWidget* qr = qrCode(QStringLiteral("qrcode-wechat.png"), QStringLiteral("公众号"))) {
     column->addWidget(qr);

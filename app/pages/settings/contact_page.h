@@ -2,7 +2,8 @@
 // The contact page "联系我们": the company, its address, the service e-mail address and phone
 // numbers as links, and the two QR codes. The texts belong to the deployment: they are read
 // from the settings store ("contact-company", "contact-address", "contact-email", and
-// "contact-phones" with the numbers separated by ","); a QR code image not shipped is left out.
+// "contact-phones" with the numbers separated by ","). A text or QR code image not configured is
+// left out; with no text configured at all the page says so.
 
 #include "framework/page.h"
 

@@ -15,8 +15,10 @@
 #include <spdlog/spdlog.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <climits>
+#include <cstring>
 #include <mutex>
 
 #include "command/wire.h"
@@ -87,6 +89,12 @@ QString recordFaultText(RecordFault fault) {
   return {};
 }
 
+QString recordFaultText(RecordFault fault, std::size_t read) {
+  const QString text = recordFaultText(fault);
+  if (fault == RecordFault::None || fault == RecordFault::Refused || fault == RecordFault::Status) return text;
+  return QStringLiteral("%1, 已读取 %2 条记录").arg(text).arg(static_cast<qulonglong>(read));
+}
+
 QString skippedRecordsText(std::size_t skipped) {
   if (skipped == 0) return {};
   return QStringLiteral("%1 条记录无法读取, 已跳过").arg(static_cast<qulonglong>(skipped));
@@ -109,8 +117,70 @@ class RecordStream::Inflater {
   bool anyMember_ = false;    // a member has ended
 };
 
-RecordStream::RecordStream(Decode decode, RecordLimits limits)
-    : decode_(std::move(decode)), limits_(limits), inflater_(std::make_unique<Inflater>()) {
+// ---- The records' message ----
+
+// The fields the records' message declares, by number: the wire types they may come in, whether
+// they hold text, and whether they may come more than once in one record.
+struct RecordStream::Shape {
+  struct Field {
+    bool declared = false;
+    int wireType = 0;
+    bool packable = false;  // a repeated number: packed (wire type 2) or one by one
+    bool text = false;
+    bool repeated = false;
+    bool accepts(int type) const { return type == wireType || (packable && type == 2); }
+  };
+
+  explicit Shape(const google::protobuf::Descriptor& type) {
+    using FD = google::protobuf::FieldDescriptor;
+    int top = 0;
+    for (int i = 0; i < type.field_count(); ++i) top = std::max(top, type.field(i)->number());
+    // Numbers far out (extensions, reserved ranges) are not worth a table: read as unknown.
+    fields.resize(static_cast<std::size_t>(std::min(top, 4096)) + 1);
+    seenIn.assign(fields.size(), 0);
+    for (int i = 0; i < type.field_count(); ++i) {
+      const FD& f = *type.field(i);
+      if (static_cast<std::size_t>(f.number()) >= fields.size()) continue;
+      Field& out = fields[static_cast<std::size_t>(f.number())];
+      out.declared = true;
+      out.repeated = f.is_repeated();
+      out.text = f.type() == FD::TYPE_STRING;
+      switch (f.type()) {
+        case FD::TYPE_STRING:
+        case FD::TYPE_BYTES:
+        case FD::TYPE_MESSAGE:
+          out.wireType = 2;
+          break;
+        case FD::TYPE_GROUP:
+          out.wireType = 3;
+          break;
+        case FD::TYPE_DOUBLE:
+        case FD::TYPE_FIXED64:
+        case FD::TYPE_SFIXED64:
+          out.wireType = 1;
+          break;
+        case FD::TYPE_FLOAT:
+        case FD::TYPE_FIXED32:
+        case FD::TYPE_SFIXED32:
+          out.wireType = 5;
+          break;
+        default:
+          out.wireType = 0;
+          break;
+      }
+      out.packable = out.repeated && out.wireType != 2 && out.wireType != 3;
+    }
+  }
+
+  std::vector<Field> fields;
+  std::vector<std::size_t> seenIn;  // by number: 1 + the ordinal of the record it was last seen in
+};
+
+RecordStream::RecordStream(Decode decode, RecordLimits limits, const google::protobuf::Descriptor* type)
+    : decode_(std::move(decode)),
+      limits_(limits),
+      inflater_(std::make_unique<Inflater>()),
+      shape_(type ? std::make_unique<Shape>(*type) : nullptr) {
   installQuietableLogHandler();
   if (!inflater_->ok_) fail(RecordFault::Corrupt, "the inflater could not start");
 }
@@ -181,6 +251,13 @@ bool RecordStream::finish() {
     fail(RecordFault::Truncated, "the gzip stream ends early");
     return false;
   }
+  // Bytes after the last whole field (a lone 0x0A aside, half a separator) are a field whose
+  // length runs past the end of the file: records were swallowed, not just the last one cut.
+  const std::size_t rest = buffer_.size() - field_;
+  if (rest > 1 || (rest == 1 && static_cast<unsigned char>(buffer_[field_]) != kSeparatorByte)) {
+    fail(RecordFault::Corrupt, "a field runs past the end of the file");
+    return false;
+  }
   // What is left is a last record without its separator: not a record.
   buffer_.clear();
   start_ = field_ = 0;
@@ -195,6 +272,11 @@ bool RecordStream::split() {
     fail(RecordFault::Corrupt, why + " at inflated byte " + std::to_string(inflated_ - n + pos));
     return false;
   };
+  auto tooLarge = [&] {
+    fail(RecordFault::TooLarge, "a record of more than " + std::to_string(limits_.recordBytes) +
+                                    " bytes at inflated byte " + std::to_string(inflated_ - n + start_));
+    return false;
+  };
   while (pos < n) {
     if (base[pos] == kSeparatorByte) {
       if (pos + 1 >= n) break;  // the next byte decides
@@ -204,11 +286,16 @@ bool RecordStream::split() {
           return false;
         }
         const std::size_t size = pos - start_;
+        if (size > limits_.recordBytes) return tooLarge();
         if (size <= static_cast<std::size_t>(INT_MAX) && decode_(buffer_.data() + start_, size)) {
           ++decoded_;
+        } else if (spansPair_) {
+          // Its pair inside a field may well be a separator that a corrupt length swallowed.
+          return corrupt("a record that spans 0x0A 0x0A and does not decode");
         } else {
           ++skipped_;
         }
+        spansPair_ = false;
         pos += 2;
         start_ = pos;
         continue;
@@ -245,9 +332,12 @@ bool RecordStream::split() {
           complete = false;
           break;
         }
-        if (length > limits_.inflatedBytes) return corrupt("a length beyond the file");
         p += static_cast<std::size_t>(m);
+        // Refused before its bytes arrive: no real record comes near the cap.
+        if (length > limits_.recordBytes || p - start_ + length > limits_.recordBytes) return tooLarge();
+        if (length > limits_.inflatedBytes) return corrupt("a length beyond the file");
         complete = n - p >= length;
+        if (complete && !fieldFits(key, p, p + static_cast<std::size_t>(length))) return false;
         p += static_cast<std::size_t>(length);
         break;
       }
@@ -255,14 +345,66 @@ bool RecordStream::split() {
         return corrupt("wire type " + std::to_string(key & 7));
     }
     if (!complete) break;
+    if ((key & 7) != 2 && !fieldFits(key, p, p)) return false;
     pos = p;
   }
   field_ = pos;
+  if (n - start_ > limits_.recordBytes) return tooLarge();
   // Keep only the current record's bytes.
   if (start_ > 0) {
     buffer_.erase(0, start_);
     field_ -= start_;
     start_ = 0;
+  }
+  return true;
+}
+
+bool RecordStream::fieldFits(std::uint64_t key, std::size_t value, std::size_t end) {
+  const auto* v = reinterpret_cast<const unsigned char*>(buffer_.data());
+  const auto wireType = static_cast<int>(key & 7);
+  // The first 0x0A 0x0A inside the value, if any.
+  std::size_t pair = end;
+  if (wireType == 2) {
+    for (std::size_t i = value; i + 1 < end; ++i) {
+      const void* hit = std::memchr(v + i, kSeparatorByte, end - 1 - i);
+      if (!hit) break;
+      i = static_cast<std::size_t>(static_cast<const unsigned char*>(hit) - v);
+      if (v[i + 1] == kSeparatorByte) {
+        pair = i;
+        spansPair_ = true;
+        break;
+      }
+    }
+  }
+  if (!shape_) return true;
+  const std::uint64_t number = key >> 3;
+  // Fields the message does not declare are kept as the run time keeps them.
+  if (number >= shape_->fields.size() || !shape_->fields[number].declared) return true;
+  const Shape::Field& field = shape_->fields[number];
+  const auto at = [&] { return " at inflated byte " + std::to_string(inflated_ - buffer_.size() + value); };
+  if (!field.accepts(wireType)) {
+    fail(RecordFault::Corrupt,
+         "field " + std::to_string(number) + " with wire type " + std::to_string(wireType) + at());
+    return false;
+  }
+  if (!field.repeated) {
+    // No writer repeats a single field: the record ran on into the next one.
+    const std::size_t ordinal = decoded_ + skipped_ + 1;
+    if (shape_->seenIn[number] == ordinal) {
+      fail(RecordFault::Corrupt, "field " + std::to_string(number) + " twice in one record" + at());
+      return false;
+    }
+    shape_->seenIn[number] = ordinal;
+  }
+  if (field.text && pair < end) {
+    // A text holds line breaks, not the key and number bytes of the record behind a separator.
+    for (std::size_t i = pair + 2; i < end; ++i) {
+      const unsigned char c = v[i];
+      if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') {
+        fail(RecordFault::Corrupt, "a text that runs past a separator into binary bytes" + at());
+        return false;
+      }
+    }
   }
   return true;
 }
@@ -284,7 +426,7 @@ RecordStream::Decode appendTo(std::vector<T>& records) {
 template <typename T>
 RecordList<T> readRecordFile(std::string_view gzipBytes, RecordLimits limits) {
   auto records = std::make_shared<std::vector<T>>();
-  RecordStream stream(appendTo(*records), limits);
+  RecordStream stream(appendTo(*records), limits, T::descriptor());
   // Pieces as a transfer brings them, so the in-memory reading is the streaming one.
   constexpr std::size_t kPiece = 64 << 10;
   for (std::size_t at = 0; at < gzipBytes.size(); at += kPiece) {
@@ -366,6 +508,7 @@ class Collector {
  public:
   virtual ~Collector() = default;
   virtual RecordStream::Decode decoder() = 0;
+  virtual const google::protobuf::Descriptor* type() const = 0;
   virtual std::size_t count() const = 0;
   // Posts the result to the courier.
   virtual void deliver(Shared& shared, const RecordStream& stream, RecordFault fault, std::string detail) = 0;
@@ -377,6 +520,7 @@ class TypedCollector : public Collector {
   using Done = std::function<void(RecordList<T>)>;
   explicit TypedCollector(Done done) : done_(std::move(done)) {}
   RecordStream::Decode decoder() override { return appendTo(*records_); }
+  const google::protobuf::Descriptor* type() const override { return T::descriptor(); }
   std::size_t count() const override { return records_->size(); }
   void deliver(Shared& shared, const RecordStream& stream, RecordFault fault, std::string detail) override {
     RecordList<T> out;
@@ -400,7 +544,7 @@ class Download : public QObject {
         url_(std::move(url)),
         limits_(limits),
         collector_(std::move(collector)),
-        stream_(collector_->decoder(), limits),
+        stream_(collector_->decoder(), limits, collector_->type()),
         courier_(courier) {}
 
   void start() {

@@ -16,8 +16,14 @@
 // ends the record (no key byte of either message is 0x0A), any other field is stepped over by
 // its wire type, so a string or a double holding 0x0A 0x0A stays inside its record and each
 // record is decoded once. A record that does not decode (a text that is not UTF-8) is skipped
-// and counted; the records after it are kept. A corrupt length cannot be told from a long field:
-// it swallows the following bytes into its record.
+// and counted; the records after it are kept.
+//
+// A corrupt length makes its field swallow the separator and the records behind it. Such a
+// record ends the reading with a Corrupt fault (the records before it are kept): a field of the
+// message seen with another wire type or twice, a text that goes on with binary bytes after a
+// 0x0A 0x0A pair, a record that spans a pair inside a field and does not decode, or a field that
+// runs past the end of the file. A record larger than any real one is refused as soon as its
+// length says so, before its bytes are buffered.
 
 #include <QObject>
 #include <QString>
@@ -31,6 +37,8 @@
 #include <string_view>
 #include <vector>
 
+#include <google/protobuf/descriptor.h>
+
 #include "goproto/quant/db_model/db_model.pb.h"
 #include "goproto/quant/trade_report/trade_report.pb.h"
 
@@ -40,6 +48,8 @@ struct RecordLimits {
   std::uint64_t compressedBytes = 256ull << 20;
   std::uint64_t inflatedBytes = 2ull << 30;
   std::size_t records = 2'000'000;  // decoded and skipped together
+  // One record: a real order or profit item is a few hundred bytes.
+  std::size_t recordBytes = 1 << 20;
   // No byte of the transfer for this long ends it.
   std::chrono::milliseconds transferTimeout{30'000};
 };
@@ -74,6 +84,9 @@ struct RecordList {
 
 // The text a page shows for a failed download.
 QString recordFaultText(RecordFault fault);
+// The same with the number of records read before the fault, which the page still shows
+// ("记录文件已损坏, 已读取 987 条记录"); a file that could not be had at all goes without a count.
+QString recordFaultText(RecordFault fault, std::size_t read);
 // "N 条记录无法读取, 已跳过" for a reading that skipped records; empty when none.
 QString skippedRecordsText(std::size_t skipped);
 
@@ -101,7 +114,9 @@ class RecordStream {
  public:
   // Takes the bytes of one record; false when they do not decode.
   using Decode = std::function<bool(const char* data, std::size_t size)>;
-  RecordStream(Decode decode, RecordLimits limits);
+  // With the records' message type, a record that cannot be one of them (a corrupt length ran
+  // it into the next) is a fault; without it, only the framing is checked.
+  RecordStream(Decode decode, RecordLimits limits, const google::protobuf::Descriptor* type = nullptr);
   ~RecordStream();
   RecordStream(const RecordStream&) = delete;
   RecordStream& operator=(const RecordStream&) = delete;
@@ -119,12 +134,16 @@ class RecordStream {
 
  private:
   class Inflater;
+  struct Shape;
   void fail(RecordFault fault, std::string detail);
   bool split();
+  // The field just stepped over (value at [value, end)) fits the record's type.
+  bool fieldFits(std::uint64_t key, std::size_t value, std::size_t end);
 
   Decode decode_;
   RecordLimits limits_;
   std::unique_ptr<Inflater> inflater_;
+  std::unique_ptr<Shape> shape_;
   std::string buffer_;     // inflated bytes not yet handed to a record, from the current record on
   std::size_t start_ = 0;  // offset in buffer_ of the current record
   std::size_t field_ = 0;  // offset in buffer_ of the next field boundary
@@ -132,6 +151,7 @@ class RecordStream {
   std::uint64_t compressed_ = 0;
   std::size_t decoded_ = 0;
   std::size_t skipped_ = 0;
+  bool spansPair_ = false;  // a field of the current record holds 0x0A 0x0A
   bool sawBytes_ = false;
   RecordFault fault_ = RecordFault::None;
   std::string detail_;

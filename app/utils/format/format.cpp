@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 
+#include "command/wire.h"
+
 namespace velkan {
 
 QString utf8Text(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
@@ -85,16 +87,22 @@ QString compactDecimal(double value) {
 
 QString percent(double ratio) { return formatFixed(ratio * 100.0, 2, true) + QLatin1Char('%'); }
 
+QTimeZone exchangeTimeZone() {
+  // Built once: every market time of a record list asks for it.
+  static const QTimeZone zone(gateway::kExchangeUtcOffsetSeconds);
+  return zone;
+}
+
 QDateTime dateTimeFromSeconds(std::int64_t value) {
   // Seconds this far back have no millisecond count (a broken field): no date rather than a
   // wrapped-around one.
   if (value < std::numeric_limits<std::int64_t>::min() / 1000) return {};
   const std::int64_t ms = value < kEpochSecondsLimit + 1 ? value * 1000 : value;
-  return QDateTime::fromMSecsSinceEpoch(ms, Qt::LocalTime);
+  return QDateTime::fromMSecsSinceEpoch(ms, exchangeTimeZone());
 }
 
-QString standardDateTimeText(const QDateTime& local) {
-  return local.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+QString standardDateTimeText(const QDateTime& dateTime) {
+  return dateTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
 }
 
 QString dateString(std::int64_t value) { return standardDateTimeText(dateTimeFromSeconds(value)).left(10); }

@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QDateTime>
 #include <QString>
+#include <QTimeZone>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -30,14 +31,19 @@ QString compactDecimal(double value);
 // A ratio as percent text with exactly two fraction digits: 0.1234 gives "12.34%".
 QString percent(double ratio);
 
-// Epoch times: values up to 10,000,000,000 are seconds, larger ones milliseconds.
+// The exchanges' time zone (UTC+8). Epoch times from the gateway are market times: the pages show
+// them in this zone, as the gateway's own texts are, whatever the machine's zone.
+QTimeZone exchangeTimeZone();
+
+// Epoch times: values up to 10,000,000,000 are seconds, larger ones milliseconds; the date-time
+// and the texts are the exchanges' (above).
 inline constexpr std::int64_t kEpochSecondsLimit = 10'000'000'000LL;
 QDateTime dateTimeFromSeconds(std::int64_t value);
 QString dateString(std::int64_t value);      // YYYY-MM-DD
 QString dateTimeString(std::int64_t value);  // YYYY-MM-DD HH:MM:SS
 QString timeString(std::int64_t value);      // HH:MM
-// YYYY-MM-DD HH:MM:SS.mmm of a local date-time.
-QString standardDateTimeText(const QDateTime& local);
+// YYYY-MM-DD HH:MM:SS.mmm of a date-time, in its own zone.
+QString standardDateTimeText(const QDateTime& dateTime);
 
 // Colours.
 inline const QColor kRiseColor = QColor::fromRgba(0xFFC15466);

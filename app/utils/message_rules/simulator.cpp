@@ -38,6 +38,7 @@ Checked<pb::SubmitSimulatorTaskV2Req> deepTestRequest(const DeepTest& test) {
   if (test.label.empty()) return Refusal{"请输入回测标签"};
   if (test.startTime == 0) return Refusal{"请选择开始时间"};
   if (test.endTime == 0) return Refusal{"请选择结束时间"};
+  if (test.now > 0 && test.endTime > test.now) return Refusal{"结束时间不能晚于当前时间"};
   pb::SubmitSimulatorTaskV2Req req;
   req.set_userid(test.userId);
   req.set_exchangeid(test.exchangeId);

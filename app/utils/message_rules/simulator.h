@@ -47,8 +47,10 @@ struct DeepTest {
   std::int64_t startTime = 0;  // 0 counts as not chosen
   std::int64_t endTime = 0;
   bool tickReplay = false;
+  std::int64_t now = 0;  // seconds; an end after it is refused (0: not checked)
 };
-// Checks label, start and end in that order and refuses with the dialog's warning.
+// Checks label, start and end in that order, then that the end has come (no bars exist after
+// now), and refuses with the dialog's warning.
 Checked<pb::SubmitSimulatorTaskV2Req> deepTestRequest(const DeepTest& test);
 // Tick replay of a deep back-test is offered for formula strategies and custom ones.
 bool offersDeepTickReplay(std::int32_t strategyMode, std::int32_t strategyType);

@@ -9,6 +9,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "utils/format/format.h"
+
 #include "widgets/form_field/pickers.h"
 #include "widgets/form_field/field_layout.h"
 
@@ -19,7 +21,7 @@ DateTimeField::DateTimeField(google::protobuf::Message* message, std::string_vie
     : QWidget(parent),
       bound_(message, field),
       options_(std::move(options)),
-      initialDate_(QDateTime::currentDateTime()) {
+      initialDate_(QDateTime::currentDateTime().toTimeZone(exchangeTimeZone())) {
   QVBoxLayout* column = labelledColumn(this, options_.label);
   const PickerRow row = pickerRow(this, options_.hint);
   input_ = row.input;
@@ -44,7 +46,7 @@ std::optional<std::int64_t> DateTimeField::storedSeconds() const {
 
 void DateTimeField::followStored() {
   if (auto s = storedSeconds()) {
-    initialDate_ = QDateTime::fromSecsSinceEpoch(*s);
+    initialDate_ = QDateTime::fromSecsSinceEpoch(*s, exchangeTimeZone());
     setText(initialDate_);
   }
 }
@@ -69,19 +71,22 @@ void DateTimeField::setText(const QDateTime& t) {
 
 void DateTimeField::pickDateTime() {
   const QDate last = QDate::currentDate().addDays(36500);
+  // No context object for the continuations: Qt requires one to outlive the picker, and the
+  // form may close under an open picker. They run where the picker closes, on this thread,
+  // and the guard drops an answer that comes after the field has gone.
   QPointer<DateTimeField> self(this);
-  pickDate(initialDate_.date(), QDate(1900, 1, 1), last).then(this, [self](const QVariant& day) {
+  pickDate(initialDate_.date(), QDate(1900, 1, 1), last).then([self](const QVariant& day) {
     if (!self || !day.isValid()) return;
     const QDate picked = day.toDate();
     if (!self->options_.withTime) {
-      self->update(picked.startOfDay());
+      self->update(picked.startOfDay(exchangeTimeZone()));
       return;
     }
     const QTime at(self->initialDate_.time().hour(), self->initialDate_.time().minute());
-    pickTime(at).then(self.data(), [self, picked](const QVariant& time) {
+    pickTime(at).then([self, picked](const QVariant& time) {
       // A cancelled time drops the picked day too.
       if (!self || !time.isValid()) return;
-      self->update(QDateTime(picked, time.toTime()));
+      self->update(QDateTime(picked, time.toTime(), exchangeTimeZone()));
     });
   });
 }

@@ -1,7 +1,8 @@
 #pragma once
 // A date, or a date and time of day, bound to a field of a message: read-only text that opens
 // a date picker (and then a time picker). Written as whole seconds since the epoch (Int64) or
-// through the caller's converter.
+// through the caller's converter. The fields hold market times (back-test periods, trading
+// hours): shown and picked on the exchanges' clock, whatever the machine's zone.
 //
 //   new DateTimeField(&backTest, "StartTime", {.label = "开始时间", .withTime = true});
 //   new DateTimeField(&query, "TradingDay", {.clearable = true, .converter = toDayText});

@@ -40,8 +40,9 @@ void TimeField::showTime(const QString& text) {
 void TimeField::pickTime() {
   QTime at = QTime::fromString(options_.initialTime, QStringLiteral("H:m"));
   if (!at.isValid()) at = QTime(0, 0);
+  // No context object: Qt requires one to outlive the picker, and the form may close under it.
   QPointer<TimeField> self(this);
-  form::pickTime(at).then(this, [self](const QVariant& picked) {
+  form::pickTime(at).then([self](const QVariant& picked) {
     if (!self || !picked.isValid()) return;
     const QString text = picked.toTime().toString(QStringLiteral("HH:mm"));
     self->showTime(text);

@@ -8,6 +8,7 @@
 #include "candlestick_chart/candlestick_chart.h"
 #include "candlestick_chart/chart_decimal.h"
 #include "candlestick_chart/formula.h"
+#include "candlestick_chart/formula_series.h"
 #include "chart_fixture.h"
 
 namespace velkan {
@@ -169,12 +170,13 @@ TEST_F(PaneFormulaTest, AFormulaThatDoesNotParseShowsWhyAndTouchesNoOtherFormula
 
   const IndicatorChart& badPane = *chart.indicatorCharts()[1];
   EXPECT_FALSE(badPane.formula().index());
-  ASSERT_EQ(badPane.formula().diagnostics().size(), 1);
+  ASSERT_EQ(badPane.formula().problems().size(), 1);
   EXPECT_TRUE(badPane.formula().series(0).empty());
   const QList<LegendEntry> legend = chart.legendRow(2)->entries();
   ASSERT_EQ(legend.size(), 2);
   EXPECT_EQ(legend[0].text, "B()");
-  EXPECT_EQ(legend[1].text, badPane.formula().diagnostics()[0].toString());
+  EXPECT_EQ(legend[1].text, "(0,3 - 0,13): Undefined varible nosuchname");
+  EXPECT_EQ(legend[1].text, badPane.formula().problems()[0]);
   EXPECT_EQ(legend[1].color, style.errorColor);
   EXPECT_EQ(chart.legendRow(0)->entries().value(0).color, style.errorColor);
 
@@ -185,6 +187,64 @@ TEST_F(PaneFormulaTest, AFormulaThatDoesNotParseShowsWhyAndTouchesNoOtherFormula
   const std::vector<double>& g = chart.indicatorCharts()[0]->formula().series(0);
   ASSERT_EQ(g.size(), 20u);
   EXPECT_EQ(g.back(), chart.controller().data().back().close);
+}
+
+// The parameter lines a pane puts in front of the code are not the user's: positions count rows
+// of the code alone, and a fault of a parameter line names the parameter.
+TEST(FormulaTest, ProblemsArePlacedInTheUsersCode) {
+  struct Case {
+    const char* what;
+    Formula formula;
+    QStringList want;
+  };
+  const Case cases[] = {
+      {"no parameters", {"", "x: nothing;", {}, {}}, {"(0,3 - 0,10): Undefined varible nothing"}},
+      {"two parameters", {"", "x: nothing;", {{"n", 5}, {"m", 10}}, {}}, {"(0,3 - 0,10): Undefined varible nothing"}},
+      {"the second row", {"", "a: close;\nb: zz + n;", {{"n", 5}}, {}}, {"(1,3 - 1,5): Undefined varible zz"}},
+      {"a parameter named like a bar input",
+       {"", "x: n;", {{"n", 5}, {"close", 1}}, {}},
+       {"参数 close: Read-only variable close"}},
+  };
+  Tarvine engine(test::engine());
+  for (const Case& c : cases) {
+    FormulaSeries series(c.formula);
+    series.parse(engine);
+    EXPECT_FALSE(series.index()) << c.what;
+    EXPECT_EQ(series.problems().join('\n').toStdString(), c.want.join('\n').toStdString()) << c.what;
+  }
+}
+
+// Every formula reads the bars as they were fed: a pane whose formula assigns a bar input is
+// refused, and the other panes' series and the candles stay right, also after it is removed.
+TEST_F(PaneFormulaTest, NoPaneCanChangeTheBarsOfTheOthers) {
+  CandlestickChart chart(options, style);
+  chart.resize(1000, 400);
+  chart.setAttribute(Qt::WA_DontShowOnScreen);
+  chart.show();
+  const Formula ma{"MA", "m: ma(close, 2);", {}, {Indicator("m", "line", Qt::red)}};
+  const Formula damaging{"X", "CLOSE: CLOSE*2; TIME := 0;", {{"n", 5}}, {Indicator("close", "line", Qt::blue)}};
+  const std::vector<CandlestickData> bars = test::fixtureBars(20);
+  chart.setCharts(MainChartType::candle, {ma}, {}, {damaging});
+  chart.controller().assignAll(bars);
+  test::deliverStreams();
+  const auto expectAverages = [&](const std::vector<CandlestickData>& held, const char* when) {
+    const std::vector<double>& m = chart.mainChart().formulas()[0].series(0);
+    ASSERT_EQ(m.size(), held.size()) << when;
+    for (size_t i = 1; i < held.size(); ++i)
+      EXPECT_EQ(m[i], (held[i - 1].close + held[i].close) / 2) << when << " bar " << i;
+    EXPECT_EQ(chart.controller().data().back().close, held.back().close) << when;
+  };
+  EXPECT_FALSE(chart.indicatorCharts()[0]->formula().index());
+  EXPECT_EQ(chart.legendRow(1)->entries().value(1).text, "(0,0 - 0,5): Read-only variable CLOSE");
+  expectAverages(bars, "with the pane");
+
+  chart.setCharts(MainChartType::candle, {ma}, {}, {});
+  test::deliverStreams();
+  std::vector<CandlestickData> more = bars;
+  more.push_back(test::bar(bars.back().timeMs() + 60000, 100, 112, 98, 110));
+  chart.controller().insert(more.back());
+  test::deliverStreams();
+  expectAverages(more, "after it was removed");
 }
 
 TEST_F(PaneFormulaTest, Legends) {

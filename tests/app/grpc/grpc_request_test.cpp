@@ -247,7 +247,7 @@ TEST_F(GrpcRequestTest, RejectedTokenAlertsThenLogsOutThenFails) {
   EXPECT_FALSE(outcome->done) << "the caller waits for the alert";
   EXPECT_EQ(host_->logouts, 0);
 
-  host_->openAlerts.front()();
+  host_->closeAlert();
   EXPECT_EQ(host_->logouts, 1);
   ASSERT_TRUE(outcome->error);
   EXPECT_EQ(outcome->error->kind, GatewayError::Kind::Gate);
@@ -262,7 +262,7 @@ TEST_F(GrpcRequestTest, TwoRejectedCallsEachAlertAndLogOut) {
   auto a = track(grpcRequest(ECHO_REQ_CMD, req, {.context = &context_}));
   auto b = track(grpcRequest(ECHO_REQ_CMD, req, {.context = &context_}));
   ASSERT_TRUE(waitFor([&] { return host_->alerts.size() == 2; }));
-  for (auto& close : host_->openAlerts) close();
+  while (!host_->openAlerts.empty()) host_->closeAlert();
   EXPECT_EQ(host_->logouts, 2);
   EXPECT_TRUE(a->done && b->done);
 }

@@ -227,7 +227,7 @@ TEST_F(PushStreamTest, RejectedTokenAlertsWithTheGatewayTextAndEndsTheSession) {
   EXPECT_EQ(gateway_->streamsOpened(), 1);
   EXPECT_FALSE(log_.contains("后重连"));
 
-  host_->openAlerts.front()();
+  host_->closeAlert();
   EXPECT_EQ(host_->logouts, 1);
   EXPECT_TRUE(log_.has(spdlog::level::info, "stop grpc stream"));
 }

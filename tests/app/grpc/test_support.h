@@ -60,6 +60,13 @@ class FakeHost : public GatewayHost {
     else
       openAlerts.push_back(std::move(onClosed));
   }
+  // Closes the oldest open alert as its button does. The alert lets go of its callback, as the
+  // app's own alerts do: the callback holds the host, which would otherwise never be freed.
+  void closeAlert() {
+    auto onClosed = std::move(openAlerts.front());
+    openAlerts.erase(openAlerts.begin());
+    onClosed();
+  }
   void logout() override {
     ++logouts;
     token.reset();

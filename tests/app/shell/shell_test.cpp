@@ -22,6 +22,9 @@
 #include "shell/startup.h"
 #include "user_input.h"
 #include "utils/log/log.h"
+#include "widgets/help_window/help_window.h"
+#include "widgets/notify.h"
+#include "widgets/wiki_tip.h"
 
 namespace velkan {
 namespace {
@@ -78,6 +81,41 @@ class ShellTest : public ::testing::Test {
   test::Sandbox sandbox_;
   std::unique_ptr<AppWindow> window_;
 };
+
+// A help tip or the help centre that cannot open the help wiki says why.
+TEST(HelpTest, HelpThatCannotOpenSaysWhy) {
+  test::Sandbox sandbox(true);
+  installPageGroups();
+  struct Case {
+    const char* base;
+    bool opens;  // what the help window answers
+    const char* toast;
+  };
+  const Case cases[] = {
+      {"", true, "帮助中心地址未配置"},
+      {"file:///etc/", true, "帮助中心地址不是网页地址"},
+      {"https://wiki.example/", false, "无法打开帮助中心"},
+  };
+  std::vector<QUrl> opened;
+  for (const Case& c : cases) {
+    setWikiBaseUrl(QString::fromUtf8(c.base));
+    setWikiOpener([&opened, opens = c.opens](const QUrl& url) {
+      opened.push_back(url);
+      return opens;
+    });
+    for (const auto& open : std::vector<std::function<void()>>{[] { WikiTip(QStringLiteral("blog/13")).click(); },
+                                                               [] { showHelpCentre(); }}) {
+      for (Toast* t : openToasts()) t->dismiss();
+      open();
+      QStringList titles;
+      for (Toast* t : openToasts()) titles << t->title();
+      EXPECT_EQ(titles, QStringList{QString::fromUtf8(c.toast)}) << c.base;
+    }
+  }
+  EXPECT_EQ(opened.size(), 2u) << "only a web address is handed to the help window";
+  setWikiBaseUrl({});
+  installHelpWindow();
+}
 
 TEST_F(ShellTest, ShowsLoginWithoutSessionAndRestartsWithFreshControllers) {
   window_ = std::make_unique<AppWindow>();

@@ -5,12 +5,20 @@
 #include <gtest/gtest.h>
 
 #include <QCategoryAxis>
+#include <QCoreApplication>
+#include <QDate>
+#include <QFontMetricsF>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QTest>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "qt_app.h"
+#include "screenshot.h"
 
 namespace velkan {
 namespace {
@@ -59,6 +67,65 @@ TEST(DateLineChart, FillsEverySeriesAndTapsReportTheDate) {
   EXPECT_EQ(chart.values(1), (std::vector<double>{3, 4}));
   chart.setData({}, {});
   EXPECT_TRUE(chart.values(0).empty());
+}
+
+// The date labels under the axis as drawn: their texts and where they stand.
+struct DrawnLabel {
+  QString text;
+  QRectF rect;  // in the view
+};
+std::vector<DrawnLabel> drawnDateLabels(DateLineChart& chart) {
+  std::vector<DrawnLabel> out;
+  const double below = chart.chart()->plotArea().bottom();
+  for (QGraphicsItem* item : chart.scene()->items()) {
+    auto* text = dynamic_cast<QGraphicsTextItem*>(item);
+    if (!text || !text->isVisible() || text->toPlainText().isEmpty()) continue;
+    const QRectF rect = text->sceneBoundingRect();
+    if (rect.top() < below) continue;  // the value axes' labels and the title
+    out.push_back({text->toPlainText(), chart.mapFromScene(rect).boundingRect()});
+  }
+  std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.rect.left() < b.rect.left(); });
+  return out;
+}
+
+TEST(DateLineChart, DateLabelsStayWholeAndApartAtEveryWidth) {
+  test::app();
+  // 368 px: a chart of the report in the 400 px panel (16 px on each side).
+  const struct {
+    int width;
+    int days;
+  } cases[] = {{368, 60}, {368, 5}, {300, 250}, {600, 120}, {1000, 3}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.width) + " px, " + std::to_string(c.days) + " days");
+    DateLineChart chart("每日收益率", {{.name = "收益率"}});
+    chart.setPrimaryLabelFormat("%.2f%%");
+    std::vector<qint64> dates;
+    std::vector<double> values;
+    for (int i = 0; i < c.days; ++i) {
+      const QDate day = QDate(2026, 1, 5).addDays(i);
+      dates.push_back(day.year() * 10000 + day.month() * 100 + day.day());
+      values.push_back(std::sin(i) * 3);
+    }
+    chart.setData(dates, {values});
+    chart.resize(c.width, DateLineChart::kHeight);
+    chart.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&chart));
+    QCoreApplication::processEvents();
+    test::saveScreenshot(&chart, QStringLiteral("date_labels_%1px_%2days").arg(c.width).arg(c.days));
+    const auto labels = drawnDateLabels(chart);
+    ASSERT_GE(labels.size(), std::size_t(std::min(c.days, 2)));
+    const QFontMetricsF metrics(chart.dateAxis()->labelsFont());
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+      const auto& l = labels[i];
+      // A whole date of the data, in full, inside the view, clear of the label before it.
+      EXPECT_TRUE(std::find(dates.begin(), dates.end(), l.text.toLongLong()) != dates.end()) << l.text.toStdString();
+      EXPECT_EQ(l.text.size(), 8) << l.text.toStdString();
+      EXPECT_GE(l.rect.width(), metrics.horizontalAdvance(l.text)) << l.text.toStdString();
+      EXPECT_GE(l.rect.left(), 0);
+      EXPECT_LE(l.rect.right(), c.width);
+      if (i > 0) EXPECT_GE(l.rect.left(), labels[i - 1].rect.right()) << l.text.toStdString();
+    }
+  }
 }
 
 TEST(DateLineChart, DrawsOffscreen) {

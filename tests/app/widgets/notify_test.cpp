@@ -67,6 +67,23 @@ TEST_F(NotifyTest, ToastsOfEachTypeStackAndCloseByThemselves) {
   EXPECT_TRUE(test::waitUntil([] { return openToasts().isEmpty(); }));
 }
 
+TEST_F(NotifyTest, ToastsGoWithTheWindowTheyAreShownOver) {
+  message("一");
+  errorMessage("二");
+  ASSERT_EQ(openToasts().size(), 2);
+  setRootWindow(nullptr);
+  root_.reset();  // the window closed with its toasts still up
+  EXPECT_TRUE(openToasts().isEmpty());
+  // A later window stacks its own toasts from the top again.
+  root_ = std::make_unique<QWidget>();
+  root_->resize(800, 600);
+  root_->show();
+  setRootWindow(root_.get());
+  warningMessage("三");
+  ASSERT_EQ(openToasts().size(), 1);
+  EXPECT_EQ(openToasts()[0]->y(), 16);
+}
+
 TEST_F(NotifyTest, AlertButtons) {
   struct Case {
     const char* name;

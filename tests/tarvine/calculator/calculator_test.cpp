@@ -198,6 +198,21 @@ TEST(CalculatorTest, FormulasKeepTheirOwnSeriesAndShareInputs) {
   EXPECT_EQ(e.calc.formula(f1)->variables().at("close"), e.calc.formula(f2)->variables().at("close"));
 }
 
+TEST(CalculatorTest, ARefusedFormulaLeavesTheInputsOfTheOthersAlone) {
+  Engine e;
+  const int64_t ma = e.parse("m : ma(close, 2); t : time;");
+  for (const char* bad : {"CLOSE: CLOSE*2;", "time := 0; close := 0;"}) EXPECT_EQ(e.calc.parse(bad).index, -1) << bad;
+  const std::vector<Bar> bars = barsFromCloses({4, 6, 10});
+  e.feed(bars);
+  EXPECT_EQ(e.value(ma, "m"), 8);
+  EXPECT_EQ(e.value(ma, "close"), 10);
+  EXPECT_EQ(e.value(ma, "t"), 3);
+  // The forming bar rewritten keeps its place: its time was not changed behind the calculator.
+  e.feed(Bar{1, 1, 1, 12, 1, 3});
+  EXPECT_EQ(e.calc.length(), 3);
+  EXPECT_EQ(e.value(ma, "m"), 9);
+}
+
 TEST(CalculatorTest, FormulaParsedLateStartsFromZeroFilledSeries) {
   Engine e;
   e.feed(barsFromCloses({1, 2, 3}));

@@ -312,7 +312,7 @@ TEST(CompiledFormulaTest, MatchesAPlainWalkOverTheTree) {
       "a : if(close > open, sum(close, 2), 0) + sum(close, 2); b : sum(close, 2);"
       "c : cross(close, 3) + cross(close, 3);",
       "x := close; a : ma(x, 3) + 0; x := open; b : ma(x, 3) + 0; c : ma(x, 3);",
-      "close := close * 2; a : ma(close, 3); close := close + 1; b : ma(close, 3); c : ma(close, 3) + ma(close, 3);",
+      "k := close * 2; a : ma(k, 3); k := k + 1; b : ma(k, 3); c : ma(k, 3) + ma(k, 3);",
       "a : sma(close, 3, 1) + sma(close, 3, 1); b : sma(close, 3, 2) + sma(close, 3, 1);"
       "c : ema(close, 2) - ema(close, 2);",
       "a : ma(close, 3) + ma(close, 1 + 2) + ma(close, 3, 7) + ma(open, 3); b : ref(close, 2) + ref(close, 2);",
@@ -320,10 +320,11 @@ TEST(CompiledFormulaTest, MatchesAPlainWalkOverTheTree) {
       // Calls inside branches and crosses, and the same calls outside them.
       "a : if(close > 5, ma(close, 3), ema(open, 4)); b : cross(ma(close, 2), ma(close, 4)) + ma(close, 3);"
       "c : if(open > close, ref(close + 1, 2), hhv(close - 1, 3)); d : sma(if(close > 4, close, 0 / 0), 3, 2);",
-      // Series read back before a later assignment, inputs read before a formula assigns them, and
-      // series assigned in terms of their own earlier values.
+      // Series read back before a later assignment, series read before the statement that assigns
+      // them, and series assigned in terms of their own earlier values.
       "a : close; b : a + 1; c : ref(a, 1); a : open; d : sum(a, 3);",
-      "e : close; close : open - 1; f : ref(close, 1) + close; g : hhv(high, 3); high : low;",
+      "k := close; e : k; k : open - 1; f : ref(k, 1) + k; h := high; g : hhv(h, 3); h : low;",
+      "k := 0; e : ref(k, 1) + k; k := close * 2; f : hhv(k, 3) + k;",
       "a := 0; a : ref(a, 1) + close; b : ma(a, 2); c : ref(b, 2) + ref(close, 2);",
       "x : ma(close, 3); c : cross(x, ref(x, 1)); y : ema(x, 2) - ema(ma(close, 3), 2);",
       // Averages one after the other, each reading the one before or not.

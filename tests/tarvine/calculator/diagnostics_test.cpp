@@ -84,6 +84,33 @@ TEST(DiagnosticsTest, RepairsOutsideValuesStillReject) {
   }
 }
 
+// The bar inputs are shared by every formula of a calculator: no formula may assign them, under
+// any operator and in any case the names are folded from.
+TEST(DiagnosticsTest, BarInputsAreReadOnly) {
+  const Case cases[] = {
+      {"CLOSE: CLOSE*2;", "0,0-0,5 Read-only variable CLOSE\n"},
+      {"open := 1;", "0,0-0,4 Read-only variable open\n"},
+      {"High .. low;", "0,0-0,4 Read-only variable High\n"},
+      {"LoW ^^ 0;", "0,0-0,3 Read-only variable LoW\n"},
+      {"a : close;\n  vol : a + nothing;", "1,2-1,5 Read-only variable vol\n1,12-1,19 Undefined varible nothing\n"},
+      {"TİME : 0;", "0,0-0,5 Read-only variable TİME\n"},  // İ folds to i
+      {"x := 1; time := x, buy;", "0,8-0,12 Read-only variable time\n"},
+      // Other series whose names merely resemble an input are the formula's own.
+      {"closed := close; VARIABLE: close := 1; Close2 : open;", ""},
+      {"#EXPORT e close := 1; #END", ""},
+  };
+  for (const Case& c : cases) {
+    calculator::Calculator calc(10);
+    const calculator::ParseResult r = calc.parse(c.text);
+    EXPECT_EQ(diagnosticsText(r.diagnostics), c.want) << c.text;
+    EXPECT_EQ(r.index == -1, std::string(c.want) != "") << c.text;
+  }
+  // A series fed from outside is shared in the same way.
+  calculator::Calculator calc(10);
+  calc.addPreVariable("ext");
+  EXPECT_EQ(diagnosticsText(calc.parse("EXT : ext + 1;").diagnostics), "0,0-0,3 Read-only variable EXT\n");
+}
+
 TEST(DiagnosticsTest, DeepNestingIsRefusedNotOverflowed) {
   for (const std::string& open : {std::string("("), std::string("-"), std::string("abs(")}) {
     std::string text = "a := ";

@@ -38,6 +38,18 @@ void readBack(int64_t h, int64_t f, const char* name) {
   (void)ic_get_value(h, f, name);
 }
 
+// The series `name` of two formulas, bit for bit (NaN payloads included).
+bool sameSeries(int64_t h1, int64_t f1, int64_t h2, int64_t f2, const char* name) {
+  const int64_t n = ic_get_length(h1);
+  if (n != ic_get_length(h2)) return false;
+  double* a = ic_get_values(h1, f1, name);
+  double* b = ic_get_values(h2, f2, name);
+  const bool same = a && b && std::memcmp(a, b, static_cast<size_t>(n) * sizeof(double)) == 0;
+  ic_free(a);
+  ic_free(b);
+  return same;
+}
+
 }  // namespace
 
 int fuzzFormula(const uint8_t* data, size_t size) {
@@ -58,10 +70,28 @@ int fuzzFormula(const uint8_t* data, size_t size) {
     return 0;
   }
 
+  // The same bars in a calculator whose formula writes nothing: every formula reads the bars as
+  // they were fed, so the inputs must come out the same in both.
+  const int64_t plain = ic_new_calculator(8);
+  if (plain < 0) std::abort();
+  char* plainResult = ic_parse(plain, "x := 0;");
+  if (!plainResult) std::abort();
+  const int64_t plainFormula = std::strtoll(plainResult, nullptr, 10);
+  ic_free(plainResult);
   for (int pass = 0; pass < 2; ++pass) {
-    for (const TestBar& b : kBars) ic_calc(h, b.open, b.high, b.low, b.close, b.vol, b.time);
-    if (pass == 0) ic_reset(h);
+    for (const TestBar& b : kBars) {
+      ic_calc(h, b.open, b.high, b.low, b.close, b.vol, b.time);
+      ic_calc(plain, b.open, b.high, b.low, b.close, b.vol, b.time);
+    }
+    if (pass == 0) {
+      ic_reset(h);
+      ic_reset(plain);
+    }
   }
+  for (const char* name : {"open", "high", "low", "close", "vol", "time"}) {
+    if (!sameSeries(h, f, plain, plainFormula, name)) std::abort();
+  }
+  ic_del_calculator(plain);
   char* names = ic_get_chart_variables(h, f);
   if (names) {
     for (char* name = std::strtok(names, ","); name; name = std::strtok(nullptr, ",")) readBack(h, f, name);

@@ -119,6 +119,8 @@ bool madeBy(const goproto::quant::db_model::Order& order, const PendingOrder& at
 // Two attempts of the same order (a second confirmation while the first is unresolved).
 bool sameOrder(const OrderActionReq& a, const OrderActionReq& b);
 inline constexpr std::string_view kOutcomeUnknown = "委托结果未知，正在核对委托记录";
+// An attempt that failed before its order left, for a reason the gateway did not word.
+inline constexpr std::string_view kNotSent = "网络错误，委托未发出，请稍后重试";
 inline constexpr std::string_view kOrderFound = "已查到该笔委托：";
 inline constexpr std::string_view kOrderNotFound = "未查到该笔委托，请在「委托」中核对后再下单";
 inline constexpr std::string_view kPreviousUnknown = "上一笔相同委托结果未知";

@@ -74,7 +74,8 @@ void TesterReport::rebuild() {
   const pb::InvestStatInfo* stat = result_ && result_->has_investstat() ? &result_->investstat() : nullptr;
   auto* next = new BacktestStatInfo(fund, stat, column_->parentWidget());
   if (stat_) {
-    column_->replaceWidget(stat_, next);
+    // The layout hands back the item that held the old widget: ours to free.
+    delete column_->replaceWidget(stat_, next);
     // Out of the layout it would still draw at the corner until its deletion comes round.
     stat_->hide();
     stat_->deleteLater();
@@ -105,7 +106,8 @@ void TesterReport::rebuildChart() {
       break;
   }
   if (chart_) {
-    column_->replaceWidget(chart_, next);
+    // The layout hands back the item that held the old widget: ours to free.
+    delete column_->replaceWidget(chart_, next);
     chart_->hide();
     chart_->deleteLater();
   } else {

@@ -18,6 +18,7 @@
 #include <string_view>
 #include <vector>
 
+#include "command/wire.h"
 #include "utils/format/format.h"
 
 namespace velkan {
@@ -77,14 +78,14 @@ namespace {
 // Writes the time text into `out` (at least 48 bytes); returns its length.
 int writeTime(std::int64_t timestamp, char* out) {
   // The numeric date of the Chinese locale written out by hand, without locale data; a log holds
-  // thousands of times, and the C library's local time is several times quicker than a date-time
-  // object's.
+  // thousands of times, and the C library's calendar is several times quicker than a date-time
+  // object's. The exchanges' clock, as every market time on the back-test pages.
   const std::int64_t seconds = timestamp > kEpochSecondsLimit ? timestamp / 1000 : timestamp;
-  const time_t t = static_cast<time_t>(seconds);
-  tm local{};
-  if (!localtime_r(&t, &local)) return 0;
-  const int n = std::snprintf(out, 48, "%d/%d/%d %02d:%02d:%02d", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday,
-                              local.tm_hour, local.tm_min, local.tm_sec);
+  const time_t t = static_cast<time_t>(seconds + gateway::kExchangeUtcOffsetSeconds);
+  tm clock{};
+  if (!gmtime_r(&t, &clock)) return 0;
+  const int n = std::snprintf(out, 48, "%d/%d/%d %02d:%02d:%02d", clock.tm_year + 1900, clock.tm_mon + 1, clock.tm_mday,
+                              clock.tm_hour, clock.tm_min, clock.tm_sec);
   return std::clamp(n, 0, 47);
 }
 

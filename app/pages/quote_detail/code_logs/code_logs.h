@@ -31,7 +31,7 @@ class CodeLogs : public QWidget {
   QPlainTextEdit* textView() const { return text_; }
   QLabel* emptyLabel() const { return empty_; }
 
-  // "2024/1/2 09:30:05" in local time; the timestamp in seconds, or in milliseconds above
+  // "2024/1/2 09:30:05" at the exchanges (UTC+8); the timestamp in seconds, or in milliseconds above
   // 10,000,000,000.
   static QString timeText(std::int64_t timestamp);
 

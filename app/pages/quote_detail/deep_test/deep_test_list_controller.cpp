@@ -1,6 +1,8 @@
 #include "pages/quote_detail/deep_test/deep_test_list_controller.h"
 
+#include <QClipboard>
 #include <QDesktopServices>
+#include <QGuiApplication>
 #include <QUrl>
 #include <vector>
 
@@ -21,8 +23,10 @@ using Task = DeepTestListController::Task;
 
 namespace {
 
+bool openInBrowser(const QUrl& url) { return QDesktopServices::openUrl(url); }
+
 DeepTestListController::UrlOpener& opener() {
-  static DeepTestListController::UrlOpener open = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+  static DeepTestListController::UrlOpener open = openInBrowser;
   return open;
 }
 
@@ -98,10 +102,15 @@ void DeepTestListController::terminate(const Task& task) {
 
 void DeepTestListController::download(const Task& task) {
   // A server address of another scheme (file:, a custom handler) is never handed on.
-  if (const auto address = gateway::rules::records::taskDownloadAddress(task))
-    opener()(QUrl(QString::fromStdString(*address)));
+  const auto address = gateway::rules::records::taskDownloadAddress(task);
+  if (!address) return;
+  const QString text = QString::fromStdString(*address);
+  if (opener()(QUrl(text))) return;
+  // No browser (or none that took it): the user can still paste the address somewhere.
+  QGuiApplication::clipboard()->setText(text);
+  warningMessage(QStringLiteral("没有可用的浏览器, 下载地址已复制到剪贴板"));
 }
 
-void DeepTestListController::setUrlOpener(UrlOpener open) { opener() = std::move(open); }
+void DeepTestListController::setUrlOpener(UrlOpener open) { opener() = open ? std::move(open) : openInBrowser; }
 
 }  // namespace velkan

@@ -38,10 +38,12 @@ class DeepTestListController : public Controller {
   void removeAll();
   // Asks, then stops a queued or running task.
   void terminate(const Task& task);
-  // Hands a finished task's indicator data address to the browser; only web addresses.
+  // Hands a finished task's indicator data address to the browser; only web addresses. Without
+  // a browser to take it, the address goes to the clipboard and the user is told so.
   void download(const Task& task);
-  // Where download hands the address (the desktop's URL handler; tests replace it).
-  using UrlOpener = std::function<void(const QUrl&)>;
+  // Where download hands the address (the desktop's URL handler; tests replace it, none restores
+  // it); false when nothing could open it.
+  using UrlOpener = std::function<bool(const QUrl&)>;
   static void setUrlOpener(UrlOpener open);
 
  private:

@@ -195,8 +195,9 @@ void DeepTestResultPage::loadProfitFile(PollGate::Ticket ticket) {
   if (!address || !gate_.firstFetch(*address)) return loadOrderFile(ticket);
   deep_test::loadProfits(*address, this, [this, ticket](deep_test::RecordList<ProfitItem> list) {
     if (!gate_.current(ticket)) return;
-    if (!list) return finishPoll(ticket);  // a failed file ends the downloads; the lists stay
     profits.set(std::move(list));
+    // The orders do not depend on the profits: a failed profit file still brings them, their
+    // marks and the seek to the first one.
     loadOrderFile(ticket);
   });
 }
@@ -206,10 +207,8 @@ void DeepTestResultPage::loadOrderFile(PollGate::Ticket ticket) {
   if (!address || !gate_.firstFetch(*address)) return finishPoll(ticket);
   deep_test::loadOrders(*address, this, [this, ticket](deep_test::RecordList<Order> list) {
     if (!gate_.current(ticket)) return;
-    if (list) {
-      setOrders(std::move(list));
-      if (!orders()->empty()) seekToDate(deep_test::localDay(epochSeconds(orders()->front().ticktimestamp())));
-    }
+    setOrders(std::move(list));
+    if (!orders()->empty()) seekToDate(deep_test::exchangeDay(epochSeconds(orders()->front().ticktimestamp())));
     finishPoll(ticket);
   });
 }

@@ -6,16 +6,14 @@
 namespace velkan::deep_test {
 namespace {
 
-// A failed download keeps what the page shows and says why; skipped records are counted aloud.
+// A fault is said with the number of records read; skipped records are counted aloud.
 template <class T>
 void load(const std::string& address, QObject* context, std::function<void(RecordList<T>)> done) {
   fetch::fetchList<T>(QString::fromStdString(address), context, [done = std::move(done)](fetch::RecordList<T> r) {
-    if (!r.ok()) {
-      warningMessage(fetch::recordFaultText(r.fault));
-      done(nullptr);
-      return;
-    }
-    if (r.skipped > 0) warningMessage(fetch::skippedRecordsText(r.skipped));
+    if (!r.ok())
+      warningMessage(fetch::recordFaultText(r.fault, r.records->size()));
+    else if (r.skipped > 0)
+      warningMessage(fetch::skippedRecordsText(r.skipped));
     done(std::move(r.records));
   });
 }

@@ -1,8 +1,11 @@
 #pragma once
-// The record files of a finished back-test as the result page loads them: the whole list once,
+// The record files of a finished back-test as the result pages load them: the whole list once,
 // shared by every view that shows it.
 //
-//   loadOrders(address, this, [this](RecordList<Order> orders) { if (orders) show(*orders); });
+//   loadOrders(address, this, [this](RecordList<Order> orders) { show(*orders); });
+//
+// A download that ends early still hands over the records read before the fault (none for a
+// missing file), and says why with their number, so a page never keeps an older list in its place.
 
 #include <QObject>
 #include <functional>
@@ -18,8 +21,8 @@ namespace velkan::deep_test {
 template <class T>
 using RecordList = std::shared_ptr<const std::vector<T>>;
 
-// Downloads one record file; `done` gets the records, or nullptr when the download failed (the
-// reason has been shown). Nothing is delivered once `context` is gone.
+// Downloads one record file; `done` gets the records read, never nullptr. Nothing is delivered
+// once `context` is gone.
 void loadOrders(const std::string& address, QObject* context,
                 std::function<void(RecordList<goproto::quant::db_model::Order>)> done);
 void loadProfits(const std::string& address, QObject* context,

@@ -3,23 +3,13 @@
 #include <cctype>
 #include <ctime>
 
+#include "command/wire.h"
+
 namespace velkan::deep_test {
 namespace {
 
-// Local midnight-based mktime: the C library normalises out-of-range days and months.
-std::int64_t localSeconds(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
-  std::tm t{};
-  t.tm_year = year - 1900;
-  t.tm_mon = month - 1;
-  t.tm_mday = day;
-  t.tm_hour = hour;
-  t.tm_min = minute;
-  t.tm_sec = second;
-  t.tm_isdst = -1;
-  return static_cast<std::int64_t>(std::mktime(&t));
-}
-
-std::int64_t utcSeconds(int year, int month, int day, int hour, int minute, int second) {
+// timegm normalises out-of-range days and months.
+std::int64_t utcSeconds(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
   std::tm t{};
   t.tm_year = year - 1900;
   t.tm_mon = month - 1;
@@ -28,6 +18,11 @@ std::int64_t utcSeconds(int year, int month, int day, int hour, int minute, int 
   t.tm_min = minute;
   t.tm_sec = second;
   return static_cast<std::int64_t>(timegm(&t));
+}
+
+// The exchanges' wall clock, whatever the machine's zone.
+std::int64_t exchangeSeconds(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
+  return utcSeconds(year, month, day, hour, minute, second) - gateway::kExchangeUtcOffsetSeconds;
 }
 
 // Reads exactly `n` digits at `pos`.
@@ -58,14 +53,14 @@ std::int64_t seekEndTime(std::int64_t day) {
   const int year = static_cast<int>(day / 10000);
   const int month = static_cast<int>(day / 100 % 100);
   const int dayOfMonth = static_cast<int>(day % 100);
-  return localSeconds(year, month, dayOfMonth + 2);
+  return exchangeSeconds(year, month, dayOfMonth + 2);
 }
 
-std::int64_t localDay(std::int64_t seconds) {
-  const auto t = static_cast<std::time_t>(seconds);
-  std::tm local{};
-  localtime_r(&t, &local);
-  return static_cast<std::int64_t>(local.tm_year + 1900) * 10000 + (local.tm_mon + 1) * 100 + local.tm_mday;
+std::int64_t exchangeDay(std::int64_t seconds) {
+  const auto t = static_cast<std::time_t>(seconds + gateway::kExchangeUtcOffsetSeconds);
+  std::tm day{};
+  gmtime_r(&t, &day);
+  return static_cast<std::int64_t>(day.tm_year + 1900) * 10000 + (day.tm_mon + 1) * 100 + day.tm_mday;
 }
 
 std::optional<std::int64_t> parseTickTime(std::string_view s) {
@@ -104,7 +99,7 @@ std::optional<std::int64_t> parseTickTime(std::string_view s) {
     if (hour > 24 || minute > 59 || second > 59) return std::nullopt;
   }
 
-  if (pos == s.size()) return localSeconds(year, month, day, hour, minute, second) * 1000 + millis;
+  if (pos == s.size()) return exchangeSeconds(year, month, day, hour, minute, second) * 1000 + millis;
 
   // A zone: Z, or ±HH, ±HHmm, ±HH:mm.
   int offsetMinutes = 0;

@@ -1,12 +1,13 @@
 #pragma once
 // Where the chart goes when a day of a deep back-test's report is tapped, without an event loop:
-// the chart ends at local midnight two days after the tapped day, on the instrument of the first
+// the chart ends at midnight two days after the tapped day, on the instrument of the first
 // order (in list order) placed before that moment.
 //
 //   TickTimes times(orders);                                  // one per order list, kept with it
 //   if (auto plan = planSeek(20240131, orders, times, chart->instrumentId())) { ... }
 //
-// Times are local unless an order's text names its zone; the process's time zone (TZ) decides.
+// Days and times are the exchanges' (UTC+8) unless an order's text names its zone, as every page
+// shows market times; the machine's zone does not move them.
 
 #include <cstdint>
 #include <optional>
@@ -21,16 +22,16 @@ namespace velkan::deep_test {
 
 using Order = goproto::quant::db_model::Order;
 
-// Local midnight of the day two days after `day` (yyyyMMdd), in seconds since the epoch; a day
-// beyond the month's end rolls into the next month (20240131 gives 2024-02-02 00:00).
+// Midnight at the exchanges of the day two days after `day` (yyyyMMdd), in seconds since the
+// epoch; a day beyond the month's end rolls into the next month (20240131 gives 2024-02-02 00:00).
 std::int64_t seekEndTime(std::int64_t day);
 
-// The local day of an epoch time in seconds, as the number yyyyMMdd.
-std::int64_t localDay(std::int64_t seconds);
+// The exchanges' day of an epoch time in seconds, as the number yyyyMMdd.
+std::int64_t exchangeDay(std::int64_t seconds);
 
 // An ISO 8601 date-time text ("2024-01-05 09:30:00", "2024-01-05T09:30:00.5+08:00",
-// "20240105"), in milliseconds since the epoch; local time unless it names a zone. None when the
-// text is not a date-time.
+// "20240105"), in milliseconds since the epoch; the exchanges' time unless it names a zone. None
+// when the text is not a date-time.
 std::optional<std::int64_t> parseTickTime(std::string_view text);
 
 // The orders' TickTime texts, each read at most once while the list lives, and only as far as a

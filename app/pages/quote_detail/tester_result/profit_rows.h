@@ -32,7 +32,7 @@ struct SortState {
 };
 SortState pressed(SortState state, int tag);
 
-// "yyyy-MM-dd HH:mm" of TradingTime in local time (seconds, or milliseconds above 10^10).
+// "yyyy-MM-dd HH:mm" of TradingTime at the exchanges (seconds, or milliseconds above 10^10).
 QString profitTimeText(std::int64_t tradingTime);
 // "+" before a positive amount; a negative one carries its own sign; zero plain.
 QString profitText(double profit);

@@ -189,7 +189,8 @@ void TesterResultPage::rebuildHeader() {
   }
 
   if (header_) {
-    column_->replaceWidget(header_, next);
+    // The layout hands back the item that held the old widget: ours to free.
+    delete column_->replaceWidget(header_, next);
     header_->hide();
     header_->deleteLater();
   } else {
@@ -272,7 +273,8 @@ void TesterResultPage::rebuildBody() {
   }
   if (body_) {
     if (body_ == report_ && next != report_) report_ = nullptr;
-    column_->replaceWidget(body_, next);
+    // The layout hands back the item that held the old widget: ours to free.
+    delete column_->replaceWidget(body_, next);
     // Out of the layout it would still draw over the new one until its deletion comes round.
     body_->hide();
     body_->deleteLater();

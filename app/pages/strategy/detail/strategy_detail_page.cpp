@@ -1,6 +1,5 @@
 #include "pages/strategy/detail/strategy_detail_page.h"
 
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -26,6 +25,7 @@
 #include "widgets/line_icons.h"
 #include "widgets/notify.h"
 #include "widgets/skeleton.h"
+#include "widgets/tile_grid_layout.h"
 
 namespace velkan {
 
@@ -120,19 +120,15 @@ StrategyDetailPage::StrategyDetailPage(Strategy strategy, QWidget* parent)
   auto* card = new QFrame(header);
   card->setObjectName(QStringLiteral("statCard"));
   card->setFrameShape(QFrame::StyledPanel);
-  auto* grid = new QGridLayout(card);
+  // As many columns as cells of at most 200 px fill the card: all four side by side on a wide
+  // one, two rows on a narrow one.
+  auto* grid = new TileGridLayout(card, 200, 56, 16);
   grid->setContentsMargins(16, 16, 16, 0);
-  grid->setHorizontalSpacing(16);
   auto* positionProfit = new strategy::StatItem(QStringLiteral("持仓盈亏"), {}, card);
   auto* yield = new strategy::StatItem(QStringLiteral("收益率"), {}, card);
   auto* winRate = new strategy::StatItem(QStringLiteral("胜率"), {}, card);
   auto* yearYield = new strategy::StatItem(QStringLiteral("年利率"), {}, card);
-  int cell = 0;
-  for (strategy::StatItem* item : {positionProfit, yield, winRate, yearYield}) {
-    item->setMaximumSize(200, 56);
-    grid->addWidget(item, cell / 2, cell % 2);
-    ++cell;
-  }
+  for (strategy::StatItem* item : {positionProfit, yield, winRate, yearYield}) grid->addWidget(item);
   headerLines->addWidget(card);
   auto* skeleton = new Skeleton(header);
   lines->addWidget(skeleton);

@@ -1,40 +1,16 @@
 #include "pages/strategy/detail/strategy_profit_list.h"
 
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QVBoxLayout>
 
 #include "command/trade_report_commands.h"
 #include "controllers/user_controller.h"
 #include "pages/quote_detail/quote_chart.h"
-#include "utils/format/format.h"
+#include "pages/quote_detail/tester_result/strategy_profit_header.h"
+#include "pages/quote_detail/tester_result/strategy_profit_item.h"
 #include "utils/message_rules/trade_report.h"
 #include "widgets/data_grid/command_loader.h"
 
 namespace velkan {
-namespace {
-
-constexpr int kRowHeight = 32;
-
-QWidget* line(std::initializer_list<QString> cells, bool header) {
-  auto* row = new QWidget;
-  row->setFixedHeight(kRowHeight);
-  auto* h = new QHBoxLayout(row);
-  h->setContentsMargins(16, 0, 16, 0);
-  for (const QString& text : cells) {
-    auto* label = new QLabel(text, row);
-    label->setTextFormat(Qt::PlainText);
-    if (header) {
-      QPalette p = label->palette();
-      p.setColor(QPalette::WindowText, hintColor(label));
-      label->setPalette(p);
-    }
-    h->addWidget(label, 1);
-  }
-  return row;
-}
-
-}  // namespace
 
 StrategyProfitList::StrategyProfitList(const goproto::quant::db_model::AiStrategyInfo& strategy, QWidget* parent)
     : QWidget(parent) {
@@ -55,17 +31,15 @@ StrategyProfitList::StrategyProfitList(const goproto::quant::db_model::AiStrateg
           })});
   // A grid made again on the same tab starts at page 1 with the controller it finds registered.
   Registry::remove<DataGridController<Item>>();
-  grid_ = new DataGrid<Item>(
-      {.controller = GridController<Item>(std::move(controller)),
-       .itemBuilder = [](const Item* item) -> QWidget* {
-         if (!item) return line({{}, {}, {}}, false);
-         return line({dateTimeString(item->tradingtime()), decimal(item->profit()), decimal(item->accuprofit())},
-                     false);
-       },
-       .mainAxisExtent = kRowHeight,
-       .mainAxisSpacing = 10},
-      this);
-  grid_->addTopWidget(line({QStringLiteral("平仓时间"), QStringLiteral("收益"), QStringLiteral("累计收益")}, true));
+  // The rows and header of the quick test's profit list: one look for profit records.
+  grid_ = new DataGrid<Item>({.controller = GridController<Item>(std::move(controller)),
+                              .itemBuilder = [](const Item* item) -> QWidget* {
+                                return new StrategyProfitItemWidget(item ? std::optional<Item>(*item) : std::nullopt);
+                              },
+                              .mainAxisExtent = StrategyProfitItemWidget::kHeight,
+                              .mainAxisSpacing = 10},
+                             this);
+  grid_->addTopWidget(new StrategyProfitHeader());
   column->addWidget(grid_);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-// The running strategy's profit records, 20 a page in the gateway's order, one line each, under
-// a header whose labels cannot be pressed (these records are not sorted here). The grid's
-// controller is registered without a tag while the page lives.
+// The running strategy's profit records, 20 a page in the gateway's order, in the rows of the
+// quick test's profit list under its header, whose labels cannot be pressed here (these records
+// are not sorted). The grid's controller is registered without a tag while the page lives.
 
 #include <QWidget>
 

@@ -14,11 +14,11 @@
 #include "framework/route_names.h"
 #include "framework/routes.h"
 #include "grpc/grpc_request.h"
+#include "pages/quote_detail/deep_test/record_lists.h"
 #include "pages/quote_detail/quote_chart.h"
 #include "pages/quote_detail/quote_detail_controller.h"
 #include "pages/strategy/list/my_strategy_list_controller.h"
 #include "pages/strategy/list/quote_detail_link.h"
-#include "utils/fetch/record_file.h"
 #include "utils/format/format.h"
 #include "utils/message_rules/simulator.h"
 #include "utils/message_rules/trade_report.h"
@@ -56,20 +56,6 @@ QLabel* hint(const QString& text, QWidget* parent) {
   p.setColor(QPalette::WindowText, hintColor(parent));
   label->setPalette(p);
   return label;
-}
-
-// Downloads one record file for the followed task; a failure keeps the lists and says why.
-template <class T>
-void loadRecords(const std::string& address, QObject* context,
-                 std::function<void(std::shared_ptr<const std::vector<T>>)> done) {
-  fetch::fetchList<T>(QString::fromStdString(address), context, [done = std::move(done)](fetch::RecordList<T> r) {
-    if (!r.ok()) {
-      warningMessage(fetch::recordFaultText(r.fault));
-      return done(nullptr);
-    }
-    if (r.skipped > 0) warningMessage(fetch::skippedRecordsText(r.skipped));
-    done(std::move(r.records));
-  });
 }
 
 }  // namespace
@@ -142,6 +128,9 @@ void MyStrategyListController::submitTest(const StrategyInfo& strategy,
           testGate_.restart();
           testTaskId = rsp.taskid();
           testLogs.Clear();
+          // The earlier test's records are not this one's, even if its files fail to arrive.
+          testOrders = std::make_shared<const std::vector<goproto::quant::db_model::Order>>();
+          testProfits = std::make_shared<const std::vector<goproto::quant::trade_report::StrategyProfitItem>>();
           testError.set({});
           testResult.set(std::nullopt);
           testStrategy.set(strategy);
@@ -220,9 +209,9 @@ void MyStrategyListController::afterTestResult(PollGate::Ticket ticket, std::int
   const auto orderFile = [this, ticket, taskId] {
     const auto address = report::orderFileAddress(*testResult());
     if (!address || !testGate_.firstFetch(*address)) return finishTestPoll(ticket, taskId);
-    loadRecords<goproto::quant::db_model::Order>(*address, this, [this, ticket, taskId](Orders list) {
+    deep_test::loadOrders(*address, this, [this, ticket, taskId](Orders list) {
       if (!testGate_.current(ticket)) return;
-      if (list) testOrders = std::move(list);
+      testOrders = std::move(list);
       finishTestPoll(ticket, taskId);
     });
   };
@@ -233,13 +222,11 @@ void MyStrategyListController::afterTestResult(PollGate::Ticket ticket, std::int
     return orderFile();
   }
   if (!testGate_.firstFetch(*address)) return orderFile();
-  loadRecords<goproto::quant::trade_report::StrategyProfitItem>(*address, this,
-                                                                [this, ticket, orderFile](Profits list) {
-                                                                  if (!testGate_.current(ticket)) return;
-                                                                  if (!list) return orderFile();
-                                                                  testProfits = std::move(list);
-                                                                  orderFile();
-                                                                });
+  deep_test::loadProfits(*address, this, [this, ticket, orderFile](Profits list) {
+    if (!testGate_.current(ticket)) return;
+    testProfits = std::move(list);
+    orderFile();
+  });
 }
 
 void MyStrategyListController::finishTestPoll(PollGate::Ticket ticket, std::int64_t taskId) {
@@ -305,7 +292,8 @@ void MyStrategyListController::startDeepTest(const StrategyInfo& strategy) {
                                                         .label = req->tasklabel(),
                                                         .startTime = req->starttime(),
                                                         .endTime = req->endtime(),
-                                                        .tickReplay = req->isrealtimekline()});
+                                                        .tickReplay = req->isrealtimekline(),
+                                                        .now = QDateTime::currentSecsSinceEpoch()});
              if (!checked) return warningMessage(QString::fromStdString(checked.warning()));
              QPointer<Overlay> open(dialog);
              gateway::grpcRequest(cmd::SUBMIT_SIMULATOR_TASK_V2_REQ_CMD, *checked, {.context = self})

@@ -15,7 +15,9 @@ EquityChart::EquityChart(const ReportList<Info>* equityList, std::function<void(
                              this);
   chart_->setLegendShown(true);
   chart_->setGroupedLabels();  // equity in the grouped form of every amount (280,524)
-  chart_->setSecondaryLabelFormat(QStringLiteral("%.0f%%"));
+  // Grouped labels are written by the locale, which reads only the number's own format and copies
+  // the text around it as it stands: a single percent sign.
+  chart_->setSecondaryLabelFormat(QStringLiteral("%.0f%"));
   chart_->onTapDate = std::move(onTapDate);
   std::vector<qint64> dates;
   std::vector<double> usage;

@@ -28,12 +28,6 @@ void overwritePasswords(Req& req) {
   overwrite(*req.mutable_bankpassword());
 }
 
-// Failures after which the transfer may have been made all the same.
-bool outcomeUnknown(const gateway::GatewayError& e) {
-  using Kind = gateway::GatewayError::Kind;
-  return e.kind == Kind::Transport || e.kind == Kind::Malformed || e.kind == Kind::Timeout;
-}
-
 }  // namespace
 
 TransferController::TransferController(Account account, std::vector<int> recheckDelaysMs)
@@ -140,7 +134,7 @@ void TransferController::send(Transfer t, pb::GetTransferRecordRsp before, std::
     done(verdict.success);
   };
   auto onFail = [this, key, before, done](const gateway::GatewayError& e) {
-    if (outcomeUnknown(e)) {
+    if (e.outcomeUnknown()) {
       if (!isUnsettled(key)) unsettled_.push_back(key);
       message(utf8Text(account_report::kOutcomeUnknown));
       lookFor(key, before, 0);

@@ -96,6 +96,7 @@ struct Script {
   Gate newestGate;   // 4503 replies (of `newestHeldFor` only, when set)
   std::string newestHeldFor;
   Gate loadGate;  // 500-bar 4501 replies
+  bool failLoads = false;  // 500-bar 4501 requests are refused
   int refreshesAnswered = 0;
   int newestAnswered = 0;
   int loadsAnswered = 0;
@@ -174,6 +175,7 @@ class ControllerTest : public ::testing::Test {
         ++s_.refreshesAnswered;
       else
         ++s_.loadsAnswered;
+      if (req.wantnum() != 1 && s_.failLoads) return HandlerResult::error("模拟失败");
       if (req.wantnum() == 1 && s_.newest) {
         *rsp.add_infolist() = *s_.newest;
         return HandlerResult::ok(rsp);
@@ -581,6 +583,74 @@ TEST_F(ControllerTest, ADurationChangeLoadsAndSavesOrFailsBackToTheOldDuration) 
   EXPECT_EQ(keys(), held);
   settle();
   EXPECT_EQ(count(cmd::TRADING_INDICATOR_EDIT_REQ_CMD.number), 1);
+}
+
+// The bars on screen stay when a mode change cannot load, and with them their mode and duration:
+// a newest bar of the duration that failed is not added to them, and refreshes go on asking for
+// the duration they have.
+TEST_F(ControllerTest, AFailedLoadKeepsTheModeAndDurationOfTheBarsOnScreen) {
+  struct Case {
+    const char* what;
+    bool startInMinuteMode;
+    std::function<gateway::GatewayCall<gateway::Done>(CandlestickChartController&)> change;
+  };
+  const auto toggle = [](CandlestickChartController& c) { return c.toggleMinuteMode(); };
+  const Case cases[] = {
+      {"entering minute mode", false, toggle},
+      {"leaving minute mode", true, toggle},
+      {"choosing a duration in minute mode", true,
+       [](CandlestickChartController& c) {
+         gateway::GatewayPromise<gateway::Done> done(&c);
+         c.changeBarDuration(900).then([done](bool) { done.resolve({}); });
+         // What the bar of durations does right after starting the change.
+         c.minuteMode.set(false);
+         if (c.chartController) c.chartController->setMinuteMode(false);
+         return done.call();
+       }},
+  };
+  storeConfig(kDemoUser, 300);
+  init();
+  for (const Case& c : cases) {
+    {
+      std::lock_guard lock(s_.m);
+      s_.failLoads = false;
+    }
+    if (page_->minuteMode() != c.startInMinuteMode) {
+      ASSERT_TRUE(await(page_->toggleMinuteMode())) << c.what;
+    }
+    const auto held = keys();
+    const int shown = page_->displayDuration();
+    {
+      std::lock_guard lock(s_.m);
+      s_.failLoads = true;
+    }
+    s_.loadGate.hold();
+    auto changing = c.change(*page_);
+    ASSERT_TRUE(test::waitUntil([&] { return s_.loadGate.waiting(); })) << c.what;
+    // A newest bar asked for while the load is out, in the duration being loaded.
+    {
+      std::lock_guard lock(s_.m);
+      BarInfo newer = barAt("rb2505", kNow + 60, 60);
+      newer.set_close(1);
+      s_.newest = newer;
+    }
+    tick();
+    s_.loadGate.release();
+    ASSERT_TRUE(await(changing)) << c.what;
+
+    EXPECT_EQ(page_->minuteMode(), c.startInMinuteMode) << c.what;
+    EXPECT_EQ(chart_->minuteMode(), c.startInMinuteMode) << c.what;
+    EXPECT_EQ(page_->duration(), 300) << c.what;
+    EXPECT_EQ(page_->displayDuration(), shown) << c.what;
+    EXPECT_EQ(keys(), held) << c.what;
+    EXPECT_NE(page_->bars().back().close, 1) << c.what;
+    {
+      std::lock_guard lock(s_.m);
+      s_.newest.reset();
+    }
+    tick();
+    EXPECT_EQ(sent<GetBarReq>(cmd::QUOTE_GET_BAR_REQ_CMD.number).back().barduration(), shown) << c.what;
+  }
 }
 
 TEST_F(ControllerTest, ARefreshSentBeforeADurationChangeIsDropped) {

@@ -151,6 +151,65 @@ TEST_F(CreateOrderControllerTest, AnOrderLostOnTheWayIsNotFoundAndTheNextDialogS
   EXPECT_FALSE(c_->unresolvedOrder()) << "the same order went through";
 }
 
+// Failures the gateway did not word (the connection, the gate) are never silent: an attempt
+// stopped before its order left says so, and an order whose answer was lost is said to be
+// unknown and looked for.
+TEST_F(CreateOrderControllerTest, AFailureWithoutTheGatewaysWordsShowsAnErrorToast) {
+  struct Case {
+    const char* what;
+    std::uint32_t selector, command;
+    local_gateway::Fault fault;
+    bool confirmed;  // the failure comes after the dialog
+    const char* toast;
+    size_t ordersSent;
+  };
+  const Case cases[] = {
+      {"the route lookup cannot reach the gateway",
+       gateway::kSelectorAdmin,
+       kTradingRecords,
+       {.transportFailure = true, .times = 1},
+       false,
+       "网络错误，委托未发出",
+       0},
+      {"the gate refuses the route lookup",
+       gateway::kSelectorAdmin,
+       kTradingRecords,
+       {.gateError = std::string("网关繁忙"), .times = 1},
+       false,
+       "网络错误，委托未发出",
+       0},
+      {"the order action cannot reach the gateway",
+       gateway::kSelectorTrading,
+       kOrderAction,
+       {.transportFailure = true, .times = 1},
+       true,
+       "委托结果未知，正在核对委托记录",
+       1},
+      {"the gate refuses the order action",
+       gateway::kSelectorTrading,
+       kOrderAction,
+       {.gateError = std::string("网关繁忙"), .times = 1},
+       true,
+       "网络错误，委托未发出",
+       1},
+  };
+  start();
+  trade(rb_);
+  for (const Case& c : cases) {
+    for (Toast* t : openToasts()) t->dismiss();
+    gateway_->clearReceived();
+    typeVolume(1);
+    c_->orderRequest.set_orderprice(3400);  // rests below the market, so nothing trades
+    gateway_->setFault(c.selector, c.command, c.fault);
+    c_->createOrder(ORDER_TYPE_OPEN, 0);
+    if (c.confirmed) answer(true);
+    ASSERT_TRUE(waitUntil([&] { return !c_->placing(); }, 10000)) << c.what;
+    EXPECT_EQ(awaitToast(QString::fromUtf8(c.toast)), ToastType::Error) << c.what;
+    EXPECT_EQ(sentOrders().size(), c.ordersSent) << c.what;
+    EXPECT_TRUE(confirmations().isEmpty()) << c.what;
+  }
+}
+
 TEST_F(CreateOrderControllerTest, AGatewayRefusalShowsItsTextAndKeepsTheForm) {
   start();
   trade(rb_);

@@ -10,7 +10,10 @@
 #include "pages/create_order/create_order_form.h"
 #include "pages/create_order/create_order_page.h"
 #include "pages/create_order/instrument_select.h"
+#include "pages/create_order/investor_info/investor_info.h"
 #include "pages/create_order/positions/positions_controller.h"
+#include "pages/instrument_trading/orders.h"
+#include "pages/quote_detail/quote_chart.h"
 #include "widgets/form_field/number_field.h"
 
 namespace velkan::create_order_test {
@@ -70,6 +73,40 @@ TEST_F(CreateOrderPageTest, PlaceAndCloseAnOrderByClicks) {
   EXPECT_DOUBLE_EQ(sentOrders()[1].ordervolume(), 2);
   EXPECT_EQ(sentOrders()[1].tradingid(), picked.tradingid());
   EXPECT_DOUBLE_EQ(sentOrders()[1].orderprice(), 3501) << "the price the button showed";
+}
+
+// An order sent reloads every orders grid of the account, 成交 included.
+TEST_F(CreateOrderPageTest, AnOrderReloadsEveryOrdersGridOfTheAccount) {
+  open();
+  trade(rb_);
+  instrument_trading::Orders* filled = nullptr;
+  for (auto* orders : page_->findChildren<instrument_trading::Orders*>())
+    if (orders->tag().startsWith(QStringLiteral("3_"))) filled = orders;
+  ASSERT_NE(filled, nullptr);
+  ASSERT_TRUE(waitUntil([&] { return filled->controller()->loaded() && !filled->controller()->loading(); }));
+  const size_t before = filled->controller()->items().size();
+  c_->priceType.set(create_order::rules::PriceType::counter);  // trades at once
+  typeVolume(1);
+  c_->createOrder(goproto::quant::velkan::ORDER_TYPE_OPEN, 0);
+  answer(true);
+  ASSERT_TRUE(waitUntil([&] { return sentOrders().size() == 1 && !c_->placing(); }, 10000));
+  EXPECT_TRUE(waitUntil([&] { return filled->controller()->items().size() == before + 1; }, 10000));
+}
+
+// Choosing the account on the account line moves the chart's order marks to it.
+TEST_F(CreateOrderPageTest, ChoosingTheAccountReloadsTheChartsOrders) {
+  auto* chart =
+      static_cast<PlaceholderQuoteChart*>(Registry::put<QuoteChart>(std::make_unique<PlaceholderQuoteChart>()));
+  open();
+  auto* line = page_->findChild<create_order::InvestorInfo*>();
+  ASSERT_NE(line, nullptr);
+  const int fetched = chart->ordersFetched();
+  const int routes = count(kTradingRecords);
+  line->click();
+  ASSERT_TRUE(waitUntil([&] { return !Overlay::open().isEmpty(); }));
+  Overlay::open().back()->closeWith();
+  ASSERT_TRUE(waitUntil([&] { return chart->ordersFetched() == fetched + 1; }));
+  EXPECT_TRUE(waitUntil([&] { return count(kTradingRecords) > routes; })) << "the route follows the account too";
 }
 
 TEST_F(CreateOrderPageTest, WiderThan1024TheFormStandsBesideTheTabs) {

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QCategoryAxis>
+#include <QGraphicsTextItem>
 #include <QLineSeries>
 #include <algorithm>
 
@@ -227,6 +228,35 @@ TEST_F(DashboardPageTest, PullToRefreshReplacesBothModesChartsNotTheTiles) {
   ASSERT_TRUE(test::waitUntil([&] { return !page.scroll()->refreshing(); }));
   EXPECT_EQ(c->simDailyProfit()->back().tradedate(), 20240329);
   EXPECT_EQ(c->realDailyProfit()->back().tradedate(), 20240329);
+}
+
+// The value axes show their tick labels whole in both modes, amounts in 万 included.
+TEST_F(DashboardPageTest, ProfitAxesShowWholeLabels) {
+  DashboardPage page;
+  page.resize(1400, 900);
+  page.show();
+  ASSERT_TRUE(test::waitUntil([&] { return allLoaded(*page.controller()); }));
+  for (const char* mode : {"实盘", "模拟盘"}) {
+    choose(page, QString::fromUtf8(mode));
+    for (ProfitChart* chart : {page.charts()->daily(), page.charts()->accumulated()}) {
+      const QStringList labels = chart->valueAxis()->categoriesLabels();
+      ASSERT_FALSE(labels.isEmpty());
+      // What the chart draws: its title, the axes' labels (the day labels are drawn apart).
+      const auto drawn = [&] {
+        QStringList texts;
+        for (QGraphicsItem* item : chart->chart()->scene()->items())
+          if (auto* t = dynamic_cast<QGraphicsTextItem*>(item); t && t->isVisible() && !t->toPlainText().isEmpty())
+            texts << t->toPlainText();
+        return texts;
+      };
+      EXPECT_TRUE(test::waitUntil([&] {
+        const QStringList texts = drawn();
+        return std::all_of(labels.begin(), labels.end(), [&](const QString& l) { return texts.contains(l); });
+      })) << mode
+          << " " << chart->chart()->title().toStdString() << ": " << labels.join(" ").toStdString() << " drawn as "
+          << drawn().join(" ").toStdString();
+    }
+  }
 }
 
 TEST_F(DashboardPageTest, ChartsSideBySideWhenWide) {

@@ -3,6 +3,7 @@
 // trading record and one whose outcome is lost.
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <set>
 
 #include "command/admin_commands.h"
@@ -280,6 +281,45 @@ TEST_F(OrdersTest, CancellingARestingOrder) {
   EXPECT_EQ(seen.size(), orders->controller()->items().size());
 }
 
+// A cancel in one grid reloads every grid of the account: 委托 no longer offers 撤单 on the
+// order cancelled from 挂单. Grids of other accounts stay as they are.
+TEST_F(OrdersTest, ACancelReloadsEveryGridOfTheAccount) {
+  auto* pending = show({.investorId = kInvestor, .type = kPendingOrders});
+  auto* all = show({.investorId = kInvestor, .type = kAllOrders});
+  auto* filled = show({.investorId = kInvestor, .type = kFilledOrders});
+  auto* unfiltered = show({});
+  auto* other = show({.investorId = std::string("another-account"), .type = kAllOrders});
+  // A resting order both grids list, offered for 撤单 in 委托.
+  Order resting;
+  for (const Order& o : pending->controller()->items())
+    if (o.status() == 1 && indexOf(all, [&](const Order& a) { return a.id() == o.id(); }) >= 0) resting = o;
+  ASSERT_NE(resting.id(), 0);
+  const int row = indexOf(all, [&](const Order& o) { return o.id() == resting.id(); });
+  ASSERT_TRUE(waitUntil([&] { return this->row(all, row) != nullptr; }));
+  ASSERT_NE(qobject_cast<QPushButton*>(this->row(all, row)->cell(0)), nullptr);
+  const auto loadsOf = [&](const std::string& investor) {
+    int n = 0;
+    for (const auto& m : sent(kAdmin, kOrderListCmd)) {
+      goproto::quant::admin::InvestorOrderListReq r;
+      r.ParseFromString(m.body());
+      n += r.investorid() == investor;
+    }
+    return n;
+  };
+  const int otherLoads = loadsOf("another-account");
+  QSignalSpy filledUpdates(filled->controller(), &DataGridControllerBase::updated);
+  QSignalSpy unfilteredUpdates(unfiltered->controller(), &DataGridControllerBase::updated);
+
+  cancel(pending, resting.id());
+  ASSERT_TRUE(waitUntil([&] { return statusOf(all, resting.id()) == "撤单成功"; }));
+  const int cancelled = indexOf(all, [&](const Order& o) { return o.id() == resting.id(); });
+  EXPECT_EQ(qobject_cast<QPushButton*>(this->row(all, cancelled)->cell(0)), nullptr) << "no 撤单 on a cancelled order";
+  ASSERT_TRUE(waitUntil([&] { return indexOf(pending, [&](const Order& o) { return o.id() == resting.id(); }) < 0; }));
+  ASSERT_TRUE(waitUntil([&] { return filledUpdates.count() > 0 && unfilteredUpdates.count() > 0; }));
+  EXPECT_EQ(loadsOf("another-account"), otherLoads);
+  EXPECT_FALSE(other->controller()->loading());
+}
+
 TEST_F(OrdersTest, AnOrderThatTradedFirstShowsTheRefusalAndReloads) {
   auto* orders = show({.investorId = kInvestor, .type = kAllOrders});
   const int i = indexOf(orders, [](const Order& o) {
@@ -316,6 +356,43 @@ TEST_F(OrdersTest, WithoutATradingRecordTheCancelGoesWithoutAServer) {
   // The book refuses a cancel off its route; the grid shows what it holds all the same.
   ASSERT_TRUE(waitUntil([&] { return received(kAdmin, kOrderListCmd) > loads && !orders->controller()->loading(); }));
   EXPECT_TRUE(Overlay::open().isEmpty());
+}
+
+// A cancel that fails without the gateway's words is not silent either.
+TEST_F(OrdersTest, ACancelFailingWithoutTheGatewaysWordsShowsAnErrorToast) {
+  struct Case {
+    const char* what;
+    std::uint32_t selector, command;
+    local_gateway::Fault fault;
+    const char* toast;
+  };
+  const Case cases[] = {
+      {"the route lookup cannot reach the gateway",
+       kAdmin,
+       kRouteCmd,
+       {.transportFailure = true, .times = 1},
+       "网络错误，撤单未发出"},
+      {"the cancel cannot reach the gateway",
+       kTrading,
+       kActionCmd,
+       {.transportFailure = true, .times = 1},
+       "撤单结果未知，正在核对委托记录"},
+      {"the gate refuses the cancel",
+       kTrading,
+       kActionCmd,
+       {.gateError = std::string("网关繁忙"), .times = 1},
+       "网络错误，撤单未发出"},
+  };
+  auto* orders = show({.investorId = kInvestor, .type = kPendingOrders});
+  for (const Case& c : cases) {
+    for (Toast* t : openToasts()) t->dismiss();
+    ASSERT_FALSE(orders->controller()->items().empty()) << c.what;
+    const Order resting = orders->controller()->items()[0];
+    gateway_->setFault(c.selector, c.command, c.fault);
+    cancel(orders, resting.id());
+    EXPECT_EQ(awaitToast(QString::fromUtf8(c.toast)), ToastType::Error) << c.what;
+    ASSERT_TRUE(waitUntil([&] { return Overlay::open().isEmpty() && !orders->controller()->loading(); })) << c.what;
+  }
 }
 
 TEST_F(OrdersTest, AFailedOrLostCancelReloadsItsGrid) {

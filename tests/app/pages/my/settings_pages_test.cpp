@@ -2,6 +2,7 @@
 
 #include <QLabel>
 #include <QVBoxLayout>
+#include <map>
 
 #include "controllers/app_controller.h"
 #include "controllers/notify_setting_controller.h"
@@ -102,6 +103,36 @@ TEST_F(SettingsPagesTest, ContactPageLinksMailAndPhones) {
     if (l->text().startsWith("客服电话：")) emit l->linkActivated("tel:010-00000000");
   EXPECT_EQ(opened, std::vector<QUrl>{QUrl("tel:010-00000000")});
   ContactPage::setLinkOpener(nullptr);
+}
+
+// What the deployment did not configure shows no bare label; with nothing configured the page
+// says so.
+TEST_F(SettingsPagesTest, ContactPageShowsOnlyWhatIsConfigured) {
+  struct Case {
+    const char* what;
+    std::map<QString, QString> settings;
+    QStringList shown;  // the texts of the page's contact lines, in order
+  };
+  const Case cases[] = {
+      {"nothing", {}, {"未配置联系方式"}},
+      {"only the e-mail address",
+       {{"contact-email", "service@example.com"}},
+       {"邮箱：<a href=\"mailto:service@example.com\">service@example.com</a>"}},
+      {"the address and a phone",
+       {{"contact-address", "上海"}, {"contact-phones", " , 400-000-0000"}},
+       {"中国公司地址：上海", "客服电话：<a href=\"tel:400-000-0000\">400-000-0000</a>"}},
+  };
+  for (const Case& c : cases) {
+    for (const char* key : {"contact-company", "contact-address", "contact-email", "contact-phones"})
+      storage().remove(key);
+    for (const auto& [key, value] : c.settings) storage().setValue(key, value);
+    ContactPage page;
+    QStringList shown;
+    for (QLabel* l : page.findChildren<QLabel*>())
+      if (!QStringList{"联系我们", "公众号", "企业微信客服"}.contains(l->text()) && l->pixmap().isNull())
+        shown << l->text();
+    EXPECT_EQ(shown.join('|').toStdString(), c.shown.join('|').toStdString()) << c.what;
+  }
 }
 
 }  // namespace

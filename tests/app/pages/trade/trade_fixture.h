@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <memory>
+#include <optional>
 
 #include "framework/overlay.h"
 #include "gateway_fixture.h"
@@ -40,6 +41,16 @@ class TradeFixture : public test::GatewayFixture {
     QStringList out;
     for (Toast* t : openToasts()) out << t->title();
     return out;
+  }
+  // Waits for a toast whose title starts with `text`: its type, or none when it did not come.
+  static std::optional<ToastType> awaitToast(const QString& text) {
+    std::optional<ToastType> type;
+    waitUntil([&] {
+      for (Toast* t : openToasts())
+        if (t->title().startsWith(text)) type = t->type();
+      return type.has_value();
+    });
+    return type;
   }
   // Replaces the account list the gateway answers with.
   void answerAccounts(std::vector<goproto::quant::db_model::UserAccountTradingInfo> list) {

@@ -67,12 +67,10 @@ std::vector<FileCase> fileCases() {
   std::string badUtf8 = encoded(profit(1710000500, 1, "xx"));
   badUtf8[badUtf8.size() - 1] = '\xff';  // the remark's last byte: not UTF-8
   // A length one too long on the first record's remark would end inside the separator; this one
-  // reaches over the separator and the whole second record, which it swallows.
+  // reaches over the separator and the whole second record, which it would swallow unseen.
   const std::string second = encoded(profit(5, 0));  // 0x08 0x05: plain ASCII bytes
   std::string swallowing = encoded(profit(0, 0, "x"));
   swallowing[swallowing.size() - 2] = static_cast<char>(1 + 2 + second.size());
-  StrategyProfitItem merged;
-  merged.set_remark("x\n\n" + second);
 
   std::string multi = gzip(raw({a, b})) + gzip(raw({c})) + gzip("");
   std::string full = gzip(raw({a, b, c}));
@@ -88,9 +86,11 @@ std::vector<FileCase> fileCases() {
   cases.push_back({"multi-member gzip", multi, {a, b, c}});
   cases.push_back(
       {"non-UTF-8 record skipped", gzip(raw({a}) + badUtf8 + "\n\n" + raw({b, c})), {a, b, c}, /*skipped=*/1});
-  cases.push_back({"corrupt length merges with the next record",
-                   gzip(swallowing + "\n\n" + second + "\n\n" + raw({a})),
-                   {merged, a}});
+  cases.push_back({"corrupt length swallows the next record",
+                   gzip(raw({a}) + swallowing + "\n\n" + second + "\n\n" + raw({b})),
+                   {a},
+                   0,
+                   RecordFault::Corrupt});
   cases.push_back({"404 html page", "<html><body>404 Not Found</body></html>", {}, 0, RecordFault::NotGzip});
   cases.push_back({"truncated gzip", full.substr(0, full.size() - 12), {a, b, c}, 0, RecordFault::Truncated});
   cases.push_back({"cut deep inside", full.substr(0, full.size() / 2), {a, b, c}, 0, RecordFault::Truncated});
@@ -192,6 +192,119 @@ TEST(RecordFile, ReadsOrders) {
   ASSERT_TRUE(got.ok());
   ASSERT_EQ(got.records->size(), 2u);
   EXPECT_EQ((*got.records)[1].SerializeAsString(), order.SerializeAsString());
+}
+
+// ---- Corrupt lengths ----
+// A thousand orders as a back-test writes them, one of them with a text length changed (or too
+// large a record): the reading ends with a fault and hands over the records before that one,
+// never more records merged or fewer dropped in silence.
+
+constexpr int kFileOrders = 1000;
+const std::string kLabel = "双均线策略";  // field 33, the record's last text
+
+Order sampleOrder(int i) {
+  Order o;
+  o.set_id(500000 + i);
+  o.set_userid(10086);
+  o.set_instrumentid("rb2505");
+  o.set_exchangeid("SHFE");
+  o.set_orderprice(3500 + (i % 173) * 0.5);
+  o.set_ordervolume(1 + i % 5);
+  o.set_orderremark(i % 10 == 0 ? "止盈\n\n平仓" : "开仓");
+  o.set_ticktime("2024-01-02 09:" + std::to_string(10 + i % 50) + ":00");
+  o.set_tradinglabel(kLabel);
+  o.set_userstrategyid(7001);
+  o.set_ticktimestamp(1704159000 + std::int64_t(i) * 60);
+  return o;
+}
+
+void appendVarint(std::string& out, std::uint64_t v) {
+  for (; v >= 0x80; v >>= 7) out.push_back(static_cast<char>((v & 0x7F) | 0x80));
+  out.push_back(static_cast<char>(v));
+}
+
+// Order i's bytes with its TradingLabel's length running `runsOn` bytes past the record's own
+// end (2 reaches just over its separator); 0 leaves the record as it is.
+std::string orderBytes(int i, std::uint64_t runsOn = 0) {
+  Order head = sampleOrder(i);
+  head.clear_tradinglabel();
+  head.clear_userstrategyid();
+  head.clear_ticktimestamp();
+  Order tail;
+  tail.set_userstrategyid(head.userstrategyid() + 7001);
+  tail.set_ticktimestamp(sampleOrder(i).ticktimestamp());
+  const std::string after = tail.SerializeAsString();
+  std::string out = head.SerializeAsString();
+  appendVarint(out, (33 << 3) | 2);
+  appendVarint(out, kLabel.size() + (runsOn ? after.size() + runsOn : 0));
+  return out + kLabel + after;
+}
+
+struct CorruptCase {
+  const char* name;
+  std::string body;
+  RecordFault fault;
+  std::size_t records;  // read before the fault: the file's first ones
+};
+
+std::vector<CorruptCase> corruptOrderCases() {
+  const auto file = [](int at, const std::string& record) {
+    std::string raw;
+    for (int i = 0; i < kFileOrders; ++i) (raw += i == at ? record : orderBytes(i)) += "\n\n";
+    return gzip(raw);
+  };
+  const std::size_t recordSize = orderBytes(400).size() + 2;
+  Order huge = sampleOrder(400);
+  huge.set_orderremark(std::string((1 << 20) + 1, 'x'));  // well formed, but no real order is that big
+  return {
+      {"a length into the separator", file(400, orderBytes(400, 1)), RecordFault::Corrupt, 400},
+      {"a length onto the next record", file(400, orderBytes(400, 2)), RecordFault::Corrupt, 400},
+      {"a length into the next record", file(400, orderBytes(400, 9)), RecordFault::Corrupt, 400},
+      {"a length over thirteen records", file(400, orderBytes(400, 13 * recordSize + 2)), RecordFault::Corrupt, 400},
+      {"a length past the end of the file", file(400, orderBytes(400, 700 * recordSize)), RecordFault::Corrupt, 400},
+      {"the second record's length past the end", file(1, orderBytes(1, 1000 * recordSize)), RecordFault::Corrupt, 1},
+      {"a length of 1.5 GiB", file(400, orderBytes(400, 3ull << 29)), RecordFault::TooLarge, 400},
+      {"a record above the record cap", file(400, huge.SerializeAsString()), RecordFault::TooLarge, 400},
+  };
+}
+
+TEST(RecordFile, ACorruptRecordEndsTheReadingWithTheRecordsBeforeIt) {
+  ASSERT_EQ(orderBytes(7), sampleOrder(7).SerializeAsString()) << "the fixture writes records as the run time does";
+  const auto intact = readRecordFile<Order>(gzip([] {
+    std::string raw;
+    for (int i = 0; i < kFileOrders; ++i) raw += orderBytes(i) + "\n\n";
+    return raw;
+  }()));
+  ASSERT_TRUE(intact.ok()) << intact.detail;
+  ASSERT_EQ(intact.records->size(), std::size_t(kFileOrders));
+  for (const auto& c : corruptOrderCases()) {
+    SCOPED_TRACE(c.name);
+    const auto got = readRecordFile<Order>(c.body);
+    EXPECT_EQ(got.fault, c.fault) << got.detail;
+    EXPECT_EQ(got.skipped, 0u);
+    EXPECT_EQ(got.records->size(), c.records);
+    for (std::size_t i = 0; i < std::min(c.records, got.records->size()); ++i)
+      ASSERT_EQ((*got.records)[i].SerializeAsString(), orderBytes(int(i))) << "record " << i;
+  }
+}
+
+TEST(RecordFile, RefusesAnOversizedRecordBeforeBufferingIt) {
+  // 16 MiB of one remark compress to a few KiB; the reading stops at its length, long before
+  // the body's end.
+  std::string raw = orderBytes(0) + "\n\n";
+  appendVarint(raw, (4 << 3) | 2);
+  appendVarint(raw, 16u << 20);
+  raw.append(16u << 20, ' ');
+  const std::string body = gzip(raw);
+  std::vector<Order> got;
+  RecordStream stream([&got](const char* d, std::size_t n) { return got.emplace_back().ParseFromArray(d, int(n)); },
+                      {});
+  constexpr std::size_t kPiece = 256;
+  std::size_t fed = 0;
+  while (fed < body.size() && stream.feed(body.data() + fed, std::min(kPiece, body.size() - fed))) fed += kPiece;
+  EXPECT_EQ(stream.fault(), RecordFault::TooLarge) << stream.detail();
+  EXPECT_LT(fed, body.size() / 4) << "of " << body.size() << " compressed bytes";
+  EXPECT_EQ(got.size(), 1u);
 }
 
 // ---- Over HTTP ----

@@ -67,15 +67,16 @@ TEST(FormatTest, CompactAndPercent) {
   for (const auto& [v, text] : percents) EXPECT_EQ(percent(v), QString::fromUtf8(text)) << v;
 }
 
-// The test runs with TZ=UTC so local times are UTC.
+// The test runs with TZ=UTC: the machine's zone is not the exchanges', whose clock (UTC+8) the
+// texts follow.
 TEST(FormatTest, EpochSecondsAndMilliseconds) {
   struct Case {
     std::int64_t value;
     const char* dateTime;
   } cases[] = {
-      {0, "1970-01-01 00:00:00"},           {1700000000, "2023-11-14 22:13:20"}, {1700000000123, "2023-11-14 22:13:20"},
-      {10000000000, "2286-11-20 17:46:40"},  // the limit itself is still seconds
-      {10000000001, "1970-04-26 17:46:40"},  // one more is milliseconds
+      {0, "1970-01-01 08:00:00"},           {1700000000, "2023-11-15 06:13:20"}, {1700000000123, "2023-11-15 06:13:20"},
+      {10000000000, "2286-11-21 01:46:40"},  // the limit itself is still seconds
+      {10000000001, "1970-04-27 01:46:40"},  // one more is milliseconds
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value);
@@ -83,7 +84,7 @@ TEST(FormatTest, EpochSecondsAndMilliseconds) {
     EXPECT_EQ(dateString(c.value), QString::fromUtf8(c.dateTime).left(10));
     EXPECT_EQ(timeString(c.value), QString::fromUtf8(c.dateTime).mid(11, 5));
   }
-  EXPECT_EQ(standardDateTimeText(dateTimeFromSeconds(1700000000123)), "2023-11-14 22:13:20.123");
+  EXPECT_EQ(standardDateTimeText(dateTimeFromSeconds(1700000000123)), "2023-11-15 06:13:20.123");
   // A value too far back to count in milliseconds gives no text, not a wrapped-around date.
   EXPECT_EQ(dateString(std::numeric_limits<std::int64_t>::min()), "");
   EXPECT_EQ(dateTimeString(std::numeric_limits<std::int64_t>::min() / 1000 - 1), "");

@@ -306,6 +306,8 @@ TEST(Requests, DeepBackTestChecksInOrder) {
        },
        "请选择开始时间"},
       {[](auto& t) { t.endTime = 0; }, "请选择结束时间"},
+      {[](auto& t) { t.now = t.endTime - 1; }, "结束时间不能晚于当前时间"},
+      {[](auto& t) { t.now = t.endTime; }, ""},  // an end right now is over
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.warning);

@@ -7,6 +7,7 @@
 #include <QTimeEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -379,6 +380,51 @@ TEST_F(FormFieldTest, DateTimeFieldFollowsANewMessageAndIgnoresPickersThatOutliv
   picker->accept();
   test::waitUntil([] { return Overlay::open().isEmpty(); });
   EXPECT_EQ(zero.big(), 0);
+}
+
+// Each picker a field can have open when its form closes: the answer that comes afterwards
+// reaches no field and writes nothing.
+TEST_F(FormFieldTest, FieldsClosedUnderAnOpenPickerIgnoreItsAnswer) {
+  struct Case {
+    const char* name;
+    std::function<QWidget*(Sample*)> open;  // opens the picker and returns the field
+  };
+  const Case cases[] = {
+      {"date of a date field",
+       [this](Sample* s) {
+         auto* f = place(new DateTimeField(s, "Big", {}));
+         f->pickDateTime();
+         return f;
+       }},
+      {"time of a date-and-time field",
+       [this](Sample* s) {
+         auto* f = place(new DateTimeField(s, "Big", {.withTime = true}));
+         f->pickDateTime();
+         if (auto* day = openPicker<DatePicker>()) day->accept();
+         test::waitUntil(
+             [] { return !Overlay::open().isEmpty() && qobject_cast<TimePicker*>(Overlay::open().last()->content()); });
+         return f;
+       }},
+      {"time field",
+       [this](Sample* s) {
+         auto* f = place(new TimeField(s, "Text", {}));
+         f->pickTime();
+         return f;
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Sample sample;
+    QWidget* field = c.open(&sample);
+    ASSERT_TRUE(test::waitUntil([] { return !Overlay::open().isEmpty(); }));
+    delete field;  // the form closed under the picker
+    QWidget* picker = Overlay::open().last()->content();
+    if (auto* day = qobject_cast<DatePicker*>(picker)) day->accept();
+    if (auto* time = qobject_cast<TimePicker*>(picker)) time->accept();
+    ASSERT_TRUE(test::waitUntil([] { return Overlay::open().isEmpty(); }));
+    EXPECT_EQ(sample.big(), 0);
+    EXPECT_EQ(sample.text(), "");
+  }
 }
 
 TEST_F(FormFieldTest, TimeFieldPicksHoursAndMinutesAsText) {

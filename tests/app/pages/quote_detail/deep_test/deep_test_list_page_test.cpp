@@ -3,6 +3,8 @@
 #include "pages/quote_detail/deep_test/deep_test_list_page.h"
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -14,6 +16,7 @@
 #include "framework/page.h"
 #include "pages/quote_detail/deep_test/deep_test_result_page.h"
 #include "widgets/nested_navigator.h"
+#include "widgets/notify.h"
 
 namespace velkan::test {
 namespace {
@@ -55,7 +58,10 @@ class DeepTestListPageTest : public DeepTestFixture {
                                if (t.id() == req.taskid()) t.set_taskstatus(4);
                              return HandlerResult::ok(simpb::SimulatorTaskTerminateRsp{});
                            });
-    DeepTestListController::setUrlOpener([this](const QUrl& url) { opened_.push_back(url.toString()); });
+    DeepTestListController::setUrlOpener([this](const QUrl& url) {
+      opened_.push_back(url.toString());
+      return browser_;
+    });
 
     panel_ = new NestedNavigator(page_ = new DeepTestListPage);
     panel_->resize(700, 600);
@@ -83,6 +89,7 @@ class DeepTestListPageTest : public DeepTestFixture {
   std::mutex mutex_;
   std::vector<Task> tasks_;
   std::vector<QString> opened_;
+  bool browser_ = true;  // what the URL handler answers
   NestedNavigator* panel_ = nullptr;
   DeepTestListPage* page_ = nullptr;
 };
@@ -152,6 +159,16 @@ TEST_F(DeepTestListPageTest, RowActionsFollowTheStatus) {
   c.download(tasks_[2]);
   ASSERT_EQ(opened_.size(), 1u) << "only web addresses reach the URL handler";
   EXPECT_EQ(opened_[0], "https://files.example/indicators/102.csv");
+  // Without a browser to open it, the address is on the clipboard and the user is told.
+  QGuiApplication::clipboard()->clear();
+  browser_ = false;
+  c.download(tasks_[2]);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "https://files.example/indicators/102.csv");
+  EXPECT_TRUE(waitUntil([] {
+    for (Toast* t : openToasts())
+      if (t->title() == "没有可用的浏览器, 下载地址已复制到剪贴板") return true;
+    return false;
+  }));
 
   c.terminate(tasks_[1]);
   EXPECT_TRUE(dialogTexts().contains("是否中止该回测"));

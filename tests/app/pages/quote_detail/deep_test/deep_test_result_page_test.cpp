@@ -12,9 +12,12 @@
 #include "command/trade_report_commands.h"
 #include "deep_test_fixture.h"
 #include "grpc/grpc_request.h"
+#include "local_gateway/http_responder.h"
 #include "local_gateway/services/simulator_service.h"
+#include "local_gateway/sim/record_files.h"
 #include "pages/quote_detail/deep_test/result_views.h"
 #include "utils/message_rules/trade_report.h"
+#include "widgets/notify.h"
 
 namespace velkan::test {
 namespace {
@@ -192,6 +195,65 @@ TEST_F(DeepTestResultPageTest, TheFirstSeekOfAFinishedPollFollowsTheFirstOrdersD
   EXPECT_EQ(page_->orders()->size(), 1u);
 }
 
+TEST_F(DeepTestResultPageTest, EachRecordFileLoadsOnItsOwn) {
+  using local_gateway::HttpReply;
+  using local_gateway::HttpRequest;
+  const std::vector<Order> fileOrders = {order(other_, otherExchange_, "2024-03-15 09:30:00", k0315),
+                                         order(main_, "SHFE", "2024-03-18 10:00:00", k0318)};
+  std::vector<DeepTestResultPage::ProfitItem> fileProfits(12);
+  for (std::size_t i = 0; i < fileProfits.size(); ++i) {
+    fileProfits[i].set_tradingtime(k0315 + std::int64_t(i) * 3600);
+    fileProfits[i].set_profit(double(i) - 5);
+  }
+  std::string firstSeven;
+  for (std::size_t i = 0; i < 7; ++i) local_gateway::sim::appendRecord(firstSeven, fileProfits[i]);
+  const std::string cut = local_gateway::sim::gzip(firstSeven);
+  const struct {
+    const char* name;
+    HttpReply profitFile;
+    std::size_t profitsShown;
+    const char* toast;
+  } cases[] = {
+      {"profit file missing",
+       {.status = 404, .body = "<html><body>404 Not Found</body></html>"},
+       0,
+       "记录文件不存在或无法访问"},
+      // Seven whole records, then the stream stops before its trailer.
+      {"profit file cut short", {.body = cut.substr(0, cut.size() - 8)}, 7, "记录文件已损坏, 已读取 7 条记录"},
+  };
+  auto& http = gateway_.http();
+  http.route("/deep/orders.gz",
+             [&](const HttpRequest&) { return HttpReply{.body = local_gateway::sim::recordFile(fileOrders)}; });
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (Toast* t : openToasts()) t->dismiss();
+    chart().init(main_, "SHFE");
+    http.route("/deep/profits.gz", [reply = c.profitFile](const HttpRequest&) { return reply; });
+    setStatus(2);
+    {
+      std::lock_guard lock(mutex_);
+      reply_.set_orderlisturl(http.url("/deep/orders.gz"));
+      reply_.set_strategyprofitlisturl(http.url("/deep/profits.gz"));
+    }
+    open();
+    ASSERT_TRUE(waitUntil([&] { return !page_->polling(); }));
+    ASSERT_TRUE(page_->profits());
+    EXPECT_EQ(page_->profits()->size(), c.profitsShown);
+    // The orders still came, are marked on the chart, and the chart went to the first one's day.
+    ASSERT_TRUE(page_->orders());
+    EXPECT_EQ(page_->orders()->size(), fileOrders.size());
+    EXPECT_EQ(chart().markedOrders().size(), fileOrders.size());
+    EXPECT_EQ(chart().fixedEndTime(), 1710604800) << "2024-03-17 00:00 in Shanghai";
+    EXPECT_TRUE(waitUntil([&] {
+      for (Toast* t : openToasts())
+        if (t->title() == QString::fromUtf8(c.toast)) return true;
+      return false;
+    }));
+    delete page_;
+    processPending();
+  }
+}
+
 TEST_F(DeepTestResultPageTest, ClosingBringsTheChartBackToLiveBarsAndDropsLateReplies) {
   setStatus(0);
   gateway_.setFault(gateway::kSelectorTradeReport, cmd::TRADE_REPORT_SIMULATOR_RESULT_REQ_CMD.number,
@@ -343,7 +405,7 @@ TEST_F(DeepTestOnTheSimulator, QueuedRunningFinishedThenTheFilesAndTheFirstDay) 
   EXPECT_TRUE(page->result()->orderlist().empty() ||
               page->orders()->size() >= std::size_t(page->result()->orderlist_size()));
   const auto& first = page->orders()->front();
-  EXPECT_EQ(chart().fixedEndTime(), deep_test::seekEndTime(deep_test::localDay(first.ticktimestamp())));
+  EXPECT_EQ(chart().fixedEndTime(), deep_test::seekEndTime(deep_test::exchangeDay(first.ticktimestamp())));
   EXPECT_EQ(chart().markedOrders().size(), page->orders()->size());
   ASSERT_TRUE(page->profits());
   EXPECT_FALSE(page->profits()->empty());

@@ -48,8 +48,8 @@ TEST_F(SeekRules, EndsAtLocalMidnightTwoDaysAfterTheTappedDay) {
 TEST_F(SeekRules, TheFirstOrdersDayIsItsLocalDay) {
   // 2024-03-15 00:30 in Shanghai is still 03-14 in UTC.
   const std::int64_t justAfterMidnight = shanghai(1710460800) + 1800;
-  EXPECT_EQ(localDay(justAfterMidnight), 20240315);
-  EXPECT_EQ(seekEndTime(localDay(justAfterMidnight)), k20240317);
+  EXPECT_EQ(exchangeDay(justAfterMidnight), 20240315);
+  EXPECT_EQ(seekEndTime(exchangeDay(justAfterMidnight)), k20240317);
 }
 
 TEST_F(SeekRules, ReadsIsoDateTimes) {

@@ -13,6 +13,7 @@
 #include <QToolButton>
 #include <mutex>
 #include <numeric>
+#include <set>
 
 #include "command/admin_commands.h"
 #include "command/trade_report_commands.h"
@@ -27,6 +28,8 @@
 #include "pages/product_detail/backtest/stat_info.h"
 #include "pages/product_detail/backtest/tester_report.h"
 #include "pages/quote_detail/quote_chart.h"
+#include "pages/quote_detail/tester_result/strategy_profit_header.h"
+#include "pages/quote_detail/tester_result/strategy_profit_item.h"
 #include "pages/strategy/detail/stat_item.h"
 #include "pages/strategy/detail/strategy_profit_list.h"
 #include "pages/strategy/detail/strategy_stat.h"
@@ -208,6 +211,41 @@ TEST_F(StrategyDetailPageTest, TheHeaderAndTheTabsShowTheStrategysFigures) {
   EXPECT_EQ(req.strategyid(), kStrategyId);
   EXPECT_EQ(req.offset(), 20);
   EXPECT_EQ(req.wantnum(), 20);
+  // In the quick test's profit header and rows: 日期, 盈亏, 累计盈亏 and 备注, none pressable here.
+  auto* header = profits->findChild<StrategyProfitHeader*>();
+  ASSERT_NE(header, nullptr);
+  QStringList titles;
+  for (int tag : {1, 2, 3, 0}) {
+    titles << header->label(tag)->text();
+    EXPECT_FALSE(header->label(tag)->isEnabled()) << tag;
+  }
+  EXPECT_EQ(titles, (QStringList{"日期", "盈亏", "累计盈亏", "备注"}));
+  EXPECT_FALSE(profits->findChildren<StrategyProfitItemWidget*>().isEmpty());
+}
+
+TEST_F(StrategyDetailPageTest, TheHeaderFiguresStandInCellsOfAtMost200Px) {
+  const struct {
+    int width;
+    int perRow;
+  } cases[] = {{1000, 4}, {900, 4}, {420, 2}};
+  open(1);
+  ASSERT_TRUE(waitUntil([&] { return page_->detail().has_value(); }));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.width);
+    page_->resize(c.width, 800);
+    processPending();
+    const auto items = page_->findChild<QFrame*>("statCard")->findChildren<strategy::StatItem*>();
+    ASSERT_EQ(items.size(), 4);
+    std::set<int> rows;
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_LE(items[i]->width(), 200) << i;
+      EXPECT_GT(items[i]->width(), 100) << i;
+      // Filled row by row.
+      EXPECT_EQ(items[i]->geometry().top(), items[i / c.perRow * c.perRow]->geometry().top()) << i;
+      rows.insert(items[i]->geometry().top());
+    }
+    EXPECT_EQ(int(rows.size()), 4 / c.perRow);
+  }
 }
 
 TEST_F(StrategyDetailPageTest, WithoutLogsTheLogTabSaysSo) {

@@ -66,8 +66,10 @@ TEST_F(ListControllerTest, BatchRunSendsTheTickedIdsInOrderAndClearsTheTicks) {
 
 TEST_F(ListControllerTest, DeleteRefusalsSendNothingAndKeepTheTicks) {
   auto& c = start();
+  // Ids, not the rows: the refetch below replaces the list they point into.
   const StrategyInfo* running = find(true, true);
   ASSERT_TRUE(running);
+  const auto runningId = running->id();
   const StrategyInfo* flat = find(false, false);
   ASSERT_TRUE(flat);
   const auto flatId = flat->id();
@@ -79,7 +81,7 @@ TEST_F(ListControllerTest, DeleteRefusalsSendNothingAndKeepTheTicks) {
     std::int64_t id;
     QString warning;
   };
-  const Case cases[] = {{running->id(), QStringLiteral("策略正在运行，请先关闭")},
+  const Case cases[] = {{runningId, QStringLiteral("策略正在运行，请先关闭")},
                         {flatId, QStringLiteral("策略存在持仓，请先平仓")}};
   for (const Case& k : cases) {
     c.selectedIds.set({k.id});

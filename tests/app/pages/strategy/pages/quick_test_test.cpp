@@ -1,6 +1,7 @@
 // The quick test and the deep back-test start of the strategy list's controller against the
 // local gateway's simulator: the dialogs and what they send, the states the 测试器 tab reads,
 // and the mends (one poll outstanding, files once per task, no stale strategy or profits).
+#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -14,6 +15,7 @@
 #include "local_gateway/services/simulator_service.h"
 #include "pages/strategy/editor/strategy_edit_page.h"
 #include "pages/strategy/list/my_strategy_list_controller.h"
+#include "screenshot.h"
 #include "strategy_fixture.h"
 #include "user_input.h"
 #include "widgets/form_field/date_time_field.h"
@@ -101,6 +103,48 @@ TEST_F(QuickTestTest, TheSpeedIsSentOnlyWhenEditedAndTickReplayOnlyForFormulas) 
   EXPECT_TRUE(dialogLabels().contains("Tick 回放"));
 }
 
+TEST_F(QuickTestTest, TheDialogsShowTheirFieldsAndHintsWhole) {
+  struct Opened {
+    const char* name;
+    std::function<void()> open;
+    const char* field;  // the input that must keep its height
+    const char* hintStart;
+  };
+  const Opened dialogs[] = {
+      {"quick_test_dialog", [&] { list_->startTest(strategy(51)); }, "testSpeed", "默认120，最低20"},
+      {"deep_test_dialog", [&] { list_->startDeepTest(strategy(52)); }, "taskLabel", "深度回测时间跨度越长"},
+  };
+  // On a shown window, as a user sees them: a hidden one never lays its dialogs out.
+  sandbox_.root()->resize(1280, 800);
+  sandbox_.root()->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(sandbox_.root()));
+  for (const auto& d : dialogs) {
+    SCOPED_TRACE(d.name);
+    d.open();
+    ASSERT_TRUE(waitUntil([] { return !Overlay::open().isEmpty() && Overlay::open().last()->isVisible(); }));
+    Overlay* dialog = Overlay::open().last();
+    QLineEdit* input = dialog->findChild<QLineEdit*>(d.field);
+    if (!input) input = dialog->findChild<QWidget*>(d.field)->findChild<QLineEdit*>();
+    ASSERT_NE(input, nullptr);
+    input->setText(QStringLiteral("三月螺纹钢双均线 gjpqy 120"));
+    // Laid out once the panel stands at its own width (at least 320 px), not a new widget's 100.
+    auto* panel = dialog->findChild<QFrame*>(QStringLiteral("dialogPanel"));
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return panel->isVisible() && panel->width() >= 320; }));
+    test::processPending();
+    test::saveScreenshot(dialog, d.name);
+    // A line is as tall as its text asks, and the wrapped hint has every line it needs.
+    EXPECT_GE(input->height(), input->sizeHint().height());
+    QLabel* hint = nullptr;
+    for (QLabel* l : dialog->findChildren<QLabel*>())
+      if (l->text().startsWith(QString::fromUtf8(d.hintStart))) hint = l;
+    ASSERT_NE(hint, nullptr);
+    EXPECT_GE(hint->height(), hint->heightForWidth(hint->width())) << hint->width();
+    ASSERT_TRUE(answer(false));
+    ASSERT_TRUE(waitUntil([] { return Overlay::open().isEmpty(); }));
+  }
+}
+
 TEST_F(QuickTestTest, TheEditorSavesThenTestsTheSavedStrategy) {
   list_->fetch();
   ASSERT_TRUE(waitUntil([&] { return !list_->strategies().empty(); }, 20000));
@@ -173,6 +217,52 @@ TEST_F(QuickTestTest, AFinishedTestHoldsTheGatewaysOrdersProfitsAndLog) {
   EXPECT_EQ(int(list_->testOrders->size()), list_->testResult()->orderlist_size());
 }
 
+TEST_F(QuickTestTest, AFailedRecordFileShowsWhatWasReadAndNeverTheEarlierTestsRecords) {
+  // An earlier test with its profits in place.
+  tasks().setKnobs({.orderCount = 2000});
+  list_->startTest(strategy(41), {.confirmText = {}});
+  ASSERT_TRUE(waitUntil([&] { return finished(); }, 20000));
+  ASSERT_FALSE(list_->testProfits->empty());
+
+  const struct {
+    const char* name;
+    local_gateway::sim::SimulatorKnobs knobs;
+    bool cut;  // the files arrive cut short rather than not at all
+  } cases[] = {
+      {"missing files", {.orderCount = 2000, .filesNotFound = true}, false},
+      {"files cut short", {.orderCount = 2000, .truncatedFiles = true}, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (Toast* t : openToasts()) t->dismiss();
+    const std::int64_t before = list_->testTaskId;
+    tasks().setKnobs(c.knobs);
+    list_->startTest(strategy(42), {.confirmText = {}});
+    ASSERT_TRUE(waitUntil([&] { return finishedAfter(before); }, 20000));
+    const auto view = tasks().view(user_->userId().value_or(0), list_->testTaskId);
+    ASSERT_TRUE(view && view->result);
+    const auto& profits = *list_->testProfits;
+    const auto& orders = *list_->testOrders;
+    if (!c.cut) {
+      EXPECT_TRUE(profits.empty());
+      EXPECT_TRUE(orders.empty());
+      EXPECT_TRUE(waitUntil([] { return toastShown("记录文件不存在或无法访问"); }));
+      continue;
+    }
+    // The records before the cut, in file order, and their number said with the fault.
+    ASSERT_GT(profits.size(), 0u);
+    EXPECT_LT(profits.size(), view->result->profits.size());
+    for (std::size_t i = 0; i < profits.size(); ++i)
+      ASSERT_EQ(profits[i].SerializeAsString(), view->result->profits[i].SerializeAsString()) << i;
+    ASSERT_GT(orders.size(), 0u);
+    EXPECT_LT(orders.size(), view->result->orders.size());
+    EXPECT_EQ(orders.front().id(), view->result->orders.front().id());
+    for (std::size_t n : {profits.size(), orders.size()})
+      EXPECT_TRUE(waitUntil([n] { return toastShown(QStringLiteral("记录文件已损坏, 已读取 %1 条记录").arg(n)); }))
+          << n << " in " << toastTitles().join(" | ").toStdString();
+  }
+}
+
 TEST_F(QuickTestTest, SlowRepliesKeepOnePollOutstanding) {
   tasks().setKnobs({.slowReplies = std::chrono::milliseconds(400)});
   list_->startTest(strategy(13), {.confirmText = {}});
@@ -212,6 +302,7 @@ TEST_F(QuickTestTest, TheDeepBackTestDialogChecksThenSubmitsAndCloses) {
   EXPECT_FALSE(dialogLabels().contains("Tick 回放")) << "a market strategy in another mode";
   Overlay* dialog = Overlay::open().last();
   auto* label = dialog->findChild<form::EditField*>("taskLabel");
+
   ASSERT_NE(label, nullptr);
 
   const auto press = [&] { dialog->findChild<QPushButton*>(QStringLiteral("okButton"))->click(); };
@@ -222,6 +313,11 @@ TEST_F(QuickTestTest, TheDeepBackTestDialogChecksThenSubmitsAndCloses) {
   press();
   ASSERT_TRUE(waitUntil([] { return toastShown("请选择开始时间"); }));
   dialog->findChild<form::DateTimeField*>("StartTime")->update(QDateTime(QDate(2026, 3, 2), QTime(9, 0)));
+  // No bars exist after now: an end still to come is refused.
+  dialog->findChild<form::DateTimeField*>("EndTime")->update(QDateTime::currentDateTime().addDays(1));
+  press();
+  ASSERT_TRUE(waitUntil([] { return toastShown("结束时间不能晚于当前时间"); }));
+  EXPECT_FALSE(dialog->isClosed());
   dialog->findChild<form::DateTimeField*>("EndTime")->update(QDateTime(QDate(2026, 3, 6), QTime(15, 0)));
   press();
   ASSERT_TRUE(waitUntil([&] { return dialog->isClosed() || Overlay::open().isEmpty(); }));

@@ -1,9 +1,11 @@
 // 账户分析, 结算单 and 交易记录 against the local gateway, and the charts they draw.
 #include <QDir>
+#include <QGraphicsTextItem>
 #include <QImage>
 #include <QLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QTabBar>
 #include <QToolButton>
@@ -171,6 +173,38 @@ TEST(TrendCharts, UsageInPercentTapsAndTheOptionalAccumulatedYield) {
   EXPECT_TRUE(empty.chart()->values(1).empty());
 }
 
+// The texts the chart draws (titles, legend and axis labels).
+QStringList drawnTexts(QGraphicsView* view) {
+  QStringList out;
+  for (QGraphicsItem* item : view->scene()->items())
+    if (auto* text = dynamic_cast<QGraphicsTextItem*>(item); text && text->isVisible()) out << text->toPlainText();
+  return out;
+}
+
+TEST(TrendCharts, TheUsageAxisReadsPercent) {
+  test::app();
+  ReportList<EquityChart::Info> equity;
+  for (int i = 0; i < 6; ++i) {
+    auto* e = equity.Add();
+    e->set_tradedate(20240101 + i);
+    e->set_equity(280524 + 1000 * i);
+    e->set_fundutilizationrate(0.1 * i);
+  }
+  EquityChart chart(&equity);
+  chart.resize(800, DateLineChart::kHeight);
+  chart.show();
+  QStringList percents;
+  ASSERT_TRUE(test::waitUntil([&] {
+    percents.clear();
+    for (const QString& t : drawnTexts(chart.chart()))
+      if (t.contains(QLatin1Char('%'))) percents << t;
+    return !percents.isEmpty();
+  }));
+  for (const QString& t : percents) {
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^-?[0-9,]+%$")).match(t).hasMatch()) << t.toStdString();
+  }
+}
+
 class ReportOpeningTest : public ReportFixture {};
 
 TEST_F(ReportOpeningTest, NothingOpensWithoutACurrentAccount) {
@@ -276,12 +310,14 @@ class TradeLogsTest : public ReportFixture {
           } count{answered_};
           if (req.logdate() == slow) std::this_thread::sleep_for(std::chrono::milliseconds(400));
           adm::GetAppBizLogRsp rsp;
+          // 14:05:09 on the exchanges' clock, which the page shows whatever the machine's zone.
+          const QDateTime at(QDate(2024, 1, 10), QTime(14, 5, 9), exchangeTimeZone());
           auto* seconds = rsp.add_infolist();
-          seconds->set_logtime(QDateTime(QDate(2024, 1, 10), QTime(14, 5, 9)).toSecsSinceEpoch());
+          seconds->set_logtime(at.toSecsSinceEpoch());
           seconds->set_title("交易下单");
           seconds->set_summary(std::to_string(req.logdate()));
           auto* millis = rsp.add_infolist();
-          millis->set_logtime(QDateTime(QDate(2024, 1, 10), QTime(14, 5, 9)).toMSecsSinceEpoch());
+          millis->set_logtime(at.toMSecsSinceEpoch());
           millis->set_summary("无标题");
           return HandlerResult::ok(rsp);
         });

@@ -1,0 +1,14 @@
+# VELKAN_SANITIZE=address,undefined (what scripts/test-sanitized sets) compiles and links every
+# target, the libraries the app loads at run time included, with those sanitizers. The line tables
+# of the optimised build are enough for their stack traces; frame pointers keep the traces whole.
+# Qt's own assertions in its headers stay in, as in a debug build: they see misuse the sanitizers
+# cannot, such as a continuation whose context object is gone or an index past a list's end that
+# still falls within its allocation.
+# Valgrind cannot run sanitized programs: the tests that run under it otherwise run directly, and
+# the sanitizers check them instead.
+set(VELKAN_SANITIZE "" CACHE STRING "Sanitizers to build with, e.g. address,undefined (empty: none)")
+if(VELKAN_SANITIZE)
+  add_compile_options(-fsanitize=${VELKAN_SANITIZE} -fno-omit-frame-pointer)
+  add_compile_definitions(QT_FORCE_ASSERTS)
+  add_link_options(-fsanitize=${VELKAN_SANITIZE})
+endif()
