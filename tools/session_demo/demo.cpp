@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QPixmap>
 #include <QScreen>
 #include <algorithm>
@@ -71,6 +72,10 @@ bool Demo::waitFor(const std::function<bool()>& done, int ms, const QString& wha
       return false;
     }
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    // The scenes all run inside one timer callback, so processEvents never deletes what a step
+    // disposed itself (a page it popped): Qt holds those deletions until control is back in the
+    // event loop, which only happens after the last scene. Run them here, as a test's wait does.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
   return true;
 }
