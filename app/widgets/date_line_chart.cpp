@@ -17,8 +17,10 @@
 namespace velkan {
 
 DateLineChart::DateLineChart(const QString& title, std::vector<SeriesSpec> series, QWidget* parent)
-    : QChartView(parent), specs_(std::move(series)) {
-  auto* c = new QChart;
+    // The chart is handed to the base: a view built without one makes its own, which setChart()
+    // would only release, never delete.
+    : QChartView(new QChart, parent), specs_(std::move(series)) {
+  QChart* c = chart();
   c->setTitle(title);
   QFont titleFont = c->titleFont();
   titleFont.setPointSize(10);
@@ -29,7 +31,6 @@ DateLineChart::DateLineChart(const QString& title, std::vector<SeriesSpec> serie
   c->setMargins(QMargins(0, 0, halfDate, 0));
   c->legend()->setVisible(false);
   c->legend()->setAlignment(Qt::AlignTop);
-  setChart(c);
   // The dates that fit depend on the plot's width: placed again when it changes.
   connect(c, &QChart::plotAreaChanged, this, [this](const QRectF& area) {
     if (std::abs(area.width() - labelledWidth_) < 1) return;

@@ -35,6 +35,9 @@ class RegistryTest : public ::testing::Test {
     Registry::reset();
     test::flushDeletes();
   }
+  // The controllers a test leaves registered count their close in TearDown: the counts must
+  // outlive the test body, so they belong to the fixture, not to the body's stack.
+  Counts counts;
 };
 
 // One row: put a controller of `type` under `tag` with `id`; `expectId` is the id of the
@@ -53,7 +56,6 @@ TEST_F(RegistryTest, PutKeepsTheFirstInstancePerTypeAndTag) {
       {'B', "", 5, 5},  {'B', "x", 6, 6},  // another type (even a subclass) is its own slot
       {'A', "y", 7, 7},
   };
-  Counts counts;
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(1, c.type) + "/" + c.tag + "/" + std::to_string(c.id));
     Alpha* kept = c.type == 'A' ? Registry::put(std::make_unique<Alpha>(&counts, c.id), c.tag)
@@ -74,13 +76,11 @@ TEST_F(RegistryTest, LookupOfUnregisteredTypeFailsAndChangesNothing) {
   EXPECT_EQ(Registry::findOrNull<Alpha>(), nullptr);
   EXPECT_FALSE(Registry::isRegistered<Alpha>());
   EXPECT_EQ(Registry::size(), 0);
-  Counts counts;
   Registry::put(std::make_unique<Alpha>(&counts), "t");
   EXPECT_THROW(Registry::find<Alpha>(), NotRegistered);  // registered only under a tag
 }
 
 TEST_F(RegistryTest, RemoveClosesOnceAndAllowsANewInstance) {
-  Counts counts;
   QPointer<Alpha> first = Registry::put(std::make_unique<Alpha>(&counts, 1));
   EXPECT_TRUE(Registry::remove<Alpha>());
   EXPECT_FALSE(Registry::remove<Alpha>());
@@ -92,7 +92,6 @@ TEST_F(RegistryTest, RemoveClosesOnceAndAllowsANewInstance) {
 }
 
 TEST_F(RegistryTest, ResetClosesDestroysAndStopsTimers) {
-  Counts counts;
   int ticks = 0;
   QPointer<Alpha> a = Registry::put(std::make_unique<Alpha>(&counts, 1));
   QPointer<Beta> b = Registry::put(std::make_unique<Beta>(&counts, 2));
@@ -114,7 +113,6 @@ TEST_F(RegistryTest, ResetClosesDestroysAndStopsTimers) {
 }
 
 TEST_F(RegistryTest, ResetFromInsideAControllerIsSafe) {
-  Counts counts;
   class Resetter : public Controller {
    public:
     void logout() { Registry::reset(); }
@@ -127,7 +125,6 @@ TEST_F(RegistryTest, ResetFromInsideAControllerIsSafe) {
 }
 
 TEST_F(RegistryTest, InitMayRegisterFurtherControllers) {
-  Counts counts;
   class Parent : public Controller {
    public:
     explicit Parent(Counts* c) : counts(c) {}
@@ -140,7 +137,6 @@ TEST_F(RegistryTest, InitMayRegisterFurtherControllers) {
 }
 
 TEST_F(RegistryTest, AliasFindsTheSameInstanceWithoutASecondInitOrClose) {
-  Counts counts;
   QPointer<Beta> owner = Registry::put(std::make_unique<Beta>(&counts, 1));
   EXPECT_EQ(Registry::alias<Alpha>(owner.data(), "grid"), owner.data());
   EXPECT_EQ(&Registry::find<Alpha>("grid"), owner.data());

@@ -68,7 +68,9 @@ TEST(OrderRules, StatusTextsAndColours) {
     }
     // The first column: 撤单 for pending orders, "--" otherwise.
     auto columns = orderColumns([](QWidget*, const Order&) {});
-    std::unique_ptr<QWidget> cell(columns[0].cellBuilder(new Order(order(1, k.status))));
+    // The grid lends its rows to the cells it builds: the row is declared first, to outlive the cell.
+    const Order row = order(1, k.status);
+    std::unique_ptr<QWidget> cell(columns[0].cellBuilder(&row));
     auto* button = qobject_cast<QPushButton*>(cell.get());
     EXPECT_EQ(button != nullptr, k.cancellable) << k.status;
     if (!button) {
