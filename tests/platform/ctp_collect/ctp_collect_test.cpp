@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -155,7 +156,25 @@ TEST(CtpCollectTest, NeedsNoRoot) {
     EXPECT_NE(c.code & kMissingBoardSerial, 0);
     return;
   }
-  // Running as root: collect again in a child that gave up root for "nobody".
+  // Running as root: collect again in a child that gave up root for "nobody". The build folder
+  // may sit where "nobody" cannot reach it (a clone under /root), so the child loads a copy.
+  namespace fs = std::filesystem;
+  char folderTemplate[] = "/tmp/ctp_collect_XXXXXX";
+  ASSERT_NE(mkdtemp(folderTemplate), nullptr);
+  const fs::path folder(folderTemplate);
+  const fs::path library = folder / fs::path(BREVIK_COLLECT_LIBRARY).filename();
+  fs::copy_file(BREVIK_COLLECT_LIBRARY, library);
+  fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                              fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(library,
+                  fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+  struct RemoveFolder {
+    fs::path path;
+    ~RemoveFolder() {
+      std::error_code ignored;
+      fs::remove_all(path, ignored);
+    }
+  } removeFolder{folder};
   int pipeFds[2];
   ASSERT_EQ(pipe(pipeFds), 0);
   const pid_t child = fork();
@@ -163,7 +182,7 @@ TEST(CtpCollectTest, NeedsNoRoot) {
   if (child == 0) {
     close(pipeFds[0]);
     if (setgid(65534) != 0 || setuid(65534) != 0) _exit(3);
-    void* lib = dlopen(BREVIK_COLLECT_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    void* lib = dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
     auto entry = lib ? reinterpret_cast<Entry>(dlsym(lib, "_Z17CTP_GetSystemInfoPcRi")) : nullptr;
     if (!entry) _exit(4);
     char buffer[kRecordCapacity] = {};
