@@ -658,23 +658,29 @@ void StrategyEditPage::showConflict() {
   // The three are one choice: from a press until its answer none of them acts again, or a
   // double click would save two copies.
   auto choices = std::make_shared<QList<QAbstractButton*>>();
-  const auto add = [&](const QString& text, const char* name, auto action) {
+  // Each choice is a plain call on the controller rather than a call through a pointer to a
+  // member: GCC 12's undefined-behaviour check of that call tests a page pointer other than the
+  // captured one (null, or a stray address that changes with unrelated code), and the sanitized
+  // build stopped a sound click.
+  using Choice = std::function<void(std::function<void(bool)>)>;
+  const auto add = [row, content, choices](const QString& text, const char* name, Choice action) {
     auto* b = new QPushButton(text);
     b->setObjectName(QString::fromLatin1(name));
     row->addWidget(b);
     *choices << b;
-    connect(b, &QPushButton::clicked, content, [this, content, action, choices, b] {
+    connect(b, &QPushButton::clicked, content, [content, action, choices, b] {
       if (!b->isEnabled()) return;
-      (c_->*action)([content, hold = PressHold(*choices)](bool close) {
+      action([content, hold = PressHold(*choices)](bool close) {
         hold.release();
         if (close)
           if (auto* o = Overlay::of(content)) o->closeWith(true);
       });
     });
   };
-  add(QStringLiteral("创建副本"), "createCopy", &StrategyEditController::createCopy);
-  add(QStringLiteral("加载新数据"), "loadNewest", &StrategyEditController::loadNewest);
-  add(QStringLiteral("覆盖保存"), "overwrite", &StrategyEditController::overwrite);
+  StrategyEditController* c = c_;
+  add(QStringLiteral("创建副本"), "createCopy", [c](auto done) { c->createCopy(std::move(done)); });
+  add(QStringLiteral("加载新数据"), "loadNewest", [c](auto done) { c->loadNewest(std::move(done)); });
+  add(QStringLiteral("覆盖保存"), "overwrite", [c](auto done) { c->overwrite(std::move(done)); });
   auto* watcher = new QFutureWatcher<QVariant>(this);
   connect(watcher, &QFutureWatcher<QVariant>::finished, this, [this, watcher] {
     watcher->deleteLater();
