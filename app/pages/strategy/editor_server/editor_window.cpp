@@ -60,7 +60,10 @@ EditorWindow::EditorWindow(std::unique_ptr<EditorServer> server, std::shared_ptr
   });
 }
 
-EditorWindow::~EditorWindow() { link_->release(); }
+EditorWindow::~EditorWindow() {
+  *destroying_ = true;
+  link_->release();
+}
 
 EditorWindow* EditorWindow::current() { return openWindow(); }
 
@@ -81,8 +84,8 @@ void EditorWindow::closeEvent(QCloseEvent* event) {
   if (flushing_) return;
   flushing_ = true;
   QPointer<EditorWindow> self(this);
-  auto finish = [self] {
-    if (!self || self->flushed_) return;
+  auto finish = [self, destroying = destroying_] {
+    if (*destroying || !self || self->flushed_) return;
     self->flushed_ = true;
     self->close();
   };

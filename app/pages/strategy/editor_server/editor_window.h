@@ -50,6 +50,9 @@ class EditorWindow : public WebViewWindow {
   std::shared_ptr<Link> link_;
   bool flushing_ = false;
   bool flushed_ = false;
+  // Set when the window's destruction starts. The web page answers a pending flush from its own
+  // destructor, which runs after this window's: a pointer guard still sees the window then.
+  std::shared_ptr<bool> destroying_ = std::make_shared<bool>(false);
 };
 
 // The language name the page highlights by: "python", "my" or "" (plain text).
