@@ -12,3 +12,15 @@ if(VELKAN_SANITIZE)
   add_compile_definitions(QT_FORCE_ASSERTS)
   add_link_options(-fsanitize=${VELKAN_SANITIZE})
 endif()
+
+# A test that loads a page into the web engine: when a page goes, the engine deletes an 88-byte
+# object of its own as a 24-byte type (made and freed wholly inside libQt6WebEngineCore, as the
+# report's stacks show), which AddressSanitizer's new/delete size check stops at the first window
+# closed. That check is off for these tests only; the leak it causes
+# is named in scripts/sanitizers/lsan.supp.
+function(velkan_web_engine_test test)
+  if(VELKAN_SANITIZE)
+    set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT_MODIFICATION
+      "ASAN_OPTIONS=string_append::new_delete_type_mismatch=0")
+  endif()
+endfunction()
