@@ -48,6 +48,7 @@ class GatewayFixture : public ::testing::Test {
     gateway::setGatewayHost(host_);
   }
   void TearDown() override {
+    sandbox_.closeWindows();
     Sandbox::resetRegistry();
     flushDeletes();
     gateway::setGatewayHost(nullptr);

@@ -22,11 +22,17 @@ Sandbox::Sandbox(bool withRootWindow) {
 }
 
 Sandbox::~Sandbox() {
+  closeWindows();
   resetRegistry();
   if (root_ && rootWindow() == root_.get()) setRootWindow(nullptr);
   root_.reset();
   flushDeletes();
   dropLogsUntilInit();
+}
+
+void Sandbox::closeWindows() {
+  if (root_) qDeleteAll(root_->findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+  flushDeletes();
 }
 
 void Sandbox::resetRegistry() {
