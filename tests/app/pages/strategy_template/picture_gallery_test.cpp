@@ -72,6 +72,8 @@ TEST_F(PictureGalleryTest, PickedPicturesUploadInOrderAfterTheOnesThere) {
   EXPECT_TRUE(req.filename().empty());
   EXPECT_TRUE(req.contenttype().empty());
   EXPECT_EQ(received(2925), 3);
+  // Each upload rebuilt the cells; the earlier ones are only queued for deletion until now.
+  flushDeletes();
   EXPECT_EQ(g->findChildren<strategy_template::ImageItem*>().size(), 4);
 }
 

@@ -179,6 +179,8 @@ TEST_F(DeepTestListPageTest, RowActionsFollowTheStatus) {
   EXPECT_EQ(req.simulatetype(), 1);
   ASSERT_TRUE(waitUntil([&] { return grid().items().size() == 3 && grid().items()[1].taskstatus() == 4; }));
 
+  // The reload rebuilt the rows; the old rows' buttons are only queued for deletion until now.
+  flushDeletes();
   int stop = 0, download = 0;
   for (auto* b : page_->grid()->findChildren<QPushButton*>()) {
     stop += b->text() == "中止";

@@ -300,7 +300,8 @@ TEST_F(QuickTestTest, TheDeepBackTestDialogChecksThenSubmitsAndCloses) {
   ASSERT_TRUE(waitUntil([] { return !Overlay::open().isEmpty(); }));
   EXPECT_TRUE(dialogLabels().contains("开始深度回测"));
   EXPECT_FALSE(dialogLabels().contains("Tick 回放")) << "a market strategy in another mode";
-  Overlay* dialog = Overlay::open().last();
+  // The dialog deletes itself once closed.
+  const QPointer<Overlay> dialog(Overlay::open().last());
   auto* label = dialog->findChild<form::EditField*>("taskLabel");
 
   ASSERT_NE(label, nullptr);
@@ -320,7 +321,7 @@ TEST_F(QuickTestTest, TheDeepBackTestDialogChecksThenSubmitsAndCloses) {
   EXPECT_FALSE(dialog->isClosed());
   dialog->findChild<form::DateTimeField*>("EndTime")->update(QDateTime(QDate(2026, 3, 6), QTime(15, 0)));
   press();
-  ASSERT_TRUE(waitUntil([&] { return dialog->isClosed() || Overlay::open().isEmpty(); }));
+  ASSERT_TRUE(waitUntil([&] { return !dialog || dialog->isClosed(); }));
   const auto sentReqs =
       sent<simpb::SubmitSimulatorTaskV2Req>(gateway::cmd::SUBMIT_SIMULATOR_TASK_V2_REQ_CMD.number, kSimulator);
   ASSERT_EQ(sentReqs.size(), 1u);

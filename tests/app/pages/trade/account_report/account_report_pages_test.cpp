@@ -52,8 +52,11 @@ TEST_F(AccountStatTest, EachPeriodAsksOnceWithItsDates) {
   page.show();
   auto stats = [&] { return requests<tr::InvestorIntervalStatReq>(kReport, kStatCmd); };
   ASSERT_TRUE(waitUntil([&] { return stats().size() == 1; }));
-  for (int tab = 1; tab < 4; ++tab) page.tabBar()->setCurrentIndex(tab);
-  ASSERT_TRUE(waitUntil([&] { return stats().size() == 4; }));
+  // One tab at a time: requests out at once may reach the gateway in any order.
+  for (int tab = 1; tab < 4; ++tab) {
+    page.tabBar()->setCurrentIndex(tab);
+    ASSERT_TRUE(waitUntil([&] { return stats().size() == std::size_t(tab) + 1; })) << tab;
+  }
   struct Expected {
     const char* label;
     std::int64_t begin;
