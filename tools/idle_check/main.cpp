@@ -169,5 +169,7 @@ int main(int argc, char* argv[]) {
     if (QWidget* window = velkan::rootWindow()) window->close();
     QCoreApplication::exit(demo.failures() ? 2 : status);
   });
-  return app.exec();
+  const int exitCode = app.exec();
+  velkan::demo::endSession();
+  return exitCode;
 }

@@ -10,6 +10,7 @@
 #include <iostream>
 #include <vector>
 
+#include "framework/registry.h"
 #include "framework/root.h"
 #include "pages/home/home_page.h"
 #include "session_demo/glyph_icons.h"
@@ -50,6 +51,14 @@ void runScenes(Demo& demo) {
     std::cout << "session-demo: scene " << e.name << std::endl;
     e.run(demo);
   }
+}
+
+void endSession() {
+  // The window was closed (deleted on close) by the last step; its deletion is still queued.
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  delete rootWindow();
+  Registry::reset();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 Demo::Demo(QString outputDir, local_gateway::LocalGateway& gateway)

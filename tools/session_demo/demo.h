@@ -98,4 +98,8 @@ struct Scene {
 // Every scene in its order.
 void runScenes(Demo& demo);
 
+// After the event loop has ended: the window and every controller go, as a logout drops them,
+// so that a sanitized run's leak check at exit reports only what was really lost.
+void endSession();
+
 }  // namespace velkan::demo

@@ -54,5 +54,7 @@ int main(int argc, char* argv[]) {
     std::cout << "session-demo: " << demo.failures() << " failed step(s)" << std::endl;
     QCoreApplication::exit(demo.failures() ? 1 : 0);
   });
-  return app.exec();
+  const int exitCode = app.exec();
+  velkan::demo::endSession();
+  return exitCode;
 }
