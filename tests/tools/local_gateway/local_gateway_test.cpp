@@ -847,8 +847,13 @@ TEST(LocalGatewayProgram, SessionsOutliveAKillAtAnyMoment) {
         }
         ++answered;
         auto renewed = c.call(gateway::cmd::TOKEN_AUTH_REQ_CMD, gateway::kSelectorAdmin, renew, in->token());
-        if (!renewed) continue;
         std::lock_guard lock(mutex);
+        if (!renewed) {
+          // Killed before the answer: the renewal may have been kept, and the old session taken
+          // back with it, or not. Neither outcome can be checked.
+          live.pop_back();
+          continue;
+        }
         live.back() = renewed->token();
         revoked.insert(in->token());
         ++answered;
