@@ -35,6 +35,11 @@ class TradeHomePageTest : public TradeFixture {
           return HandlerResult::ok(rsp);
         });
   }
+  // Routes are the process's: those a case provided, or plugged in with the group, go with it.
+  void TearDown() override {
+    routes::clear();
+    TradeFixture::TearDown();
+  }
   bool loaded() const { return !c_->loading(); }
   TradeHomeController* c_ = nullptr;
   Navigator* nav_ = nullptr;
@@ -128,6 +133,8 @@ TEST_F(TradeHomePageTest, TheAccountTileOpensThePicker) {
 // The tiles open order entry on their tab and the links their pages, once the groups that own
 // those pages provide them; until then the tiles are hidden. The transfer link is for real accounts.
 TEST_F(TradeHomePageTest, TilesAndLinksOpenTheirNamedRoutes) {
+  PageGroupPlugs plugs;  // as the shell plugs the group in at start
+  plugInTradePages(plugs);
   start();
   ASSERT_TRUE(waitUntil([&] { return loaded() && page_->dashboard(); }, 10000));
   for (auto* t : page_->dashboard()->tiles()) EXPECT_FALSE(t->isVisibleTo(page_)) << t->title().toStdString();

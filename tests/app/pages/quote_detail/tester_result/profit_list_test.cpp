@@ -65,9 +65,10 @@ TEST(ProfitRows, TextsAndTones) {
   EXPECT_EQ(profitTone(12.5), ProfitTone::Rise);
   EXPECT_EQ(profitTone(-3), ProfitTone::Fall);
   EXPECT_EQ(profitTone(0), ProfitTone::Default);
-  // Seconds and milliseconds of one instant read alike, in local time.
+  // Seconds and milliseconds of one instant read alike, in the exchange's time, whatever the
+  // machine's zone.
   EXPECT_EQ(profitTimeText(1710464460), profitTimeText(1710464460000));
-  EXPECT_EQ(profitTimeText(1710464460), QDateTime::fromSecsSinceEpoch(1710464460).toString("yyyy-MM-dd HH:mm"));
+  EXPECT_EQ(profitTimeText(1710464460), QStringLiteral("2024-03-15 09:01"));
 }
 
 TEST(ProfitList, HeaderSortsTheSharedRecordsAndMarksTheColumn) {

@@ -174,7 +174,7 @@ TEST_F(TesterResultPageTest, ReTestSendsThePeriodAndStandsAloneWhenNarrow) {
   test::processPending();
   EXPECT_TRUE(old.expired());
   EXPECT_EQ(page.header()->findChildren<form::DateTimeField*>()[0]->text(),
-            QDateTime::fromSecsSinceEpoch(1720000000).toString(QStringLiteral("yyyy/M/d HH:mm")));
+            QStringLiteral("2024/7/3 17:46"));  // the exchange's time, whatever the machine's zone
 }
 
 }  // namespace
