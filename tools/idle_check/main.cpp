@@ -140,19 +140,12 @@ int main(int argc, char* argv[]) {
 
   QTemporaryDir data;
   QTemporaryDir screenshots;  // the demo's login scenes take pictures; nobody looks at them here
+  if (!data.isValid() || !screenshots.isValid()) {
+    std::cerr << "idle-check: no temporary folders for the local gateway's data and the screenshots" << std::endl;
+    return 2;
+  }
   velkan::local_gateway::LocalGateway gateway({.port = 0, .dataDir = data.path().toStdString()});
-  std::string error;
-  if (!data.isValid() || !screenshots.isValid() || !gateway.start(&error)) {
-    std::cerr << "idle-check: the local gateway did not start: " << error << std::endl;
-    return 2;
-  }
-  qputenv("VELKAN_GATEWAY", QByteArray::fromStdString(gateway.endpoint()));
-  try {
-    velkan::startApp();
-  } catch (const std::exception& e) {
-    std::cerr << "idle-check: the app did not start: " << e.what() << std::endl;
-    return 2;
-  }
+  if (!velkan::demo::startAppOnLocalGateway(gateway, "idle-check")) return 2;
 
   velkan::demo::Demo demo(screenshots.path(), gateway);
   QTimer::singleShot(0, [&] {

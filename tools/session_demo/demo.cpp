@@ -7,13 +7,17 @@
 #include <QPixmap>
 #include <QScreen>
 #include <algorithm>
+#include <exception>
 #include <iostream>
+#include <string>
 #include <vector>
 
 #include "framework/registry.h"
 #include "framework/root.h"
+#include "local_gateway/local_gateway.h"
 #include "pages/home/home_page.h"
 #include "session_demo/glyph_icons.h"
+#include "shell/startup.h"
 
 namespace velkan::demo {
 namespace {
@@ -51,6 +55,23 @@ void runScenes(Demo& demo) {
     std::cout << "session-demo: scene " << e.name << std::endl;
     e.run(demo);
   }
+}
+
+bool startAppOnLocalGateway(local_gateway::LocalGateway& gateway, const char* tool) {
+  std::string error;
+  if (!gateway.start(&error)) {
+    std::cerr << tool << ": the local gateway did not start: " << error << std::endl;
+    return false;
+  }
+  // The app's own way to a gateway of the deployment's choosing.
+  qputenv("VELKAN_GATEWAY", QByteArray::fromStdString(gateway.endpoint()));
+  try {
+    startApp();
+  } catch (const std::exception& e) {
+    std::cerr << tool << ": the app did not start: " << e.what() << std::endl;
+    return false;
+  }
+  return true;
 }
 
 void endSession() {

@@ -98,6 +98,10 @@ struct Scene {
 // Every scene in its order.
 void runScenes(Demo& demo);
 
+// Starts `gateway` (the in-process local gateway) and the app against it, as a deployment points
+// the app at its gateway. On failure says why on the standard error, after `tool`, and returns false.
+bool startAppOnLocalGateway(local_gateway::LocalGateway& gateway, const char* tool);
+
 // After the event loop has ended: the window and every controller go, as a logout drops them,
 // so that a sanitized run's leak check at exit reports only what was really lost.
 void endSession();

@@ -31,20 +31,12 @@ int main(int argc, char* argv[]) {
   velkan::installErrorHooks();
 
   QTemporaryDir data;
+  if (!data.isValid()) {
+    std::cerr << "session-demo: no temporary folder for the local gateway's data" << std::endl;
+    return 1;
+  }
   velkan::local_gateway::LocalGateway gateway({.port = 0, .dataDir = data.path().toStdString()});
-  std::string error;
-  if (!data.isValid() || !gateway.start(&error)) {
-    std::cerr << "session-demo: the local gateway did not start: " << error << std::endl;
-    return 1;
-  }
-  // The app's own way to a gateway of the deployment's choosing.
-  qputenv("VELKAN_GATEWAY", QByteArray::fromStdString(gateway.endpoint()));
-  try {
-    velkan::startApp();
-  } catch (const std::exception& e) {
-    std::cerr << "session-demo: the app did not start: " << e.what() << std::endl;
-    return 1;
-  }
+  if (!velkan::demo::startAppOnLocalGateway(gateway, "session-demo")) return 1;
 
   velkan::demo::Demo demo(out, gateway);
   QTimer::singleShot(0, [&demo] {
