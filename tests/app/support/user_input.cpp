@@ -2,17 +2,100 @@
 
 #include <QtTest/qtestspontaneevent.h>
 #include <QApplication>
+#include <QPointer>
 #include <QTest>
 #include <QWheelEvent>
+#include <QWindow>
+
+#include "qt_app.h"
 
 namespace velkan::test {
+namespace {
 
-void wheelOver(QWidget* widget, int angle, QPoint at) {
+// One pointer position in a window, fixed before anything moves.
+struct ScreenPoint {
+  QPointer<QWindow> window;
+  QPointF local;
+  QPointF global;
+};
+
+ScreenPoint screenPointOf(QWidget* widget, QPoint at) {
+  showExposed(widget);
+  if (at.isNull()) at = widget->rect().center();
+  QWindow* window = widget->window()->windowHandle();
+  const QPoint global = widget->mapToGlobal(at);
+  return {window, QPointF(window->mapFromGlobal(global)), QPointF(global)};
+}
+
+// The toolkit tells a double click from two clicks by the events' timestamps, so the clock of
+// these events is the test library's, kept moving forward for the QTest calls that follow.
+int nextTimestamp(int step) {
+  QTest::lastMouseTimestamp += step;
+  return QTest::lastMouseTimestamp;
+}
+
+void button(const ScreenPoint& p, QEvent::Type type, int timestamp, Qt::KeyboardModifiers modifiers) {
+  if (!p.window) return;
+  const bool down = type == QEvent::MouseButtonPress;
+  qt_handleMouseEvent(p.window, p.local, p.global, down ? Qt::LeftButton : Qt::NoButton, Qt::LeftButton,
+                      type, modifiers, timestamp);
+}
+
+void click(const ScreenPoint& p, int& clock, Qt::KeyboardModifiers modifiers) {
+  button(p, QEvent::MouseButtonPress, clock, modifiers);
+  processPending();  // the press paints before the release comes
+  clock += 10;
+  button(p, QEvent::MouseButtonRelease, clock, modifiers);
+  processPending();
+}
+
+}  // namespace
+
+void showExposed(QWidget* widget) {
+  app();
+  QWidget* window = widget->window();
+  if (!window->isVisible()) window->show();
+  if (!window->windowHandle() || !window->windowHandle()->isExposed()) {
+    (void)QTest::qWaitForWindowExposed(window);
+  }
+  processPending();
+}
+
+void press(QWidget* widget, QPoint at, Qt::KeyboardModifiers modifiers) {
+  const ScreenPoint p = screenPointOf(widget, at);
+  // Far from the last event, so this click never pairs with an earlier one into a double click.
+  int clock = nextTimestamp(QTest::mouseDoubleClickInterval * 2);
+  click(p, clock, modifiers);
+  QTest::lastMouseTimestamp = clock + QTest::mouseDoubleClickInterval;
+}
+
+void doubleClickAt(QWidget* widget, QPoint at, const std::function<void()>& between, int gapMs) {
+  const ScreenPoint p = screenPointOf(widget, at);
+  int clock = nextTimestamp(QTest::mouseDoubleClickInterval * 2);
+  const int first = clock;
+  click(p, clock, Qt::NoModifier);
+  if (between) between();
+  processPending();
+  clock = first + gapMs;
+  click(p, clock, Qt::NoModifier);
+  QTest::lastMouseTimestamp = clock + QTest::mouseDoubleClickInterval;
+}
+
+void keyPress(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers) {
+  showExposed(widget);
+  widget->activateWindow();
+  if (!widget->hasFocus()) widget->setFocus(Qt::OtherFocusReason);
+  processPending();
+  QTest::keyClick(widget->window()->windowHandle(), key, modifiers);
+  processPending();
+}
+
+void wheelOver(QWidget* widget, int angle, QPoint at, Qt::KeyboardModifiers modifiers) {
   if (at.isNull()) at = widget->rect().center();
   QWidget* target = widget->childAt(at);
   if (!target) target = widget;
   const QPointF local = target->mapFrom(widget, QPointF(at));
-  QWheelEvent turn(local, target->mapToGlobal(local), QPoint(), QPoint(0, angle), Qt::NoButton, Qt::NoModifier,
+  QWheelEvent turn(local, target->mapToGlobal(local), QPoint(), QPoint(0, angle), Qt::NoButton, modifiers,
                    Qt::NoScrollPhase, false);
   // Only a turn from the window system travels up to the parents of a widget that ignores it.
   QSpontaneKeyEvent::setSpontaneous(&turn);

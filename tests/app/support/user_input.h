@@ -1,19 +1,49 @@
 #pragma once
-// Input as the window system delivers it, for tests of what a user's hand does: a wheel turn
-// over a widget (passed on to its parents when the widget ignores it, as the toolkit does for
-// real turns) and a double click (two presses in a row; the second lands on whatever the
-// first left).
+// Input as the window system delivers it, for tests of what a user's hand does. Presses and keys
+// enter through the widget's window at a point on the screen, so they reach whatever widget is
+// there at that moment (as a real pointer does), and the event loop with its painting runs between
+// a press and its release: a button repaints between flipping its state and emitting `clicked`,
+// which `QAbstractButton::click()` skips. A test that calls `click()` or a handler checks logic,
+// not the press.
+//
+//   test::press(page->saveButton());                       // one click at its centre
+//   test::doubleClickAt(row->deleteIcon());                // two presses at one screen point
+//   test::doubleClickAt(toggle, {}, [&] { return waitUntil(swapped); });  // a slow page between
+//   test::keyPress(field, Qt::Key_Return);
 
 #include <QPoint>
+#include <Qt>
+#include <functional>
 
 class QWidget;
 
 namespace velkan::test {
 
+// Shows `widget`'s window when it is hidden and waits until the window system exposed it.
+void showExposed(QWidget* widget);
+
+// A click at the point `at` of `widget` (its centre by default): a press, the event loop with
+// painting, a release, the event loop again. The events go to the widget's window at that screen
+// point, so a widget covering it (a dialog's barrier) gets them, not necessarily `widget`.
+void press(QWidget* widget, QPoint at = {}, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
+// A double click: two clicks `gapMs` apart at ONE screen point, found once from `widget` before
+// the first press. The window system turns the second press into a double-click press, and it
+// lands on whatever the first click left under the pointer (a rebuilt row, the opposite button, a
+// dialog that opened). `between`, when given, runs after the first click instead of the plain
+// event-loop turns (a test waits there for the page's change that a slow reply brings); the
+// event timestamps still say `gapMs`, which is what the toolkit goes by.
+void doubleClickAt(QWidget* widget, QPoint at = {}, const std::function<void()>& between = {}, int gapMs = 80);
+
+// A key press and release delivered through the window to `widget`, which takes the keyboard
+// focus first as a user's tab or click would give it.
+void keyPress(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
 // Turns the wheel by `angle` (120 is one notch; positive away from the user) over the point
 // `at` of `widget` (its centre by default), reaching the deepest visible child there first.
-void wheelOver(QWidget* widget, int angle, QPoint at = {});
-// A double click at the centre of `widget`: press, release, double-click press, release.
+void wheelOver(QWidget* widget, int angle, QPoint at = {}, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+// A double click on `widget` itself, delivered to it directly: press, release, double-click
+// press, release, with no event loop between. Prefer doubleClickAt, which is what a hand does.
 void doubleClick(QWidget* widget);
 
 }  // namespace velkan::test

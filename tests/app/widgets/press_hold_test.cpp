@@ -18,10 +18,10 @@ namespace {
 class PressHoldTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    test::app();
     window_.resize(300, 100);
     window_.show();
   }
+  QApplication& app_ = test::app();  // before the window, also when this suite runs alone
   QWidget window_;
 };
 
@@ -41,12 +41,12 @@ TEST_F(PressHoldTest, ADoubleClickActsOnceUntilTheAnswer) {
       ++runs;
       if (c.keep) answer = hold.releaser();
     });
-    test::doubleClick(button);
+    test::doubleClickAt(button);
     EXPECT_EQ(runs, c.keep ? 1 : 2);
     EXPECT_EQ(button->isEnabled(), !c.keep);
     if (answer) std::exchange(answer, nullptr)();
     EXPECT_TRUE(button->isEnabled());
-    button->click();
+    test::press(button);
     EXPECT_EQ(runs, c.keep ? 2 : 3) << "active again after the answer";
     if (answer) answer();
     delete button;
