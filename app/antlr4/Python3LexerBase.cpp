@@ -250,7 +250,11 @@ void Python3LexerBase::onNewLine()
     }
 
     emitToken(MakeCommonToken(NEWLINE_TYPE, newLine));
-    const int indent = getIndentationCount(spaces);
+    // The indentation of a last line that holds nothing else (what auto-indent
+    // leaves after Enter at the end of a block) opens no block: the input ends
+    // there, at width 0.
+    const bool blankLastLine = next == Token::EOF || (isLineBreak(next) && nextnext == Token::EOF);
+    const int indent = blankLastLine ? 0 : getIndentationCount(spaces);
     const int previous = indentStack.empty() ? 0 : indentStack.back();
     if (indent == previous) {
         skip();
@@ -267,9 +271,21 @@ void Python3LexerBase::onNewLine()
     }
 }
 
-void Python3LexerBase::openBrace() { ++bracketDepth; }
+void Python3LexerBase::openBrace()
+{
+    ++bracketDepth;
+    // The bracket is the whole token, its only character.
+    const std::string text
+        = _input->getText(antlr4::misc::Interval(tokenStartCharIndex, tokenStartCharIndex));
+    openBrackets.push_back({ tokenStartLine, tokenStartCharPositionInLine, text });
+}
 
-void Python3LexerBase::closeBrace() { --bracketDepth; }
+void Python3LexerBase::closeBrace()
+{
+    --bracketDepth;
+    if (!openBrackets.empty())
+        openBrackets.pop_back();
+}
 
 bool Python3LexerBase::atStartOfInput() { return getCharPositionInLine() == 0 && getLine() == 1; }
 

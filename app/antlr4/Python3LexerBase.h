@@ -39,6 +39,17 @@ public:
     // while the tokens made for it parse: the DEDENTs close every deeper block.
     const std::vector<size_t>& unmatchedDedentLines() const { return unmatchedDedents; }
 
+    // An opening bracket: its line (1-based), its column and its text.
+    struct Bracket {
+        size_t line = 0;
+        size_t column = 0;
+        std::string text;
+    };
+    // The brackets opened and not closed yet, outermost first: once the input
+    // has been read, those never closed. A closing bracket closes the innermost
+    // one whatever its kind (a mismatch is the parser's to report).
+    const std::vector<Bracket>& unclosedBrackets() const { return openBrackets; }
+
     std::unique_ptr<antlr4::Token> MakeCommonToken(size_t type, const std::string& text);
     std::unique_ptr<antlr4::Token> CreateDedent();
     static int getIndentationCount(const std::string& spaces);
@@ -57,6 +68,7 @@ private:
     std::deque<std::unique_ptr<antlr4::Token>> pendingTokens;
     std::vector<int> indentStack;
     std::vector<size_t> unmatchedDedents;
+    std::vector<Bracket> openBrackets;
     int bracketDepth = 0;
     // Line of the last channel-0 token the run time returned; DEDENTs carry it.
     // Kept as a number: the token itself belongs to the token stream.

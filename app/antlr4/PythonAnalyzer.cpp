@@ -294,6 +294,26 @@ namespace {
         }
     }
 
+    // A bracket left open swallows every line break after it, so the parser
+    // reads the rest of the script as one line and stumbles once per line that
+    // follows, the first of them a line below the bracket. Python names the
+    // innermost bracket never closed; so do we, on its line, in place of what
+    // the parser reported on the lines below it.
+    void reportUnclosedBracket(const Python3Lexer& lexer, std::vector<Issue>& issues)
+    {
+        const auto& open = lexer.unclosedBrackets();
+        if (open.empty())
+            return;
+        const Python3LexerBase::Bracket& bracket = open.back();
+        Issue issue { static_cast<int>(bracket.line) - 1, static_cast<int>(bracket.column),
+            "'" + bracket.text + "' was never closed" };
+        std::erase_if(issues, [&issue](const Issue& other) { return other.line > issue.line; });
+        auto at = std::find_if(issues.begin(), issues.end(), [&issue](const Issue& other) {
+            return other.line == issue.line && other.column > issue.column;
+        });
+        issues.insert(at, std::move(issue));
+    }
+
     std::mutex& analysisMutex()
     {
         // The lexer's and the parser's DFAs are shared by every analysis in the
@@ -357,6 +377,11 @@ namespace {
 
             parser.file_input();
             addUnmatchedDedents(lexer, result.issues);
+            // A bracket that is never closed makes the parse fail, so it is
+            // known only here; the brackets are the lexer's, once it has read
+            // the whole text.
+            tokens.fill();
+            reportUnclosedBracket(lexer, result.issues);
             return result;
         } catch (const AnalysisCancelled& cancelled) {
             if (cancelled.gaveUp)

@@ -155,8 +155,10 @@ void AST::addDiagnostic(TSNode node, std::string message) {
 
 void AST::checkError(TSNode node) {
   if (isError(node)) {
+    reported_.insert(node.id);
     addDiagnostic(node, "Unexpected " + std::string(text(node)));
   } else if (ts_node_is_missing(node)) {
+    reported_.insert(node.id);
     addDiagnostic(node, std::string("Missing ") + ts_node_type(node));
   }
 }
@@ -176,8 +178,10 @@ const std::vector<Diagnostic>& AST::parse(TSNode root, std::string_view source) 
   }
   // The walk above looks only where values are expected, so a repair elsewhere (a stray token
   // inside a call's argument list, a missing closing parenthesis, an error inside a statement the
-  // engine ignores) would otherwise pass as a valid formula.
-  if (diagnostics_.empty() && ts_node_has_error(root)) reportUnvisitedErrors(root);
+  // engine ignores) would otherwise pass as a valid formula, or show up only once the user has
+  // fixed everything else and saved again.
+  if (ts_node_has_error(root)) reportUnvisitedErrors(root);
+  reported_.clear();
   source_ = {};
   return diagnostics_;
 }
@@ -199,6 +203,8 @@ void AST::reportUnvisitedErrors(TSNode root) {
     }
     const TSNode node = ts_tree_cursor_current_node(&cursor);
     descend = ts_node_has_error(node) && !isError(node);
+    // What the walk over the values has reported already is not reported twice.
+    if (reported_.contains(node.id)) continue;
     if (isError(node)) {
       checkError(node);
     } else if (ts_node_is_missing(node) && depth > 1) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include <tree_sitter/api.h>
@@ -185,6 +186,8 @@ class AST {
   std::vector<std::unique_ptr<Variable>> ownVariables_;
   std::vector<std::unique_ptr<Expression>> nodes_;
   std::string_view source_;
+  // The error and missing nodes reported while building, by node identity.
+  std::unordered_set<const void*> reported_;
 };
 
 // Children of a syntax node with the comments left out: comments may stand anywhere and never

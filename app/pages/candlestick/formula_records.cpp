@@ -1,5 +1,6 @@
 #include "pages/candlestick/formula_records.h"
 
+#include "pages/candlestick/indicator_rules.h"
 #include "tarvine_binding/tarvine.h"
 
 namespace velkan {
@@ -39,7 +40,10 @@ Formula buildFormula(const KLineFormulaInfo& record, const Indicators& config, b
   formula.name = text(record.indicatorinfo().name());
   formula.code = text(record.indicatorinfo().code());
   formula.params = buildParams(record, config);
-  const auto& paints = item ? item->paint() : record.indicatorinfo().paint();
+  // The user's settings follow the formula's lines by name, so that lines renamed, added or
+  // removed in the formula editor are drawn as the formula now has them.
+  const auto paints =
+      item ? gateway::rules::indicator::userPaints(record.indicatorinfo(), *item) : record.indicatorinfo().paint();
   for (const auto& paint : paints) {
     const Swatch swatch = colorSwatch(text(paint.color()));
     const QString name = text(paint.name());

@@ -15,9 +15,10 @@ namespace velkan {
 FormulaParams buildParams(const goproto::quant::indicator::KLineFormulaInfo& record,
                           const goproto::quant::indicator::Indicators& config);
 
-// The record as a chart formula: its name, code and parameters, and one line per paint (the
-// user's paint list when the configuration has an item for the record), coloured from the
-// Material palette at the theme's shade and labelled by the paint's name format.
+// The record as a chart formula: its name, code and parameters, and one line per paint of the
+// record (with the user's settings of the lines they name, rules::indicator::userPaints),
+// coloured from the Material palette at the theme's shade and labelled by the paint's name
+// format.
 Formula buildFormula(const goproto::quant::indicator::KLineFormulaInfo& record,
                      const goproto::quant::indicator::Indicators& config, bool dark);
 

@@ -142,10 +142,30 @@ OutputStyle outputStyle(std::string_view type) {
   return OutputStyle::Line;
 }
 
+google::protobuf::RepeatedPtrField<pb::IndicatorPaintConfig> userPaints(const pb::IndicatorConfig& definition,
+                                                                        const pb::IndicatorUserConfigItem& settings) {
+  google::protobuf::RepeatedPtrField<pb::IndicatorPaintConfig> lines = definition.paint();
+  std::vector<bool> taken(static_cast<size_t>(settings.paint_size()), false);
+  for (pb::IndicatorPaintConfig& line : lines) {
+    // Stick and histogram lines keep the formula's look; the settings page does not offer them.
+    if (!line.type().empty()) continue;
+    for (int i = 0; i < settings.paint_size(); ++i) {
+      const pb::IndicatorPaintConfig& own = settings.paint(i);
+      if (taken[static_cast<size_t>(i)] || !equalsNoCase(own.name(), line.name())) continue;
+      taken[static_cast<size_t>(i)] = true;
+      line.set_enable(own.enable());
+      line.set_strokewidth(own.strokewidth());
+      line.set_color(own.color());
+      break;
+    }
+  }
+  return lines;
+}
+
 pb::IndicatorUserConfigItem startUserConfig(const pb::IndicatorConfig& definition,
                                             const pb::IndicatorUserConfigItem& existing) {
   pb::IndicatorUserConfigItem item = existing;
-  if (item.paint_size() == 0) *item.mutable_paint() = definition.paint();
+  *item.mutable_paint() = userPaints(definition, existing);
   for (const pb::IndicatorParamConfig& param : definition.paramconfig()) {
     if (!item.params().contains(param.name())) (*item.mutable_params())[param.name()] = param.value();
   }

@@ -47,8 +47,17 @@ enum class OutputStyle { Line, VolumeBars, SignBars };
 // "volstick" and "colorstick" in any case; any other text draws a line.
 OutputStyle outputStyle(std::string_view type);
 
-// The user settings a formula starts with: the definition's Paint list and the
-// Value of each parameter the item lacks.
+// The lines a user's formula is drawn with: the definition's Paint list, in its order, where
+// each plain line the user's settings name (in any case, as the engine names series) takes the
+// settings' Enable, StrokeWidth and Color. A line the definition gained starts from its own
+// values; settings of a line it no longer has are left out. Name, NameFormat and Type, and
+// every stick or histogram line, follow the definition: the formula editor changes them, the
+// settings page does not.
+google::protobuf::RepeatedPtrField<pb::IndicatorPaintConfig> userPaints(const pb::IndicatorConfig& definition,
+                                                                        const pb::IndicatorUserConfigItem& settings);
+
+// The user settings a formula starts with: the Paint list of userPaints and the Value of
+// each parameter the item lacks.
 pb::IndicatorUserConfigItem startUserConfig(const pb::IndicatorConfig& definition,
                                             const pb::IndicatorUserConfigItem& existing = {});
 

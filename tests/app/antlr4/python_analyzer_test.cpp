@@ -1,10 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <future>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <unistd.h>
 
 #include "analyze_helper.h"
 
@@ -96,6 +102,103 @@ TEST(PythonAnalyzer, DedentToNoOuterLevelIsReportedAtItsLine) {
     SCOPED_TRACE(name);
     EXPECT_EQ(pytest::issuesOf(text), expected);
   }
+}
+
+// Scripts as the editor holds them while they are written, with what CPython's compile() makes of
+// each (Python 3.11: 0 when it compiles, else the line of its SyntaxError) and what the checker
+// reports: nothing where CPython compiles; for a bracket never closed, that bracket once.
+struct CPythonCase {
+  const char* name;
+  std::string text;
+  int cpythonErrorLine;
+  Issues reported;
+};
+
+const std::vector<CPythonCase>& cpythonCases() {
+  static const std::vector<CPythonCase> cases = {
+      // Auto-indent leaves the last line indented after Enter at the end of a block.
+      {"indentation after the last statement", "x = 1\n    ", 0, {}},
+      {"indentation and a line break after the last statement", "x = 1\n    \n", 0, {}},
+      {"a tab after the last statement", "x = 1\n\t", 0, {}},
+      {"the block's own indentation after it", "if x:\n    y = 1\n    ", 0, {}},
+      {"deeper indentation after a block", "if x:\n    y = 1\n        ", 0, {}},
+      {"indentation after nested blocks", "if x:\n    if y:\n        z = 1\n        ", 0, {}},
+      {"less indentation after a block", "def f():\n    return 1\n  ", 0, {}},
+      {"indented blank lines after a block", "if x:\n    y = 1\n    \n    \n", 0, {}},
+      {"blank lines after a block", "if x:\n    y = 1\n\n\n", 0, {}},
+      {"carriage returns and indentation", "x = 1\r\n    ", 0, {}},
+      {"indentation, a comment, indentation", "x = 1\n    \n# note\n    ", 0, {}},
+      {"only indentation", "   ", 0, {}},
+      {"blank lines and indentation only", "\n\n   \n", 0, {}},
+      // Still errors, on the lines CPython names: a block with no statement, a dedent to no
+      // outer level, a statement that does not parse.
+      {"indentation where a block is expected", "if x:\n    ", 2, {{1, 4, "mismatched input '\\n' expecting INDENT"}}},
+      {"a dedent to no outer level, then indentation",
+       "if x:\n    y = 1\n  z = 2\n    ",
+       3,
+       {{2, 0, "unindent does not match any outer indentation level"}}},
+      {"an error, then indentation",
+       "x = = 1\n    ",
+       1,
+       {{0, 4,
+         "extraneous input '=' expecting {STRING, NUMBER, 'await', 'False', 'lambda', 'match', 'None', 'not', "
+         "'True', '_', 'yield', NAME, '...', '*', '(', '[', '+', '-', '~', '{'}"}}},
+      // A bracket never closed: its own line, once, however many lines follow it.
+      {"unclosed bracket at the end", "x = (1,\n", 1, {{0, 4, "'(' was never closed"}}},
+      {"unclosed bracket before many lines",
+       [] {
+         std::string text = "a = 1\nx = (1,\n";
+         for (int i = 0; i < 500; ++i) text += "y" + std::to_string(i) + " = " + std::to_string(i) + "\n";
+         return text;
+       }(),
+       2,
+       {{1, 4, "'(' was never closed"}}},
+      {"the innermost unclosed bracket", "f(a,\n [b,\n c\n", 2, {{1, 1, "'[' was never closed"}}},
+      {"an unclosed bracket around closed ones", "f(a,\n [b],\n c\n", 1, {{0, 1, "'(' was never closed"}}},
+      {"unclosed bracket in a block", "if x:\n    y = (1,\n    z = 2\n", 2, {{1, 8, "'(' was never closed"}}},
+      {"unclosed bracket and trailing indentation", "x = (1,\n    ", 1, {{0, 4, "'(' was never closed"}}},
+  };
+  return cases;
+}
+
+TEST(PythonAnalyzer, AgreesWithCPythonOnTheEndsOfScripts) {
+  for (const CPythonCase& c : cpythonCases()) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.cpythonErrorLine == 0, c.reported.empty());
+    EXPECT_EQ(pytest::issuesOf(c.text), c.reported);
+  }
+}
+
+// The outcomes above as CPython gives them, where the suite has a Python to ask (as the corpus
+// test does).
+TEST(PythonAnalyzer, RecordedOutcomesAreCPythons) {
+  const char* python = std::getenv("PYTHON3");
+  if (python == nullptr || !std::filesystem::exists(python)) GTEST_SKIP() << "python3 is not available";
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("cpython_cases_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  std::string command = std::string("'") + python +
+                        "' -c 'import sys\n"
+                        "for path in sys.argv[1:]:\n"
+                        "    try:\n"
+                        "        compile(open(path, \"rb\").read(), path, \"exec\", dont_inherit=True)\n"
+                        "        print(0)\n"
+                        "    except SyntaxError as e:\n"
+                        "        print(e.lineno)\n'";
+  for (size_t i = 0; i < cpythonCases().size(); ++i) {
+    const auto path = folder / (std::to_string(i) + ".py");
+    std::ofstream(path, std::ios::binary) << cpythonCases()[i].text;
+    command += " '" + path.string() + "'";
+  }
+  std::vector<int> lines;
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  for (int line = 0; fscanf(pipe, "%d", &line) == 1;) lines.push_back(line);
+  pclose(pipe);
+  std::filesystem::remove_all(folder);
+  ASSERT_EQ(lines.size(), cpythonCases().size());
+  for (size_t i = 0; i < lines.size(); ++i)
+    EXPECT_EQ(lines[i], cpythonCases()[i].cpythonErrorLine) << cpythonCases()[i].name;
 }
 
 TEST(PythonAnalyzer, NewerTextCancelsTheRunningAnalysis) {

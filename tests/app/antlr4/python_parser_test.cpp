@@ -254,16 +254,25 @@ TEST(Python3Parser, SyntaxErrors) {
        {{0, 7,
          "extraneous input '\\n' expecting {STRING, NUMBER, 'await', 'False', 'match', "
          "'None', 'True', '_', NAME, '...', '(', '[', '+', '-', '~', '{'}"}}},
-      {"error at the end of input, no block open", "x = (1,", {{1, 0, "mismatched input '<EOF>' expecting ')'"}}},
+      {"error at the end of input, no block open",
+       "x = 1 + \\",
+       {{1, 0,
+         "mismatched input '<EOF>' expecting {STRING, NUMBER, 'await', 'False', 'match', 'None', 'True', '_', NAME, "
+         "'...', '(', '[', '+', '-', '~', '{'}"}}},
       {"block expected", "if x:\n", {{1, 0, "mismatched input '\\n' expecting INDENT"}}},
       {"one report per resynchronisation",
+       "def f(:)\n    pass\nx = = 1\ny = 2\n",
+       {{0, 6, "extraneous input ':' expecting {'match', '_', NAME, '*', ')', '**'}"},
+        {0, 8, "mismatched input '\\n' expecting {':', '->'}"},
+        // The definition has no block: its indentation and the end of it are out of place.
+        {0, 8, "extraneous input '    ' expecting {<EOF>, " + kStatementStart + "}"},
+        {1, 8, "extraneous input '' expecting {<EOF>, " + kStatementStart + "}"},
+        {2, 4, "extraneous input '=' expecting " + kOperand}}},
+      // A bracket never closed takes the line breaks after it: what the parser reports below
+      // its line gives way to the bracket's own report.
+      {"unclosed bracket before further errors",
        "def f(:\n    pass\nx = = 1\ny = 2\n",
-       {{0, 6, "mismatched input ':' expecting {'match', '_', NAME, '*', ')', '**'}"},
-        {2, 0, "mismatched input 'x' expecting {NEWLINE, ';'}"},
-        {2, 4, "extraneous input '=' expecting " + kOperand},
-        {3, 0, "mismatched input 'y' expecting {NEWLINE, ';'}"},
-        // The block opened by the broken definition is still open at the end.
-        {5, 0, "mismatched input '<EOF>' expecting {NEWLINE, ';'}"}}},
+       {{0, 5, "'(' was never closed"}, {0, 6, "mismatched input ':' expecting {'match', '_', NAME, '*', ')', '**'}"}}},
       {"closing bracket in a block",
        "class A:\n    def f(self):\n        return\n    )\n",
        {{3, 4,
@@ -277,7 +286,7 @@ TEST(Python3Parser, SyntaxErrors) {
       {"dedent shows as an empty text",
        "if x:\n    for i in y\n",
        {{1, 14, "missing ':' at '\\n'"}, {1, 14, "mismatched input '' expecting INDENT"}}},
-      {"missing token", "if x:\n    z = [1,\n", {{2, 0, "missing ']' at '\\n'"}}},
+      {"unclosed bracket in a block", "if x:\n    z = [1,\n", {{1, 8, "'[' was never closed"}}},
   });
 }
 

@@ -73,14 +73,36 @@ TEST(DiagnosticsTest, RepairsOutsideValuesStillReject) {
       {"a := ma(close,);", "0,13-0,14 Unexpected ,\n"},
       {"a := (close;", "0,11-0,11 Missing )\n"},
       {"#EXPORT e f(x); #END", "0,11-0,14 Unexpected (x)\n"},
-      // an error that the walk already reports is not reported twice
-      {"a := f(x, );", "0,7-0,8 Undefined varible x\n0,5-0,6 Undefined function f\n"},
+      // an error that the walk already reports is not reported twice, and one it passes by is
+      // reported besides what it found
+      {"a := f(x, );", "0,7-0,8 Undefined varible x\n0,5-0,6 Undefined function f\n0,8-0,9 Unexpected ,\n"},
   };
   for (const Case& c : cases) {
     calculator::Calculator calc(10);
     const calculator::ParseResult r = calc.parse(c.text);
     EXPECT_EQ(diagnosticsText(r.diagnostics), c.want) << c.text;
     EXPECT_EQ(r.index, -1) << c.text;
+  }
+}
+
+// Every diagnostic of a formula at once: a syntax error that the walk over the values passes by
+// is reported together with the unknown names it found, not only after they have been fixed.
+TEST(DiagnosticsTest, EveryDiagnosticAtOnce) {
+  const Case cases[] = {
+      {"A: MA(CLOSE 5); B: ZZ;", "0,19-0,21 Undefined varible ZZ\n0,12-0,13 Unexpected 5\n"},
+      {"A: MA(CLOSE 5);\nB: ZZ + YY;",
+       "1,3-1,5 Undefined varible ZZ\n1,8-1,10 Undefined varible YY\n0,12-0,13 Unexpected 5\n"},
+      {"A: MA(CLOSE 5); B: MA(OPEN, );", "0,12-0,13 Unexpected 5\n0,26-0,27 Unexpected ,\n"},
+      {"A: MA(CLOSE 5); B: 1 +* 2;", "0,12-0,13 Unexpected 5\n0,21-0,22 Unexpected +\n"},
+      {"A: MA(CLOSE, 5); B: 1 +* 2;", "0,22-0,23 Unexpected +\n"},
+      {"A: MA(CLOSE, 5); B: ZZ;", "0,20-0,22 Undefined varible ZZ\n"},
+      {"A: MA(CLOSE, 5); B: A * 2;", ""},
+  };
+  for (const Case& c : cases) {
+    calculator::Calculator calc(10);
+    const calculator::ParseResult r = calc.parse(c.text);
+    EXPECT_EQ(diagnosticsText(r.diagnostics), c.want) << c.text;
+    EXPECT_EQ(r.index == -1, std::string(c.want) != "") << c.text;
   }
 }
 

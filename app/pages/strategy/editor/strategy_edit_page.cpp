@@ -341,14 +341,21 @@ void StrategyEditPage::buildForm() {
          QStringLiteral("stopLossRatio"));
   const bool encrypted = main->isencrypted();
   addRow(column,
-         new DropdownMenuField<spb::StrategyMode>(main, "StrategyMode",
-                                                  {.label = QStringLiteral("模式"),
-                                                   .items = itemsOf<spb::StrategyMode>(rules::strategyModeLabels()),
-                                                   .onChanged = [this](spb::StrategyMode mode) -> std::optional<bool> {
-                                                     c_->setMode(mode);
-                                                     return false;
-                                                   },
-                                                   .readOnly = encrypted}),
+         new DropdownMenuField<spb::StrategyMode>(
+             main, "StrategyMode",
+             {.label = QStringLiteral("模式"),
+              .items = itemsOf<spb::StrategyMode>(rules::strategyModeLabels()),
+              .onChanged = [this](spb::StrategyMode mode) -> std::optional<bool> {
+                // The window posts its text in the language it was opened with for as long as it is
+                // open: another mode would be saved with that text.
+                if (editorWindow_) {
+                  warningMessage(QStringLiteral("代码正在新窗口中编辑，请先关闭该窗口再切换模式"));
+                  return false;
+                }
+                c_->setMode(mode);
+                return false;
+              },
+              .readOnly = encrypted}),
          QStringLiteral("mode"));
   addRow(column,
          new RadioField<spb::BuyDirection>(main, "OpenBuyDirection",

@@ -285,7 +285,7 @@ TEST(FormulaRecords, ParamsAndLinesTakeTheUsersSettings) {
   EXPECT_EQ(f.indicators[1].labelText(), QStringLiteral("MA2"));
   EXPECT_EQ(buildFormula(record, config, /*dark*/ true).indicators[0].color, colorSwatch("orange").shade300);
 
-  // The user's item: a value under the name as written, and its own paint list.
+  // The user's item: a value under the name as written, and its settings of the lines it names.
   auto& item = (*config.mutable_userconfig())[41];
   (*item.mutable_params())["N"] = 7;
   (*item.mutable_params())["m"] = 99;  // not the name as written: ignored
@@ -296,14 +296,92 @@ TEST(FormulaRecords, ParamsAndLinesTakeTheUsersSettings) {
   paint->set_nameformat("MA{N}");
   EXPECT_EQ(buildParams(record, config), (FormulaParams{{"n", 7}, {"m", 10}}));
   const Formula mine = buildFormula(record, config, false);
-  ASSERT_EQ(mine.indicators.size(), 1);
+  ASSERT_EQ(mine.indicators.size(), 2);
   EXPECT_EQ(mine.indicators[0].color, colorSwatch("blue").shade700);
   EXPECT_EQ(mine.indicators[0].labelText(), QStringLiteral("MA7"));
+  EXPECT_EQ(mine.indicators[1].type, QStringLiteral("volstick"));  // not named: the record's own
   EXPECT_FALSE(mine == f);
   // Another user's item leaves this record alone.
   Indicators other;
   (*other.mutable_userconfig())[42];
   EXPECT_TRUE(buildFormula(record, other, false) == f);
+}
+
+// What the chart draws of a user's formula once its settings page has been saved, after the
+// formula's lines were changed in the formula editor: the settings follow the lines by name.
+TEST(FormulaRecords, SavedSettingsFollowTheFormulasLinesByName) {
+  struct Line {
+    const char* name;
+    const char* color;
+    double width;
+    bool enable;
+  };
+  const auto definitionWith = [](std::initializer_list<Line> lines) {
+    KLineFormulaInfo r;
+    r.set_id(7);
+    r.mutable_indicatorinfo()->set_code("MA1: MA(CLOSE, 5);\nMA2: MA(CLOSE, 10);\nMA3: MA(CLOSE, 20);");
+    for (const Line& l : lines) {
+      auto* p = r.mutable_indicatorinfo()->add_paint();
+      p->set_name(l.name);
+      p->set_color(l.color);
+      p->set_strokewidth(l.width);
+      p->set_enable(l.enable);
+    }
+    return r;
+  };
+  const std::initializer_list<Line> original = {
+      {"MA1", "orange", 1, true}, {"MA2", "pink", 1, true}, {"MA3", "purple", 1, true}};
+  // The 配置 page saved: MA1 blue and wider, MA2 switched off, MA3 as the formula had it.
+  Indicators config;
+  auto& saved = (*config.mutable_userconfig())[7];
+  *saved.mutable_paint() = definitionWith(original).indicatorinfo().paint();
+  saved.mutable_paint(0)->set_color("blue");
+  saved.mutable_paint(0)->set_strokewidth(2);
+  saved.mutable_paint(1)->set_enable(false);
+
+  struct Case {
+    const char* what;
+    std::initializer_list<Line> lines;  // the formula's lines after the edit
+    std::vector<Line> drawn;            // name, colour, width, shown
+  };
+  const Case cases[] = {
+      {"kept, with the user's colour, width and 启用",
+       original,
+       {{"ma1", "blue", 2, true}, {"ma2", "pink", 1, false}, {"ma3", "purple", 1, true}}},
+      {"renamed",
+       {{"MA1", "orange", 1, true}, {"MA2", "pink", 1, true}, {"T0", "green", 1, true}},
+       {{"ma1", "blue", 2, true}, {"ma2", "pink", 1, false}, {"t0", "green", 1, true}}},
+      {"added",
+       {{"MA1", "orange", 1, true}, {"MA2", "pink", 1, true}, {"MA3", "purple", 1, true}, {"MA4", "cyan", 3, false}},
+       {{"ma1", "blue", 2, true}, {"ma2", "pink", 1, false}, {"ma3", "purple", 1, true}, {"ma4", "cyan", 3, false}}},
+      {"removed",
+       {{"MA1", "orange", 1, true}, {"MA3", "purple", 1, true}},
+       {{"ma1", "blue", 2, true}, {"ma3", "purple", 1, true}}},
+      {"reordered, and named in another case",
+       {{"ma3", "purple", 1, true}, {"Ma1", "orange", 1, true}},
+       {{"ma3", "purple", 1, true}, {"ma1", "blue", 2, true}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const KLineFormulaInfo edited = definitionWith(c.lines);
+    const Formula f = buildFormula(edited, config, /*dark*/ false);
+    std::vector<std::string> got, want;
+    for (const Indicator& i : f.indicators)
+      got.push_back(QStringLiteral("%1 %2 %3 %4")
+                        .arg(i.name())
+                        .arg(i.color.name())
+                        .arg(i.strokeWidth)
+                        .arg(i.hidden ? "hidden" : "shown")
+                        .toStdString());
+    for (const Line& l : c.drawn)
+      want.push_back(QStringLiteral("%1 %2 %3 %4")
+                         .arg(QString::fromUtf8(l.name))
+                         .arg(colorSwatch(QString::fromUtf8(l.color)).shade700.name())
+                         .arg(l.width)
+                         .arg(l.enable ? "shown" : "hidden")
+                         .toStdString());
+    EXPECT_EQ(got, want);
+  }
 }
 
 TEST(ChartOrderContext, TheQueryNamesTheAccountAndPositionOnlyWhenThereAreSome) {

@@ -1,7 +1,10 @@
 // The strategy editor page with its editor window on a real display (xvfb-run, the web view's
-// renderer): leaving the page takes the window's last edits first, and a page destroyed while an
-// edit is on its way leaves that edit nowhere to go.
+// renderer): leaving the page takes the window's last edits first, a page destroyed while an
+// edit is on its way leaves that edit nowhere to go, and the mode stays while the window edits
+// the script.
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QToolButton>
@@ -9,7 +12,10 @@
 
 #include "edit_page_fixture.h"
 #include "pages/strategy/editor_server/editor_window.h"
+#include "pages/strategy/list/my_strategy_list_controller.h"
 #include "screenshot.h"
+#include "user_input.h"
+#include "widgets/form_field/dropdown_menu_field.h"
 
 namespace velkan::strategy_test {
 namespace {
@@ -17,6 +23,7 @@ namespace {
 namespace spb = goproto::quant::strategy;
 
 constexpr char kScript[] = "x = 1\n";
+constexpr std::uint32_t kWindowPageSave = 3891;
 
 class EditPageWindowTest : public EditPageFixture {
  protected:
@@ -40,15 +47,31 @@ class EditPageWindowTest : public EditPageFixture {
     req.mutable_mainconfig()->set_scriptcode(kScript);
     return openPage(std::move(req));
   }
+  // The demo user's seeded Python strategy (not encrypted), saved: saving it asks nothing first.
+  StrategyEditPage& openSavedPythonPage() {
+    auto& list = *Registry::put(std::make_unique<MyStrategyListController>(60'000));
+    if (list.strategies().empty()) list.fetch();
+    EXPECT_TRUE(waitUntil([&] { return !list.strategies().empty(); }, 20000));
+    StrategyEditController::Req req;
+    for (const auto& s : list.strategies())
+      if (s.strategymode() == spb::Python && s.strategylabel() == "Python趋势跟踪")
+        req.mutable_mainconfig()->set_id(s.id());
+    EXPECT_GT(req.mainconfig().id(), 0) << "no seeded Python strategy";
+    return openPage(std::move(req));
+  }
   // Presses 在新窗口中编辑 and waits until the window's page shows the script.
-  EditorWindow* openWindow(StrategyEditPage& page) {
+  EditorWindow* openWindow(StrategyEditPage& page, bool byHand = false) {
     auto* button = page.form()->findChild<QToolButton*>(QStringLiteral("openEditorWindow"));
     if (!button) return nullptr;
-    button->click();
+    if (byHand)
+      test::press(button);
+    else
+      button->click();
     EditorWindow* window = editorWindow();
     if (!window) return nullptr;
+    const QString script = QString::fromStdString(page.controller().req().mainconfig().scriptcode());
     const bool shown = waitUntil(
-        [&] { return js(window, QStringLiteral("window.editor ? editor.getValue() : null")) == kScript; }, 30000);
+        [&] { return js(window, QStringLiteral("window.editor ? editor.getValue() : null")) == script; }, 30000);
     return shown ? window : nullptr;
   }
   static EditorWindow* editorWindow() {
@@ -117,6 +140,43 @@ TEST_F(EditPageWindowTest, APageDestroyedWhileAnEditIsOnItsWayIsNotWrittenInto) 
   if (!answer.isEmpty()) EXPECT_TRUE(answer.startsWith("HTTP/1.1 410")) << answer.constData();
   // The window goes with its page.
   EXPECT_TRUE(waitUntil([] { return !editorWindow(); }, 20000));
+}
+
+// The window goes on posting its text in the language it was opened with, so while it is open
+// the script's mode stays as it is: what is saved is the window's script under its own mode.
+TEST_F(EditPageWindowTest, TheModeStaysWhileTheWindowEditsTheScript) {
+  auto& page = openSavedPythonPage();
+  ASSERT_EQ(page.controller().req().mainconfig().strategymode(), spb::Python);
+  EditorWindow* window = openWindow(page, true);
+  ASSERT_NE(window, nullptr);
+
+  // 模式 → OB语言, picked from the open menu with the keys, as a user does.
+  auto* field = page.form()->findChild<QWidget*>(QStringLiteral("mode"));
+  ASSERT_NE(field, nullptr);
+  auto* mode = qobject_cast<form::DropdownMenuFieldBase*>(field);
+  ASSERT_NE(mode, nullptr);
+  QComboBox* menu = mode->menu();
+  ASSERT_EQ(menu->currentText().toStdString(), "Python");
+  test::press(menu);
+  ASSERT_TRUE(waitUntil([&] { return menu->view()->isVisible(); }));
+  test::keyPress(menu->view(), Qt::Key_Up);
+  ASSERT_EQ(menu->view()->currentIndex().data().toString().toStdString(), "OB语言");
+  test::keyPress(menu->view(), Qt::Key_Return);
+  ASSERT_TRUE(waitUntil([&] { return !menu->view()->isVisible(); }));
+  test::processPending();
+  EXPECT_TRUE(toastShown(QStringLiteral("代码正在新窗口中编辑，请先关闭该窗口再切换模式")))
+      << toastTitles().join(", ").toStdString();
+  EXPECT_EQ(menu->currentText().toStdString(), "Python");
+
+  // An edit in the window reaches the script; then 保存.
+  js(window, QStringLiteral("editor.setValue('edited = 1\\n'); true"));
+  ASSERT_TRUE(waitUntil([&] { return page.controller().req().mainconfig().scriptcode() == "edited = 1\n"; }, 20000));
+  const int saves = sentCount(kWindowPageSave);
+  test::press(page.saveButton());
+  ASSERT_TRUE(waitUntil([&] { return sentCount(kWindowPageSave) == saves + 1 && !page.controller().saving(); }, 20000));
+  const auto saved = sent<spb::StrategyEditReq>(kWindowPageSave).back().mainconfig();
+  EXPECT_EQ(saved.strategymode(), spb::Python);
+  EXPECT_EQ(saved.scriptcode(), "edited = 1\n");
 }
 
 TEST_F(EditPageWindowTest, ATakenPortGivesWayToTheNextFreeOne) {
