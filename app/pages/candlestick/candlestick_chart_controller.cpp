@@ -132,7 +132,10 @@ GatewayCall<CandlestickChartController::LoadResult> CandlestickChartController::
         const std::optional<double> divisor = averageDivisor();
         for (const BarInfo& info : rsp.infolist()) list.push_back(toCandlestickData(info, divisor));
         if (endsHistory(rsp.infolist_size())) noMore.set(true);
-        if (reload) heldDuration_ = barDuration;
+        if (reload) {
+          heldDuration_ = barDuration;
+          heldChoice_ = HeldChoice{duration(), minuteMode()};
+        }
         apply(std::move(list), reload);
         loading.set(false);
         promise.resolve(LoadResult::applied);
@@ -359,8 +362,7 @@ GatewayCall<bool> CandlestickChartController::changeBarDuration(int seconds) {
       })
       .fail([this, promise, old, oldMinuteMode](const GatewayError&) {
         loading.set(false);
-        duration.set(old);
-        setShownMinuteMode(oldMinuteMode);
+        restoreHeldChoice({old, oldMinuteMode});
         promise.resolve(false);
       });
   return promise.call();
@@ -369,6 +371,14 @@ GatewayCall<bool> CandlestickChartController::changeBarDuration(int seconds) {
 void CandlestickChartController::setShownMinuteMode(bool on) {
   minuteMode.set(on);
   if (chartController) chartController->setMinuteMode(on);
+}
+
+void CandlestickChartController::restoreHeldChoice(HeldChoice fallback) {
+  // The bars on screen decide, not the choice before this change: an earlier change may have
+  // been overtaken by this one before it could bring its bars, or put back.
+  const HeldChoice held = heldChoice_.value_or(fallback);
+  duration.set(held.duration);
+  setShownMinuteMode(held.minuteMode);
 }
 
 GatewayCall<Done> CandlestickChartController::toggleMinuteMode() {
@@ -386,9 +396,9 @@ GatewayCall<Done> CandlestickChartController::toggleMinuteMode() {
         promise.resolve({});
       })
       .fail([this, promise, old](const GatewayError&) {
-        // The old bars stay on screen, so the old mode does too: refreshes and pages keep asking
-        // for the duration of the bars held.
-        setShownMinuteMode(old);
+        // The old bars stay on screen, so their mode and duration do too: refreshes and pages keep
+        // asking for the duration of the bars held.
+        restoreHeldChoice({duration(), old});
         promise.resolve({});
       });
   return promise.call();

@@ -142,10 +142,11 @@ class CandlestickChartController : public Controller {
   gateway::GatewayCall<gateway::Done> fetchIndicators();
   void saveIndicatorsConfig();
   // True once the bars of the new duration are shown and the configuration is being saved;
-  // false when the load failed (the old duration and minute mode are back, nothing is saved) or
-  // was overtaken.
+  // false when the load failed (the duration and minute mode of the bars on screen are back,
+  // nothing is saved) or was overtaken.
   gateway::GatewayCall<bool> changeBarDuration(int seconds);
-  // Enters or leaves minute mode; when the load fails, the mode stays as it was.
+  // Enters or leaves minute mode; when the load fails, the mode (and duration) of the bars on
+  // screen stay.
   gateway::GatewayCall<gateway::Done> toggleMinuteMode();
 
   // The components built on the controller as a whole rebuild on this.
@@ -159,6 +160,12 @@ class CandlestickChartController : public Controller {
   void apply(std::vector<CandlestickData> list, bool reload);
   // Minute mode for the controller and the chart at once.
   void setShownMinuteMode(bool on);
+  // What the bars on screen were loaded for: after a failed change the choice comes back to them.
+  struct HeldChoice {
+    int duration;
+    bool minuteMode;
+  };
+  void restoreHeldChoice(HeldChoice fallback);
 
   Options options_;
   std::string instrumentId_;
@@ -168,6 +175,7 @@ class CandlestickChartController : public Controller {
   std::uint64_t initGeneration_ = 0;  // bumped by init
   std::uint64_t loadGeneration_ = 0;  // bumped by init and by every reload
   int heldDuration_ = 0;              // the duration of the bars the last reload brought
+  std::optional<HeldChoice> heldChoice_;
   mutable Notifier listeners_;
 };
 
