@@ -41,9 +41,10 @@ std::int64_t sessionUserId() {
 CandlestickChartController::CandlestickChartController() : CandlestickChartController(Options{}) {}
 
 CandlestickChartController::CandlestickChartController(Options options) : options_(std::move(options)) {
-  refreshTimer_.setParent(this);
-  refreshTimer_.setInterval(options_.refreshInterval);
-  connect(&refreshTimer_, &QTimer::timeout, this, [this] { fetchLatestBar(); });
+  // A covered chart asks for nothing: the poll runs while a chart holding the controller shows.
+  refresh_ = every(static_cast<int>(options_.refreshInterval.count()), [this] {
+    if (live_) fetchLatestBar();
+  });
 }
 
 CandlestickChartController::~CandlestickChartController() { stopTimer(); }
@@ -172,8 +173,13 @@ void CandlestickChartController::fetchMore() {
 
 void CandlestickChartController::startTimer() {
   if (closed()) return;
+  live_ = true;
   fetchLatestBar();
-  if (!refreshTimer_.isActive()) refreshTimer_.start();
+  // The next tick an interval after this one, when a chart shows.
+  if (pollAskers() > 0) {
+    refresh_->resume();
+    refresh_->restart();
+  }
   if (!reconnect_) {
     reconnect_ = connect(gateway::connectionStream(), &gateway::PushStream::connected, this,
                          [this] { fetchCandlestickData({.reload = true}); });
@@ -183,7 +189,8 @@ void CandlestickChartController::startTimer() {
 void CandlestickChartController::stopTimer() {
   if (reconnect_) disconnect(reconnect_);
   reconnect_ = {};
-  refreshTimer_.stop();
+  live_ = false;
+  refresh_->pause();
 }
 
 void CandlestickChartController::onClose() { stopTimer(); }

@@ -1,20 +1,21 @@
 #pragma once
 // The candlestick page's controller: the bars of one instrument by bar duration, the newest
-// bar polled every second, the user's chart configuration and formula list, and the trading
-// account's orders bucketed by bar. The quote detail page registers it; the page's components,
-// the analysis panel and the configuration pages find it by type.
+// bar polled every second while a chart that holds the controller is on screen, the user's
+// chart configuration and formula list, and the trading account's orders bucketed by bar. The
+// quote detail page registers it; the page's components, the analysis panel and the
+// configuration pages find it by type.
 //
 //   auto& c = Registry::find<CandlestickChartController>();
 //   c.init("rb2505", "SHFE").then([] { ... });          // config, 500 bars, orders, refresh
 //   c.changeBarDuration(900).then([](bool ok) { ... });  // false: the old duration stays
 //   velkan::watch(view, [&] { ... }, c.bars, c.loading);
+//   velkan::hold(chartView, &c);                         // the refresh runs while it shows
 //
 // Replies that a newer request overtook are dropped: every init, reload, duration change and
 // minute-mode toggle starts a new generation of bar requests, and replies of an older one (a
 // page of bars, a one-bar refresh) change nothing.
 
 #include <QPointer>
-#include <QTimer>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -27,6 +28,7 @@
 #include "candlestick_chart/controller.h"
 #include "candlestick_chart/main_chart.h"
 #include "framework/observable.h"
+#include "framework/poll.h"
 #include "framework/registry.h"
 #include "goproto/quant/db_model/db_model.pb.h"
 #include "goproto/quant/indicator/indicator.pb.h"
@@ -122,10 +124,13 @@ class CandlestickChartController : public Controller {
   // The next older page, unless a load runs or the history has ended.
   void fetchMore();
 
+  // The refresh: one tick at once, then every second while a view that holds the controller is
+  // visible (framework/page.h); stopped, it sends nothing.
   void startTimer();
   void stopTimer();
   void onClose() override;
-  bool refreshRunning() const { return refreshTimer_.isActive(); }
+  // Started and not stopped: it ticks while a chart shows.
+  bool refreshRunning() const { return live_; }
   bool reconnectSubscribed() const { return static_cast<bool>(reconnect_); }
 
   // One tick of the refresh: the newest bar of the display duration (live charts only) and
@@ -170,7 +175,8 @@ class CandlestickChartController : public Controller {
   Options options_;
   std::string instrumentId_;
   std::string exchangeId_;
-  QTimer refreshTimer_;
+  Poll* refresh_;
+  bool live_ = false;  // the refresh is started
   QMetaObject::Connection reconnect_;
   std::uint64_t initGeneration_ = 0;  // bumped by init
   std::uint64_t loadGeneration_ = 0;  // bumped by init and by every reload

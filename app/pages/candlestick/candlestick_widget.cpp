@@ -65,6 +65,8 @@ CandlestickWidget::CandlestickWidget(QWidget* parent, ChartClock clock, NativeLi
   // The chart exists from here on: bars loaded before it appear at once.
   c_.chartController = &chart_->controller();
   if (!c_.bars().empty()) chart_->controller().addAll(c_.bars());
+  // The newest-bar refresh runs while this chart is on screen.
+  hold(this, &c_);
 
   spinner_ = new Loading(this);
   empty_ = new QLabel(QStringLiteral("暂无 K 线数据"), this);

@@ -2,7 +2,8 @@
 // The candlestick page's body, placed by the quote detail page: the quote header, the duration
 // bar, the chart with its zoom buttons, the user's formulas and the order marks, and the formula
 // strip under it; over them a spinner while bars load and a message when there are none.
-// Everything comes from the registered CandlestickChartController.
+// Everything comes from the registered CandlestickChartController, which refreshes the newest bar
+// while the chart is on screen.
 //
 //   layout->addWidget(new CandlestickWidget);   // after the page registered the controller
 
