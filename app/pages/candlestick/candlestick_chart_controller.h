@@ -96,7 +96,8 @@ class CandlestickChartController : public Controller {
   Rx<bool> noMore{false};
   Rx<std::vector<Order>> chartOrders;
   Rx<OrderMap> orderMap;
-  // The controller of the chart on screen; set by the page when it creates the chart.
+  // The controller of the chart on screen; set by the page's chart when it is made and whenever
+  // it shows again (a chart of a page opened over it may have taken the bars meanwhile).
   QPointer<CandlestickController> chartController;
   Rx<bool> minuteMode{false};
   Rx<int> duration{0};  // seconds; 0 until a stored configuration names one

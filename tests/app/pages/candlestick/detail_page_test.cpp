@@ -1,6 +1,7 @@
 // The candlestick chart in the quote detail page, as the app puts it there, with the order entry
-// panel beside it, against the local gateway's simulated market: the chart polls only while it
-// is seen, and the wheel belongs to the page until the chart is clicked.
+// panel beside it, against the local gateway's simulated market: the chart on screen is the one
+// the page controller drives, it polls only while it is seen, the wheel belongs to the page until
+// the chart is clicked, and the page's title, chart and 交易 panel always name one contract.
 #include <gtest/gtest.h>
 
 #include <QLabel>
@@ -120,6 +121,54 @@ class DetailPageTest : public test::GatewayFixture {
 
   std::unique_ptr<Navigator> nav_;
 };
+
+// 购 » then the underlying's strip and ‹: at each point one contract everywhere, and back on the
+// option's page its chart is live: a duration pressed there loads the option's bars.
+TEST_F(DetailPageTest, TitleChartAndOrderEntryNameOneContractAcrossStepsAndTheUnderlying) {
+  const auto side = callSide(3);
+  ASSERT_EQ(side.size(), 3u);
+  InstrumentCodeInfo first;
+  first.set_exchangeid(side[0].exchangeid());
+  first.set_instrumentid(side[0].instrumentid());
+  first.set_instrumentname(side[0].instrumentname());
+  auto* page = open(first, side, 1280);  // wide: the 交易 panel stands beside the chart
+  expectAgreeOn(page, side[0].instrumentid(), "opened");
+
+  test::press(page->nextButton());
+  expectAgreeOn(page, side[1].instrumentid(), "stepped to the next option");
+
+  ASSERT_TRUE(test::waitUntil([&] { return page->strip() && page->strip()->isVisible(); }, 20000));
+  const std::string underlying = page->strip()->underlying().instrumentid();
+  test::press(page->strip());
+  auto* inner = qobject_cast<QuoteDetailPage*>(nav_->top());
+  ASSERT_TRUE(inner && inner != page);
+  expectAgreeOn(inner, underlying, "on the underlying's page");
+
+  inner->back();
+  test::flushDeletes();
+  ASSERT_EQ(nav_->top(), page);
+  expectAgreeOn(page, side[1].instrumentid(), "back on the option's page");
+
+  // The chart on screen is driven: a duration pressed on it reaches the gateway for the option.
+  auto* c = chartController();
+  ASSERT_TRUE(test::waitUntil([&] { return !c->loading(); }, 20000));
+  const int duration = c->duration() == 900 ? 1800 : 900;
+  QLabel* label = nullptr;
+  for (QLabel* item : chartOf(page)->barDurations()->items())
+    if (item->text() == barDurationLabel(duration)) label = item;
+  ASSERT_TRUE(label);
+  const int before = barRequests();
+  test::press(label);
+  EXPECT_TRUE(test::waitUntil(
+      [&] {
+        if (barRequests() == before) return false;
+        const auto req = lastRequest<GetBarReq>(cmd::QUOTE_GET_BAR_REQ_CMD.number);
+        return req.wantnum() == 500 && req.barduration() == duration && req.instrumentid() == side[1].instrumentid();
+      },
+      20000));
+  EXPECT_TRUE(test::waitUntil([&] { return !c->loading() && c->duration() == duration; }, 20000));
+  EXPECT_EQ(chartOf(page)->chart()->controller().count(), static_cast<int>(c->bars().size()));
+}
 
 // Covered by a page pushed over it the chart sends no bar request; seen again it refreshes.
 TEST_F(DetailPageTest, ACoveredChartAsksForNoBars) {
