@@ -1,5 +1,6 @@
 #include "candlestick_chart.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
@@ -7,6 +8,15 @@
 #include <cmath>
 
 namespace velkan {
+namespace {
+
+bool insideScrollArea(const QWidget* w) {
+  for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+    if (qobject_cast<const QAbstractScrollArea*>(p)) return true;
+  return false;
+}
+
+}  // namespace
 
 CandlestickChart::CandlestickChart(CandlestickController::Options options, const ChartStyle& style, QWidget* parent)
     : QWidget(parent), style_(style) {
@@ -33,6 +43,8 @@ CandlestickChart::CandlestickChart(CandlestickController::Options options, const
     controller_->onLongPressStart(lastPos_.x(), lastGlobalY_);
   });
   setAttribute(Qt::WA_OpaquePaintEvent, false);
+  // A click gives the chart the wheel inside a scrolling page; the wheel alone never does.
+  setFocusPolicy(Qt::ClickFocus);
   layoutChildren();
 }
 
@@ -305,6 +317,11 @@ double CandlestickChart::velocity() {
 void CandlestickChart::wheelEvent(QWheelEvent* event) {
   const int delta = event->angleDelta().y();
   if (delta == 0) return QWidget::wheelEvent(event);
+  // In a page that scrolls, the wheel scrolls the page until the chart is clicked (or with Ctrl
+  // held), as inputs take the wheel only with the focus: the pointer passing over the chart on
+  // its way down the page must not zoom it.
+  if (!hasFocus() && !event->modifiers().testFlag(Qt::ControlModifier) && insideScrollArea(this))
+    return QWidget::wheelEvent(event);
   // One notch is one zoom button press.
   controller_->zoomAt(std::pow(2.0, CandlestickController::kZoomStep * delta / 120.0), event->position().x());
   event->accept();

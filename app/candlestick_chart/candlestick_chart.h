@@ -2,8 +2,9 @@
 // The chart's host: owns the controller and the panes, paints the grid, the cursor band, every
 // pane and the time axis in one paintEvent, and turns mouse input into controller gestures:
 // a drag pans and flings on release, a click selects a bar, a 500 ms hold is a long press whose
-// moves keep selecting, and the wheel zooms about the pointer. Legend rows and the info window
-// are child widgets over it.
+// moves keep selecting, and the wheel zooms about the pointer (inside a scrolling page only once
+// the chart was clicked, or with Ctrl held). Legend rows and the info window are child widgets
+// over it.
 //
 // Layout, top to bottom: the main pane (3 shares of the height) and each indicator pane (1 share),
 // each with its 16 px legend row, then the 20 px time axis.

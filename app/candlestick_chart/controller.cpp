@@ -30,13 +30,62 @@ void CandlestickController::emitLater(Emit emitIt) {
   QMetaObject::invokeMethod(this, std::move(emitIt), Qt::QueuedConnection);
 }
 
-void CandlestickController::setOffset(double x) {
-  if (x == offset_) return;
+double CandlestickController::clampedOffset(double x) const {
   const double upper = static_cast<double>(data_.size()) * itemWidth_ - viewWidth_ + options_.paddingRight;
   // The minimum first: when every bar fits, the offset is 0 and the bars start at the left.
-  offset_ = std::max(std::min(x, upper), 0.0);
+  return std::max(std::min(x, upper), 0.0);
+}
+
+void CandlestickController::setOffset(double x) {
+  if (x == offset_) return;
+  offset_ = clampedOffset(x);
   if (offset_ < viewWidth_ / 2 && options_.onFetchMore) options_.onFetchMore();
   emit changed();
+}
+
+void CandlestickController::setViewWidth(double width) {
+  if (width == viewWidth_) return;
+  const double old = viewWidth_;
+  if (data_.empty()) {
+    viewWidth_ = width;
+    return;
+  }
+  // Both judged on the width the bars were laid out for.
+  const bool fitted = minuteMode_ && (minuteFitted() || old <= options_.minuteMargin);
+  const bool live = old <= 0 || newestInView();
+  viewWidth_ = width;
+  if (fitted) {
+    fitMinuteMode();
+  } else if (live) {
+    // The right edge stays where it is in the content, so the newest bar keeps its place.
+    setOffset(offset_ + old - width);
+  } else {
+    setOffset(clampedOffset(offset_));
+  }
+}
+
+bool CandlestickController::newestInView() const {
+  if (data_.empty()) return false;
+  const double right = static_cast<double>(data_.size()) * itemWidth_ - offset_;
+  return right > 0 && right - itemWidth_ < viewWidth_;
+}
+
+void CandlestickController::setItemWidth(double width) {
+  itemWidth_ = width;
+  scale_ = itemWidth_ / options_.itemWidth;
+}
+
+double CandlestickController::boundedWidth(double s) const {
+  double low = kMinItemWidth;
+  double high = kMaxItemWidth;
+  // A fit of many (or few) bars may lie beyond the limits; a zoom step never crosses it outwards.
+  if (minuteMode_) {
+    if (const auto fit = minuteFitWidth()) {
+      low = std::min(low, *fit);
+      high = std::max(high, *fit);
+    }
+  }
+  return std::clamp(options_.itemWidth * s, low, high);
 }
 
 int CandlestickController::start() const { return slotOf(offset_, itemWidth_); }
@@ -59,7 +108,15 @@ void CandlestickController::assignAll(std::vector<CandlestickData> bars) {
 }
 
 void CandlestickController::insert(const CandlestickData& bar) {
+  // Panning is off in minute mode: the new bar must not run off the right edge.
+  const bool fitted = minuteMode_ && minuteFitted();
+  const bool following = minuteMode_ && !fitted && newestInView();
   data_.push_back(bar);
+  if (fitted) {
+    fitMinuteMode();
+  } else if (following) {
+    setOffset(offset_ + itemWidth_);
+  }
   calcItem(bar);
   emitLater([this, bar] { emit barInserted(bar); });
 }
@@ -151,22 +208,28 @@ void CandlestickController::moveTo(double x, bool widthChanged) {
 
 void CandlestickController::scaleTo(double s, double anchor) {
   const double before = itemWidth_;
-  itemWidth_ = std::max(options_.itemWidth * s, kMinItemWidth);
   const double old = scale_;
-  scale_ = itemWidth_ / options_.itemWidth;
+  setItemWidth(boundedWidth(s));
   moveTo(offset_ + (offset_ - anchor) * (scale_ - old) / old, itemWidth_ != before);
 }
 
 void CandlestickController::zoomIn() { zoomAnimate(std::log2(scale_) + kZoomStep); }
 void CandlestickController::zoomOut() { zoomAnimate(std::log2(scale_) - kZoomStep); }
-void CandlestickController::zoomAnimate(double exponent) { scaleTo(std::pow(2.0, exponent), viewWidth_ / 2); }
+
+void CandlestickController::zoomAnimate(double exponent) {
+  if (!newestInView()) return scaleTo(std::pow(2.0, exponent), viewWidth_ / 2);
+  // At the live end the newest bar's right edge stays where it is on screen.
+  const double right = static_cast<double>(data_.size()) * itemWidth_ - offset_;
+  const double before = itemWidth_;
+  setItemWidth(boundedWidth(std::pow(2.0, exponent)));
+  moveTo(static_cast<double>(data_.size()) * itemWidth_ - right, itemWidth_ != before);
+}
 
 void CandlestickController::zoomAt(double factor, double x) {
   if (minuteMode_ || !(factor > 0) || !std::isfinite(factor)) return;
   stopFling();
   const double before = itemWidth_;
-  itemWidth_ = std::max(options_.itemWidth * scale_ * factor, kMinItemWidth);
-  scale_ = itemWidth_ / options_.itemWidth;
+  setItemWidth(boundedWidth(scale_ * factor));
   const double r = itemWidth_ / before;
   // The content position under x stays under x.
   moveTo((offset_ + x) * r - x, itemWidth_ != before);
@@ -178,7 +241,10 @@ void CandlestickController::setMinuteMode(bool on) {
   if (on) {
     updateMinuteMode();
   } else {
-    itemWidth_ = savedItemWidth_;
+    // The bars of before, at their zoom, with the newest at the right margin: whatever minute
+    // mode showed says nothing about where the bars of another duration are.
+    setItemWidth(savedItemWidth_);
+    setOffset(clampedOffset(static_cast<double>(data_.size()) * itemWidth_));
   }
   minuteMode_ = on;
   emit changed();
@@ -186,10 +252,24 @@ void CandlestickController::setMinuteMode(bool on) {
 
 void CandlestickController::updateMinuteMode() {
   savedItemWidth_ = itemWidth_;
+  fitMinuteMode();
+}
+
+std::optional<double> CandlestickController::minuteFitWidth() const {
   // Without bars, or without room beside the margin, there is nothing to fit: the width stays
   // rather than becoming infinite, not a number or negative.
   const double room = viewWidth_ - options_.minuteMargin;
-  if (!data_.empty() && room > 0) itemWidth_ = room / static_cast<double>(data_.size());
+  if (data_.empty() || room <= 0) return std::nullopt;
+  return room / static_cast<double>(data_.size());
+}
+
+bool CandlestickController::minuteFitted() const {
+  const auto fit = minuteFitWidth();
+  return fit && std::abs(itemWidth_ - *fit) <= 1e-9 * *fit;
+}
+
+void CandlestickController::fitMinuteMode() {
+  if (const auto fit = minuteFitWidth()) setItemWidth(*fit);
   setOffset(options_.minuteMargin);
 }
 

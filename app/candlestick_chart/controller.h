@@ -42,6 +42,9 @@ class CandlestickController : public QObject {
   using Options = ChartOptions;
 
   static constexpr double kMinItemWidth = 3;
+  // Zooming in stops here: the time axis labels every 100 px, and each label must name a bar of
+  // its own.
+  static constexpr double kMaxItemWidth = 64;
   static constexpr double kZoomStep = 0.2;          // one zoom button press: a factor of 2^0.2
   static constexpr double kFlingDrag = 0.001;       // share of the velocity left after one second
   static constexpr double kFlingStopVelocity = 10;  // px/s below which a fling ends
@@ -62,8 +65,11 @@ class CandlestickController : public QObject {
   double offset() const { return offset_; }
   void setOffset(double x);
   double viewWidth() const { return viewWidth_; }
-  // Set on every layout of the host; geometry is not re-clamped.
-  void setViewWidth(double width) { viewWidth_ = width; }
+  // Set on every layout of the host. The bars refit to the new width: in minute mode they fit it
+  // again; at the live end (or at the first layout) the newest bar keeps its distance from the
+  // right edge; elsewhere the offset stays, clamped to the new width.
+  void setViewWidth(double width);
+  // Always itemWidth / the base item width: the zoom on screen.
   double scale() const { return scale_; }
   double itemWidth() const { return itemWidth_; }
   // First and last index whose slot reaches into the view; loops skip indexes outside the bars.
@@ -78,7 +84,8 @@ class CandlestickController : public QObject {
   void addAll(std::vector<CandlestickData> bars);
   // Replaces every bar; the selection goes.
   void assignAll(std::vector<CandlestickData> bars);
-  // Appends a new newest bar.
+  // Appends a new newest bar. In minute mode the newest bar stays in view: bars that all fit
+  // are fitted again, otherwise the view follows the new bar when it showed the newest one.
   void insert(const CandlestickData& bar);
   // Replaces the newest bar (nothing without bars).
   void update(const CandlestickData& bar);
@@ -97,18 +104,24 @@ class CandlestickController : public QObject {
   void onLongPressMove(double x, double globalY);
   // Selects the bar under x; beyond the bars the selection stays. Always notifies.
   void updateActive(double x, double y);
-  // itemWidth = max(base * s, 3), with the content rescaled about `anchor`.
+  // itemWidth = base * s within [3, 64], with the content rescaled about `anchor`. In minute mode
+  // bars fitted narrower than 3 px (or wider than 64) may stay as narrow (or wide) as the fit.
   void scaleTo(double s, double anchor);
+  // One zoom step from the bars on screen.
   void zoomIn();
   void zoomOut();
-  // Scale 2^exponent about the view's middle.
+  // Scale 2^exponent; while the newest bar is in view it keeps its place (the live end stays on
+  // screen), otherwise about the view's middle.
   void zoomAnimate(double exponent);
+  // Whether the newest bar's slot lies wholly or partly in the view.
+  bool newestInView() const;
   // The mouse wheel: scale by `factor` keeping the content under x in place. Off in minute mode,
   // as panning and pinching are.
   void zoomAt(double factor, double x);
 
   // Minute mode fits every bar into the view but its right margin; leaving it restores the item
-  // width saved on entry.
+  // width saved on entry with its scale and shows the newest bars at the right margin, as a new
+  // load does.
   void setMinuteMode(bool on);
   void updateMinuteMode();
   double savedItemWidth() const { return savedItemWidth_; }
@@ -131,6 +144,15 @@ class CandlestickController : public QObject {
   template <typename Emit>
   void emitLater(Emit emitIt);
   void moveTo(double x, bool widthChanged);
+  double clampedOffset(double x) const;
+  // The item width for scale s within the zoom limits, stretched in minute mode to the fit.
+  double boundedWidth(double s) const;
+  void setItemWidth(double width);
+  // The width that fits every bar into the view but the minute-mode margin; none when nothing fits.
+  std::optional<double> minuteFitWidth() const;
+  // Whether every bar is fitted into the view as minute mode fits them.
+  bool minuteFitted() const;
+  void fitMinuteMode();
 
   Options options_;
   std::unique_ptr<Tarvine> engine_;

@@ -41,9 +41,10 @@ std::int64_t sessionUserId() {
 CandlestickChartController::CandlestickChartController() : CandlestickChartController(Options{}) {}
 
 CandlestickChartController::CandlestickChartController(Options options) : options_(std::move(options)) {
-  refreshTimer_.setParent(this);
-  refreshTimer_.setInterval(options_.refreshInterval);
-  connect(&refreshTimer_, &QTimer::timeout, this, [this] { fetchLatestBar(); });
+  // A covered chart asks for nothing: the poll runs while a chart holding the controller shows.
+  refresh_ = every(static_cast<int>(options_.refreshInterval.count()), [this] {
+    if (live_) fetchLatestBar();
+  });
 }
 
 CandlestickChartController::~CandlestickChartController() { stopTimer(); }
@@ -132,7 +133,10 @@ GatewayCall<CandlestickChartController::LoadResult> CandlestickChartController::
         const std::optional<double> divisor = averageDivisor();
         for (const BarInfo& info : rsp.infolist()) list.push_back(toCandlestickData(info, divisor));
         if (endsHistory(rsp.infolist_size())) noMore.set(true);
-        if (reload) heldDuration_ = barDuration;
+        if (reload) {
+          heldDuration_ = barDuration;
+          heldChoice_ = HeldChoice{duration(), minuteMode()};
+        }
         apply(std::move(list), reload);
         loading.set(false);
         promise.resolve(LoadResult::applied);
@@ -169,8 +173,13 @@ void CandlestickChartController::fetchMore() {
 
 void CandlestickChartController::startTimer() {
   if (closed()) return;
+  live_ = true;
   fetchLatestBar();
-  if (!refreshTimer_.isActive()) refreshTimer_.start();
+  // The next tick an interval after this one, when a chart shows.
+  if (pollAskers() > 0) {
+    refresh_->resume();
+    refresh_->restart();
+  }
   if (!reconnect_) {
     reconnect_ = connect(gateway::connectionStream(), &gateway::PushStream::connected, this,
                          [this] { fetchCandlestickData({.reload = true}); });
@@ -180,7 +189,8 @@ void CandlestickChartController::startTimer() {
 void CandlestickChartController::stopTimer() {
   if (reconnect_) disconnect(reconnect_);
   reconnect_ = {};
-  refreshTimer_.stop();
+  live_ = false;
+  refresh_->pause();
 }
 
 void CandlestickChartController::onClose() { stopTimer(); }
@@ -359,8 +369,7 @@ GatewayCall<bool> CandlestickChartController::changeBarDuration(int seconds) {
       })
       .fail([this, promise, old, oldMinuteMode](const GatewayError&) {
         loading.set(false);
-        duration.set(old);
-        setShownMinuteMode(oldMinuteMode);
+        restoreHeldChoice({old, oldMinuteMode});
         promise.resolve(false);
       });
   return promise.call();
@@ -369,6 +378,14 @@ GatewayCall<bool> CandlestickChartController::changeBarDuration(int seconds) {
 void CandlestickChartController::setShownMinuteMode(bool on) {
   minuteMode.set(on);
   if (chartController) chartController->setMinuteMode(on);
+}
+
+void CandlestickChartController::restoreHeldChoice(HeldChoice fallback) {
+  // The bars on screen decide, not the choice before this change: an earlier change may have
+  // been overtaken by this one before it could bring its bars, or put back.
+  const HeldChoice held = heldChoice_.value_or(fallback);
+  duration.set(held.duration);
+  setShownMinuteMode(held.minuteMode);
 }
 
 GatewayCall<Done> CandlestickChartController::toggleMinuteMode() {
@@ -386,9 +403,9 @@ GatewayCall<Done> CandlestickChartController::toggleMinuteMode() {
         promise.resolve({});
       })
       .fail([this, promise, old](const GatewayError&) {
-        // The old bars stay on screen, so the old mode does too: refreshes and pages keep asking
-        // for the duration of the bars held.
-        setShownMinuteMode(old);
+        // The old bars stay on screen, so their mode and duration do too: refreshes and pages keep
+        // asking for the duration of the bars held.
+        restoreHeldChoice({duration(), old});
         promise.resolve({});
       });
   return promise.call();

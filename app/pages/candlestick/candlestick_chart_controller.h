@@ -1,20 +1,21 @@
 #pragma once
 // The candlestick page's controller: the bars of one instrument by bar duration, the newest
-// bar polled every second, the user's chart configuration and formula list, and the trading
-// account's orders bucketed by bar. The quote detail page registers it; the page's components,
-// the analysis panel and the configuration pages find it by type.
+// bar polled every second while a chart that holds the controller is on screen, the user's
+// chart configuration and formula list, and the trading account's orders bucketed by bar. The
+// quote detail page registers it; the page's components, the analysis panel and the
+// configuration pages find it by type.
 //
 //   auto& c = Registry::find<CandlestickChartController>();
 //   c.init("rb2505", "SHFE").then([] { ... });          // config, 500 bars, orders, refresh
 //   c.changeBarDuration(900).then([](bool ok) { ... });  // false: the old duration stays
 //   velkan::watch(view, [&] { ... }, c.bars, c.loading);
+//   velkan::hold(chartView, &c);                         // the refresh runs while it shows
 //
 // Replies that a newer request overtook are dropped: every init, reload, duration change and
 // minute-mode toggle starts a new generation of bar requests, and replies of an older one (a
 // page of bars, a one-bar refresh) change nothing.
 
 #include <QPointer>
-#include <QTimer>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -27,6 +28,7 @@
 #include "candlestick_chart/controller.h"
 #include "candlestick_chart/main_chart.h"
 #include "framework/observable.h"
+#include "framework/poll.h"
 #include "framework/registry.h"
 #include "goproto/quant/db_model/db_model.pb.h"
 #include "goproto/quant/indicator/indicator.pb.h"
@@ -94,7 +96,8 @@ class CandlestickChartController : public Controller {
   Rx<bool> noMore{false};
   Rx<std::vector<Order>> chartOrders;
   Rx<OrderMap> orderMap;
-  // The controller of the chart on screen; set by the page when it creates the chart.
+  // The controller of the chart on screen; set by the page's chart when it is made and whenever
+  // it shows again (a chart of a page opened over it may have taken the bars meanwhile).
   QPointer<CandlestickController> chartController;
   Rx<bool> minuteMode{false};
   Rx<int> duration{0};  // seconds; 0 until a stored configuration names one
@@ -122,10 +125,13 @@ class CandlestickChartController : public Controller {
   // The next older page, unless a load runs or the history has ended.
   void fetchMore();
 
+  // The refresh: one tick at once, then every second while a view that holds the controller is
+  // visible (framework/page.h); stopped, it sends nothing.
   void startTimer();
   void stopTimer();
   void onClose() override;
-  bool refreshRunning() const { return refreshTimer_.isActive(); }
+  // Started and not stopped: it ticks while a chart shows.
+  bool refreshRunning() const { return live_; }
   bool reconnectSubscribed() const { return static_cast<bool>(reconnect_); }
 
   // One tick of the refresh: the newest bar of the display duration (live charts only) and
@@ -142,10 +148,11 @@ class CandlestickChartController : public Controller {
   gateway::GatewayCall<gateway::Done> fetchIndicators();
   void saveIndicatorsConfig();
   // True once the bars of the new duration are shown and the configuration is being saved;
-  // false when the load failed (the old duration and minute mode are back, nothing is saved) or
-  // was overtaken.
+  // false when the load failed (the duration and minute mode of the bars on screen are back,
+  // nothing is saved) or was overtaken.
   gateway::GatewayCall<bool> changeBarDuration(int seconds);
-  // Enters or leaves minute mode; when the load fails, the mode stays as it was.
+  // Enters or leaves minute mode; when the load fails, the mode (and duration) of the bars on
+  // screen stay.
   gateway::GatewayCall<gateway::Done> toggleMinuteMode();
 
   // The components built on the controller as a whole rebuild on this.
@@ -159,15 +166,23 @@ class CandlestickChartController : public Controller {
   void apply(std::vector<CandlestickData> list, bool reload);
   // Minute mode for the controller and the chart at once.
   void setShownMinuteMode(bool on);
+  // What the bars on screen were loaded for: after a failed change the choice comes back to them.
+  struct HeldChoice {
+    int duration;
+    bool minuteMode;
+  };
+  void restoreHeldChoice(HeldChoice fallback);
 
   Options options_;
   std::string instrumentId_;
   std::string exchangeId_;
-  QTimer refreshTimer_;
+  Poll* refresh_;
+  bool live_ = false;  // the refresh is started
   QMetaObject::Connection reconnect_;
   std::uint64_t initGeneration_ = 0;  // bumped by init
   std::uint64_t loadGeneration_ = 0;  // bumped by init and by every reload
   int heldDuration_ = 0;              // the duration of the bars the last reload brought
+  std::optional<HeldChoice> heldChoice_;
   mutable Notifier listeners_;
 };
 

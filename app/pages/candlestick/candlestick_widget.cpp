@@ -4,6 +4,7 @@
 
 #include "framework/observable.h"
 #include "framework/page.h"
+#include "framework/poll.h"
 #include "pages/candlestick/bar_durations.h"
 #include "pages/candlestick/current_info.h"
 #include "pages/candlestick/formula_records.h"
@@ -63,8 +64,14 @@ CandlestickWidget::CandlestickWidget(QWidget* parent, ChartClock clock, NativeLi
   zoom->move(kZoomLeft, kZoomTop);
 
   // The chart exists from here on: bars loaded before it appear at once.
-  c_.chartController = &chart_->controller();
-  if (!c_.bars().empty()) chart_->controller().addAll(c_.bars());
+  attachChart();
+  // Whenever it shows again it is the chart the controller drives: a page opened over this one
+  // (the underlying's, from the strip) had its own chart take the bars and the refresh.
+  followVisibility(this, [this](bool visible) {
+    if (visible) attachChart();
+  });
+  // The newest-bar refresh runs while this chart is on screen.
+  hold(this, &c_);
 
   spinner_ = new Loading(this);
   empty_ = new QLabel(QStringLiteral("暂无 K 线数据"), this);
@@ -84,6 +91,19 @@ CandlestickWidget::CandlestickWidget(QWidget* parent, ChartClock clock, NativeLi
   connect(c_.listeners(), &Notifier::changed, this, [this] { rebuildChart(); });
   watch(
       this, [this] { rebuildChart(); }, c_.mainChartType, c_.formulasById);
+}
+
+void CandlestickWidget::attachChart() {
+  CandlestickController* mine = &chart_->controller();
+  if (c_.chartController == mine) return;
+  c_.chartController = mine;
+  // The bars another chart showed meanwhile replace what this one held; the reload that follows
+  // a return brings the instrument's own.
+  std::vector<CandlestickData> bars = c_.bars();
+  mine->setMinuteMode(false);
+  mine->assignAll(std::move(bars));
+  mine->setMinuteMode(c_.minuteMode());
+  c_.updateOrderMap();
 }
 
 bool CandlestickWidget::wide() const { return lg(this); }

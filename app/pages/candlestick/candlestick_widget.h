@@ -2,7 +2,8 @@
 // The candlestick page's body, placed by the quote detail page: the quote header, the duration
 // bar, the chart with its zoom buttons, the user's formulas and the order marks, and the formula
 // strip under it; over them a spinner while bars load and a message when there are none.
-// Everything comes from the registered CandlestickChartController.
+// Everything comes from the registered CandlestickChartController, which drives this chart
+// whenever it is on screen and refreshes the newest bar while it is.
 //
 //   layout->addWidget(new CandlestickWidget);   // after the page registered the controller
 
@@ -67,6 +68,8 @@ class CandlestickWidget : public QWidget {
   // The records of the configured main or indicator formulas that the formula list holds.
   std::vector<goproto::quant::indicator::KLineFormulaInfo> records(
       const google::protobuf::RepeatedField<int64_t>& ids) const;
+  // Makes this chart the one the controller drives, with the controller's bars.
+  void attachChart();
   void rebuildChart();
   void placeOverlay();
   bool wide() const;

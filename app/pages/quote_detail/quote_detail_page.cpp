@@ -172,10 +172,12 @@ QuoteDetailPage::~QuoteDetailPage() {
   if (ownsControllers_ && store_) store_->restoreItems();
 }
 
-void QuoteDetailPage::init() {
-  current_ = instrument_;
+void QuoteDetailPage::init() { init(instrument_); }
+
+void QuoteDetailPage::init(const InstrumentCodeInfo& instrument) {
+  current_ = instrument;
   tabs_->setCurrentIndex(0);
-  if (chart_) chart_->init(instrument_.instrumentid(), instrument_.exchangeid());
+  if (chart_) chart_->init(current_.instrumentid(), current_.exchangeid());
   if (!controller_) return;
   if (!controller_->pageState) controller_->pageState = this;
   QTimer::singleShot(0, this, [this] {
@@ -200,10 +202,19 @@ void QuoteDetailPage::stepOption(int delta) {
   const int j = steppedOption(optionIndex(options_, current_.instrumentid()), int(options_.size()), delta);
   const auto& entry = options_[std::size_t(j)];
   controller_->currentOption.set(entry);
-  controller_->setInstrument(entry.instrumentid(), entry.exchangeid());
   current_ = codeOf(entry);
+  switchTo(current_);
   updateTitle();
   updateStar();
+}
+
+void QuoteDetailPage::switchTo(const InstrumentCodeInfo& code) {
+  // The 交易 panel trades what the page shows: order entry, when there is one, takes the
+  // instrument and switches the page's chart and records as it does. When it trades that one
+  // already, or there is none, the page switches alone.
+  quote_detail::setOrderEntryInstrument(code);
+  if (!chart_ || chart_->instrumentId() != code.instrumentid() || chart_->exchangeId() != code.exchangeid())
+    controller_->setInstrument(code.instrumentid(), code.exchangeid());
 }
 
 void QuoteDetailPage::openPanelSheet(int index) {
@@ -259,12 +270,17 @@ void QuoteDetailPage::back() {
 void QuoteDetailPage::openUnderlying() {
   if (!controller_ || !controller_->underlying()) return;
   const InstrumentCodeInfo code = codeOf(*controller_->underlying());
+  // Back from the underlying, the page shows what it showed before the visit (a stepped option,
+  // not the first one), and its chart and 交易 panel follow it.
+  const InstrumentCodeInfo shown = shownInstrument();
   // The inner page works on this page's controllers and leaves them registered.
-  to(this, new QuoteDetailPage(code, {}, false, 0), [code](const QVariant&) {
+  to(this, new QuoteDetailPage(code, {}, false, 0), [shown](const QVariant&) {
+    // Order entry traded the underlying on its page; it trades the page's instrument again. It
+    // switches the chart and records as it takes it, so the page starts over after it: the
+    // page's own start is the one that stands (its related lists among them).
+    quote_detail::setOrderEntryInstrument(shown);
     auto* detail = Registry::findOrNull<QuoteDetailController>();
-    if (detail && detail->pageState) detail->pageState->init();
-    // Order entry, when there is one, trades the underlying that was looked at.
-    QTimer::singleShot(0, qApp, [code] { quote_detail::setOrderEntryInstrument(code); });
+    if (detail && detail->pageState) detail->pageState->init(shown);
   });
 }
 

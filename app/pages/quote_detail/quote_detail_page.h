@@ -44,8 +44,10 @@ class QuoteDetailPage : public Page {
                   int panelIndex = 0, QWidget* parent = nullptr);
   ~QuoteDetailPage() override;
 
-  // Shows the `instrument` the page was opened with (again, after the underlying's page).
+  // Shows the `instrument` the page was opened with.
   void init();
+  // Shows `instrument` (again, after the underlying's page: what the page showed before).
+  void init(const goproto::quant::admin::InstrumentCodeInfo& instrument);
   void prevOption();
   void nextOption();
   // Opens the panel sheet on a panel (narrow layout).
@@ -85,6 +87,8 @@ class QuoteDetailPage : public Page {
   QWidget* buildBottomBar();
   void applyLayout();
   void stepOption(int delta);
+  // Shows another instrument with the chart and order entry on it.
+  void switchTo(const goproto::quant::admin::InstrumentCodeInfo& code);
   void openUnderlying();
   void updateTitle();
   void updateStar();

@@ -5,9 +5,11 @@
 #include <QSignalSpy>
 #include <cmath>
 #include <functional>
+#include <optional>
 
 #include "candlestick_chart/candlestick_chart.h"
 #include "candlestick_chart/controller.h"
+#include "candlestick_chart/time_scales.h"
 #include "chart_fixture.h"
 
 namespace velkan {
@@ -70,12 +72,19 @@ TEST_F(ControllerTest, Geometry) {
          c.onScaleUpdate(0, 0.1);
        },
        500 * 3 - 1000 + 100, 3, 0.375},
-      {"zoom in about the middle",
+      {"zoom in about the middle of a view into the history",
+       [&](auto& c) {
+         c.assignAll(bars(500));
+         c.setOffset(1000);
+         c.zoomIn();
+       },
+       1000 + (1000 - 500) * (step - 1), 8 * step, step},
+      {"zoom in at the live end keeps the newest bar at the margin",
        [&](auto& c) {
          c.assignAll(bars(500));
          c.zoomIn();
        },
-       3100 + (3100 - 500) * (step - 1), 8 * step, step},
+       500 * 8 * step - 900, 8 * step, step},
       {"the wheel keeps the bar under the pointer",
        [&](auto& c) {
          c.assignAll(bars(500));
@@ -225,12 +234,12 @@ TEST_F(ControllerTest, MinuteMode) {
   c->zoomAt(2, 500);
   EXPECT_DOUBLE_EQ(c->itemWidth(), 900.0 / 500);
   c->zoomIn();
-  EXPECT_NEAR(c->itemWidth(), 8 * std::pow(2.0, 0.2), 1e-9);
+  EXPECT_NEAR(c->itemWidth(), 900.0 / 500 * std::pow(2.0, 0.2), 1e-9);
 
-  // Leaving restores the width saved on entry, not the scale.
+  // Leaving restores the width saved on entry, and its scale with it.
   c->setMinuteMode(false);
   EXPECT_EQ(c->itemWidth(), 8);
-  EXPECT_NEAR(c->scale(), std::pow(2.0, 0.2), 1e-9);
+  EXPECT_EQ(c->scale(), 1);
 
   // Nothing to fit: the width stays finite and positive.
   for (auto [bars, width] : {std::pair{0, 1000.0}, std::pair{500, 100.0}, std::pair{500, 60.0}}) {
@@ -239,6 +248,153 @@ TEST_F(ControllerTest, MinuteMode) {
     d->setMinuteMode(true);
     EXPECT_EQ(d->itemWidth(), 8) << bars << " bars, " << width << " px";
     EXPECT_TRUE(std::isfinite(d->offset()));
+  }
+}
+
+// Where the newest bar's slot lies on screen: [left, right) in view coordinates.
+std::pair<double, double> newestSlot(const CandlestickController& c) {
+  const double right = c.count() * c.itemWidth() - c.offset();
+  return {right - c.itemWidth(), right};
+}
+
+// The trader at the live end keeps the newest bar on screen whatever the chart does, and every
+// zoom step starts from the bars as they are drawn.
+TEST_F(ControllerTest, TheNewestBarStaysInViewAtTheLiveEnd) {
+  struct Case {
+    const char* name;
+    std::function<void(CandlestickController&)> act;
+    std::optional<double> offset;  // where exactly, when it is pinned down
+  };
+  const auto minuteBars = [](int n) { return test::fixtureBars(n, 5000); };
+  const Case cases[] = {
+      // The page reloads the duration's bars while the chart is still in minute mode, then leaves it.
+      {"minute mode left after a reload in it",
+       [&](auto& c) {
+         c.setMinuteMode(true);
+         c.assignAll(test::fixtureBars(500, 1000));
+         c.setMinuteMode(false);
+       },
+       500 * 8 - 1000 + 100},
+      {"three zoom-ins",
+       [](auto& c) {
+         for (int i = 0; i < 3; ++i) c.zoomIn();
+       },
+       std::nullopt},
+      {"twelve zoom-ins then twelve zoom-outs",
+       [](auto& c) {
+         for (int i = 0; i < 12; ++i) c.zoomIn();
+         for (int i = 0; i < 12; ++i) c.zoomOut();
+       },
+       500 * 8 - 1000 + 100},
+      {"zoom-out in minute mode",
+       [&](auto& c) {
+         c.assignAll(minuteBars(500));
+         c.setMinuteMode(true);
+         c.zoomOut();
+       },
+       0},
+      {"zoom-in in minute mode",
+       [&](auto& c) {
+         c.assignAll(minuteBars(500));
+         c.setMinuteMode(true);
+         c.zoomIn();
+         c.zoomIn();
+       },
+       std::nullopt},
+      {"100 new bars in minute mode",
+       [&](auto& c) {
+         c.assignAll(minuteBars(500));
+         c.setMinuteMode(true);
+         for (const auto& b : test::fixtureBars(100, 5500)) c.insert(b);
+       },
+       0},
+      {"100 new bars in minute mode after an older page came in",
+       [&](auto& c) {
+         c.assignAll(minuteBars(500));
+         c.setMinuteMode(true);
+         c.addAll(test::fixtureBars(500, 4500));
+         for (const auto& b : test::fixtureBars(100, 5500)) c.insert(b);
+       },
+       std::nullopt},
+      {"100 new bars in minute mode after a zoom-in",
+       [&](auto& c) {
+         c.assignAll(minuteBars(500));
+         c.setMinuteMode(true);
+         c.zoomIn();
+         for (const auto& b : test::fixtureBars(100, 5500)) c.insert(b);
+       },
+       std::nullopt},
+  };
+  for (const Case& k : cases) {
+    auto c = make();
+    c->assignAll(test::fixtureBars(500));
+    k.act(*c);
+    const auto [left, right] = newestSlot(*c);
+    EXPECT_GE(left, -1e-9) << k.name;
+    EXPECT_LE(right, 1000 + 1e-9) << k.name;
+    if (k.offset) {
+      EXPECT_NEAR(c->offset(), *k.offset, 1e-6) << k.name;
+    }
+    // The scale is what is on screen, so the next step starts from there.
+    EXPECT_NEAR(c->scale(), c->itemWidth() / 8, 1e-12) << k.name;
+  }
+}
+
+// In minute mode a zoom-out never widens the bars beyond what fits the view, and a zoom-in widens
+// the bars on screen by one step, not the ones of before minute mode.
+TEST_F(ControllerTest, MinuteModeZoomsFromTheFittedBars) {
+  auto c = make();
+  c->assignAll(test::fixtureBars(500));
+  c->zoomIn();
+  c->setMinuteMode(true);
+  const double fitted = 900.0 / 500;
+  ASSERT_DOUBLE_EQ(c->itemWidth(), fitted);
+  c->zoomOut();
+  EXPECT_DOUBLE_EQ(c->itemWidth(), fitted);
+  EXPECT_EQ(c->offset(), 0);
+  c->zoomIn();
+  EXPECT_NEAR(c->itemWidth(), fitted * std::pow(2.0, 0.2), 1e-9);
+  c->zoomOut();
+  EXPECT_NEAR(c->itemWidth(), fitted, 1e-9);
+  // Leaving restores the bars of before, their width and their scale together.
+  c->setMinuteMode(false);
+  EXPECT_NEAR(c->itemWidth(), 8 * std::pow(2.0, 0.2), 1e-9);
+  EXPECT_NEAR(c->scale(), std::pow(2.0, 0.2), 1e-9);
+}
+
+// However far the buttons, the wheel or a pinch zoom in, every time label names a bar of its own.
+TEST_F(ControllerTest, ZoomingInStopsWhileEveryTimeLabelShowsAnotherBar) {
+  struct Case {
+    const char* name;
+    std::function<void(CandlestickController&)> act;
+  };
+  const Case cases[] = {
+      {"150 presses of the button",
+       [](auto& c) {
+         for (int i = 0; i < 150; ++i) c.zoomIn();
+       }},
+      {"150 notches of the wheel",
+       [](auto& c) {
+         for (int i = 0; i < 150; ++i) c.zoomAt(std::pow(2.0, 0.2), 700);
+       }},
+      {"a pinch to 1000 times",
+       [](auto& c) {
+         c.onScaleStart();
+         c.onScaleUpdate(0, 1000);
+       }},
+  };
+  for (const Case& k : cases) {
+    auto c = make();
+    c->assignAll(test::fixtureBars(500));
+    k.act(*c);
+    QStringList labels;
+    for (double x : TimeScales::labelPositions(1000)) {
+      const int i = static_cast<int>((x + c->offset()) / c->itemWidth());
+      if (i >= 0 && i < c->count()) labels << TimeScales::label(c->data()[static_cast<size_t>(i)]);
+    }
+    ASSERT_GE(labels.size(), 2) << k.name;
+    EXPECT_EQ(labels.removeDuplicates(), 0) << k.name << ": " << labels.join(QStringLiteral(", ")).toStdString();
+    EXPECT_NEAR(c->scale(), c->itemWidth() / 8, 1e-12) << k.name;
   }
 }
 
@@ -258,6 +414,50 @@ TEST_F(ControllerTest, BarTimesReachTheEngineAsFlooredMilliseconds) {
     EXPECT_EQ(b.timeMs(), k.ms) << k.micros;
     c->assignAll({b});
     EXPECT_EQ(engine.getValue(*f.index, "t"), k.ms) << k.micros;
+  }
+}
+
+// A window made wider or narrower: at the live end the newest bar keeps its place at the right
+// margin, in minute mode the bars fit the new width, and a view into the history keeps its
+// oldest bar.
+TEST_F(ControllerTest, AResizedChartRefitsItsBars) {
+  struct Case {
+    const char* name;
+    int from, to;
+    std::function<void(CandlestickController&)> before;
+    std::function<void(CandlestickController&, int width)> check;
+  };
+  const auto atTheMargin = [](CandlestickController& c, int width) {
+    EXPECT_NEAR(newestSlot(c).second, width - 100, 1e-6);
+  };
+  const auto fitted = [](CandlestickController& c, int width) {
+    EXPECT_NEAR(c.itemWidth(), (width - 100.0) / c.count(), 1e-9);
+    EXPECT_EQ(c.offset(), 0);
+  };
+  const Case cases[] = {
+      {"widened at the live end", 800, 1920, {}, atTheMargin},
+      {"narrowed at the live end", 1920, 800, {}, atTheMargin},
+      {"widened in minute mode", 800, 1920, [](auto& c) { c.setMinuteMode(true); }, fitted},
+      {"narrowed in minute mode", 1920, 800, [](auto& c) { c.setMinuteMode(true); }, fitted},
+      {"widened while the history shows", 800, 1200, [](auto& c) { c.setOffset(1000); },
+       [](CandlestickController& c, int) { EXPECT_EQ(c.offset(), 1000); }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    ChartOptions options;
+    options.clock = clock.clock();
+    options.engine = &test::engine();
+    CandlestickChart chart(options, test::probeStyle());
+    chart.setAttribute(Qt::WA_DontShowOnScreen);
+    chart.resize(k.from, 400);
+    chart.show();
+    CandlestickController& c = chart.controller();
+    c.assignAll(test::fixtureBars(500));
+    if (k.before) k.before(c);
+    chart.resize(k.to, 400);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(c.viewWidth(), k.to);
+    k.check(c, k.to);
   }
 }
 

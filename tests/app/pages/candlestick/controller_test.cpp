@@ -653,6 +653,45 @@ TEST_F(ControllerTest, AFailedLoadKeepsTheModeAndDurationOfTheBarsOnScreen) {
   }
 }
 
+// Two quick changes on a gateway that fails both (15 分, then 30 分): the first is overtaken by
+// the second, and the second's failure brings back the duration of the bars on screen, so the
+// highlight, the refresh and paging all stay with them.
+TEST_F(ControllerTest, TwoFailedDurationChangesLeaveTheDurationOfTheBarsOnScreen) {
+  storeConfig(kDemoUser, 300);
+  init();
+  const auto held = keys();
+  {
+    std::lock_guard lock(s_.m);
+    s_.failLoads = true;
+  }
+  s_.loadGate.hold();
+  const size_t before = loads().size();
+  auto first = page_->changeBarDuration(900);
+  auto second = page_->changeBarDuration(1800);
+  ASSERT_TRUE(test::waitUntil([&] { return loads().size() == before + 2; }));
+  s_.loadGate.release();
+  EXPECT_EQ(await(first), false);
+  EXPECT_EQ(await(second), false);
+  EXPECT_EQ(page_->duration(), 300);
+  EXPECT_EQ(page_->displayDuration(), 300);
+  EXPECT_FALSE(page_->minuteMode());
+  EXPECT_EQ(keys(), held);
+
+  {
+    std::lock_guard lock(s_.m);
+    s_.failLoads = false;
+    BarInfo newer = barAt("rb2505", kNow + 300, 300);
+    newer.set_close(1);
+    s_.newest = newer;
+  }
+  tick();
+  EXPECT_EQ(sent<GetBarReq>(cmd::QUOTE_GET_BAR_REQ_CMD.number).back().barduration(), 300);
+  EXPECT_EQ(page_->bars().back().timeKey, kNow + 300) << "the refresh goes on";
+  page_->fetchMore();
+  ASSERT_TRUE(test::waitUntil([&] { return loads().size() == before + 3; }));
+  EXPECT_EQ(loads().back().barduration(), 300) << "older bars of the same duration";
+}
+
 TEST_F(ControllerTest, ARefreshSentBeforeADurationChangeIsDropped) {
   storeConfig(kDemoUser, 300);
   init();
