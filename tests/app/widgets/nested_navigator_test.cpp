@@ -117,5 +117,33 @@ TEST_F(NestedNavigatorTest, PagesOpenedWhileNarrowMoveIntoTheFrameWhenWide) {
   EXPECT_EQ(typed(detail), QStringLiteral("3"));
 }
 
+// A page stays its area's when the view it was opened from goes (a list row that a refresh
+// rebuilt): it moves with the layout all the same, whichever layout it was opened in.
+TEST_F(NestedNavigatorTest, PagesStayTheAreasWhenTheViewThatOpenedThemGoes) {
+  for (const int openedAt : {800, 1400}) {
+    SCOPED_TRACE(openedAt);
+    resize(openedAt);
+    auto* row = new QWidget(tabPage_);
+    QPointer<QWidget> detail = formPage(QStringLiteral("detail"));
+    to(row, detail);
+    QPointer<QWidget> editor = formPage(QStringLiteral("editor"));
+    to(detail, editor);
+    editor->findChild<QLineEdit*>()->setText(QStringLiteral("5"));
+    delete row;
+
+    for (const int width : {800, 1400, 800, 1400}) resize(width);
+    ASSERT_FALSE(detail.isNull());
+    ASSERT_FALSE(editor.isNull());
+    ASSERT_TRUE(area_->nested());
+    EXPECT_EQ(pagesOf(area_->nested()->navigator(), 0), (std::vector<QWidget*>{tabPage_, detail, editor}));
+    EXPECT_EQ(root_->depth(), 1) << "nothing left over the whole window";
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(typed(editor), QStringLiteral("5"));
+    area_->nested()->navigator()->pop();
+    area_->nested()->navigator()->pop();
+    test::flushDeletes();
+  }
+}
+
 }  // namespace
 }  // namespace velkan

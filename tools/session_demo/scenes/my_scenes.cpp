@@ -15,6 +15,7 @@
 #include "pages/settings/setting_row.h"
 #include "pages/settings/theme_setting_page.h"
 #include "session_demo/demo.h"
+#include "widgets/nested_navigator.h"
 #include "widgets/version_info/version_info.h"
 
 namespace velkan::demo {
@@ -69,6 +70,17 @@ void backToMyPage(Demo& d, QWidget* top) {
   d.waitFor([&] { return d.newestShown<MyPage>() != nullptr; }, 5000, QStringLiteral("the my page did not come back"));
 }
 
+// Wide windows: the left pane back at the menu and no entry chosen, so that nothing the panes
+// hold moves over the window when it narrows.
+void leavePanes(Demo& d) {
+  MyPage* page = d.newestShown<MyPage>();
+  if (!page) return;
+  page->controller()->activateMenuItem(nullptr);
+  if (NestedNavigator* left = page->leftPane())
+    while (left->navigator()->pop()) {
+    }
+}
+
 // The wide and the narrow shot of a page that `open` brings up; `ready` gives the page once it
 // shows what the shot is for. Narrow windows show it over the window, and it goes after its shot.
 void bothWidths(Demo& d, const QString& name, const std::function<bool()>& open,
@@ -78,7 +90,10 @@ void bothWidths(Demo& d, const QString& name, const std::function<bool()>& open,
     if (!open() || !d.waitFor([&] { return ready() != nullptr; }, 20000, name + QStringLiteral(" did not show")))
       continue;
     d.shot(name + (wide ? QStringLiteral("-wide") : QStringLiteral("-narrow")));
-    if (!wide) backToMyPage(d, ready());
+    if (wide)
+      leavePanes(d);
+    else
+      backToMyPage(d, ready());
   }
   d.resize(1400, 900);
   if (MyPage* page = d.newestShown<MyPage>()) page->controller()->activateMenuItem(nullptr);
@@ -147,7 +162,7 @@ void versionDialog(Demo& d) {
     }
   }
   upgrade.offer({});
-  if (MyPage* page = d.newestShown<MyPage>()) page->controller()->activateMenuItem(nullptr);
+  leavePanes(d);
 }
 
 const Scene my{500, "my", myPage};

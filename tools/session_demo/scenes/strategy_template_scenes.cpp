@@ -71,6 +71,8 @@ void myTemplates(Demo& d) {
             20000, "my templates did not fill"))
       return;
     d.shot(wide ? QStringLiteral("my-strategy-templates-wide") : QStringLiteral("my-strategy-templates-narrow"));
+    // Chosen no longer: the right pane's page would move over the narrowed window.
+    if (wide) page->controller()->activateMenuItem(nullptr);
     if (!wide) {
       QPointer<QWidget> going = d.newestShown<MyStrategyTemplateListPage>();
       pop(going);

@@ -181,9 +181,12 @@ StrategyEditPage::StrategyEditPage(std::optional<StrategyEditController::Req> re
   watch(
       this, [this] { updateVisibility(); }, c_->revision, c_->loading, c_->saving, c_->loadError, c_->agreed,
       c_->fixedAccountStat);
-  if (auto* trade = Registry::findOrNull<TradeHomeController>())
+  if (auto* trade = Registry::findOrNull<TradeHomeController>()) {
+    // 可用资金 shows the account's figures: they are refreshed while the editor is on screen.
+    attach(trade);
     watch(
         this, [this] { updateVisibility(); }, trade->assetsInfo);
+  }
   c_->init();
 }
 

@@ -195,23 +195,36 @@ TestResult* StrategyTemplateDetailPage::testResult() const { return findChild<Te
 
 void StrategyTemplateDetailPage::resizeEvent(QResizeEvent* event) {
   Page::resizeEvent(event);
-  // Built again only when a side of the two limits changes: a rebuild reloads the back-test.
   const bool wideBody = event->size().width() > kWideBody;
   const bool wideWindow = lg(this);
   if (wideBody_ == wideBody && wideWindow_ == wideWindow) return;
+  const bool otherBody = wideBody_ != wideBody;
   wideBody_ = wideBody;
   wideWindow_ = wideWindow;
-  rebuild();
+  // 复制 sits in the app bar on a wide window, in the narrow body's bottom bar otherwise.
+  barCopy_->setVisible(*wideWindow_ && !isMine_);
+  if (bottomBar_) bottomBar_->setVisible(!*wideWindow_);
+  if (otherBody) showBody();
 }
 
-void StrategyTemplateDetailPage::rebuild() {
-  barCopy_->setVisible(*wideWindow_ && !isMine_);
-  while (body_->count() > 0) {
-    QWidget* old = body_->widget(0);
-    body_->removeWidget(old);
-    old->deleteLater();
+TestResult* StrategyTemplateDetailPage::ensureResult() {
+  if (!result_) result_ = new TestResult(info_.simulatortaskid());
+  return result_;
+}
+
+void StrategyTemplateDetailPage::showBody() {
+  QWidget*& body = *wideBody_ ? wide_ : narrow_;
+  if (!body) {
+    body = *wideBody_ ? buildWide() : buildNarrow();
+    body_->addWidget(body);
   }
-  body_->addWidget(*wideBody_ ? buildWide() : buildNarrow());
+  if (!pictures_ && !info_.imglist().empty()) pictures_ = new ProductImageList(info_.imglist(), makeTimerClock());
+  if (pictures_) (*wideBody_ ? widePictures_ : narrowPictures_)->addWidget(pictures_);
+  if (*wideBody_)
+    card_->addWidget(ensureResult());
+  else if (result_)
+    resultTab_->addWidget(result_);
+  body_->setCurrentWidget(body);
 }
 
 QWidget* StrategyTemplateDetailPage::buildWide() {
@@ -225,7 +238,9 @@ QWidget* StrategyTemplateDetailPage::buildWide() {
   auto* column = new QVBoxLayout(info);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
-  if (!info_.imglist().empty()) column->addWidget(new ProductImageList(info_.imglist(), makeTimerClock(), info));
+  widePictures_ = new QVBoxLayout;
+  widePictures_->setContentsMargins(0, 0, 0, 0);
+  column->addLayout(widePictures_);
   auto* tags = new InfoWidget(info_, registeredTagMap(), info);
   tags->setContentsMargins(16, 16, 16, 16);
   column->addWidget(tags);
@@ -238,9 +253,8 @@ QWidget* StrategyTemplateDetailPage::buildWide() {
   auto* card = new QFrame;
   card->setObjectName(QStringLiteral("testResultCard"));
   card->setFrameShape(QFrame::StyledPanel);
-  auto* inCard = new QVBoxLayout(card);
-  inCard->setContentsMargins(0, 0, 0, 0);
-  inCard->addWidget(new TestResult(info_.simulatortaskid(), card));
+  card_ = new QVBoxLayout(card);
+  card_->setContentsMargins(0, 0, 0, 0);
   auto* cardBox = new QVBoxLayout;
   cardBox->setContentsMargins(8, 8, 8, 8);
   cardBox->addWidget(card);
@@ -260,7 +274,9 @@ QWidget* StrategyTemplateDetailPage::buildNarrow() {
   auto* column = new QVBoxLayout(content);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
-  if (!info_.imglist().empty()) column->addWidget(new ProductImageList(info_.imglist(), makeTimerClock(), content));
+  narrowPictures_ = new QVBoxLayout;
+  narrowPictures_->setContentsMargins(0, 0, 0, 0);
+  column->addLayout(narrowPictures_);
   auto* tags = new InfoWidget(info_, registeredTagMap(), content);
   tags->setContentsMargins(16, 16, 16, 16);
   column->addWidget(tags);
@@ -280,18 +296,16 @@ QWidget* StrategyTemplateDetailPage::buildNarrow() {
   overviewColumn->addWidget(descriptionLabel(info_, overview));
   overviewColumn->addStretch(1);
   tabView->addWidget(scrolling(overview, tabView));
-  // Built when first chosen: the back-test loads only once it is looked at.
-  tabView->addWidget(new QWidget(tabView));
+  auto* resultTab = new QWidget(tabView);
+  resultTab_ = new QVBoxLayout(resultTab);
+  resultTab_->setContentsMargins(0, 0, 0, 0);
+  tabView->addWidget(resultTab);
   column->addWidget(tabView, 1);
   auto* scroll = scrolling(content, page);
   outer->addWidget(scroll, 1);
   connect(tabBar, &ResultTabs::chosen, tabView, [this, tabView](int i) {
-    if (i == 1 && !tabView->widget(1)->inherits("velkan::strategy_template::TestResult")) {
-      QWidget* empty = tabView->widget(1);
-      tabView->removeWidget(empty);
-      empty->deleteLater();
-      tabView->insertWidget(1, new TestResult(info_.simulatortaskid(), tabView));
-    }
+    // Built when first looked at: the back-test loads only then, unless the wide body showed it.
+    if (i == 1 && !result_) resultTab_->addWidget(ensureResult());
     tabView->setCurrentIndex(i);
   });
   // The tab view is as high as the visible area, so once the header is gone it fills it.
@@ -319,6 +333,7 @@ QWidget* StrategyTemplateDetailPage::buildNarrow() {
     bottomRow->addWidget(copyButton);
   }
   bottom->setVisible(!*wideWindow_);
+  bottomBar_ = bottom;
   outer->addWidget(bottom);
   return page;
 }

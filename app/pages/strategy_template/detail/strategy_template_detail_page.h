@@ -3,10 +3,12 @@
 // it was published from. Wider than 768 the information takes a third beside the back-test;
 // narrower, tabs 概述 and 回测数据 under the pictures and a bottom bar with 复制. 复制 opens the
 // strategy editor on a copy of the template's strategy; 分享 puts the template's web link on the
-// clipboard.
+// clipboard. A resize across either limit keeps what is on the page: the tab chosen, the
+// picture shown and the back-test with its segment and what it loaded.
 //
 //   to(this, new StrategyTemplateDetailPage(info, /*isMine*/ false));
 
+#include <QPointer>
 #include <QString>
 #include <QVariant>
 #include <cstdint>
@@ -22,6 +24,7 @@
 class QStackedWidget;
 class QPushButton;
 class QToolButton;
+class QVBoxLayout;
 
 namespace velkan {
 
@@ -29,6 +32,8 @@ class DeepTestResultPage;
 class ResultTabs;
 
 namespace strategy_template {
+
+class ProductImageList;
 
 using TemplateInfo = goproto::quant::strategy_product::StrategyTemplateInfo;
 
@@ -90,9 +95,12 @@ class StrategyTemplateDetailPage : public Page {
   void resizeEvent(QResizeEvent* event) override;
 
  private:
-  void rebuild();
+  // Shows the body for the width, built the first time; the pictures and the back-test move
+  // into it as they are.
+  void showBody();
   QWidget* buildWide();
   QWidget* buildNarrow();
+  TestResult* ensureResult();
 
   TemplateInfo info_;
   bool isMine_;
@@ -101,6 +109,19 @@ class StrategyTemplateDetailPage : public Page {
   QPushButton* barCopy_;
   QToolButton* shareButton_;
   QStackedWidget* body_;
+  // Each body is built once and kept, with what the user chose in it (the narrow body's tab).
+  QWidget* wide_ = nullptr;
+  QWidget* narrow_ = nullptr;
+  // Where the pictures go in each body, the wide body's card and the narrow body's 回测数据 tab.
+  QVBoxLayout* widePictures_ = nullptr;
+  QVBoxLayout* narrowPictures_ = nullptr;
+  QVBoxLayout* card_ = nullptr;
+  QVBoxLayout* resultTab_ = nullptr;
+  QWidget* bottomBar_ = nullptr;
+  // One of each for the page: the carousel keeps its picture, the back-test what it loaded and
+  // the segment chosen.
+  QPointer<ProductImageList> pictures_;
+  QPointer<TestResult> result_;
 };
 
 }  // namespace strategy_template

@@ -13,6 +13,8 @@
 #include "pages/create_order/positions/positions_controller.h"
 #include "pages/trade/trade_home_controller.h"
 #include "trade_fixture.h"
+#include "trade_tab_window.h"
+#include "user_input.h"
 
 namespace velkan::trade_test {
 namespace {
@@ -264,6 +266,44 @@ TEST_F(PositionsTest, AReloadRebuildsOnlyTheRowsThatChanged) {
   ASSERT_TRUE(waitUntil([&] { return !c->loading() && c->items()[3].tickprofit() == -20; }));
   QCoreApplication::processEvents();
   for (int i = 0; i < 5; ++i) EXPECT_EQ(row(list, i) == before[i], i != 3) << i;
+}
+
+// 查看行情 on the picked row opens the instrument's quotes in the 交易 tab's area. The reloads
+// build the rows anew meanwhile (the row that opened the page is gone), and the page still moves
+// with the layout: beside the rail once the window is wide, whichever width it was opened at.
+TEST_F(PositionsTest, QuotesOpenedFromARowStayInTheTabsAreaAfterTheRowsAreRebuilt) {
+  startTrading();
+  auto answer = answerPositions({position(1, "rb2610")});
+  for (const int openedAt : {800, 1400}) {
+    SCOPED_TRACE(openedAt);
+    PositionList* list = nullptr;
+    TradeTabWindow window([&] { return list = new PositionList; });
+    window.resize(openedAt);
+    ASSERT_TRUE(waitUntil([&] { return list && row(list, 0) && row(list, 0)->isVisible(); }));
+    list->controller()->clearSelectedPosition();  // the pick of the case before
+    test::press(row(list, 0));
+    QPointer<QWidget> quotes;
+    ASSERT_TRUE(waitUntil([&] {
+      for (QWidget* b : row(list, 0)->buttons())
+        if (qobject_cast<QPushButton*>(b)->text() == "查看行情") quotes = b;
+      return quotes != nullptr;
+    }));
+    test::press(quotes);
+    QPointer<QWidget> detail = window.detail();
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(openedAt > 1024, window.inArea(detail));
+
+    {
+      std::lock_guard guard(answer->lock);
+      answer->rows[0].set_tickprofit(answer->rows[0].tickprofit() + 1);
+    }
+    list->controller()->reload();
+    ASSERT_TRUE(waitUntil([&] { return quotes.isNull(); })) << "the row is built anew";
+
+    for (const int width : {800, 1400}) window.resize(width);
+    ASSERT_FALSE(detail.isNull());
+    EXPECT_TRUE(window.inArea(detail)) << "beside the rail, in the tab's area";
+  }
 }
 
 TEST(PositionRules, RequestsAndCells) {

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <mutex>
 #include <set>
 
 #include "command/admin_commands.h"
@@ -13,6 +14,8 @@
 #include "pages/instrument_trading/order_rules.h"
 #include "pages/instrument_trading/orders.h"
 #include "trade_fixture.h"
+#include "trade_tab_window.h"
+#include "user_input.h"
 #include "utils/format/format.h"
 #include "widgets/data_grid/data_grid_column.h"
 
@@ -434,6 +437,52 @@ TEST_F(OrdersTest, AFailedOrLostCancelReloadsItsGrid) {
   cancel(orders, second.id());
   ASSERT_TRUE(waitUntil([&] { return statusOf(orders, second.id()) == "撤单成功"; }, 10000));
   EXPECT_TRUE(Overlay::open().isEmpty());
+}
+
+// 合约 on an order opens the instrument's quotes in the 交易 tab's area. A reload builds the
+// rows anew meanwhile (the button that opened the page is gone), and the page still moves with
+// the layout: beside the rail once the window is wide, whichever width it was opened at.
+TEST_F(OrdersTest, QuotesOpenedFromAnOrderStayInTheTabsAreaAfterTheRowsAreRebuilt) {
+  struct Answer {
+    std::mutex lock;
+    Order order;
+  };
+  auto answer = std::make_shared<Answer>();
+  answer->order = order(7, 0, 3500);
+  answer->order.set_instrumentid("rb2610");
+  answer->order.set_exchangeid("SHFE");
+  gateway_->handlers().on<goproto::quant::admin::InvestorOrderListReq>(
+      kAdmin, kOrderListCmd, [answer](const goproto::quant::admin::InvestorOrderListReq&, const CallInfo&) {
+        std::lock_guard guard(answer->lock);
+        goproto::quant::admin::InvestorOrderListRsp rsp;
+        *rsp.add_orderlist() = answer->order;
+        return HandlerResult::ok(rsp);
+      });
+  for (const int openedAt : {800, 1400}) {
+    SCOPED_TRACE(openedAt);
+    Orders* orders = nullptr;
+    TradeTabWindow window([&] { return orders = new Orders({.investorId = kInvestor, .type = kFilledOrders}); });
+    window.resize(openedAt);
+    ASSERT_TRUE(waitUntil([&] { return orders && row(orders, 0) && row(orders, 0)->isVisible(); }));
+    QPointer<QPushButton> instrument = qobject_cast<QPushButton*>(row(orders, 0)->cell(0));
+    ASSERT_TRUE(instrument);
+    ASSERT_EQ(instrument->text(), "rb2610");
+    test::press(instrument);
+    QPointer<QWidget> detail = window.detail();
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(openedAt > 1024, window.inArea(detail));
+
+    {
+      std::lock_guard guard(answer->lock);
+      answer->order.set_pricetraded(answer->order.pricetraded() + 1);
+    }
+    orders->controller()->fetch(/*reload*/ true);
+    ASSERT_TRUE(waitUntil([&] { return instrument.isNull(); })) << "the row is built anew";
+
+    for (const int width : {800, 1400}) window.resize(width);
+    ASSERT_FALSE(detail.isNull());
+    EXPECT_TRUE(window.inArea(detail)) << "beside the rail, in the tab's area";
+  }
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QVBoxLayout>
@@ -19,9 +21,11 @@
 #include "pages/my/my_page_controller.h"
 #include "pages/my/user_card.h"
 #include "pages/push/push_history_page.h"
+#include "pages/reset_password/reset_password_page.h"
 #include "pages/settings/theme_setting_page.h"
 #include "qt_app.h"
 #include "sandbox.h"
+#include "user_input.h"
 #include "widgets/nested_navigator.h"
 #include "widgets/notify.h"
 
@@ -219,6 +223,59 @@ TEST_F(MyPageTest, CrossingTheWidthLimitSwitchesTheLayout) {
   ASSERT_TRUE(test::waitUntil([&] { return page->wide(); }));
   ASSERT_NE(page->rightPane(), nullptr);  // the chosen entry shows again
   EXPECT_NE(qobject_cast<PushHistoryPage*>(page->rightPane()->navigator()->top()), nullptr);
+}
+
+// The input under a form field's caption.
+QLineEdit* fieldCaptioned(QWidget* page, const QString& caption) {
+  for (QLabel* label : page->findChildren<QLabel*>(QStringLiteral("fieldLabel")))
+    if (label->text() == caption) return label->parentWidget()->findChild<QLineEdit*>();
+  return nullptr;
+}
+
+// An entry's page goes on with what was typed into it while the window crosses the width limit
+// both ways, whichever width it was opened at: over the whole window above its group's list when
+// narrow, in the right pane beside the group's list when wide. The page sits in its tab's area as
+// the home page shows it.
+TEST_F(MyPageTest, AnEntrysPageKeepsWhatWasTypedAcrossTheWidthLimit) {
+  for (const int openedAt : {1280, 800}) {
+    SCOPED_TRACE(openedAt);
+    sandbox_.root()->resize(openedAt, 800);
+    auto* home = new Page;
+    auto* column = new QVBoxLayout(home);
+    column->setContentsMargins(0, 0, 0, 0);
+    auto* page = new MyPage;
+    column->addWidget(new RootNestedNavigator(page));
+    nav_->push(home);
+    test::showExposed(sandbox_.root());
+    test::processPending();
+    test::press(rowNamed(page->rows(), "设置"));
+    Navigator* menus = page->wide() ? page->leftPane()->navigator() : nav_;
+    test::press(rowNamed(rowsOnTop(menus), "修改密码"));
+    QPointer<ResetPasswordPage> reset =
+        qobject_cast<ResetPasswordPage*>(page->wide() ? page->rightPane()->navigator()->top() : nav_->top());
+    ASSERT_TRUE(reset);
+    QTest::keyClicks(fieldCaptioned(reset, "手机号码"), "13800138000");
+
+    const auto placed = [&](bool wide) {
+      if (reset.isNull() || !reset->isVisible()) return false;
+      if (wide)
+        return page->wide() && nav_->top() == home && page->isVisible() && page->rightPane() &&
+               page->rightPane()->navigator()->top() == reset &&
+               titles(rowsOnTop(page->leftPane()->navigator())).contains("修改密码");
+      return !page->wide() && nav_->top() == reset && qobject_cast<MenuPage*>(nav_->widget(nav_->depth() - 2));
+    };
+    for (const int width : {openedAt == 800 ? 1280 : 800, openedAt}) {
+      SCOPED_TRACE(width);
+      sandbox_.root()->resize(width, 800);
+      test::processPending();
+      EXPECT_TRUE(placed(width > 1024));
+      ASSERT_FALSE(reset.isNull());
+      EXPECT_EQ(fieldCaptioned(reset, "手机号码")->text(), "13800138000");
+    }
+    nav_->replaceAll(new QWidget);
+    test::flushDeletes();
+    Registry::remove<MyPageController>();
+  }
 }
 
 TEST_F(MyPageTest, TheChosenEntrySurvivesSwitchingTabs) {

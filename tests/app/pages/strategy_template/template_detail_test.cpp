@@ -1,14 +1,18 @@
 // The template detail page: the carousel on a clock the test moves, the body wide and narrow
 // with 复制 where it belongs, the share link, the embedded back-test and the picture viewer.
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QFrame>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QStackedWidget>
 #include <QToolButton>
 
 #include "framework/route_names.h"
 #include "framework/storage.h"
+#include "local_gateway/http_responder.h"
+#include "local_gateway/services/simulator_service.h"
 #include "pages/home/page_group.h"
 #include "pages/quote_detail/deep_test/deep_test_result_page.h"
 #include "pages/quote_detail/deep_test/result_views.h"
@@ -19,6 +23,7 @@
 #include "pages/strategy_template/strategy_template_item.h"
 #include "pages/strategy_template/template_list_controller.h"
 #include "template_pages_fixture.h"
+#include "user_input.h"
 
 namespace velkan {
 void plugInStrategyTemplatePages(PageGroupPlugs& app);
@@ -169,6 +174,75 @@ TEST_F(TemplateDetailTest, ResizeSwitchesBodyAtTheLimit) {
   place(1280, 600);
   EXPECT_FALSE(page->wideBody());
   EXPECT_NE(named<QWidget>(page, "narrowBody"), nullptr);
+}
+
+// The window crossing both limits and back (1024 for the window, 768 for the page's body) keeps
+// what the user chose, the tab and the back-test's segment, and the back-test as loaded: its
+// files are asked for once.
+TEST_F(TemplateDetailTest, ChoicesAndTheLoadedBackTestSurviveResizing) {
+  auto& tasks = gateway_->service<local_gateway::SimulatorService>().tasks();
+  const auto task = tasks.submit({.owner = gateway_->sessions().demoUserId(),
+                                  .strategyId = 1,
+                                  .deep = true,
+                                  .exchangeId = "SHFE",
+                                  .instrumentId = "rb2605",
+                                  .label = "模板回测",
+                                  .finishedAlready = true,
+                                  .readableByAll = true});
+  ASSERT_TRUE(task);
+  ASSERT_TRUE(tasks.view(gateway_->sessions().demoUserId(), task->taskId));  // its files are written
+  const auto files = tasks.filePaths(task->taskId);
+  ASSERT_FALSE(files.empty());
+  const auto fileRequests = [&] {
+    int n = 0;
+    for (const auto& path : files) n += gateway_->http().requests(path);
+    return n;
+  };
+  const auto choose = [](ResultTabs* tabs, const QString& label) {
+    for (auto* b : tabs->findChildren<QAbstractButton*>())
+      if (b->text() == label) return test::press(b);
+    ADD_FAILURE() << "no tab " << label.toStdString();
+  };
+  TemplateInfo info;
+  info.set_id(5);
+  info.set_templatename("均线突破");
+  info.set_simulatortaskid(task->taskId);
+  for (const int openedAt : {700, 1280}) {
+    SCOPED_TRACE(openedAt);
+    place(openedAt);
+    const int asked = fileRequests();
+    auto* page = openDetail(info, false);
+    test::showExposed(sandbox_.root());
+    // The narrow body shows the back-test once 回测数据 is chosen there.
+    bool tabChosen = !page->wideBody();
+    if (tabChosen) choose(named<ResultTabs>(page, "detailTabs"), QStringLiteral("回测数据"));
+    ASSERT_TRUE(waitUntil([&] { return page->testResult() && page->testResult()->isVisible(); }));
+    choose(page->testResult()->tabs(), QStringLiteral("做单明细"));
+    ASSERT_EQ(page->testResult()->tabIndex(), 1);
+    ASSERT_TRUE(waitUntil([&] { return !page->testResult()->resultPage()->loading(); }, 10000));
+    ASSERT_EQ(fileRequests(), asked + int(files.size()));
+
+    for (const int width : {openedAt == 700 ? 1280 : 700, openedAt}) {
+      SCOPED_TRACE(width);
+      place(width);
+      EXPECT_EQ(page->wideBody(), width > StrategyTemplateDetailPage::kWideBody);
+      if (!page->wideBody() && tabChosen) {
+        EXPECT_EQ(named<ResultTabs>(page, "detailTabs")->current(), 1) << "回测数据 stays";
+      } else if (!page->wideBody()) {
+        choose(named<ResultTabs>(page, "detailTabs"), QStringLiteral("回测数据"));
+        tabChosen = true;
+      }
+      strategy_template::TestResult* result = page->testResult();
+      ASSERT_TRUE(result && result->isVisible());
+      EXPECT_EQ(result->tabIndex(), 1);
+      EXPECT_EQ(result->resultPage()->tab(), 1) << "做单明细 stays";
+      // A back-test built anew would load its files again before it is done.
+      ASSERT_TRUE(waitUntil([&] { return !result->resultPage()->loading(); }, 10000));
+      EXPECT_EQ(fileRequests(), asked + int(files.size()));
+    }
+    nav_->pop();
+    flushDeletes();
+  }
 }
 
 TEST_F(TemplateDetailTest, PicturesOnlyWhenThereAreSome) {
