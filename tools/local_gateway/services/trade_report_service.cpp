@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <ctime>
 #include <thread>
 
 #include "command/trade_report_commands.h"
@@ -140,10 +139,8 @@ class TradeReportServiceImpl final : public TradeReportService {
     if (!call.session) return HandlerResult::error("请先登录");
     auto account = book_.investorStat(call.session->userId, req.investorid());
     if (!account.ok()) return HandlerResult::error(account.error);
-    const std::time_t now = static_cast<std::time_t>(market_.clock().nowMs() / 1000);
-    std::tm tm{};
-    localtime_r(&now, &tm);
-    const std::int64_t calendarDay = (tm.tm_year + 1900) * 10000LL + (tm.tm_mon + 1) * 100LL + tm.tm_mday;
+    // Today at the exchanges, whose clock the book's days follow too.
+    const std::int64_t calendarDay = sim::tradingDay(market_.clock().nowMs());
     return HandlerResult::ok(sim::intervalStats(req.begindate(), req.enddate(), calendarDay));
   }
 

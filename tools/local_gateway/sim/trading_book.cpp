@@ -53,19 +53,24 @@ int executionSide(const db::Order& order) {
   return isOpen(order) ? direction : 1 - direction;
 }
 
-std::string localText(std::int64_t ms) {
-  const std::time_t seconds = static_cast<std::time_t>(ms / 1000);
+// The simulated exchange keeps one clock, the exchanges' (UTC+8), whatever the machine's zone:
+// the times of orders and trades read the same as those of the money they move.
+std::tm exchangeTm(std::int64_t seconds) {
+  const std::time_t t = static_cast<std::time_t>(seconds + gateway::kExchangeUtcOffsetSeconds);
   std::tm tm{};
-  localtime_r(&seconds, &tm);
+  gmtime_r(&t, &tm);
+  return tm;
+}
+
+std::string exchangeText(std::int64_t ms) {
+  const std::tm tm = exchangeTm(ms / 1000);
   char text[32];
   std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &tm);
   return text;
 }
 
-std::int64_t localDay(std::int64_t seconds) {
-  const std::time_t t = static_cast<std::time_t>(seconds);
-  std::tm tm{};
-  localtime_r(&t, &tm);
+std::int64_t exchangeDay(std::int64_t seconds) {
+  const std::tm tm = exchangeTm(seconds);
   return (tm.tm_year + 1900) * 10000LL + (tm.tm_mon + 1) * 100LL + tm.tm_mday;
 }
 
@@ -206,7 +211,7 @@ struct TradingBook::State {
     a.trading.set_adminid(userId);
     a.trading.set_lable(label);
     a.trading.set_serveraddr("local-trading/" + investorId);
-    a.trading.set_datecreated(localText(now()));
+    a.trading.set_datecreated(exchangeText(now()));
     a.info.set_tradingid(a.trading.id());
     a.balance = balance;
     changedAccounts.insert(a.info.id());
@@ -314,7 +319,7 @@ struct TradingBook::State {
     order.set_lasttradedvolume(lots);
     order.set_ordervolumetotal(remaining(order));
     order.set_status(remaining(order) <= 0 ? 0 : 2);
-    order.set_dateupdated(localText(now()));
+    order.set_dateupdated(exchangeText(now()));
     if (remaining(order) <= 0) unindex(o);
     dirty = true;
     changedOrders.insert(order.id());
@@ -452,8 +457,8 @@ struct TradingBook::State {
       order.set_exchangeid(exchangeId);
       order.set_ordersysid(std::to_string(order.id()));
       order.set_status(s.status);
-      order.set_datecreated(localText(at));
-      order.set_dateupdated(localText(at));
+      order.set_datecreated(exchangeText(at));
+      order.set_dateupdated(exchangeText(at));
       order.set_ticktimestamp(at / 1000);
       if (s.traded > 0) {
         order.set_pricetraded(price);
@@ -883,7 +888,7 @@ BookAnswer<std::int64_t> TradingBook::act(std::int64_t userId, const act::OrderA
     }
     o.order.set_status(5);
     o.order.set_ordervolumetotal(0);
-    o.order.set_dateupdated(localText(s.now()));
+    o.order.set_dateupdated(exchangeText(s.now()));
     ++s.counts.cancelled;
     s.changedOrders.insert(o.order.id());
     s.dirty = true;
@@ -942,8 +947,8 @@ BookAnswer<std::int64_t> TradingBook::act(std::int64_t userId, const act::OrderA
   order.set_exchangeid(instrument->exchangeId);
   order.set_ordersysid(std::to_string(order.id()));
   order.set_status(6);
-  order.set_datecreated(localText(at));
-  order.set_dateupdated(localText(at));
+  order.set_datecreated(exchangeText(at));
+  order.set_dateupdated(exchangeText(at));
   order.set_ticktimestamp(at / 1000);
   o.frozenPerLot = perLot;
   s.changedOrders.insert(order.id());
@@ -1162,23 +1167,26 @@ BookAnswer<std::vector<std::string>> TradingBook::statement(std::int64_t userId,
   auto& s = *state_;
   s.ensureUser(userId);
   BookAnswer<std::vector<std::string>> answer;
-  if (!s.usersAccount(userId, investorId)) {
+  const auto* account = s.usersAccount(userId, investorId);
+  if (!account) {
     answer.error = std::string(book_text::kNoAccount);
     return answer;
   }
   if (day == 0) {
     for (const auto& row : s.journal)
-      if (row.investorid() == investorId) day = std::max(day, localDay(row.datecreated()));
+      if (row.investorid() == investorId) day = std::max(day, exchangeDay(row.datecreated()));
   }
-  double opening = 0;
+  // The balance at the start of the day: before the first movement on that day or later, or as it
+  // stands when nothing has moved since. Every change of a balance after its opening is a row.
+  std::optional<double> opening;
   double inOut = 0;
   double closeProfit = 0;
   double fees = 0;
   std::vector<const bal::BalanceDetail*> rows;
   for (const auto& row : s.journal) {
     if (row.investorid() != investorId) continue;
-    const std::int64_t rowDay = localDay(row.datecreated());
-    if (rowDay < day) opening = row.balance();
+    const std::int64_t rowDay = exchangeDay(row.datecreated());
+    if (rowDay >= day && !opening) opening = cents(row.balance() - row.amount());
     if (rowDay != day) continue;
     rows.push_back(&row);
     if (row.remark() == book_text::kCloseProfit) closeProfit += row.amount();
@@ -1192,11 +1200,12 @@ BookAnswer<std::vector<std::string>> TradingBook::statement(std::int64_t userId,
       trades.push_back(&o.order);
   if (rows.empty() && trades.empty()) return answer;
 
-  const double closing = rows.empty() ? opening : rows.back()->balance();
+  const double start = opening.value_or(account->balance);
+  const double closing = rows.empty() ? start : rows.back()->balance();
   std::string funds;
   funds += statementLine("%-12s%-20s%-10s%lld\n", "客户号", investorId.c_str(), "日期", static_cast<long long>(day));
   funds += "资金状况\n";
-  funds += statementLine("%-16s%18.2f\n", "期初结存", opening);
+  funds += statementLine("%-16s%18.2f\n", "期初结存", start);
   funds += statementLine("%-16s%18.2f\n", "出入金", cents(inOut));
   funds += statementLine("%-16s%18.2f\n", "平仓盈亏", cents(closeProfit));
   funds += statementLine("%-16s%18.2f\n", "手续费", cents(fees));
@@ -1212,7 +1221,7 @@ BookAnswer<std::vector<std::string>> TradingBook::statement(std::int64_t userId,
   std::string journal = "资金明细\n";
   journal += statementLine("%-20s%-12s%16s%18s", "时间", "摘要", "发生额", "余额");
   for (const auto* row : rows)
-    journal += "\n" + statementLine("%-20s%-12s%16.2f%18.2f", localText(row->datecreated() * 1000).c_str(),
+    journal += "\n" + statementLine("%-20s%-12s%16.2f%18.2f", exchangeText(row->datecreated() * 1000).c_str(),
                                     row->remark().c_str(), row->amount(), row->balance());
   answer.value = {std::move(funds), std::move(traded), std::move(journal)};
   return answer;
@@ -1295,7 +1304,7 @@ BookAnswer<std::vector<db::AppBizLogInfo>> TradingBook::bizLogs(std::int64_t use
     answer.error = std::string(book_text::kNoAccount);
   } else {
     for (const auto& entry : s.bizLogs)
-      if (entry.investorid() == req.investorid() && localDay(entry.logtime()) == req.logdate())
+      if (entry.investorid() == req.investorid() && exchangeDay(entry.logtime()) == req.logdate())
         answer.value.push_back(entry);
   }
   s.saveIfDirty();

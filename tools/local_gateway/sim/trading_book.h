@@ -42,6 +42,9 @@
 // appended to the journal under the lock and flushed to disk after it, one flush serving every
 // caller waiting then; the journal is folded into a new snapshot now and then, and at a clean
 // stop.
+//
+// Times are the exchanges' (UTC+8) whatever the machine's zone: order texts, the days of
+// statements and business logs, the time of a fund record all read on one clock.
 
 #include <cstdint>
 #include <map>
@@ -217,9 +220,9 @@ class TradingBook {
   // a journal row; taking out more than is available is refused with kNoFunds. On success
   // the new balance.
   BookAnswer<double> moveFunds(std::int64_t userId, const std::string& investorId, double amount);
-  // The settlement statement of one local day (yyyymmdd; 0 the latest day with any money
-  // movement): three pieces of fixed-width lines (funds, trades, journal), none for a day
-  // on which nothing happened.
+  // The settlement statement of one day at the exchanges (yyyymmdd; 0 the latest day with any
+  // money movement): three pieces of fixed-width lines (funds, trades, journal), none for a day
+  // on which nothing happened. The funds open at the balance the day started with.
   BookAnswer<std::vector<std::string>> statement(std::int64_t userId, const std::string& investorId,
                                                  std::int64_t day);
 
@@ -230,7 +233,7 @@ class TradingBook {
 
   // ---- Business log ----
   BookAnswer<bool> commitBizLog(std::int64_t userId, const goproto::quant::admin::CommitAppBizLogReq& req);
-  // The entries of one local day (LogDate yyyymmdd) of one of the user's accounts.
+  // The entries of one day at the exchanges (LogDate yyyymmdd) of one of the user's accounts.
   BookAnswer<std::vector<goproto::quant::db_model::AppBizLogInfo>> bizLogs(
       std::int64_t userId, const goproto::quant::admin::GetAppBizLogReq& req);
 
