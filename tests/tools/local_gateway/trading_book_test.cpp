@@ -3,6 +3,7 @@
 #include "local_gateway/sim/trading_book.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -672,16 +673,27 @@ TEST_F(TradingBookStorageTest, TheBookOutlivesTheGateway) {
   EXPECT_EQ(book.orders(kUser, all).orderlist(0).status(), 0);
 }
 
-TEST_F(TradingBookStorageTest, AnUnreadableFileIsSetAsideNotOverwritten) {
+// A snapshot that cannot be read is left where it is, for a good copy to be put in its place: the
+// book says why it cannot be served, serves no fresh book as if it were the accounts, keeps no
+// change and writes nothing, not even on its way out.
+TEST_F(TradingBookStorageTest, AnUnreadableSnapshotIsLeftAsItIsAndNothingIsServed) {
   std::filesystem::create_directories(dir_);
   { std::ofstream(dir_ / "trading_book.json") << "{ not json"; }
-  TradingBook book(market_, options());
-  EXPECT_FALSE(book.storageError().empty());
-  std::ifstream aside(dir_ / "trading_book.json.unreadable");
-  std::stringstream kept;
-  kept << aside.rdbuf();
-  EXPECT_EQ(kept.str(), "{ not json");
-  EXPECT_EQ(book.accounts(kUser).size(), 1u) << "the book starts afresh";
+  {
+    TradingBook book(market_, options());
+    EXPECT_NE(book.unusable().find((dir_ / "trading_book.json").string()), std::string::npos) << book.unusable();
+    EXPECT_FALSE(book.storageError().empty());
+    EXPECT_TRUE(book.accounts(kUser).empty()) << "a fresh book passes for the account";
+    const auto refused = book.act(kUser, order(act::ORDER_TYPE_OPEN, 0, 3300, 1), "local-trading/" + kAccount);
+    EXPECT_FALSE(refused.ok());
+    EXPECT_TRUE(refused.notKept);
+  }
+  std::ifstream kept(dir_ / "trading_book.json");
+  std::stringstream text;
+  text << kept.rdbuf();
+  EXPECT_EQ(text.str(), "{ not json");
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "trading_book.json.unreadable"));
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "trading_book.journal"));
 }
 
 TEST_F(TradingBookStorageTest, NoPasswordIsKept) {
@@ -829,6 +841,23 @@ TEST_F(TradingBookStorageTest, EveryAnsweredChangeIsInTheFolderAtOnce) {
   EXPECT_EQ(everything(reopened, market_.nowMs()), before);
 }
 
+// One journal record as the journal frames it: its length, its number, a checksum of those two
+// and one of the payload, then the payload.
+std::string journalFrame(std::uint64_t seq, const std::string& payload) {
+  std::string frame(20, '\0');
+  auto put = [&](std::size_t at, std::uint64_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) frame[at + std::size_t(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
+  };
+  auto crc = [](const char* data, std::size_t size) {
+    return crc32(0, reinterpret_cast<const Bytef*>(data), static_cast<uInt>(size));
+  };
+  put(0, payload.size(), 4);
+  put(4, seq, 8);
+  put(12, crc(frame.data(), 12), 4);
+  put(16, crc(payload.data(), payload.size()), 4);
+  return frame + payload;
+}
+
 // The journal's end as a crash can leave it, and a record damaged on the disk. A change cut short
 // was never answered: it is dropped, quietly, and the journal goes on after the last whole one.
 // A damaged one is set aside with all after it and reported.
@@ -843,6 +872,9 @@ TEST_F(TradingBookStorageTest, AJournalCutShortOrDamaged) {
       {"the last record cut short", [](std::string& j) { j.resize(j.size() - 5); }, 1, false},
       {"the last record's header cut short", [](std::string& j) { j += std::string(7, '\x01'); }, 2, false},
       {"a byte of the first record changed", [](std::string& j) { j[25] = static_cast<char>(j[25] ^ 0x40); }, 0, true},
+      // Whole and checked, but no change the book can read (a later version's, say): what comes after
+      // it could never be applied, so it is set aside like a damaged one.
+      {"a whole record that is no change", [](std::string& j) { j += journalFrame(1000, "\xff\xff\xff"); }, 2, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
