@@ -4,6 +4,10 @@
 #include <QFile>
 #include <QStringList>
 
+#include <sys/resource.h>
+
+#include <csignal>
+
 namespace velkan::local_gateway {
 
 namespace {
@@ -24,9 +28,18 @@ bool GatewayProcess::start(std::string* error, std::chrono::milliseconds timeout
   // Into files rather than pipes nobody drains: a full pipe would stop the program.
   ++starts_;
   const QString out = outputs_.filePath(QString("out-%1.txt").arg(starts_));
+  outputFile_ = out;
   errorFile_ = outputs_.filePath(QString("err-%1.txt").arg(starts_));
   process_.setStandardOutputFile(out);
   process_.setStandardErrorFile(errorFile_);
+  const std::uint64_t limit = fileSizeLimit_;
+  process_.setChildProcessModifier([limit] {
+    if (limit == 0) return;
+    // A write past the limit then fails with EFBIG instead of ending the program.
+    ::signal(SIGXFSZ, SIG_IGN);
+    const rlimit size{static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
+    ::setrlimit(RLIMIT_FSIZE, &size);
+  });
   process_.start(QString::fromStdString(program_), arguments);
   if (!process_.waitForStarted(static_cast<int>(timeout.count()))) {
     if (error) *error = "cannot start " + program_ + ": " + process_.errorString().toStdString();
@@ -63,6 +76,13 @@ void GatewayProcess::stop() {
   process_.waitForFinished(-1);
 }
 
+int GatewayProcess::exitCode() const {
+  if (process_.state() != QProcess::NotRunning || process_.exitStatus() != QProcess::NormalExit) return -1;
+  return process_.exitCode();
+}
+
 std::string GatewayProcess::errors() const { return contentOf(errorFile_).toStdString(); }
+
+std::string GatewayProcess::output() const { return contentOf(outputFile_).toStdString(); }
 
 }  // namespace velkan::local_gateway

@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 
 #include <chrono>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -32,8 +33,15 @@ class GatewayProcess {
   // Ends it with SIGKILL, or asks it to stop with SIGTERM, and waits until it has ended.
   void kill();
   void stop();
-  // What the last run wrote to its error output so far.
+  // The exit status of the last run once it has ended by itself (-1 while it runs, or when it was
+  // killed or crashed).
+  int exitCode() const;
+  // What the last run wrote to its error output and its output so far.
   std::string errors() const;
+  std::string output() const;
+  // Runs from the next start on cannot write a file beyond `bytes` (0: no limit): a write past it
+  // fails as on a full disk.
+  void setFileSizeLimit(std::uint64_t bytes) { fileSizeLimit_ = bytes; }
 
  private:
   std::string program_;
@@ -41,6 +49,8 @@ class GatewayProcess {
   QTemporaryDir outputs_;  // what each run printed
   int starts_ = 0;
   QString errorFile_;
+  QString outputFile_;
+  std::uint64_t fileSizeLimit_ = 0;
   QProcess process_;
   std::string endpoint_;
 };

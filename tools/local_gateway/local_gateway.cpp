@@ -17,6 +17,7 @@
 
 #include "goproto/quant/gateway_rpc/gateway_rpc.grpc.pb.h"
 #include "goproto/quant/qgate/qgate.pb.h"
+#include "local_gateway/data_folder_lock.h"
 #include "local_gateway/http_responder.h"
 #include "local_gateway/services.h"
 #include "local_gateway/sim/book_market.h"
@@ -52,6 +53,29 @@ bool loopbackPortInUse(int port) {
   const bool inUse = !bound && errno == EADDRINUSE;
   ::close(fd);
   return inUse;
+}
+
+std::string portInUse(int port) {
+  return "cannot listen on 127.0.0.1:" + std::to_string(port) +
+         ": the port is already in use by another program (another local gateway?)";
+}
+
+// With a data folder: checks the ports and takes the folder's lock before anything in it is
+// read. When either fails, the gateway is built on no folder at all (nothing read, nothing
+// written) and *error is why it will not start.
+std::unique_ptr<DataFolderLock> claimDataFolder(GatewayOptions& options, std::string* error) {
+  if (options.dataDir.empty()) return nullptr;
+  std::unique_ptr<DataFolderLock> lock;
+  if (options.port != 0 && loopbackPortInUse(options.port)) {
+    *error = portInUse(options.port);
+  } else if (options.httpPort != 0 && loopbackPortInUse(options.httpPort)) {
+    *error = "cannot serve web requests on 127.0.0.1:" + std::to_string(options.httpPort) +
+             ": the port is already in use by another program";
+  } else {
+    lock = DataFolderLock::take(options.dataDir, error);
+  }
+  if (!lock) options.dataDir.clear();
+  return lock;
 }
 
 Msg gateReply(std::uint32_t cmd) {
@@ -168,12 +192,13 @@ class LocalGateway::RpcService : public goproto::quant::gateway_rpc::GatewayRpc:
 
 LocalGateway::LocalGateway(GatewayOptions options)
     : options_(std::move(options)),
-      sessions_(options_.demoUser, options_.demoPassword, options_.dataDir),
+      folderLock_(claimDataFolder(options_, &startError_)),
       market_({.startMs = options_.marketStartMs}),
       feed_(std::make_unique<sim::SimMarketFeed>(market_)),
       book_(std::make_unique<sim::TradingBook>(*feed_, sim::BookOptions{.dataDir = options_.dataDir,
-                                                                        .demoUserId = sessions_.demoUserId(),
+                                                                        .demoUserId = Sessions::kDemoUserId,
                                                                         .brokerPassword = options_.brokerPassword})),
+      sessions_(options_.demoUser, options_.demoPassword, servedFolder()),
       http_(std::make_unique<HttpResponder>()),
       simulator_(std::make_unique<sim::SimulatorTasks>(market_, *http_)),
       strategies_(std::make_unique<sim::StrategyStore>(market_, sessions_.demoUserId())) {
@@ -187,6 +212,14 @@ LocalGateway::LocalGateway(GatewayOptions options)
   }
 }
 
+const std::string& LocalGateway::servedFolder() {
+  if (startError_.empty() && !book_->unusable().empty()) {
+    startError_ = book_->unusable();
+    options_.dataDir.clear();
+  }
+  return options_.dataDir;
+}
+
 const Handler* LocalGateway::findHandler(std::uint32_t selector, std::uint32_t cmd) const {
   if (const Handler* own = handlers_.find(selector, cmd)) return own;
   auto it = serviceHandlers_.find({selector, cmd});
@@ -196,6 +229,10 @@ const Handler* LocalGateway::findHandler(std::uint32_t selector, std::uint32_t c
 LocalGateway::~LocalGateway() { stop(); }
 
 bool LocalGateway::start(std::string* error) {
+  if (!startError_.empty()) {
+    if (error) *error = startError_;
+    return false;
+  }
   if (!options_.dataDir.empty()) {
     std::error_code ec;
     std::filesystem::create_directories(options_.dataDir, ec);
@@ -238,9 +275,9 @@ bool LocalGateway::start(std::string* error) {
   server_ = builder.BuildAndStart();
   if (!server_ || port_ == 0) {
     if (error) {
-      *error = "cannot listen on 127.0.0.1:" + std::to_string(options_.port);
-      if (options_.port != 0 && loopbackPortInUse(options_.port))
-        *error += ": the port is already in use by another program (another local gateway?)";
+      *error = options_.port != 0 && loopbackPortInUse(options_.port)
+                   ? portInUse(options_.port)
+                   : "cannot listen on 127.0.0.1:" + std::to_string(options_.port);
     }
     server_.reset();
     http_->stop();

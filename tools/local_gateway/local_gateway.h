@@ -73,6 +73,7 @@ struct Fault {
 
 class StreamReactor;
 class HttpResponder;
+class DataFolderLock;
 namespace sim {
 class SimMarketFeed;
 class TradingBook;
@@ -82,11 +83,16 @@ class StrategyStore;
 
 class LocalGateway {
  public:
+  // Before anything of the data folder is read, the gateway takes the folder's lock and checks
+  // that its ports are free; when either fails it reads and writes nothing there, and start()
+  // says why.
   explicit LocalGateway(GatewayOptions options = {});
   ~LocalGateway();
   LocalGateway(const LocalGateway&) = delete;
   LocalGateway& operator=(const LocalGateway&) = delete;
 
+  // False with *error when it cannot serve: the folder held by another gateway, a port in use,
+  // a book that cannot be read whole.
   bool start(std::string* error = nullptr);
   void stop();
   void wait();
@@ -138,18 +144,27 @@ class LocalGateway {
   goproto::quant::msg::Msg answer(const goproto::quant::msg::Msg& inner, const Session* session, const Fault& fault);
   void record(const goproto::quant::msg::Msg& inner);
   const Handler* findHandler(std::uint32_t selector, std::uint32_t cmd) const;
+  // The data folder the sessions and services keep their files in: none once the start is bound
+  // to fail.
+  const std::string& servedFolder();
   // The outer reply by the faults in force, around the handler's inner reply.
   goproto::quant::msg::Msg wrap(goproto::quant::msg::Msg reply, const goproto::quant::msg::Msg& inner,
                                 const Session* session, const Fault& fault);
 
   GatewayOptions options_;
+  // Why start() must fail, found before anything was loaded (the data folder is then left alone),
+  // and the lock held on the folder for the gateway's whole life, its last writes included.
+  std::string startError_;
+  std::unique_ptr<DataFolderLock> folderLock_;
   HandlerTable handlers_;
-  Sessions sessions_;
   // The one simulated market every service reads (prices, quotes, ticks, bars), and the broker
   // book that trades on it; built before the services, which keep references to them.
   sim::Market market_;
   std::unique_ptr<sim::SimMarketFeed> feed_;
   std::unique_ptr<sim::TradingBook> book_;
+  // After the book: a book that cannot be read stops the start before anything else of the
+  // folder is read or written.
+  Sessions sessions_;
   // Before the services: they add routes to it and take them away when they go.
   std::unique_ptr<HttpResponder> http_;
   // After the responder: it serves the tasks' record files.

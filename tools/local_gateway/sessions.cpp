@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <filesystem>
 #include <iostream>
 #include <random>
@@ -68,6 +69,13 @@ std::string Sessions::storageError() const {
   return storageError_;
 }
 
+std::int64_t Sessions::highestUserId() const {
+  std::lock_guard lock(mutex_);
+  std::int64_t highest = 0;
+  for (const auto& [token, s] : sessions_) highest = std::max(highest, s.userId);
+  return highest;
+}
+
 void Sessions::load() {
   if (file_.empty()) return;
   QFile f(QString::fromStdString(file_));
@@ -77,11 +85,18 @@ void Sessions::load() {
       f.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(f.readAll(), &parseError) : QJsonDocument();
   f.close();
   if (!document.isObject()) {
-    // Set aside, never overwritten: nobody is logged in until it is looked at.
-    const std::string aside = file_ + ".unreadable";
-    std::error_code ec;
-    std::filesystem::rename(file_, aside, ec);
-    storageError_ = "the sessions could not be read and were moved to " + aside;
+    // Set aside, never overwritten, not even by the copy of a later incident: nobody is logged in
+    // until it is looked at.
+    std::filesystem::path aside;
+    std::string why;
+    if (sim::setAside(file_, &aside, &why)) {
+      storageError_ = "the sessions in " + file_ + " could not be read and were moved to " + aside.string() +
+                      "; everybody logs in again";
+    } else {
+      blocked_ = true;
+      storageError_ = "the sessions in " + file_ + " could not be read nor set aside (" + why +
+                      "); no session is kept until it is put right";
+    }
     std::cerr << "local_gateway: " << storageError_ << std::endl;
     return;
   }
@@ -100,6 +115,7 @@ void Sessions::load() {
 
 bool Sessions::save(const std::map<std::string, Session>& sessions) {
   if (file_.empty()) return true;
+  if (blocked_) return false;
   const std::int64_t now = nowMs();
   QJsonArray list;
   for (const auto& [token, s] : sessions) {
@@ -118,8 +134,10 @@ bool Sessions::save(const std::map<std::string, Session>& sessions) {
     storageError_.clear();
     return true;
   }
+  // Said once while it keeps failing the same way.
+  if (error != storageError_)
+    std::cerr << "local_gateway: " << error << "; the session was not handed out" << std::endl;
   storageError_ = error;
-  std::cerr << "local_gateway: " << error << std::endl;
   return false;
 }
 

@@ -26,7 +26,8 @@ class Sessions {
 
   Sessions(std::string user, std::string password, std::string dataDir = {});
   bool checkPassword(const std::string& user, const std::string& password) const;
-  std::int64_t demoUserId() const { return 10001; }
+  static constexpr std::int64_t kDemoUserId = 10001;
+  std::int64_t demoUserId() const { return kDemoUserId; }
   const std::string& demoUser() const { return user_; }
   // A new token, or an empty one when the session could not be kept in the data folder.
   std::string issue(std::int64_t userId, const std::string& userName);
@@ -35,6 +36,8 @@ class Sessions {
   void revoke(const std::string& token);
   // Why the kept sessions could not be read or written (empty when all is well).
   std::string storageError() const;
+  // The highest user ID a kept session belongs to; 0 when none.
+  std::int64_t highestUserId() const;
 
  private:
   void load();
@@ -43,6 +46,8 @@ class Sessions {
   std::string user_;
   std::string password_;
   std::string file_;  // empty: nothing is kept
+  // The file could not be read nor set aside: nothing is written over it, so no session is kept.
+  bool blocked_ = false;
   mutable std::mutex mutex_;
   std::map<std::string, Session> sessions_;
   std::string storageError_;

@@ -378,10 +378,27 @@ bool RecordStream::fieldFits(std::uint64_t key, std::size_t value, std::size_t e
   }
   if (!shape_) return true;
   const std::uint64_t number = key >> 3;
-  // Fields the message does not declare are kept as the run time keeps them.
-  if (number >= shape_->fields.size() || !shape_->fields[number].declared) return true;
-  const Shape::Field& field = shape_->fields[number];
   const auto at = [&] { return " at inflated byte " + std::to_string(inflated_ - buffer_.size() + value); };
+  // Whether the value runs on past a separator into binary bytes: the key and number bytes of the
+  // record behind it, not the line breaks a text holds.
+  const auto runsIntoBinary = [&] {
+    for (std::size_t i = pair + 2; i < end; ++i) {
+      const unsigned char c = v[i];
+      if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') return true;
+    }
+    return false;
+  };
+  if (number >= shape_->fields.size() || !shape_->fields[number].declared) {
+    // Fields the message does not declare are kept as the run time keeps them; it would take one
+    // whole with the record it swallowed, so it is held to what a text is held to.
+    if (pair < end && runsIntoBinary()) {
+      fail(RecordFault::Corrupt,
+           "field " + std::to_string(number) + ", not declared, runs past a separator into binary bytes" + at());
+      return false;
+    }
+    return true;
+  }
+  const Shape::Field& field = shape_->fields[number];
   if (!field.accepts(wireType)) {
     fail(RecordFault::Corrupt,
          "field " + std::to_string(number) + " with wire type " + std::to_string(wireType) + at());
@@ -396,15 +413,9 @@ bool RecordStream::fieldFits(std::uint64_t key, std::size_t value, std::size_t e
     }
     shape_->seenIn[number] = ordinal;
   }
-  if (field.text && pair < end) {
-    // A text holds line breaks, not the key and number bytes of the record behind a separator.
-    for (std::size_t i = pair + 2; i < end; ++i) {
-      const unsigned char c = v[i];
-      if (c < 0x20 && c != '\t' && c != '\n' && c != '\r') {
-        fail(RecordFault::Corrupt, "a text that runs past a separator into binary bytes" + at());
-        return false;
-      }
-    }
+  if (field.text && pair < end && runsIntoBinary()) {
+    fail(RecordFault::Corrupt, "a text that runs past a separator into binary bytes" + at());
+    return false;
   }
   return true;
 }

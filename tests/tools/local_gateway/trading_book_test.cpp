@@ -3,13 +3,18 @@
 #include "local_gateway/sim/trading_book.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
+#include <optional>
 #include <sstream>
+
+#include "local_gateway/sim/bank_transfers.h"
 
 namespace velkan::local_gateway::sim {
 namespace {
@@ -58,6 +63,8 @@ class ScriptedMarket : public MarketFeed {
     return std::nullopt;
   }
 
+  // Quotes set from now on come after this time.
+  void setNow(std::int64_t ms) { now_ = ms; }
   void setQuote(const std::string& id, double bid, double bidVolume, double ask, double askVolume, double last) {
     now_ += 500;
     auto& q = quotes_[id];
@@ -666,16 +673,27 @@ TEST_F(TradingBookStorageTest, TheBookOutlivesTheGateway) {
   EXPECT_EQ(book.orders(kUser, all).orderlist(0).status(), 0);
 }
 
-TEST_F(TradingBookStorageTest, AnUnreadableFileIsSetAsideNotOverwritten) {
+// A snapshot that cannot be read is left where it is, for a good copy to be put in its place: the
+// book says why it cannot be served, serves no fresh book as if it were the accounts, keeps no
+// change and writes nothing, not even on its way out.
+TEST_F(TradingBookStorageTest, AnUnreadableSnapshotIsLeftAsItIsAndNothingIsServed) {
   std::filesystem::create_directories(dir_);
   { std::ofstream(dir_ / "trading_book.json") << "{ not json"; }
-  TradingBook book(market_, options());
-  EXPECT_FALSE(book.storageError().empty());
-  std::ifstream aside(dir_ / "trading_book.json.unreadable");
-  std::stringstream kept;
-  kept << aside.rdbuf();
-  EXPECT_EQ(kept.str(), "{ not json");
-  EXPECT_EQ(book.accounts(kUser).size(), 1u) << "the book starts afresh";
+  {
+    TradingBook book(market_, options());
+    EXPECT_NE(book.unusable().find((dir_ / "trading_book.json").string()), std::string::npos) << book.unusable();
+    EXPECT_FALSE(book.storageError().empty());
+    EXPECT_TRUE(book.accounts(kUser).empty()) << "a fresh book passes for the account";
+    const auto refused = book.act(kUser, order(act::ORDER_TYPE_OPEN, 0, 3300, 1), "local-trading/" + kAccount);
+    EXPECT_FALSE(refused.ok());
+    EXPECT_TRUE(refused.notKept);
+  }
+  std::ifstream kept(dir_ / "trading_book.json");
+  std::stringstream text;
+  text << kept.rdbuf();
+  EXPECT_EQ(text.str(), "{ not json");
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "trading_book.json.unreadable"));
+  EXPECT_FALSE(std::filesystem::exists(dir_ / "trading_book.journal"));
 }
 
 TEST_F(TradingBookStorageTest, NoPasswordIsKept) {
@@ -823,6 +841,23 @@ TEST_F(TradingBookStorageTest, EveryAnsweredChangeIsInTheFolderAtOnce) {
   EXPECT_EQ(everything(reopened, market_.nowMs()), before);
 }
 
+// One journal record as the journal frames it: its length, its number, a checksum of those two
+// and one of the payload, then the payload.
+std::string journalFrame(std::uint64_t seq, const std::string& payload) {
+  std::string frame(20, '\0');
+  auto put = [&](std::size_t at, std::uint64_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) frame[at + std::size_t(i)] = static_cast<char>((v >> (8 * i)) & 0xFF);
+  };
+  auto crc = [](const char* data, std::size_t size) {
+    return crc32(0, reinterpret_cast<const Bytef*>(data), static_cast<uInt>(size));
+  };
+  put(0, payload.size(), 4);
+  put(4, seq, 8);
+  put(12, crc(frame.data(), 12), 4);
+  put(16, crc(payload.data(), payload.size()), 4);
+  return frame + payload;
+}
+
 // The journal's end as a crash can leave it, and a record damaged on the disk. A change cut short
 // was never answered: it is dropped, quietly, and the journal goes on after the last whole one.
 // A damaged one is set aside with all after it and reported.
@@ -837,6 +872,9 @@ TEST_F(TradingBookStorageTest, AJournalCutShortOrDamaged) {
       {"the last record cut short", [](std::string& j) { j.resize(j.size() - 5); }, 1, false},
       {"the last record's header cut short", [](std::string& j) { j += std::string(7, '\x01'); }, 2, false},
       {"a byte of the first record changed", [](std::string& j) { j[25] = static_cast<char>(j[25] ^ 0x40); }, 0, true},
+      // Whole and checked, but no change the book can read (a later version's, say): what comes after
+      // it could never be applied, so it is set aside like a damaged one.
+      {"a whole record that is no change", [](std::string& j) { j += journalFrame(1000, "\xff\xff\xff"); }, 2, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -950,6 +988,173 @@ TEST_F(TradingBookTest, AccountOpeningAndBusinessLog) {
   EXPECT_EQ(logs.value[0].summary(), "买多 rb2505 1手");
   day.set_logdate(day.logdate() - 1);
   EXPECT_TRUE(book_->bizLogs(kUser, day).value.empty());
+}
+
+// ---- The exchange's clock and the statement ----
+
+// The machine's zone for one case; the one before comes back after it.
+class MachineZone {
+ public:
+  explicit MachineZone(const char* zone) {
+    if (const char* was = std::getenv("TZ")) before_ = was;
+    ::setenv("TZ", zone, 1);
+    ::tzset();
+  }
+  ~MachineZone() {
+    if (before_)
+      ::setenv("TZ", before_->c_str(), 1);
+    else
+      ::unsetenv("TZ");
+    ::tzset();
+  }
+  MachineZone(const MachineZone&) = delete;
+  MachineZone& operator=(const MachineZone&) = delete;
+
+ private:
+  std::optional<std::string> before_;
+};
+
+// The simulated exchange keeps one clock, UTC+8, whatever the machine's zone: an order, its
+// trade, the money it moved and a bank transfer of the same moment read the same time and day.
+TEST(TradingBookClock, OrderTradeAndFundTimesReadTheSameInEveryMachineZone) {
+  // 2026-01-01 17:51:49 UTC, the next day at the exchanges.
+  constexpr std::int64_t kAt = 1'767'289'909'000;
+  const std::string kTimeText = "2026-01-02T01:51:49";
+  constexpr std::int64_t kExchangeDay = 20260102;
+  for (const char* zone : {"UTC", "America/New_York", "Europe/Berlin", "Asia/Shanghai"}) {
+    SCOPED_TRACE(zone);
+    MachineZone machine(zone);
+    ScriptedMarket market;
+    market.setNow(kAt - 500);
+    market.setQuote("rb2505", 3299, 50, 3300, 50, 3300);
+    ASSERT_EQ(market.nowMs(), kAt);
+    TradingBook book(market, BookOptions{.dataDir = {}, .demoUserId = 0, .brokerPassword = "pw"});
+    adm::UserInstrumentTradingListReq records;
+    records.set_investorid(kAccount);
+    const std::string route = book.tradingRecords(kUser, records).infolist(0).serveraddr();
+    ASSERT_TRUE(book.act(kUser, order(act::ORDER_TYPE_OPEN, 0, 3300, 1), route).ok());
+    adm::InvestorOrderListReq all;
+    const auto orders = book.orders(kUser, all);
+    ASSERT_EQ(orders.orderlist_size(), 1);
+    EXPECT_EQ(orders.orderlist(0).datecreated(), kTimeText) << "委托";
+    EXPECT_EQ(orders.orderlist(0).dateupdated(), kTimeText) << "成交";
+
+    const auto statement = book.statement(kUser, kAccount, 0);
+    ASSERT_TRUE(statement.ok()) << statement.error;
+    ASSERT_EQ(statement.value.size(), 3u);
+    EXPECT_NE(statement.value[0].find(std::to_string(kExchangeDay)), std::string::npos) << statement.value[0];
+    EXPECT_NE(statement.value[2].find(kTimeText), std::string::npos) << "资金明细\n" << statement.value[2];
+
+    adm::CommitAppBizLogReq entry;
+    entry.set_investorid(kAccount);
+    entry.set_title("交易下单");
+    ASSERT_TRUE(book.commitBizLog(kUser, entry).ok());
+    adm::GetAppBizLogReq day;
+    day.set_investorid(kAccount);
+    day.set_logdate(kExchangeDay);
+    EXPECT_EQ(book.bizLogs(kUser, day).value.size(), 1u) << "the trade log of the exchange's day";
+
+    goproto::quant::divozi_relay::UserLoginReq login;
+    login.mutable_deviceinfo()->set_systeminfo("terminal");
+    login.set_investorid("66001");
+    login.set_password("pw");
+    ASSERT_EQ(book.brokerLogin(kUser, login, 50).retcode(), 0);
+    BankTransfers bank(book, [&market] { return market.nowMs(); });
+    goproto::quant::divozi_relay::BankToFuturesReq in;
+    in.set_investorid("66001");
+    *in.mutable_info() = bank.registration(kUser, "66001").info();
+    in.set_tradeamount(100);
+    in.set_futurepassword("pw");
+    ASSERT_EQ(bank.bankToFutures(kUser, in).retcode(), 0);
+    goproto::quant::divozi_relay::GetTransferRecordReq transfers;
+    transfers.set_investorid("66001");
+    const auto made = bank.records(kUser, transfers);
+    ASSERT_GE(made.infolist_size(), 1);
+    const auto& last = made.infolist(made.infolist_size() - 1);
+    EXPECT_EQ(last.tradedate(), std::to_string(kExchangeDay));
+    EXPECT_EQ(last.tradetime(), kTimeText.substr(11));
+  }
+}
+
+// The figures of a statement's funds piece, by their labels.
+std::map<std::string, double> statementFunds(const std::string& piece) {
+  std::map<std::string, double> out;
+  std::istringstream lines(piece);
+  std::string line;
+  while (std::getline(lines, line)) {
+    for (const char* label : {"期初结存", "出入金", "平仓盈亏", "手续费", "期末结存"}) {
+      if (line.rfind(label, 0) == 0) out[label] = std::atof(line.c_str() + std::string(label).size());
+    }
+  }
+  return out;
+}
+
+// A day's statement adds up: the balance at the start of the day, with the day's money in and
+// out and close profit, less its fees, is the balance at its end; and each day starts where the
+// day before ended.
+TEST(TradingBookStatement, TheOpeningAndTheDaysMovementsMakeTheClosing) {
+  constexpr std::int64_t kDayMs = 86'400'000;
+  ScriptedMarket market;
+  TradingBook book(market, BookOptions{.dataDir = {}, .demoUserId = 0, .brokerPassword = "pw"});
+  goproto::quant::divozi_relay::UserLoginReq login;
+  login.mutable_deviceinfo()->set_systeminfo("terminal");
+  login.set_investorid("66001");
+  login.set_password("pw");
+  ASSERT_EQ(book.brokerLogin(kUser, login, 50).retcode(), 0);
+  auto route = [&](const std::string& investor) {
+    adm::UserInstrumentTradingListReq records;
+    records.set_investorid(investor);
+    return book.tradingRecords(kUser, records).infolist(0).serveraddr();
+  };
+  // A round trip that pays fees and loses on the close, and money moved in.
+  auto tradeDay = [&](const std::string& investor) {
+    auto open = order(act::ORDER_TYPE_OPEN, 0, 3300, 2);
+    open.set_investorid(investor);
+    auto close = order(act::ORDER_TYPE_CLOSE, 0, 3299, 1);
+    close.set_investorid(investor);
+    ASSERT_TRUE(book.act(kUser, open, route(investor)).ok());
+    ASSERT_TRUE(book.act(kUser, close, route(investor)).ok());
+    ASSERT_TRUE(book.moveFunds(kUser, investor, 500).ok());
+  };
+  tradeDay(kAccount);
+  tradeDay("66001");
+  const std::int64_t firstDay = 20260101;
+  market.setNow(market.nowMs() + kDayMs);
+  market.setQuote("rb2505", 3299, 50, 3300, 50, 3300);
+  tradeDay(kAccount);
+  const std::int64_t secondDay = 20260102;
+
+  struct Case {
+    const char* name;
+    std::string investor;
+    std::int64_t day;
+    std::optional<double> opening;  // what the day starts with, when known beforehand
+  };
+  const Case cases[] = {
+      {"a new simulated account's first day", kAccount, firstDay, kSimulatedStartBalance},
+      {"a new broker account's first day", "66001", firstDay, kRealStartBalance},
+      {"a later day", kAccount, secondDay, std::nullopt},
+  };
+  std::map<std::pair<std::string, std::int64_t>, std::map<std::string, double>> seen;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto statement = book.statement(kUser, c.investor, c.day);
+    ASSERT_TRUE(statement.ok()) << statement.error;
+    ASSERT_EQ(statement.value.size(), 3u);
+    auto funds = statementFunds(statement.value[0]);
+    ASSERT_EQ(funds.size(), 5u) << statement.value[0];
+    if (c.opening) {
+      EXPECT_DOUBLE_EQ(funds["期初结存"], *c.opening) << statement.value[0];
+    }
+    EXPECT_NEAR(funds["期初结存"] + funds["出入金"] + funds["平仓盈亏"] - funds["手续费"], funds["期末结存"], 0.001)
+        << statement.value[0];
+    EXPECT_NE(funds["手续费"], 0);
+    EXPECT_NE(funds["平仓盈亏"], 0);
+    seen[{c.investor, c.day}] = funds;
+  }
+  const double secondOpening = seen[{kAccount, secondDay}]["期初结存"];
+  const double firstClosing = seen[{kAccount, firstDay}]["期末结存"];
+  EXPECT_DOUBLE_EQ(secondOpening, firstClosing) << "a day starts where the one before ended";
 }
 
 }  // namespace

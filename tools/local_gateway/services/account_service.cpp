@@ -3,6 +3,7 @@
 
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <ctime>
 #include <iostream>
 #include <map>
@@ -17,6 +18,7 @@
 #include "local_gateway/local_gateway.h"
 #include "local_gateway/services.h"
 #include "local_gateway/sim/image_code.h"
+#include "local_gateway/sim/trading_book.h"
 #include "local_gateway/sim/users.h"
 
 namespace velkan::local_gateway {
@@ -38,9 +40,13 @@ std::string randomDigits(int n) {
 
 class Accounts final : public AccountService {
  public:
-  Accounts(const GatewayOptions& options, Sessions& sessions) : sessions_(sessions), file_(options.dataDir) {
+  Accounts(const GatewayOptions& options, Sessions& sessions, const sim::TradingBook& book)
+      : sessions_(sessions), file_(options.dataDir) {
     users_ = file_.load();
     for (const auto& [id, user] : users_) nextId_ = std::max(nextId_, id + 1);
+    // Nor an ID that the book's records or a session still belong to (a users file lost or set
+    // aside): the new user would have the old one's accounts and orders.
+    nextId_ = std::max({nextId_, book.highestUserId() + 1, sessions.highestUserId() + 1});
     if (!byName(options.demoUser)) {
       User demo;
       demo.id = sessions.demoUserId();
@@ -258,7 +264,7 @@ class Accounts final : public AccountService {
 }  // namespace
 
 std::unique_ptr<Service> makeAccountService(const ServiceSetup& setup) {
-  return std::make_unique<Accounts>(setup.options, setup.sessions);
+  return std::make_unique<Accounts>(setup.options, setup.sessions, setup.book);
 }
 
 }  // namespace velkan::local_gateway

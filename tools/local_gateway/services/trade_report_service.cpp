@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <ctime>
 #include <thread>
 
 #include "command/trade_report_commands.h"
@@ -63,7 +62,8 @@ class TradeReportServiceImpl final : public TradeReportService {
                  [this](const tr::GetInvestorBalanceDetailListReq& req, const CallInfo& call) {
                    if (!call.session) return HandlerResult::error("请先登录");
                    auto answer = book_.balanceDetails(call.session->userId, req);
-                   return answer.ok() ? HandlerResult::ok(answer.value) : HandlerResult::error(answer.error);
+                   return answer.ok() ? HandlerResult::ok(answer.value)
+                                      : HandlerResult::error(answer.error, answer.notKept ? kNotStoredCode : 0);
                  });
     handlers_.on(gateway::cmd::TRADE_REPORT_USER_INVEST_ACCOUNT_STAT_REQ_CMD,
                  [this](const tr::UserAccountInvestStatReq& req, const CallInfo&) {
@@ -101,7 +101,7 @@ class TradeReportServiceImpl final : public TradeReportService {
   HandlerResult stat(const tr::InvestorStatReq& req, const CallInfo& call) {
     if (!call.session) return HandlerResult::error("请先登录");
     auto answer = book_.investorStat(call.session->userId, req.investorid());
-    if (!answer.ok()) return HandlerResult::error(answer.error);
+    if (!answer.ok()) return HandlerResult::error(answer.error, answer.notKept ? kNotStoredCode : 0);
     tr::InvestorStatRsp rsp;
     *rsp.mutable_info() = answer.value;
     return HandlerResult::ok(rsp);
@@ -139,11 +139,9 @@ class TradeReportServiceImpl final : public TradeReportService {
   HandlerResult intervalStat(const tr::InvestorIntervalStatReq& req, const CallInfo& call) {
     if (!call.session) return HandlerResult::error("请先登录");
     auto account = book_.investorStat(call.session->userId, req.investorid());
-    if (!account.ok()) return HandlerResult::error(account.error);
-    const std::time_t now = static_cast<std::time_t>(market_.clock().nowMs() / 1000);
-    std::tm tm{};
-    localtime_r(&now, &tm);
-    const std::int64_t calendarDay = (tm.tm_year + 1900) * 10000LL + (tm.tm_mon + 1) * 100LL + tm.tm_mday;
+    if (!account.ok()) return HandlerResult::error(account.error, account.notKept ? kNotStoredCode : 0);
+    // Today at the exchanges, whose clock the book's days follow too.
+    const std::int64_t calendarDay = sim::tradingDay(market_.clock().nowMs());
     return HandlerResult::ok(sim::intervalStats(req.begindate(), req.enddate(), calendarDay));
   }
 

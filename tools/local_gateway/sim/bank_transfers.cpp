@@ -3,6 +3,7 @@
 #include <cmath>
 #include <ctime>
 
+#include "command/wire.h"
 #include "local_gateway/sim/trading_book.h"
 
 namespace velkan::local_gateway::sim {
@@ -14,22 +15,24 @@ namespace {
 
 constexpr int kRefused = 1;
 
-std::tm localTm(std::int64_t ms) {
-  const std::time_t seconds = static_cast<std::time_t>(ms / 1000);
+// The bank's records are dated on the exchanges' clock (UTC+8), as the book's fund records are,
+// whatever the machine's zone.
+std::tm bankTm(std::int64_t ms) {
+  const std::time_t seconds = static_cast<std::time_t>(ms / 1000 + gateway::kExchangeUtcOffsetSeconds);
   std::tm tm{};
-  localtime_r(&seconds, &tm);
+  gmtime_r(&seconds, &tm);
   return tm;
 }
 
 std::string dayText(std::int64_t ms) {
-  const std::tm tm = localTm(ms);
+  const std::tm tm = bankTm(ms);
   char text[16];
   std::strftime(text, sizeof text, "%Y%m%d", &tm);
   return text;
 }
 
 std::string timeText(std::int64_t ms) {
-  const std::tm tm = localTm(ms);
+  const std::tm tm = bankTm(ms);
   char text[16];
   std::strftime(text, sizeof text, "%H:%M:%S", &tm);
   return text;
@@ -75,7 +78,7 @@ BankTransfers::Card& BankTransfers::card(std::int64_t userId, const std::string&
   auto [it, added] = cards_.try_emplace({userId, investorId});
   if (added) {
     const std::int64_t now = nowMs_();
-    const std::tm tm = localTm(now);
+    const std::tm tm = bankTm(now);
     // Early in the day, so the refused record comes first whatever the hour.
     const std::int64_t morning = now - (tm.tm_hour * 3600 + tm.tm_min * 60 + tm.tm_sec) * 1000LL + 60'000;
     record(it->second, investorId, true, 80'000, std::string(kGbkNoBankFunds), kRefused, morning);

@@ -39,7 +39,7 @@ inline constexpr double kStartBankBalance = 50'000.0;
 
 class BankTransfers {
  public:
-  using Clock = std::function<std::int64_t()>;  // local epoch milliseconds
+  using Clock = std::function<std::int64_t()>;  // epoch milliseconds
   BankTransfers(TradingBook& book, Clock nowMs);
 
   // Test knobs: no account has a card registered; the card password every transfer must give
@@ -59,7 +59,7 @@ class BankTransfers {
       std::int64_t userId, const goproto::quant::divozi_relay::BankToFuturesReq& req);
   goproto::quant::divozi_relay::BankToFuturesRsp futuresToBank(
       std::int64_t userId, const goproto::quant::divozi_relay::FuturesToBankReq& req);
-  // The records of the current local day, oldest first.
+  // The records of the current day at the exchanges, oldest first.
   goproto::quant::divozi_relay::GetTransferRecordRsp records(
       std::int64_t userId, const goproto::quant::divozi_relay::GetTransferRecordReq& req);
 

@@ -65,19 +65,65 @@ std::uint32_t checksum(std::string_view bytes) {
       crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
 }
 
-// A free name beside `path` for what is set aside, never one that holds an earlier copy.
+// One record in the bytes of a journal, at some offset.
+struct Frame {
+  enum Kind { Whole, Short, Damaged } kind = Short;
+  std::uint64_t seq = 0;
+  std::string_view payload;
+  std::size_t size = 0;  // header and payload, when the header is whole and checks
+};
+
+Frame frameAt(std::string_view content, std::size_t at) {
+  Frame f;
+  if (content.size() - at < kHeaderBytes) return f;  // cut short
+  const char* header = content.data() + at;
+  if (getU32(header + 12) != checksum(std::string_view(header, 12))) {
+    f.kind = Frame::Damaged;
+    return f;
+  }
+  const std::uint32_t length = getU32(header);
+  if (content.size() - at - kHeaderBytes < length) return f;  // cut short: never answered
+  f.seq = getU64(header + 4);
+  f.size = kHeaderBytes + length;
+  f.payload = std::string_view(header + kHeaderBytes, length);
+  f.kind = getU32(header + 16) == checksum(f.payload) ? Frame::Whole : Frame::Damaged;
+  return f;
+}
+
+bool readAll(int fd, std::string* content) {
+  std::array<char, 1 << 16> block;
+  while (true) {
+    const ssize_t n = ::read(fd, block.data(), block.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return false;
+    if (n == 0) return true;
+    content->append(block.data(), static_cast<std::size_t>(n));
+  }
+}
+
+}  // namespace
+
 std::filesystem::path asideName(const std::filesystem::path& path) {
   std::filesystem::path aside = path;
   aside += ".unreadable";
   std::error_code ec;
-  for (int n = 2; std::filesystem::exists(aside, ec); ++n) {
+  for (int n = 2; std::filesystem::exists(std::filesystem::symlink_status(aside, ec)); ++n) {
     aside = path;
     aside += ".unreadable." + std::to_string(n);
   }
   return aside;
 }
 
-}  // namespace
+bool setAside(const std::filesystem::path& path, std::filesystem::path* aside, std::string* error) {
+  const auto to = asideName(path);
+  if (::rename(path.c_str(), to.c_str()) != 0) {
+    if (error) *error = systemError("cannot move aside", path);
+    return false;
+  }
+  syncFolder(path);
+  if (aside) *aside = to;
+  return true;
+}
 
 bool replaceFileDurably(const std::filesystem::path& path, std::string_view content, std::string* error,
                         bool ownerOnly) {
@@ -116,48 +162,58 @@ bool AppendJournal::open(std::uint64_t keptUpTo, const Record& record, std::stri
     return false;
   }
   std::string content;
-  std::array<char, 1 << 16> block;
-  while (true) {
-    const ssize_t n = ::read(fd_, block.data(), block.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      if (error) *error = systemError("cannot read", path_);
-      return false;
-    }
-    if (n == 0) break;
-    content.append(block.data(), static_cast<std::size_t>(n));
+  if (!readAll(fd_, &content)) {
+    if (error) *error = systemError("cannot read", path_);
+    ::close(fd_);
+    fd_ = -1;
+    return false;
   }
 
   std::uint64_t last = 0;
   std::size_t at = 0;
-  bool damaged = false;
-  while (content.size() - at >= kHeaderBytes) {
-    const char* header = content.data() + at;
-    if (getU32(header + 12) != checksum(std::string_view(header, 12))) {
-      damaged = true;
+  std::size_t kept = 0;
+  Frame stop = frameAt(content, at);
+  bool refused = false;
+  for (; stop.kind == Frame::Whole; stop = frameAt(content, at)) {
+    if (stop.seq > keptUpTo && !record(stop.seq, stop.payload)) {
+      refused = true;
       break;
     }
-    const std::uint32_t length = getU32(header);
-    if (content.size() - at - kHeaderBytes < length) break;  // cut short: never answered
-    const std::string_view payload(header + kHeaderBytes, length);
-    if (getU32(header + 16) != checksum(payload)) {
-      damaged = true;
-      break;
-    }
-    const std::uint64_t seq = getU64(header + 4);
-    if (seq > keptUpTo) record(seq, payload);
-    last = std::max(last, seq);
-    at += kHeaderBytes + length;
+    last = std::max(last, stop.seq);
+    at += stop.size;
+    ++kept;
   }
-  if (damaged) {
+  if (refused || stop.kind == Frame::Damaged) {
+    // What follows the damage is found again by its framing and counted, not taken: a change
+    // applied without the one before it would leave the book at odds with itself.
+    std::size_t whole = 0;
+    for (std::size_t p = at + (stop.size > 0 ? stop.size : 1); p < content.size();) {
+      const Frame f = frameAt(content, p);
+      if (f.kind == Frame::Whole) {
+        ++whole;
+        p += f.size;
+      } else {
+        ++p;
+      }
+    }
+    const std::string where = "the journal " + path_.string() + " is damaged at byte " + std::to_string(at) + " (" +
+                              (refused ? "a change that cannot be read" : "a checksum that does not match") + ")";
     const auto aside = asideName(path_);
-    std::string ignored;
-    replaceFileDurably(aside, std::string_view(content).substr(at), &ignored);
-    problem_ = "the journal " + path_.string() + " was damaged after " + std::to_string(at) +
-               " bytes; the rest was set aside in " + aside.string();
+    std::string why;
+    if (!replaceFileDurably(aside, std::string_view(content).substr(at), &why)) {
+      if (error) *error = where + ", and what follows could not be set aside (" + why + "): nothing was cut";
+      ::close(fd_);
+      fd_ = -1;
+      return false;
+    }
+    problem_ = where + ": the book keeps the " + std::to_string(kept) +
+               " changes before it; that change and all after it (" + std::to_string(whole) +
+               " more whole ones) are not in the book and were set aside in " + aside.string();
   }
   if (at < content.size() && (::ftruncate(fd_, static_cast<off_t>(at)) != 0 || ::fsync(fd_) != 0)) {
     if (error) *error = systemError("cannot cut the unreadable end of", path_);
+    ::close(fd_);
+    fd_ = -1;
     return false;
   }
   bytes_ = at;
@@ -166,10 +222,43 @@ bool AppendJournal::open(std::uint64_t keptUpTo, const Record& record, std::stri
   return true;
 }
 
+bool AppendJournal::replay(std::uint64_t keptUpTo, const Record& record, std::string* error) const {
+  if (fd_ < 0) {
+    if (error) *error = "the journal " + path_.string() + " is not open";
+    return false;
+  }
+  std::string content(bytes_, '\0');
+  for (std::size_t done = 0; done < content.size();) {
+    const ssize_t n = ::pread(fd_, content.data() + done, content.size() - done, static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (error) *error = systemError("cannot read", path_);
+      return false;
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  for (std::size_t at = 0; at < content.size();) {
+    const Frame f = frameAt(content, at);
+    if (f.kind != Frame::Whole || (f.seq > keptUpTo && !record(f.seq, f.payload))) {
+      if (error) *error = "the journal " + path_.string() + " does not read back at byte " + std::to_string(at);
+      return false;
+    }
+    at += f.size;
+  }
+  return true;
+}
+
 std::uint64_t AppendJournal::append(std::string_view payload, std::string* error) {
   if (fd_ < 0 || broken_) {
     if (error) *error = "the journal " + path_.string() + (broken_ ? " could not be repaired" : " is not open");
     return 0;
+  }
+  {
+    std::lock_guard lock(syncMutex_);
+    if (!flushFailure_.empty()) {
+      if (error) *error = flushFailure_;
+      return 0;
+    }
   }
   const std::uint64_t seq = nextSeq_;
   std::string frame(kHeaderBytes, '\0');
@@ -195,6 +284,10 @@ bool AppendJournal::sync(std::string* error) {
   std::unique_lock lock(syncMutex_);
   const std::uint64_t wanted = appended_;
   while (durable_ < wanted) {
+    if (!flushFailure_.empty()) {
+      if (error) *error = flushFailure_;
+      return false;
+    }
     if (syncing_) {
       synced_.wait(lock);
       continue;
@@ -209,11 +302,8 @@ bool AppendJournal::sync(std::string* error) {
     lock.lock();
     syncing_ = false;
     if (ok) durable_ = std::max(durable_, upTo);
+    if (!ok) flushFailure_ = why;
     synced_.notify_all();
-    if (!ok) {
-      if (error) *error = why;
-      return false;
-    }
   }
   return true;
 }

@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <cstdarg>
 #include <cstdlib>
+#include <cstring>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <sstream>
 #include <tuple>
 
@@ -53,20 +55,33 @@ int executionSide(const db::Order& order) {
   return isOpen(order) ? direction : 1 - direction;
 }
 
-std::string localText(std::int64_t ms) {
-  const std::time_t seconds = static_cast<std::time_t>(ms / 1000);
+// The simulated exchange keeps one clock, the exchanges' (UTC+8), whatever the machine's zone:
+// the times of orders and trades read the same as those of the money they move.
+std::tm exchangeTm(std::int64_t seconds) {
+  const std::time_t t = static_cast<std::time_t>(seconds + gateway::kExchangeUtcOffsetSeconds);
   std::tm tm{};
-  localtime_r(&seconds, &tm);
+  gmtime_r(&t, &tm);
+  return tm;
+}
+
+std::string exchangeText(std::int64_t ms) {
+  const std::tm tm = exchangeTm(ms / 1000);
   char text[32];
   std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &tm);
   return text;
 }
 
-std::int64_t localDay(std::int64_t seconds) {
-  const std::time_t t = static_cast<std::time_t>(seconds);
-  std::tm tm{};
-  localtime_r(&t, &tm);
+std::int64_t exchangeDay(std::int64_t seconds) {
+  const std::tm tm = exchangeTm(seconds);
   return (tm.tm_year + 1900) * 10000LL + (tm.tm_mon + 1) * 100LL + tm.tm_mday;
+}
+
+template <typename T>
+BookAnswer<T> notKept() {
+  BookAnswer<T> answer;
+  answer.error = std::string(book_text::kNotKept);
+  answer.notKept = true;
+  return answer;
 }
 
 // Compared without an early exit, so a wrong password takes as long as a right one.
@@ -150,6 +165,11 @@ struct TradingBook::State {
   std::map<std::string, InstrumentBook> books;
   ActionCounts counts;
   std::string storageError;
+  // Why the book cannot be served: its saved state cannot be read whole. It then keeps no change
+  // and writes nothing.
+  std::string unusable;
+  std::set<std::string> said;  // each storage problem goes to the error output once
+  bool flushFailed = false;    // the journal may have lost changes answered before it failed
 
   // What changed since the last record written: the next change record holds these whole,
   // and the rows appended past the counts kept.
@@ -161,6 +181,8 @@ struct TradingBook::State {
   std::size_t keptJournal = 0, keptApplications = 0, keptBizLogs = 0;
   std::unique_ptr<AppendJournal> changes;  // none without a data folder
   std::uint64_t snapshotBytes = 0;
+  std::uint64_t keptUpTo = 0;   // the last journal record the snapshot holds
+  std::uint64_t openedSeq = 0;  // the last journal record when it was opened
 
   std::int64_t now() const { return market.nowMs(); }
 
@@ -206,7 +228,7 @@ struct TradingBook::State {
     a.trading.set_adminid(userId);
     a.trading.set_lable(label);
     a.trading.set_serveraddr("local-trading/" + investorId);
-    a.trading.set_datecreated(localText(now()));
+    a.trading.set_datecreated(exchangeText(now()));
     a.info.set_tradingid(a.trading.id());
     a.balance = balance;
     changedAccounts.insert(a.info.id());
@@ -314,7 +336,7 @@ struct TradingBook::State {
     order.set_lasttradedvolume(lots);
     order.set_ordervolumetotal(remaining(order));
     order.set_status(remaining(order) <= 0 ? 0 : 2);
-    order.set_dateupdated(localText(now()));
+    order.set_dateupdated(exchangeText(now()));
     if (remaining(order) <= 0) unindex(o);
     dirty = true;
     changedOrders.insert(order.id());
@@ -452,8 +474,8 @@ struct TradingBook::State {
       order.set_exchangeid(exchangeId);
       order.set_ordersysid(std::to_string(order.id()));
       order.set_status(s.status);
-      order.set_datecreated(localText(at));
-      order.set_dateupdated(localText(at));
+      order.set_datecreated(exchangeText(at));
+      order.set_dateupdated(exchangeText(at));
       order.set_ticktimestamp(at / 1000);
       if (s.traded > 0) {
         order.set_pricetraded(price);
@@ -550,13 +572,83 @@ struct TradingBook::State {
     }
   }
 
-  // Puts a file that cannot be read out of the way, never to be overwritten.
-  std::filesystem::path setAside(const std::filesystem::path& path) {
-    auto aside = path;
-    aside += ".unreadable";
+  // Says a storage problem on the error output, once, and keeps it as the last one.
+  void report(const std::string& problem) {
+    storageError = problem;
+    if (said.insert(problem).second) std::cerr << "local_gateway: " << problem << std::endl;
+  }
+
+  // Everything the book holds, gone: before it is read from its files again.
+  void forgetContent() {
+    nextId = 1;
+    accounts.clear();
+    orders.clear();
+    positions.clear();
+    journal.clear();
+    applications.clear();
+    bizLogs.clear();
+    users.clear();
+    books.clear();
+    dirty = false;
+    changedAccounts.clear();
+    changedOrders.clear();
+    changedPositions.clear();
+    newUsers.clear();
+    keptJournal = keptApplications = keptBizLogs = 0;
+    snapshotBytes = 0;
+    keptUpTo = 0;
+  }
+
+  // The snapshot into *saved; an absent one is an empty book. False with *why when it is there
+  // but cannot be read.
+  bool readSnapshot(book::State* saved, std::string* why) {
     std::error_code ec;
-    std::filesystem::rename(path, aside, ec);
-    return aside;
+    const auto status = std::filesystem::status(file(), ec);
+    if (status.type() == std::filesystem::file_type::not_found) return true;
+    if (ec) {
+      *why = ec.message();
+      return false;
+    }
+    if (!std::filesystem::is_regular_file(status)) {
+      *why = "it is not a file";
+      return false;
+    }
+    std::ifstream in(file(), std::ios::binary);
+    std::stringstream text;
+    if (in) text << in.rdbuf();
+    if (!in || in.bad()) {
+      *why = std::strerror(errno);
+      return false;
+    }
+    if (text.str().empty()) {
+      *why = "it is empty";
+      return false;
+    }
+    google::protobuf::util::JsonParseOptions parse;
+    parse.ignore_unknown_fields = true;
+    const auto parsed = google::protobuf::util::JsonStringToMessage(text.str(), saved, parse);
+    if (!parsed.ok()) {
+      // Its first line: the lines after it quote the text around the fault.
+      *why = std::string(parsed.message());
+      why->erase(std::min(why->find('\n'), why->size()));
+      return false;
+    }
+    snapshotBytes = text.str().size();
+    return true;
+  }
+
+  // Takes one change record of the journal; false when it is no change the book can read.
+  bool applyRecord(std::string_view record) {
+    book::State change;
+    if (!change.ParseFromArray(record.data(), static_cast<int>(record.size()))) return false;
+    apply(change);
+    return true;
+  }
+
+  void keepCounts() {
+    keptJournal = journal.size();
+    keptApplications = applications.size();
+    keptBizLogs = bizLogs.size();
   }
 
   void load() {
@@ -564,49 +656,69 @@ struct TradingBook::State {
     std::error_code ec;
     std::filesystem::create_directories(options.dataDir, ec);
     book::State saved;
-    if (std::filesystem::exists(file(), ec)) {
-      std::ifstream in(file(), std::ios::binary);
-      std::stringstream text;
-      text << in.rdbuf();
-      google::protobuf::util::JsonParseOptions parse;
-      parse.ignore_unknown_fields = true;
-      if (!in || !google::protobuf::util::JsonStringToMessage(text.str(), &saved, parse).ok()) {
-        // The changes after it mean nothing without it.
-        const auto aside = setAside(file());
-        if (std::filesystem::exists(journalFile(), ec)) setAside(journalFile());
-        storageError = "the saved book could not be read and was moved to " + aside.string();
-        saved.Clear();
-      } else {
-        snapshotBytes = text.str().size();
-        apply(saved);
-      }
+    std::string why;
+    if (!readSnapshot(&saved, &why)) {
+      // Served in its place, an empty book would pass for the account; written over, the
+      // saved one would be gone.
+      unusable = "the saved book " + file().string() + " cannot be read (" + why + "); nothing in " + options.dataDir +
+                 " was changed: put a good copy in its place, or move it away with " +
+                 journalFile().filename().string() + " to start with a new book";
+      storageError = unusable;
+      forgetContent();
+      return;
     }
-    changes = std::make_unique<AppendJournal>(journalFile());
-    std::string error;
-    bool undecodable = false;
-    const bool opened = changes->open(
-        static_cast<std::uint64_t>(saved.journal_seq()),
-        [&](std::uint64_t, std::string_view record) {
-          book::State change;
-          if (undecodable || !change.ParseFromArray(record.data(), static_cast<int>(record.size()))) {
-            undecodable = true;  // nothing after a change that is missing can be applied
-            return;
-          }
-          apply(change);
-        },
-        &error);
-    if (!opened) {
-      storageError = error;
-      changes.reset();
-    } else if (undecodable) {
-      storageError = "a change in " + journalFile().string() + " could not be read; the book stops before it";
-    } else if (!changes->problem().empty()) {
-      storageError = changes->problem();
+    apply(saved);
+    keptUpTo = static_cast<std::uint64_t>(saved.journal_seq());
+    auto opened = std::make_unique<AppendJournal>(journalFile());
+    if (!opened->open(
+            keptUpTo, [&](std::uint64_t, std::string_view record) { return applyRecord(record); }, &why)) {
+      // Without its changes the book would be served as it was at the snapshot.
+      unusable = why + "; the book is not served without the changes kept there";
+      storageError = unusable;
+      forgetContent();
+      return;
+    }
+    changes = std::move(opened);
+    openedSeq = changes->lastSeq();
+    if (!changes->problem().empty()) report(changes->problem());
+    restoreHolds();
+    keepCounts();
+  }
+
+  // Back to what the files hold, after a change that could not be written: the change is gone
+  // from the book as from the disk. What the quotes' first levels have left stays as it was, so
+  // that no volume is taken twice.
+  void rollBack() {
+    std::map<std::string, InstrumentBook> seen;
+    for (const auto& [id, book] : books) {
+      if (!book.seen) continue;
+      auto& quote = seen[id];
+      quote.seen = true;
+      quote.quote = book.quote;
+      quote.askLeft = book.askLeft;
+      quote.bidLeft = book.bidLeft;
+    }
+    forgetContent();
+    books = std::move(seen);
+    if (!unusable.empty() || !changes) return;
+    book::State saved;
+    std::string why;
+    bool read = readSnapshot(&saved, &why);
+    if (read) {
+      apply(saved);
+      keptUpTo = static_cast<std::uint64_t>(saved.journal_seq());
+      read = changes->replay(
+          keptUpTo, [&](std::uint64_t, std::string_view record) { return applyRecord(record); }, &why);
+    }
+    if (!read) {
+      unusable = "the book could not be read back from " + options.dataDir + " after a change was refused (" + why +
+                 "); no more changes are taken";
+      report(unusable);
+      forgetContent();
+      return;
     }
     restoreHolds();
-    keptJournal = journal.size();
-    keptApplications = applications.size();
-    keptBizLogs = bizLogs.size();
+    keepCounts();
   }
 
   // The whole book, as the snapshot keeps it.
@@ -676,43 +788,57 @@ struct TradingBook::State {
     changedOrders.clear();
     changedPositions.clear();
     newUsers.clear();
-    keptJournal = journal.size();
-    keptApplications = applications.size();
-    keptBizLogs = bizLogs.size();
+    keepCounts();
   }
 
   // Appends what changed to the journal; the caller waits for it to reach the disk once it
   // has let go of the book (`TradingBook::Access`). The cost does not grow with the book.
-  void saveIfDirty() {
-    if (!dirty) return;
-    if (!changes) return forgetChanges();
+  // False when it could not be written: the book is then back to what its files hold, without
+  // the change, and whatever the caller held of it is gone. The change must be refused.
+  bool saveIfDirty() {
+    if (!dirty) return true;
+    if (options.dataDir.empty()) {
+      forgetChanges();
+      return true;
+    }
+    if (!unusable.empty() || !changes) {
+      rollBack();
+      return false;
+    }
     const std::string record = change().SerializeAsString();
-    forgetChanges();
     std::string error;
     if (changes->append(record, &error) == 0) {
-      storageError = error;
-      return;
+      report(error + "; changes are refused while it cannot be written, and the book stays as last kept");
+      rollBack();
+      return false;
     }
+    forgetChanges();
     if (changes->bytes() > std::max<std::uint64_t>(kMinCompactBytes, 2 * snapshotBytes)) writeSnapshot();
+    return true;
   }
 
   // Folds the journal into a new snapshot and empties it.
   void writeSnapshot() {
-    if (!changes) return;
+    if (!changes || !unusable.empty()) return;
     book::State out = snapshot();
     out.set_journal_seq(static_cast<std::int64_t>(changes->lastSeq()));
     std::string text;
     google::protobuf::util::JsonPrintOptions print;
     print.preserve_proto_field_names = true;  // on one line: half the size, written in half the time
     if (!google::protobuf::util::MessageToJsonString(out, &text, print).ok()) {
-      storageError = "the book could not be written";
+      report("the book could not be written as a snapshot; its changes stay in " + journalFile().string());
       return;
     }
     // The journal is emptied only once the snapshot that holds its changes is on disk; a crash
     // in between leaves changes the snapshot already has, which loading skips by their number.
     std::string error;
-    if (!replaceFileDurably(file(), text, &error) || !changes->clear(&error)) {
-      storageError = error;
+    if (!replaceFileDurably(file(), text, &error)) {
+      report(error + "; the changes stay in " + journalFile().string());
+      return;
+    }
+    keptUpTo = changes->lastSeq();
+    if (!changes->clear(&error)) {
+      report(error + "; the snapshot holds its changes, which are read once");
       return;
     }
     snapshotBytes = text.size();
@@ -725,21 +851,35 @@ struct TradingBook::State {
 // answer tells of a change a crash could still lose. Concurrent callers share one flush.
 class TradingBook::Access {
  public:
-  explicit Access(const TradingBook& book) : book_(book) { book_.mutex_.lock(); }
-  ~Access() {
-    book_.mutex_.unlock();
-    auto* changes = book_.state_->changes.get();
-    std::string error;
-    if (changes && !changes->sync(&error)) {
-      std::lock_guard lock(book_.mutex_);
-      book_.state_->storageError = error;
-    }
+  explicit Access(const TradingBook& book) : book_(book) {
+    book_.mutex_.lock();
+    journal_ = book_.state_->changes.get();  // kept for the book's life
   }
+  ~Access() { release(); }
   Access(const Access&) = delete;
   Access& operator=(const Access&) = delete;
 
+  // Lets go of the book and waits for the flush; false when it failed, and the change the caller
+  // made may be lost: it must not be answered as done. Nothing of the book may be used after it.
+  bool release() {
+    if (released_) return flushed_;
+    released_ = true;
+    book_.mutex_.unlock();
+    std::string error;
+    if (journal_ && !journal_->sync(&error)) {
+      std::lock_guard lock(book_.mutex_);
+      book_.state_->flushFailed = true;
+      book_.state_->report(error + "; changes since the last flush may be lost, and no more changes are taken");
+      flushed_ = false;
+    }
+    return flushed_;
+  }
+
  private:
   const TradingBook& book_;
+  AppendJournal* journal_ = nullptr;
+  bool released_ = false;
+  bool flushed_ = true;
 };
 
 TradingBook::TradingBook(const MarketFeed& market, BookOptions options)
@@ -747,15 +887,32 @@ TradingBook::TradingBook(const MarketFeed& market, BookOptions options)
   state_->load();
 }
 
-// A clean stop leaves the whole book in the snapshot and an empty journal.
+// A clean stop leaves the whole book in the snapshot and an empty journal. A book that changed
+// nothing writes nothing: a gateway that did not get as far as serving leaves its folder as it was.
 TradingBook::~TradingBook() {
   std::lock_guard lock(mutex_);
-  if (state_->changes && state_->changes->bytes() > 0) state_->writeSnapshot();
+  auto& s = *state_;
+  if (s.changes && !s.flushFailed && s.changes->lastSeq() > s.openedSeq && s.changes->bytes() > 0) s.writeSnapshot();
 }
 
 std::string TradingBook::storageError() const {
   Access lock(*this);
   return state_->storageError;
+}
+
+std::string TradingBook::unusable() const {
+  Access lock(*this);
+  return state_->unusable;
+}
+
+std::int64_t TradingBook::highestUserId() const {
+  Access lock(*this);
+  const auto& s = *state_;
+  std::int64_t highest = s.users.empty() ? 0 : *s.users.rbegin();
+  for (const auto& a : s.accounts) highest = std::max(highest, a.info.userid());
+  for (const auto& a : s.applications) highest = std::max(highest, a.userid());
+  for (const auto& [id, o] : s.orders) highest = std::max(highest, o.order.userid());
+  return highest;
 }
 
 std::string_view TradingBook::brokerName(std::uint32_t selector) {
@@ -768,12 +925,12 @@ std::vector<db::UserAccountTradingInfo> TradingBook::accounts(std::int64_t userI
   Access lock(*this);
   auto& s = *state_;
   s.ensureUser(userId);
+  s.saveIfDirty();  // the accounts as kept: none for a new user whose accounts could not be kept
   std::vector<db::UserAccountTradingInfo> out;
   for (const auto& a : s.accounts)
     if (a.info.userid() == userId && a.info.accounttype() == 1) out.push_back(a.info);
   for (const auto& a : s.accounts)
     if (a.info.userid() == userId && a.info.accounttype() != 1) out.push_back(a.info);
-  s.saveIfDirty();
   return out;
 }
 
@@ -782,6 +939,7 @@ adm::UserInstrumentTradingListRsp TradingBook::tradingRecords(std::int64_t userI
   Access lock(*this);
   auto& s = *state_;
   s.ensureUser(userId);
+  s.saveIfDirty();
   std::vector<db::InstrumentTrading> all;
   for (const auto& a : s.accounts) {
     const auto& t = a.trading;
@@ -795,7 +953,6 @@ adm::UserInstrumentTradingListRsp TradingBook::tradingRecords(std::int64_t userI
   adm::UserInstrumentTradingListRsp rsp;
   for (auto& t : page(all, req.offset(), req.wantnum())) *rsp.add_infolist() = std::move(t);
   rsp.set_total(static_cast<std::int64_t>(all.size()));
-  s.saveIfDirty();
   return rsp;
 }
 
@@ -808,9 +965,9 @@ relay::UserLoginRsp TradingBook::brokerLogin(std::int64_t userId, const relay::U
   auto refuse = [&](std::int32_t code, std::string_view text) {
     rsp.set_retcode(code);
     rsp.set_retmsg(std::string(text));
-    s.saveIfDirty();
     return rsp;
   };
+  if (!s.saveIfDirty()) return refuse(kLoginNotKept, book_text::kNotKept);
   const auto name = brokerName(selector);
   if (name.empty()) return refuse(3, book_text::kWrongRelay);
   if (req.deviceinfo().systeminfo().empty()) return refuse(1, book_text::kNoTerminalInfo);
@@ -830,9 +987,9 @@ relay::UserLoginRsp TradingBook::brokerLogin(std::int64_t userId, const relay::U
   } else {
     s.addAccount(userId, req.investorid(), 2, std::string(name), selector, kRealStartBalance);
   }
+  if (!s.saveIfDirty() || !lock.release()) return refuse(kLoginNotKept, book_text::kNotKept);
   rsp.set_retcode(0);
   rsp.set_retmsg(std::string(book_text::kLoggedIn));
-  s.saveIfDirty();
   return rsp;
 }
 
@@ -841,7 +998,7 @@ std::optional<std::string> TradingBook::checkRelay(std::int64_t userId, const st
   Access lock(*this);
   auto& s = *state_;
   s.ensureUser(userId);
-  s.saveIfDirty();
+  if (!s.saveIfDirty()) return std::string(book_text::kNotKept);
   auto* a = s.usersAccount(userId, investorId);
   if (!a) return std::string(book_text::kNoAccount);
   if (a->info.ctprelaybigcmd() != static_cast<std::int64_t>(selector)) return std::string(book_text::kWrongRelay);
@@ -858,9 +1015,14 @@ BookAnswer<std::int64_t> TradingBook::act(std::int64_t userId, const act::OrderA
   auto refuse = [&](std::string_view text) {
     ++s.counts.refused;
     answer.error = std::string(text);
-    s.saveIfDirty();
     return answer;
   };
+  // Kept before the action: what it is checked against is what a restart finds.
+  auto notKeptAction = [&] {
+    ++s.counts.refused;
+    return notKept<std::int64_t>();
+  };
+  if (!s.saveIfDirty()) return notKeptAction();
 
   if (req.ordertype() == act::ORDER_TYPE_CANCEL) {
     auto found = s.orders.find(req.orderid());
@@ -883,12 +1045,14 @@ BookAnswer<std::int64_t> TradingBook::act(std::int64_t userId, const act::OrderA
     }
     o.order.set_status(5);
     o.order.set_ordervolumetotal(0);
-    o.order.set_dateupdated(localText(s.now()));
-    ++s.counts.cancelled;
+    o.order.set_dateupdated(exchangeText(s.now()));
     s.changedOrders.insert(o.order.id());
     s.dirty = true;
-    s.saveIfDirty();
-    answer.value = o.order.id();
+    const std::int64_t cancelled = o.order.id();
+    if (!s.saveIfDirty()) return notKeptAction();
+    ++s.counts.cancelled;
+    if (!lock.release()) return notKept<std::int64_t>();
+    answer.value = cancelled;
     return answer;
   }
   if (req.ordertype() != act::ORDER_TYPE_OPEN && req.ordertype() != act::ORDER_TYPE_CLOSE)
@@ -942,18 +1106,20 @@ BookAnswer<std::int64_t> TradingBook::act(std::int64_t userId, const act::OrderA
   order.set_exchangeid(instrument->exchangeId);
   order.set_ordersysid(std::to_string(order.id()));
   order.set_status(6);
-  order.set_datecreated(localText(at));
-  order.set_dateupdated(localText(at));
+  order.set_datecreated(exchangeText(at));
+  order.set_dateupdated(exchangeText(at));
   order.set_ticktimestamp(at / 1000);
   o.frozenPerLot = perLot;
   s.changedOrders.insert(order.id());
   auto& stored = s.orders[order.id()] = std::move(o);
   s.index(stored);
-  ++s.counts.accepted;
   s.match(instrument->instrumentId);
   if (stored.order.status() == 6) stored.order.set_status(1);
-  s.saveIfDirty();
-  answer.value = stored.order.id();
+  const std::int64_t placed = stored.order.id();
+  if (!s.saveIfDirty()) return notKeptAction();
+  ++s.counts.accepted;
+  if (!lock.release()) return notKept<std::int64_t>();
+  answer.value = placed;
   return answer;
 }
 
@@ -962,6 +1128,7 @@ adm::InvestorOrderListRsp TradingBook::orders(std::int64_t userId, const adm::In
   auto& s = *state_;
   s.ensureUser(userId);
   s.catchUp();
+  s.saveIfDirty();  // the orders as kept
   std::vector<db::Order> matching;
   for (auto it = s.orders.rbegin(); it != s.orders.rend(); ++it) {
     const auto& o = it->second.order;
@@ -984,7 +1151,6 @@ adm::InvestorOrderListRsp TradingBook::orders(std::int64_t userId, const adm::In
   rsp.mutable_page()->set_pagesize(size);
   rsp.mutable_page()->set_total(total);
   rsp.mutable_page()->set_totalpage((total + size - 1) / size);
-  s.saveIfDirty();
   return rsp;
 }
 
@@ -994,11 +1160,11 @@ BookAnswer<adm::GetInvestorPositionV2Rsp> TradingBook::positions(std::int64_t us
   auto& s = *state_;
   s.ensureUser(userId);
   s.catchUp();
+  if (!s.saveIfDirty()) return notKept<adm::GetInvestorPositionV2Rsp>();
   BookAnswer<adm::GetInvestorPositionV2Rsp> answer;
   auto* a = s.usersAccount(userId, req.investorid());
   if (!a) {
     answer.error = std::string(book_text::kNoAccount);
-    s.saveIfDirty();
     return answer;
   }
   std::vector<const State::PositionRec*> held;
@@ -1029,7 +1195,6 @@ BookAnswer<adm::GetInvestorPositionV2Rsp> TradingBook::positions(std::int64_t us
   }
   for (auto& row : page(rows, req.offset(), req.wantnum())) *answer.value.add_positionlist() = std::move(row);
   answer.value.set_total(static_cast<std::int64_t>(rows.size()));
-  s.saveIfDirty();
   return answer;
 }
 
@@ -1038,6 +1203,7 @@ BookAnswer<tr::InvestorStatInfo> TradingBook::investorStat(std::int64_t userId, 
   auto& s = *state_;
   s.ensureUser(userId);
   s.catchUp();
+  if (!s.saveIfDirty()) return notKept<tr::InvestorStatInfo>();
   BookAnswer<tr::InvestorStatInfo> answer;
   if (auto* a = s.usersAccount(userId, investorId)) {
     const auto f = s.funds(*a);
@@ -1050,7 +1216,6 @@ BookAnswer<tr::InvestorStatInfo> TradingBook::investorStat(std::int64_t userId, 
   } else {
     answer.error = std::string(book_text::kNoAccount);
   }
-  s.saveIfDirty();
   return answer;
 }
 
@@ -1060,6 +1225,7 @@ BookAnswer<tr::GetInvestorBalanceDetailListRsp> TradingBook::balanceDetails(
   auto& s = *state_;
   s.ensureUser(userId);
   s.catchUp();
+  if (!s.saveIfDirty()) return notKept<tr::GetInvestorBalanceDetailListRsp>();
   BookAnswer<tr::GetInvestorBalanceDetailListRsp> answer;
   if (!s.usersAccount(userId, req.investorid())) {
     answer.error = std::string(book_text::kNoAccount);
@@ -1070,7 +1236,6 @@ BookAnswer<tr::GetInvestorBalanceDetailListRsp> TradingBook::balanceDetails(
     for (auto& row : page(rows, req.offset(), req.wantnum())) *answer.value.add_infolist() = std::move(row);
     answer.value.set_total(static_cast<std::int64_t>(rows.size()));
   }
-  s.saveIfDirty();
   return answer;
 }
 
@@ -1091,6 +1256,7 @@ bool TradingBook::seedPositions(std::int64_t userId, const std::string& investor
   Access lock(*this);
   auto& s = *state_;
   s.ensureUser(userId);
+  if (!s.saveIfDirty()) return false;
   auto* a = s.usersAccount(userId, investorId);
   if (!a) return false;
   for (int i = 1; i <= count; ++i) {
@@ -1101,8 +1267,7 @@ bool TradingBook::seedPositions(std::int64_t userId, const std::string& investor
     p.position.set_totalposition(p.position.totalposition() + 1);
   }
   s.dirty = true;
-  s.saveIfDirty();
-  return true;
+  return s.saveIfDirty() && lock.release();
 }
 
 ActionCounts TradingBook::actionCounts() const {
@@ -1120,18 +1285,22 @@ BookAnswer<double> TradingBook::moveFunds(std::int64_t userId, const std::string
   auto& s = *state_;
   s.ensureUser(userId);
   s.catchUp();
+  if (!s.saveIfDirty()) return notKept<double>();
   BookAnswer<double> answer;
   auto* a = s.usersAccount(userId, investorId);
   if (!a) {
     answer.error = std::string(book_text::kNoAccount);
-  } else if (amount < 0 && s.available(*a) + kPriceEpsilon < -amount) {
-    answer.error = std::string(book_text::kNoFunds);
-  } else {
-    s.addJournal(*a, 0, cents(amount), amount > 0 ? book_text::kBankIn : book_text::kBankOut, s.now());
-    s.dirty = true;
-    answer.value = a->balance;
+    return answer;
   }
-  s.saveIfDirty();
+  if (amount < 0 && s.available(*a) + kPriceEpsilon < -amount) {
+    answer.error = std::string(book_text::kNoFunds);
+    return answer;
+  }
+  s.addJournal(*a, 0, cents(amount), amount > 0 ? book_text::kBankIn : book_text::kBankOut, s.now());
+  s.dirty = true;
+  const double balance = a->balance;
+  if (!s.saveIfDirty() || !lock.release()) return notKept<double>();
+  answer.value = balance;
   return answer;
 }
 
@@ -1161,24 +1330,28 @@ BookAnswer<std::vector<std::string>> TradingBook::statement(std::int64_t userId,
   Access lock(*this);
   auto& s = *state_;
   s.ensureUser(userId);
+  if (!s.saveIfDirty()) return notKept<std::vector<std::string>>();
   BookAnswer<std::vector<std::string>> answer;
-  if (!s.usersAccount(userId, investorId)) {
+  const auto* account = s.usersAccount(userId, investorId);
+  if (!account) {
     answer.error = std::string(book_text::kNoAccount);
     return answer;
   }
   if (day == 0) {
     for (const auto& row : s.journal)
-      if (row.investorid() == investorId) day = std::max(day, localDay(row.datecreated()));
+      if (row.investorid() == investorId) day = std::max(day, exchangeDay(row.datecreated()));
   }
-  double opening = 0;
+  // The balance at the start of the day: before the first movement on that day or later, or as it
+  // stands when nothing has moved since. Every change of a balance after its opening is a row.
+  std::optional<double> opening;
   double inOut = 0;
   double closeProfit = 0;
   double fees = 0;
   std::vector<const bal::BalanceDetail*> rows;
   for (const auto& row : s.journal) {
     if (row.investorid() != investorId) continue;
-    const std::int64_t rowDay = localDay(row.datecreated());
-    if (rowDay < day) opening = row.balance();
+    const std::int64_t rowDay = exchangeDay(row.datecreated());
+    if (rowDay >= day && !opening) opening = cents(row.balance() - row.amount());
     if (rowDay != day) continue;
     rows.push_back(&row);
     if (row.remark() == book_text::kCloseProfit) closeProfit += row.amount();
@@ -1192,11 +1365,12 @@ BookAnswer<std::vector<std::string>> TradingBook::statement(std::int64_t userId,
       trades.push_back(&o.order);
   if (rows.empty() && trades.empty()) return answer;
 
-  const double closing = rows.empty() ? opening : rows.back()->balance();
+  const double start = opening.value_or(account->balance);
+  const double closing = rows.empty() ? start : rows.back()->balance();
   std::string funds;
   funds += statementLine("%-12s%-20s%-10s%lld\n", "客户号", investorId.c_str(), "日期", static_cast<long long>(day));
   funds += "资金状况\n";
-  funds += statementLine("%-16s%18.2f\n", "期初结存", opening);
+  funds += statementLine("%-16s%18.2f\n", "期初结存", start);
   funds += statementLine("%-16s%18.2f\n", "出入金", cents(inOut));
   funds += statementLine("%-16s%18.2f\n", "平仓盈亏", cents(closeProfit));
   funds += statementLine("%-16s%18.2f\n", "手续费", cents(fees));
@@ -1212,7 +1386,7 @@ BookAnswer<std::vector<std::string>> TradingBook::statement(std::int64_t userId,
   std::string journal = "资金明细\n";
   journal += statementLine("%-20s%-12s%16s%18s", "时间", "摘要", "发生额", "余额");
   for (const auto* row : rows)
-    journal += "\n" + statementLine("%-20s%-12s%16.2f%18.2f", localText(row->datecreated() * 1000).c_str(),
+    journal += "\n" + statementLine("%-20s%-12s%16.2f%18.2f", exchangeText(row->datecreated() * 1000).c_str(),
                                     row->remark().c_str(), row->amount(), row->balance());
   answer.value = {std::move(funds), std::move(traded), std::move(journal)};
   return answer;
@@ -1250,7 +1424,7 @@ BookAnswer<bool> TradingBook::applyForAccount(std::int64_t userId, const db::Acc
   stored.set_brokername(std::string(broker->name));
   stored.set_updatetime(s.now() / 1000);
   s.applications.push_back(std::move(stored));
-  s.saveIfDirty();
+  if (!s.saveIfDirty() || !lock.release()) return notKept<bool>();
   answer.value = true;
   return answer;
 }
@@ -1267,22 +1441,23 @@ BookAnswer<bool> TradingBook::commitBizLog(std::int64_t userId, const adm::Commi
   Access lock(*this);
   auto& s = *state_;
   s.ensureUser(userId);
+  if (!s.saveIfDirty()) return notKept<bool>();
   BookAnswer<bool> answer;
   if (!s.usersAccount(userId, req.investorid())) {
     answer.error = std::string(book_text::kNoAccount);
-  } else {
-    db::AppBizLogInfo entry;
-    entry.set_logtime(s.now() / 1000);
-    entry.set_logtype(req.logtype());
-    entry.set_userid(userId);
-    entry.set_investorid(req.investorid());
-    entry.set_summary(req.summary());
-    entry.set_title(req.title());
-    s.bizLogs.push_back(std::move(entry));
-    s.dirty = true;
-    answer.value = true;
+    return answer;
   }
-  s.saveIfDirty();
+  db::AppBizLogInfo entry;
+  entry.set_logtime(s.now() / 1000);
+  entry.set_logtype(req.logtype());
+  entry.set_userid(userId);
+  entry.set_investorid(req.investorid());
+  entry.set_summary(req.summary());
+  entry.set_title(req.title());
+  s.bizLogs.push_back(std::move(entry));
+  s.dirty = true;
+  if (!s.saveIfDirty() || !lock.release()) return notKept<bool>();
+  answer.value = true;
   return answer;
 }
 
@@ -1290,15 +1465,15 @@ BookAnswer<std::vector<db::AppBizLogInfo>> TradingBook::bizLogs(std::int64_t use
   Access lock(*this);
   auto& s = *state_;
   s.ensureUser(userId);
+  if (!s.saveIfDirty()) return notKept<std::vector<db::AppBizLogInfo>>();
   BookAnswer<std::vector<db::AppBizLogInfo>> answer;
   if (!s.usersAccount(userId, req.investorid())) {
     answer.error = std::string(book_text::kNoAccount);
   } else {
     for (const auto& entry : s.bizLogs)
-      if (entry.investorid() == req.investorid() && localDay(entry.logtime()) == req.logdate())
+      if (entry.investorid() == req.investorid() && exchangeDay(entry.logtime()) == req.logdate())
         answer.value.push_back(entry);
   }
-  s.saveIfDirty();
   return answer;
 }
 

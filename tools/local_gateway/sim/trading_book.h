@@ -41,7 +41,12 @@
 // Thread-safe: one lock around everything, so gRPC threads may call in at once. A change is
 // appended to the journal under the lock and flushed to disk after it, one flush serving every
 // caller waiting then; the journal is folded into a new snapshot now and then, and at a clean
-// stop.
+// stop of a book that changed. A change that cannot be written or flushed is refused (the
+// answer's `notKept`, kNotKept), never answered as done: the book goes back to what its files
+// hold. Each storage problem is said once on the error output.
+//
+// Times are the exchanges' (UTC+8) whatever the machine's zone: order texts, the days of
+// statements and business logs, the time of a fund record all read on one clock.
 
 #include <cstdint>
 #include <map>
@@ -100,7 +105,7 @@ class MarketFeed {
 struct BookOptions {
   // Where the book lives: "trading_book.json", the whole book as of some moment, and
   // "trading_book.journal", every change since, each on disk before it is answered. Empty
-  // keeps nothing.
+  // keeps nothing. One book at a time in a folder: its owner holds the folder's lock.
   std::string dataDir;
   std::int64_t demoUserId = 0;  // the user who also gets the seeded real account; 0 none
   std::string brokerPassword;   // the trading password every broker login must give
@@ -130,7 +135,11 @@ inline constexpr std::string_view kCloseProfit = "平仓盈亏";
 inline constexpr std::string_view kWrongFundPassword = "资金密码错误";
 inline constexpr std::string_view kBankIn = "银行转入";
 inline constexpr std::string_view kBankOut = "银行转出";
+inline constexpr std::string_view kNotKept = "交易数据未能保存，请稍后重试";
 }  // namespace book_text
+
+// The RetCode of a broker login whose binding could not be kept.
+inline constexpr std::int32_t kLoginNotKept = 4;
 
 inline constexpr double kCommissionPerLot = 3.0;
 inline constexpr double kSimulatedStartBalance = 1'000'000.0;
@@ -144,6 +153,7 @@ template <typename T>
 struct BookAnswer {
   T value{};
   std::string error;
+  bool notKept = false;  // refused because the change, or one it needed, could not be written
   bool ok() const { return error.empty(); }
 };
 
@@ -160,9 +170,14 @@ class TradingBook {
   TradingBook(const TradingBook&) = delete;
   TradingBook& operator=(const TradingBook&) = delete;
 
-  // Why the saved state could not be read or written (empty when all is well). A file
-  // that cannot be read is set aside as "<file>.unreadable", never overwritten.
+  // The last storage problem (empty when all is well).
   std::string storageError() const;
+  // Why the book cannot be served (empty when it can): a snapshot that cannot be read, a journal
+  // that cannot be opened or whose damaged end cannot be set aside. Its files are then left as
+  // they are: it keeps no change and writes nothing.
+  std::string unusable() const;
+  // The highest user ID that anything in the book belongs to; 0 when none.
+  std::int64_t highestUserId() const;
 
   // ---- Accounts ----
   // The user's accounts, simulated first, then real ones in the order they were bound.
@@ -172,7 +187,8 @@ class TradingBook {
   goproto::quant::admin::UserInstrumentTradingListRsp tradingRecords(
       std::int64_t userId, const goproto::quant::admin::UserInstrumentTradingListReq& req);
   // A broker login on relay `selector` (50 or 55): binds the fund account to the user
-  // on that relay, labelled with the broker's name; RetCode 0 on success.
+  // on that relay, labelled with the broker's name; RetCode 0 on success, kLoginNotKept when
+  // the binding could not be kept.
   goproto::quant::divozi_relay::UserLoginRsp brokerLogin(std::int64_t userId,
                                                          const goproto::quant::divozi_relay::UserLoginReq& req,
                                                          std::uint32_t selector);
@@ -217,9 +233,9 @@ class TradingBook {
   // a journal row; taking out more than is available is refused with kNoFunds. On success
   // the new balance.
   BookAnswer<double> moveFunds(std::int64_t userId, const std::string& investorId, double amount);
-  // The settlement statement of one local day (yyyymmdd; 0 the latest day with any money
-  // movement): three pieces of fixed-width lines (funds, trades, journal), none for a day
-  // on which nothing happened.
+  // The settlement statement of one day at the exchanges (yyyymmdd; 0 the latest day with any
+  // money movement): three pieces of fixed-width lines (funds, trades, journal), none for a day
+  // on which nothing happened. The funds open at the balance the day started with.
   BookAnswer<std::vector<std::string>> statement(std::int64_t userId, const std::string& investorId,
                                                  std::int64_t day);
 
@@ -230,7 +246,7 @@ class TradingBook {
 
   // ---- Business log ----
   BookAnswer<bool> commitBizLog(std::int64_t userId, const goproto::quant::admin::CommitAppBizLogReq& req);
-  // The entries of one local day (LogDate yyyymmdd) of one of the user's accounts.
+  // The entries of one day at the exchanges (LogDate yyyymmdd) of one of the user's accounts.
   BookAnswer<std::vector<goproto::quant::db_model::AppBizLogInfo>> bizLogs(
       std::int64_t userId, const goproto::quant::admin::GetAppBizLogReq& req);
 

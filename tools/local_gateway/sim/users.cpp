@@ -11,7 +11,10 @@
 #include <QRandomGenerator>
 #include <QSaveFile>
 
+#include <filesystem>
 #include <iostream>
+
+#include "local_gateway/sim/durable_file.h"
 
 namespace velkan::local_gateway::sim {
 namespace {
@@ -55,13 +58,33 @@ UserFile::UserFile(const std::string& dataDir) {
   if (!dataDir.empty()) file_ = QDir(QString::fromStdString(dataDir)).filePath("users.json");
 }
 
-std::map<std::int64_t, User> UserFile::load() const {
+std::map<std::int64_t, User> UserFile::load() {
   std::map<std::int64_t, User> users;
-  if (file_.isEmpty()) return users;
+  if (file_.isEmpty() || !QFileInfo::exists(file_)) return users;
   QFile f(file_);
-  if (!f.open(QIODevice::ReadOnly)) return users;
-  const QJsonArray list = QJsonDocument::fromJson(f.readAll()).object().value("users").toArray();
-  for (const auto& v : list) {
+  QJsonParseError parsed{};
+  const QJsonDocument document =
+      f.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(f.readAll(), &parsed) : QJsonDocument();
+  f.close();
+  const QJsonValue listed = document.object().value("users");
+  if (!listed.isArray()) {
+    // Dropped in silence, its users would be gone, and the next one registered would get the ID
+    // of one of them.
+    const std::filesystem::path path = file_.toStdString();
+    std::filesystem::path aside;
+    std::string why;
+    if (setAside(path, &aside, &why)) {
+      std::cerr << "local_gateway: the users in " << path.string() << " could not be read and were moved to "
+                << aside.string() << "; the users it held cannot log in until it is put back" << std::endl;
+    } else {
+      blocked_ = true;
+      std::cerr << "local_gateway: the users in " << path.string() << " could not be read nor set aside (" << why
+                << "); no user is kept until it is put right" << std::endl;
+    }
+    return users;
+  }
+  int skipped = 0;
+  for (const auto& v : listed.toArray()) {
     QJsonObject o = v.toObject();
     User u;
     u.id = o.value("id").toString().toLongLong();
@@ -71,14 +94,21 @@ std::map<std::int64_t, User> UserFile::load() const {
     u.created = o.value("created").toString().toStdString();
     u.salt = QByteArray::fromBase64(o.value("salt").toString().toLatin1());
     u.digest = QByteArray::fromBase64(o.value("digest").toString().toLatin1());
-    if (u.id <= 0 || u.name.empty() || u.digest.isEmpty()) continue;
+    if (u.id <= 0 || u.name.empty() || u.digest.isEmpty()) {
+      ++skipped;
+      continue;
+    }
     users[u.id] = u;
   }
+  if (skipped > 0)
+    std::cerr << "local_gateway: " << skipped << " entries of " << file_.toStdString()
+              << " lack an ID, a name or a password and were left out" << std::endl;
   return users;
 }
 
 bool UserFile::save(const std::map<std::int64_t, User>& users) const {
   if (file_.isEmpty()) return true;
+  if (blocked_) return false;
   QJsonArray list;
   for (const auto& [id, u] : users) {
     list.append(QJsonObject{{"id", QString::number(u.id)},
@@ -93,9 +123,15 @@ bool UserFile::save(const std::map<std::int64_t, User>& users) const {
   QSaveFile f(file_);
   if (f.open(QIODevice::WriteOnly)) {
     f.write(QJsonDocument(QJsonObject{{"users", list}}).toJson());
-    if (f.commit()) return true;
+    if (f.commit()) {
+      lastProblem_.clear();
+      return true;
+    }
   }
-  std::cerr << "local_gateway: cannot write " << file_.toStdString() << std::endl;
+  // Said once while it keeps failing the same way.
+  const std::string problem = "cannot write " + file_.toStdString() + ": " + f.errorString().toStdString();
+  if (problem != lastProblem_) std::cerr << "local_gateway: " << problem << "; the change was refused" << std::endl;
+  lastProblem_ = problem;
   return false;
 }
 

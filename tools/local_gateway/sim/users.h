@@ -32,13 +32,17 @@ goproto::quant::db_model::Admin accountRecord(const User& user);
 class UserFile {
  public:
   explicit UserFile(const std::string& dataDir);
-  // The users kept, by ID; records without an ID, a name or a digest are skipped.
-  std::map<std::int64_t, User> load() const;
+  // The users kept, by ID; records without an ID, a name or a digest are skipped, and said. A
+  // file that cannot be read is set aside (asideName), never written over, and said on the error
+  // output; when it cannot be moved, nothing is written in its place (save fails).
+  std::map<std::int64_t, User> load();
   // True when the users were written, or when there is no file to keep them in.
   bool save(const std::map<std::int64_t, User>& users) const;
 
  private:
   QString file_;
+  bool blocked_ = false;
+  mutable std::string lastProblem_;
 };
 
 }  // namespace velkan::local_gateway::sim

@@ -44,20 +44,28 @@ QByteArray closingAnswer(int status, const char* reason) {
 // body; the guard follows the framing (RequestFraming) and stops such a request before the server
 // sees its bytes. Its slot runs before the server's on each arrival of data, so the bytes it sees
 // there are the ones the server has not read yet. It also ends the connection once it has been
-// idle for a while, so that idle clients cannot hold the server's connections.
+// idle for a while, and refuses a head that is not whole a while after its first byte, so that
+// neither idle clients nor ones that send a byte now and then can hold the server's connections.
 //
 // A refused request gets its answer, and the connection ends when the peer has read it and
 // closed, or after the idle time: closing at once, with the peer's bytes still arriving, would
 // reset the connection under the answer.
 class ConnectionGuard : public QObject {
  public:
-  ConnectionGuard(QTcpSocket* socket, qint64 maxBody, std::chrono::milliseconds idle)
+  ConnectionGuard(QTcpSocket* socket, qint64 maxBody, std::chrono::milliseconds idle,
+                  std::chrono::milliseconds headLimit)
       : QObject(socket), socket_(socket), framing_(maxBody, kMaxHead) {
     setObjectName(QStringLiteral("connectionGuard"));
     connect(socket, &QTcpSocket::readyRead, this, &ConnectionGuard::onReadyRead);
     idle_.setSingleShot(true);
     idle_.setInterval(idle);
     connect(&idle_, &QTimer::timeout, this, [this] { socket_->disconnectFromHost(); });
+    // Counted from a head's first byte, not restarted by the ones after it.
+    head_.setSingleShot(true);
+    head_.setInterval(headLimit);
+    connect(&head_, &QTimer::timeout, this, [this] {
+      if (!rejected_) refuse(408, "Request Timeout");
+    });
     connect(socket, &QTcpSocket::bytesWritten, this, [this] { idle_.start(); });
     idle_.start();
   }
@@ -69,6 +77,7 @@ class ConnectionGuard : public QObject {
   // Answers `status` to whatever comes; nothing reaches the HTTP server any more.
   void refuse(int status, const char* reason) {
     rejected_ = true;
+    head_.stop();
     socket_->write(closingAnswer(status, reason));
     socket_->skip(socket_->bytesAvailable());
     idle_.start();
@@ -84,13 +93,20 @@ class ConnectionGuard : public QObject {
     idle_.start();
     const QByteArray arrived = socket_->peek(socket_->bytesAvailable());
     const auto verdict = framing_.feed(std::string_view(arrived.constData(), std::size_t(arrived.size())));
-    if (verdict != RequestFraming::Verdict::Fine)
+    if (verdict != RequestFraming::Verdict::Fine) {
       refuse(RequestFraming::statusOf(verdict), RequestFraming::reasonOf(verdict));
+      return;
+    }
+    if (!framing_.inHead())
+      head_.stop();
+    else if (!head_.isActive())
+      head_.start();
   }
 
   QTcpSocket* socket_;
   RequestFraming framing_;
   QTimer idle_;
+  QTimer head_;
   bool rejected_ = false;
 };
 
@@ -110,7 +126,7 @@ class GuardedTcpServer : public QTcpServer {
       return;
     }
     connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-    auto* guard = new ConnectionGuard(socket, options_.maxBody, options_.idleTimeout);
+    auto* guard = new ConnectionGuard(socket, options_.maxBody, options_.idleTimeout, options_.headTimeout);
     if (open_ >= options_.maxConnections) {
       guard->refuse(503, "Service Unavailable");
       return;

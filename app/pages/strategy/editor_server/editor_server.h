@@ -12,8 +12,9 @@
 // sent without the browser asking us first). The Host header must name this server and an Origin
 // header, when sent, this server's origin, which keeps out pages that rename another site to
 // this address. A script body above 4 MiB is refused with 413, a malformed length or chunk with
-// 400 (before the script is touched). A connection idle for a few seconds is closed, and at most
-// a few are open at once (one more is answered 503), so that idle clients cannot stop it.
+// 400 (before the script is touched). A connection idle for a few seconds is closed, a request
+// whose head has not come whole a few seconds after its first byte is answered 408, and at most
+// a few are open at once (one more is answered 503), so that idle or slow clients cannot stop it.
 // When the port is taken, the next free one is used; pageUrl() names the one in use.
 //
 //   auto started = startEditorServer("python", [&] { return currentText(); }, onUpdate);
@@ -61,6 +62,9 @@ class EditorServer : public QObject {
     qint64 maxBody = kMaxScriptBytes;
     // A connection that sends and receives nothing this long is closed.
     std::chrono::milliseconds idleTimeout{5000};
+    // A request's head (its line and headers) must have come whole this long after its first
+    // byte, however the bytes trickle in; else it is answered 408 and the connection ends.
+    std::chrono::milliseconds headTimeout{10000};
     // Connections open at once; the page needs a few.
     int maxConnections = 16;
   };

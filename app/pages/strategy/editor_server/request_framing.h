@@ -29,6 +29,8 @@ class RequestFraming {
   // Takes the next bytes of the connection. Once a verdict is not Fine it stays.
   Verdict feed(std::string_view bytes);
   Verdict verdict() const { return verdict_; }
+  // Whether part of a request's head has come and the rest has not.
+  bool inHead() const { return state_ == State::Head && headBytes_ > 0; }
 
   static int statusOf(Verdict verdict);
   static const char* reasonOf(Verdict verdict);

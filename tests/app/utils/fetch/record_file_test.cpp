@@ -254,6 +254,14 @@ std::vector<CorruptCase> corruptOrderCases() {
     return gzip(raw);
   };
   const std::size_t recordSize = orderBytes(400).size() + 2;
+  // Order 400 ending in a field of a number Order does not declare (one past its last, or the
+  // unused 9) whose length takes in the separator and order 401: the two decode as one order.
+  const auto undeclaredOnto = [](std::uint64_t number) {
+    std::string out = orderBytes(400);
+    appendVarint(out, (number << 3) | 2);
+    appendVarint(out, 2 + orderBytes(401).size());
+    return out;
+  };
   Order huge = sampleOrder(400);
   huge.set_orderremark(std::string((1 << 20) + 1, 'x'));  // well formed, but no real order is that big
   return {
@@ -263,6 +271,8 @@ std::vector<CorruptCase> corruptOrderCases() {
       {"a length over thirteen records", file(400, orderBytes(400, 13 * recordSize + 2)), RecordFault::Corrupt, 400},
       {"a length past the end of the file", file(400, orderBytes(400, 700 * recordSize)), RecordFault::Corrupt, 400},
       {"the second record's length past the end", file(1, orderBytes(1, 1000 * recordSize)), RecordFault::Corrupt, 1},
+      {"an undeclared field onto the next record", file(400, undeclaredOnto(37)), RecordFault::Corrupt, 400},
+      {"the unused field 9 onto the next record", file(400, undeclaredOnto(9)), RecordFault::Corrupt, 400},
       {"a length of 1.5 GiB", file(400, orderBytes(400, 3ull << 29)), RecordFault::TooLarge, 400},
       {"a record above the record cap", file(400, huge.SerializeAsString()), RecordFault::TooLarge, 400},
   };

@@ -4,6 +4,7 @@
 #include <QNetworkInterface>
 #include <QTcpServer>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <algorithm>
 
 #include "editor_server.h"
@@ -374,6 +375,40 @@ TEST_F(EditorServerTest, ConnectionsAboveTheCapAreTurnedAway) {
   held.front()->disconnectFromHost();
   ASSERT_TRUE(test::waitUntil([&] { return server_->openConnections() == 1; }));
   EXPECT_EQ(send(request("GET", "/api/init")).status, 200);
+}
+
+// Clients that send a request's head a byte at a time, never idle, hold every connection: each is
+// answered 408 once its head has taken longer than the limit from its first byte, and closed, so
+// the page is served again.
+TEST_F(EditorServerTest, AHeadSentByteByByteTakesItsTimeLimitAndNoMore) {
+  EditorServer::Options options;
+  options.maxConnections = 2;
+  options.idleTimeout = std::chrono::milliseconds(1000);
+  options.headTimeout = std::chrono::milliseconds(300);
+  server_ = start(options);
+  port_ = server_->port();
+  const QByteArray head = request("GET", "/api/init");
+  std::vector<std::unique_ptr<QTcpSocket>> slow;
+  std::vector<qsizetype> sent(2, 0);
+  for (int i = 0; i < 2; ++i) {
+    slow.push_back(std::make_unique<QTcpSocket>());
+    slow.back()->connectToHost(QHostAddress::LocalHost, port_);
+  }
+  ASSERT_TRUE(test::waitUntil([&] { return server_->openConnections() == 2; }));
+  // A byte from each every 100 ms, well inside the idle limit.
+  QTimer drip;
+  QObject::connect(&drip, &QTimer::timeout, [&] {
+    for (std::size_t i = 0; i < slow.size(); ++i) {
+      if (slow[i]->state() != QAbstractSocket::ConnectedState) continue;
+      slow[i]->write(head.mid(sent[i]++ % head.size(), 1));
+    }
+  });
+  drip.start(100);
+  EXPECT_EQ(send(request("GET", "/api/init")).status, 503);
+  EXPECT_TRUE(test::waitUntil([&] { return send(request("GET", "/api/init")).status == 200; }, 15000))
+      << "the slow heads still hold the server";
+  drip.stop();
+  for (auto& socket : slow) EXPECT_TRUE(socket->readAll().startsWith("HTTP/1.1 408"));
 }
 
 TEST_F(EditorServerTest, LoggedPathsKeepTheirEscapes) {

@@ -1,0 +1,52 @@
+#include "local_gateway/data_folder_lock.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+
+namespace velkan::local_gateway {
+
+std::unique_ptr<DataFolderLock> DataFolderLock::take(const std::string& folder, std::string* error) {
+  auto fail = [&](const std::string& why) {
+    if (error) *error = why;
+    return nullptr;
+  };
+  std::error_code ec;
+  std::filesystem::create_directories(folder, ec);
+  if (ec) return fail("cannot create the data folder " + folder + ": " + ec.message());
+  const auto file = std::filesystem::path(folder) / kFileName;
+  // Never truncated on open: the process number in it is its holder's.
+  const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (fd < 0) return fail("cannot lock the data folder " + folder + ": " + file.string() + ": " + std::strerror(errno));
+  // flock, not fcntl: a lock of the open file, so that two gateways in one process (tests) are
+  // kept apart as two programs are.
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int why = errno;
+    std::string holder;
+    if (why == EWOULDBLOCK) {
+      char text[32] = {};
+      const ssize_t n = ::pread(fd, text, sizeof text - 1, 0);
+      if (n > 0) holder = std::string(text, static_cast<std::size_t>(n));
+      holder.erase(holder.find_last_not_of(" \n") + 1);
+    }
+    ::close(fd);
+    if (why != EWOULDBLOCK) return fail("cannot lock the data folder " + folder + ": " + std::strerror(why));
+    return fail("the data folder " + folder + " is in use by another local gateway" +
+                (holder.empty() ? std::string() : " (process " + holder + ")") +
+                "; stop it first, or give this one another folder with --data");
+  }
+  // Who holds it, for the message of the next one; the lock does not depend on it.
+  const std::string pid = std::to_string(::getpid()) + "\n";
+  if (::ftruncate(fd, 0) == 0) {
+    [[maybe_unused]] const ssize_t written = ::pwrite(fd, pid.data(), pid.size(), 0);
+  }
+  return std::unique_ptr<DataFolderLock>(new DataFolderLock(fd));
+}
+
+DataFolderLock::~DataFolderLock() { ::close(fd_); }
+
+}  // namespace velkan::local_gateway
