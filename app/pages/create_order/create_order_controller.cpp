@@ -344,7 +344,9 @@ void CreateOrderController::createOrder(OrderType type, int direction) {
   if (!volume) return warningMessage(utf8Text(volume.warning()));
   const std::optional<std::string> investor = investorId();
   if (!investor) return warningMessage(utf8Text(rules::kNoAccount));
-  const auto price = rules::checkPrice(direction, orderRequest.orderprice(), tick() ? &*tick() : nullptr, priceType());
+  // The price of the side the order trades on; the wire's direction stays the position's.
+  const auto price = rules::checkPrice(rules::tradingSide(type, direction), orderRequest.orderprice(),
+                                       tick() ? &*tick() : nullptr, priceType());
   if (!price) return warningMessage(utf8Text(price.warning()));
 
   // The attempt's own copy: the form keeps what the user typed.

@@ -65,6 +65,11 @@ std::optional<double> directionPrice(int direction, double typedPrice, const Tic
   return std::nullopt;
 }
 
+int tradingSide(OrderType type, int direction) {
+  if (type == goproto::quant::velkan::ORDER_TYPE_CLOSE) return direction == 0 ? 1 : 0;
+  return direction;
+}
+
 double estimatePrice(double typedPrice, const Tick* tick) {
   if (typedPrice != 0) return typedPrice;
   return tick ? tick->lastprice() : 0;
@@ -232,14 +237,14 @@ Checked<double> checkVolume(double volume, double maxVolume) {
 
 std::string volumeLimitWarning(double maxVolume) { return "单笔委托数量不能超过 " + decimalText(maxVolume) + " 手"; }
 
-Checked<double> checkPrice(int direction, double typedPrice, const Tick* tick, PriceType type) {
-  const std::optional<double> price = directionPrice(direction, typedPrice, tick, type);
+Checked<double> checkPrice(int side, double typedPrice, const Tick* tick, PriceType type) {
+  const std::optional<double> price = directionPrice(side, typedPrice, tick, type);
   if (!price || !std::isfinite(*price) || *price <= 0) return Refusal{std::string(kNoPrice)};
   return *price;
 }
 
 std::optional<double> closeButtonPrice(int posiDirection, double typedPrice, const Tick* tick, PriceType type) {
-  return directionPrice(posiDirection == 1 ? 1 : 0, typedPrice, tick, type);
+  return directionPrice(tradingSide(goproto::quant::velkan::ORDER_TYPE_CLOSE, posiDirection), typedPrice, tick, type);
 }
 
 bool madeBy(const goproto::quant::db_model::Order& order, const PendingOrder& attempt) {

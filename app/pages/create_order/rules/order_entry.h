@@ -39,6 +39,10 @@ std::optional<double> buyPrice(double typedPrice, const Tick* tick, PriceType ty
 std::optional<double> sellPrice(double typedPrice, const Tick* tick, PriceType type);
 // The price an order of `direction` (0 buy or long, 1 sell or short) takes.
 std::optional<double> directionPrice(int direction, double typedPrice, const Tick* tick, PriceType type);
+// The side of the market an order trades on, 0 buying and 1 selling: an open's own direction;
+// a close the other side of its position (`direction` the position's: 0 long, else short), so
+// a long is closed by a sale and a short by a purchase.
+int tradingSide(OrderType type, int direction);
 // The price the estimates use: the typed one, else the tick's last price, else 0.
 double estimatePrice(double typedPrice, const Tick* tick);
 
@@ -96,15 +100,16 @@ double maxOrderVolume(const InstrumentInfo* info, PriceType type);
 Checked<double> checkVolume(double volume, double maxVolume = kFallbackMaxOrderVolume);
 // "单笔委托数量不能超过 1,000 手"
 std::string volumeLimitWarning(double maxVolume);
-// The price an attempt sends: the typed one, else the quote's for the direction. An order
-// never goes out at 0 or at a price that is no number.
-Checked<double> checkPrice(int direction, double typedPrice, const Tick* tick, PriceType type);
+// The price an attempt sends: the typed one, else the quote's for the side it trades on
+// (tradingSide). An order never goes out at 0 or at a price that is no number.
+Checked<double> checkPrice(int side, double typedPrice, const Tick* tick, PriceType type);
 inline constexpr std::string_view kNoInstrument = "请选择合约";
 inline constexpr std::string_view kNoVolume = "请输入交易数量";
 inline constexpr std::string_view kNoAccount = "请选择交易账户";
 inline constexpr std::string_view kNoPrice = "暂无行情价格，请输入价格";
 
-// The close button shows the price a close of this position sends.
+// The close button shows the price a close of this position sends: a long's sell price, a
+// short's buy price.
 std::optional<double> closeButtonPrice(int posiDirection, double typedPrice, const Tick* tick, PriceType type);
 
 // An order whose outcome is unknown: the attempt as sent, and the orders already listed

@@ -324,6 +324,77 @@ TEST_F(CreateOrderControllerTest, AClosePricesAndRoutesTheSelectedPosition) {
     }
 }
 
+// A close trades on the other side of its position: a long is sold, a short bought back. The
+// close button, the confirmation and the order carry one price, and the book ends flat: at once
+// where that price meets the market as it stands, else once the market comes to it.
+TEST_F(CreateOrderControllerTest, EveryPriceTypeClosesLongsAndShortsFlat) {
+  using create_order::rules::PriceType;
+  const ScriptedQuote market{.last = 3500, .bid1 = 3499, .ask1 = 3501, .high = 3520, .low = 3480};
+  struct Case {
+    const char* what;
+    int side;  // of the position: 0 long, 1 short
+    PriceType type;
+    double typed;           // 0: the price type's
+    bool tradesAtOnce;      // the close meets the market as it stands
+    ScriptedQuote comesTo;  // else the market that reaches its price
+  };
+  const Case cases[] = {
+      {"对手价 long", 0, PriceType::counter, 0, true, {}},
+      {"对手价 short", 1, PriceType::counter, 0, true, {}},
+      {"市价 long", 0, PriceType::market, 0, true, {}},
+      {"市价 short", 1, PriceType::market, 0, true, {}},
+      {"排队价 long", 0, PriceType::queue, 0, false, {.last = 3501, .bid1 = 3501, .ask1 = 3502}},
+      {"排队价 short", 1, PriceType::queue, 0, false, {.last = 3499, .bid1 = 3498, .ask1 = 3499}},
+      {"最新价 long", 0, PriceType::last, 0, false, {.last = 3500, .bid1 = 3500, .ask1 = 3501}},
+      {"最新价 short", 1, PriceType::last, 0, false, {.last = 3500, .bid1 = 3499, .ask1 = 3500}},
+      {"typed long", 0, PriceType::last, 3490, true, {}},
+      {"typed short", 1, PriceType::last, 3510, true, {}},
+  };
+  const auto held = [&](int side) -> std::optional<goproto::quant::db_model::InvestorPositionV2> {
+    const auto book = positions();
+    for (const auto& p : book.positionlist())
+      if (p.instrumentid() == rb_ && p.posidirection() == side && p.totalposition() > 0) return p;
+    return std::nullopt;
+  };
+  start();
+  trade(rb_);
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    entry_->scriptQuote(rb_, market);
+    ASSERT_TRUE(waitUntil(
+        [&] { return c_->tick() && c_->tick()->highestprice() == 3520 && c_->tick()->bidprice1() == 3499; }, 10000));
+    // Opened at the counter price, which trades at once.
+    c_->orderRequest.set_orderprice(0);
+    c_->priceType.set(PriceType::counter);
+    typeVolume(2);
+    c_->createOrder(ORDER_TYPE_OPEN, k.side);
+    ASSERT_TRUE(answer(true));
+    ASSERT_TRUE(waitUntil([&] { return !c_->placing() && held(k.side); }, 10000));
+    const auto position = *held(k.side);
+    ASSERT_EQ(position.totalposition(), 2);
+    held_.position.set(position);
+
+    c_->priceType.set(k.type);
+    c_->orderRequest.set_orderprice(k.typed);
+    typeVolume(2);
+    ASSERT_TRUE(c_->closePrice());
+    const double shown = *c_->closePrice();
+    gateway_->clearReceived();
+    c_->createOrder(ORDER_TYPE_CLOSE, position.posidirection());
+    ASSERT_TRUE(waitUntil([] { return !confirmations().isEmpty(); }, 10000));
+    EXPECT_TRUE(
+        texts(confirmations().back()).contains(QString::fromStdString(create_order::rules::decimalText(shown))));
+    answer(true);
+    ASSERT_TRUE(waitUntil([&] { return sentOrders().size() == 1 && !c_->placing(); }, 10000));
+    EXPECT_DOUBLE_EQ(sentOrders()[0].orderprice(), shown);
+    EXPECT_EQ(sentOrders()[0].buydirection(), k.side) << "the wire names the position's direction";
+    EXPECT_EQ(!held(k.side).has_value(), k.tradesAtOnce) << "closed at " << shown;
+    if (!k.tradesAtOnce) entry_->scriptQuote(rb_, k.comesTo);
+    ASSERT_TRUE(waitUntil([&] { return !held(k.side); }, 5000)) << "closed at " << shown << ", still held";
+    held_.position.set(std::nullopt);
+  }
+}
+
 TEST_F(CreateOrderControllerTest, AnotherInstrumentDropsTheSelectedPosition) {
   const std::string other = entry_->mainContract("cu");
   entry_->scriptQuote(other, {.last = 70000, .bid1 = 69990, .ask1 = 70010});

@@ -64,7 +64,8 @@ TEST_F(CreateOrderPageTest, PlaceAndCloseAnOrderByClicks) {
   // A tap on the position's row picks it: its quantity becomes the volume.
   const auto picked = positions().positionlist(0);
   page_->positions()->setPosition(picked);
-  ASSERT_TRUE(waitUntil([&] { return form()->closeButton()->text() == QStringLiteral("3,501\n平仓"); }));
+  // A long is closed by a sale: at the bid, the sell side's counter price.
+  ASSERT_TRUE(waitUntil([&] { return form()->closeButton()->text() == QStringLiteral("3,499\n平仓"); }));
   EXPECT_EQ(form()->volumeField()->focusNode()->text(), QStringLiteral("2"));
   form()->closeButton()->click();
   answer(true);
@@ -72,7 +73,8 @@ TEST_F(CreateOrderPageTest, PlaceAndCloseAnOrderByClicks) {
   EXPECT_EQ(sentOrders()[1].ordertype(), ORDER_TYPE_CLOSE);
   EXPECT_DOUBLE_EQ(sentOrders()[1].ordervolume(), 2);
   EXPECT_EQ(sentOrders()[1].tradingid(), picked.tradingid());
-  EXPECT_DOUBLE_EQ(sentOrders()[1].orderprice(), 3501) << "the price the button showed";
+  EXPECT_DOUBLE_EQ(sentOrders()[1].orderprice(), 3499) << "the price the button showed";
+  EXPECT_TRUE(waitUntil([&] { return positions().positionlist_size() == 0; })) << "the long is closed";
 }
 
 // An order sent reloads every orders grid of the account, 成交 included.

@@ -52,11 +52,26 @@ TEST(OrderEntryPrices, ByTypeAndTypedPrice) {
 
 TEST(OrderEntryPrices, CloseButtonShowsWhatTheCloseSends) {
   const Tick t = quote();
-  // A long close goes out at the buy price of the type, a short one at the sell price.
-  EXPECT_EQ(closeButtonPrice(0, 0, &t, PriceType::counter), 101);
-  EXPECT_EQ(closeButtonPrice(1, 0, &t, PriceType::counter), 99);
-  EXPECT_EQ(closeButtonPrice(0, 0, &t, PriceType::counter), checkPrice(0, 0, &t, PriceType::counter).value());
+  // A long is closed by a sale, at the sell price of the type; a short by a purchase.
+  const struct {
+    PriceType type;
+    double longClose, shortClose;
+  } cases[] = {{PriceType::counter, 99, 101},
+               {PriceType::market, 90, 110},
+               {PriceType::queue, 101, 99},
+               {PriceType::last, 100, 100}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(priceTypeLabel(c.type)));
+    EXPECT_EQ(closeButtonPrice(0, 0, &t, c.type), c.longClose);
+    EXPECT_EQ(closeButtonPrice(1, 0, &t, c.type), c.shortClose);
+    for (int position : {0, 1})
+      EXPECT_EQ(closeButtonPrice(position, 0, &t, c.type),
+                checkPrice(tradingSide(ORDER_TYPE_CLOSE, position), 0, &t, c.type).value());
+  }
   EXPECT_EQ(closeButtonPrice(1, 88, &t, PriceType::counter), 88);
+  // An open trades on its own side.
+  EXPECT_EQ(tradingSide(ORDER_TYPE_OPEN, 0), 0);
+  EXPECT_EQ(tradingSide(ORDER_TYPE_OPEN, 1), 1);
 }
 
 TEST(OrderEntryEstimates, MarginLotsAndPremium) {
