@@ -41,6 +41,16 @@ goproto::quant::admin::InvestorOrderListReq newestOrdersRequest(std::optional<st
 
 }  // namespace
 
+// The account's orders as they stood before an attempt: what an order whose answer got lost is
+// told apart from.
+struct CreateOrderController::OrdersBefore {
+  enum class State { asking, known, failed };
+  State state = State::asking;
+  std::set<std::int64_t> ids;
+  // The confirmation, while it waits for them.
+  std::function<void(std::shared_ptr<OrdersBefore>)> arrived;
+};
+
 CreateOrderController::CreateOrderController(CreateOrderOptions options)
     : priceText(new form::TextController(this)),
       volumeText(new form::TextController(this)),
@@ -369,10 +379,15 @@ void CreateOrderController::createOrder(OrderType type, int direction) {
 
   placing.set(true);
   const int generation = generation_;
+  auto before = askOrdersBefore(*investor);
   fetchInstrumentTrading(record)
-      .then([this, type, direction, attempt, generation] {
+      .then([this, type, direction, attempt, generation, before] {
         if (!current(generation)) return endAttempt();
-        confirmAndSend(type, direction, attempt);
+        whenOrdersBeforeKnown(before,
+                              [this, type, direction, attempt, generation](std::shared_ptr<OrdersBefore> known) {
+                                if (!current(generation)) return endAttempt();
+                                confirmAndSend(type, direction, attempt, std::move(known));
+                              });
       })
       .fail([this](const gateway::GatewayError& e) {
         // A refusal worded by the gateway has been shown; anything else would pass in silence.
@@ -381,7 +396,35 @@ void CreateOrderController::createOrder(OrderType type, int direction) {
       });
 }
 
-void CreateOrderController::confirmAndSend(OrderType type, int direction, OrderActionReq attempt) {
+std::shared_ptr<CreateOrderController::OrdersBefore> CreateOrderController::askOrdersBefore(
+    const std::string& investorId) {
+  auto before = std::make_shared<OrdersBefore>();
+  gateway::grpcRequest(gateway::cmd::INVESTOR_ORDER_LIST_REQ, newestOrdersRequest(userId(), investorId),
+                       {.context = this, .quiet = true})
+      .then([before](const goproto::quant::admin::InvestorOrderListRsp& rsp) {
+        for (const auto& o : rsp.orderlist()) before->ids.insert(o.id());
+        before->state = OrdersBefore::State::known;
+      })
+      .fail([before](const gateway::GatewayError&) { before->state = OrdersBefore::State::failed; })
+      .finally([before] {
+        if (auto next = std::exchange(before->arrived, nullptr)) next(before);
+      });
+  return before;
+}
+
+void CreateOrderController::whenOrdersBeforeKnown(const std::shared_ptr<OrdersBefore>& before,
+                                                  std::function<void(std::shared_ptr<OrdersBefore>)> next) {
+  if (before->state != OrdersBefore::State::asking) return next(before);
+  before->arrived = std::move(next);
+  // A moment at most: a list that does not come leaves a lost answer unchecked, and never keeps
+  // the trader from the confirmation.
+  QTimer::singleShot(options_.ordersBeforeWait, this, [before] {
+    if (auto next = std::exchange(before->arrived, nullptr)) next(before);
+  });
+}
+
+void CreateOrderController::confirmAndSend(OrderType type, int direction, OrderActionReq attempt,
+                                           std::shared_ptr<OrdersBefore> before) {
   const std::string action(rules::actionWord(type, direction));
   const std::string name = instrument()->instrumentname();
   const std::string volumeShown =
@@ -405,53 +448,51 @@ void CreateOrderController::confirmAndSend(OrderType type, int direction, OrderA
            std::string(rules::kPressTitle));
   const int mode = trade() ? trade()->tradeMode() : 2;
   confirm({.title = utf8Text(rules::confirmationTitle(type, mode)), .content = content, .dismissible = false})
-      .then(this, [this, chosen, action, name, volumeShown](bool confirmed) {
+      .then(this, [this, chosen, action, name, volumeShown, before](bool confirmed) {
         tradeLog(rules::confirmationSummary(action, name, chosen->orderprice(), volumeShown, confirmed));
         if (!confirmed) return endAttempt();
-        send(*chosen);
+        send(*chosen, before);
       });
 }
 
-void CreateOrderController::send(OrderActionReq attempt) {
-  const std::string investor = attempt.investorid();
-  // The orders listed before sending: whatever is new afterwards may be this order.
-  auto known = std::make_shared<std::set<std::int64_t>>();
-  const auto sendNow = [this, attempt, known] {
-    const std::string address = instrumentTrading ? instrumentTrading->serveraddr() : std::string();
-    gateway::grpcRequest(gateway::cmd::ORDER_ACTION_REQ_CMD, attempt, gateway::TradingTarget{.serverAddr = address},
-                         {.context = this, .deadline = options_.orderDeadline})
-        .then([this, attempt](const goproto::quant::velkan::OrderActionRsp& rsp) {
-          if (!rsp.ok()) spdlog::warn("委托回复未确认: {}", attempt.instrumentid());
-          if (unresolved_ && rules::sameOrder(unresolved_->sent, attempt)) unresolved_.reset();
-          orderRequest.set_ordervolume(0);
-          orderRequest.set_orderprice(0);
-          volumeText->clear();
-          priceText->clear();
-          endAttempt();
-          ordersChanged(attempt.investorid());
-        })
-        .fail([this, attempt, known](const gateway::GatewayError& e) {
-          if (e.outcomeUnknown()) {
-            outcomeUnknown(attempt, *known);
-          } else if (e.kind != gateway::GatewayError::Kind::Command) {
-            errorMessage(utf8Text(rules::kNotSent));
-          }
-          endAttempt();
-        });
-  };
-  gateway::grpcRequest(gateway::cmd::INVESTOR_ORDER_LIST_REQ, newestOrdersRequest(userId(), investor),
-                       {.context = this, .quiet = true})
-      .then([known](const goproto::quant::admin::InvestorOrderListRsp& rsp) {
-        for (const auto& o : rsp.orderlist()) known->insert(o.id());
+void CreateOrderController::send(OrderActionReq attempt, const std::shared_ptr<OrdersBefore>& before) {
+  // The list counts only when it came before the order left: one that comes later may already
+  // hold this very order.
+  std::optional<std::set<std::int64_t>> known;
+  if (before->state == OrdersBefore::State::known) known = before->ids;
+  const std::string address = instrumentTrading ? instrumentTrading->serveraddr() : std::string();
+  gateway::grpcRequest(gateway::cmd::ORDER_ACTION_REQ_CMD, attempt, gateway::TradingTarget{.serverAddr = address},
+                       {.context = this, .deadline = options_.orderDeadline})
+      .then([this, attempt](const goproto::quant::velkan::OrderActionRsp& rsp) {
+        if (!rsp.ok()) spdlog::warn("委托回复未确认: {}", attempt.instrumentid());
+        if (unresolved_ && rules::sameOrder(unresolved_->sent, attempt)) unresolved_.reset();
+        orderRequest.set_ordervolume(0);
+        orderRequest.set_orderprice(0);
+        volumeText->clear();
+        priceText->clear();
+        endAttempt();
+        ordersChanged(attempt.investorid());
       })
-      .finally(sendNow);
+      .fail([this, attempt, known](const gateway::GatewayError& e) {
+        if (e.outcomeUnknown()) {
+          outcomeUnknown(attempt, known);
+        } else if (e.kind != gateway::GatewayError::Kind::Command) {
+          // Refused before it left (the connection, the gate): nothing was placed.
+          errorMessage(utf8Text(rules::kNotSent));
+        }
+        endAttempt();
+      });
 }
 
-void CreateOrderController::outcomeUnknown(const OrderActionReq& sent, const std::set<std::int64_t>& knownIds) {
-  errorMessage(utf8Text(rules::kOutcomeUnknown));
-  unresolved_ = rules::PendingOrder{sent, knownIds};
+void CreateOrderController::outcomeUnknown(const OrderActionReq& sent, std::optional<std::set<std::int64_t>> knownIds) {
+  const bool checkable = knownIds.has_value();
+  errorMessage(utf8Text(checkable ? rules::kOutcomeUnknown : rules::kOutcomeUnchecked));
+  unresolved_ = rules::PendingOrder{sent, std::move(knownIds)};
   ordersChanged(sent.investorid());
+  // Checks still under way for an earlier order stop: they would look with this one.
   const int generation = ++reconcileGeneration_;
+  // Nothing tells this order apart from one that was there before: the trader looks in 委托.
+  if (!checkable) return;
   int elapsed = 0;
   for (int round = 0; round < static_cast<int>(std::size(rules::kReconcileDelaysMs)); ++round) {
     elapsed = rules::kReconcileDelaysMs[round];

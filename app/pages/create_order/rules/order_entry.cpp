@@ -249,7 +249,8 @@ std::optional<double> closeButtonPrice(int posiDirection, double typedPrice, con
 
 bool madeBy(const goproto::quant::db_model::Order& order, const PendingOrder& attempt) {
   const OrderActionReq& s = attempt.sent;
-  return !attempt.knownIds.contains(order.id()) && order.investorid() == s.investorid() &&
+  if (!attempt.knownIds) return false;
+  return !attempt.knownIds->contains(order.id()) && order.investorid() == s.investorid() &&
          order.instrumentid() == s.instrumentid() && order.ordertype() == static_cast<int>(s.ordertype()) &&
          order.buydirection() == s.buydirection() && order.ordervolume() == s.ordervolume() &&
          std::fabs(order.orderprice() - s.orderprice()) < 1e-9 * std::max(1.0, std::fabs(s.orderprice()));

@@ -113,17 +113,20 @@ inline constexpr std::string_view kNoPrice = "暂无行情价格，请输入价�
 std::optional<double> closeButtonPrice(int posiDirection, double typedPrice, const Tick* tick, PriceType type);
 
 // An order whose outcome is unknown: the attempt as sent, and the orders already listed
-// before it was sent.
+// before it was sent; none when that list was not had (it failed, or came only after the
+// order left), and the order can then not be told apart from one that was there before.
 struct PendingOrder {
   OrderActionReq sent;
-  std::set<std::int64_t> knownIds;
+  std::optional<std::set<std::int64_t>> knownIds;
 };
 // The order in the list that the attempt made: same account, instrument, type, direction,
-// volume and price, and not listed before.
+// volume and price, and not listed before. Never without the list of before.
 bool madeBy(const goproto::quant::db_model::Order& order, const PendingOrder& attempt);
 // Two attempts of the same order (a second confirmation while the first is unresolved).
 bool sameOrder(const OrderActionReq& a, const OrderActionReq& b);
 inline constexpr std::string_view kOutcomeUnknown = "委托结果未知，正在核对委托记录";
+// An order whose answer was lost while the orders before it are not known.
+inline constexpr std::string_view kOutcomeUnchecked = "委托结果未知，无法核对委托记录，请在「委托」中查看后再下单";
 // An attempt that failed before its order left, for a reason the gateway did not word.
 inline constexpr std::string_view kNotSent = "网络错误，委托未发出，请稍后重试";
 inline constexpr std::string_view kOrderFound = "已查到该笔委托：";

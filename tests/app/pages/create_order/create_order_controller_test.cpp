@@ -1,5 +1,8 @@
 // Order entry against the local gateway: one order per confirmed attempt, at the price shown,
 // never resent when its outcome is unknown, and never priced by another instrument's quote.
+#include <QTcpServer>
+
+#include "command/admin_commands.h"
 #include "create_order_fixture.h"
 
 namespace velkan::create_order_test {
@@ -207,6 +210,71 @@ TEST_F(CreateOrderControllerTest, AFailureWithoutTheGatewaysWordsShowsAnErrorToa
     EXPECT_EQ(awaitToast(QString::fromUtf8(c.toast)), ToastType::Error) << c.what;
     EXPECT_EQ(sentOrders().size(), c.ordersSent) << c.what;
     EXPECT_TRUE(confirmations().isEmpty()) << c.what;
+  }
+}
+
+// An order's outcome is never guessed. An identical order rests on the book already, so only
+// the orders listed before the attempt tell a new one apart: without that list the outcome is
+// said to be unknown and unchecked; an order whose connection was refused never left; and a
+// list that does not come never holds the order up.
+TEST_F(CreateOrderControllerTest, AnOutcomeIsReportedOnlyAsFarAsItIsKnown) {
+  QTcpServer closed;
+  ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
+  const std::string closedEndpoint = "127.0.0.1:" + std::to_string(closed.serverPort());
+  closed.close();
+  struct Case {
+    const char* what;
+    local_gateway::Fault list, order;  // on the orders list and on the order
+    bool refused;                      // the order's connection is refused
+    const char* toast;                 // empty: none
+    bool unresolved;
+  };
+  const Case cases[] = {
+      {"the order's connection is refused", {}, {}, true, "网络错误，委托未发出", false},
+      {"the list before is refused and the answer lost",
+       {.gateError = std::string("网关繁忙"), .times = 1},
+       {.transportFailure = true, .times = 1},
+       false,
+       "委托结果未知，无法核对委托记录",
+       true},
+      {"the list before is held", {.delay = std::chrono::seconds(30), .times = 1}, {}, false, "", false},
+  };
+  start();
+  trade(rb_);
+  const auto rest = [&] {
+    typeVolume(1);
+    c_->orderRequest.set_orderprice(3400);  // rests below the market
+  };
+  rest();
+  c_->createOrder(ORDER_TYPE_OPEN, 0);
+  answer(true);
+  ASSERT_TRUE(waitUntil([&] { return sentOrders().size() == 1 && !c_->placing(); }, 10000));
+  ASSERT_EQ(gateway_->service<local_gateway::OrderService>().book().actionCounts().accepted, 1);
+
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    for (Toast* t : openToasts()) t->dismiss();
+    gateway_->clearFaults();
+    gateway_->clearReceived();
+    host_->endpointAddress = gateway_->endpoint();
+    gateway_->setFault(gateway::kSelectorAdmin, gateway::cmd::INVESTOR_ORDER_LIST_REQ.number, k.list);
+    gateway_->setFault(gateway::kSelectorTrading, kOrderAction, k.order);
+    rest();
+    c_->createOrder(ORDER_TYPE_OPEN, 0);
+    ASSERT_TRUE(waitUntil([] { return !confirmations().isEmpty(); }, 10000));
+    if (k.refused) host_->endpointAddress = closedEndpoint;
+    answer(true);
+    if (!k.refused)
+      EXPECT_TRUE(waitUntil([&] { return sentOrders().size() == 1; }, 5000)) << "the order leaves at once";
+    ASSERT_TRUE(waitUntil([&] { return !c_->placing(); }, 10000));
+    host_->endpointAddress = gateway_->endpoint();
+    if (*k.toast) {
+      EXPECT_EQ(awaitToast(QString::fromUtf8(k.toast)), ToastType::Error);
+    }
+    EXPECT_FALSE(toastShown(QStringLiteral("委托结果未知，正在核对"))) << "nothing to check it against";
+    EXPECT_EQ(c_->unresolvedOrder().has_value(), k.unresolved);
+    // The earlier identical order is never taken for this one.
+    EXPECT_FALSE(waitUntil([] { return toastShown(QStringLiteral("已查到该笔委托")); }, k.unresolved ? 5000 : 0));
   }
 }
 

@@ -271,7 +271,7 @@ TEST(OrderEntryReconcile, FindsOnlyTheOrderTheAttemptMade) {
   pending.sent.set_buydirection(0);
   pending.sent.set_ordervolume(2);
   pending.sent.set_orderprice(3501);
-  pending.knownIds = {7};
+  pending.knownIds = std::set<std::int64_t>{7};
   goproto::quant::db_model::Order made;
   made.set_id(9);
   made.set_investorid("8001");
@@ -295,6 +295,10 @@ TEST(OrderEntryReconcile, FindsOnlyTheOrderTheAttemptMade) {
     change(o);
     EXPECT_FALSE(madeBy(o, pending)) << name;
   }
+  // Without the list of before, even an order like it in every field may be an older one.
+  PendingOrder unlisted = pending;
+  unlisted.knownIds.reset();
+  EXPECT_FALSE(madeBy(made, unlisted));
   auto again = pending.sent;
   EXPECT_TRUE(sameOrder(again, pending.sent));
   again.set_orderprice(3500);
