@@ -143,8 +143,13 @@ void CreateOrderController::setInstrument(const InstrumentCode& code, std::optio
   // The selected position belongs to one instrument; another instrument drops it.
   if (auto position = selectedPosition(); position && position->instrumentid() != code.instrumentid())
     clearSelectedPosition();
-  if (auto* detail = Registry::findOrNull<QuoteDetailController>())
+  if (auto* detail = Registry::findOrNull<QuoteDetailController>()) {
+    // The quote page follows, and drops the selected position as any change of its instrument
+    // does; a position picked on this instrument (what brought the change) stays.
+    followingQuotePage_ = true;
     detail->setInstrument(code.instrumentid(), code.exchangeid());
+    followingQuotePage_ = false;
+  }
   fetchInstrumentInfo();
   fetchInstrumentMarginRate();
   fetchLastTick();
@@ -274,22 +279,33 @@ std::optional<CreateOrderController::Position> CreateOrderController::selectedPo
 }
 
 void CreateOrderController::clearSelectedPosition() {
-  if (selection_.clear) selection_.clear();
+  if (!selection_.clear) return;
+  if (followingQuotePage_)
+    if (auto position = selectedPosition();
+        position && instrument() && position->instrumentid() == instrument()->instrumentid())
+      return;
+  selection_.clear();
 }
 
 void CreateOrderController::positionMayHaveChanged() { update(); }
 
+bool CreateOrderController::typedPriceUnusable() const {
+  return rules::unusableTypedPrice(priceText->text().toStdString(), orderRequest.orderprice());
+}
+
 std::optional<double> CreateOrderController::buyPrice() const {
+  if (typedPriceUnusable()) return std::nullopt;
   return rules::buyPrice(orderRequest.orderprice(), tick() ? &*tick() : nullptr, priceType());
 }
 
 std::optional<double> CreateOrderController::sellPrice() const {
+  if (typedPriceUnusable()) return std::nullopt;
   return rules::sellPrice(orderRequest.orderprice(), tick() ? &*tick() : nullptr, priceType());
 }
 
 std::optional<double> CreateOrderController::closePrice() const {
   auto position = selectedPosition();
-  if (!position) return std::nullopt;
+  if (!position || typedPriceUnusable()) return std::nullopt;
   return rules::closeButtonPrice(position->posidirection(), orderRequest.orderprice(), tick() ? &*tick() : nullptr,
                                  priceType());
 }
@@ -354,6 +370,8 @@ void CreateOrderController::createOrder(OrderType type, int direction) {
   if (!volume) return warningMessage(utf8Text(volume.warning()));
   const std::optional<std::string> investor = investorId();
   if (!investor) return warningMessage(utf8Text(rules::kNoAccount));
+  // A typed price of 0 or below is no price: never replaced by the quote's.
+  if (typedPriceUnusable()) return warningMessage(utf8Text(rules::kBadPrice));
   // The price of the side the order trades on; the wire's direction stays the position's.
   const auto price = rules::checkPrice(rules::tradingSide(type, direction), orderRequest.orderprice(),
                                        tick() ? &*tick() : nullptr, priceType());

@@ -110,6 +110,9 @@ class CreateOrderController : public Controller {
   std::optional<Position> selectedPosition() const;
   void clearSelectedPosition();
 
+  // The price field holds a price no order may carry (0 or below): the buttons have no price,
+  // the form shows no estimate, and an order is refused.
+  bool typedPriceUnusable() const;
   std::optional<double> buyPrice() const;
   std::optional<double> sellPrice() const;
   // The price a close of the selected position sends; none without a selection.
@@ -161,6 +164,8 @@ class CreateOrderController : public Controller {
   Poll* tickPoll_;
   bool tickInFlight_ = false;
   int generation_ = 0;
+  // While the quote page follows this controller to a new instrument.
+  bool followingQuotePage_ = false;
   PositionSelection selection_;
   QMetaObject::Connection selectionConnection_;
   std::optional<create_order::rules::PendingOrder> unresolved_;

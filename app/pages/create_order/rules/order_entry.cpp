@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -73,6 +74,13 @@ int tradingSide(OrderType type, int direction) {
 double estimatePrice(double typedPrice, const Tick* tick) {
   if (typedPrice != 0) return typedPrice;
   return tick ? tick->lastprice() : 0;
+}
+
+bool unusableTypedPrice(std::string_view text, double value) {
+  if (!std::isfinite(value) || value < 0) return true;
+  const bool written =
+      std::any_of(text.begin(), text.end(), [](char ch) { return !std::isspace(static_cast<unsigned char>(ch)); });
+  return value == 0 && written;
 }
 
 double marginPrice(double price, const InstrumentInfo* info, const InstrumentMarginRate* rate, const Tick* tick) {

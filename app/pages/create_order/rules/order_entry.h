@@ -45,6 +45,10 @@ std::optional<double> directionPrice(int direction, double typedPrice, const Tic
 int tradingSide(OrderType type, int direction);
 // The price the estimates use: the typed one, else the tick's last price, else 0.
 double estimatePrice(double typedPrice, const Tick* tick);
+// A price in the price field that no order may carry: below 0 or no number, or a 0 written out
+// (an empty field leaves the price to the price type). The form shows no estimate for it and
+// an order is refused.
+bool unusableTypedPrice(std::string_view text, double value);
 
 // The figures of one lot and of the order. A missing message counts as 0.
 double marginPrice(double price, const InstrumentInfo* info, const InstrumentMarginRate* rate, const Tick* tick);
@@ -107,6 +111,7 @@ inline constexpr std::string_view kNoInstrument = "请选择合约";
 inline constexpr std::string_view kNoVolume = "请输入交易数量";
 inline constexpr std::string_view kNoAccount = "请选择交易账户";
 inline constexpr std::string_view kNoPrice = "暂无行情价格，请输入价格";
+inline constexpr std::string_view kBadPrice = "委托价格须大于0";
 
 // The close button shows the price a close of this position sends: a long's sell price, a
 // short's buy price.

@@ -50,6 +50,17 @@ TEST(OrderEntryPrices, ByTypeAndTypedPrice) {
   EXPECT_EQ(panelPriceTypes()[1], PriceType::queue);
 }
 
+TEST(OrderEntryPrices, ATypedPriceOfZeroOrBelowIsNoPrice) {
+  const struct {
+    const char* text;
+    double value;
+    bool unusable;
+  } cases[] = {{"", 0, false},     {" ", 0, false},  {"3500", 3500, false}, {"", 3500, false}, {"0", 0, true},
+               {"-10", -10, true}, {"abc", 0, true}, {"", -1, true},        {"", NAN, true}};
+  for (const auto& c : cases)
+    EXPECT_EQ(unusableTypedPrice(c.text, c.value), c.unusable) << "\"" << c.text << "\" " << c.value;
+}
+
 TEST(OrderEntryPrices, CloseButtonShowsWhatTheCloseSends) {
   const Tick t = quote();
   // A long is closed by a sale, at the sell price of the type; a short by a purchase.
