@@ -48,7 +48,7 @@ struct CreateOrderController::OrdersBefore {
   State state = State::asking;
   std::set<std::int64_t> ids;
   // The confirmation, while it waits for them.
-  std::function<void(std::shared_ptr<OrdersBefore>)> arrived;
+  std::function<void()> arrived;
 };
 
 CreateOrderController::CreateOrderController(CreateOrderOptions options)
@@ -397,15 +397,14 @@ void CreateOrderController::createOrder(OrderType type, int direction) {
 
   placing.set(true);
   const int generation = generation_;
-  auto before = askOrdersBefore(*investor);
+  ordersBefore_ = askOrdersBefore(*investor);
   fetchInstrumentTrading(record)
-      .then([this, type, direction, attempt, generation, before] {
+      .then([this, type, direction, attempt, generation] {
         if (!current(generation)) return endAttempt();
-        whenOrdersBeforeKnown(before,
-                              [this, type, direction, attempt, generation](std::shared_ptr<OrdersBefore> known) {
-                                if (!current(generation)) return endAttempt();
-                                confirmAndSend(type, direction, attempt, std::move(known));
-                              });
+        whenOrdersBeforeKnown(ordersBefore_, [this, type, direction, attempt, generation] {
+          if (!current(generation)) return endAttempt();
+          confirmAndSend(type, direction, attempt);
+        });
       })
       .fail([this](const gateway::GatewayError& e) {
         // A refusal worded by the gateway has been shown; anything else would pass in silence.
@@ -425,24 +424,23 @@ std::shared_ptr<CreateOrderController::OrdersBefore> CreateOrderController::askO
       })
       .fail([before](const gateway::GatewayError&) { before->state = OrdersBefore::State::failed; })
       .finally([before] {
-        if (auto next = std::exchange(before->arrived, nullptr)) next(before);
+        if (auto next = std::exchange(before->arrived, nullptr)) next();
       });
   return before;
 }
 
 void CreateOrderController::whenOrdersBeforeKnown(const std::shared_ptr<OrdersBefore>& before,
-                                                  std::function<void(std::shared_ptr<OrdersBefore>)> next) {
-  if (before->state != OrdersBefore::State::asking) return next(before);
+                                                  std::function<void()> next) {
+  if (before->state != OrdersBefore::State::asking) return next();
   before->arrived = std::move(next);
   // A moment at most: a list that does not come leaves a lost answer unchecked, and never keeps
   // the trader from the confirmation.
   QTimer::singleShot(options_.ordersBeforeWait, this, [before] {
-    if (auto next = std::exchange(before->arrived, nullptr)) next(before);
+    if (auto next = std::exchange(before->arrived, nullptr)) next();
   });
 }
 
-void CreateOrderController::confirmAndSend(OrderType type, int direction, OrderActionReq attempt,
-                                           std::shared_ptr<OrdersBefore> before) {
+void CreateOrderController::confirmAndSend(OrderType type, int direction, OrderActionReq attempt) {
   const std::string action(rules::actionWord(type, direction));
   const std::string name = instrument()->instrumentname();
   const std::string volumeShown =
@@ -466,18 +464,18 @@ void CreateOrderController::confirmAndSend(OrderType type, int direction, OrderA
            std::string(rules::kPressTitle));
   const int mode = trade() ? trade()->tradeMode() : 2;
   confirm({.title = utf8Text(rules::confirmationTitle(type, mode)), .content = content, .dismissible = false})
-      .then(this, [this, chosen, action, name, volumeShown, before](bool confirmed) {
+      .then(this, [this, chosen, action, name, volumeShown](bool confirmed) {
         tradeLog(rules::confirmationSummary(action, name, chosen->orderprice(), volumeShown, confirmed));
         if (!confirmed) return endAttempt();
-        send(*chosen, before);
+        send(*chosen);
       });
 }
 
-void CreateOrderController::send(OrderActionReq attempt, const std::shared_ptr<OrdersBefore>& before) {
+void CreateOrderController::send(OrderActionReq attempt) {
   // The list counts only when it came before the order left: one that comes later may already
   // hold this very order.
   std::optional<std::set<std::int64_t>> known;
-  if (before->state == OrdersBefore::State::known) known = before->ids;
+  if (ordersBefore_ && ordersBefore_->state == OrdersBefore::State::known) known = ordersBefore_->ids;
   const std::string address = instrumentTrading ? instrumentTrading->serveraddr() : std::string();
   gateway::grpcRequest(gateway::cmd::ORDER_ACTION_REQ_CMD, attempt, gateway::TradingTarget{.serverAddr = address},
                        {.context = this, .deadline = options_.orderDeadline})
@@ -553,6 +551,7 @@ void CreateOrderController::ordersChanged(const std::string& investorId) {
 }
 
 void CreateOrderController::endAttempt() {
+  ordersBefore_.reset();
   placing.set(false);
   update();
   emit attemptEnded();

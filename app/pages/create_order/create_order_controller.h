@@ -148,11 +148,9 @@ class CreateOrderController : public Controller {
   struct OrdersBefore;
   std::shared_ptr<OrdersBefore> askOrdersBefore(const std::string& investorId);
   // Runs `next` once the list has come or failed, or once the wait for it is over.
-  void whenOrdersBeforeKnown(const std::shared_ptr<OrdersBefore>& before,
-                             std::function<void(std::shared_ptr<OrdersBefore>)> next);
-  void confirmAndSend(goproto::quant::velkan::OrderType type, int direction, OrderActionReq attempt,
-                      std::shared_ptr<OrdersBefore> before);
-  void send(OrderActionReq attempt, const std::shared_ptr<OrdersBefore>& before);
+  void whenOrdersBeforeKnown(const std::shared_ptr<OrdersBefore>& before, std::function<void()> next);
+  void confirmAndSend(goproto::quant::velkan::OrderType type, int direction, OrderActionReq attempt);
+  void send(OrderActionReq attempt);
   void outcomeUnknown(const OrderActionReq& sent, std::optional<std::set<std::int64_t>> knownIds);
   void reconcile(int generation, int round);
   void endAttempt();
@@ -169,6 +167,8 @@ class CreateOrderController : public Controller {
   PositionSelection selection_;
   QMetaObject::Connection selectionConnection_;
   std::optional<create_order::rules::PendingOrder> unresolved_;
+  // The account's orders before the attempt under way (one at a time).
+  std::shared_ptr<OrdersBefore> ordersBefore_;
   int reconcileGeneration_ = 0;
   int marginGeneration_ = 0;
 };
