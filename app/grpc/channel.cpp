@@ -166,8 +166,10 @@ std::shared_ptr<grpc::Channel> gatewayChannel(const EndpointSetting& setting, st
   return c ? c->channel : nullptr;
 }
 
-std::shared_ptr<GatewayStub> gatewayStub(const EndpointSetting& setting, std::string* error) {
+std::shared_ptr<GatewayStub> gatewayStub(const EndpointSetting& setting, std::string* error,
+                                         std::shared_ptr<grpc::Channel>* channel) {
   auto c = connection(setting, error, ChannelUse::Requests);
+  if (channel) *channel = c ? c->channel : nullptr;
   return c ? c->stub : nullptr;
 }
 

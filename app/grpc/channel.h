@@ -38,9 +38,11 @@ std::shared_ptr<grpc::Channel> gatewayChannel(const EndpointSetting& setting, st
                                               ChannelUse use = ChannelUse::Requests);
 
 // The shared service client on that channel (a client is thread-safe and costs a method
-// registration to build, so one serves every call).
+// registration to build, so one serves every call); `channel`, when given, receives the
+// channel it calls on.
 using GatewayStub = goproto::quant::gateway_rpc::GatewayRpc::Stub;
-std::shared_ptr<GatewayStub> gatewayStub(const EndpointSetting& setting, std::string* error);
+std::shared_ptr<GatewayStub> gatewayStub(const EndpointSetting& setting, std::string* error,
+                                         std::shared_ptr<grpc::Channel>* channel = nullptr);
 
 // The endpoint of the installed host, else the default.
 EndpointSetting currentEndpoint();

@@ -17,7 +17,7 @@ std::shared_ptr<GatewayHost> gatewayHost() { return hostSlot(); }
 std::string GatewayError::describe() const {
   switch (kind) {
     case Kind::Transport:
-      return "transport error " + std::to_string(status) + ": " + text;
+      return "transport error " + std::to_string(status) + (unsent ? " (never connected)" : "") + ": " + text;
     case Kind::Gate:
       return "gate error (code " + std::to_string(envelope.code()) + "): " + envelope.errmsg();
     case Kind::Command:
@@ -42,9 +42,10 @@ GatewayError make(GatewayError::Kind kind, std::string text) {
 }
 }  // namespace
 
-GatewayError GatewayError::transport(int status, std::string message) {
+GatewayError GatewayError::transport(int status, std::string message, bool unsent) {
   GatewayError e = make(Kind::Transport, std::move(message));
   e.status = status;
+  e.unsent = unsent;
   return e;
 }
 

@@ -37,17 +37,29 @@ using Done = std::function<void(const GatewayError*)>;
 
 void fail(const Done& done, const GatewayError& error) { done(&error); }
 
+// A failed call that never left: its channel had no connection when the call started, and
+// still had none when it failed, the attempt to make one having been refused or still being
+// under way. A call that began on a working connection, or whose channel had one by the end,
+// may have reached the gateway.
+bool neverConnected(const grpc::Status& status, grpc_connectivity_state atStart, grpc_connectivity_state atEnd) {
+  const auto code = status.error_code();
+  if (code != grpc::StatusCode::UNAVAILABLE && code != grpc::StatusCode::DEADLINE_EXCEEDED) return false;
+  if (atStart == GRPC_CHANNEL_READY) return false;
+  return atEnd == GRPC_CHANNEL_TRANSIENT_FAILURE || atEnd == GRPC_CHANNEL_CONNECTING;
+}
+
 void failMalformed(const Done& done, bool quiet, const std::string& what) {
   if (!quiet) spdlog::error("网关回复无法解析: {}", what);
   fail(done, GatewayError::malformed(what));
 }
 
 // Reads the reply by the envelope's rules; runs on the UI thread.
-void readReply(const grpc::Status& status, const Msg& outer, const std::shared_ptr<google::protobuf::Message>& response,
-               bool quiet, bool replyBodyRead, const Done& done) {
+void readReply(const grpc::Status& status, bool unsent, const Msg& outer,
+               const std::shared_ptr<google::protobuf::Message>& response, bool quiet, bool replyBodyRead,
+               const Done& done) {
   if (!status.ok()) {
     if (!quiet) spdlog::error("网络错误，请稍后重试");
-    return fail(done, GatewayError::transport(status.error_code(), status.error_message()));
+    return fail(done, GatewayError::transport(status.error_code(), status.error_message(), unsent));
   }
 
   auto host = gatewayHost();
@@ -121,7 +133,8 @@ void sendUnary(const UnaryCommand& command, const google::protobuf::Message& req
   exchange->request.set_cmd(kUnaryOuterCmd);
 
   std::string channelError;
-  auto stub = gatewayStub(currentEndpoint(), &channelError);
+  std::shared_ptr<grpc::Channel> channel;
+  auto stub = gatewayStub(currentEndpoint(), &channelError, &channel);
   if (!stub) {
     // Reported like any transport failure, and still asynchronously.
     postToUi([quiet, done, channelError] {
@@ -135,11 +148,15 @@ void sendUnary(const UnaryCommand& command, const google::protobuf::Message& req
   exchange->context.set_deadline(std::chrono::system_clock::now() +
                                  command.deadline.value_or(transportSettings().unaryDeadline));
   exchange->stub = std::move(stub);
+  // What the channel knows tells a call that never left from one that may have arrived; it is
+  // read again the moment the call fails, before anything else can connect it.
+  const grpc_connectivity_state atStart = channel->GetState(false);
   exchange->stub->async()->Request(
       &exchange->context, &exchange->request, &exchange->reply,
-      [exchange, response, quiet, replyBodyRead = command.replyBodyRead, done](grpc::Status status) {
-        postToUi([exchange, status, response, quiet, replyBodyRead, done] {
-          readReply(status, exchange->reply, response, quiet, replyBodyRead, done);
+      [exchange, channel, atStart, response, quiet, replyBodyRead = command.replyBodyRead, done](grpc::Status status) {
+        const bool unsent = !status.ok() && neverConnected(status, atStart, channel->GetState(false));
+        postToUi([exchange, status, unsent, response, quiet, replyBodyRead, done] {
+          readReply(status, unsent, exchange->reply, response, quiet, replyBodyRead, done);
         });
       });
 }

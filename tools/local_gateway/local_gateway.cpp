@@ -247,6 +247,10 @@ bool LocalGateway::start(std::string* error) {
     if (error) *error = "cannot serve web requests on 127.0.0.1:" + std::to_string(options_.httpPort) + ": " + *error;
     return false;
   }
+  {
+    std::lock_guard lock(mutex_);
+    stopped_ = false;
+  }
   service_ = std::make_unique<RpcService>(*this);
   grpc::ServerBuilder builder;
   std::shared_ptr<grpc::ServerCredentials> credentials = grpc::InsecureServerCredentials();
@@ -289,6 +293,11 @@ bool LocalGateway::start(std::string* error) {
 void LocalGateway::stop() {
   http_->stop();
   if (!server_) return;
+  {
+    std::lock_guard lock(mutex_);
+    stopped_ = true;
+  }
+  stopping_.notify_all();
   cancelStreams();
   server_->Shutdown(std::chrono::system_clock::now() + std::chrono::seconds(2));
   server_->Wait();
@@ -307,6 +316,11 @@ void LocalGateway::setFault(std::uint32_t selector, std::uint32_t cmd, Fault fau
 void LocalGateway::clearFaults() {
   std::lock_guard lock(mutex_);
   faults_.clear();
+}
+
+void LocalGateway::hold(std::chrono::milliseconds delay) {
+  std::unique_lock lock(mutex_);
+  stopping_.wait_for(lock, delay, [this] { return stopped_; });
 }
 
 Fault LocalGateway::faultFor(std::uint32_t selector, std::uint32_t cmd) {
@@ -415,7 +429,7 @@ Msg LocalGateway::handleUnary(const Msg& outer, bool* transportFailure) {
   const Msg& inner = request.msg();
   record(inner);
   Fault fault = faultFor(inner.bigcmd(), inner.cmd());
-  if (fault.delay.count() > 0) std::this_thread::sleep_for(fault.delay);
+  if (fault.delay.count() > 0) hold(fault.delay);
   if (fault.transportFailure) {
     *transportFailure = true;
     return reply;
@@ -425,7 +439,7 @@ Msg LocalGateway::handleUnary(const Msg& outer, bool* transportFailure) {
   if (!token.empty()) session = sessions_.find(token);
   if (!token.empty() && !session) fault.rejectToken = true;
   Msg answered = wrap(std::move(reply), inner, session ? &*session : nullptr, fault);
-  if (fault.delayAfterHandling.count() > 0) std::this_thread::sleep_for(fault.delayAfterHandling);
+  if (fault.delayAfterHandling.count() > 0) hold(fault.delayAfterHandling);
   if (fault.transportFailureAfterHandling) *transportFailure = true;
   return answered;
 }

@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -56,7 +57,7 @@ struct GatewayOptions {
 
 // Per-command faults; several may be on at once and apply in the order listed.
 struct Fault {
-  std::chrono::milliseconds delay{0};                    // unary: answer late
+  std::chrono::milliseconds delay{0};                    // unary: answer late (cut short when the gateway stops)
   bool transportFailure = false;                         // unary: fail the call with UNAVAILABLE
   bool rejectToken = false;                              // outer code kSessionEndedCode
   std::optional<std::string> gateError = std::nullopt;   // outer errMsg
@@ -141,6 +142,9 @@ class LocalGateway {
 
  private:
   Fault faultFor(std::uint32_t selector, std::uint32_t cmd);
+  // Waits out a fault's delay, or until the gateway stops: a call held for long never holds up
+  // the end of a test.
+  void hold(std::chrono::milliseconds delay);
   goproto::quant::msg::Msg answer(const goproto::quant::msg::Msg& inner, const Session* session, const Fault& fault);
   void record(const goproto::quant::msg::Msg& inner);
   const Handler* findHandler(std::uint32_t selector, std::uint32_t cmd) const;
@@ -178,6 +182,8 @@ class LocalGateway {
   std::unique_ptr<grpc::Server> server_;
 
   mutable std::mutex mutex_;
+  std::condition_variable stopping_;
+  bool stopped_ = false;
   std::map<std::pair<std::uint32_t, std::uint32_t>, Fault> faults_;
   std::vector<goproto::quant::msg::Msg> received_;
   std::set<StreamReactor*> streams_;

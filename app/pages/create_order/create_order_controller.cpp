@@ -41,6 +41,16 @@ goproto::quant::admin::InvestorOrderListReq newestOrdersRequest(std::optional<st
 
 }  // namespace
 
+// The account's orders as they stood before an attempt: what an order whose answer got lost is
+// told apart from.
+struct CreateOrderController::OrdersBefore {
+  enum class State { asking, known, failed };
+  State state = State::asking;
+  std::set<std::int64_t> ids;
+  // The confirmation, while it waits for them.
+  std::function<void()> arrived;
+};
+
 CreateOrderController::CreateOrderController(CreateOrderOptions options)
     : priceText(new form::TextController(this)),
       volumeText(new form::TextController(this)),
@@ -133,8 +143,13 @@ void CreateOrderController::setInstrument(const InstrumentCode& code, std::optio
   // The selected position belongs to one instrument; another instrument drops it.
   if (auto position = selectedPosition(); position && position->instrumentid() != code.instrumentid())
     clearSelectedPosition();
-  if (auto* detail = Registry::findOrNull<QuoteDetailController>())
+  if (auto* detail = Registry::findOrNull<QuoteDetailController>()) {
+    // The quote page follows, and drops the selected position as any change of its instrument
+    // does; a position picked on this instrument (what brought the change) stays.
+    followingQuotePage_ = true;
     detail->setInstrument(code.instrumentid(), code.exchangeid());
+    followingQuotePage_ = false;
+  }
   fetchInstrumentInfo();
   fetchInstrumentMarginRate();
   fetchLastTick();
@@ -264,22 +279,33 @@ std::optional<CreateOrderController::Position> CreateOrderController::selectedPo
 }
 
 void CreateOrderController::clearSelectedPosition() {
-  if (selection_.clear) selection_.clear();
+  if (!selection_.clear) return;
+  if (followingQuotePage_)
+    if (auto position = selectedPosition();
+        position && instrument() && position->instrumentid() == instrument()->instrumentid())
+      return;
+  selection_.clear();
 }
 
 void CreateOrderController::positionMayHaveChanged() { update(); }
 
+bool CreateOrderController::typedPriceUnusable() const {
+  return rules::unusableTypedPrice(priceText->text().toStdString(), orderRequest.orderprice());
+}
+
 std::optional<double> CreateOrderController::buyPrice() const {
+  if (typedPriceUnusable()) return std::nullopt;
   return rules::buyPrice(orderRequest.orderprice(), tick() ? &*tick() : nullptr, priceType());
 }
 
 std::optional<double> CreateOrderController::sellPrice() const {
+  if (typedPriceUnusable()) return std::nullopt;
   return rules::sellPrice(orderRequest.orderprice(), tick() ? &*tick() : nullptr, priceType());
 }
 
 std::optional<double> CreateOrderController::closePrice() const {
   auto position = selectedPosition();
-  if (!position) return std::nullopt;
+  if (!position || typedPriceUnusable()) return std::nullopt;
   return rules::closeButtonPrice(position->posidirection(), orderRequest.orderprice(), tick() ? &*tick() : nullptr,
                                  priceType());
 }
@@ -344,7 +370,11 @@ void CreateOrderController::createOrder(OrderType type, int direction) {
   if (!volume) return warningMessage(utf8Text(volume.warning()));
   const std::optional<std::string> investor = investorId();
   if (!investor) return warningMessage(utf8Text(rules::kNoAccount));
-  const auto price = rules::checkPrice(direction, orderRequest.orderprice(), tick() ? &*tick() : nullptr, priceType());
+  // A typed price of 0 or below is no price: never replaced by the quote's.
+  if (typedPriceUnusable()) return warningMessage(utf8Text(rules::kBadPrice));
+  // The price of the side the order trades on; the wire's direction stays the position's.
+  const auto price = rules::checkPrice(rules::tradingSide(type, direction), orderRequest.orderprice(),
+                                       tick() ? &*tick() : nullptr, priceType());
   if (!price) return warningMessage(utf8Text(price.warning()));
 
   // The attempt's own copy: the form keeps what the user typed.
@@ -367,16 +397,47 @@ void CreateOrderController::createOrder(OrderType type, int direction) {
 
   placing.set(true);
   const int generation = generation_;
+  ordersBefore_ = askOrdersBefore(*investor);
   fetchInstrumentTrading(record)
       .then([this, type, direction, attempt, generation] {
         if (!current(generation)) return endAttempt();
-        confirmAndSend(type, direction, attempt);
+        whenOrdersBeforeKnown(ordersBefore_, [this, type, direction, attempt, generation] {
+          if (!current(generation)) return endAttempt();
+          confirmAndSend(type, direction, attempt);
+        });
       })
       .fail([this](const gateway::GatewayError& e) {
         // A refusal worded by the gateway has been shown; anything else would pass in silence.
         if (e.kind != gateway::GatewayError::Kind::Command) errorMessage(utf8Text(rules::kNotSent));
         endAttempt();
       });
+}
+
+std::shared_ptr<CreateOrderController::OrdersBefore> CreateOrderController::askOrdersBefore(
+    const std::string& investorId) {
+  auto before = std::make_shared<OrdersBefore>();
+  gateway::grpcRequest(gateway::cmd::INVESTOR_ORDER_LIST_REQ, newestOrdersRequest(userId(), investorId),
+                       {.context = this, .quiet = true})
+      .then([before](const goproto::quant::admin::InvestorOrderListRsp& rsp) {
+        for (const auto& o : rsp.orderlist()) before->ids.insert(o.id());
+        before->state = OrdersBefore::State::known;
+      })
+      .fail([before](const gateway::GatewayError&) { before->state = OrdersBefore::State::failed; })
+      .finally([before] {
+        if (auto next = std::exchange(before->arrived, nullptr)) next();
+      });
+  return before;
+}
+
+void CreateOrderController::whenOrdersBeforeKnown(const std::shared_ptr<OrdersBefore>& before,
+                                                  std::function<void()> next) {
+  if (before->state != OrdersBefore::State::asking) return next();
+  before->arrived = std::move(next);
+  // A moment at most: a list that does not come leaves a lost answer unchecked, and never keeps
+  // the trader from the confirmation.
+  QTimer::singleShot(options_.ordersBeforeWait, this, [before] {
+    if (auto next = std::exchange(before->arrived, nullptr)) next();
+  });
 }
 
 void CreateOrderController::confirmAndSend(OrderType type, int direction, OrderActionReq attempt) {
@@ -411,45 +472,43 @@ void CreateOrderController::confirmAndSend(OrderType type, int direction, OrderA
 }
 
 void CreateOrderController::send(OrderActionReq attempt) {
-  const std::string investor = attempt.investorid();
-  // The orders listed before sending: whatever is new afterwards may be this order.
-  auto known = std::make_shared<std::set<std::int64_t>>();
-  const auto sendNow = [this, attempt, known] {
-    const std::string address = instrumentTrading ? instrumentTrading->serveraddr() : std::string();
-    gateway::grpcRequest(gateway::cmd::ORDER_ACTION_REQ_CMD, attempt, gateway::TradingTarget{.serverAddr = address},
-                         {.context = this, .deadline = options_.orderDeadline})
-        .then([this, attempt](const goproto::quant::velkan::OrderActionRsp& rsp) {
-          if (!rsp.ok()) spdlog::warn("委托回复未确认: {}", attempt.instrumentid());
-          if (unresolved_ && rules::sameOrder(unresolved_->sent, attempt)) unresolved_.reset();
-          orderRequest.set_ordervolume(0);
-          orderRequest.set_orderprice(0);
-          volumeText->clear();
-          priceText->clear();
-          endAttempt();
-          ordersChanged(attempt.investorid());
-        })
-        .fail([this, attempt, known](const gateway::GatewayError& e) {
-          if (e.outcomeUnknown()) {
-            outcomeUnknown(attempt, *known);
-          } else if (e.kind != gateway::GatewayError::Kind::Command) {
-            errorMessage(utf8Text(rules::kNotSent));
-          }
-          endAttempt();
-        });
-  };
-  gateway::grpcRequest(gateway::cmd::INVESTOR_ORDER_LIST_REQ, newestOrdersRequest(userId(), investor),
-                       {.context = this, .quiet = true})
-      .then([known](const goproto::quant::admin::InvestorOrderListRsp& rsp) {
-        for (const auto& o : rsp.orderlist()) known->insert(o.id());
+  // The list counts only when it came before the order left: one that comes later may already
+  // hold this very order.
+  std::optional<std::set<std::int64_t>> known;
+  if (ordersBefore_ && ordersBefore_->state == OrdersBefore::State::known) known = ordersBefore_->ids;
+  const std::string address = instrumentTrading ? instrumentTrading->serveraddr() : std::string();
+  gateway::grpcRequest(gateway::cmd::ORDER_ACTION_REQ_CMD, attempt, gateway::TradingTarget{.serverAddr = address},
+                       {.context = this, .deadline = options_.orderDeadline})
+      .then([this, attempt](const goproto::quant::velkan::OrderActionRsp& rsp) {
+        if (!rsp.ok()) spdlog::warn("委托回复未确认: {}", attempt.instrumentid());
+        if (unresolved_ && rules::sameOrder(unresolved_->sent, attempt)) unresolved_.reset();
+        orderRequest.set_ordervolume(0);
+        orderRequest.set_orderprice(0);
+        volumeText->clear();
+        priceText->clear();
+        endAttempt();
+        ordersChanged(attempt.investorid());
       })
-      .finally(sendNow);
+      .fail([this, attempt, known](const gateway::GatewayError& e) {
+        if (e.outcomeUnknown()) {
+          outcomeUnknown(attempt, known);
+        } else if (e.kind != gateway::GatewayError::Kind::Command) {
+          // Refused before it left (the connection, the gate): nothing was placed.
+          errorMessage(utf8Text(rules::kNotSent));
+        }
+        endAttempt();
+      });
 }
 
-void CreateOrderController::outcomeUnknown(const OrderActionReq& sent, const std::set<std::int64_t>& knownIds) {
-  errorMessage(utf8Text(rules::kOutcomeUnknown));
-  unresolved_ = rules::PendingOrder{sent, knownIds};
+void CreateOrderController::outcomeUnknown(const OrderActionReq& sent, std::optional<std::set<std::int64_t>> knownIds) {
+  const bool checkable = knownIds.has_value();
+  errorMessage(utf8Text(checkable ? rules::kOutcomeUnknown : rules::kOutcomeUnchecked));
+  unresolved_ = rules::PendingOrder{sent, std::move(knownIds)};
   ordersChanged(sent.investorid());
+  // Checks still under way for an earlier order stop: they would look with this one.
   const int generation = ++reconcileGeneration_;
+  // Nothing tells this order apart from one that was there before: the trader looks in 委托.
+  if (!checkable) return;
   int elapsed = 0;
   for (int round = 0; round < static_cast<int>(std::size(rules::kReconcileDelaysMs)); ++round) {
     elapsed = rules::kReconcileDelaysMs[round];
@@ -492,6 +551,7 @@ void CreateOrderController::ordersChanged(const std::string& investorId) {
 }
 
 void CreateOrderController::endAttempt() {
+  ordersBefore_.reset();
   placing.set(false);
   update();
   emit attemptEnded();

@@ -14,14 +14,20 @@
 // An attempt works on its own copy of the order: the form's record holds only what the user
 // typed. From the press until the attempt ends the controller is placing, and the buttons are
 // off. An order whose answer never came (the connection failed or the deadline passed after it
-// was sent) is not sent again: it is looked for in the orders list instead.
+// was sent) is not sent again: it is looked for in the orders list instead, among the orders
+// that were not there before the attempt. That list is asked at the press; the confirmation
+// waits for it a moment at most and the order, once confirmed, not at all. Without it the order
+// is not looked for: the trader is told the outcome cannot be checked and sent to 委托. An order
+// whose connection was refused never left, and says so.
 
 #include <QObject>
 #include <QTimer>
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "framework/observable.h"
@@ -47,6 +53,8 @@ struct CreateOrderOptions {
   create_order::rules::TheoreticalPriceFn theoreticalPrice = create_order::rules::defaultTheoreticalPrice();
   // How long an order action may take before its outcome counts as unknown.
   std::chrono::milliseconds orderDeadline{10000};
+  // How long the confirmation waits for the account's orders of before the attempt.
+  std::chrono::milliseconds ordersBeforeWait{500};
 };
 
 class CreateOrderController : public Controller {
@@ -102,6 +110,9 @@ class CreateOrderController : public Controller {
   std::optional<Position> selectedPosition() const;
   void clearSelectedPosition();
 
+  // The price field holds a price no order may carry (0 or below): the buttons have no price,
+  // the form shows no estimate, and an order is refused.
+  bool typedPriceUnusable() const;
   std::optional<double> buyPrice() const;
   std::optional<double> sellPrice() const;
   // The price a close of the selected position sends; none without a selection.
@@ -134,9 +145,13 @@ class CreateOrderController : public Controller {
   std::optional<std::string> investorId() const;
   std::optional<std::int64_t> userId() const;
   bool current(int generation) const { return generation == generation_; }
+  struct OrdersBefore;
+  std::shared_ptr<OrdersBefore> askOrdersBefore(const std::string& investorId);
+  // Runs `next` once the list has come or failed, or once the wait for it is over.
+  void whenOrdersBeforeKnown(const std::shared_ptr<OrdersBefore>& before, std::function<void()> next);
   void confirmAndSend(goproto::quant::velkan::OrderType type, int direction, OrderActionReq attempt);
   void send(OrderActionReq attempt);
-  void outcomeUnknown(const OrderActionReq& sent, const std::set<std::int64_t>& knownIds);
+  void outcomeUnknown(const OrderActionReq& sent, std::optional<std::set<std::int64_t>> knownIds);
   void reconcile(int generation, int round);
   void endAttempt();
   // The orders of the account changed, or may have: every orders grid of it reloads.
@@ -147,9 +162,13 @@ class CreateOrderController : public Controller {
   Poll* tickPoll_;
   bool tickInFlight_ = false;
   int generation_ = 0;
+  // While the quote page follows this controller to a new instrument.
+  bool followingQuotePage_ = false;
   PositionSelection selection_;
   QMetaObject::Connection selectionConnection_;
   std::optional<create_order::rules::PendingOrder> unresolved_;
+  // The account's orders before the attempt under way (one at a time).
+  std::shared_ptr<OrdersBefore> ordersBefore_;
   int reconcileGeneration_ = 0;
   int marginGeneration_ = 0;
 };

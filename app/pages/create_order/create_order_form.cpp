@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <cmath>
 
 #include "framework/observable.h"
 #include "framework/registry.h"
@@ -226,8 +227,13 @@ void CreateOrderForm::buildPriceField() {
        .step = step,
        .decimal = true,
        .onChanged = [c](double) { c->update(); },
-       // The buy price of the moment of the press: the field outlives many ticks.
-       .defaultValue = [c] { return c->buyPrice(); },
+       // The buy price of the moment of the press: the field outlives many ticks. Without a live
+       // price there is nothing to step from, and + and − do nothing.
+       .defaultValue = form::StepStart::required([c]() -> std::optional<double> {
+         const std::optional<double> price = rules::buyPrice(0, c->tick() ? &*c->tick() : nullptr, c->priceType());
+         if (!price || !std::isfinite(*price) || *price <= 0) return std::nullopt;
+         return price;
+       }),
        .showZero = false,
        .sheetBuilder = [c](form::NumberFieldState& field) -> QWidget* { return new PricePanel(c, &field); }},
       nullptr);
@@ -291,15 +297,20 @@ void CreateOrderForm::refreshEstimates() {
     b->setStyleSheet(QStringLiteral("border: 1px solid %1; color: %1; font-size: 10pt;").arg(color.name()));
     return b;
   };
+  // A typed price no order may carry gives no estimate, rather than figures of that price.
+  const bool estimated = !c_->typedPriceUnusable();
+  const auto figure = [estimated](double value, const QString& unit) {
+    return estimated ? decimal(value) + unit : QStringLiteral("--");
+  };
   const std::string productClass = c_->instrumentInfo() ? c_->instrumentInfo()->productclass() : std::string();
   if (rules::showsOptionEstimates(productClass)) {
     line(badge(QStringLiteral("买"), kRiseColor), QStringLiteral("权利金"),
-         decimal(c_->premium()) + QStringLiteral(" 元"), "premium");
+         figure(c_->premium(), QStringLiteral(" 元")), "premium");
     line(badge(QStringLiteral("卖"), kFallColor), QStringLiteral("保证金"),
-         decimal(c_->optionSellMargin()) + QStringLiteral(" 元"), "sellMargin");
+         figure(c_->optionSellMargin(), QStringLiteral(" 元")), "sellMargin");
   } else {
-    line(nullptr, QStringLiteral("可开仓约"), decimal(c_->openableLots()) + QStringLiteral(" 手"), "openable");
-    line(nullptr, QStringLiteral("保证金约"), decimal(c_->orderMargin()) + QStringLiteral(" 元"), "orderMargin");
+    line(nullptr, QStringLiteral("可开仓约"), figure(c_->openableLots(), QStringLiteral(" 手")), "openable");
+    line(nullptr, QStringLiteral("保证金约"), figure(c_->orderMargin(), QStringLiteral(" 元")), "orderMargin");
   }
 }
 

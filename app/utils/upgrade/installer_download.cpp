@@ -40,7 +40,14 @@ QByteArray hashFile(const QString& path, std::shared_ptr<std::atomic<bool>> canc
 }  // namespace
 
 InstallerDownload::InstallerDownload(Release release, QObject* parent)
-    : QObject(parent), release_(std::move(release)), cancelled_(std::make_shared<std::atomic<bool>>(false)) {}
+    : QObject(parent),
+      release_(std::move(release)),
+      stall_(new QTimer(this)),
+      cancelled_(std::make_shared<std::atomic<bool>>(false)) {
+  stall_->setSingleShot(true);
+  stall_->setInterval(release_.stallLimit);
+  connect(stall_, &QTimer::timeout, this, &InstallerDownload::stalled);
+}
 
 InstallerDownload::~InstallerDownload() { abort(); }
 
@@ -99,12 +106,14 @@ void InstallerDownload::get(const QUrl& url) {
   request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
   replyOk_ = true;
   reply_ = client_->get(request);
+  stall_->start();
   connect(reply_, &QNetworkReply::metaDataChanged, this, &InstallerDownload::onMetaData);
   connect(reply_, &QNetworkReply::readyRead, this, &InstallerDownload::onReadyRead);
   connect(reply_, &QNetworkReply::finished, this, &InstallerDownload::onFinished);
 }
 
 void InstallerDownload::onMetaData() {
+  stall_->start();
   const int status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
   replyOk_ = status >= 200 && status < 300;
   if (!replyOk_) return;
@@ -122,6 +131,7 @@ void InstallerDownload::onReadyRead() {
   if (!replyOk_) return;  // the body of a redirect or an error page is not the installer
   const QByteArray chunk = reply_->readAll();
   if (chunk.isEmpty()) return;
+  stall_->start();
   // Stopped before it is written: the disk is not filled with what is no installer.
   const qint64 limit = total_ >= 0 ? total_ : release_.maxBytes;
   if (received_ + chunk.size() > limit) {
@@ -229,7 +239,13 @@ void InstallerDownload::fail(const QString& text, const std::string& why) {
   emit failed(text);
 }
 
+void InstallerDownload::stalled() {
+  if (!reply_) return;
+  fail(kDownloadStalled, "no bytes for " + std::to_string(release_.stallLimit.count()) + " ms");
+}
+
 void InstallerDownload::dropReply() {
+  stall_->stop();
   if (!reply_) return;
   QNetworkReply* reply = reply_;
   reply_ = nullptr;

@@ -13,15 +13,18 @@
 // it declares none, is stopped there. Only http and https are fetched, redirects included. The
 // digest is computed on a worker thread. The verified installer may be run by its owner (the
 // execute permission Linux needs). Destroying the download (the dialog closed, a logout)
-// aborts it.
+// aborts it. A download that brings no byte for the stall limit (30 s) ends with its own
+// message, like any failed one: its part removed, and start() may be called again.
 
 #include <QByteArray>
 #include <QFile>
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <QUrl>
 #include <atomic>
+#include <chrono>
 #include <memory>
 
 class QNetworkAccessManager;
@@ -39,6 +42,8 @@ struct Release {
   // The most a download may bring: a size the server declares above it is refused at once, and
   // a body without a declared size is stopped there (a declared size is held to itself).
   qint64 maxBytes = kMaxInstallerBytes;
+  // How long the download may go without a byte (from the request on) before it is given up.
+  std::chrono::milliseconds stallLimit{30000};
 };
 
 class InstallerDownload : public QObject {
@@ -46,6 +51,7 @@ class InstallerDownload : public QObject {
  public:
   enum class Status { None, Downloading, Installing };
   static inline const QString kDownloadFailed = QStringLiteral("安装包下载失败");
+  static inline const QString kDownloadStalled = QStringLiteral("安装包下载超时，请检查网络后重新下载");
   static inline const QString kVerifyFailed = QStringLiteral("安装包校验失败，未启动安装");
   static inline const QString kStartFailed = QStringLiteral("安装程序启动失败");
   static constexpr int kMaxRedirects = 10;
@@ -81,12 +87,15 @@ class InstallerDownload : public QObject {
   void setStatus(Status status, int percent);
   void dropReply();
   void removePart();
+  void stalled();
 
   Release release_;
   Status status_ = Status::None;
   int percent_ = 0;
   QNetworkAccessManager* client_ = nullptr;
   QPointer<QNetworkReply> reply_;
+  // Runs while a reply is out; every byte (and the reply's head) starts it again.
+  QTimer* stall_;
   QFile part_;
   qint64 total_ = -1;
   qint64 received_ = 0;

@@ -98,8 +98,12 @@ void NumberFieldState::onChanged() { write(value_); }
 void NumberFieldState::step(double delta, const std::optional<double>& limit, bool above) {
   double from = value_;
   // Read at the press: the starting point may move while the field is shown.
-  if (from == 0)
-    if (const auto start = settings_.defaultValue()) from = *start;
+  if (from == 0) {
+    if (const auto start = settings_.defaultValue())
+      from = *start;
+    else if (settings_.defaultValue.isRequired())
+      return;
+  }
   const double next = addStep(from, delta);
   if (limit && (above ? next > *limit : next < *limit)) return;
   value_ = next;

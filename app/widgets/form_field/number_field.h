@@ -29,17 +29,27 @@ namespace velkan::form {
 class NumberFieldState;
 
 // Where the step buttons start on a field that holds 0: a fixed number, or one read at each
-// press (the order form's live buy price); none starts from 0.
+// press (the order form's live buy price); none starts from 0, unless the start is required:
+// then a press finds nothing to step from and does nothing.
 class StepStart {
  public:
   StepStart() = default;
   StepStart(double value) : read_([value] { return std::optional<double>(value); }) {}
   template <class F>
   requires std::is_invocable_r_v<std::optional<double>, F> StepStart(F read) : read_(std::move(read)) {}
+  template <class F>
+  requires std::is_invocable_r_v<std::optional<double>, F>
+  static StepStart required(F read) {
+    StepStart start(std::move(read));
+    start.required_ = true;
+    return start;
+  }
   std::optional<double> operator()() const { return read_ ? read_() : std::nullopt; }
+  bool isRequired() const { return required_; }
 
  private:
   std::function<std::optional<double>()> read_;
+  bool required_ = false;
 };
 
 // What NumberField<T> passes on to the part that does not depend on T.

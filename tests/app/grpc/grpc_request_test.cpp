@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QObject>
+#include <QTcpServer>
 
 #include <fstream>
 #include <sstream>
@@ -322,6 +323,45 @@ TEST_F(GrpcRequestTest, UnreachableGatewayIsATransportFailure) {
   ASSERT_TRUE(outcome->error);
   EXPECT_EQ(outcome->error->kind, GatewayError::Kind::Transport);
   EXPECT_TRUE(log_.has(err, "网络错误，请稍后重试"));
+}
+
+// Whether a failed call may have been carried out all the same. A connection that was refused,
+// or that never came up (a TLS handshake that failed), carried nothing; a call that reached the
+// gateway may have been handled, whatever went wrong afterwards.
+TEST_F(GrpcRequestTest, AFailureTellsWhetherTheRequestMayHaveArrived) {
+  QTcpServer closed;
+  ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
+  const std::string closedEndpoint = "127.0.0.1:" + std::to_string(closed.serverPort());
+  closed.close();
+  struct Case {
+    const char* name;
+    std::string endpoint;  // empty: the gateway's
+    Fault fault;
+    std::optional<std::chrono::milliseconds> deadline;
+    bool mayHaveArrived;
+  };
+  const Case cases[] = {
+      {"the connection is refused", closedEndpoint, {}, std::nullopt, false},
+      {"the TLS handshake fails", "127.1:" + std::to_string(gateway_.port()), {}, std::nullopt, false},
+      {"the gateway fails the call", "", {.transportFailure = true}, std::nullopt, true},
+      {"the gateway fails the call after handling it", "", {.transportFailureAfterHandling = true}, std::nullopt, true},
+      {"the answer comes too late",
+       "",
+       {.delay = std::chrono::milliseconds(1500)},
+       std::chrono::milliseconds(200),
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    host_->endpointAddress = c.endpoint.empty() ? gateway_.endpoint() : c.endpoint;
+    gateway_.clearFaults();
+    fault(c.fault);
+    setTransportSettings(c.deadline ? TransportSettings{.unaryDeadline = *c.deadline} : TransportSettings{});
+    auto outcome = send(true);
+    ASSERT_TRUE(outcome->error);
+    EXPECT_EQ(outcome->error->kind, GatewayError::Kind::Transport) << outcome->error->describe();
+    EXPECT_EQ(outcome->error->outcomeUnknown(), c.mayHaveArrived) << outcome->error->describe();
+  }
 }
 
 TEST_F(GrpcRequestTest, InvalidEndpointFailsCleanly) {

@@ -68,8 +68,8 @@ class OrderEntryServiceImpl final : public OrderEntryService {
       q.ask1 = s.ask1;
       q.bidVolume1 = s.bidVolume1;
       q.askVolume1 = s.askVolume1;
-      q.high = std::max({s.last, s.ask1, s.bid1});
-      q.low = std::min({s.last, s.ask1, s.bid1});
+      q.high = s.high.value_or(std::max({s.last, s.ask1, s.bid1}));
+      q.low = s.low.value_or(std::min({s.last, s.ask1, s.bid1}));
       // Limits around the scripted price, so that orders near it are allowed.
       q.upLimit = s.last * 1.1;
       q.downLimit = s.last * 0.9;

@@ -9,6 +9,7 @@
 //   entry.scriptQuote("rb2605", {.last = 3500, .bid1 = 3499, .ask1 = 3501});  // the book matches
 
 #include <chrono>
+#include <optional>
 #include <string>
 
 #include "local_gateway/service.h"
@@ -24,6 +25,9 @@ struct ScriptedQuote {
   double ask1 = 0;
   double bidVolume1 = 100;
   double askVolume1 = 100;
+  // The day's range; by default the span of the three prices above.
+  std::optional<double> high = std::nullopt;
+  std::optional<double> low = std::nullopt;
 };
 
 class OrderEntryService : public Service {

@@ -48,8 +48,10 @@ void PositionsController::setPosition(const Position& position) {
     clearSelectedPosition();
     return;
   }
-  emit positionPicked(position);
+  // Stored before the order form hears of it: the form's change of instrument then finds the
+  // new pick on that instrument and keeps it, with its quantity.
   selectedPosition.set(position);
+  emit positionPicked(position);
 }
 
 void PositionsController::clearSelectedPosition() {

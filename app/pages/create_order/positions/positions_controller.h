@@ -42,8 +42,8 @@ class PositionsController : public DataGridController<goproto::quant::db_model::
 
  signals:
   // A row was picked: the order form takes its quantity, instrument and TradingID. Emitted
-  // before selectedPosition changes, so that an instrument change the pick causes does not
-  // clear the new selection.
+  // once selectedPosition holds it, so that the instrument change the pick causes finds the new
+  // selection on the new instrument and keeps it (it drops only a selection of another one).
   void positionPicked(const goproto::quant::db_model::InvestorPositionV2& position);
   // The selection was emptied (a second tap, clearSelectedPosition, a reload without it).
   void selectionCleared();

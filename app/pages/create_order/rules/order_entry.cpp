@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -65,9 +66,21 @@ std::optional<double> directionPrice(int direction, double typedPrice, const Tic
   return std::nullopt;
 }
 
+int tradingSide(OrderType type, int direction) {
+  if (type == goproto::quant::velkan::ORDER_TYPE_CLOSE) return direction == 0 ? 1 : 0;
+  return direction;
+}
+
 double estimatePrice(double typedPrice, const Tick* tick) {
   if (typedPrice != 0) return typedPrice;
   return tick ? tick->lastprice() : 0;
+}
+
+bool unusableTypedPrice(std::string_view text, double value) {
+  if (!std::isfinite(value) || value < 0) return true;
+  const bool written =
+      std::any_of(text.begin(), text.end(), [](char ch) { return !std::isspace(static_cast<unsigned char>(ch)); });
+  return value == 0 && written;
 }
 
 double marginPrice(double price, const InstrumentInfo* info, const InstrumentMarginRate* rate, const Tick* tick) {
@@ -232,19 +245,20 @@ Checked<double> checkVolume(double volume, double maxVolume) {
 
 std::string volumeLimitWarning(double maxVolume) { return "单笔委托数量不能超过 " + decimalText(maxVolume) + " 手"; }
 
-Checked<double> checkPrice(int direction, double typedPrice, const Tick* tick, PriceType type) {
-  const std::optional<double> price = directionPrice(direction, typedPrice, tick, type);
+Checked<double> checkPrice(int side, double typedPrice, const Tick* tick, PriceType type) {
+  const std::optional<double> price = directionPrice(side, typedPrice, tick, type);
   if (!price || !std::isfinite(*price) || *price <= 0) return Refusal{std::string(kNoPrice)};
   return *price;
 }
 
 std::optional<double> closeButtonPrice(int posiDirection, double typedPrice, const Tick* tick, PriceType type) {
-  return directionPrice(posiDirection == 1 ? 1 : 0, typedPrice, tick, type);
+  return directionPrice(tradingSide(goproto::quant::velkan::ORDER_TYPE_CLOSE, posiDirection), typedPrice, tick, type);
 }
 
 bool madeBy(const goproto::quant::db_model::Order& order, const PendingOrder& attempt) {
   const OrderActionReq& s = attempt.sent;
-  return !attempt.knownIds.contains(order.id()) && order.investorid() == s.investorid() &&
+  if (!attempt.knownIds) return false;
+  return !attempt.knownIds->contains(order.id()) && order.investorid() == s.investorid() &&
          order.instrumentid() == s.instrumentid() && order.ordertype() == static_cast<int>(s.ordertype()) &&
          order.buydirection() == s.buydirection() && order.ordervolume() == s.ordervolume() &&
          std::fabs(order.orderprice() - s.orderprice()) < 1e-9 * std::max(1.0, std::fabs(s.orderprice()));

@@ -39,8 +39,16 @@ std::optional<double> buyPrice(double typedPrice, const Tick* tick, PriceType ty
 std::optional<double> sellPrice(double typedPrice, const Tick* tick, PriceType type);
 // The price an order of `direction` (0 buy or long, 1 sell or short) takes.
 std::optional<double> directionPrice(int direction, double typedPrice, const Tick* tick, PriceType type);
+// The side of the market an order trades on, 0 buying and 1 selling: an open's own direction;
+// a close the other side of its position (`direction` the position's: 0 long, else short), so
+// a long is closed by a sale and a short by a purchase.
+int tradingSide(OrderType type, int direction);
 // The price the estimates use: the typed one, else the tick's last price, else 0.
 double estimatePrice(double typedPrice, const Tick* tick);
+// A price in the price field that no order may carry: below 0 or no number, or a 0 written out
+// (an empty field leaves the price to the price type). The form shows no estimate for it and
+// an order is refused.
+bool unusableTypedPrice(std::string_view text, double value);
 
 // The figures of one lot and of the order. A missing message counts as 0.
 double marginPrice(double price, const InstrumentInfo* info, const InstrumentMarginRate* rate, const Tick* tick);
@@ -96,29 +104,34 @@ double maxOrderVolume(const InstrumentInfo* info, PriceType type);
 Checked<double> checkVolume(double volume, double maxVolume = kFallbackMaxOrderVolume);
 // "单笔委托数量不能超过 1,000 手"
 std::string volumeLimitWarning(double maxVolume);
-// The price an attempt sends: the typed one, else the quote's for the direction. An order
-// never goes out at 0 or at a price that is no number.
-Checked<double> checkPrice(int direction, double typedPrice, const Tick* tick, PriceType type);
+// The price an attempt sends: the typed one, else the quote's for the side it trades on
+// (tradingSide). An order never goes out at 0 or at a price that is no number.
+Checked<double> checkPrice(int side, double typedPrice, const Tick* tick, PriceType type);
 inline constexpr std::string_view kNoInstrument = "请选择合约";
 inline constexpr std::string_view kNoVolume = "请输入交易数量";
 inline constexpr std::string_view kNoAccount = "请选择交易账户";
 inline constexpr std::string_view kNoPrice = "暂无行情价格，请输入价格";
+inline constexpr std::string_view kBadPrice = "委托价格须大于0";
 
-// The close button shows the price a close of this position sends.
+// The close button shows the price a close of this position sends: a long's sell price, a
+// short's buy price.
 std::optional<double> closeButtonPrice(int posiDirection, double typedPrice, const Tick* tick, PriceType type);
 
 // An order whose outcome is unknown: the attempt as sent, and the orders already listed
-// before it was sent.
+// before it was sent; none when that list was not had (it failed, or came only after the
+// order left), and the order can then not be told apart from one that was there before.
 struct PendingOrder {
   OrderActionReq sent;
-  std::set<std::int64_t> knownIds;
+  std::optional<std::set<std::int64_t>> knownIds;
 };
 // The order in the list that the attempt made: same account, instrument, type, direction,
-// volume and price, and not listed before.
+// volume and price, and not listed before. Never without the list of before.
 bool madeBy(const goproto::quant::db_model::Order& order, const PendingOrder& attempt);
 // Two attempts of the same order (a second confirmation while the first is unresolved).
 bool sameOrder(const OrderActionReq& a, const OrderActionReq& b);
 inline constexpr std::string_view kOutcomeUnknown = "委托结果未知，正在核对委托记录";
+// An order whose answer was lost while the orders before it are not known.
+inline constexpr std::string_view kOutcomeUnchecked = "委托结果未知，无法核对委托记录，请在「委托」中查看后再下单";
 // An attempt that failed before its order left, for a reason the gateway did not word.
 inline constexpr std::string_view kNotSent = "网络错误，委托未发出，请稍后重试";
 inline constexpr std::string_view kOrderFound = "已查到该笔委托：";

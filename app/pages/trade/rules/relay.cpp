@@ -4,6 +4,7 @@
 
 #include "command/wire.h"
 #include "pages/strategy/rules/strategy.h"
+#include "pages/trade/rules/national_text.h"
 
 namespace velkan::gateway::rules::relay {
 
@@ -135,19 +136,15 @@ std::string maskedBankAccount(std::string_view account) {
 
 std::string transferStatusText(const ctp::CThostFtdcTransferSerialField& record) {
   const std::string_view bytes = record.errormsg();
-  std::string text;
-  text.reserve(bytes.size());
-  for (std::size_t at = 0; at < bytes.size();) {
-    const std::size_t length = validSequence(bytes, at);
-    if (length == 0) {
-      text += "\xEF\xBF\xBD";
-      ++at;
-    } else {
-      text.append(bytes.substr(at, length));
-      at += length;
-    }
+  bool utf8 = true;
+  for (std::size_t at = 0, length = 0; utf8 && at < bytes.size(); at += length) {
+    length = validSequence(bytes, at);
+    utf8 = length > 0;
   }
-  return text;
+  if (utf8) return std::string(bytes);
+  // Brokers' systems write this text in the national character set: read as that before
+  // anything is replaced, so that a refusal reads as one.
+  return utf8FromGb18030(bytes);
 }
 
 std::span<const Label> orderActionLabels() { return kOrderActions; }

@@ -55,7 +55,8 @@ inline constexpr std::string_view kTransferSubmitted = "转账提交成功";
 std::string_view transferKind(const ctp::CThostFtdcTransferSerialField& record);
 // "****" and the last four characters of the bank account.
 std::string maskedBankAccount(std::string_view account);
-// ErrorMsg as UTF-8; invalid sequences become U+FFFD.
+// ErrorMsg as text: as it is when it is UTF-8, else read as GB18030 (what brokers' systems
+// write), each byte that starts no character becoming U+FFFD.
 std::string transferStatusText(const ctp::CThostFtdcTransferSerialField& record);
 
 // ---- Order actions ----

@@ -1,5 +1,8 @@
 // Order entry against the local gateway: one order per confirmed attempt, at the price shown,
 // never resent when its outcome is unknown, and never priced by another instrument's quote.
+#include <QTcpServer>
+
+#include "command/admin_commands.h"
 #include "create_order_fixture.h"
 
 namespace velkan::create_order_test {
@@ -210,6 +213,71 @@ TEST_F(CreateOrderControllerTest, AFailureWithoutTheGatewaysWordsShowsAnErrorToa
   }
 }
 
+// An order's outcome is never guessed. An identical order rests on the book already, so only
+// the orders listed before the attempt tell a new one apart: without that list the outcome is
+// said to be unknown and unchecked; an order whose connection was refused never left; and a
+// list that does not come never holds the order up.
+TEST_F(CreateOrderControllerTest, AnOutcomeIsReportedOnlyAsFarAsItIsKnown) {
+  QTcpServer closed;
+  ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
+  const std::string closedEndpoint = "127.0.0.1:" + std::to_string(closed.serverPort());
+  closed.close();
+  struct Case {
+    const char* what;
+    local_gateway::Fault list, order;  // on the orders list and on the order
+    bool refused;                      // the order's connection is refused
+    const char* toast;                 // empty: none
+    bool unresolved;
+  };
+  const Case cases[] = {
+      {"the order's connection is refused", {}, {}, true, "网络错误，委托未发出", false},
+      {"the list before is refused and the answer lost",
+       {.gateError = std::string("网关繁忙"), .times = 1},
+       {.transportFailure = true, .times = 1},
+       false,
+       "委托结果未知，无法核对委托记录",
+       true},
+      {"the list before is held", {.delay = std::chrono::seconds(30), .times = 1}, {}, false, "", false},
+  };
+  start();
+  trade(rb_);
+  const auto rest = [&] {
+    typeVolume(1);
+    c_->orderRequest.set_orderprice(3400);  // rests below the market
+  };
+  rest();
+  c_->createOrder(ORDER_TYPE_OPEN, 0);
+  answer(true);
+  ASSERT_TRUE(waitUntil([&] { return sentOrders().size() == 1 && !c_->placing(); }, 10000));
+  ASSERT_EQ(gateway_->service<local_gateway::OrderService>().book().actionCounts().accepted, 1);
+
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    for (Toast* t : openToasts()) t->dismiss();
+    gateway_->clearFaults();
+    gateway_->clearReceived();
+    host_->endpointAddress = gateway_->endpoint();
+    gateway_->setFault(gateway::kSelectorAdmin, gateway::cmd::INVESTOR_ORDER_LIST_REQ.number, k.list);
+    gateway_->setFault(gateway::kSelectorTrading, kOrderAction, k.order);
+    rest();
+    c_->createOrder(ORDER_TYPE_OPEN, 0);
+    ASSERT_TRUE(waitUntil([] { return !confirmations().isEmpty(); }, 10000));
+    if (k.refused) host_->endpointAddress = closedEndpoint;
+    answer(true);
+    if (!k.refused)
+      EXPECT_TRUE(waitUntil([&] { return sentOrders().size() == 1; }, 5000)) << "the order leaves at once";
+    ASSERT_TRUE(waitUntil([&] { return !c_->placing(); }, 10000));
+    host_->endpointAddress = gateway_->endpoint();
+    if (*k.toast) {
+      EXPECT_EQ(awaitToast(QString::fromUtf8(k.toast)), ToastType::Error);
+    }
+    EXPECT_FALSE(toastShown(QStringLiteral("委托结果未知，正在核对"))) << "nothing to check it against";
+    EXPECT_EQ(c_->unresolvedOrder().has_value(), k.unresolved);
+    // The earlier identical order is never taken for this one.
+    EXPECT_FALSE(waitUntil([] { return toastShown(QStringLiteral("已查到该笔委托")); }, k.unresolved ? 5000 : 0));
+  }
+}
+
 TEST_F(CreateOrderControllerTest, AGatewayRefusalShowsItsTextAndKeepsTheForm) {
   start();
   trade(rb_);
@@ -322,6 +390,77 @@ TEST_F(CreateOrderControllerTest, AClosePricesAndRoutesTheSelectedPosition) {
       req.ParseFromString(m.body());
       EXPECT_EQ(req.tradingid(), position.tradingid());
     }
+}
+
+// A close trades on the other side of its position: a long is sold, a short bought back. The
+// close button, the confirmation and the order carry one price, and the book ends flat: at once
+// where that price meets the market as it stands, else once the market comes to it.
+TEST_F(CreateOrderControllerTest, EveryPriceTypeClosesLongsAndShortsFlat) {
+  using create_order::rules::PriceType;
+  const ScriptedQuote market{.last = 3500, .bid1 = 3499, .ask1 = 3501, .high = 3520, .low = 3480};
+  struct Case {
+    const char* what;
+    int side;  // of the position: 0 long, 1 short
+    PriceType type;
+    double typed;           // 0: the price type's
+    bool tradesAtOnce;      // the close meets the market as it stands
+    ScriptedQuote comesTo;  // else the market that reaches its price
+  };
+  const Case cases[] = {
+      {"对手价 long", 0, PriceType::counter, 0, true, {}},
+      {"对手价 short", 1, PriceType::counter, 0, true, {}},
+      {"市价 long", 0, PriceType::market, 0, true, {}},
+      {"市价 short", 1, PriceType::market, 0, true, {}},
+      {"排队价 long", 0, PriceType::queue, 0, false, {.last = 3501, .bid1 = 3501, .ask1 = 3502}},
+      {"排队价 short", 1, PriceType::queue, 0, false, {.last = 3499, .bid1 = 3498, .ask1 = 3499}},
+      {"最新价 long", 0, PriceType::last, 0, false, {.last = 3500, .bid1 = 3500, .ask1 = 3501}},
+      {"最新价 short", 1, PriceType::last, 0, false, {.last = 3500, .bid1 = 3499, .ask1 = 3500}},
+      {"typed long", 0, PriceType::last, 3490, true, {}},
+      {"typed short", 1, PriceType::last, 3510, true, {}},
+  };
+  const auto held = [&](int side) -> std::optional<goproto::quant::db_model::InvestorPositionV2> {
+    const auto book = positions();
+    for (const auto& p : book.positionlist())
+      if (p.instrumentid() == rb_ && p.posidirection() == side && p.totalposition() > 0) return p;
+    return std::nullopt;
+  };
+  start();
+  trade(rb_);
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    entry_->scriptQuote(rb_, market);
+    ASSERT_TRUE(waitUntil(
+        [&] { return c_->tick() && c_->tick()->highestprice() == 3520 && c_->tick()->bidprice1() == 3499; }, 10000));
+    // Opened at the counter price, which trades at once.
+    c_->orderRequest.set_orderprice(0);
+    c_->priceType.set(PriceType::counter);
+    typeVolume(2);
+    c_->createOrder(ORDER_TYPE_OPEN, k.side);
+    ASSERT_TRUE(answer(true));
+    ASSERT_TRUE(waitUntil([&] { return !c_->placing() && held(k.side); }, 10000));
+    const auto position = *held(k.side);
+    ASSERT_EQ(position.totalposition(), 2);
+    held_.position.set(position);
+
+    c_->priceType.set(k.type);
+    c_->orderRequest.set_orderprice(k.typed);
+    typeVolume(2);
+    ASSERT_TRUE(c_->closePrice());
+    const double shown = *c_->closePrice();
+    gateway_->clearReceived();
+    c_->createOrder(ORDER_TYPE_CLOSE, position.posidirection());
+    ASSERT_TRUE(waitUntil([] { return !confirmations().isEmpty(); }, 10000));
+    EXPECT_TRUE(
+        texts(confirmations().back()).contains(QString::fromStdString(create_order::rules::decimalText(shown))));
+    answer(true);
+    ASSERT_TRUE(waitUntil([&] { return sentOrders().size() == 1 && !c_->placing(); }, 10000));
+    EXPECT_DOUBLE_EQ(sentOrders()[0].orderprice(), shown);
+    EXPECT_EQ(sentOrders()[0].buydirection(), k.side) << "the wire names the position's direction";
+    EXPECT_EQ(!held(k.side).has_value(), k.tradesAtOnce) << "closed at " << shown;
+    if (!k.tradesAtOnce) entry_->scriptQuote(rb_, k.comesTo);
+    ASSERT_TRUE(waitUntil([&] { return !held(k.side); }, 5000)) << "closed at " << shown << ", still held";
+    held_.position.set(std::nullopt);
+  }
 }
 
 TEST_F(CreateOrderControllerTest, AnotherInstrumentDropsTheSelectedPosition) {

@@ -7,14 +7,24 @@
 
 #include "create_order_fixture.h"
 #include "framework/page.h"
+#include "framework/routes.h"
 #include "pages/create_order/create_order_form.h"
 #include "pages/create_order/create_order_page.h"
 #include "pages/create_order/instrument_select.h"
 #include "pages/create_order/investor_info/investor_info.h"
+#include "pages/create_order/positions/position_list.h"
 #include "pages/create_order/positions/positions_controller.h"
+#include "pages/home/page_group.h"
 #include "pages/instrument_trading/orders.h"
+#include "pages/quote_detail/page_seams.h"
 #include "pages/quote_detail/quote_chart.h"
+#include "pages/quote_detail/quote_detail_controller.h"
+#include "user_input.h"
 #include "widgets/form_field/number_field.h"
+
+namespace velkan {
+void plugInCreateOrderPages(PageGroupPlugs& app);
+}
 
 namespace velkan::create_order_test {
 namespace {
@@ -64,7 +74,8 @@ TEST_F(CreateOrderPageTest, PlaceAndCloseAnOrderByClicks) {
   // A tap on the position's row picks it: its quantity becomes the volume.
   const auto picked = positions().positionlist(0);
   page_->positions()->setPosition(picked);
-  ASSERT_TRUE(waitUntil([&] { return form()->closeButton()->text() == QStringLiteral("3,501\n平仓"); }));
+  // A long is closed by a sale: at the bid, the sell side's counter price.
+  ASSERT_TRUE(waitUntil([&] { return form()->closeButton()->text() == QStringLiteral("3,499\n平仓"); }));
   EXPECT_EQ(form()->volumeField()->focusNode()->text(), QStringLiteral("2"));
   form()->closeButton()->click();
   answer(true);
@@ -72,7 +83,8 @@ TEST_F(CreateOrderPageTest, PlaceAndCloseAnOrderByClicks) {
   EXPECT_EQ(sentOrders()[1].ordertype(), ORDER_TYPE_CLOSE);
   EXPECT_DOUBLE_EQ(sentOrders()[1].ordervolume(), 2);
   EXPECT_EQ(sentOrders()[1].tradingid(), picked.tradingid());
-  EXPECT_DOUBLE_EQ(sentOrders()[1].orderprice(), 3501) << "the price the button showed";
+  EXPECT_DOUBLE_EQ(sentOrders()[1].orderprice(), 3499) << "the price the button showed";
+  EXPECT_TRUE(waitUntil([&] { return positions().positionlist_size() == 0; })) << "the long is closed";
 }
 
 // An order sent reloads every orders grid of the account, 成交 included.
@@ -201,6 +213,107 @@ TEST_F(CreateOrderPageTest, PlusAndMinusOnAnEmptyPriceStartFromTheLiveBuyPrice) 
     EXPECT_EQ(c_->orderRequest.orderprice(), k.price);
     EXPECT_EQ(form()->priceField()->focusNode()->text(), QString::number(k.price));
   }
+}
+
+// Before the first quote there is no price to step from: + and − leave the field empty, and the
+// quote, once it comes, prices the buttons.
+TEST_F(CreateOrderPageTest, PlusAndMinusDoNothingBeforeTheFirstQuote) {
+  open();
+  entry_->setTickDelay(rb_, std::chrono::milliseconds(1500));
+  c_->setInstrument(code(rb_));
+  // The new instrument empties the price field a moment after it is set: pressed after that.
+  c_->priceText->setText(QStringLiteral("1"));
+  ASSERT_TRUE(waitUntil([&] { return c_->priceText->text().isEmpty() && c_->instrumentInfo(); }, 10000));
+  ASSERT_FALSE(c_->tick());
+  for (QToolButton* button : {form()->priceField()->plusButton(), form()->priceField()->minusButton()}) {
+    test::press(button);
+    EXPECT_TRUE(form()->priceField()->focusNode()->text().isEmpty());
+    EXPECT_EQ(c_->orderRequest.orderprice(), 0);
+    EXPECT_EQ(form()->buyButton()->text(), QStringLiteral("0\n买多"));
+  }
+  entry_->setTickDelay(rb_, std::chrono::milliseconds(0));
+  ASSERT_TRUE(waitUntil([&] { return c_->tick().has_value(); }, 10000));
+  EXPECT_TRUE(waitUntil([&] { return form()->buyButton()->text() == QStringLiteral("3,500\n买多"); }));
+  EXPECT_TRUE(form()->priceField()->focusNode()->text().isEmpty());
+}
+
+// A typed price of 0 or below is no price: no estimate is shown, and an order is refused with a
+// warning before any confirmation.
+TEST_F(CreateOrderPageTest, APriceOfZeroOrBelowIsRefused) {
+  open();
+  trade(rb_);
+  test::keyPress(form()->volumeField()->focusNode(), Qt::Key_1);
+  ASSERT_EQ(c_->orderRequest.ordervolume(), 1);
+  const auto estimate = [&](const char* name) {
+    auto* label = form()->estimates()->findChild<QLabel*>(QString::fromLatin1(name));
+    return label ? label->text() : QString();
+  };
+  ASSERT_TRUE(waitUntil([&] { return estimate("openable").endsWith(QStringLiteral(" 手")); }));
+  const std::vector<std::vector<Qt::Key>> typed = {{Qt::Key_Minus, Qt::Key_1, Qt::Key_0}, {Qt::Key_0}};
+  for (const auto& keys : typed) {
+    form()->priceField()->text()->clear();
+    for (Qt::Key key : keys) test::keyPress(form()->priceField()->focusNode(), key);
+    const QString price = form()->priceField()->focusNode()->text();
+    SCOPED_TRACE(price.toStdString());
+    EXPECT_EQ(estimate("openable").toStdString(), "--");
+    EXPECT_EQ(estimate("orderMargin").toStdString(), "--");
+    test::press(form()->buyButton());
+    EXPECT_TRUE(toastShown(QStringLiteral("委托价格须大于0")));
+    test::processPending();
+    EXPECT_TRUE(confirmations().isEmpty());
+    for (Overlay* o : confirmations()) o->closeWith();
+    for (Toast* t : openToasts()) t->dismiss();
+  }
+  EXPECT_TRUE(sentOrders().empty());
+}
+
+// Picking a position of another instrument straight after one of the first: its instrument, its
+// quantity and the selection all follow the second row, on the trade tab's page and on the quote
+// page's 交易 panel, which follows the order form to the new instrument.
+TEST_F(CreateOrderPageTest, APositionOfAnotherInstrumentPickedNextTakesItsVolume) {
+  const std::string copper = entry_->mainContract("cu");
+  entry_->scriptQuote(copper, {.last = 70000, .bid1 = 69990, .ask1 = 70010});
+  open();
+  c_->priceType.set(create_order::rules::PriceType::counter);
+  const std::pair<std::string, int> held[] = {{rb_, 2}, {copper, 3}};
+  for (const auto& [instrument, lots] : held) {
+    trade(instrument);
+    typeVolume(lots);
+    c_->createOrder(goproto::quant::velkan::ORDER_TYPE_OPEN, 0);
+    answer(true);
+    ASSERT_TRUE(waitUntil([&] { return !c_->placing(); }, 10000));
+  }
+  for (const bool quotePage : {false, true}) {
+    SCOPED_TRACE(quotePage ? "the quote page's 交易 panel" : "the trade tab");
+    if (quotePage) {
+      delete page_;
+      test::flushDeletes();
+      plugInCreateOrderPages(PageGroupPlugs::installed());
+      Registry::put<QuoteChart>(std::make_unique<PlaceholderQuoteChart>());
+      Registry::put(std::make_unique<QuoteDetailController>());
+      open();
+    }
+    auto* list = page_->findChild<create_order::PositionList*>();
+    ASSERT_NE(list, nullptr);
+    const auto rowOf = [&](const std::string& instrument) -> QWidget* {
+      const auto& items = list->controller()->items();
+      for (std::size_t i = 0; i < items.size(); ++i)
+        if (items[i].instrumentid() == instrument) return list->grid()->cellWidget(static_cast<int>(i));
+      return nullptr;
+    };
+    ASSERT_TRUE(waitUntil([&] { return rowOf(rb_) && rowOf(copper); }, 10000));
+    for (const auto& [instrument, lots] : held) {
+      SCOPED_TRACE(instrument);
+      test::press(rowOf(instrument));
+      ASSERT_TRUE(waitUntil([&] { return c_->instrument() && c_->instrument()->instrumentid() == instrument; }));
+      ASSERT_TRUE(c_->selectedPosition());
+      EXPECT_EQ(c_->selectedPosition()->instrumentid(), instrument);
+      EXPECT_EQ(form()->volumeField()->focusNode()->text(), QString::number(lots));
+      EXPECT_EQ(c_->orderRequest.ordervolume(), lots);
+    }
+  }
+  quote_detail::resetSeams();
+  routes::clear();
 }
 
 TEST_F(CreateOrderPageTest, AThousandLotPositionIsClosedWithAThousandLots) {

@@ -50,13 +50,39 @@ TEST(OrderEntryPrices, ByTypeAndTypedPrice) {
   EXPECT_EQ(panelPriceTypes()[1], PriceType::queue);
 }
 
+TEST(OrderEntryPrices, ATypedPriceOfZeroOrBelowIsNoPrice) {
+  const struct {
+    const char* text;
+    double value;
+    bool unusable;
+  } cases[] = {{"", 0, false},     {" ", 0, false},  {"3500", 3500, false}, {"", 3500, false}, {"0", 0, true},
+               {"-10", -10, true}, {"abc", 0, true}, {"", -1, true},        {"", NAN, true}};
+  for (const auto& c : cases)
+    EXPECT_EQ(unusableTypedPrice(c.text, c.value), c.unusable) << "\"" << c.text << "\" " << c.value;
+}
+
 TEST(OrderEntryPrices, CloseButtonShowsWhatTheCloseSends) {
   const Tick t = quote();
-  // A long close goes out at the buy price of the type, a short one at the sell price.
-  EXPECT_EQ(closeButtonPrice(0, 0, &t, PriceType::counter), 101);
-  EXPECT_EQ(closeButtonPrice(1, 0, &t, PriceType::counter), 99);
-  EXPECT_EQ(closeButtonPrice(0, 0, &t, PriceType::counter), checkPrice(0, 0, &t, PriceType::counter).value());
+  // A long is closed by a sale, at the sell price of the type; a short by a purchase.
+  const struct {
+    PriceType type;
+    double longClose, shortClose;
+  } cases[] = {{PriceType::counter, 99, 101},
+               {PriceType::market, 90, 110},
+               {PriceType::queue, 101, 99},
+               {PriceType::last, 100, 100}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(priceTypeLabel(c.type)));
+    EXPECT_EQ(closeButtonPrice(0, 0, &t, c.type), c.longClose);
+    EXPECT_EQ(closeButtonPrice(1, 0, &t, c.type), c.shortClose);
+    for (int position : {0, 1})
+      EXPECT_EQ(closeButtonPrice(position, 0, &t, c.type),
+                checkPrice(tradingSide(ORDER_TYPE_CLOSE, position), 0, &t, c.type).value());
+  }
   EXPECT_EQ(closeButtonPrice(1, 88, &t, PriceType::counter), 88);
+  // An open trades on its own side.
+  EXPECT_EQ(tradingSide(ORDER_TYPE_OPEN, 0), 0);
+  EXPECT_EQ(tradingSide(ORDER_TYPE_OPEN, 1), 1);
 }
 
 TEST(OrderEntryEstimates, MarginLotsAndPremium) {
@@ -256,7 +282,7 @@ TEST(OrderEntryReconcile, FindsOnlyTheOrderTheAttemptMade) {
   pending.sent.set_buydirection(0);
   pending.sent.set_ordervolume(2);
   pending.sent.set_orderprice(3501);
-  pending.knownIds = {7};
+  pending.knownIds = std::set<std::int64_t>{7};
   goproto::quant::db_model::Order made;
   made.set_id(9);
   made.set_investorid("8001");
@@ -280,6 +306,10 @@ TEST(OrderEntryReconcile, FindsOnlyTheOrderTheAttemptMade) {
     change(o);
     EXPECT_FALSE(madeBy(o, pending)) << name;
   }
+  // Without the list of before, even an order like it in every field may be an older one.
+  PendingOrder unlisted = pending;
+  unlisted.knownIds.reset();
+  EXPECT_FALSE(madeBy(made, unlisted));
   auto again = pending.sent;
   EXPECT_TRUE(sameOrder(again, pending.sent));
   again.set_orderprice(3500);

@@ -108,13 +108,21 @@ TEST(Transfers, RecordRows) {
       {"6222000011112222", "****2222"}, {"12", "****12"}, {"", "****"}, {"卡号一二三四五", "****二三四五"}};
   for (const auto& [account, masked] : accounts) EXPECT_EQ(maskedBankAccount(account), masked) << account;
 
-  ctp::CThostFtdcTransferSerialField record;
-  record.set_errormsg("成功");
-  EXPECT_EQ(transferStatusText(record), "成功");
-  record.set_errormsg(std::string("ok\xff\xe6\x88", 5));
-  EXPECT_EQ(transferStatusText(record), "ok\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD");
-  record.clear_errormsg();
-  EXPECT_EQ(transferStatusText(record), "");
+  // The status as the relay sends it: UTF-8, or the national character set (GB18030) in
+  // which brokers' systems write it; what is neither becomes a replacement character.
+  const std::pair<std::string, std::string> statuses[] = {
+      {"成功", "成功"},
+      {"\xd2\xf8\xd0\xd0\xd3\xe0\xb6\xee\xb2\xbb\xd7\xe3", "银行余额不足"},
+      {"\xd7\xaa\xd5\xcb\xb3\xc9\xb9\xa6 OK", "转账成功 OK"},
+      {"\x81\x30\x81\x30", "\xC2\x80"},  // a four-byte sequence
+      {"ok\xff\x81", "ok\xEF\xBF\xBD\xEF\xBF\xBD"},
+      {"", ""},
+  };
+  for (const auto& [bytes, text] : statuses) {
+    ctp::CThostFtdcTransferSerialField record;
+    record.set_errormsg(bytes);
+    EXPECT_EQ(transferStatusText(record), text) << text;
+  }
 }
 
 TEST(Settlement, StatementText) {

@@ -106,6 +106,25 @@ TEST_F(InstallerDownloadTest, BrokenDownloadsLeaveNothingAndKeepAnEarlierInstall
   EXPECT_TRUE(started_.empty());
 }
 
+// A download that stops bringing bytes ends once no byte came for the stall limit: with its
+// own message, no part file left and nothing started, and it can be started again.
+TEST_F(InstallerDownloadTest, AStalledDownloadEndsAndCanBeStartedAgain) {
+  const std::string body = bytes(1000);
+  serve("/app.exe", {.body = body, .chunks = {340}, .pace = std::chrono::hours(1)});  // 340 bytes, then nothing
+  Release r = release("/app.exe", body);
+  r.stallLimit = 300ms;
+  const Outcome stalled = download(r);
+  EXPECT_EQ(stalled.percents, (std::vector<int>{0, 34}));
+  EXPECT_EQ(stalled.failures, std::vector<QString>{InstallerDownload::kDownloadStalled});
+  EXPECT_TRUE(stalled.launched.empty());
+  EXPECT_TRUE(cacheFiles().isEmpty());
+
+  serve("/app.exe", {.body = body});
+  const Outcome again = download(r);
+  EXPECT_EQ(again.launched.size(), 1u);
+  EXPECT_TRUE(again.failures.empty());
+}
+
 TEST_F(InstallerDownloadTest, OnlyAMatchingDigestStartsTheInstaller) {
   const std::string body = bytes(1000);
   serve("/app.exe", {.body = body});

@@ -167,7 +167,7 @@ TEST_F(TransferTest, SuccessfulTransfersInAndOut) {
   EXPECT_EQ(cell(1, 2), "1,000");
   EXPECT_EQ(cell(1, 3), "CNY");
   EXPECT_EQ(cell(1, 4), "正常");
-  EXPECT_TRUE(cell(0, 4).contains(QChar(0xFFFD)));  // written in GBK
+  EXPECT_EQ(cell(0, 4), "银行余额不足");  // written in GBK, read as such: a refusal, not a deposit
 }
 
 TEST_F(TransferTest, RefusalsKeepTheForm) {
