@@ -26,6 +26,7 @@ inline constexpr std::string_view kOutcomeUnknown = "转账结果未知，正在
 inline constexpr std::string_view kOutcomeFound = "已查到该笔转账：";
 inline constexpr std::string_view kOutcomeNotFound = "未查到该笔转账，请稍后在「当日记录」中核对";
 inline constexpr std::string_view kSameTransferUnknown = "上一笔相同转账结果未知";
+inline constexpr std::string_view kNotSent = "网络错误，转账未发出，请稍后重试";
 
 // A statement reply: its pieces joined by line feeds (empty when there are none), or the
 // relay's refusal when RetCode is not 0, so that a refused statement never reads as an

@@ -110,9 +110,11 @@ void TransferController::transfer(Transfer t, std::function<void(bool)> done) {
                                  *gateway::RelaySelector::fromValue(*selector),
                                  gateway::RequestOptions{.context = this})
       .then([this, t, done](const pb::GetTransferRecordRsp& before) mutable { send(std::move(t), before, done); })
-      .fail([t, done](const gateway::GatewayError&) mutable {
+      .fail([this, t, done](const gateway::GatewayError& e) mutable {
         overwrite(t.futurePassword);
         overwrite(t.bankPassword);
+        // The transfer itself was never sent; the gateway's own refusals show their text already.
+        if (!e.isEnvelope()) errorMessage(utf8Text(account_report::kNotSent));
         done(false);
       });
 }
@@ -138,6 +140,9 @@ void TransferController::send(Transfer t, pb::GetTransferRecordRsp before, std::
       if (!isUnsettled(key)) unsettled_.push_back(key);
       message(utf8Text(account_report::kOutcomeUnknown));
       lookFor(key, before, 0);
+    } else if (e.kind == gateway::GatewayError::Kind::Transport) {
+      // The connection never came up: nothing left this machine, so there is nothing to look for.
+      errorMessage(utf8Text(account_report::kNotSent));
     }
     done(false);
   };

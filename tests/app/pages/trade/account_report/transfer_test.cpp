@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabBar>
+#include <QTcpServer>
 #include <QToolButton>
 
 #include "command/divozi_relay_commands.h"
@@ -227,6 +228,44 @@ TEST_F(TransferTest, ALostReplyIsSettledByTheDaysRecords) {
   EXPECT_FALSE(overlayTexts().contains("上一笔相同转账结果未知"));
   overlayButton("取消")->click();
   EXPECT_EQ(gateway_->service<local_gateway::RelayService>().bank().transfersMade(), 1);
+}
+
+// A transfer whose connection never came up was never sent: the trader is told so, and there is
+// no unsettled transfer to look for. Either request of the attempt may meet the closed door: the
+// day's records taken before it, or the transfer itself.
+TEST_F(TransferTest, AConnectionThatNeverCameUpSaysTheTransferWasNotSent) {
+  QTcpServer closed;
+  ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
+  const std::string closedEndpoint = "127.0.0.1:" + std::to_string(closed.serverPort());
+  closed.close();
+  open();
+  auto* in = page_->fromBank();
+  for (const bool recordsFirst : {true, false}) {
+    SCOPED_TRACE(recordsFirst ? "the records before it are refused" : "the transfer is refused");
+    dismissToasts();
+    gateway_->clearReceived();
+    fill(in, kFundPassword, recordsFirst ? "300" : "301");
+    in->submit();
+    ASSERT_NE(overlayButton("确定"), nullptr) << "no confirmation";
+    if (recordsFirst) {
+      host_->endpointAddress = closedEndpoint;
+    } else {
+      // The records answer waits while the door closes behind it.
+      gateway_->setFault(gateway::kSelectorDivoziRelay, kRecordsCmd,
+                         Fault{.delay = std::chrono::milliseconds(300), .times = 1});
+    }
+    test::press(overlayButton("确定"));
+    if (!recordsFirst) {
+      ASSERT_TRUE(waitUntil([&] { return received(gateway::kSelectorDivoziRelay, kRecordsCmd) == 1; }));
+      host_->endpointAddress = closedEndpoint;
+    }
+    ASSERT_TRUE(waitUntil([&] { return !in->submitting(); }, 20000));
+    host_->endpointAddress = gateway_->endpoint();
+    EXPECT_EQ(awaitToast(QStringLiteral("网络错误，转账未发出，请稍后重试")), ToastType::Error);
+    EXPECT_FALSE(toastShown(QStringLiteral("转账结果未知")));
+    EXPECT_TRUE(page_->controller()->unsettled().empty());
+  }
+  EXPECT_EQ(gateway_->service<local_gateway::RelayService>().bank().transfersMade(), 0);
 }
 
 // The amount is the shared number field: its buttons step by one yuan and not below zero, and
