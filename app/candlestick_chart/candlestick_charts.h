@@ -37,6 +37,8 @@ class CandlestickCharts : public QWidget {
   CandlestickChart& chart() { return *chart_; }
   QToolButton* zoomOutButton() const { return zoomOut_; }
   QToolButton* zoomInButton() const { return zoomIn_; }
+  // A host that places zoom buttons of its own hides these, so that only one row shows.
+  void setZoomButtonsVisible(bool visible) { zoomButtons_->setVisible(visible); }
 
  protected:
   void changeEvent(QEvent* event) override;

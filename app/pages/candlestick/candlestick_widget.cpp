@@ -29,6 +29,7 @@ CandlestickWidget::CandlestickWidget(QWidget* parent, ChartClock clock, NativeLi
   column_->addWidget(durations_);
 
   chart_ = new CandlestickCharts({}, nullptr, std::move(clock), engine);
+  chart_->setZoomButtonsVisible(false);  // the page's own row below takes their place
   column_->addWidget(chart_);
   formulaStrip_ = new IndicatorsSelect;
   column_->addWidget(formulaStrip_);

@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
+#include <QToolButton>
 
 #include "framework/overlay.h"
 #include "framework/page.h"
@@ -18,6 +19,7 @@
 #include "pages/candlestick/settings.h"
 #include "qt_app.h"
 #include "sandbox.h"
+#include "user_input.h"
 #include "utils/format/format.h"
 #include "widgets/loading.h"
 #include "widgets/nested_navigator.h"
@@ -437,12 +439,22 @@ TEST_F(ViewsTest, PageZoomButtonsScaleTheChartAndTheHeaderLeadsTheColumn) {
   EXPECT_EQ(corner.y(), CandlestickWidget::kZoomTop);
   EXPECT_LT(widget.zoomOutButton()->x(), widget.zoomInButton()->x());
 
+  // One row of zoom buttons over the chart: no other button shows in it or just beside it.
+  QWidget* area = widget.chart();
+  const QRect row = QRect(widget.zoomOutButton()->mapTo(area, QPoint(0, 0)),
+                          widget.zoomInButton()->mapTo(area, widget.zoomInButton()->rect().bottomRight()))
+                        .adjusted(-8, -8, 32, 8);
+  for (QToolButton* b : area->findChildren<QToolButton*>()) {
+    if (b == widget.zoomInButton() || b == widget.zoomOutButton() || !b->isVisibleTo(area)) continue;
+    EXPECT_FALSE(QRect(b->mapTo(area, QPoint(0, 0)), b->size()).intersects(row)) << "a second zoom button";
+  }
+
   auto& chart = widget.chart()->controller();
   const double start = chart.itemWidth();
-  widget.zoomInButton()->click();
+  test::press(widget.zoomInButton());
   QTRY_VERIFY(chart.itemWidth() > start);
   const double zoomed = chart.itemWidth();
-  widget.zoomOutButton()->click();
+  test::press(widget.zoomOutButton());
   QTRY_VERIFY(chart.itemWidth() < zoomed);
   // Without a chart controller the buttons do nothing.
   page.chartController = nullptr;
