@@ -93,7 +93,7 @@ class ViewsTest : public ::testing::Test {
 };
 
 CandlestickData infoBar(double close, double preSettlement) {
-  CandlestickData b = test::rangeBar(1'714'987'800, 90, 110);  // 2024-05-06 09:30:00 UTC
+  CandlestickData b = test::rangeBar(1'714'987'800, 90, 110);  // 2024-05-06 17:30:00 at the exchanges
   b.open = 100;
   b.close = close;
   b.preSettlement = preSettlement;
@@ -105,7 +105,7 @@ CandlestickData infoBar(double close, double preSettlement) {
 TEST_F(ViewsTest, InfoWindowRowsAndChangeColours) {
   InfoWindow rising(infoBar(105, 100), /*wide*/ true);
   EXPECT_EQ(rising.values(),
-            (QStringList{"2024-05-06 09:30:00", "100", "110", "90", "105", "102.5", "5", "5.00%", "12,345"}));
+            (QStringList{"2024-05-06 17:30:00", "100", "110", "90", "105", "102.5", "5", "5.00%", "12,345"}));
   EXPECT_EQ(rising.orderList(), nullptr);
   EXPECT_EQ(rising.panel()->width(), InfoWindow::kWideWidth);
   EXPECT_EQ(rising.sizeHint().width(), 8 + 300 + 8);
