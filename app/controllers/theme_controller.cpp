@@ -6,6 +6,7 @@
 #include <QStyle>
 #include <QStyleFactory>
 
+#include "controllers/theme_style.h"
 #include "framework/storage.h"
 
 namespace velkan {
@@ -105,6 +106,10 @@ QString appStyleSheet() {
       "border-radius:4px;padding:6px 12px;background:palette(base);}"
       "QLineEdit:focus,QTextEdit:focus,QPlainTextEdit:focus,QSpinBox:focus,QDoubleSpinBox:focus,QComboBox:focus,"
       "QDateTimeEdit:focus{border:1px solid palette(highlight);}"
+      // The list of a styled field draws its rows as the field's menu items, and the sheet gives
+      // the chosen one the field's background: without this rule the selection's text colour
+      // stands on the list's own background (white on white, navy on dark grey).
+      "QComboBox::item:selected{background:palette(highlight);color:palette(highlighted-text);}"
       "QToolTip{border:none;border-radius:4px;padding:6px 8px;background:palette(tool-tip-base);"
       "color:palette(tool-tip-text);}"
       "QScrollBar:vertical,QScrollBar:horizontal{width:0px;height:0px;}");
@@ -131,6 +136,7 @@ void applyThemeMode(ThemeMode mode) {
   shownDark() = dark;
   themeShown() = true;
   if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
+    installThemeStyle();
     QApplication::setPalette(themePalette(dark));
     // Set again so that the style sheet picks up the new palette's colours.
     app->setStyleSheet(appStyleSheet());
