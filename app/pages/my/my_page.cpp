@@ -1,5 +1,6 @@
 #include "pages/my/my_page.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -17,6 +18,16 @@
 #include "widgets/notify.h"
 
 namespace velkan {
+namespace {
+
+// The right pane's colours: the page's own, on the theme's container colour.
+QPalette myPanePalette(const QWidget* page) {
+  QPalette pane = page->palette();
+  pane.setColor(QPalette::Window, containerColor(isDark(page)));
+  return pane;
+}
+
+}  // namespace
 
 MyPage::MyPage(QWidget* parent) : Page(parent) {
   // Registered for the session, not for this page: the shown entry survives switching tabs.
@@ -113,11 +124,22 @@ void MyPage::showActive() {
   }
   MenuItem* active = c_->activeMenuItem();
   if (!active || !active->page) return;
-  QPalette pane = palette();
-  pane.setColor(QPalette::Window, containerColor(isDark(this)));
-  right_ = new NestedNavigator(active->page(), pane);
+  right_ = new NestedNavigator(active->page(), myPanePalette(this));
   right_->setObjectName(active->title);
   rightFrame_->layout()->addWidget(right_);
+}
+
+void MyPage::changeEvent(QEvent* event) {
+  Page::changeEvent(event);
+  if (event->type() != QEvent::PaletteChange || !right_) return;
+  // The pane's container colour is its own, set once the theme is in place: the theme's style
+  // sheet, which follows its palette, puts back the palettes that widgets had before it.
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        if (right_) right_->setPalette(myPanePalette(this));
+      },
+      Qt::QueuedConnection);
 }
 
 void MyPage::confirmLogout() {

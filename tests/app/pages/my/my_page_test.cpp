@@ -19,9 +19,14 @@
 #include "pages/my/my_page_controller.h"
 #include "pages/my/user_card.h"
 #include "pages/push/push_history_page.h"
+#include "pages/settings/setting_row.h"
 #include "pages/settings/theme_setting_page.h"
+#include "contrast.h"
 #include "qt_app.h"
 #include "sandbox.h"
+#include "user_input.h"
+#include "utils/format/format.h"
+#include "widgets/form_field/switch.h"
 #include "widgets/nested_navigator.h"
 #include "widgets/notify.h"
 
@@ -206,6 +211,39 @@ TEST_F(MyPageTest, WideWindowShowsTheChosenEntryBesideTheMenu) {
   QTest::mouseClick(page->userCard(), Qt::LeftButton);
   EXPECT_EQ(page->controller()->activeMenuItem(), nullptr);
   EXPECT_EQ(page->rightPane(), nullptr);
+}
+
+// 我的 → 设置 → 主题 beside the menu: switching the theme there repaints the pane and its texts
+// at once, to dark and back, without choosing another entry.
+TEST_F(MyPageTest, TheChosenEntryFollowsAThemeChange) {
+  Registry::find<ThemeController>().updateDarkMode(false);
+  MyPage* page = open(1280);
+  test::showExposed(sandbox_.root());
+  rowNamed(page->rows(), "设置")->tap();
+  rowNamed(rowsOnTop(page->leftPane()->navigator()), "主题")->tap();
+  auto* themePage = qobject_cast<ThemeSettingPage*>(page->rightPane()->navigator()->top());
+  ASSERT_NE(themePage, nullptr);
+  const auto labelled = [&](const QString& text) -> QLabel* {
+    for (QLabel* l : themePage->findChildren<QLabel*>())
+      if (l->text() == text) return l;
+    return nullptr;
+  };
+  for (const bool dark : {true, false}) {
+    SCOPED_TRACE(dark ? "to dark" : "back to light");
+    test::press(themePage->darkModeRow()->toggle());
+    ASSERT_TRUE(test::waitUntil([&] { return appIsDark() == dark; }));
+    test::processPending();
+    const QImage pane = page->rightPane()->grab().toImage();
+    const QColor background = pane.pixelColor(2, pane.height() - 3);
+    EXPECT_EQ(background, containerColor(dark));
+    for (const QString title : {"主题", "跟随系统", "深色模式"}) {
+      QLabel* label = labelled(title);
+      ASSERT_NE(label, nullptr) << title.toStdString();
+      EXPECT_GE(test::contrastRatio(label->palette().color(label->foregroundRole()), background), 4.5)
+          << title.toStdString();
+    }
+  }
+  applyThemeMode(ThemeMode::Light);
 }
 
 TEST_F(MyPageTest, CrossingTheWidthLimitSwitchesTheLayout) {
