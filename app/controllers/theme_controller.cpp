@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFont>
+#include <QPointer>
 #include <QStyle>
 #include <QStyleFactory>
 
@@ -45,6 +46,20 @@ bool platformIsDark() {
   platform.setResolveMask(0);
   QApplication::setPalette(platform);
   return QApplication::palette().color(QPalette::Window).lightness() < 128;
+}
+
+// The style sheet's pass over every widget puts back the palettes they had before it, which undoes
+// the colours that widgets following the theme have just set on its palette change (the titles
+// of the editor's trigger lists, the my page's pane). Now that the theme is in place, each widget
+// hears of the change once more and sets them again.
+void retellPaletteChange() {
+  QList<QPointer<QWidget>> widgets;
+  for (QWidget* w : QApplication::allWidgets()) widgets.append(w);
+  for (const QPointer<QWidget>& w : widgets) {
+    if (!w) continue;  // gone with a widget that rebuilt its children
+    QEvent change(QEvent::PaletteChange);
+    QCoreApplication::sendEvent(w, &change);
+  }
 }
 
 }  // namespace
@@ -140,6 +155,7 @@ void applyThemeMode(ThemeMode mode) {
     QApplication::setPalette(themePalette(dark));
     // Set again so that the style sheet picks up the new palette's colours.
     app->setStyleSheet(appStyleSheet());
+    retellPaletteChange();
   }
   applyingTheme() = false;
 }

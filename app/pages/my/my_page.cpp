@@ -131,15 +131,8 @@ void MyPage::showActive() {
 
 void MyPage::changeEvent(QEvent* event) {
   Page::changeEvent(event);
-  if (event->type() != QEvent::PaletteChange || !right_) return;
-  // The pane's container colour is its own, set once the theme is in place: the theme's style
-  // sheet, which follows its palette, puts back the palettes that widgets had before it.
-  QMetaObject::invokeMethod(
-      this,
-      [this] {
-        if (right_) right_->setPalette(myPanePalette(this));
-      },
-      Qt::QueuedConnection);
+  // The pane's container colour is its own; the rest of its palette follows the page's.
+  if (event->type() == QEvent::PaletteChange && right_) right_->setPalette(myPanePalette(this));
 }
 
 void MyPage::confirmLogout() {

@@ -1,10 +1,12 @@
 // What the themes draw, as the app shows it (its palette and style sheet on the Fusion style): the
-// chosen row of a drop-down's list and the box of a check box stand out in both themes.
+// chosen row of a drop-down's list and the box of a check box stand out in both themes, and the
+// colours widgets take as the theme changes stay theirs.
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QStyleOptionButton>
@@ -16,6 +18,7 @@
 #include "qt_app.h"
 #include "sandbox.h"
 #include "user_input.h"
+#include "widgets/expansion_tile.h"
 #include "widgets/form_field/dropdown_menu_field.h"
 
 namespace velkan {
@@ -80,6 +83,28 @@ TEST_P(ThemeLookTest, AnUntickedCheckBoxStandsOut) {
   ASSERT_TRUE(indicator.isValid());
   const QImage image = box->grab().toImage();
   EXPECT_GE(test::strongestContrast(image, indicator, windowColor()), 3.0);
+}
+
+// Widgets that follow the theme set their colours as their palette changes; the theme's style
+// sheet, set after its palette, leaves them as they set them: the title of a collapsed tile (the
+// editor's 触发开仓) reads in the new theme, there and back.
+TEST(ThemeSwitch, WidgetsKeepTheColoursTheySetOnAPaletteChange) {
+  test::app();
+  test::Sandbox sandbox(true);
+  applyThemeMode(ThemeMode::Light);
+  auto* column = new QVBoxLayout(sandbox.root());
+  auto* title = new QLabel(QStringLiteral("触发开仓"));
+  column->addWidget(new ExpansionTile(title, [] { return QList<QWidget*>{}; }));
+  test::showExposed(sandbox.root());
+  for (const ThemeMode mode : {ThemeMode::Dark, ThemeMode::Light}) {
+    SCOPED_TRACE(mode == ThemeMode::Dark ? "to dark" : "back to light");
+    applyThemeMode(mode);
+    test::processPending();
+    EXPECT_EQ(title->palette().color(QPalette::WindowText),
+              themePalette(mode == ThemeMode::Dark).color(QPalette::Text));
+  }
+  sandbox.closeWindows();
+  applyThemeMode(ThemeMode::Light);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothThemes, ThemeLookTest, ::testing::Values(ThemeMode::Light, ThemeMode::Dark),
