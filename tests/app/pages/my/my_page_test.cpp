@@ -213,8 +213,8 @@ TEST_F(MyPageTest, WideWindowShowsTheChosenEntryBesideTheMenu) {
   EXPECT_EQ(page->rightPane(), nullptr);
 }
 
-// 我的 → 设置 → 主题 beside the menu: switching the theme there repaints the pane and its texts
-// at once, to dark and back, without choosing another entry.
+// 我的 → 设置 → 主题 beside the menu: switching the theme there repaints the pane and its texts,
+// and the menu's rows beside it, at once, to dark and back, without choosing another entry.
 TEST_F(MyPageTest, TheChosenEntryFollowsAThemeChange) {
   Registry::find<ThemeController>().updateDarkMode(false);
   MyPage* page = open(1280);
@@ -240,6 +240,18 @@ TEST_F(MyPageTest, TheChosenEntryFollowsAThemeChange) {
       QLabel* label = labelled(title);
       ASSERT_NE(label, nullptr) << title.toStdString();
       EXPECT_GE(test::contrastRatio(label->palette().color(label->foregroundRole()), background), 4.5)
+          << title.toStdString();
+    }
+    // The rows of 设置 in the menu, the chosen one on its pill.
+    const QImage menu = page->leftPane()->grab().toImage();
+    for (MenuRow* row : rowsOnTop(page->leftPane()->navigator())) {
+      const QString title = row->item()->title;
+      QLabel* text = nullptr;
+      for (QLabel* l : row->findChildren<QLabel*>())
+        if (!l->text().isEmpty() && title.startsWith(l->text().remove(QChar(0x2026)))) text = l;
+      ASSERT_NE(text, nullptr) << title.toStdString();
+      const QPoint under = row->mapTo(page->leftPane(), QPoint(row->width() / 2, 3));
+      EXPECT_GE(test::contrastRatio(text->palette().color(QPalette::WindowText), menu.pixelColor(under)), 4.5)
           << title.toStdString();
     }
   }
