@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include "contrast.h"
 #include "controllers/notify_setting_controller.h"
 #include "controllers/theme_controller.h"
 #include "controllers/user_controller.h"
@@ -21,7 +22,6 @@
 #include "pages/push/push_history_page.h"
 #include "pages/settings/setting_row.h"
 #include "pages/settings/theme_setting_page.h"
-#include "contrast.h"
 #include "qt_app.h"
 #include "sandbox.h"
 #include "user_input.h"
