@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QFontMetricsF>
 
+#include "utils/format/format.h"
+
 namespace velkan {
 namespace {
 
@@ -26,7 +28,9 @@ QVector<double> TimeScales::labelPositions(double width) {
 }
 
 QString TimeScales::label(const CandlestickData& bar) {
-  return QDateTime::fromMSecsSinceEpoch(bar.timeMs()).toString(QStringLiteral("MM-dd HH:mm"));
+  // At the exchanges, as the order rows and the pages beside the chart read: a daily bar starts
+  // at their midnight, so it carries its trading day on any machine.
+  return QDateTime::fromMSecsSinceEpoch(bar.timeMs(), exchangeTimeZone()).toString(QStringLiteral("MM-dd HH:mm"));
 }
 
 TimeScales::Text TimeScales::layout(const QString& s, const QFont& font) {

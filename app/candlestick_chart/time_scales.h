@@ -19,7 +19,7 @@ class TimeScales {
   // The x positions of labels on a row `width` wide: width / count * i for i = 0..count with
   // count = width / 100; a row narrower than 100 px gets one label at x = 0.
   static QVector<double> labelPositions(double width);
-  // "MM-dd HH:mm" in local time.
+  // "MM-dd HH:mm" at the exchanges (UTC+8), whatever the machine's zone.
   static QString label(const CandlestickData& bar);
 
   void paint(QPainter& painter, const QRectF& row, const CandlestickController& controller, const ChartStyle& style);

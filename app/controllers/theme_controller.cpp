@@ -3,9 +3,11 @@
 #include <QApplication>
 #include <QEvent>
 #include <QFont>
+#include <QPointer>
 #include <QStyle>
 #include <QStyleFactory>
 
+#include "controllers/theme_style.h"
 #include "framework/storage.h"
 
 namespace velkan {
@@ -44,6 +46,20 @@ bool platformIsDark() {
   platform.setResolveMask(0);
   QApplication::setPalette(platform);
   return QApplication::palette().color(QPalette::Window).lightness() < 128;
+}
+
+// The style sheet's pass over every widget puts back the palettes they had before it, which undoes
+// the colours that widgets following the theme have just set on its palette change (the titles
+// of the editor's trigger lists, the my page's pane). Now that the theme is in place, each widget
+// hears of the change once more and sets them again.
+void retellPaletteChange() {
+  QList<QPointer<QWidget>> widgets;
+  for (QWidget* w : QApplication::allWidgets()) widgets.append(w);
+  for (const QPointer<QWidget>& w : widgets) {
+    if (!w) continue;  // gone with a widget that rebuilt its children
+    QEvent change(QEvent::PaletteChange);
+    QCoreApplication::sendEvent(w, &change);
+  }
 }
 
 }  // namespace
@@ -105,6 +121,10 @@ QString appStyleSheet() {
       "border-radius:4px;padding:6px 12px;background:palette(base);}"
       "QLineEdit:focus,QTextEdit:focus,QPlainTextEdit:focus,QSpinBox:focus,QDoubleSpinBox:focus,QComboBox:focus,"
       "QDateTimeEdit:focus{border:1px solid palette(highlight);}"
+      // The list of a styled field draws its rows as the field's menu items, and the sheet gives
+      // the chosen one the field's background: without this rule the selection's text colour
+      // stands on the list's own background (white on white, navy on dark grey).
+      "QComboBox::item:selected{background:palette(highlight);color:palette(highlighted-text);}"
       "QToolTip{border:none;border-radius:4px;padding:6px 8px;background:palette(tool-tip-base);"
       "color:palette(tool-tip-text);}"
       "QScrollBar:vertical,QScrollBar:horizontal{width:0px;height:0px;}");
@@ -131,9 +151,11 @@ void applyThemeMode(ThemeMode mode) {
   shownDark() = dark;
   themeShown() = true;
   if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) {
+    installThemeStyle();
     QApplication::setPalette(themePalette(dark));
     // Set again so that the style sheet picks up the new palette's colours.
     app->setStyleSheet(appStyleSheet());
+    retellPaletteChange();
   }
   applyingTheme() = false;
 }

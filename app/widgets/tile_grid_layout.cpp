@@ -66,8 +66,11 @@ int TileGridLayout::heightForWidth(int width) const {
 }
 
 QSize TileGridLayout::minimumSize() const {
+  // The height follows the width (heightForWidth); the least it ever needs is that of the widest
+  // layout (its tiles in one row, or in the fixed columns' rows), not that of one column, which a
+  // scrolling parent would keep as blank space below the rows of a wide one.
   const QMargins m = contentsMargins();
-  return {m.left() + m.right(), heightForWidth(maxTileWidth_ + m.left() + m.right())};
+  return {m.left() + m.right(), heightForWidth(QWIDGETSIZE_MAX)};
 }
 
 QSize TileGridLayout::sizeHint() const {

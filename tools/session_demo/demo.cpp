@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "controllers/theme_controller.h"
 #include "framework/registry.h"
 #include "framework/root.h"
 #include "local_gateway/local_gateway.h"
@@ -143,6 +144,27 @@ void Demo::wideAndNarrow(const QString& name) {
   shot(name + QStringLiteral("-wide"));
   resize(800, 900);
   shot(name + QStringLiteral("-narrow"));
+  resize(1400, 900);
+}
+
+void Demo::themesAndWidths(const QString& name, const std::function<bool()>& open) {
+  auto* theme = Registry::findOrNull<ThemeController>();
+  if (!theme) return fail(QStringLiteral("no theme controller"));
+  const ThemeMode before = theme->themeMode();
+  for (const int width : {800, 1400, 1920}) {
+    theme->updateDarkMode(false);
+    resize(width, 900);
+    if (!open()) continue;
+    const QString shotName = QStringLiteral("%1-%2-").arg(name).arg(width);
+    shot(shotName + QStringLiteral("light"));
+    // Switched while the page is on screen, as the user does on 主题.
+    theme->updateDarkMode(true);
+    shot(shotName + QStringLiteral("dark"));
+  }
+  if (before == ThemeMode::System)
+    theme->updateFollowSystem(true);
+  else
+    theme->updateDarkMode(before == ThemeMode::Dark);
   resize(1400, 900);
 }
 

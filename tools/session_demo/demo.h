@@ -72,6 +72,12 @@ class Demo {
   void shot(const QString& name);
   // name-wide.png at 1400 by 900 and name-narrow.png at 800 by 900; the window stays wide after.
   void wideAndNarrow(const QString& name);
+  // The page that `open` brings up in both themes at 800, 1400 and 1920 px wide (900 high): at
+  // each width `open` runs (a change of width may have closed the page), the page is shot in the
+  // light theme, the theme turns dark while the page stays on screen, and it is shot again:
+  // name-<width>-light.png and name-<width>-dark.png. The theme the app had comes back after, and
+  // the window is 1400 wide again. `open` returns false when the page did not show.
+  void themesAndWidths(const QString& name, const std::function<bool()>& open);
   // Chooses a home tab as a tap on its destination does.
   void homeTab(HomeTab tab);
   // Marks the running scene failed; the demo goes on with the next one.

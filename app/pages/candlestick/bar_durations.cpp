@@ -1,5 +1,6 @@
 #include "pages/candlestick/bar_durations.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
@@ -150,6 +151,12 @@ void BarDurations::rebuild() {
   const QColor onSurface = palette().color(QPalette::WindowText);
   chartType_->setIcon(c_.mainChartType() == MainChartType::line ? candlestick_icons::candlestick(onSurface)
                                                                 : candlestick_icons::areaChart(onSurface));
+}
+
+void BarDurations::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  // The texts and icons take their colours from the theme as they are made.
+  if (event->type() == QEvent::PaletteChange) rebuild();
 }
 
 void BarDurations::paintEvent(QPaintEvent*) {

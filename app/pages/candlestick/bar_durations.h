@@ -53,6 +53,8 @@ class BarDurations : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  // A theme change builds the row again in its colours.
+  void changeEvent(QEvent* event) override;
 
  private:
   void rebuild();

@@ -121,7 +121,8 @@ InfoWindow::InfoWindow(const CandlestickData& bar, bool wide, QWidget* parent)
   // Without a previous settlement there is no change to speak of: 0.00%, not inf or NaN.
   const double pct = calcChange(bar.preSettlement, bar.close, c).percent;
   const auto ms = std::chrono::floor<std::chrono::milliseconds>(bar.time).time_since_epoch().count();
-  const QString time = standardDateTimeText(QDateTime::fromMSecsSinceEpoch(ms, Qt::LocalTime)).left(19);
+  // The exchanges' time, as the bar's order rows below give it.
+  const QString time = standardDateTimeText(QDateTime::fromMSecsSinceEpoch(ms, exchangeTimeZone())).left(19);
   struct Row {
     const char16_t* label;
     QString value;

@@ -1,5 +1,6 @@
 #include "pages/my/menu_item.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -75,6 +76,11 @@ void MenuRow::resizeEvent(QResizeEvent* event) {
   // One line, cut with an ellipsis.
   title_->setText(title_->fontMetrics().elidedText(item_->title, Qt::ElideRight, std::max(0, title_->width())));
   restyle();
+}
+
+void MenuRow::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() == QEvent::PaletteChange) restyle();
 }
 
 void MenuRow::paintEvent(QPaintEvent*) {

@@ -52,6 +52,8 @@ class MenuRow : public QWidget {
   void paintEvent(QPaintEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  // A theme change repaints the text and icon in the new theme's colours.
+  void changeEvent(QEvent* event) override;
 
  private:
   void restyle();

@@ -1,5 +1,6 @@
 #include "pages/my/my_page.h"
 
+#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -18,6 +19,16 @@
 #include "widgets/notify.h"
 
 namespace velkan {
+namespace {
+
+// The right pane's colours: the page's own, on the theme's container colour.
+QPalette myPanePalette(const QWidget* page) {
+  QPalette pane = page->palette();
+  pane.setColor(QPalette::Window, containerColor(isDark(page)));
+  return pane;
+}
+
+}  // namespace
 
 MyPage::MyPage(QWidget* parent) : Page(parent), pages_(new AreaPages(this)) {
   // Registered for the session, not for this page: the shown entry survives switching tabs.
@@ -192,12 +203,16 @@ void MyPage::showActive() {
   rightItem_ = c_->activeMenuItem();
   MenuItem* active = handOver_.page ? &handOver_ : c_->activeMenuItem();
   if (!active || !active->page) return;
-  QPalette pane = palette();
-  pane.setColor(QPalette::Window, containerColor(isDark(this)));
-  right_ = new NestedNavigator(active->page(), pane);
+  right_ = new NestedNavigator(active->page(), myPanePalette(this));
   right_->setObjectName(active->title);
   rightFrame_->layout()->addWidget(right_);
   handOver_.page = nullptr;
+}
+
+void MyPage::changeEvent(QEvent* event) {
+  Page::changeEvent(event);
+  // The pane's container colour is its own; the rest of its palette follows the page's.
+  if (event->type() == QEvent::PaletteChange && right_) right_->setPalette(myPanePalette(this));
 }
 
 void MyPage::confirmLogout() {

@@ -39,6 +39,10 @@ class MyPage : public Page {
   // What "退出登录" does: asks, then ends the session.
   void confirmLogout();
 
+ protected:
+  // A theme change repaints the right pane in the new theme's container colour.
+  void changeEvent(QEvent* event) override;
+
  private:
   void applyWidth();
   QWidget* menuColumn();

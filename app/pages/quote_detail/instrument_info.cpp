@@ -173,10 +173,18 @@ void InstrumentInfo::resizeEvent(QResizeEvent* event) {
 
 void InstrumentInfo::changeEvent(QEvent* event) {
   QScrollArea::changeEvent(event);
-  if (event->type() == QEvent::PaletteChange) {
-    rebuild({}, {});  // styles are set as the views are built
-    refresh();
-  }
+  if (event->type() != QEvent::PaletteChange || rebuildQueued_) return;
+  // Styles are set as the views are built. Not here: a theme change sends this from inside the
+  // app style sheet's pass over every widget, which must not lose the cells under its feet.
+  rebuildQueued_ = true;
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        rebuildQueued_ = false;
+        rebuild({}, {});
+        refresh();
+      },
+      Qt::QueuedConnection);
 }
 
 }  // namespace velkan

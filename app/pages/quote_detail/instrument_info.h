@@ -59,6 +59,7 @@ class InstrumentInfo : public QScrollArea {
   std::vector<InfoCell> cardRows_;
   QList<QLabel*> cardValues_;
   int columns_ = 0;
+  bool rebuildQueued_ = false;
 };
 
 }  // namespace velkan

@@ -61,7 +61,9 @@ QVariant TickListModel::data(const QModelIndex& index, int role) const {
     case Qt::DisplayRole:
       switch (column) {
         case time:
-          return QDateTime::fromMSecsSinceEpoch(item.tick.timestamp()).toString(QStringLiteral("HH:mm:ss"));
+          // At the exchanges, like the chart and the trade records beside the list.
+          return QDateTime::fromMSecsSinceEpoch(item.tick.timestamp(), exchangeTimeZone())
+              .toString(QStringLiteral("HH:mm:ss"));
         case price:
           return decimal(item.tick.lastprice());
         case volume:

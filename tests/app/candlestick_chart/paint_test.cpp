@@ -171,8 +171,8 @@ TEST_F(PaintTest, TimeLabelsAndGridLinesEvery100Px) {
   image = render(*chart);
   EXPECT_EQ(gridLines(image), 9);
   EXPECT_EQ(labelsAt(image).size(), 11);
-  EXPECT_EQ(TimeScales::label(chart->controller().data()[0]),
-            QDateTime::fromMSecsSinceEpoch(1709283600000).toString("MM-dd HH:mm"));
+  // 2024-03-01 09:00 UTC, at the exchanges.
+  EXPECT_EQ(TimeScales::label(chart->controller().data()[0]), "03-01 17:00");
 }
 
 TEST_F(PaintTest, LastPriceDashesOnlyOverTheEmptyWidth) {

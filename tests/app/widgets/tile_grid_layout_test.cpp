@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QScrollArea>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include "qt_app.h"
@@ -55,6 +57,43 @@ TEST(TileGridLayout, FixedColumnsAndHiddenTiles) {
   second->show();
   EXPECT_EQ(grid->heightForWidth(416), 200);
   EXPECT_EQ(TileGridLayout(nullptr, 300, 56, 8).heightForWidth(500), 0);
+}
+
+// In a page that scrolls, the grid is as tall as its rows at the width it gets: no blank space
+// below the last row at widths that hold several columns.
+TEST(TileGridLayout, InAScrollingPageTheHeightFollowsTheWidth) {
+  test::app();
+  struct Case {
+    int width, columns;
+  };
+  // 30 cards of at most 600 wide and 114 high, 10 apart.
+  const Case cases[] = {{800, 2}, {1400, 3}, {1920, 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.width);
+    QScrollArea scroll;
+    scroll.setWidgetResizable(true);
+    scroll.setFrameShape(QFrame::NoFrame);
+    scroll.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* content = new QWidget;
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto* cards = new QWidget;
+    auto* grid = new TileGridLayout(cards, 600, 114, 10);
+    for (int i = 0; i < 30; ++i) grid->addWidget(new QWidget);
+    column->addWidget(cards);
+    column->addStretch(1);
+    scroll.setWidget(content);
+    scroll.resize(c.width, 600);
+    scroll.show();
+    ASSERT_TRUE(test::waitUntil([&] { return content->width() == c.width; }));
+    test::processPending();
+    ASSERT_EQ(grid->columnsFor(c.width), c.columns);
+    const int rows = (30 + c.columns - 1) / c.columns;
+    EXPECT_EQ(cards->height(), rows * 114 + (rows - 1) * 10);
+    EXPECT_EQ(content->height(), cards->height()) << "blank space below the cards";
+  }
 }
 
 }  // namespace

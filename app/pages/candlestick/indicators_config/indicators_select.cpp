@@ -1,5 +1,6 @@
 #include "pages/candlestick/indicators_config/indicators_select.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
@@ -91,6 +92,13 @@ IndicatorsSelect::IndicatorsSelect(QWidget* parent)
   connect(c_.listeners(), &Notifier::changed, this, [this] { rebuild(); });
   watch(
       this, [this] { rebuild(); }, c_.formulas);
+}
+
+void IndicatorsSelect::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  if (event->type() != QEvent::PaletteChange) return;
+  settings_->setIcon(candlestick_icons::settings(palette().color(QPalette::WindowText)));
+  rebuild();
 }
 
 void IndicatorsSelect::rebuild() {

@@ -58,6 +58,8 @@ class IndicatorsSelect : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  // A theme change paints the settings icon and the labels in its colours.
+  void changeEvent(QEvent* event) override;
 
  private:
   void rebuild();

@@ -74,7 +74,7 @@ QVariant BoardModel::data(const QModelIndex& index, int role) const {
       if (half == Half::Strike) return strikeText(row.strike);
       const pb::TQuoteInfo* option = optionAt(index);
       if (!option) return {};
-      const int column = half == Half::Call ? index.column() : index.column() - kStrikeColumn - 1;
+      const int column = half == Half::Call ? callColumn(index.column()) : index.column() - kStrikeColumn - 1;
       return boardColumns()[column].text(*option);
     }
     case Qt::TextAlignmentRole:
@@ -99,7 +99,7 @@ QVariant BoardModel::headerData(int section, Qt::Orientation orientation, int ro
     case Half::Strike:
       return QStringLiteral("行权价");
     case Half::Call:
-      return QString::fromUtf8(boardColumns()[section].title);
+      return QString::fromUtf8(boardColumns()[callColumn(section)].title);
     case Half::Put:
       return QString::fromUtf8(boardColumns()[section - kStrikeColumn - 1].title);
   }

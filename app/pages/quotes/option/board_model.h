@@ -1,7 +1,8 @@
 #pragma once
 // The board as one table for its three views: the call side's 21 columns, the strike, the put
-// side's 21 columns. The call view shows the first block from right to left, so that both sides
-// start with 最新价 next to the strike.
+// side's 21 columns. The call block holds the board's columns in reverse (涨跌幅 first, 最新价
+// last), so that both sides start with 最新价 next to the strike while every view lays its
+// columns and texts out from left to right: a mirrored view would mirror the figures too.
 
 #include <QAbstractTableModel>
 
@@ -15,7 +16,9 @@ class BoardModel : public QAbstractTableModel {
  public:
   static constexpr int kStrikeColumn = kColumnCount;
   static constexpr int kTotalColumns = 2 * kColumnCount + 1;
-  static int callColumn(int column) { return column; }
+  // The model column of board column `column` (0 is 最新价) on each side; on the call side it is
+  // its own inverse, the board column of a model column.
+  static int callColumn(int column) { return kColumnCount - 1 - column; }
   static int putColumn(int column) { return kStrikeColumn + 1 + column; }
 
   enum class Half { Call, Strike, Put };

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <vector>
 
 #include "pages/quote_detail/open_quote_detail.h"
@@ -54,6 +55,23 @@ void link(QScrollBar* a, QScrollBar* b) {
   QObject::connect(b, &QScrollBar::valueChanged, a, &QScrollBar::setValue);
 }
 
+// The sides scroll outwards from the strike together: the put side as far from its left end as
+// the call side from its right end, which is where the call side starts.
+void linkOutwards(QScrollBar* put, QScrollBar* call) {
+  auto busy = std::make_shared<bool>(false);
+  const auto once = [busy](auto step) {
+    if (*busy) return;
+    *busy = true;
+    step();
+    *busy = false;
+  };
+  const auto callFollows = [=] { once([=] { call->setValue(call->maximum() - put->value()); }); };
+  QObject::connect(put, &QScrollBar::valueChanged, call, callFollows);
+  QObject::connect(call, &QScrollBar::rangeChanged, call, callFollows);
+  QObject::connect(call, &QScrollBar::valueChanged, put,
+                   [=] { once([=] { put->setValue(call->maximum() - call->value()); }); });
+}
+
 }  // namespace
 
 OptionQuotes::OptionQuotes(OptionsController* controller, QWidget* parent)
@@ -92,11 +110,10 @@ OptionQuotes::OptionQuotes(OptionsController* controller, QWidget* parent)
   divider->setStyleSheet(QStringLiteral("color:palette(mid);"));
   column->addWidget(divider);
 
-  // Column header line: the call side mirrored, so that both sides begin at the strike.
-  const int lastCall = BoardModel::callColumn(kColumnCount - 1);
+  // Column header line: both sides begin at the strike (the call block's last column is 最新价).
+  const int lastCall = BoardModel::callColumn(0);
   const int firstPut = BoardModel::putColumn(0), lastPut = BoardModel::putColumn(kColumnCount - 1);
   callHeader_ = makeHeader(0, lastCall);
-  callHeader_->setLayoutDirection(Qt::RightToLeft);
   strikeHeader_ = makeHeader(BoardModel::kStrikeColumn, BoardModel::kStrikeColumn);
   strikeHeader_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
   strikeHeader_->setFixedWidth(kStrikeWidth);
@@ -111,7 +128,6 @@ OptionQuotes::OptionQuotes(OptionsController* controller, QWidget* parent)
 
   // Rows.
   callView_ = makeTable(0, lastCall);
-  callView_->setLayoutDirection(Qt::RightToLeft);
   strikeView_ = makeTable(BoardModel::kStrikeColumn, BoardModel::kStrikeColumn);
   // Fixed, not ignored like the sides: the layout must leave the strike its own room.
   strikeView_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
@@ -126,7 +142,7 @@ OptionQuotes::OptionQuotes(OptionsController* controller, QWidget* parent)
   rows->addWidget(strikeView_);
   rows->addWidget(putView_, 1);
 
-  link(callView_->horizontalScrollBar(), putView_->horizontalScrollBar());
+  linkOutwards(putView_->horizontalScrollBar(), callView_->horizontalScrollBar());
   link(putView_->verticalScrollBar(), callView_->verticalScrollBar());
   link(putView_->verticalScrollBar(), strikeView_->verticalScrollBar());
   for (auto [view, header] : {std::pair{callView_, callHeader_}, std::pair{putView_, putHeader_}}) {

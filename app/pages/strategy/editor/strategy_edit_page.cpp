@@ -118,7 +118,11 @@ StrategyEditPage::StrategyEditPage(std::optional<StrategyEditController::Req> re
   title_ = new QLabel;
   title_->setObjectName(QStringLiteral("editorTitle"));
   QFont titleFont = title_->font();
-  titleFont.setPointSizeF(titleFont.pointSizeF() * 1.2);
+  // The app gives its font in pixels; its point size then reads -1.
+  if (titleFont.pixelSize() > 0)
+    titleFont.setPixelSize(qRound(titleFont.pixelSize() * 1.2));
+  else
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.2);
   titleFont.setBold(true);
   title_->setFont(titleFont);
   test_ = new QPushButton(QStringLiteral("测试"));
@@ -297,10 +301,14 @@ void StrategyEditPage::buildForm() {
 
   // Section 1: the account.
   const bool fixed = main->id() > 0 && !main->investorid().empty();
-  addRow(column,
-         strategy::makeAccountLine(fixed ? c_->fixedAccount() : std::nullopt, !fixed,
-                                   [this](const std::optional<strategy::Account>& a) { c_->chooseAccount(a); }),
-         QStringLiteral("account"));
+  QWidget* account =
+      strategy::makeAccountLine(fixed ? c_->fixedAccount() : std::nullopt, !fixed,
+                                [this](const std::optional<strategy::Account>& a) { c_->chooseAccount(a); });
+  // Order entry's line is a button, sized by a button's one line of text rather than by its two
+  // lines and badge; only its choosing form asks for more. Once saved the account is fixed, and
+  // the line would be squeezed, its badge cut off.
+  if (QLayout* lines = account->layout()) account->setMinimumHeight(lines->totalSizeHint().height());
+  addRow(column, account, QStringLiteral("account"));
   available_ = hintLabel();
   addRow(column, available_, QStringLiteral("availableFunds"));
 

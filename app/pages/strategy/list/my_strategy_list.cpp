@@ -1,6 +1,8 @@
 #include "pages/strategy/list/my_strategy_list.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -82,13 +84,13 @@ MyStrategyList::MyStrategyList(bool inPanel, QWidget* parent)
   });
   layout->addWidget(search_);
 
-  auto* tables = new QWidget(this);
-  auto* row = new QHBoxLayout(tables);
+  tables_ = new QWidget(this);
+  auto* row = new QHBoxLayout(tables_);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(0);
-  fixed_ = makeTable(tables);
+  fixed_ = makeTable(tables_);
   fixed_->setObjectName(QStringLiteral("strategyFixedColumns"));
-  scrolling_ = makeTable(tables);
+  scrolling_ = makeTable(tables_);
   scrolling_->setObjectName(QStringLiteral("strategyColumns"));
   for (auto* t : {fixed_, scrolling_}) t->setModel(model_);
   for (int c = 0; c < StrategyListModel::Count; ++c) {
@@ -104,7 +106,16 @@ MyStrategyList::MyStrategyList(bool inPanel, QWidget* parent)
           &QScrollBar::setValue);
   row->addWidget(fixed_);
   row->addWidget(scrolling_, 1);
-  layout->addWidget(tables, 1);
+  layout->addWidget(tables_, 1);
+
+  // The action bar lies over both tables: within the scrolling columns alone it was wider than
+  // what they show of it, its last buttons cut off or out of sight in a narrow panel.
+  actionBand_ = new QWidget(tables_);
+  actionBand_->setObjectName(QStringLiteral("strategyActionBand"));
+  actionBand_->hide();
+  actionBand_->installEventFilter(this);
+  scrolling_->viewport()->installEventFilter(this);
+  connect(scrolling_->verticalScrollBar(), &QScrollBar::valueChanged, this, &MyStrategyList::placeActionBar);
 
   headerTick_ = new QCheckBox(fixed_->horizontalHeader());
   headerTick_->setObjectName(QStringLiteral("tickAll"));
@@ -151,17 +162,44 @@ void MyStrategyList::resizeEvent(QResizeEvent* event) {
   fixed_->setColumnWidth(StrategyListModel::Label, label);
   fixed_->setFixedWidth(kWidths[0] + label + 2);
   placeBatchButton();
+  placeActionBar();
+}
+
+bool MyStrategyList::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == scrolling_->viewport() && event->type() == QEvent::Resize) placeActionBar();
+  // A wheel turn over the bar that it does not take itself scrolls the rows, as over a row.
+  if (watched == actionBand_ && event->type() == QEvent::Wheel) {
+    QCoreApplication::sendEvent(scrolling_->viewport(), event);
+    return true;
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void MyStrategyList::placeActionBar() {
+  const int r = model_->actionRow();
+  if (!actionBar_ || r < 0) {
+    actionBand_->hide();
+    return;
+  }
+  QWidget* rows = scrolling_->viewport();
+  const QRect cell = scrolling_->visualRect(model_->index(r, StrategyListModel::Instrument));
+  const QPoint rowsAt = rows->mapTo(tables_, QPoint(0, 0));
+  const QRect band(0, rowsAt.y() + cell.top(), tables_->width(), cell.height());
+  const QRect shown = band.intersected(QRect(0, rowsAt.y(), tables_->width(), rows->height()));
+  if (cell.isEmpty() || shown.isEmpty()) {
+    actionBand_->hide();
+    return;
+  }
+  actionBand_->setGeometry(shown);
+  actionBar_->setGeometry(0, band.top() - shown.top(), band.width(), band.height());
+  actionBand_->show();
+  actionBand_->raise();
 }
 
 void MyStrategyList::placeBatchButton() {
   batch_->adjustSize();
   batch_->move(width() - batch_->width() - 16, height() - batch_->height() - 16);
   batch_->raise();
-}
-
-QWidget* MyStrategyList::actionBar() const {
-  const int r = model_->actionRow();
-  return r < 0 ? nullptr : scrolling_->indexWidget(model_->index(r, StrategyListModel::Instrument));
 }
 
 void MyStrategyList::rebuild() {
@@ -186,14 +224,24 @@ void MyStrategyList::rebuild() {
     // the press); another active row gets its own.
     const StrategyInfo* row = model_->strategyAt(r - 1);
     const StrategyInfo info = row ? *row : *c_.activeStrategy();
-    const QModelIndex at = model_->index(r, StrategyListModel::Instrument);
-    QWidget* bar = scrolling_->indexWidget(at);
-    if (!bar || bar->property("strategyId").toLongLong() != info.id()) {
-      bar = makeActionBar(info);
-      scrolling_->setIndexWidget(at, bar);
+    if (!actionBar_ || actionBar_->property("strategyId").toLongLong() != info.id()) {
+      // Later: the press on one of its buttons may be what brought this here.
+      if (actionBar_) {
+        actionBar_->hide();
+        actionBar_->deleteLater();
+      }
+      actionBar_ = makeActionBar(info);
+      actionBar_->setParent(actionBand_);
+      actionBar_->show();
     }
-    if (auto* close = bar->findChild<QPushButton*>(QStringLiteral("closeAll"))) close->setVisible(info.position() > 0);
+    if (auto* close = actionBar_->findChild<QPushButton*>(QStringLiteral("closeAll")))
+      close->setVisible(info.position() > 0);
+  } else if (actionBar_) {
+    actionBar_->hide();
+    actionBar_->deleteLater();
+    actionBar_ = nullptr;
   }
+  placeActionBar();
 }
 
 StrategyInfo MyStrategyList::latest(std::int64_t id) const {
@@ -207,12 +255,13 @@ QWidget* MyStrategyList::makeActionBar(const StrategyInfo& shown) {
   auto* bar = new QWidget;
   bar->setObjectName(QStringLiteral("strategyActions"));
   auto* row = new QHBoxLayout(bar);
+  // Tight enough for all its buttons in the quote detail page's panel of a 1400 px window.
   row->setContentsMargins(4, 2, 4, 2);
-  row->setSpacing(4);
+  row->setSpacing(2);
   const auto button = [&](const QString& text, bool visible, std::function<void()> action) {
     auto* b = new QPushButton(text, bar);
     b->setFlat(true);
-    b->setStyleSheet(QStringLiteral("font-size:12pt;padding:2px 6px;"));
+    b->setStyleSheet(QStringLiteral("font-size:12pt;padding:2px 4px;"));
     b->setVisible(visible);
     connect(b, &QPushButton::clicked, this, std::move(action));
     row->addWidget(b);

@@ -1,8 +1,9 @@
 #pragma once
 // The 我的 segment of the strategy page: a search bar, the table of the user's strategies with
 // its first two columns kept in place while the others scroll sideways, the action bar under
-// the active row, and the batch button while strategies are ticked. Shown on the home tab and
-// in the quote detail page's panel (`inPanel`), both on the one shared controller.
+// the active row across the whole width of the list, and the batch button while strategies are
+// ticked. Shown on the home tab and in the quote detail page's panel (`inPanel`), both on the
+// one shared controller.
 
 #include <QPointer>
 #include <QWidget>
@@ -32,7 +33,7 @@ class MyStrategyList : public QWidget {
   QTableView* fixedView() const { return fixed_; }
   QTableView* scrollingView() const { return scrolling_; }
   // The action bar of the active row, nullptr without one.
-  QWidget* actionBar() const;
+  QWidget* actionBar() const { return actionBar_; }
 
   // Empties the search, shows every strategy and asks for the list at once.
   void clearSearch();
@@ -42,6 +43,7 @@ class MyStrategyList : public QWidget {
  protected:
   void showEvent(QShowEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void rebuild();
@@ -52,13 +54,19 @@ class MyStrategyList : public QWidget {
   // window (where the nearest navigator is then).
   void open(QWidget* page, std::function<void()> onClosed);
   void placeBatchButton();
+  // Lays the action bar over the active row's band, both tables wide, cut where the rows end.
+  void placeActionBar();
 
   bool inPanel_;
   MyStrategyListController& c_;
   StrategyListModel* model_;
   QLineEdit* search_;
+  QWidget* tables_;
   QTableView* fixed_;
   QTableView* scrolling_;
+  // Over the tables, as tall as the part of the band on screen; holds the action bar.
+  QWidget* actionBand_;
+  QPointer<QWidget> actionBar_;
   QCheckBox* headerTick_;
   QPushButton* batch_;
   bool firstShown_ = false;

@@ -128,9 +128,12 @@ void MyStrategyListController::submitTest(const StrategyInfo& strategy,
           testGate_.restart();
           testTaskId = rsp.taskid();
           testLogs.Clear();
-          // The earlier test's records are not this one's, even if its files fail to arrive.
+          // The earlier test's records are not this one's, even if its files fail to arrive, nor
+          // are its marks on the chart, which only a finished test replaces: one that fails or
+          // is stopped would leave them there.
           testOrders = std::make_shared<const std::vector<goproto::quant::db_model::Order>>();
           testProfits = std::make_shared<const std::vector<goproto::quant::trade_report::StrategyProfitItem>>();
+          if (auto* chart = Registry::findOrNull<QuoteChart>()) chart->updateOrders({});
           testError.set({});
           testResult.set(std::nullopt);
           testStrategy.set(strategy);

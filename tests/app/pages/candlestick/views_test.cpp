@@ -1,12 +1,15 @@
 // The page's views offscreen: the orders table, the info window, the duration bar with its sheet
-// and the favourites' settings, and the chart settings sheet.
+// and the favourites' settings, the chart settings sheet, and the strips through a theme change.
 #include <gtest/gtest.h>
 
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
+#include <QVBoxLayout>
 
+#include "contrast.h"
+#include "controllers/theme_controller.h"
 #include "framework/overlay.h"
 #include "framework/page.h"
 #include "local_gateway/sim/chart_formulas.h"
@@ -15,6 +18,7 @@
 #include "pages/candlestick/candlestick_widget.h"
 #include "pages/candlestick/current_info.h"
 #include "pages/candlestick/formula_records.h"
+#include "pages/candlestick/indicators_config/indicators_select.h"
 #include "pages/candlestick/info_window.h"
 #include "pages/candlestick/settings.h"
 #include "qt_app.h"
@@ -95,7 +99,7 @@ class ViewsTest : public ::testing::Test {
 };
 
 CandlestickData infoBar(double close, double preSettlement) {
-  CandlestickData b = test::rangeBar(1'714'987'800, 90, 110);  // 2024-05-06 09:30:00 UTC
+  CandlestickData b = test::rangeBar(1'714'987'800, 90, 110);  // 2024-05-06 17:30:00 at the exchanges
   b.open = 100;
   b.close = close;
   b.preSettlement = preSettlement;
@@ -107,7 +111,7 @@ CandlestickData infoBar(double close, double preSettlement) {
 TEST_F(ViewsTest, InfoWindowRowsAndChangeColours) {
   InfoWindow rising(infoBar(105, 100), /*wide*/ true);
   EXPECT_EQ(rising.values(),
-            (QStringList{"2024-05-06 09:30:00", "100", "110", "90", "105", "102.5", "5", "5.00%", "12,345"}));
+            (QStringList{"2024-05-06 17:30:00", "100", "110", "90", "105", "102.5", "5", "5.00%", "12,345"}));
   EXPECT_EQ(rising.orderList(), nullptr);
   EXPECT_EQ(rising.panel()->width(), InfoWindow::kWideWidth);
   EXPECT_EQ(rising.sizeHint().width(), 8 + 300 + 8);
@@ -312,6 +316,33 @@ TEST_F(ViewsTest, DurationBarHighlightsMinuteModeOrTheCurrentDuration) {
   EXPECT_EQ(page.mainChartType(), MainChartType::line);
   bar.chartTypeButton()->click();
   EXPECT_EQ(page.mainChartType(), MainChartType::candle);
+}
+
+// The strips over the chart take the new theme's colours as it changes under them: their icon
+// buttons stand out on the dark page as on the light one, and the durations read as before.
+TEST_F(ViewsTest, TheStripsFollowAThemeChange) {
+  applyThemeMode(ThemeMode::Light);
+  page.duration.set(300);
+  auto* column = new QVBoxLayout(sandbox.root());
+  auto* durations = new BarDurations;
+  auto* indicators = new IndicatorsSelect;
+  column->addWidget(durations);
+  column->addWidget(indicators);
+  test::showExposed(sandbox.root());
+  for (const ThemeMode mode : {ThemeMode::Dark, ThemeMode::Light}) {
+    SCOPED_TRACE(mode == ThemeMode::Dark ? "to dark" : "back to light");
+    applyThemeMode(mode);
+    test::processPending();
+    const QPalette theme = themePalette(mode == ThemeMode::Dark);
+    for (QToolButton* button : {durations->moreButton(), durations->chartTypeButton(), indicators->settingsButton()}) {
+      const QImage image = button->grab().toImage();
+      EXPECT_GE(test::strongestContrast(image, image.rect(), theme.color(QPalette::Window)), 3.0)
+          << button->text().toStdString() << " " << button->toolTip().toStdString();
+    }
+    EXPECT_TRUE(highlighted(durations->items()[2]));
+    EXPECT_EQ(durations->items()[3]->palette().color(QPalette::WindowText), theme.color(QPalette::Link));
+  }
+  sandbox.closeWindows();
 }
 
 TEST_F(ViewsTest, MoreDurationsSheetListsTheOthersAndClosesOnAChoice) {

@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include "contrast.h"
 #include "controllers/notify_setting_controller.h"
 #include "controllers/theme_controller.h"
 #include "controllers/user_controller.h"
@@ -22,10 +23,13 @@
 #include "pages/my/user_card.h"
 #include "pages/push/push_history_page.h"
 #include "pages/reset_password/reset_password_page.h"
+#include "pages/settings/setting_row.h"
 #include "pages/settings/theme_setting_page.h"
 #include "qt_app.h"
 #include "sandbox.h"
 #include "user_input.h"
+#include "utils/format/format.h"
+#include "widgets/form_field/switch.h"
 #include "widgets/nested_navigator.h"
 #include "widgets/notify.h"
 
@@ -210,6 +214,51 @@ TEST_F(MyPageTest, WideWindowShowsTheChosenEntryBesideTheMenu) {
   QTest::mouseClick(page->userCard(), Qt::LeftButton);
   EXPECT_EQ(page->controller()->activeMenuItem(), nullptr);
   EXPECT_EQ(page->rightPane(), nullptr);
+}
+
+// 我的 → 设置 → 主题 beside the menu: switching the theme there repaints the pane and its texts,
+// and the menu's rows beside it, at once, to dark and back, without choosing another entry.
+TEST_F(MyPageTest, TheChosenEntryFollowsAThemeChange) {
+  Registry::find<ThemeController>().updateDarkMode(false);
+  MyPage* page = open(1280);
+  test::showExposed(sandbox_.root());
+  rowNamed(page->rows(), "设置")->tap();
+  rowNamed(rowsOnTop(page->leftPane()->navigator()), "主题")->tap();
+  auto* themePage = qobject_cast<ThemeSettingPage*>(page->rightPane()->navigator()->top());
+  ASSERT_NE(themePage, nullptr);
+  const auto labelled = [&](const QString& text) -> QLabel* {
+    for (QLabel* l : themePage->findChildren<QLabel*>())
+      if (l->text() == text) return l;
+    return nullptr;
+  };
+  for (const bool dark : {true, false}) {
+    SCOPED_TRACE(dark ? "to dark" : "back to light");
+    test::press(themePage->darkModeRow()->toggle());
+    ASSERT_TRUE(test::waitUntil([&] { return appIsDark() == dark; }));
+    test::processPending();
+    const QImage pane = page->rightPane()->grab().toImage();
+    const QColor background = pane.pixelColor(2, pane.height() - 3);
+    EXPECT_EQ(background, containerColor(dark));
+    for (const QString title : {"主题", "跟随系统", "深色模式"}) {
+      QLabel* label = labelled(title);
+      ASSERT_NE(label, nullptr) << title.toStdString();
+      EXPECT_GE(test::contrastRatio(label->palette().color(label->foregroundRole()), background), 4.5)
+          << title.toStdString();
+    }
+    // The rows of 设置 in the menu, the chosen one on its pill.
+    const QImage menu = page->leftPane()->grab().toImage();
+    for (MenuRow* row : rowsOnTop(page->leftPane()->navigator())) {
+      const QString title = row->item()->title;
+      QLabel* text = nullptr;
+      for (QLabel* l : row->findChildren<QLabel*>())
+        if (!l->text().isEmpty() && title.startsWith(l->text().remove(QChar(0x2026)))) text = l;
+      ASSERT_NE(text, nullptr) << title.toStdString();
+      const QPoint under = row->mapTo(page->leftPane(), QPoint(row->width() / 2, 3));
+      EXPECT_GE(test::contrastRatio(text->palette().color(QPalette::WindowText), menu.pixelColor(under)), 4.5)
+          << title.toStdString();
+    }
+  }
+  applyThemeMode(ThemeMode::Light);
 }
 
 TEST_F(MyPageTest, CrossingTheWidthLimitSwitchesTheLayout) {

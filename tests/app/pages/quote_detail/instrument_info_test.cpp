@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "controllers/theme_controller.h"
 #include "pages/quote_detail/instrument_info.h"
 #include "pages/quote_detail/instrument_info_texts.h"
 #include "quote_detail_fixture.h"
@@ -103,6 +104,24 @@ TEST_F(InstrumentInfoViewTest, OptionWithItsUnderlyingShowsTheReferenceCellsOnly
   ASSERT_TRUE(controller->underlying());
   EXPECT_EQ(view.cells().size(), 8);
   EXPECT_TRUE(view.cardRows().empty());
+}
+
+// A theme change while the information is shown: the app's style sheet goes over every widget
+// again after the palette, and the cells are built anew in the new colours, not under its feet.
+TEST_F(InstrumentInfoViewTest, FollowsAThemeChange) {
+  const auto& future = mainContract("rb");
+  auto* controller = registerControllers(future.instrumentId, future.exchangeId);
+  applyThemeMode(ThemeMode::Light);
+  InstrumentInfo view;
+  view.resize(800, 600);
+  view.show();
+  controller->init();
+  ASSERT_TRUE(waitUntil([&] { return view.cardRows().size() == 4 && !view.cells().isEmpty(); }));
+  for (const ThemeMode mode : {ThemeMode::Dark, ThemeMode::Light}) {
+    applyThemeMode(mode);
+    ASSERT_TRUE(waitUntil([&] { return view.cells().size() == 10; }));
+    EXPECT_EQ(cellValues(view)[1].toStdString(), future.instrumentId);
+  }
 }
 
 }  // namespace

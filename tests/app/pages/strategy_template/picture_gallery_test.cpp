@@ -1,6 +1,6 @@
 // The publishing form's picture gallery: picked files uploaded one after another in order, an
 // upload that fails ending the run with what came before kept, files that are no pictures
-// refused, 移除 over a hovered picture.
+// refused by name while the rest go up, 移除 over a hovered picture.
 #include "pages/strategy_template/request/picture_gallery.h"
 
 #include <QEvent>
@@ -99,36 +99,41 @@ TEST_F(PictureGalleryTest, FailedUploadEndsTheRunAndKeepsWhatCameBefore) {
 }
 
 // A path typed into the picker can name any file: only one whose bytes decode as a picture is
-// uploaded. Another is refused by name and ends the run, as an unreadable one does.
-TEST_F(PictureGalleryTest, FilesThatDoNotDecodeAsPicturesAreRefused) {
+// uploaded. Each other one is refused by name, and the pictures picked with it go up in order.
+TEST_F(PictureGalleryTest, FilesThatDoNotDecodeAsPicturesAreRefusedAndTheRestUploaded) {
   QFile picture(files_[0]);
   ASSERT_TRUE(picture.open(QIODevice::ReadOnly));
   const QByteArray png = picture.readAll();
   const struct {
     const char* name;
     QByteArray bytes;
-  } cases[] = {
+  } refused[] = {
+      {"fake.png", QByteArray("not a picture\n")},
       {"均线策略.share", QByteArray::fromHex("0a0ce59d87e7babfe7ad96e795a5100118e807")},  // a share record
       {"cut.png", png.left(png.size() / 2)},
       {"empty.jpg", QByteArray()},
   };
-  PictureGallery* g = gallery();
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
+  QStringList wrong;
+  for (const auto& c : refused) {
     const QString path = dir_.filePath(QString::fromUtf8(c.name));
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(c.bytes);
-    file.close();
-    picked_ = {path, files_[1]};
-    g->picker()->click();
-    ASSERT_TRUE(waitUntil([g] { return !g->uploading(); }));
-    EXPECT_EQ(received(2925), 0);
-    EXPECT_TRUE(images_.empty());
-    EXPECT_TRUE(toastTitles().contains(QString::fromUtf8(c.name) + QStringLiteral(" 不是图片，未上传")))
-        << toastTitles().join(", ").toStdString();
+    wrong << path;
   }
-  EXPECT_TRUE(g->findChildren<strategy_template::ImageItem*>().isEmpty());
+  PictureGallery* g = gallery();
+  picked_ = {wrong[0], files_[0], wrong[1], wrong[2], files_[1], wrong[3], files_[2]};
+  g->picker()->click();
+  ASSERT_TRUE(waitUntil([g] { return !g->uploading(); }));
+  EXPECT_EQ(received(2925), 3);
+  ASSERT_EQ(images_.size(), 3);
+  auto& uploads = gateway_->service<local_gateway::UploadService>();
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(uploads.content(images_.Get(i)), bytesOf(files_[i])) << i;
+  for (const auto& c : refused)
+    EXPECT_TRUE(toastTitles().contains(QString::fromUtf8(c.name) + QStringLiteral(" 不是图片，未上传")))
+        << c.name << " in " << toastTitles().join(", ").toStdString();
+  flushDeletes();
+  EXPECT_EQ(g->findChildren<strategy_template::ImageItem*>().size(), 3);
 }
 
 TEST_F(PictureGalleryTest, CancelledPickUploadsNothing) {

@@ -129,9 +129,73 @@ TEST_F(OptionViewsTest, SidesScrollSidewaysTogether) {
   OptionQuotes* q = quotes();
   ASSERT_TRUE(waitUntil([&] { return q->putView()->horizontalScrollBar()->maximum() > 0; }));
   q->putView()->horizontalScrollBar()->setValue(120);
-  EXPECT_EQ(q->callView()->horizontalScrollBar()->value(), 120);
+  // Both 120 px outwards from the strike: the call side from its right end.
+  QScrollBar* call = q->callView()->horizontalScrollBar();
+  EXPECT_EQ(call->maximum() - call->value(), 120);
   EXPECT_EQ(q->putHeader()->offset(), 120);
   EXPECT_EQ(q->callHeader()->offset(), q->callView()->horizontalScrollBar()->value());
+  // And the other way round.
+  call->setValue(call->maximum() - 200);
+  EXPECT_EQ(q->putView()->horizontalScrollBar()->value(), 200);
+}
+
+// The call side is mirrored column by column; the figures in its cells read as on the put side,
+// a negative one with its minus in front ("-10", never "10-").
+TEST_F(OptionViewsTest, CallSideFiguresReadAsOnThePutSide) {
+  // At the money (3000) neither side is tinted, so equal texts look the same on both sides.
+  pb::GetTQuoteRsp board = chain("m2505", {2900, 3000, 3100}, 3000);
+  for (auto* side : {board.mutable_calllist(), board.mutable_putlist()})
+    for (pb::TQuoteInfo& q : *side)
+      if (q.strikeprice() == 3000) {
+        q.set_close(5);
+        q.set_presettlementprice(15);
+      }
+  {
+    std::lock_guard lock(market_->mutex);
+    market_->boards["m2505"] = board;
+    market_->closes["m2505"] = 3000;
+  }
+  c_ = start();
+  home_ = std::make_unique<OptionsHome>();
+  home_->resize(1200, 700);
+  home_->show();
+  ASSERT_TRUE(settledOn(c_, "m2505"));
+  OptionQuotes* q = quotes();
+  ASSERT_EQ(c_->atTheMoney().strikeprice(), 3000);
+  // Outwards to the last columns, 涨跌 and 涨跌幅.
+  QScrollBar* sideways = q->putView()->horizontalScrollBar();
+  ASSERT_TRUE(waitUntil([&] { return sideways->maximum() > 0; }));
+  sideways->setValue(sideways->maximum());
+  test::processPending();
+
+  // The pixels of a cell's text: those that differ from its corner, the cell's background.
+  const auto ink = [&](QTableView* view, int column) {
+    const QRect cell = view->visualRect(q->model()->index(1, column));
+    EXPECT_TRUE(view->viewport()->rect().contains(cell)) << column;
+    const QImage image = view->viewport()->grab(cell).toImage();
+    QImage mask(image.size(), QImage::Format_Mono);
+    mask.fill(0);
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if (image.pixel(x, y) != image.pixel(0, 0)) mask.setPixel(x, y, 1);
+    return mask;
+  };
+  const struct {
+    int column;
+    const char* text;
+  } figures[] = {{19, "-10"}, {20, "-66.67%"}};
+  for (const auto& f : figures) {
+    SCOPED_TRACE(f.text);
+    ASSERT_EQ(q->model()->data(q->model()->index(1, BoardModel::callColumn(f.column)), Qt::DisplayRole), f.text);
+    ASSERT_EQ(q->model()->data(q->model()->index(1, BoardModel::putColumn(f.column)), Qt::DisplayRole), f.text);
+    const QImage call = ink(q->callView(), BoardModel::callColumn(f.column));
+    const QImage put = ink(q->putView(), BoardModel::putColumn(f.column));
+    ASSERT_FALSE(put.isNull());
+    EXPECT_EQ(call, put) << "the call side draws the text otherwise";
+  }
+  // The call side still runs outwards from the strike: 最新价 at its right end, 涨跌幅 left of 涨跌.
+  EXPECT_LT(q->callView()->visualRect(q->model()->index(1, BoardModel::callColumn(20))).x(),
+            q->callView()->visualRect(q->model()->index(1, BoardModel::callColumn(19))).x());
 }
 
 TEST_F(OptionViewsTest, TapOpensTheOptionWithItsSide) {

@@ -19,9 +19,11 @@
 #include "edit_page_fixture.h"
 #include "pages/candlestick/candlestick_chart_controller.h"
 #include "pages/create_order/instrument_select.h"
+#include "pages/create_order/investor_info/investor_info.h"
 #include "pages/strategy/editor/editor_seams.h"
 #include "pages/strategy/list/my_strategy_list_controller.h"
 #include "pages/strategy/page/strategy_page.h"
+#include "pages/trade/accounts/account_type_label.h"
 #include "screenshot.h"
 #include "user_input.h"
 #include "widgets/expansion_tile.h"
@@ -147,6 +149,55 @@ TEST_F(EditPageTest, TheRowsFollowTheFormsValues) {
     for (const char* row : k.shown) EXPECT_TRUE(page.rowShown(row)) << row;
     for (const char* row : k.hidden) EXPECT_FALSE(page.rowShown(row)) << row;
   }
+}
+
+// The account line is order entry's: its badge shows whole, before the first save (the account
+// chosen from a list) and after it (the strategy's own account, fixed).
+TEST_F(EditPageTest, TheAccountLineShowsItsBadgeWhole) {
+  strategy::setAccountLineFactory([](const std::optional<strategy::Account>& fixed, bool selectable,
+                                     std::function<void(const std::optional<strategy::Account>&)> onChanged) {
+    return new create_order::InvestorInfo(
+        {.account = fixed, .selectable = selectable, .onChanged = std::move(onChanged)});
+  });
+  const struct {
+    const char* name;
+    const char* label;  // nullptr: a new strategy
+  } cases[] = {{"new", nullptr}, {"saved", "Python趋势跟踪"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto& page = c.label ? openSaved(seeded(c.label)) : openPage();
+    AccountTypeLabel* badge = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (badge = page.form()->findChild<AccountTypeLabel*>()) && badge->isVisible(); }));
+    test::processPending();
+    EXPECT_EQ(badge->visibleRegion().boundingRect(), badge->rect()) << "cut off by its line";
+    EXPECT_TRUE(badge->contentsRect().contains(
+        badge->fontMetrics().boundingRect(badge->contentsRect(), Qt::AlignCenter, badge->text())));
+    delete nav_;
+  }
+  strategy::setAccountLineFactory({});
+}
+
+// The title is larger than the page's text, its size set in the unit the app's font is given in
+// (pixels, as the app starts): no font warning while the page is built.
+TEST_F(EditPageTest, TheTitleIsLargerWithoutFontWarnings) {
+  const QFont appFont = QApplication::font();
+  QFont pixels = appFont;
+  pixels.setPixelSize(14);
+  QApplication::setFont(pixels);
+  static QStringList warnings;
+  warnings.clear();
+  const QtMessageHandler previous =
+      qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type == QtWarningMsg && text.contains(QStringLiteral("QFont"))) warnings << text;
+      });
+  auto& page = openPage();
+  qInstallMessageHandler(previous);
+  EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QStringLiteral("; ")).toStdString();
+  const QFont title = page.titleLabel()->font();
+  const QFont text = page.font();
+  EXPECT_EQ(title.pixelSize(), qRound(text.pixelSize() * 1.2)) << "the app's font is given in pixels";
+  EXPECT_TRUE(title.bold());
+  QApplication::setFont(appFont);
 }
 
 TEST_F(EditPageTest, TheInstrumentChooserNamesTheInstrumentOnceItsInformationComes) {

@@ -13,6 +13,7 @@
 #include "goproto/quant/simulator/simulator.pb.h"
 #include "local_gateway/http_responder.h"
 #include "local_gateway/services/simulator_service.h"
+#include "pages/quote_detail/quote_chart.h"
 #include "pages/strategy/editor/strategy_edit_page.h"
 #include "pages/strategy/list/my_strategy_list_controller.h"
 #include "screenshot.h"
@@ -260,6 +261,42 @@ TEST_F(QuickTestTest, AFailedRecordFileShowsWhatWasReadAndNeverTheEarlierTestsRe
     for (std::size_t n : {profits.size(), orders.size()})
       EXPECT_TRUE(waitUntil([n] { return toastShown(QStringLiteral("记录文件已损坏, 已读取 %1 条记录").arg(n)); }))
           << n << " in " << toastTitles().join(" | ").toStdString();
+  }
+}
+
+// The chart marks the orders of the test the tab shows: a new test takes the earlier one's marks
+// off as it starts, whether it then fails on the simulator or is still running.
+TEST_F(QuickTestTest, ANewTestTakesTheEarlierTestsMarksOffTheChart) {
+  auto* chart =
+      static_cast<PlaceholderQuoteChart*>(Registry::put<QuoteChart>(std::make_unique<PlaceholderQuoteChart>()));
+  const struct {
+    const char* name;
+    local_gateway::sim::SimulatorKnobs knobs;
+    double clockScale;
+  } cases[] = {
+      {"fails", {.failWith = "策略运行出错"}, 20},
+      {"still running", {}, 0.01},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    tasks().setKnobs({});
+    tasks().setClockScale(20);
+    const std::int64_t before = list_->testTaskId;
+    list_->startTest(strategy(61), {.confirmText = {}});
+    ASSERT_TRUE(waitUntil([&] { return finishedAfter(before); }, 20000));
+    ASSERT_FALSE(chart->markedOrders().empty()) << "the finished test's orders are marked";
+
+    tasks().setKnobs(c.knobs);
+    tasks().setClockScale(c.clockScale);
+    const std::int64_t marked = list_->testTaskId;
+    list_->startTest(strategy(62), {.confirmText = {}});
+    ASSERT_TRUE(waitUntil([&] { return list_->testTaskId != marked; }));
+    EXPECT_TRUE(chart->markedOrders().empty()) << "the earlier test's marks stay";
+    if (c.knobs.failWith) {
+      ASSERT_TRUE(waitUntil(
+          [&] { return !list_->testing() && list_->testResult() && list_->testResult()->taskstatus() == 3; }, 20000));
+      EXPECT_TRUE(chart->markedOrders().empty());
+    }
   }
 }
 

@@ -1,10 +1,14 @@
 // The strategy page offscreen: the home tab's account filter and the segments.
 #include <QComboBox>
+#include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTableView>
 #include <QToolButton>
 #include <algorithm>
 
+#include "framework/route_names.h"
+#include "framework/routes.h"
 #include "pages/quote_detail/page_seams.h"
 #include "pages/quote_detail/quote_detail_page.h"
 #include "pages/strategy/list/my_strategy_list.h"
@@ -13,6 +17,7 @@
 #include "pages/strategy/page/strategy_page.h"
 #include "pages/trade/accounts/account_type_label.h"
 #include "strategy_fixture.h"
+#include "user_input.h"
 #include "widgets/nested_navigator.h"
 
 namespace velkan::strategy_test {
@@ -89,6 +94,62 @@ TEST_F(StrategyPageTest, TheHomeListGoesOnRefreshingAfterADetailPageWithItsStrat
   const int before = sentCount(38019);
   EXPECT_TRUE(waitUntil([&] { return sentCount(38019) >= before + 3; })) << "the home tab's list refreshes";
   quote_detail::resetSeams();
+}
+
+// The action row of the quote detail page's 策略 panel in a 1400 px window: every button lies
+// whole inside the part of the row on screen, none cut off by the panel's edge or out of sight.
+TEST_F(StrategyPageTest, TheActionRowOfThePanelShowsEveryButton) {
+  routes::provide(routes::kStrategyEdit, [](const QVariant&) { return new QWidget; });
+  quote_detail::setPanelFactory(quote_detail::Panel::strategy, [](const quote_detail::PanelOptions&) {
+    return new NestedNavigator(new StrategyPage(true));
+  });
+  auto& c = *Registry::put(std::make_unique<MyStrategyListController>(100));
+  auto* nav = new Navigator(sandbox_.root());
+  sandbox_.root()->resize(1400, 900);
+  nav->resize(1400, 900);
+  test::showExposed(sandbox_.root());
+  nav->show();
+  goproto::quant::admin::InstrumentCodeInfo rb;
+  rb.set_exchangeid("SHFE");
+  rb.set_instrumentid("rb2605");
+  nav->push(new QuoteDetailPage(rb, {}, true, 1));
+  MyStrategyList* list = nullptr;
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        list = nav->top()->findChild<MyStrategyList*>();
+        return list && list->isVisible() && !c.strategies().empty();
+      },
+      20000));
+  // A strategy with a position: every button but 行情, the detail page being open.
+  const auto& all = c.strategies();
+  const auto held = std::find_if(all.begin(), all.end(), [](const auto& s) { return s.position() > 0; });
+  ASSERT_NE(held, all.end());
+  c.activate(*held);
+  QWidget* bar = nullptr;
+  ASSERT_TRUE(waitUntil([&] { return (bar = list->actionBar()) && bar->isVisible(); }));
+  test::processPending();
+  auto* scroll = qobject_cast<QScrollArea*>(bar);
+  ASSERT_NE(scroll, nullptr);
+  // The rows on screen: from the fixed columns' left edge to the scrolling columns' right edge.
+  QWidget* left = list->fixedView()->viewport();
+  QWidget* right = list->scrollingView()->viewport();
+  const QRect onScreen(left->mapToGlobal(QPoint(0, 0)),
+                       right->mapToGlobal(QPoint(right->width() - 1, right->height() - 1)));
+  QStringList texts;
+  for (QPushButton* b : scroll->widget()->findChildren<QPushButton*>()) {
+    if (!b->isVisible()) continue;
+    texts << b->text();
+    const QRect button(b->mapToGlobal(QPoint(0, 0)), b->size());
+    EXPECT_TRUE(onScreen.contains(button))
+        << b->text().toStdString() << " at " << button.x() << "," << button.y() << " " << button.width() << "x"
+        << button.height() << " outside " << onScreen.x() << "," << onScreen.y() << " " << onScreen.width() << "x"
+        << onScreen.height();
+    const QRect inBar(b->mapTo(scroll->viewport(), QPoint(0, 0)), b->size());
+    EXPECT_TRUE(scroll->viewport()->rect().contains(inBar)) << b->text().toStdString() << " clipped by its row";
+  }
+  EXPECT_EQ(texts, (QStringList{"全部平仓", "编辑", "测试", "深度回测", "详情", "复制", "导出"}));
+  quote_detail::resetSeams();
+  routes::clear();
 }
 
 // Each reply of the poll updates the rows in place: the reader keeps his place, the open action bar

@@ -1,0 +1,24 @@
+#pragma once
+// The app's style around the platform-independent one it starts with: the boxes of check boxes
+// (in forms and in tables) take the theme's outline colour, the hint colour of its palette. The
+// Fusion box is a shade of the window colour, about 1.1:1 against it in the dark theme and 1.7:1
+// in the light one, so an unticked box (the consent box of the login) hardly shows.
+
+#include <QProxyStyle>
+
+namespace velkan {
+
+class ThemeStyle : public QProxyStyle {
+  Q_OBJECT
+ public:
+  // Takes `base` over, as QProxyStyle does.
+  explicit ThemeStyle(QStyle* base);
+  void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                     const QWidget* widget = nullptr) const override;
+};
+
+// Puts a ThemeStyle around the application's style, once, and again after another style has
+// replaced it. Keeps the style sheet in effect.
+void installThemeStyle();
+
+}  // namespace velkan

@@ -1,0 +1,114 @@
+// What the themes draw, as the app shows it (its palette and style sheet on the Fusion style): the
+// chosen row of a drop-down's list and the box of a check box stand out in both themes, and the
+// colours widgets take as the theme changes stay theirs.
+#include <gtest/gtest.h>
+
+#include <QAbstractItemView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QStyle>
+#include <QStyleFactory>
+#include <QStyleOptionButton>
+#include <QVBoxLayout>
+
+#include "contrast.h"
+#include "controllers/theme_controller.h"
+#include "goproto/quant/strategy/strategy.pb.h"
+#include "qt_app.h"
+#include "sandbox.h"
+#include "user_input.h"
+#include "widgets/expansion_tile.h"
+#include "widgets/form_field/dropdown_menu_field.h"
+
+namespace velkan {
+namespace {
+
+class ThemeLookTest : public ::testing::TestWithParam<ThemeMode> {
+ protected:
+  void SetUp() override {
+    test::app();
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    applyThemeMode(GetParam());
+    auto* column = new QVBoxLayout(sandbox_.root());
+    column->setContentsMargins(16, 16, 16, 16);
+    sandbox_.root()->resize(400, 300);
+  }
+  void TearDown() override {
+    sandbox_.closeWindows();
+    applyThemeMode(ThemeMode::Light);
+  }
+  QColor windowColor() const { return sandbox_.root()->palette().color(QPalette::Window); }
+
+  test::Sandbox sandbox_{true};
+};
+
+// The row of the current choice is highlighted in the open list, and its text stays readable: the
+// 模式 drop-down of the strategy editor opens with 零代码 chosen.
+TEST_P(ThemeLookTest, TheChosenRowOfADropDownIsReadable) {
+  namespace spb = goproto::quant::strategy;
+  spb::Strategy strategy;
+  auto* field = new form::DropdownMenuField<spb::StrategyMode>(
+      &strategy, "StrategyMode",
+      {.label = QStringLiteral("模式"),
+       .items = {{spb::ZeroCode, QStringLiteral("零代码")}, {spb::My, "OB语言"}, {spb::Python, "Python"}}});
+  sandbox_.root()->layout()->addWidget(field);
+  test::showExposed(sandbox_.root());
+  test::press(field->menu());
+  QAbstractItemView* list = field->menu()->view();
+  ASSERT_TRUE(test::waitUntil([&] { return list->isVisible(); }));
+  test::processPending();
+  const QModelIndex chosen = list->currentIndex();
+  ASSERT_EQ(chosen.data().toString(), QStringLiteral("零代码"));
+  const QRect row = list->visualRect(chosen);
+  const QImage image = list->viewport()->grab().toImage();
+  // The highlight fills the row; its first column of pixels holds no text.
+  const QColor highlight = image.pixelColor(row.left() + 1, row.center().y());
+  EXPECT_GE(test::contrastRatio(highlight, list->viewport()->palette().color(QPalette::Base)), 1.2)
+      << "the chosen row looks like the others";
+  EXPECT_GE(test::strongestContrast(image, row, highlight), 4.5) << "the chosen row's text";
+  field->menu()->hidePopup();
+}
+
+// A check box says it is there before it is ticked: the consent box of the login, the
+// registration and the import.
+TEST_P(ThemeLookTest, AnUntickedCheckBoxStandsOut) {
+  auto* box = new QCheckBox;
+  sandbox_.root()->layout()->addWidget(box);
+  test::showExposed(sandbox_.root());
+  test::processPending();
+  QStyleOptionButton option;
+  option.initFrom(box);
+  const QRect indicator = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+  ASSERT_TRUE(indicator.isValid());
+  const QImage image = box->grab().toImage();
+  EXPECT_GE(test::strongestContrast(image, indicator, windowColor()), 3.0);
+}
+
+// Widgets that follow the theme set their colours as their palette changes; the theme's style
+// sheet, set after its palette, leaves them as they set them: the title of a collapsed tile (the
+// editor's 触发开仓) reads in the new theme, there and back.
+TEST(ThemeSwitch, WidgetsKeepTheColoursTheySetOnAPaletteChange) {
+  test::app();
+  test::Sandbox sandbox(true);
+  applyThemeMode(ThemeMode::Light);
+  auto* column = new QVBoxLayout(sandbox.root());
+  auto* title = new QLabel(QStringLiteral("触发开仓"));
+  column->addWidget(new ExpansionTile(title, [] { return QList<QWidget*>{}; }));
+  test::showExposed(sandbox.root());
+  for (const ThemeMode mode : {ThemeMode::Dark, ThemeMode::Light}) {
+    SCOPED_TRACE(mode == ThemeMode::Dark ? "to dark" : "back to light");
+    applyThemeMode(mode);
+    test::processPending();
+    EXPECT_EQ(title->palette().color(QPalette::WindowText),
+              themePalette(mode == ThemeMode::Dark).color(QPalette::Text));
+  }
+  sandbox.closeWindows();
+  applyThemeMode(ThemeMode::Light);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothThemes, ThemeLookTest, ::testing::Values(ThemeMode::Light, ThemeMode::Dark),
+                         [](const auto& info) { return info.param == ThemeMode::Dark ? "Dark" : "Light"; });
+
+}  // namespace
+}  // namespace velkan

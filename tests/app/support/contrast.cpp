@@ -1,0 +1,34 @@
+#include "contrast.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace velkan::test {
+namespace {
+
+double linear(double channel) {
+  return channel <= 0.03928 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+}
+
+}  // namespace
+
+double relativeLuminance(const QColor& color) {
+  const QColor c = color.toRgb();
+  return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+}
+
+double contrastRatio(const QColor& a, const QColor& b) {
+  const double la = relativeLuminance(a), lb = relativeLuminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+double strongestContrast(const QImage& image, const QRect& area, const QColor& background) {
+  double best = 1;
+  const QRect inside = area.intersected(image.rect());
+  for (int y = inside.top(); y <= inside.bottom(); ++y)
+    for (int x = inside.left(); x <= inside.right(); ++x)
+      best = std::max(best, contrastRatio(image.pixelColor(x, y), background));
+  return best;
+}
+
+}  // namespace velkan::test

@@ -1,0 +1,20 @@
+#pragma once
+// Contrast of colours as a reader sees them (WCAG 2 relative luminance): 1 for equal colours, 21
+// for black on white. Text wants 4.5, the parts of a control that say what it is want 3.
+//
+//   EXPECT_GE(test::contrastRatio(text, background), 4.5);
+//   EXPECT_GE(test::strongestContrast(box->grab().toImage(), indicator, background), 3.0);
+
+#include <QColor>
+#include <QImage>
+#include <QRect>
+
+namespace velkan::test {
+
+double relativeLuminance(const QColor& color);
+double contrastRatio(const QColor& a, const QColor& b);
+// The highest contrast against `background` of any pixel of `image` inside `area`: how well the
+// strongest mark there (a text's stems, a box's border) stands out.
+double strongestContrast(const QImage& image, const QRect& area, const QColor& background);
+
+}  // namespace velkan::test
