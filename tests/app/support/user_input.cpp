@@ -1,8 +1,10 @@
 #include "user_input.h"
 
 #include <QtTest/qtestspontaneevent.h>
+#include <QAbstractAnimation>
 #include <QApplication>
 #include <QPointer>
+#include <QScrollArea>
 #include <QTest>
 #include <QWheelEvent>
 #include <QWindow>
@@ -59,6 +61,32 @@ void showExposed(QWidget* widget) {
     (void)QTest::qWaitForWindowExposed(window);
   }
   processPending();
+}
+
+bool scrollIntoView(QWidget* widget, int ms) {
+  showExposed(widget);
+  QPoint last(-1, -1);
+  return waitUntil(
+      [&] {
+        processPending();
+        const QPoint at = widget->mapTo(widget->window(), widget->rect().center());
+        QWidget* there = widget->window()->childAt(at);
+        if (there != widget && !widget->isAncestorOf(there)) {
+          for (QWidget* p = widget->parentWidget(); p; p = p->parentWidget())
+            if (auto* area = qobject_cast<QScrollArea*>(p)) area->ensureWidgetVisible(widget, 0, 0);
+          last = QPoint(-1, -1);
+          return false;
+        }
+        // Where it is without being scrolled to again: a page that settles late (rows that open
+        // or close above it, a layout that answers later) moves it for a while.
+        bool moving = false;
+        for (auto* a : widget->window()->findChildren<QAbstractAnimation*>())
+          moving |= a->state() == QAbstractAnimation::Running;
+        const bool settled = at == last && !moving;
+        last = at;
+        return settled;
+      },
+      ms);
 }
 
 void press(QWidget* widget, QPoint at, Qt::KeyboardModifiers modifiers) {

@@ -28,7 +28,10 @@
 #include "qt_app.h"
 #include "sandbox.h"
 #include "test_support.h"
+#include "user_input.h"
 #include "utils/format/format.h"
+#include "widgets/form_field/switch.h"
+#include "widgets/form_field/switch_list_tile_field.h"
 #include "widgets/nested_navigator.h"
 #include "widgets/notify.h"
 
@@ -519,6 +522,78 @@ TEST_F(IndicatorsConfigTest, GatewayKeepsFormulasPerUserAndRefusesOthers) {
   fetch();
   EXPECT_TRUE(page_->formulasById().contains(100001));
   EXPECT_FALSE(page_->formulasById().contains(100002));
+}
+
+// A line's 启用 switch, toggled as a user does, by the mouse and by Space, is what the editor
+// saves.
+TEST_F(IndicatorsConfigTest, TheLineSwitchIsSavedAsToggled) {
+  const struct {
+    const char* how;
+    std::function<void(QWidget*)> toggle;
+  } hows[] = {
+      {"mouse", [](QWidget* w) { test::press(w); }},
+      {"Space", [](QWidget* w) { test::keyPress(w, Qt::Key_Space); }},
+  };
+  for (const auto& how : hows) {
+    SCOPED_TRACE(how.how);
+    auto* editor = push(new IndicatorEditPage(systemFormula(sim::kFormulaMacd), true));
+    ASSERT_GT(editor->config().paint_size(), 0);
+    const bool before = editor->config().paint(0).enable();
+    auto* line = editor->findChildren<form::SwitchListTileField*>().value(0);
+    ASSERT_NE(line, nullptr);
+    ASSERT_TRUE(test::scrollIntoView(line->toggle()));
+    how.toggle(line->toggle());
+    const std::size_t saves = edits().size();
+    test::press(editor->saveButton());
+    ASSERT_TRUE(test::waitUntil([&] { return edits().size() == saves + 1; }, 10000));
+    EXPECT_EQ(edits().back().info().indicatorinfo().paint(0).enable(), !before);
+    ASSERT_TRUE(test::waitUntil([&] { return depth() == 1; }, 10000));
+  }
+}
+
+// Two quick presses on a row's delete icon, while the first one's removal moves the next row's
+// icon under the pointer: only the row pressed goes.
+TEST_F(IndicatorsConfigTest, ADoubleClickOnADeleteIconRemovesOnlyItsRow) {
+  struct Case {
+    const char* what;
+    std::function<const QList<QToolButton*>&(IndicatorEditPage*)> icons;
+    std::function<int(IndicatorEditPage*)> left;
+  };
+  const Case cases[] = {
+      {"parameters", [](IndicatorEditPage* e) -> const QList<QToolButton*>& { return e->removeParamButtons(); },
+       [](IndicatorEditPage* e) { return e->config().paramconfig_size(); }},
+      {"lines", [](IndicatorEditPage* e) -> const QList<QToolButton*>& { return e->removePaintButtons(); },
+       [](IndicatorEditPage* e) { return e->config().paint_size(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto* editor = push(new IndicatorEditPage(systemFormula(sim::kFormulaMacd), true));
+    const int rows = c.left(editor);
+    ASSERT_GE(rows, 2);
+    QToolButton* first = c.icons(editor).value(0);
+    ASSERT_TRUE(test::scrollIntoView(first));
+    test::doubleClickAt(first, {}, [] {
+      test::processPending();
+      test::flushDeletes();
+    });
+    test::flushDeletes();
+    EXPECT_EQ(c.left(editor), rows - 1);
+    EXPECT_EQ(c.icons(editor).size(), rows - 1);
+  }
+}
+
+// 指标设置 pressed twice quickly opens the list once, and the second press does not open the
+// configuration of the formula row that the list put under the pointer.
+TEST_F(IndicatorsConfigTest, ADoubleClickOnTheSettingsRowOpensOnlyTheList) {
+  CandlestickSettings::setIndicatorsSettingPage([] { return new IndicatorsSetting; });
+  auto* settings = push(new CandlestickSettings);
+  // Low on the row: where the list's first formula row comes to lie.
+  QPushButton* row = settings->indicatorsRow();
+  test::doubleClickAt(row, {row->width() / 2, row->height() - 6});
+  test::processPending();
+  EXPECT_EQ(depth(), 3) << "the first page, the settings and the list";
+  EXPECT_NE(qobject_cast<IndicatorsSetting*>(nav_->navigator()->top()), nullptr);
+  CandlestickSettings::setIndicatorsSettingPage({});
 }
 
 }  // namespace

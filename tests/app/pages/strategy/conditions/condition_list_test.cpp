@@ -13,6 +13,7 @@
 #include "pages/strategy/indicators/indicators_field.h"
 #include "pages/strategy/rules/strategy.h"
 #include "sandbox.h"
+#include "user_input.h"
 #include "widgets/expansion_tile.h"
 #include "widgets/form_field/edit_field.h"
 #include "widgets/form_field/switch.h"
@@ -273,7 +274,7 @@ TEST_F(ConditionListTest, OnlyOneOfNotifyAndEnableIsOn) {
     switchOn(list, kEnable)->refresh();
     switchOn(list, kReminder)->refresh();
     const int before = changed.count();
-    switchOn(list, c.clicked)->toggle()->click();
+    velkan::test::press(switchOn(list, c.clicked)->toggle());
     EXPECT_EQ(info.enable(), c.enableAfter);
     EXPECT_EQ(info.reminder(), c.reminderAfter);
     EXPECT_EQ(switchOn(list, kEnable)->toggle()->isChecked(), c.enableAfter);
