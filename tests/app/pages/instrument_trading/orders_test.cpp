@@ -13,6 +13,7 @@
 #include "pages/instrument_trading/order_rules.h"
 #include "pages/instrument_trading/orders.h"
 #include "trade_fixture.h"
+#include "user_input.h"
 #include "utils/format/format.h"
 #include "widgets/data_grid/data_grid_column.h"
 
@@ -281,6 +282,23 @@ TEST_F(OrdersTest, CancellingARestingOrder) {
   ASSERT_TRUE(action.ParseFromString(actions[0].body()));
   EXPECT_EQ(action.SerializeAsString(), cancelRequest(resting).SerializeAsString());
   EXPECT_EQ(seen.size(), orders->controller()->items().size());
+}
+
+// 撤单 double-clicked: the question opens at the first click and the second press, on its
+// barrier, leaves it open; nothing is cancelled before the answer.
+TEST_F(OrdersTest, ADoubleClickOnCancelLeavesTheQuestionOpen) {
+  sandbox_.root()->show();
+  auto* orders = show({.investorId = kInvestor, .type = kAllOrders});
+  const int i = indexOf(orders, [](const Order& o) { return o.status() == 1; });
+  ASSERT_GE(i, 0);
+  ASSERT_TRUE(waitUntil([&] { return row(orders, i) != nullptr; }));
+  auto* button = qobject_cast<QPushButton*>(row(orders, i)->cell(0));
+  ASSERT_NE(button, nullptr);
+  gateway_->clearReceived();
+  test::doubleClickAt(button);
+  test::processPending();
+  EXPECT_EQ(Overlay::open().size(), 1);
+  EXPECT_TRUE(sent(kTrading, kActionCmd).empty());
 }
 
 // A cancel in one grid reloads every grid of the account: 委托 no longer offers 撤单 on the

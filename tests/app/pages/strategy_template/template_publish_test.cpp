@@ -261,7 +261,7 @@ TEST_F(TemplatePublishTest, ADoubleClickSavesOneTemplateAndAppliesOnce) {
   nav_->push(form);
   ASSERT_TRUE(waitUntil([&] { return chips(form).size() == 6; }));  // the form is complete
   auto* save = named(form, "saveTemplate");
-  test::doubleClick(save);
+  test::doubleClickAt(save);
   EXPECT_FALSE(save->isEnabled()) << "inactive while the save is out";
   ASSERT_TRUE(waitUntil([&] { return form->editReq().info().id() > 0; }, 10000));
   processPending();
@@ -269,10 +269,27 @@ TEST_F(TemplatePublishTest, ADoubleClickSavesOneTemplateAndAppliesOnce) {
   EXPECT_EQ(createdToasts(), 1) << "one template made";
 
   ASSERT_EQ(auditButton(form), QStringLiteral("申请发布"));
-  test::doubleClick(named(form, "auditAction"));
+  test::doubleClickAt(named(form, "auditAction"));
   ASSERT_TRUE(waitUntil([&] { return auditButton(form) == QStringLiteral("撤销申请"); }, 10000));
   processPending();
   EXPECT_EQ(received(390027), 1);
+
+  // Answered between the two presses: 撤销申请 stands where 申请发布 was pressed, and the
+  // second press must not withdraw what the first applied for.
+  gateway_->clearFaults();
+  test::press(named(form, "auditAction"));  // withdrawn again
+  ASSERT_TRUE(waitUntil([&] { return auditButton(form) == QStringLiteral("申请发布"); }, 10000));
+  const int applies = received(390027);
+  int withdrawClicks = 0;
+  test::doubleClickAt(named(form, "auditAction"), {}, [&] {
+    ASSERT_TRUE(waitUntil([&] { return auditButton(form) == QStringLiteral("撤销申请"); }, 10000) &&
+                test::scrollIntoView(named(form, "auditAction")));
+    QObject::connect(named(form, "auditAction"), &QPushButton::clicked, [&] { ++withdrawClicks; });
+  });
+  EXPECT_EQ(withdrawClicks, 0) << "撤销申请 took the second press";
+  processPending();
+  EXPECT_EQ(received(390027), applies + 1);
+  EXPECT_EQ(auditButton(form), QStringLiteral("撤销申请"));
 }
 
 TEST_F(TemplatePublishTest, EditingASavedTemplateSubmitsWhatWasSaved) {

@@ -188,7 +188,7 @@ TEST_F(IndicatorsTest, HeadersFollowLabelsAndDeletingKeepsTheOthersBound) {
   EXPECT_GE(changed.count(), 1);
 
   // Deleted at once, without a question.
-  edit->panels()[0]->findChild<QToolButton*>()->click();
+  velkan::test::press(edit->panels()[0]->findChild<QToolButton*>());
   settle();
   EXPECT_TRUE(Overlay::open().isEmpty());
   EXPECT_EQ(headers(edit), (QStringList{"顺势", "ATR", "OBV", "EMA"}));
@@ -244,7 +244,8 @@ TEST_F(IndicatorsTest, ADoubleClickOnADeleteIconRemovesOnlyItsRow) {
     SCOPED_TRACE(c.what);
     QToolButton* icon = c.icon();
     ASSERT_NE(icon, nullptr);
-    velkan::test::doubleClick(icon);
+    // The first click's removal rebuilds the list under the pointer before the second press.
+    velkan::test::doubleClickAt(icon, {}, settle);
     settle();
     EXPECT_EQ(c.left(), c.expected);
   }
@@ -402,7 +403,7 @@ TEST_F(SignalListTest, AtMostTenAndDeletingKeepsTheOrder) {
   settle();  // the rows' first frame has shown their values
   for (int i = 0; i < 3; ++i) indicator_.mutable_signallist(i)->set_value1(i + 1);
   edit->remove(5);  // no such row: nothing
-  rows()[1]->findChild<QToolButton*>()->click();
+  velkan::test::press(rows()[1]->findChild<QToolButton*>());
   settle();
   ASSERT_EQ(indicator_.signallist_size(), 2);
   EXPECT_EQ(indicator_.signallist(0).value1(), 1);
