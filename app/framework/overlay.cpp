@@ -108,6 +108,11 @@ void Overlay::keyPressEvent(QKeyEvent* event) {
     pressBack();
     return;
   }
+  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  if (enter && defaultButton_ && defaultButton_->isEnabled() && defaultButton_->isVisible()) {
+    defaultButton_->click();
+    return;
+  }
   QWidget::keyPressEvent(event);
 }
 

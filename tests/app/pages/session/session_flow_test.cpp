@@ -382,6 +382,39 @@ TEST_F(SessionFlowTest, RegistrationWithSmsCodeLogsTheNewUserIn) {
   press(done, "确定");
 }
 
+// Enter in the form's last field registers, once however often it is pressed while the request
+// is out, and Enter closes the one-button alert that follows, as its 确定 does.
+TEST_F(SessionFlowTest, EnterRegistersOnceFromTheLastFieldAndClosesTheAlert) {
+  start();
+  test::press(loginPage()->registerButton());
+  auto* page = qobject_cast<RegisterPage*>(window_->navigator()->top());
+  ASSERT_NE(page, nullptr);
+  page->usernameInput()->setText("keyboard");
+  page->passwordInput()->setText("pw-2");
+  page->confirmInput()->setText("pw-2");
+  page->phoneInput()->setText("13911114444");
+  test::press(page->agreementRow()->checkBox());
+  ASSERT_TRUE(page->controller()->agreed());
+  test::press(page->smsCode()->sendButton());
+  ASSERT_TRUE(waitUntil([&] { return accounts().smsCode("13911114444").has_value(); }));
+  page->smsInput()->setText(QString::fromStdString(*accounts().smsCode("13911114444")));
+  // The gateway holds its answer: the second Enter comes while the first request is out.
+  gateway_->setFault(gateway::kSelectorAccount, 4401, local_gateway::Fault{.delay = std::chrono::milliseconds(300)});
+  const auto registrations = [&] {
+    int n = 0;
+    for (const auto& m : gateway_->received()) n += m.cmd() == 4401;
+    return n;
+  };
+  test::keyPress(page->inviteInput(), Qt::Key_Return);
+  test::keyPress(page->inviteInput(), Qt::Key_Enter);
+  ASSERT_TRUE(waitUntil([&] { return overlayTitled("注册成功") != nullptr; }, 20000))
+      << toastTitles().join(",").toStdString();
+  test::processPending();
+  EXPECT_EQ(registrations(), 1);
+  test::keyPress(overlayTitled("注册成功"), Qt::Key_Return);
+  EXPECT_TRUE(waitUntil([&] { return overlayTitled("注册成功") == nullptr; }, 2000)) << "Enter closes the alert";
+}
+
 // The welcome text is the gateway's: shown as written, markup in it stays text.
 TEST_F(SessionFlowTest, RegistrationReplyTextIsShownAsWritten) {
   const std::string markup = "<img src=\"file:///etc/hosts\">欢迎 <a href=\"https://x.example\">领取奖励</a>";

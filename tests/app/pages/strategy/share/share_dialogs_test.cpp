@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QLineEdit>
 #include <QToolButton>
 #include <filesystem>
 #include <functional>
@@ -129,7 +130,7 @@ TEST_F(ShareDialogs, ADoubleClickMakesOneShareAndOneImport) {
   auto* modal = openModal<ExportModal>();
   ASSERT_TRUE(modal);
   auto* generate = child(modal, "generateButton");
-  test::doubleClick(generate);
+  test::doubleClickAt(generate);
   EXPECT_FALSE(generate->isEnabled()) << "inactive while the share is being made";
   ASSERT_TRUE(waitUntil([&] { return modal->step() == 1; }, 10000));
   test::processPending();
@@ -142,10 +143,34 @@ TEST_F(ShareDialogs, ADoubleClickMakesOneShareAndOneImport) {
   ASSERT_TRUE(import);
   import->codeController()->setText(code);
   import->accepted.set(true);
-  test::doubleClick(child(import, "importButton"));
+  test::doubleClickAt(child(import, "importButton"));
   ASSERT_TRUE(waitUntil([&] { return !opened_.empty(); }, 10000));
   test::processPending();
   EXPECT_EQ(sentCount(kImportCmd), 1) << "one copy of the strategy";
+  EXPECT_EQ(opened_.size(), 1u);
+}
+
+// Enter in the share-code field imports, once however often it is pressed while the request is
+// out.
+TEST_F(ShareDialogs, EnterInTheShareCodeImportsOnce) {
+  auto* modal = exported(1);
+  ASSERT_TRUE(modal);
+  const QString code = modal->codeLabel()->text();
+  Overlay::of(modal)->tapBarrier();
+  ASSERT_TRUE(waitUntil([] { return Overlay::open().isEmpty(); }));
+  gateway_->setFault(gateway::kSelectorAdmin, kImportCmd, Fault{.delay = std::chrono::milliseconds(300)});
+  auto* import = importDialog();
+  ASSERT_TRUE(import);
+  test::press(import->agreementRow()->checkBox());
+  ASSERT_TRUE(import->accepted());
+  auto* field = child<QWidget>(import, "codeField")->findChild<QLineEdit*>();
+  ASSERT_NE(field, nullptr);
+  QTest::keyClicks(field, code);
+  test::keyPress(field, Qt::Key_Return);
+  test::keyPress(field, Qt::Key_Enter);
+  ASSERT_TRUE(waitUntil([&] { return !opened_.empty(); }, 10000));
+  test::processPending();
+  EXPECT_EQ(sentCount(kImportCmd), 1);
   EXPECT_EQ(opened_.size(), 1u);
 }
 
