@@ -117,15 +117,15 @@ TEST_F(MyTemplatesTest, ReleaseAndUnreleaseReloadTheList) {
   // A refusal keeps the card as it was and reloads nothing.
   gateway_->setFault(kAdmin, 390029, Fault{.innerError = std::string("上线失败"), .times = 1});
   const std::size_t before = listRequests().size();
-  button(id, "releaseTemplate")->click();
+  test::press(button(id, "releaseTemplate"));
   ASSERT_TRUE(waitUntil([&] { return errorShown("上线失败"); }, 20000));
   test::processPending();
   EXPECT_EQ(listRequests().size(), before);
 
-  button(id, "releaseTemplate")->click();
+  test::press(button(id, "releaseTemplate"));
   ASSERT_TRUE(waitUntil([&] { return button(id, "unreleaseTemplate") != nullptr; }, 20000));
   EXPECT_EQ(templates().find(id)->status(), 1);
-  button(id, "unreleaseTemplate")->click();
+  test::press(button(id, "unreleaseTemplate"));
   ASSERT_TRUE(waitUntil([&] { return button(id, "releaseTemplate") != nullptr; }, 20000));
   EXPECT_EQ(templates().find(id)->status(), 2);
 }
@@ -183,7 +183,7 @@ TEST_F(MyTemplatesTest, EditOpensThePublishingFormAndReloadsWhenItCloses) {
   ASSERT_TRUE(waitUntil([&] { return !page_->controller()->tagMap().empty(); }, 20000));
   page_->grid()->rebuild();
   const std::int64_t id = templates().demoApprovedId();
-  button(id, "editTemplate")->click();
+  test::press(button(id, "editTemplate"));
   ASSERT_EQ(opened.size(), 1u);
   spb::StrategyTemplateInfo edited;
   ASSERT_TRUE(edited.ParseFromString(opened[0].value("templateInfo").toByteArray().toStdString()));
@@ -202,12 +202,12 @@ TEST_F(MyTemplatesTest, EditOpensThePublishingFormAndReloadsWhenItCloses) {
 TEST_F(MyTemplatesTest, DeleteAsksFirst) {
   open();
   const std::int64_t id = templates().demoDraftId();
-  button(id, "removeTemplate")->click();
+  test::press(button(id, "removeTemplate"));
   ASSERT_TRUE(answer(false));
   test::processPending();
   EXPECT_EQ(sentCount(390011), 0);
 
-  button(id, "removeTemplate")->click();
+  test::press(button(id, "removeTemplate"));
   ASSERT_TRUE(answer(true));
   ASSERT_TRUE(
       waitUntil([&] { return page_->controller()->itemCount() == 1 && !page_->controller()->loading(); }, 20000));

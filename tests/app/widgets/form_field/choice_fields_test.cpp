@@ -83,7 +83,7 @@ TEST_F(ChoiceFieldTest, RadioFieldWritesThePickedOption) {
   EXPECT_EQ(field.chosen(), 1);
   ASSERT_EQ(field.buttons().size(), 2);
   EXPECT_EQ(field.buttons()[0]->height(), 48);
-  field.buttons()[0]->click();
+  test::press(field.buttons()[0]);
   EXPECT_FALSE(s_.flag());
   EXPECT_EQ(told, std::vector<bool>{false});
   EXPECT_TRUE(field.buttons()[0]->isChecked());

@@ -68,7 +68,7 @@ class IndicatorsTest : public ::testing::Test {
     }
     EXPECT_TRUE(labelTexts(picker).contains("添加技术指标"));
     if (chosen) {
-      chosen->click();
+      velkan::test::press(chosen);
     } else {
       picker->tapBarrier();
     }
@@ -259,12 +259,12 @@ TEST_F(IndicatorsTest, BarPositionStaysWithinTenBarsBack) {
   form::NumberFieldState* position = numberField(edit, pb::Indicator::kBarPosFieldNumber);
   ASSERT_NE(position, nullptr);
   EXPECT_EQ(position->focusNode()->text(), "0");
-  position->plusButton()->click();
+  velkan::test::press(position->plusButton());
   EXPECT_EQ(trigger_.indicators(0).barpos(), 0);
-  position->minusButton()->click();
+  velkan::test::press(position->minusButton());
   EXPECT_EQ(trigger_.indicators(0).barpos(), -1);
   position->text()->setText("-10");
-  position->minusButton()->click();
+  velkan::test::press(position->minusButton());
   EXPECT_EQ(trigger_.indicators(0).barpos(), -10);
 }
 
@@ -356,7 +356,7 @@ TEST_F(SignalListTest, ComparisonsAndTheirValueFields) {
   EXPECT_EQ(edit->addButton()->text(), "添加指标条件");
   EXPECT_TRUE(live<WikiTip>(edit).isEmpty());
   QSignalSpy changed(edit, &SignalListEdit::changed);
-  edit->addButton()->click();
+  velkan::test::press(edit->addButton());
   settle();
   ASSERT_EQ(indicator_.signallist_size(), 1);
   EXPECT_GE(changed.count(), 1);
@@ -393,7 +393,7 @@ TEST_F(SignalListTest, ComparisonsAndTheirValueFields) {
 
 TEST_F(SignalListTest, AtMostTenAndDeletingKeepsTheOrder) {
   SignalListEdit* edit = show(pb::CCI);
-  for (int i = 0; i < 11; ++i) edit->addButton()->click();
+  for (int i = 0; i < 11; ++i) velkan::test::press(edit->addButton());
   settle();
   EXPECT_EQ(indicator_.signallist_size(), SignalListEdit::kMaxSignals);
   EXPECT_EQ(rows().size(), 10);

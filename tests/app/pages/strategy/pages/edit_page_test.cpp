@@ -73,9 +73,11 @@ class EditPageTest : public EditPageFixture {
     if (auto* field = qobject_cast<form::NumberFieldState*>(shown)) return field;
     return shown ? shown->findChild<form::NumberFieldState*>() : nullptr;
   }
-  // Saves with 保存 and waits for the end of the save.
+  // Saves with 保存 and waits for the end of the save. The toast of an earlier save, which
+  // stands over the button for a while, has gone.
   void save(StrategyEditPage& page) {
-    page.saveButton()->click();
+    for (Toast* t : openToasts()) t->dismiss();
+    test::press(page.saveButton());
     ASSERT_TRUE(waitUntil([&] { return !page.controller().saving(); }, 20000));
   }
 };
@@ -392,7 +394,7 @@ TEST_F(EditPageTest, ANegativeInvestmentIsRefused) {
   auto& page = openSaved(seeded("Python趋势跟踪"));
   numberRow(page, "investment")->text()->setText("-5");
   const int saves = sentCount(kPageSave);
-  page.saveButton()->click();
+  test::press(page.saveButton());
   test::processPending();
   EXPECT_TRUE(toastShown("投资额不能小于0"));
   EXPECT_EQ(sentCount(kPageSave), saves);
@@ -406,7 +408,7 @@ TEST_F(EditPageTest, ADoubleClickInTheConflictDialogSavesOnce) {
   // The gateway holds each save's answer: the second click comes while the first is out.
   gateway_->setFault(kAdmin, kPageSave, Fault{.delay = std::chrono::milliseconds(300)});
   const int saves = sentCount(kPageSave);
-  page.saveButton()->click();
+  test::press(page.saveButton());
   ASSERT_TRUE(waitUntil(
       [] {
         return !Overlay::open().isEmpty() &&
@@ -415,7 +417,7 @@ TEST_F(EditPageTest, ADoubleClickInTheConflictDialogSavesOnce) {
       10000));
   Overlay* dialog = Overlay::open().last();
   auto* copy = dialog->findChild<QPushButton*>(QStringLiteral("createCopy"));
-  test::doubleClick(copy);
+  test::doubleClickAt(copy);
   for (const char* other : {"createCopy", "loadNewest", "overwrite"})
     EXPECT_FALSE(dialog->findChild<QPushButton*>(QString::fromLatin1(other))->isEnabled()) << other;
   ASSERT_TRUE(waitUntil([&] { return !page.controller().saving(); }, 10000));

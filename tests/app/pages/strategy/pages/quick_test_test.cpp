@@ -173,7 +173,7 @@ TEST_F(QuickTestTest, TheEditorSavesThenTestsTheSavedStrategy) {
     SCOPED_TRACE(c.typed ? c.typed : "untouched");
     const std::int64_t before = list_->testTaskId;
     const int saves = sentCount(gateway::cmd::USER_STRATEGY_EDIT_REQ_CMD.number);
-    page->testButton()->click();
+    test::press(page->testButton());
     // The save goes first; the test's dialog carries the editor's title.
     ASSERT_TRUE(waitUntil([] { return !Overlay::open().isEmpty(); }, 20000));
     EXPECT_EQ(sentCount(gateway::cmd::USER_STRATEGY_EDIT_REQ_CMD.number), saves + 1);
@@ -344,7 +344,7 @@ TEST_F(QuickTestTest, ADoubleClickOnTheDeepBackTestsOkStartsOneTask) {
   dialog->findChild<form::DateTimeField*>("StartTime")->update(QDateTime(QDate(2026, 3, 2), QTime(9, 0)));
   dialog->findChild<form::DateTimeField*>("EndTime")->update(QDateTime(QDate(2026, 3, 6), QTime(15, 0)));
   auto* ok = dialog->findChild<QPushButton*>(QStringLiteral("okButton"));
-  test::doubleClick(ok);
+  test::doubleClickAt(ok);
   EXPECT_FALSE(ok->isEnabled()) << "inactive while the request is out";
   ASSERT_TRUE(waitUntil([] { return toastShown("提交成功"); }, 10000));
   test::processPending();

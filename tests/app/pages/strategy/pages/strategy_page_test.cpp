@@ -29,7 +29,7 @@ TEST_F(StrategyPageTest, TheAccountFilterWritesTheFilterWithoutAsking) {
   auto& list = *Registry::findOrNull<MyStrategyListController>();
   ASSERT_TRUE(waitUntil([&] { return !list.strategies().empty() && !list.fetching(); }, 20000));
   const int asked = sentCount(38019);
-  page->filterButton()->click();
+  test::press(page->filterButton());
   ASSERT_TRUE(waitUntil([] { return !Overlay::open().isEmpty(); }));
   auto* modal = Overlay::open().last()->findChild<StrategyFilterModal*>();
   ASSERT_TRUE(modal);
