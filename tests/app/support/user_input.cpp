@@ -22,7 +22,9 @@ struct ScreenPoint {
 };
 
 ScreenPoint screenPointOf(QWidget* widget, QPoint at) {
+  const QPointer<QWidget> alive(widget);
   showExposed(widget);
+  if (!alive) return {};  // gone while the pending events ran: there is nothing to press
   if (at.isNull()) at = widget->rect().center();
   QWindow* window = widget->window()->windowHandle();
   const QPoint global = widget->mapToGlobal(at);

@@ -195,7 +195,12 @@ TEST_F(TemplatePublishTest, FromBackTestToMarketDetailAndCopy) {
   type(form, "Description", QStringLiteral("均线金叉开仓，死叉平仓；日内了结。"));
   test::press(named(form, "saveTemplate"));
   ASSERT_TRUE(waitUntil([&] { return templates.find(id)->description() == "均线金叉开仓，死叉平仓；日内了结。"; }));
-  processPending();
+  // The answer has rebuilt the buttons (the held 保存 goes with its row).
+  ASSERT_TRUE(waitUntil([&] {
+    flushDeletes();
+    auto* save = named(form, "saveTemplate");
+    return save && save->isEnabled();
+  }));
   EXPECT_EQ(createdToasts(), 1);
   EXPECT_EQ(lastRequest<pb::StrategyTemplateInfoEditReq>(390009).userid(), 0);
 
