@@ -68,15 +68,19 @@ void showExposed(QWidget* widget) {
 bool scrollIntoView(QWidget* widget, int ms) {
   showExposed(widget);
   QPoint last(-1, -1);
+  int still = 0;
   return waitUntil(
       [&] {
         processPending();
+        // A layout that grows in steps (a tile opened above it) gets to its end first.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         const QPoint at = widget->mapTo(widget->window(), widget->rect().center());
         QWidget* there = widget->window()->childAt(at);
         if (there != widget && !widget->isAncestorOf(there)) {
           for (QWidget* p = widget->parentWidget(); p; p = p->parentWidget())
             if (auto* area = qobject_cast<QScrollArea*>(p)) area->ensureWidgetVisible(widget, 0, 0);
           last = QPoint(-1, -1);
+          still = 0;
           return false;
         }
         // Where it is without being scrolled to again: a page that settles late (rows that open
@@ -84,9 +88,9 @@ bool scrollIntoView(QWidget* widget, int ms) {
         bool moving = false;
         for (auto* a : widget->window()->findChildren<QAbstractAnimation*>())
           moving |= a->state() == QAbstractAnimation::Running;
-        const bool settled = at == last && !moving;
+        still = at == last && !moving ? still + 1 : 0;
         last = at;
-        return settled;
+        return still >= 2;
       },
       ms);
 }

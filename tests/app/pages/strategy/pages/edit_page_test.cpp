@@ -434,6 +434,8 @@ TEST_F(EditPageTest, EverySwitchIsSavedAsToggled) {
   auto& c = page.controller();
   ASSERT_TRUE(waitUntil([&] { return !c.instrumentInfo().productclass().empty(); }, 10000));
   ASSERT_TRUE(page.rowShown(QStringLiteral("monthSwitch"))) << "a futures contract offers 自动换月";
+  // The margin estimate and the account's funds have come: their lines no longer move the form.
+  ASSERT_TRUE(waitUntil([&] { return c.maxContracts().has_value() && c.fixedAccountStat().has_value(); }, 20000));
   for (ExpansionTile* tile : page.form()->findChildren<ExpansionTile*>())  // the trigger forms open
     if (tile->isVisible() && !tile->isExpanded()) tile->toggle();
   test::processPending();
