@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "framework/double_click_guard.h"
+
 namespace velkan {
 namespace {
 
@@ -23,6 +25,7 @@ Overlay::Overlay(QWidget* content, Placement placement, bool dismissible, QColor
       escapeDismissible_(dismissible),
       barrier_(barrier),
       promise_(std::make_shared<QPromise<QVariant>>()) {
+  guardDoubleClicks();
   promise_->start();
   future_ = promise_->future();
   setAttribute(Qt::WA_StyledBackground, false);
@@ -103,6 +106,11 @@ void Overlay::mousePressEvent(QMouseEvent* event) {
 void Overlay::keyPressEvent(QKeyEvent* event) {
   if (event->key() == Qt::Key_Escape) {
     pressBack();
+    return;
+  }
+  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  if (enter && defaultButton_ && defaultButton_->isEnabled() && defaultButton_->isVisible()) {
+    defaultButton_->click();
     return;
   }
   QWidget::keyPressEvent(event);

@@ -6,6 +6,7 @@
 //   o->result().then(context, [](QVariant r) { ... });   // or connect to finished()
 //   velkan::pop(viewInsidePanel, true);                    // closes the overlay with true
 
+#include <QAbstractButton>
 #include <QFuture>
 #include <QPointer>
 #include <QPromise>
@@ -33,6 +34,8 @@ class Overlay : public QWidget {
   // Only the back key: a dialog that outside taps must not close but Escape may.
   void setEscapeDismissible(bool dismissible) { escapeDismissible_ = dismissible; }
   bool escapeDismissible() const { return escapeDismissible_; }
+  // The button that Enter presses when nothing in the overlay took the key (an alert's one button).
+  void setDefaultButton(QAbstractButton* button) { defaultButton_ = button; }
   QWidget* content() const { return content_; }
   QFuture<QVariant> result() const { return future_; }
   // A tap on the barrier outside the content (what a user's outside tap does).
@@ -62,6 +65,7 @@ class Overlay : public QWidget {
   QColor barrier_;
   std::shared_ptr<QPromise<QVariant>> promise_;
   QPointer<QWidget> focusBefore_;
+  QPointer<QAbstractButton> defaultButton_;
   QFuture<QVariant> future_;
 };
 

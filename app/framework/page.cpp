@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "framework/double_click_guard.h"
 #include "framework/overlay.h"
 #include "framework/poll.h"
 
@@ -33,7 +34,7 @@ void hold(QWidget* view, Controller* c, Polls polls) {
   });
 }
 
-Page::Page(QWidget* parent) : QWidget(parent) {}
+Page::Page(QWidget* parent) : QWidget(parent) { guardDoubleClicks(); }
 
 Page* Page::of(QWidget* widget) {
   for (QWidget* w = widget; w; w = w->parentWidget())
@@ -41,7 +42,7 @@ Page* Page::of(QWidget* widget) {
   return nullptr;
 }
 
-Navigator::Navigator(QWidget* parent) : QStackedWidget(parent) {}
+Navigator::Navigator(QWidget* parent) : QStackedWidget(parent) { guardDoubleClicks(); }
 
 void Navigator::push(QWidget* page, std::function<void(QVariant)> onPopped) { push(Entry{page, std::move(onPopped)}); }
 

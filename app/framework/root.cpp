@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <stdexcept>
 
+#include "framework/double_click_guard.h"
 #include "framework/registry.h"
 
 namespace velkan {
@@ -21,7 +22,10 @@ std::function<void()>& restartHandler() {
 }  // namespace
 
 QWidget* rootWindow() { return root(); }
-void setRootWindow(QWidget* window) { root() = window; }
+void setRootWindow(QWidget* window) {
+  root() = window;
+  guardDoubleClicks();
+}
 
 QWidget* requireRootWindow() {
   if (!root()) throw std::logic_error("the app has no root window yet");

@@ -218,7 +218,11 @@ QFuture<QVariant> alert(const QString& title, AlertOptions options) {
     buttons = *options.actions;
   }
   auto* overlay = new Overlay(dialogPanel(title, options.content, buttons), Overlay::Placement::Center, true);
-  if (close) QObject::connect(close, &QPushButton::clicked, overlay, [overlay] { overlay->closeWith(); });
+  if (close) {
+    QObject::connect(close, &QPushButton::clicked, overlay, [overlay] { overlay->closeWith(); });
+    // One button and nothing to choose: Enter does what it does.
+    overlay->setDefaultButton(close);
+  }
   return overlay->result();
 }
 
@@ -230,6 +234,8 @@ QFuture<bool> confirm(ConfirmOptions options) {
   cancel->setObjectName(QStringLiteral("cancelButton"));
   auto* overlay = new Overlay(dialogPanel(options.title, options.content, {cancel, ok}), Overlay::Placement::Center,
                               options.dismissible);
+  // Escape answers as the cancel button does, also where a tap outside may not close the dialog.
+  overlay->setEscapeDismissible(true);
   QObject::connect(cancel, &QPushButton::clicked, overlay, [overlay] { overlay->closeWith(); });
   QObject::connect(ok, &QPushButton::clicked, overlay, [overlay, ok, onOk = options.onOk] {
     if (!onOk) return overlay->closeWith(true);

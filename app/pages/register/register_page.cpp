@@ -81,6 +81,8 @@ RegisterPage::RegisterPage(QWidget* parent) : Page(parent) {
   bindText(sms_, c_->smsCode);
   bindText(invite_, c_->inviteCode);
   connect(submit_, &QPushButton::clicked, this, [this] { c_->submit(); });
+  // Enter in the last field registers, as the button does (once: a submission in flight ignores it).
+  connect(invite_, &QLineEdit::returnPressed, this, [this] { c_->submit(); });
   connect(toLogin_, &QPushButton::clicked, this, [this] { pop(this); });
   watch(
       this, [this] { submit_->setBusy(c_->submitting()); }, c_->submitting);

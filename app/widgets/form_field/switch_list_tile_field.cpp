@@ -27,7 +27,11 @@ SwitchListTileField::SwitchListTileField(google::protobuf::Message* message, std
   switch_ = new Switch;
   switch_->installEventFilter(this);
   row->addWidget(switch_);
-  connect(switch_, &Switch::clicked, this, [this](bool on) {
+  // Written the moment the switch flips, not on `clicked`: a press or Space repaints the switch
+  // between the flip and the click, and that repaint shows what the message holds, which must
+  // be the new value by then.
+  connect(switch_, &Switch::toggled, this, [this](bool on) {
+    if (following_) return;  // showing the message's value, not the user's toggle
     bound_.write(on);
     if (options_.onChanged) options_.onChanged(on);
   });
@@ -42,7 +46,10 @@ void SwitchListTileField::setMessage(google::protobuf::Message* message) {
 void SwitchListTileField::refresh() {
   const FieldValue v = bound_.read();
   const bool on = std::holds_alternative<bool>(v) && std::get<bool>(v);
-  if (switch_->isChecked() != on) switch_->setChecked(on);
+  if (switch_->isChecked() == on) return;
+  following_ = true;
+  switch_->setChecked(on);
+  following_ = false;
 }
 
 bool SwitchListTileField::eventFilter(QObject* watched, QEvent* event) {

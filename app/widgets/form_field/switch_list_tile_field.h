@@ -1,6 +1,7 @@
 #pragma once
 // A switch row bound to a bool field of a message: the title (with an optional tip and help
-// topic) and the switch, which shows the message's value whenever it is drawn.
+// topic) and the switch, which shows the message's value whenever it is drawn. A toggle by the
+// user (mouse, Space) is written as the switch flips.
 //
 //   new SwitchListTileField(&strategy, "OnlyNotify", {.label = "仅通知", .tip = "..."});
 
@@ -46,6 +47,7 @@ class SwitchListTileField : public QWidget {
   BoundField bound_;
   Options options_;
   Switch* switch_;
+  bool following_ = false;
 };
 
 }  // namespace velkan::form

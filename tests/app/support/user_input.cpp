@@ -1,8 +1,10 @@
 #include "user_input.h"
 
 #include <QtTest/qtestspontaneevent.h>
+#include <QAbstractAnimation>
 #include <QApplication>
 #include <QPointer>
+#include <QScrollArea>
 #include <QTest>
 #include <QWheelEvent>
 #include <QWindow>
@@ -20,7 +22,9 @@ struct ScreenPoint {
 };
 
 ScreenPoint screenPointOf(QWidget* widget, QPoint at) {
+  const QPointer<QWidget> alive(widget);
   showExposed(widget);
+  if (!alive) return {};  // gone while the pending events ran: there is nothing to press
   if (at.isNull()) at = widget->rect().center();
   QWindow* window = widget->window()->windowHandle();
   const QPoint global = widget->mapToGlobal(at);
@@ -59,6 +63,36 @@ void showExposed(QWidget* widget) {
     (void)QTest::qWaitForWindowExposed(window);
   }
   processPending();
+}
+
+bool scrollIntoView(QWidget* widget, int ms) {
+  showExposed(widget);
+  QPoint last(-1, -1);
+  int still = 0;
+  return waitUntil(
+      [&] {
+        processPending();
+        // A layout that grows in steps (a tile opened above it) gets to its end first.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        const QPoint at = widget->mapTo(widget->window(), widget->rect().center());
+        QWidget* there = widget->window()->childAt(at);
+        if (there != widget && !widget->isAncestorOf(there)) {
+          for (QWidget* p = widget->parentWidget(); p; p = p->parentWidget())
+            if (auto* area = qobject_cast<QScrollArea*>(p)) area->ensureWidgetVisible(widget, 0, 0);
+          last = QPoint(-1, -1);
+          still = 0;
+          return false;
+        }
+        // Where it is without being scrolled to again: a page that settles late (rows that open
+        // or close above it, a layout that answers later) moves it for a while.
+        bool moving = false;
+        for (auto* a : widget->window()->findChildren<QAbstractAnimation*>())
+          moving |= a->state() == QAbstractAnimation::Running;
+        still = at == last && !moving ? still + 1 : 0;
+        last = at;
+        return still >= 2;
+      },
+      ms);
 }
 
 void press(QWidget* widget, QPoint at, Qt::KeyboardModifiers modifiers) {

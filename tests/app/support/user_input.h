@@ -22,6 +22,11 @@ namespace velkan::test {
 // Shows `widget`'s window when it is hidden and waits until the window system exposed it.
 void showExposed(QWidget* widget);
 
+// Scrolls the scroll areas around `widget` until its centre is where the pointer reaches it (the
+// widget itself is there, the layout has settled, no animation of the window runs), as a user
+// scrolls before pressing; false when that never happens within `ms`.
+bool scrollIntoView(QWidget* widget, int ms = 5000);
+
 // A click at the point `at` of `widget` (its centre by default): a press, the event loop with
 // painting, a release, the event loop again. The events go to the widget's window at that screen
 // point, so a widget covering it (a dialog's barrier) gets them, not necessarily `widget`.

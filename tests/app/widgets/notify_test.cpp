@@ -8,6 +8,7 @@
 
 #include "framework/page.h"
 #include "qt_app.h"
+#include "user_input.h"
 #include "widgets/loading.h"
 #include "widgets/notify.h"
 
@@ -108,7 +109,7 @@ TEST_F(NotifyTest, AlertButtons) {
     EXPECT_EQ(texts, c.buttons);
     EXPECT_FALSE(done.isFinished());
     if (c.buttons.size() == 1)
-      button(o, c.buttons[0])->click();
+      test::press(button(o, c.buttons[0]));
     else
       o->tapBarrier();  // alerts close on an outside tap
     EXPECT_TRUE(done.isFinished());
@@ -117,12 +118,12 @@ TEST_F(NotifyTest, AlertButtons) {
 
 TEST_F(NotifyTest, ConfirmOutcomes) {
   QFuture<bool> ok = confirm({.title = "删除?"});
-  button(top(), "确定")->click();
+  test::press(button(top(), "确定"));
   ASSERT_TRUE(ok.isFinished());
   EXPECT_TRUE(ok.result());
 
   QFuture<bool> cancelled = confirm({.title = "删除?"});
-  button(top(), "取消")->click();
+  test::press(button(top(), "取消"));
   EXPECT_FALSE(cancelled.result());
 
   QFuture<bool> outside = confirm({});
@@ -133,7 +134,7 @@ TEST_F(NotifyTest, ConfirmOutcomes) {
   Overlay* o = top();
   o->tapBarrier();
   EXPECT_FALSE(kept.isFinished());  // not dismissible: the outside tap does nothing
-  button(o, "确定")->click();
+  test::press(button(o, "确定"));
   EXPECT_TRUE(kept.result());
 
   int runs = 0;
@@ -143,16 +144,66 @@ TEST_F(NotifyTest, ConfirmOutcomes) {
                                     answered = hold.releaser();
                                   }});
   o = top();
-  button(o, "提交")->click();
+  test::press(button(o, "提交"));
   EXPECT_EQ(runs, 1);
   EXPECT_FALSE(custom.isFinished());  // the action decides when to close
-  button(o, "提交")->click();         // its request is out: the button waits for the answer
+  test::press(button(o, "提交"));     // its request is out: the button waits for the answer
   EXPECT_EQ(runs, 1);
   answered();
-  button(o, "提交")->click();
+  test::press(button(o, "提交"));
   EXPECT_EQ(runs, 2);
   o->closeWith(true);
   EXPECT_TRUE(custom.result());
+}
+
+// Keys answer a dialog as its buttons do: Escape as 取消 (also where an outside tap may not
+// close it), Enter as the one button of an alert.
+TEST_F(NotifyTest, KeysAnswerDialogsAsTheirButtonsDo) {
+  struct Case {
+    const char* what;
+    std::function<QFuture<bool>()> open;
+    Qt::Key key;
+  };
+  const auto closed = [](QFuture<QVariant> f) { return f.then([](const QVariant&) { return false; }); };
+  const Case cases[] = {
+      {"Escape on a question", [] { return confirm({.title = "删除?"}); }, Qt::Key_Escape},
+      {"Escape on a question an outside tap may not close",
+       [] { return confirm({.title = "确认下单", .dismissible = false}); }, Qt::Key_Escape},
+      {"Return on an alert", [&] { return closed(alert("注册成功")); }, Qt::Key_Return},
+      {"Enter on an alert", [&] { return closed(alert("注册成功", {.buttonText = "知道了"})); }, Qt::Key_Enter},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QFuture<bool> answer = c.open();
+    ASSERT_NE(top(), nullptr);
+    test::keyPress(top(), c.key);
+    ASSERT_TRUE(test::waitUntil([&] { return answer.isFinished(); }, 1000)) << "still open";
+    EXPECT_FALSE(answer.result());
+    EXPECT_TRUE(Overlay::open().isEmpty());
+  }
+  // Enter leaves a question open: neither of its two buttons is the obvious one.
+  QFuture<bool> question = confirm({.title = "删除?"});
+  test::keyPress(top(), Qt::Key_Return);
+  test::processPending();
+  EXPECT_FALSE(question.isFinished());
+  test::keyPress(top(), Qt::Key_Escape);
+  EXPECT_TRUE(test::waitUntil([&] { return question.isFinished(); }, 1000));
+}
+
+// A double click on a button that opens a question: the second press lands on the question's
+// barrier and leaves it open.
+TEST_F(NotifyTest, ADoubleClickThatOpensAQuestionLeavesItOpen) {
+  auto* asking = new QPushButton("删除", root_.get());
+  asking->setGeometry(16, 16, 80, 32);  // in a corner, under the barrier, away from the panel
+  asking->show();
+  QFuture<bool> answer;
+  QObject::connect(asking, &QPushButton::clicked, [&] { answer = confirm({.title = "删除?"}); });
+  test::doubleClickAt(asking);
+  ASSERT_EQ(Overlay::open().size(), 1);
+  EXPECT_FALSE(answer.isFinished());
+  test::press(top(), {8, 8});  // a later tap outside closes it, as always
+  ASSERT_TRUE(test::waitUntil([&] { return answer.isFinished(); }, 1000));
+  EXPECT_FALSE(answer.result());
 }
 
 TEST_F(NotifyTest, ModalIsADialogOnlyAbove1024) {
@@ -190,7 +241,7 @@ TEST_F(NotifyTest, DialogKeepsTheKeyboardFromTheFormBeneathAndGivesItBack) {
   EXPECT_TRUE(test::waitUntil([&] { return !beneath->hasFocus(); }, 1000));
   EXPECT_TRUE(top()->hasFocus() || top()->isAncestorOf(QApplication::focusWidget()));
 
-  button(top(), "取消")->click();
+  test::press(button(top(), "取消"));
   EXPECT_TRUE(beneath->hasFocus());  // the cursor is back where it was
   ASSERT_TRUE(test::waitUntil([&] { return answer.isFinished(); }));
   EXPECT_FALSE(answer.result());

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
 #include <QToolButton>
@@ -116,6 +117,10 @@ ImportModal::ImportModal(QWidget* pageContext, QWidget* parent)
   connect(cancel, &QPushButton::clicked, this, [this] { pop(this); });
   // Inactive until the gateway answered: a second press would import the strategy twice.
   onPress(submitButton, [this](PressHold hold) { submit(hold.releaser()); });
+  // Enter in the last field of either form imports, as the button does, and is held with it.
+  for (form::EditField* last : {codeField, passwordField})
+    if (auto* line = qobject_cast<QLineEdit*>(last->input()))
+      connect(line, &QLineEdit::returnPressed, submitButton, &QPushButton::click);
 
   showFileName();
   showShareType();

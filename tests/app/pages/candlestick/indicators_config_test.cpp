@@ -28,7 +28,10 @@
 #include "qt_app.h"
 #include "sandbox.h"
 #include "test_support.h"
+#include "user_input.h"
 #include "utils/format/format.h"
+#include "widgets/form_field/switch.h"
+#include "widgets/form_field/switch_list_tile_field.h"
 #include "widgets/nested_navigator.h"
 #include "widgets/notify.h"
 
@@ -199,7 +202,7 @@ TEST_F(IndicatorsConfigTest, ListHasSectionsAndOffersEditOnlyForUserFormulas) {
   // Reached from the chart settings inside the sheet's own navigator.
   CandlestickSettings::setIndicatorsSettingPage([] { return new IndicatorsSetting; });
   auto* settings = push(new CandlestickSettings);
-  settings->indicatorsRow()->click();
+  test::press(settings->indicatorsRow());
   auto* list = qobject_cast<IndicatorsSetting*>(nav_->navigator()->top());
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(list->bar()->titleLabel()->text(), "指标设置");
@@ -224,14 +227,14 @@ TEST_F(IndicatorsConfigTest, ListHasSectionsAndOffersEditOnlyForUserFormulas) {
   auto* config = qobject_cast<IndicatorConfigPage*>(nav_->navigator()->top());
   ASSERT_NE(config, nullptr);
   EXPECT_EQ(config->bar()->titleLabel()->text(), "MA 配置");
-  config->bar()->backButton()->click();
+  test::press(config->bar()->backButton());
   ASSERT_EQ(nav_->navigator()->top(), list);
-  list->items()[0]->copyButton()->click();
+  test::press(list->items()[0]->copyButton());
   auto* copy = qobject_cast<IndicatorEditPage*>(nav_->navigator()->top());
   ASSERT_NE(copy, nullptr);
   EXPECT_TRUE(copy->isCopy());
-  copy->bar()->backButton()->click();
-  list->items().back()->editButton()->click();
+  test::press(copy->bar()->backButton());
+  test::press(list->items().back()->editButton());
   auto* edit = qobject_cast<IndicatorEditPage*>(nav_->navigator()->top());
   ASSERT_NE(edit, nullptr);
   EXPECT_FALSE(edit->isCopy());
@@ -296,12 +299,12 @@ TEST_F(IndicatorsConfigTest, ValuesOutOfTheirRangesAreRefusedWithAWarning) {
     EXPECT_EQ(depth(), 2) << "the page stays";
     EXPECT_FALSE(page_->indicatorsConfig.userconfig().contains(vol.id())) << "nothing out of range is kept";
     for (Toast* t : openToasts()) t->dismiss();
-    config->bar()->backButton()->click();
+    test::press(config->bar()->backButton());
   }
   // The formula editor refuses them too, and sends nothing.
   auto* editor = push(new IndicatorEditPage(vol, true));
   editor->config().mutable_paint(1)->set_strokewidth(-1);
-  editor->saveButton()->click();
+  test::press(editor->saveButton());
   test::processPending();
   EXPECT_TRUE(warningShown("MAVOL1 的线宽应在 0 到 10 之间"));
   EXPECT_TRUE(edits().empty());
@@ -327,7 +330,7 @@ TEST_F(IndicatorsConfigTest, ConfigurationStartsFromDefaultsAndSavesOnlyOnSave) 
   config->paintRows()[0].enable->setChecked(false);
   config->paramInputs()[0]->clear();
   QTest::keyClicks(config->paramInputs()[0], "7");
-  config->bar()->backButton()->click();
+  test::press(config->bar()->backButton());
   EXPECT_EQ(depth(), 1);
   EXPECT_FALSE(page_->indicatorsConfig.userconfig().contains(vol.id()));
   page_->saveIndicatorsConfig();  // an unrelated save later stores the defaults still
@@ -413,7 +416,7 @@ TEST_F(IndicatorsConfigTest, CopyingCreatesAUserFormulaAndReloadsTheList) {
   EXPECT_EQ(editor->bar()->titleLabel()->text(), "指标编辑");
   const int lists = count(cmd::KLINE_FORMULA_LIST_REQ_CMD.number);
 
-  editor->saveButton()->click();
+  test::press(editor->saveButton());
   ASSERT_TRUE(test::waitUntil([&] { return depth() == 1; }, 10000));
   ASSERT_EQ(edits().size(), 1u);
   const KLineFormulaInfo sent = edits()[0].info();
@@ -436,11 +439,11 @@ TEST_F(IndicatorsConfigTest, CopyingCreatesAUserFormulaAndReloadsTheList) {
   editor = push(new IndicatorEditPage(mine, false));
   EXPECT_EQ(editor->config().longname(), "MACD_复制");
   while (!editor->removeParamButtons().isEmpty()) {
-    editor->removeParamButtons().back()->click();
+    test::press(editor->removeParamButtons().back());
     test::flushDeletes();
   }
-  editor->addPaintButton()->click();
-  editor->saveButton()->click();
+  test::press(editor->addPaintButton());
+  test::press(editor->saveButton());
   ASSERT_TRUE(test::waitUntil([&] { return depth() == 1; }, 10000));
   ASSERT_EQ(edits().size(), 2u);
   EXPECT_EQ(edits()[1].info().id(), 100001);
@@ -460,7 +463,7 @@ TEST_F(IndicatorsConfigTest, FailedOrLoggedOutSubmitKeepsThePageAndTheList) {
   // The gateway refuses: the page stays with its edits and the list is not fetched.
   gateway_.setFault(cmd::KLINE_FORMULA_EDIT_REQ_CMD.defaultSelector, cmd::KLINE_FORMULA_EDIT_REQ_CMD.number,
                     Fault{.innerError = std::string("保存失败")});
-  editor->saveButton()->click();
+  test::press(editor->saveButton());
   ASSERT_TRUE(test::waitUntil([&] { return editor->saveButton()->isEnabled(); }, 10000));
   EXPECT_EQ(edits().size(), 1u);
   EXPECT_EQ(depth(), 2);
@@ -470,13 +473,13 @@ TEST_F(IndicatorsConfigTest, FailedOrLoggedOutSubmitKeepsThePageAndTheList) {
 
   // Nobody logged in: nothing goes out.
   user_->loginInfo.set(std::nullopt);
-  editor->saveButton()->click();
+  test::press(editor->saveButton());
   test::processPending();
   EXPECT_EQ(edits().size(), 1u);
   EXPECT_EQ(depth(), 2);
 
   // The back arrow sends nothing.
-  editor->bar()->backButton()->click();
+  test::press(editor->bar()->backButton());
   EXPECT_EQ(depth(), 1);
   EXPECT_EQ(edits().size(), 1u);
 }
@@ -519,6 +522,78 @@ TEST_F(IndicatorsConfigTest, GatewayKeepsFormulasPerUserAndRefusesOthers) {
   fetch();
   EXPECT_TRUE(page_->formulasById().contains(100001));
   EXPECT_FALSE(page_->formulasById().contains(100002));
+}
+
+// A line's 启用 switch, toggled as a user does, by the mouse and by Space, is what the editor
+// saves.
+TEST_F(IndicatorsConfigTest, TheLineSwitchIsSavedAsToggled) {
+  const struct {
+    const char* how;
+    std::function<void(QWidget*)> toggle;
+  } hows[] = {
+      {"mouse", [](QWidget* w) { test::press(w); }},
+      {"Space", [](QWidget* w) { test::keyPress(w, Qt::Key_Space); }},
+  };
+  for (const auto& how : hows) {
+    SCOPED_TRACE(how.how);
+    auto* editor = push(new IndicatorEditPage(systemFormula(sim::kFormulaMacd), true));
+    ASSERT_GT(editor->config().paint_size(), 0);
+    const bool before = editor->config().paint(0).enable();
+    auto* line = editor->findChildren<form::SwitchListTileField*>().value(0);
+    ASSERT_NE(line, nullptr);
+    ASSERT_TRUE(test::scrollIntoView(line->toggle()));
+    how.toggle(line->toggle());
+    const std::size_t saves = edits().size();
+    test::press(editor->saveButton());
+    ASSERT_TRUE(test::waitUntil([&] { return edits().size() == saves + 1; }, 10000));
+    EXPECT_EQ(edits().back().info().indicatorinfo().paint(0).enable(), !before);
+    ASSERT_TRUE(test::waitUntil([&] { return depth() == 1; }, 10000));
+  }
+}
+
+// Two quick presses on a row's delete icon, while the first one's removal moves the next row's
+// icon under the pointer: only the row pressed goes.
+TEST_F(IndicatorsConfigTest, ADoubleClickOnADeleteIconRemovesOnlyItsRow) {
+  struct Case {
+    const char* what;
+    std::function<const QList<QToolButton*>&(IndicatorEditPage*)> icons;
+    std::function<int(IndicatorEditPage*)> left;
+  };
+  const Case cases[] = {
+      {"parameters", [](IndicatorEditPage* e) -> const QList<QToolButton*>& { return e->removeParamButtons(); },
+       [](IndicatorEditPage* e) { return e->config().paramconfig_size(); }},
+      {"lines", [](IndicatorEditPage* e) -> const QList<QToolButton*>& { return e->removePaintButtons(); },
+       [](IndicatorEditPage* e) { return e->config().paint_size(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto* editor = push(new IndicatorEditPage(systemFormula(sim::kFormulaMacd), true));
+    const int rows = c.left(editor);
+    ASSERT_GE(rows, 2);
+    QToolButton* first = c.icons(editor).value(0);
+    ASSERT_TRUE(test::scrollIntoView(first));
+    test::doubleClickAt(first, {}, [] {
+      test::processPending();
+      test::flushDeletes();
+    });
+    test::flushDeletes();
+    EXPECT_EQ(c.left(editor), rows - 1);
+    EXPECT_EQ(c.icons(editor).size(), rows - 1);
+  }
+}
+
+// 指标设置 pressed twice quickly opens the list once, and the second press does not open the
+// configuration of the formula row that the list put under the pointer.
+TEST_F(IndicatorsConfigTest, ADoubleClickOnTheSettingsRowOpensOnlyTheList) {
+  CandlestickSettings::setIndicatorsSettingPage([] { return new IndicatorsSetting; });
+  auto* settings = push(new CandlestickSettings);
+  // Low on the row: where the list's first formula row comes to lie.
+  QPushButton* row = settings->indicatorsRow();
+  test::doubleClickAt(row, {row->width() / 2, row->height() - 6});
+  test::processPending();
+  EXPECT_EQ(depth(), 3) << "the first page, the settings and the list";
+  EXPECT_NE(qobject_cast<IndicatorsSetting*>(nav_->navigator()->top()), nullptr);
+  CandlestickSettings::setIndicatorsSettingPage({});
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "command/admin_commands.h"
 #include "create_order_fixture.h"
+#include "user_input.h"
 
 namespace velkan::create_order_test {
 namespace {
@@ -290,6 +291,23 @@ TEST_F(CreateOrderControllerTest, AGatewayRefusalShowsItsTextAndKeepsTheForm) {
   EXPECT_FALSE(toastShown(QStringLiteral("委托结果未知")));
   EXPECT_EQ(c_->orderRequest.ordervolume(), 1);
   EXPECT_FALSE(c_->unresolvedOrder());
+}
+
+// The order confirmation ignores a tap outside it, but Escape answers it as 取消 does.
+TEST_F(CreateOrderControllerTest, EscapeCancelsTheConfirmationAsCancelDoes) {
+  start();
+  trade(rb_);
+  typeVolume(1);
+  gateway_->clearReceived();
+  c_->createOrder(ORDER_TYPE_OPEN, 0);
+  ASSERT_TRUE(waitUntil([] { return !confirmations().isEmpty(); }, 10000));
+  confirmations().back()->tapBarrier();
+  EXPECT_EQ(confirmations().size(), 1) << "a tap outside leaves it";
+  test::keyPress(confirmations().back(), Qt::Key_Escape);
+  ASSERT_TRUE(waitUntil([&] { return confirmations().isEmpty() && !c_->placing(); }, 2000)) << "Escape closes it";
+  EXPECT_TRUE(waitUntil([&] { return count(kBizLog) == 2; })) << "logged as a cancelled dialog";
+  test::processPending();
+  EXPECT_TRUE(sentOrders().empty());
 }
 
 TEST_F(CreateOrderControllerTest, ARefusedOrCancelledAttemptLeavesNoPriceBehind) {

@@ -286,6 +286,23 @@ TEST_F(OrdersTest, CancellingARestingOrder) {
   EXPECT_EQ(seen.size(), orders->controller()->items().size());
 }
 
+// 撤单 double-clicked: the question opens at the first click and the second press, on its
+// barrier, leaves it open; nothing is cancelled before the answer.
+TEST_F(OrdersTest, ADoubleClickOnCancelLeavesTheQuestionOpen) {
+  sandbox_.root()->show();
+  auto* orders = show({.investorId = kInvestor, .type = kAllOrders});
+  const int i = indexOf(orders, [](const Order& o) { return o.status() == 1; });
+  ASSERT_GE(i, 0);
+  ASSERT_TRUE(waitUntil([&] { return row(orders, i) != nullptr; }));
+  auto* button = qobject_cast<QPushButton*>(row(orders, i)->cell(0));
+  ASSERT_NE(button, nullptr);
+  gateway_->clearReceived();
+  test::doubleClickAt(button);
+  test::processPending();
+  EXPECT_EQ(Overlay::open().size(), 1);
+  EXPECT_TRUE(sent(kTrading, kActionCmd).empty());
+}
+
 // A cancel in one grid reloads every grid of the account: 委托 no longer offers 撤单 on the
 // order cancelled from 挂单. Grids of other accounts stay as they are.
 TEST_F(OrdersTest, ACancelReloadsEveryGridOfTheAccount) {

@@ -319,7 +319,7 @@ TEST_F(QuoteDetailPageTest, ADoubleClickOnTheStarChangesTheFavouriteOnce) {
   // The gateway holds its answer: the second click comes while the change is out.
   const auto update = gateway::cmd::UPDATE_USER_PORTFOLIO_REQ_CMD.number;
   gateway_.setFault(gateway::kSelectorAdmin, update, {.delay = std::chrono::milliseconds(300)});
-  doubleClick(page->favoriteButton());
+  doubleClickAt(page->favoriteButton());
   EXPECT_FALSE(page->favoriteButton()->isEnabled());
   ASSERT_TRUE(waitUntil([&] { return page->favoriteButton()->isEnabled(); }, 10000));
   ASSERT_TRUE(waitUntil([&] { return store_->isFavorite(future.instrumentId) != was; }));

@@ -232,7 +232,7 @@ TEST_F(QuotesSearchTest, ADoubleClickOnTheFavouriteButtonAddsOnce) {
   // The gateway holds its answer: the second click comes while the change is out.
   const auto update = gateway::cmd::UPDATE_USER_PORTFOLIO_REQ_CMD.number;
   gateway_->setFault(gateway::kSelectorAdmin, update, {.delay = std::chrono::milliseconds(300)});
-  test::doubleClick(tile.favoriteButton());
+  test::doubleClickAt(tile.favoriteButton());
   EXPECT_FALSE(tile.favoriteButton()->isEnabled());
   ASSERT_TRUE(waitUntil([&] { return tile.favoriteButton()->isEnabled(); }, 10000));
   // The favourites as the gateway holds them now: added, not added and taken back.

@@ -116,7 +116,7 @@ class SessionFlowTest : public ::testing::Test {
   }
   static void press(Overlay* o, const QString& button) {
     for (QPushButton* b : o->findChildren<QPushButton*>())
-      if (b->text() == button) return b->click();
+      if (b->text() == button) return test::press(b);
     ADD_FAILURE() << "no button " << button.toStdString();
   }
 
@@ -332,7 +332,7 @@ TEST_F(SessionFlowTest, ImageCodeAfterTwoWrongPasswords) {
 
 TEST_F(SessionFlowTest, RegistrationWithSmsCodeLogsTheNewUserIn) {
   start();
-  loginPage()->registerButton()->click();
+  test::press(loginPage()->registerButton());
   auto* page = qobject_cast<RegisterPage*>(window_->navigator()->top());
   ASSERT_NE(page, nullptr) << "opens on the root navigator";
 
@@ -340,16 +340,16 @@ TEST_F(SessionFlowTest, RegistrationWithSmsCodeLogsTheNewUserIn) {
   page->passwordInput()->setText("pw-1 ");
   page->confirmInput()->setText("pw-1");
   page->phoneInput()->setText("13911112222");
-  page->agreementRow()->checkBox()->click();
+  test::press(page->agreementRow()->checkBox());
   page->smsInput()->setText("1");
-  page->registerButton()->click();
+  test::press(page->registerButton());
   EXPECT_EQ(toastTitles().value(0), "两次输入的密码不匹配") << "a trailing blank counts";
   dismissToasts();
   page->confirmInput()->setText("pw-1 ");
 
   SmsCode* sms = page->smsCode();
   EXPECT_TRUE(sms->sendButton()->isVisible());
-  sms->sendButton()->click();
+  test::press(sms->sendButton());
   ASSERT_TRUE(waitUntil([&] { return sms->countdown() == SmsCode::kWaitSeconds; }));
   EXPECT_TRUE(toastTitles().contains("短信验证码发送成功，请注意查收"));
   EXPECT_FALSE(sms->sendButton()->isVisible());
@@ -366,7 +366,7 @@ TEST_F(SessionFlowTest, RegistrationWithSmsCodeLogsTheNewUserIn) {
 
   page->smsInput()->setText(QString::fromStdString(*accounts().smsCode("13911112222")));
   QPointer<RegisterPage> guard(page);
-  page->registerButton()->click();
+  test::press(page->registerButton());
   ASSERT_TRUE(waitUntil([&] { return overlayTitled("注册成功") != nullptr; }, 20000))
       << toastTitles().join(",").toStdString();
   Overlay* done = overlayTitled("注册成功");
@@ -380,6 +380,39 @@ TEST_F(SessionFlowTest, RegistrationWithSmsCodeLogsTheNewUserIn) {
   EXPECT_TRUE(user()->loginInfo()->retmsg().empty()) << "only the record and token are taken";
   ASSERT_TRUE(waitUntil([&] { return storage().value("last-user").toString() == "newbie"; }));
   press(done, "确定");
+}
+
+// Enter in the form's last field registers, once however often it is pressed while the request
+// is out, and Enter closes the one-button alert that follows, as its 确定 does.
+TEST_F(SessionFlowTest, EnterRegistersOnceFromTheLastFieldAndClosesTheAlert) {
+  start();
+  test::press(loginPage()->registerButton());
+  auto* page = qobject_cast<RegisterPage*>(window_->navigator()->top());
+  ASSERT_NE(page, nullptr);
+  page->usernameInput()->setText("keyboard");
+  page->passwordInput()->setText("pw-2");
+  page->confirmInput()->setText("pw-2");
+  page->phoneInput()->setText("13911114444");
+  test::press(page->agreementRow()->checkBox());
+  ASSERT_TRUE(page->controller()->agreed());
+  test::press(page->smsCode()->sendButton());
+  ASSERT_TRUE(waitUntil([&] { return accounts().smsCode("13911114444").has_value(); }));
+  page->smsInput()->setText(QString::fromStdString(*accounts().smsCode("13911114444")));
+  // The gateway holds its answer: the second Enter comes while the first request is out.
+  gateway_->setFault(gateway::kSelectorAccount, 4401, local_gateway::Fault{.delay = std::chrono::milliseconds(300)});
+  const auto registrations = [&] {
+    int n = 0;
+    for (const auto& m : gateway_->received()) n += m.cmd() == 4401;
+    return n;
+  };
+  test::keyPress(page->inviteInput(), Qt::Key_Return);
+  test::keyPress(page->inviteInput(), Qt::Key_Enter);
+  ASSERT_TRUE(waitUntil([&] { return overlayTitled("注册成功") != nullptr; }, 20000))
+      << toastTitles().join(",").toStdString();
+  test::processPending();
+  EXPECT_EQ(registrations(), 1);
+  test::keyPress(overlayTitled("注册成功"), Qt::Key_Return);
+  EXPECT_TRUE(waitUntil([&] { return overlayTitled("注册成功") == nullptr; }, 2000)) << "Enter closes the alert";
 }
 
 // The welcome text is the gateway's: shown as written, markup in it stays text.
@@ -396,7 +429,7 @@ TEST_F(SessionFlowTest, RegistrationReplyTextIsShownAsWritten) {
         return local_gateway::HandlerResult::ok(rsp);
       });
   start();
-  loginPage()->registerButton()->click();
+  test::press(loginPage()->registerButton());
   auto* page = qobject_cast<RegisterPage*>(window_->navigator()->top());
   ASSERT_NE(page, nullptr);
   page->usernameInput()->setText("markup");
@@ -404,8 +437,8 @@ TEST_F(SessionFlowTest, RegistrationReplyTextIsShownAsWritten) {
   page->confirmInput()->setText("pw");
   page->phoneInput()->setText("13911113333");
   page->smsInput()->setText("123456");
-  page->agreementRow()->checkBox()->click();
-  page->registerButton()->click();
+  test::press(page->agreementRow()->checkBox());
+  test::press(page->registerButton());
   ASSERT_TRUE(waitUntil([&] { return overlayTitled("注册成功") != nullptr; }, 20000))
       << toastTitles().join(",").toStdString();
   QLabel* shown = nullptr;
@@ -418,7 +451,7 @@ TEST_F(SessionFlowTest, RegistrationReplyTextIsShownAsWritten) {
 
 TEST_F(SessionFlowTest, RegistrationChecksItsInputsInOrderBeforeSending) {
   start();
-  loginPage()->registerButton()->click();
+  test::press(loginPage()->registerButton());
   auto* page = qobject_cast<RegisterPage*>(window_->navigator()->top());
   ASSERT_NE(page, nullptr);
   struct Case {
@@ -444,7 +477,7 @@ TEST_F(SessionFlowTest, RegistrationChecksItsInputsInOrderBeforeSending) {
     page->passwordInput()->setText(c.password);
     page->confirmInput()->setText(c.confirm);
     page->smsInput()->setText(c.sms);
-    page->registerButton()->click();
+    test::press(page->registerButton());
     EXPECT_EQ(toastTitles(), QStringList{c.toast});
     EXPECT_EQ(openToasts().value(0)->type(), c.type) << c.toast.toStdString();
   }
@@ -552,7 +585,7 @@ TEST_F(SessionFlowTest, APasswordChangeSendsOneCodeAndOneChangePerDoubleClick) {
   QPointer<ResetPasswordPage> page = new ResetPasswordPage;
   window_->navigator()->push(page);
   page->phoneInput()->setText("13800000000");
-  test::doubleClick(page->smsCode()->sendButton());
+  test::doubleClickAt(page->smsCode()->sendButton());
   EXPECT_FALSE(page->smsCode()->sendButton()->isEnabled()) << "inactive while the code is being sent";
   ASSERT_TRUE(waitUntil([&] { return page->smsCode()->countdown() > 0; }, 10000));
   EXPECT_EQ(sent(4403), 1);
@@ -561,7 +594,7 @@ TEST_F(SessionFlowTest, APasswordChangeSendsOneCodeAndOneChangePerDoubleClick) {
   page->confirmInput()->setText("fresh-pw");
   page->smsInput()->setText(QString::fromStdString(*accounts().smsCode("13800000000")));
   dismissToasts();
-  test::doubleClick(page->submitButton());
+  test::doubleClickAt(page->submitButton());
   EXPECT_TRUE(page->submitButton()->isBusy());
   ASSERT_TRUE(waitUntil([&] { return toastTitles().contains("密码修改成功"); }, 10000));
   test::processPending();

@@ -7,6 +7,7 @@
 #include "pages/strategy_template/strategy_list.h"
 #include "pages/strategy_template/strategy_template_item.h"
 #include "template_fixture.h"
+#include "user_input.h"
 
 namespace velkan::strategy_template::testing {
 namespace {
@@ -114,11 +115,11 @@ TEST_F(MarketTest, RequestsCarryTheTagSwitchedOnLongest) {
   ASSERT_TRUE(waitUntil([&] { return chip(A) && chip(B); }, 20000));
   for (const Case& c : cases) {
     const auto on = list_->controller()->selectedTagIds();
-    for (std::int64_t id : on) chip(id)->click();  // all off again
+    for (std::int64_t id : on) test::press(chip(id));  // all off again
     for (std::int64_t id : c.toggles) {
       QPushButton* button = chip(id);
       ASSERT_TRUE(button);
-      button->click();
+      test::press(button);
       ASSERT_TRUE(settled());
     }
     ASSERT_FALSE(listRequests().empty());

@@ -117,30 +117,60 @@ TEST_F(MyTemplatesTest, ReleaseAndUnreleaseReloadTheList) {
   // A refusal keeps the card as it was and reloads nothing.
   gateway_->setFault(kAdmin, 390029, Fault{.innerError = std::string("上线失败"), .times = 1});
   const std::size_t before = listRequests().size();
-  button(id, "releaseTemplate")->click();
+  test::press(button(id, "releaseTemplate"));
   ASSERT_TRUE(waitUntil([&] { return errorShown("上线失败"); }, 20000));
   test::processPending();
   EXPECT_EQ(listRequests().size(), before);
 
-  button(id, "releaseTemplate")->click();
+  test::press(button(id, "releaseTemplate"));
   ASSERT_TRUE(waitUntil([&] { return button(id, "unreleaseTemplate") != nullptr; }, 20000));
   EXPECT_EQ(templates().find(id)->status(), 1);
-  button(id, "unreleaseTemplate")->click();
+  test::press(button(id, "unreleaseTemplate"));
   ASSERT_TRUE(waitUntil([&] { return button(id, "releaseTemplate") != nullptr; }, 20000));
   EXPECT_EQ(templates().find(id)->status(), 2);
 }
 
 TEST_F(MyTemplatesTest, ADoubleClickPutsATemplateOnLineOnce) {
+  // The answer comes after the second press (the button is still held then), or between the two
+  // presses (the list has reloaded and 下线 stands where 上线 was pressed).
+  struct Case {
+    const char* what;
+    std::chrono::milliseconds delay;
+    bool answeredBetween;
+  };
+  const Case cases[] = {{"answer after the second press", std::chrono::milliseconds(300), false},
+                        {"answer between the presses", std::chrono::milliseconds(0), true}};
   open();
   const std::int64_t id = templates().demoApprovedId();
-  // The gateway holds its answer: the second click comes while the first request is out.
-  gateway_->setFault(kAdmin, 390029, Fault{.delay = std::chrono::milliseconds(300)});
-  QPushButton* release = button(id, "releaseTemplate");
-  ASSERT_TRUE(release);
-  test::doubleClick(release);
-  EXPECT_FALSE(release->isEnabled());
-  ASSERT_TRUE(waitUntil([&] { return button(id, "unreleaseTemplate") != nullptr; }, 20000));
-  EXPECT_EQ(sentCount(390029), 1);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(templates().find(id)->status() == 1, button(id, "unreleaseTemplate") != nullptr);
+    if (button(id, "unreleaseTemplate")) {  // back off line first
+      test::press(button(id, "unreleaseTemplate"));
+      ASSERT_TRUE(waitUntil([&] { return button(id, "releaseTemplate") != nullptr && settled(); }, 20000));
+    }
+    gateway_->setFault(kAdmin, 390029, Fault{.delay = c.delay});
+    QPushButton* release = button(id, "releaseTemplate");
+    ASSERT_TRUE(release);
+    const int sends = sentCount(390029);
+    int oppositeClicks = 0;
+    test::doubleClickAt(release, {}, [&] {
+      if (!c.answeredBetween) {
+        EXPECT_FALSE(release->isEnabled()) << "held while the request is out";
+        return;
+      }
+      // The reloaded card has laid out its opposite where the pointer is.
+      ASSERT_TRUE(waitUntil([&] { return button(id, "unreleaseTemplate") != nullptr && settled(); }, 20000) &&
+                  test::scrollIntoView(button(id, "unreleaseTemplate")));
+      QObject::connect(button(id, "unreleaseTemplate"), &QPushButton::clicked, [&] { ++oppositeClicks; });
+    });
+    EXPECT_EQ(oppositeClicks, 0) << "下线 took the second press";
+    ASSERT_TRUE(waitUntil([&] { return button(id, "unreleaseTemplate") != nullptr && settled(); }, 20000));
+    test::processPending();
+    EXPECT_EQ(sentCount(390029), sends + 1);
+    EXPECT_EQ(templates().find(id)->status(), 1) << "on line";
+    gateway_->clearFaults();
+  }
 }
 
 TEST_F(MyTemplatesTest, EditOpensThePublishingFormAndReloadsWhenItCloses) {
@@ -153,7 +183,7 @@ TEST_F(MyTemplatesTest, EditOpensThePublishingFormAndReloadsWhenItCloses) {
   ASSERT_TRUE(waitUntil([&] { return !page_->controller()->tagMap().empty(); }, 20000));
   page_->grid()->rebuild();
   const std::int64_t id = templates().demoApprovedId();
-  button(id, "editTemplate")->click();
+  test::press(button(id, "editTemplate"));
   ASSERT_EQ(opened.size(), 1u);
   spb::StrategyTemplateInfo edited;
   ASSERT_TRUE(edited.ParseFromString(opened[0].value("templateInfo").toByteArray().toStdString()));
@@ -172,12 +202,12 @@ TEST_F(MyTemplatesTest, EditOpensThePublishingFormAndReloadsWhenItCloses) {
 TEST_F(MyTemplatesTest, DeleteAsksFirst) {
   open();
   const std::int64_t id = templates().demoDraftId();
-  button(id, "removeTemplate")->click();
+  test::press(button(id, "removeTemplate"));
   ASSERT_TRUE(answer(false));
   test::processPending();
   EXPECT_EQ(sentCount(390011), 0);
 
-  button(id, "removeTemplate")->click();
+  test::press(button(id, "removeTemplate"));
   ASSERT_TRUE(answer(true));
   ASSERT_TRUE(
       waitUntil([&] { return page_->controller()->itemCount() == 1 && !page_->controller()->loading(); }, 20000));

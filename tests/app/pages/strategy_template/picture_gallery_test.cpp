@@ -10,6 +10,7 @@
 
 #include "local_gateway/services/upload_service.h"
 #include "template_pages_fixture.h"
+#include "user_input.h"
 
 namespace velkan::test {
 namespace {
@@ -59,7 +60,7 @@ TEST_F(PictureGalleryTest, PickedPicturesUploadInOrderAfterTheOnesThere) {
   *images_.Add() = "http://127.0.0.1:1/files/old";
   PictureGallery* g = gallery();
   picked_ = files_;
-  g->picker()->click();
+  test::press(g->picker());
   ASSERT_TRUE(waitUntil([this] { return images_.size() == 4; }));
   EXPECT_TRUE(waitUntil([g] { return !g->uploading(); }));
   auto& uploads = gateway_->service<local_gateway::UploadService>();
@@ -81,7 +82,7 @@ TEST_F(PictureGalleryTest, FailedUploadEndsTheRunAndKeepsWhatCameBefore) {
   gateway_->service<local_gateway::UploadService>().failUpload(2);
   PictureGallery* g = gallery();
   picked_ = files_;
-  g->picker()->click();
+  test::press(g->picker());
   ASSERT_TRUE(waitUntil([g] { return !g->uploading(); }));
   ASSERT_EQ(images_.size(), 1);
   EXPECT_EQ(gateway_->service<local_gateway::UploadService>().content(images_.Get(0)), bytesOf(files_[0]));
@@ -90,7 +91,7 @@ TEST_F(PictureGalleryTest, FailedUploadEndsTheRunAndKeepsWhatCameBefore) {
 
   // A file that cannot be read ends the run the same way.
   picked_ = {dir_.filePath(QStringLiteral("gone.png")), files_[2]};
-  g->picker()->click();
+  test::press(g->picker());
   ASSERT_TRUE(waitUntil([g] { return !g->uploading(); }));
   EXPECT_EQ(images_.size(), 1);
   EXPECT_EQ(received(2925), 2);
@@ -123,7 +124,7 @@ TEST_F(PictureGalleryTest, FilesThatDoNotDecodeAsPicturesAreRefusedAndTheRestUpl
   }
   PictureGallery* g = gallery();
   picked_ = {wrong[0], files_[0], wrong[1], wrong[2], files_[1], wrong[3], files_[2]};
-  g->picker()->click();
+  test::press(g->picker());
   ASSERT_TRUE(waitUntil([g] { return !g->uploading(); }));
   EXPECT_EQ(received(2925), 3);
   ASSERT_EQ(images_.size(), 3);
@@ -139,7 +140,7 @@ TEST_F(PictureGalleryTest, FilesThatDoNotDecodeAsPicturesAreRefusedAndTheRestUpl
 TEST_F(PictureGalleryTest, CancelledPickUploadsNothing) {
   PictureGallery* g = gallery();
   picked_.clear();
-  g->picker()->click();
+  test::press(g->picker());
   processPending();
   EXPECT_FALSE(g->uploading());
   EXPECT_EQ(received(2925), 0);
@@ -165,7 +166,7 @@ TEST_F(PictureGalleryTest, RemoveOnHoverTakesTheFirstOccurrence) {
   EXPECT_FALSE(cells[0]->hovering());
   flushDeletes();
   EXPECT_TRUE(cells[0]->findChildren<QPushButton*>(QStringLiteral("removeImage")).isEmpty());
-  removes[0]->click();
+  test::press(removes[0]);
   EXPECT_EQ(list(), (std::vector<std::string>{"http://h/b", "http://h/a"}));
   flushDeletes();
   EXPECT_EQ(g->findChildren<HoverBuilder*>().size(), 2);

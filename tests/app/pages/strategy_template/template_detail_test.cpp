@@ -125,7 +125,7 @@ TEST_F(TemplateDetailTest, ShareLinkIsTheSiteAndTheTemplatesId) {
 
   storage().remove(QLatin1String(strategy_template::kShareSiteKey));
   auto* page = openDetail(info, true);
-  named<QToolButton>(page, "shareTemplate")->click();
+  test::press(named<QToolButton>(page, "shareTemplate"));
   EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("https://www.velkan.example/app-share.html?id=123"));
   EXPECT_TRUE(toastTitles().contains(QStringLiteral("分享链接已复制")));
 }

@@ -15,6 +15,7 @@
 #include "gateway_fixture.h"
 #include "local_gateway/local_gateway.h"
 #include "local_gateway/services/template_service.h"
+#include "user_input.h"
 #include "widgets/notify.h"
 
 namespace velkan::strategy_template::testing {
@@ -79,7 +80,7 @@ class TemplateFixture : public test::GatewayFixture {
     auto* b = Overlay::open().last()->findChild<QPushButton*>(ok ? QStringLiteral("okButton")
                                                                  : QStringLiteral("cancelButton"));
     if (!b) return false;
-    b->click();
+    test::press(b);
     return true;
   }
 

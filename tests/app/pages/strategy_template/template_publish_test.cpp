@@ -148,7 +148,7 @@ TEST_F(TemplatePublishTest, FromBackTestToMarketDetailAndCopy) {
   ASSERT_NE(publish, nullptr);
   EXPECT_EQ(publish->toolTip(), QStringLiteral("申请发布到策略模板"));
   ASSERT_TRUE(publish->isVisibleTo(result));
-  publish->click();
+  test::press(publish);
   auto* form = topAs<StrategyTemplateRequestModal>();
   ASSERT_NE(form, nullptr);
 
@@ -162,7 +162,7 @@ TEST_F(TemplatePublishTest, FromBackTestToMarketDetailAndCopy) {
   EXPECT_TRUE(form->gallery()->findChildren<strategy_template::ImageItem*>().isEmpty());
 
   // Three pictures, uploaded in the order picked; two tags in the order switched on.
-  form->gallery()->picker()->click();
+  test::press(form->gallery()->picker());
   ASSERT_TRUE(waitUntil([&] { return form->editReq().info().imglist_size() == 3 && !form->gallery()->uploading(); }));
   auto& uploads = gateway_->service<local_gateway::UploadService>();
   for (int i = 0; i < 3; ++i) {
@@ -171,15 +171,15 @@ TEST_F(TemplatePublishTest, FromBackTestToMarketDetailAndCopy) {
     EXPECT_EQ(uploads.content(form->editReq().info().imglist(i)), f.readAll().toStdString()) << i;
   }
   const auto tagIds = form->tagOptions();
-  chips(form)[2]->click();
-  chips(form)[0]->click();
+  test::press(chips(form)[2]);
+  test::press(chips(form)[0]);
   EXPECT_EQ(std::vector<std::int64_t>(form->editReq().info().templatetagidlist().begin(),
                                       form->editReq().info().templatetagidlist().end()),
             (std::vector<std::int64_t>{tagIds[2].id(), tagIds[0].id()}));
   type(form, "Description", QStringLiteral("均线金叉开仓，死叉平仓。"));
 
   // 保存 creates it for the user, with the toast; 申请发布 is offered.
-  named(form, "saveTemplate")->click();
+  test::press(named(form, "saveTemplate"));
   ASSERT_TRUE(waitUntil([&] { return form->editReq().info().id() > 0; }));
   const std::int64_t id = form->editReq().info().id();
   EXPECT_EQ(lastRequest<pb::StrategyTemplateInfoEditReq>(390009).userid(), gateway_->sessions().demoUserId());
@@ -193,14 +193,19 @@ TEST_F(TemplatePublishTest, FromBackTestToMarketDetailAndCopy) {
 
   // Saving again changes the template and shows no second toast.
   type(form, "Description", QStringLiteral("均线金叉开仓，死叉平仓；日内了结。"));
-  named(form, "saveTemplate")->click();
+  test::press(named(form, "saveTemplate"));
   ASSERT_TRUE(waitUntil([&] { return templates.find(id)->description() == "均线金叉开仓，死叉平仓；日内了结。"; }));
-  processPending();
+  // The answer has rebuilt the buttons (the held 保存 goes with its row).
+  ASSERT_TRUE(waitUntil([&] {
+    flushDeletes();
+    auto* save = named(form, "saveTemplate");
+    return save && save->isEnabled();
+  }));
   EXPECT_EQ(createdToasts(), 1);
   EXPECT_EQ(lastRequest<pb::StrategyTemplateInfoEditReq>(390009).userid(), 0);
 
   // Submitted: the form reloads and offers withdrawing, saying it waits.
-  named(form, "auditAction")->click();
+  test::press(named(form, "auditAction"));
   ASSERT_TRUE(waitUntil([&] { return auditButton(form) == QStringLiteral("撤销申请"); }));
   EXPECT_EQ(statusLine(form), QStringLiteral("审核中，请耐心等待。"));
   EXPECT_EQ(lastRequest<pb::StrategyTemplateAuditEditReq>(390027).info().userid(), gateway_->sessions().demoUserId());
@@ -238,7 +243,7 @@ TEST_F(TemplatePublishTest, FromBackTestToMarketDetailAndCopy) {
   ASSERT_NE(detail->testResult(), nullptr);
 
   // 复制 opens the editor on a copy of the template's strategy; saving there makes a new one.
-  named(detail, "bottomCopy")->click();
+  test::press(named(detail, "bottomCopy"));
   auto* editor = topAs<StrategyEditPage>();
   ASSERT_NE(editor, nullptr);
   ASSERT_TRUE(waitUntil([&] { return !editor->controller().loading(); }, 10000));
@@ -261,7 +266,7 @@ TEST_F(TemplatePublishTest, ADoubleClickSavesOneTemplateAndAppliesOnce) {
   nav_->push(form);
   ASSERT_TRUE(waitUntil([&] { return chips(form).size() == 6; }));  // the form is complete
   auto* save = named(form, "saveTemplate");
-  test::doubleClick(save);
+  test::doubleClickAt(save);
   EXPECT_FALSE(save->isEnabled()) << "inactive while the save is out";
   ASSERT_TRUE(waitUntil([&] { return form->editReq().info().id() > 0; }, 10000));
   processPending();
@@ -269,10 +274,27 @@ TEST_F(TemplatePublishTest, ADoubleClickSavesOneTemplateAndAppliesOnce) {
   EXPECT_EQ(createdToasts(), 1) << "one template made";
 
   ASSERT_EQ(auditButton(form), QStringLiteral("申请发布"));
-  test::doubleClick(named(form, "auditAction"));
+  test::doubleClickAt(named(form, "auditAction"));
   ASSERT_TRUE(waitUntil([&] { return auditButton(form) == QStringLiteral("撤销申请"); }, 10000));
   processPending();
   EXPECT_EQ(received(390027), 1);
+
+  // Answered between the two presses: 撤销申请 stands where 申请发布 was pressed, and the
+  // second press must not withdraw what the first applied for.
+  gateway_->clearFaults();
+  test::press(named(form, "auditAction"));  // withdrawn again
+  ASSERT_TRUE(waitUntil([&] { return auditButton(form) == QStringLiteral("申请发布"); }, 10000));
+  const int applies = received(390027);
+  int withdrawClicks = 0;
+  test::doubleClickAt(named(form, "auditAction"), {}, [&] {
+    ASSERT_TRUE(waitUntil([&] { return auditButton(form) == QStringLiteral("撤销申请"); }, 10000) &&
+                test::scrollIntoView(named(form, "auditAction")));
+    QObject::connect(named(form, "auditAction"), &QPushButton::clicked, [&] { ++withdrawClicks; });
+  });
+  EXPECT_EQ(withdrawClicks, 0) << "撤销申请 took the second press";
+  processPending();
+  EXPECT_EQ(received(390027), applies + 1);
+  EXPECT_EQ(auditButton(form), QStringLiteral("撤销申请"));
 }
 
 TEST_F(TemplatePublishTest, EditingASavedTemplateSubmitsWhatWasSaved) {
@@ -295,7 +317,7 @@ TEST_F(TemplatePublishTest, EditingASavedTemplateSubmitsWhatWasSaved) {
   EXPECT_EQ(auditButton(form), QStringLiteral("申请发布"));
 
   type(form, "TemplateName", QStringLiteral("没保存的名字"));
-  named(form, "auditAction")->click();
+  test::press(named(form, "auditAction"));
   ASSERT_TRUE(waitUntil([&] { return auditButton(form) == QStringLiteral("撤销申请"); }));
   EXPECT_EQ(templates.find(stored->id())->templatename(), stored->templatename());
   EXPECT_EQ(fieldText(form, "TemplateName"), QString::fromStdString(stored->templatename()));

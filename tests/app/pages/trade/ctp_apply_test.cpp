@@ -88,7 +88,7 @@ TEST_F(ApplyTest, ASecondPressWhileSendingSendsNothing) {
   gateway_->setFault(39, 38017, Fault{.delayAfterHandling = std::chrono::milliseconds(500)});
   auto* dialog = open();
   dialog->agreementRow()->checkBox()->click();
-  test::doubleClick(dialog->applyButton());
+  test::doubleClickAt(dialog->applyButton());
   EXPECT_FALSE(dialog->applyButton()->isEnabled());
   dialog->submit();
   ASSERT_TRUE(waitUntil([&] { return dialog->submitted(); }, 10000));

@@ -164,7 +164,7 @@ TEST_F(CTPLoginTest, ASuccessfulLoginListsTheAccountAndClosesThePage) {
 TEST_F(CTPLoginTest, EnterOrAPressWhileSubmittingSendsNothingMore) {
   gateway_->setFault(55, 5001, Fault{.delayAfterHandling = std::chrono::milliseconds(600)});
   fill(55, "66001", "wrong-one");
-  test::doubleClick(page_->loginButton());
+  test::doubleClickAt(page_->loginButton());
   ASSERT_TRUE(c()->submitting());
   EXPECT_TRUE(page_->loginButton()->isBusy());
   EXPECT_FALSE(page_->loginButton()->isEnabled());

@@ -5,12 +5,15 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "framework/overlay.h"
 #include "model_fixture.pb.h"
 #include "qt_app.h"
 #include "sandbox.h"
+#include "user_input.h"
 #include "widgets/form_field/dropdown_menu_field.h"
 #include "widgets/form_field/multi_select_field.h"
 #include "widgets/form_field/radio_field.h"
@@ -80,7 +83,7 @@ TEST_F(ChoiceFieldTest, RadioFieldWritesThePickedOption) {
   EXPECT_EQ(field.chosen(), 1);
   ASSERT_EQ(field.buttons().size(), 2);
   EXPECT_EQ(field.buttons()[0]->height(), 48);
-  field.buttons()[0]->click();
+  test::press(field.buttons()[0]);
   EXPECT_FALSE(s_.flag());
   EXPECT_EQ(told, std::vector<bool>{false});
   EXPECT_TRUE(field.buttons()[0]->isChecked());
@@ -101,12 +104,31 @@ TEST_F(ChoiceFieldTest, SwitchRowWritesTogglesAndShowsChangesMadeElsewhere) {
   sandbox_.root()->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(sandbox_.root()));
   EXPECT_FALSE(field.toggle()->isChecked());
-  field.toggle()->click();
-  EXPECT_TRUE(s_.flag());
-  EXPECT_EQ(told, std::vector<bool>{true});
-  s_.set_flag(false);
+  // The switch repaints between flipping and reporting the click: the flip must be in the
+  // message by then, or the repaint shows (and the click writes) the old value.
+  struct Case {
+    const char* how;
+    std::function<void()> toggle;
+  };
+  const Case cases[] = {
+      {"mouse", [&] { test::press(field.toggle()); }},
+      {"Space", [&] { test::keyPress(field.toggle(), Qt::Key_Space); }},
+  };
+  for (const Case& c : cases) {
+    for (const bool to : {true, false}) {
+      SCOPED_TRACE(std::string(c.how) + (to ? " on" : " off"));
+      told.clear();
+      c.toggle();
+      EXPECT_EQ(s_.flag(), to);
+      EXPECT_EQ(told, std::vector<bool>{to});
+      EXPECT_EQ(field.toggle()->isChecked(), to);
+    }
+  }
+  told.clear();
+  s_.set_flag(true);
   field.toggle()->repaint();
-  EXPECT_FALSE(field.toggle()->isChecked());
+  EXPECT_TRUE(field.toggle()->isChecked()) << "a change made elsewhere shows when drawn";
+  EXPECT_TRUE(told.empty()) << "and is not reported as the user's";
 }
 
 TEST_F(ChoiceFieldTest, MultiSelectTogglesAppendAtTheEndOfTheMessagesList) {

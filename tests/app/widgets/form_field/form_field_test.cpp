@@ -17,6 +17,7 @@
 #include "model_fixture.pb.h"
 #include "qt_app.h"
 #include "sandbox.h"
+#include "user_input.h"
 #include "widgets/form_field/date_time_field.h"
 #include "widgets/form_field/edit_field.h"
 #include "widgets/form_field/number_field.h"
@@ -324,7 +325,7 @@ TEST_F(FormFieldTest, DateTimeFieldShowsLocalDatesAndWritesSeconds) {
   test::waitUntil([] { return Overlay::open().isEmpty(); });
   EXPECT_EQ(s_.big(), 1'709'568'000);
 
-  field->clearButton()->click();
+  test::press(field->clearButton());
   EXPECT_EQ(field->text(), "");
   EXPECT_EQ(s_.big(), 0);
   EXPECT_EQ(told.back(), DateTimeField::emptyTime());
@@ -439,7 +440,7 @@ TEST_F(FormFieldTest, TimeFieldPicksHoursAndMinutesAsText) {
   picker->accept();
   ASSERT_TRUE(test::waitUntil([&] { return s_.text() == "09:05"; }));
   EXPECT_EQ(field->text(), "09:05");
-  field->clearButton()->click();
+  test::press(field->clearButton());
   EXPECT_EQ(field->text(), "");
   EXPECT_EQ(s_.text(), "");
   EXPECT_FALSE(field->clearButton()->isVisible());

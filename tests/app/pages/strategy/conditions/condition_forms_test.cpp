@@ -9,6 +9,7 @@
 #include "pages/strategy/conditions/condition_forms.h"
 #include "pages/strategy/rules/strategy.h"
 #include "sandbox.h"
+#include "user_input.h"
 #include "widgets/wiki_tip.h"
 
 namespace velkan::strategy {
@@ -184,14 +185,14 @@ TEST_F(ConditionFormTest, MenusShowAndHideRowsAndHiddenValuesStay) {
 
 TEST_F(ConditionFormTest, OnlyThePriceOffsetGoesBelowZero) {
   show(pb::CLOSE_TRIGGER);
-  number(pb::Condition::kOrderPriceIncreaseValueFieldNumber)->minusButton()->click();
+  velkan::test::press(number(pb::Condition::kOrderPriceIncreaseValueFieldNumber)->minusButton());
   EXPECT_EQ(info().orderpriceincreasevalue(), -1);
   for (int tag : {pb::Condition::kPriceTargetFieldNumber, pb::Condition::kProfitValueFieldNumber,
                   pb::Condition::kOrderVolumeValueFieldNumber, pb::Condition::kReboundValueFieldNumber,
                   pb::Condition::kReboundIncrementValueFieldNumber, pb::Condition::kUsageCountSetFieldNumber}) {
     SCOPED_TRACE(tag);
     ASSERT_NE(number(tag), nullptr);
-    number(tag)->minusButton()->click();
+    velkan::test::press(number(tag)->minusButton());
     EXPECT_EQ(number(tag)->value(), 0);
   }
   EXPECT_EQ(info().SerializeAsString(), [] {

@@ -13,6 +13,7 @@
 #include "pages/strategy/indicators/indicators_field.h"
 #include "pages/strategy/rules/strategy.h"
 #include "sandbox.h"
+#include "user_input.h"
 #include "widgets/expansion_tile.h"
 #include "widgets/form_field/edit_field.h"
 #include "widgets/form_field/switch.h"
@@ -89,7 +90,7 @@ class ConditionListTest : public ::testing::Test {
     } else {
       QPushButton* button = buttonWithText<QPushButton>(dialog, answer);
       ASSERT_NE(button, nullptr);
-      button->click();
+      velkan::test::press(button);
     }
     ASSERT_TRUE(velkan::test::waitUntil([] { return Overlay::open().isEmpty(); }));
     settle();
@@ -110,7 +111,7 @@ TEST_F(ConditionListTest, AddKeepsTheSelectionAndNumbersAfterTheLength) {
   QToolButton* add = list->findChild<QToolButton*>("addCondition");
   ASSERT_NE(add, nullptr);
   EXPECT_EQ(add->toolTip(), "添加条件");
-  add->click();
+  velkan::test::press(add);
   settle();
   EXPECT_EQ(tabTexts(list), (QStringList{"开仓条件1", "开仓条件2"}));
   EXPECT_EQ(list->currentIndex(), 0);
@@ -140,7 +141,7 @@ TEST_F(ConditionListTest, CopySelectsACopyWithEverythingButItsId) {
   source.mutable_info()->set_pricerangestart(3500);
   *source.add_indicators() = rules::newIndicator(pb::KDJ);
   StrategyConditionList* list = openList(req_.mutable_opencondition());
-  buttonWithText(list, "复制")->click();
+  velkan::test::press(buttonWithText(list, "复制"));
   settle();
   ASSERT_EQ(req_.opencondition_size(), 2);
   EXPECT_EQ(list->currentIndex(), 1);
@@ -160,7 +161,7 @@ TEST_F(ConditionListTest, CopySelectsACopyWithEverythingButItsId) {
 
 TEST_F(ConditionListTest, DeleteAsksAndKeepsTheLastTrigger) {
   StrategyConditionList* list = openList(req_.mutable_stoplosscondition(), pb::STOP_LOSS_TRIGGER);
-  buttonWithText(list, "删除")->click();
+  velkan::test::press(buttonWithText(list, "删除"));
   settle();
   Overlay* refusal = topOverlay();
   ASSERT_NE(refusal, nullptr);
@@ -273,7 +274,7 @@ TEST_F(ConditionListTest, OnlyOneOfNotifyAndEnableIsOn) {
     switchOn(list, kEnable)->refresh();
     switchOn(list, kReminder)->refresh();
     const int before = changed.count();
-    switchOn(list, c.clicked)->toggle()->click();
+    velkan::test::press(switchOn(list, c.clicked)->toggle());
     EXPECT_EQ(info.enable(), c.enableAfter);
     EXPECT_EQ(info.reminder(), c.reminderAfter);
     EXPECT_EQ(switchOn(list, kEnable)->toggle()->isChecked(), c.enableAfter);
@@ -344,7 +345,7 @@ TEST_F(ConditionListTest, AnEmptyListOffersOnlyTheTabRow) {
   StrategyConditionList* list = openList(req_.mutable_closecondition(), pb::CLOSE_TRIGGER);
   EXPECT_EQ(list->tabBar()->count(), 0);
   EXPECT_EQ(labelInput(list), nullptr);
-  list->findChild<QToolButton*>("addCondition")->click();
+  velkan::test::press(list->findChild<QToolButton*>("addCondition"));
   settle();
   ASSERT_EQ(req_.closecondition_size(), 1);
   EXPECT_EQ(req_.closecondition(0).info().label(), "平仓条件1");

@@ -68,7 +68,7 @@ class IndicatorsTest : public ::testing::Test {
     }
     EXPECT_TRUE(labelTexts(picker).contains("添加技术指标"));
     if (chosen) {
-      chosen->click();
+      velkan::test::press(chosen);
     } else {
       picker->tapBarrier();
     }
@@ -188,7 +188,7 @@ TEST_F(IndicatorsTest, HeadersFollowLabelsAndDeletingKeepsTheOthersBound) {
   EXPECT_GE(changed.count(), 1);
 
   // Deleted at once, without a question.
-  edit->panels()[0]->findChild<QToolButton*>()->click();
+  velkan::test::press(edit->panels()[0]->findChild<QToolButton*>());
   settle();
   EXPECT_TRUE(Overlay::open().isEmpty());
   EXPECT_EQ(headers(edit), (QStringList{"顺势", "ATR", "OBV", "EMA"}));
@@ -244,7 +244,8 @@ TEST_F(IndicatorsTest, ADoubleClickOnADeleteIconRemovesOnlyItsRow) {
     SCOPED_TRACE(c.what);
     QToolButton* icon = c.icon();
     ASSERT_NE(icon, nullptr);
-    velkan::test::doubleClick(icon);
+    // The first click's removal rebuilds the list under the pointer before the second press.
+    velkan::test::doubleClickAt(icon, {}, settle);
     settle();
     EXPECT_EQ(c.left(), c.expected);
   }
@@ -258,12 +259,12 @@ TEST_F(IndicatorsTest, BarPositionStaysWithinTenBarsBack) {
   form::NumberFieldState* position = numberField(edit, pb::Indicator::kBarPosFieldNumber);
   ASSERT_NE(position, nullptr);
   EXPECT_EQ(position->focusNode()->text(), "0");
-  position->plusButton()->click();
+  velkan::test::press(position->plusButton());
   EXPECT_EQ(trigger_.indicators(0).barpos(), 0);
-  position->minusButton()->click();
+  velkan::test::press(position->minusButton());
   EXPECT_EQ(trigger_.indicators(0).barpos(), -1);
   position->text()->setText("-10");
-  position->minusButton()->click();
+  velkan::test::press(position->minusButton());
   EXPECT_EQ(trigger_.indicators(0).barpos(), -10);
 }
 
@@ -355,7 +356,7 @@ TEST_F(SignalListTest, ComparisonsAndTheirValueFields) {
   EXPECT_EQ(edit->addButton()->text(), "添加指标条件");
   EXPECT_TRUE(live<WikiTip>(edit).isEmpty());
   QSignalSpy changed(edit, &SignalListEdit::changed);
-  edit->addButton()->click();
+  velkan::test::press(edit->addButton());
   settle();
   ASSERT_EQ(indicator_.signallist_size(), 1);
   EXPECT_GE(changed.count(), 1);
@@ -392,7 +393,7 @@ TEST_F(SignalListTest, ComparisonsAndTheirValueFields) {
 
 TEST_F(SignalListTest, AtMostTenAndDeletingKeepsTheOrder) {
   SignalListEdit* edit = show(pb::CCI);
-  for (int i = 0; i < 11; ++i) edit->addButton()->click();
+  for (int i = 0; i < 11; ++i) velkan::test::press(edit->addButton());
   settle();
   EXPECT_EQ(indicator_.signallist_size(), SignalListEdit::kMaxSignals);
   EXPECT_EQ(rows().size(), 10);
@@ -402,7 +403,7 @@ TEST_F(SignalListTest, AtMostTenAndDeletingKeepsTheOrder) {
   settle();  // the rows' first frame has shown their values
   for (int i = 0; i < 3; ++i) indicator_.mutable_signallist(i)->set_value1(i + 1);
   edit->remove(5);  // no such row: nothing
-  rows()[1]->findChild<QToolButton*>()->click();
+  velkan::test::press(rows()[1]->findChild<QToolButton*>());
   settle();
   ASSERT_EQ(indicator_.signallist_size(), 2);
   EXPECT_EQ(indicator_.signallist(0).value1(), 1);

@@ -20,14 +20,20 @@
 #include "pages/candlestick/candlestick_chart_controller.h"
 #include "pages/create_order/instrument_select.h"
 #include "pages/create_order/investor_info/investor_info.h"
+#include "pages/strategy/conditions/strategy_condition_list.h"
 #include "pages/strategy/editor/editor_seams.h"
+#include "pages/strategy/indicators/indicators_edit.h"
+#include "pages/strategy/indicators/indicators_field.h"
 #include "pages/strategy/list/my_strategy_list_controller.h"
 #include "pages/strategy/page/strategy_page.h"
+#include "pages/strategy/rules/strategy.h"
 #include "pages/trade/accounts/account_type_label.h"
 #include "screenshot.h"
 #include "user_input.h"
 #include "widgets/expansion_tile.h"
 #include "widgets/form_field/number_field.h"
+#include "widgets/form_field/switch.h"
+#include "widgets/form_field/switch_list_tile_field.h"
 #include "widgets/nested_navigator.h"
 #include "widgets/skeleton.h"
 #include "widgets/wheel_focus.h"
@@ -69,9 +75,11 @@ class EditPageTest : public EditPageFixture {
     if (auto* field = qobject_cast<form::NumberFieldState*>(shown)) return field;
     return shown ? shown->findChild<form::NumberFieldState*>() : nullptr;
   }
-  // Saves with 保存 and waits for the end of the save.
+  // Saves with 保存 and waits for the end of the save. The toast of an earlier save, which
+  // stands over the button for a while, has gone.
   void save(StrategyEditPage& page) {
-    page.saveButton()->click();
+    for (Toast* t : openToasts()) t->dismiss();
+    test::press(page.saveButton());
     ASSERT_TRUE(waitUntil([&] { return !page.controller().saving(); }, 20000));
   }
 };
@@ -437,7 +445,7 @@ TEST_F(EditPageTest, ANegativeInvestmentIsRefused) {
   auto& page = openSaved(seeded("Python趋势跟踪"));
   numberRow(page, "investment")->text()->setText("-5");
   const int saves = sentCount(kPageSave);
-  page.saveButton()->click();
+  test::press(page.saveButton());
   test::processPending();
   EXPECT_TRUE(toastShown("投资额不能小于0"));
   EXPECT_EQ(sentCount(kPageSave), saves);
@@ -451,7 +459,7 @@ TEST_F(EditPageTest, ADoubleClickInTheConflictDialogSavesOnce) {
   // The gateway holds each save's answer: the second click comes while the first is out.
   gateway_->setFault(kAdmin, kPageSave, Fault{.delay = std::chrono::milliseconds(300)});
   const int saves = sentCount(kPageSave);
-  page.saveButton()->click();
+  test::press(page.saveButton());
   ASSERT_TRUE(waitUntil(
       [] {
         return !Overlay::open().isEmpty() &&
@@ -460,13 +468,139 @@ TEST_F(EditPageTest, ADoubleClickInTheConflictDialogSavesOnce) {
       10000));
   Overlay* dialog = Overlay::open().last();
   auto* copy = dialog->findChild<QPushButton*>(QStringLiteral("createCopy"));
-  test::doubleClick(copy);
+  test::doubleClickAt(copy);
   for (const char* other : {"createCopy", "loadNewest", "overwrite"})
     EXPECT_FALSE(dialog->findChild<QPushButton*>(QString::fromLatin1(other))->isEnabled()) << other;
   ASSERT_TRUE(waitUntil([&] { return !page.controller().saving(); }, 10000));
   test::processPending();
   EXPECT_EQ(sentCount(kPageSave), saves + 2) << "the save that met the conflict, and one copy";
   EXPECT_EQ(page.controller().req().mainconfig().label(), "本地修改_副本");
+}
+
+// Every switch of the editor, its trigger lists and their indicators, toggled as a user does,
+// by the mouse and by Space, reaches the saved strategy.
+TEST_F(EditPageTest, EverySwitchIsSavedAsToggled) {
+  auto& page = openSaved(seeded("MA金叉做多"));
+  sandbox_.root()->resize(nav_->size());  // the whole editor on the window, where a pointer reaches
+  auto& c = page.controller();
+  ASSERT_TRUE(waitUntil([&] { return !c.instrumentInfo().productclass().empty(); }, 10000));
+  ASSERT_TRUE(page.rowShown(QStringLiteral("monthSwitch"))) << "a futures contract offers 自动换月";
+  // The margin estimate and the account's funds have come: their lines no longer move the form.
+  ASSERT_TRUE(waitUntil([&] { return c.maxContracts().has_value() && c.fixedAccountStat().has_value(); }, 20000));
+  for (ExpansionTile* tile : page.form()->findChildren<ExpansionTile*>())  // the trigger forms open
+    if (tile->isVisible() && !tile->isExpanded()) tile->toggle();
+  test::processPending();
+  const auto inRow = [&](const char* row) {
+    auto* shown = page.form()->findChild<QWidget*>(QString::fromLatin1(row));
+    auto* field = qobject_cast<form::SwitchListTileField*>(shown);
+    if (!field && shown) field = shown->findChild<form::SwitchListTileField*>();
+    return field ? field->toggle() : nullptr;
+  };
+  // A switch of the trigger list of `kind` (its row is named after the kind's number).
+  const auto inList = [&](spb::ConditionType kind, const char* name) -> Switch* {
+    auto* row = page.form()->findChild<QWidget*>(QStringLiteral("conditions%1").arg(int(kind)));
+    auto* field = row ? row->findChild<form::SwitchListTileField*>(QString::fromLatin1(name)) : nullptr;
+    return field ? field->toggle() : nullptr;
+  };
+  using Req = spb::StrategyEditReq;
+  struct Case {
+    const char* what;
+    std::function<Switch*()> find;
+    std::function<bool(const Req&)> saved;
+  };
+  const Case cases[] = {
+      {"开仓自动撤单", [&] { return inRow("openAutoCancel"); },
+       [](const Req& r) { return r.mainconfig().openorderautocancel(); }},
+      {"平仓自动撤单", [&] { return inRow("closeAutoCancel"); },
+       [](const Req& r) { return r.mainconfig().closeorderautocancel(); }},
+      {"自动换月", [&] { return inRow("monthSwitch"); }, [](const Req& r) { return r.mainconfig().monthswitch(); }},
+      {"拆单", [&] { return inRow("algoOrder"); }, [](const Req& r) { return r.mainconfig().isalgoorder(); }},
+      // Two lists, as the rule lets only one of a trigger's two be on.
+      {"仅通知", [&] { return inList(spb::OPEN_TRIGGER, "reminderSwitch"); },
+       [](const Req& r) { return r.opencondition(0).info().reminder(); }},
+      {"启用", [&] { return inList(spb::CLOSE_TRIGGER, "enableSwitch"); },
+       [](const Req& r) { return r.closecondition(0).info().enable(); }},
+  };
+  // The indicators' 排除 is on the page that the trigger's indicator field opens.
+  const auto exclude = [&](const std::function<void(QWidget*)>& toggle) {
+    auto* row = page.form()->findChild<QWidget*>(QStringLiteral("conditions%1").arg(int(spb::OPEN_TRIGGER)));
+    auto* field = row ? row->findChild<strategy::IndicatorsField*>() : nullptr;
+    ASSERT_NE(field, nullptr);
+    field->open();
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<strategy::IndicatorsEdit*>(nav_->top()); }));
+    auto* edit = qobject_cast<strategy::IndicatorsEdit*>(nav_->top());
+    test::processPending();
+    ASSERT_FALSE(edit->panels().isEmpty());
+    if (!edit->panels()[0]->isExpanded()) edit->panels()[0]->toggle();
+    ASSERT_TRUE(waitUntil([&] { return !edit->panels()[0]->findChildren<form::SwitchListTileField*>().isEmpty(); }));
+    test::processPending();
+    Switch* sw = nullptr;
+    for (auto* f : edit->panels()[0]->findChildren<form::SwitchListTileField*>())
+      if (f->tag() == spb::Indicator::kExcludeFieldNumber) sw = f->toggle();
+    ASSERT_NE(sw, nullptr);
+    ASSERT_TRUE(test::scrollIntoView(sw));
+    toggle(sw);
+    pop(edit);
+    ASSERT_TRUE(waitUntil([&] { return nav_->top() == page_.data(); }));
+    test::processPending();
+  };
+  const struct {
+    const char* how;
+    std::function<void(QWidget*)> toggle;
+  } hows[] = {
+      {"mouse", [](QWidget* w) { test::press(w); }},
+      {"Space", [](QWidget* w) { test::keyPress(w, Qt::Key_Space); }},
+  };
+  for (const auto& how : hows) {
+    SCOPED_TRACE(how.how);
+    const Req before = c.req();
+    for (const Case& k : cases) {
+      Switch* sw = k.find();
+      ASSERT_NE(sw, nullptr) << k.what;
+      ASSERT_TRUE(test::scrollIntoView(sw)) << k.what;
+      how.toggle(sw);
+    }
+    ASSERT_NO_FATAL_FAILURE(exclude(how.toggle));
+    const int saves = sentCount(kPageSave);
+    save(page);
+    ASSERT_EQ(sentCount(kPageSave), saves + 1);
+    const Req saved = sent<Req>(kPageSave).back();
+    for (const Case& k : cases) EXPECT_EQ(k.saved(saved), !k.saved(before)) << k.what;
+    EXPECT_EQ(saved.opencondition(0).indicators(0).exclude(), !before.opencondition(0).indicators(0).exclude())
+        << "排除";
+  }
+}
+
+// The editor's buttons that ask first, double-clicked: 测试 asks once the save has answered,
+// 保存 on a new strategy asks for the agreement at once; the second press lands on the barrier
+// of the question and leaves it open.
+TEST_F(EditPageTest, ADoubleClickOnAButtonThatAsksLeavesTheQuestionOpen) {
+  struct Case {
+    const char* what;
+    std::function<StrategyEditPage&()> open;
+    std::function<QPushButton*(StrategyEditPage&)> button;
+  };
+  const Case cases[] = {
+      {"测试 on a saved strategy", [&]() -> StrategyEditPage& { return openSaved(seeded("MA金叉做多")); },
+       [](StrategyEditPage& p) { return p.testButton(); }},
+      {"保存 on a new strategy (a copy) before the agreement",
+       [&]() -> StrategyEditPage& { return openPage(gateway::rules::strategy::copyRequest(seeded("MA金叉做多"))); },
+       [](StrategyEditPage& p) { return p.saveButton(); }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    auto& page = k.open();
+    sandbox_.root()->resize(nav_->size());
+    QPushButton* button = k.button(page);
+    ASSERT_TRUE(test::scrollIntoView(button));
+    test::doubleClickAt(button, {}, [] { ASSERT_TRUE(waitUntil([] { return !Overlay::open().isEmpty(); }, 20000)); });
+    test::processPending();
+    EXPECT_EQ(Overlay::open().size(), 1);
+    for (Overlay* o : Overlay::open()) o->closeWith();
+    ASSERT_TRUE(waitUntil([&] { return !page.controller().saving(); }, 20000));
+    delete nav_;
+    test::flushDeletes();
+  }
 }
 
 }  // namespace

@@ -21,6 +21,8 @@
 #include "user_input.h"
 #include "widgets/form_field/date_time_field.h"
 #include "widgets/form_field/edit_field.h"
+#include "widgets/form_field/switch.h"
+#include "widgets/form_field/switch_list_tile_field.h"
 
 namespace velkan::strategy_test {
 namespace {
@@ -172,7 +174,7 @@ TEST_F(QuickTestTest, TheEditorSavesThenTestsTheSavedStrategy) {
     SCOPED_TRACE(c.typed ? c.typed : "untouched");
     const std::int64_t before = list_->testTaskId;
     const int saves = sentCount(gateway::cmd::USER_STRATEGY_EDIT_REQ_CMD.number);
-    page->testButton()->click();
+    test::press(page->testButton());
     // The save goes first; the test's dialog carries the editor's title.
     ASSERT_TRUE(waitUntil([] { return !Overlay::open().isEmpty(); }, 20000));
     EXPECT_EQ(sentCount(gateway::cmd::USER_STRATEGY_EDIT_REQ_CMD.number), saves + 1);
@@ -379,11 +381,66 @@ TEST_F(QuickTestTest, ADoubleClickOnTheDeepBackTestsOkStartsOneTask) {
   dialog->findChild<form::DateTimeField*>("StartTime")->update(QDateTime(QDate(2026, 3, 2), QTime(9, 0)));
   dialog->findChild<form::DateTimeField*>("EndTime")->update(QDateTime(QDate(2026, 3, 6), QTime(15, 0)));
   auto* ok = dialog->findChild<QPushButton*>(QStringLiteral("okButton"));
-  test::doubleClick(ok);
+  test::doubleClickAt(ok);
   EXPECT_FALSE(ok->isEnabled()) << "inactive while the request is out";
   ASSERT_TRUE(waitUntil([] { return toastShown("提交成功"); }, 10000));
   test::processPending();
   EXPECT_EQ(sent<simpb::SubmitSimulatorTaskV2Req>(cmd, kSimulator).size(), 1u);
+}
+
+// Tick 回放 of either dialog, toggled as a user does, by the mouse and by Space, is sent.
+TEST_F(QuickTestTest, TickReplayIsSentAsToggled) {
+  sandbox_.root()->show();
+  const auto deep = [&] {
+    return sent<simpb::SubmitSimulatorTaskV2Req>(gateway::cmd::SUBMIT_SIMULATOR_TASK_V2_REQ_CMD.number, kSimulator);
+  };
+  struct Dialog {
+    const char* name;
+    std::function<void()> open;
+    std::function<void(Overlay*)> fill;  // what the dialog needs before it submits
+    std::function<std::size_t()> count;
+    std::function<bool()> sentReplay;
+    bool quick;
+  };
+  const Dialog dialogs[] = {
+      {"测试", [&] { list_->startTest(strategy(7, 4)); }, [](Overlay*) {}, [&] { return quickSubmissions().size(); },
+       [&] { return quickSubmissions().back().isrealtimekline(); }, true},
+      {"深度回测", [&] { list_->startDeepTest(strategy(31, 1, 0)); },
+       [](Overlay* dialog) {
+         dialog->findChild<form::EditField*>("taskLabel")->text()->setText(QStringLiteral("三月"));
+         dialog->findChild<form::DateTimeField*>("StartTime")->update(QDateTime(QDate(2026, 3, 2), QTime(9, 0)));
+         dialog->findChild<form::DateTimeField*>("EndTime")->update(QDateTime(QDate(2026, 3, 6), QTime(15, 0)));
+       },
+       [&] { return deep().size(); }, [&] { return deep().back().isrealtimekline(); }, false},
+  };
+  const struct {
+    const char* how;
+    std::function<void(QWidget*)> toggle;
+  } hows[] = {
+      {"mouse", [](QWidget* w) { test::press(w); }},
+      {"Space", [](QWidget* w) { test::keyPress(w, Qt::Key_Space); }},
+  };
+  for (const Dialog& d : dialogs) {
+    for (const auto& how : hows) {
+      SCOPED_TRACE(std::string(d.name) + " " + how.how);
+      d.open();
+      ASSERT_TRUE(waitUntil([] { return !Overlay::open().isEmpty() && Overlay::open().last()->isVisible(); }));
+      Overlay* dialog = Overlay::open().last();
+      auto* field = dialog->findChild<form::SwitchListTileField*>();
+      ASSERT_NE(field, nullptr);
+      d.fill(dialog);
+      how.toggle(field->toggle());
+      EXPECT_TRUE(field->toggle()->isChecked());
+      const std::size_t before = d.count();
+      const std::int64_t followed = list_->testTaskId;
+      ASSERT_TRUE(answer(true));
+      ASSERT_TRUE(waitUntil([&] { return d.count() == before + 1; }));
+      EXPECT_TRUE(d.sentReplay());
+      ASSERT_TRUE(waitUntil([] { return Overlay::open().isEmpty(); }));
+      // A quick test still running would ask first whether to end it.
+      if (d.quick) ASSERT_TRUE(waitUntil([&] { return finishedAfter(followed); }, 20000));
+    }
+  }
 }
 
 }  // namespace

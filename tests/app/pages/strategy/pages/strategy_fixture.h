@@ -14,6 +14,7 @@
 #include "local_gateway/local_gateway.h"
 #include "local_gateway/services/strategy_service.h"
 #include "pages/trade/trade_home_controller.h"
+#include "user_input.h"
 #include "widgets/notify.h"
 
 namespace velkan::strategy_test {
@@ -73,7 +74,7 @@ class StrategyFixture : public test::GatewayFixture {
     auto* b = Overlay::open().last()->findChild<QPushButton*>(ok ? QStringLiteral("okButton")
                                                                  : QStringLiteral("cancelButton"));
     if (!b) return false;
-    b->click();
+    test::press(b);
     return true;
   }
 

@@ -33,7 +33,7 @@ TEST_F(StrategyPageTest, TheAccountFilterWritesTheFilterWithoutAsking) {
   auto& list = *Registry::findOrNull<MyStrategyListController>();
   ASSERT_TRUE(waitUntil([&] { return !list.strategies().empty() && !list.fetching(); }, 20000));
   const int asked = sentCount(38019);
-  page->filterButton()->click();
+  test::press(page->filterButton());
   ASSERT_TRUE(waitUntil([] { return !Overlay::open().isEmpty(); }));
   auto* modal = Overlay::open().last()->findChild<StrategyFilterModal*>();
   ASSERT_TRUE(modal);
@@ -191,6 +191,33 @@ TEST_F(StrategyPageTest, ARefreshUpdatesTheRowsInPlace) {
   ASSERT_EQ(model->strategyAt(row)->id(), last.id());
   EXPECT_EQ(model->index(row, StrategyListModel::Position).data().toString(), QStringLiteral("3"));
   EXPECT_TRUE(closeAll->isVisible()) << "a position to close now";
+}
+
+// A double click on a button that asks first: the question opens at the first click, and the
+// second press, on the barrier that now covers the button, does not close it again.
+TEST_F(StrategyPageTest, ADoubleClickOnAnActionThatAsksLeavesTheQuestionOpen) {
+  sandbox_.root()->show();
+  auto& c = *Registry::put(std::make_unique<MyStrategyListController>(60'000));
+  auto* list = new MyStrategyList(false, sandbox_.root());
+  list->resize(760, 200);  // the action bar above the dialog's panel: the barrier covers it
+  list->show();
+  ASSERT_TRUE(waitUntil([&] { return c.strategies().size() == 6u; }, 20000));
+  c.activate(c.strategies().front());
+  test::processPending();
+  ASSERT_TRUE(list->actionBar());
+  for (const char* text : {"测试", "深度回测"}) {
+    SCOPED_TRACE(text);
+    QPushButton* action = nullptr;
+    for (auto* b : list->actionBar()->findChildren<QPushButton*>())
+      if (b->text() == QString::fromUtf8(text)) action = b;
+    ASSERT_NE(action, nullptr);
+    ASSERT_TRUE(test::scrollIntoView(action));
+    test::doubleClickAt(action);
+    test::processPending();
+    EXPECT_EQ(Overlay::open().size(), 1);
+    for (Overlay* o : Overlay::open()) o->closeWith();
+    test::processPending();
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QLineEdit>
 #include <QToolButton>
 #include <filesystem>
 #include <functional>
@@ -44,7 +45,7 @@ class ShareDialogs : public ShareFixture {
     auto* modal = exported(2, password);
     if (!modal) return {};
     savePath_ = sandbox_.filePath(name);
-    child(modal, "exportFile")->click();
+    test::press(child(modal, "exportFile"));
     if (!waitUntil([] { return Overlay::open().isEmpty(); })) return {};
     return savePath_;
   }
@@ -74,7 +75,7 @@ TEST_F(ShareDialogs, ACodeSharedAsQrIsScannedAndImportedIntoTheEditorOnTheCopy) 
   EXPECT_EQ(modal->qrCode()->size(), QSize(200, 200));
   const QImage grab = modal->qrCode()->grab().toImage();
   EXPECT_EQ(decodeQrCode(grab), std::optional<QString>(code));
-  child<QToolButton>(modal, "copyCode")->click();
+  test::press(child<QToolButton>(modal, "copyCode"));
   EXPECT_EQ(QApplication::clipboard()->text(), code);
   EXPECT_TRUE(toastShown(QStringLiteral("已复制")));
   Overlay::of(modal)->tapBarrier();
@@ -90,7 +91,7 @@ TEST_F(ShareDialogs, ACodeSharedAsQrIsScannedAndImportedIntoTheEditorOnTheCopy) 
   ASSERT_TRUE(waitUntil([&] { return import->codeController()->text() == code; }, 10000));
   ASSERT_TRUE(waitUntil([] { return Overlay::open().size() == 1; })) << "the scan dialog closed by itself";
   import->accepted.set(true);
-  child(import, "importButton")->click();
+  test::press(child(import, "importButton"));
   ASSERT_TRUE(waitUntil([&] { return !opened_.empty(); }, 10000));
 
   const auto imports = sent<spb::StrategyImportReq>(kImportCmd);
@@ -113,7 +114,7 @@ TEST_F(ShareDialogs, ACodeSharedAsQrIsScannedAndImportedIntoTheEditorOnTheCopy) 
   ASSERT_TRUE(import);
   import->codeController()->setText(code);
   import->accepted.set(true);
-  child(import, "importButton")->click();
+  test::press(child(import, "importButton"));
   ASSERT_TRUE(waitUntil([&] { return opened_.size() == 2; }, 10000));
   EXPECT_NE(opened_.back().mainconfig().id(), copy) << "each import is a strategy of its own";
   EXPECT_EQ(rootNav_->depth(), 2);
@@ -129,7 +130,7 @@ TEST_F(ShareDialogs, ADoubleClickMakesOneShareAndOneImport) {
   auto* modal = openModal<ExportModal>();
   ASSERT_TRUE(modal);
   auto* generate = child(modal, "generateButton");
-  test::doubleClick(generate);
+  test::doubleClickAt(generate);
   EXPECT_FALSE(generate->isEnabled()) << "inactive while the share is being made";
   ASSERT_TRUE(waitUntil([&] { return modal->step() == 1; }, 10000));
   test::processPending();
@@ -142,10 +143,34 @@ TEST_F(ShareDialogs, ADoubleClickMakesOneShareAndOneImport) {
   ASSERT_TRUE(import);
   import->codeController()->setText(code);
   import->accepted.set(true);
-  test::doubleClick(child(import, "importButton"));
+  test::doubleClickAt(child(import, "importButton"));
   ASSERT_TRUE(waitUntil([&] { return !opened_.empty(); }, 10000));
   test::processPending();
   EXPECT_EQ(sentCount(kImportCmd), 1) << "one copy of the strategy";
+  EXPECT_EQ(opened_.size(), 1u);
+}
+
+// Enter in the share-code field imports, once however often it is pressed while the request is
+// out.
+TEST_F(ShareDialogs, EnterInTheShareCodeImportsOnce) {
+  auto* modal = exported(1);
+  ASSERT_TRUE(modal);
+  const QString code = modal->codeLabel()->text();
+  Overlay::of(modal)->tapBarrier();
+  ASSERT_TRUE(waitUntil([] { return Overlay::open().isEmpty(); }));
+  gateway_->setFault(gateway::kSelectorAdmin, kImportCmd, Fault{.delay = std::chrono::milliseconds(300)});
+  auto* import = importDialog();
+  ASSERT_TRUE(import);
+  test::press(import->agreementRow()->checkBox());
+  ASSERT_TRUE(import->accepted());
+  auto* field = child<QWidget>(import, "codeField")->findChild<QLineEdit*>();
+  ASSERT_NE(field, nullptr);
+  QTest::keyClicks(field, code);
+  test::keyPress(field, Qt::Key_Return);
+  test::keyPress(field, Qt::Key_Enter);
+  ASSERT_TRUE(waitUntil([&] { return !opened_.empty(); }, 10000));
+  test::processPending();
+  EXPECT_EQ(sentCount(kImportCmd), 1);
   EXPECT_EQ(opened_.size(), 1u);
 }
 
@@ -157,7 +182,8 @@ TEST_F(ShareDialogs, AFileNeverCarriesThePasswordAndTheImportSendsWhatTheFieldSh
   EXPECT_EQ(sent<spb::StrategyShareReq>(kShareCmd).front().info().password(), "s3cret");
   ASSERT_EQ(modal->shareInfo().password(), "s3cret") << "the gateway echoes it back";
   savePath_ = sandbox_.filePath(QStringLiteral("shared"));
-  child(modal, "exportFile")->click();
+  const std::string shared = modal->shareInfo().content();  // the dialog goes once it has written
+  test::press(child(modal, "exportFile"));
   EXPECT_EQ(proposedName_, QString::fromStdString(strategy_.strategylabel()));
   ASSERT_TRUE(waitUntil([] { return Overlay::open().isEmpty(); }));
   EXPECT_TRUE(toastShown(QStringLiteral("导出成功")));
@@ -168,7 +194,7 @@ TEST_F(ShareDialogs, AFileNeverCarriesThePasswordAndTheImportSendsWhatTheFieldSh
   spb::StrategyShareInfo onDisk;
   ASSERT_TRUE(onDisk.ParseFromArray(bytes.constData(), int(bytes.size())));
   EXPECT_TRUE(onDisk.password().empty());
-  EXPECT_EQ(onDisk.content(), modal->shareInfo().content());
+  EXPECT_EQ(onDisk.content(), shared);
 
   openPath_ = savePath_;
   for (const bool typedFirst : {true, false}) {
@@ -180,11 +206,11 @@ TEST_F(ShareDialogs, AFileNeverCarriesThePasswordAndTheImportSendsWhatTheFieldSh
     import->accepted.set(true);
     auto* password = child<QWidget>(import, "passwordField");
     if (typedFirst) typeInto(password, QStringLiteral("s3cret"));
-    child(import, "openFile")->click();
+    test::press(child(import, "openFile"));
     EXPECT_EQ(child<QLabel>(import, "fileName")->text(), QStringLiteral("shared"));
     if (!typedFirst) typeInto(password, QStringLiteral("s3cret"));
     const auto before = opened_.size();
-    child(import, "importButton")->click();
+    test::press(child(import, "importButton"));
     ASSERT_TRUE(waitUntil([&] { return opened_.size() == before + 1; }, 10000));
     const auto imports = sent<spb::StrategyImportReq>(kImportCmd);
     ASSERT_EQ(imports.size(), 1u);
@@ -198,11 +224,11 @@ TEST_F(ShareDialogs, AFileNeverCarriesThePasswordAndTheImportSendsWhatTheFieldSh
   ASSERT_TRUE(import);
   import->setShareType(2);
   import->accepted.set(true);
-  child(import, "openFile")->click();
+  test::press(child(import, "openFile"));
   typeInto(child<QWidget>(import, "passwordField"), QStringLiteral("wrong"));
   const auto before = opened_.size();
   host_->toasts.clear();
-  child(import, "importButton")->click();
+  test::press(child(import, "importButton"));
   ASSERT_TRUE(waitUntil([&] { return !host_->toasts.empty(); }, 10000));
   EXPECT_EQ(host_->toasts.back(), std::string(local_gateway::ShareService::kWrongPassword));
   EXPECT_EQ(opened_.size(), before);
@@ -222,7 +248,7 @@ TEST_F(ShareDialogs, AFailedWriteKeepsTheExportDialogAndSaysWhy) {
   auto* modal = exported(2);
   ASSERT_TRUE(modal);
   savePath_ = sandbox_.filePath(QStringLiteral("no-such-folder/shared"));
-  child(modal, "exportFile")->click();
+  test::press(child(modal, "exportFile"));
   ASSERT_TRUE(waitUntil([] { return !openToasts().isEmpty(); }));
   EXPECT_EQ(lastToast(), QStringLiteral("无法写入文件"));
   EXPECT_FALSE(toastShown(QStringLiteral("导出成功")));
@@ -232,7 +258,7 @@ TEST_F(ShareDialogs, AFailedWriteKeepsTheExportDialogAndSaysWhy) {
 
   // A cancelled save dialog changes nothing either.
   savePath_.clear();
-  child(modal, "exportFile")->click();
+  test::press(child(modal, "exportFile"));
   EXPECT_EQ(Overlay::open().size(), 1);
 }
 
@@ -271,16 +297,16 @@ TEST_F(ShareDialogs, FilesThatAreNoShareRecordAreRefusedAndLeaveNothingToSend) {
     import->accepted.set(true);
     // A good file first: the refused one must not leave it to be sent under the new name.
     openPath_ = good;
-    child(import, "openFile")->click();
+    test::press(child(import, "openFile"));
     ASSERT_TRUE(import->fileRecord().has_value());
     dismissToasts();
     openPath_ = path;
-    child(import, "openFile")->click();
+    test::press(child(import, "openFile"));
     EXPECT_EQ(lastToast(), QString::fromStdString(refusal.warning()));
     EXPECT_TRUE(import->fileName().isEmpty());
     EXPECT_FALSE(import->fileRecord().has_value());
     EXPECT_FALSE(child<QLabel>(import, "fileName")->isVisible());
-    child(import, "importButton")->click();
+    test::press(child(import, "importButton"));
     EXPECT_EQ(lastToast(), QStringLiteral("请选择文件"));
     Overlay::open().last()->closeWith();
     dismissToasts();
@@ -312,9 +338,9 @@ TEST_F(ShareDialogs, TheImportChecksWarnInTheirOrderAndSendNothing) {
     import->codeController()->setText(c.code);
     import->setShareType(c.shareType);
     // The consent line toggles by a tap on the check box.
-    if (c.accepted) import->agreementRow()->checkBox()->click();
+    if (c.accepted) test::press(import->agreementRow()->checkBox());
     EXPECT_EQ(import->accepted(), c.accepted);
-    child(import, "importButton")->click();
+    test::press(child(import, "importButton"));
     EXPECT_EQ(lastToast(), c.warning);
     EXPECT_EQ(Overlay::open().size(), 1);
     Overlay::open().last()->closeWith();
@@ -345,7 +371,7 @@ TEST_F(ShareDialogs, TheListRowsExportOpensTheDialogOnItsStrategy) {
       if (b->text() == QStringLiteral("导出") && b->isVisibleTo(page_)) entry = b;
     return entry != nullptr;
   }));
-  entry->click();
+  test::press(entry);
   auto* modal = openModal<ExportModal>();
   ASSERT_TRUE(modal);
   EXPECT_EQ(modal->shareInfo().strategyid(), row.id());

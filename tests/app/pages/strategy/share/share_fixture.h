@@ -18,6 +18,7 @@
 #include "pages/strategy/share/import_modal.h"
 #include "pages/strategy/share/share_type_switch.h"
 #include "strategy_fixture.h"
+#include "user_input.h"
 #include "widgets/nested_navigator.h"
 
 namespace velkan::strategy_test {
@@ -87,7 +88,7 @@ class ShareFixture : public StrategyFixture {
     if (!modal) return nullptr;
     modal->findChild<share::ShareTypeSwitch*>()->choose(shareType);
     if (!password.isEmpty()) typeInto(modal->findChild<QWidget*>(QStringLiteral("passwordRow")), password);
-    child(modal, "generateButton")->click();
+    test::press(child(modal, "generateButton"));
     return waitUntil([&] { return modal->step() == 1; }, 10000) ? modal : nullptr;
   }
 
@@ -97,7 +98,7 @@ class ShareFixture : public StrategyFixture {
     if (!waitUntil([] { return !Overlay::open().isEmpty(); })) return nullptr;
     auto* entry = Overlay::open().last()->findChild<QPushButton*>(QStringLiteral("importStrategy"));
     if (!entry) return nullptr;
-    entry->click();
+    test::press(entry);
     return openModal<ImportModal>();
   }
 

@@ -310,10 +310,10 @@ TEST_F(TransferTest, DoubleClicksWhileTheGatewayHoldsTheAnswerSendOnce) {
   open();
   auto* in = page_->fromBank();
   fill(in, kFundPassword, "10");
-  test::doubleClick(in->transferButton());
+  test::doubleClickAt(in->transferButton());
   EXPECT_EQ(Overlay::open().size(), 1);
   ASSERT_NE(overlayButton("确定"), nullptr);
-  test::doubleClick(overlayButton("确定"));
+  test::doubleClickAt(overlayButton("确定"));
   EXPECT_FALSE(in->transferButton()->isEnabled()) << "inactive while the transfer is out";
   ASSERT_TRUE(waitUntil([&] { return !in->submitting(); }, 20000));
   roundTrip();
