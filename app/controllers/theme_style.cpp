@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QStyleOption>
+#include <algorithm>
 
 namespace velkan {
 
@@ -12,16 +13,25 @@ ThemeStyle::ThemeStyle(QStyle* base) : QProxyStyle(base) {}
 void ThemeStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                                const QWidget* widget) const {
   QProxyStyle::drawPrimitive(element, option, painter, widget);
-  if (element != PE_IndicatorCheckBox) return;
-  // A box with the keyboard's focus has its outline in the highlight colour already.
+  if (element != PE_IndicatorCheckBox && element != PE_IndicatorRadioButton) return;
+  // A mark with the keyboard's focus has its outline in the highlight colour already.
   if ((option->state & State_HasFocus) && (option->state & State_KeyboardFocusChange)) return;
-  // Over the base style's border, on the same half-pixel grid.
+  // Over the base style's outline, which lies along the edge of the mark's rectangle. Only the
+  // outline: the base style's fill and its tick or dot stay as they are.
   painter->save();
   painter->setRenderHint(QPainter::Antialiasing, true);
-  painter->translate(0.5, 0.5);
   painter->setBrush(Qt::NoBrush);
   painter->setPen(QPen(option->palette.color(QPalette::PlaceholderText)));
-  painter->drawRect(option->rect.adjusted(0, 0, -1, -1));
+  if (element == PE_IndicatorCheckBox) {
+    // On the same half-pixel grid as the base style's border.
+    painter->translate(0.5, 0.5);
+    painter->drawRect(option->rect.adjusted(0, 0, -1, -1));
+  } else {
+    // The circle inscribed in the mark's square, through the middle of its outermost pixels.
+    const QRectF box = option->rect;
+    const qreal radius = std::min(box.width(), box.height()) / 2 - 0.5;
+    painter->drawEllipse(box.center(), radius, radius);
+  }
   painter->restore();
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 // The app's style around the platform-independent one it starts with: the boxes of check boxes
-// (in forms and in tables) take the theme's outline colour, the hint colour of its palette. The
-// Fusion box is a shade of the window colour, about 1.1:1 against it in the dark theme and 1.7:1
-// in the light one, so an unticked box (the consent box of the login) hardly shows.
+// (in forms and in tables) and the circles of radio marks take the theme's outline colour, the
+// hint colour of its palette. The Fusion outline is a shade of the window colour, about 1.1:1
+// against it in the dark theme and 1.7:1 (boxes) or 2.1:1 (circles) in the light one, so an
+// unticked box (the consent box of the login) or an unchosen option (做空 of the strategy editor)
+// hardly shows. The base style still draws the rest of the mark, its fill and its tick or dot.
 
 #include <QProxyStyle>
 

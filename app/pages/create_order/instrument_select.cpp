@@ -37,7 +37,10 @@ InstrumentSelect::InstrumentSelect(std::optional<Code> value, std::function<void
   search_->setObjectName(QStringLiteral("instrumentSearch"));
   search_->setText(QStringLiteral("搜索"));
   search_->setAutoRaise(true);
-  search_->setStyleSheet(QStringLiteral("QToolButton { background: palette(highlight); border-radius: 4px; }"));
+  // On the highlight colour, so its text takes the colour made for it: the button text colour is
+  // dark on the light theme's deep blue and light on the dark theme's pale one.
+  search_->setStyleSheet(QStringLiteral(
+      "QToolButton { background: palette(highlight); color: palette(highlighted-text); border-radius: 4px; }"));
   row->addWidget(search_, 0, Qt::AlignBottom);
   connect(search_, &QToolButton::clicked, this, &InstrumentSelect::openSearch);
   show(value);

@@ -1,5 +1,6 @@
 #include "pages/home/home_icons.h"
 
+#include <QGuiApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <QtMath>
@@ -10,13 +11,14 @@
 namespace velkan::home_icons {
 namespace {
 
-// Drawn with the shared line icons' pen; the selected destination (a checked button) in the
-// accent colour.
+// Drawn with the shared line icons' pen in the colours of the destinations' labels, looked up
+// from the theme at each paint so that a switch shows at once: the button text colour, and the
+// accent (highlight) colour for the selected destination (a checked button).
 QIcon drawn(std::function<void(QPainter&)> draw) {
-  return icons::drawn(QColor(0x44, 0x47, 0x4E),
+  return icons::drawn(QPalette::ButtonText,
                       [draw = std::move(draw)](QPainter& p, const QColor& ink, QIcon::State state) {
                         if (state == QIcon::On) {
-                          QColor accent(0x03, 0x69, 0xA8);
+                          QColor accent = QGuiApplication::palette().color(QPalette::Highlight);
                           accent.setAlpha(ink.alpha());
                           QPen pen = p.pen();
                           pen.setColor(accent);

@@ -1,5 +1,6 @@
 #pragma once
-// The tab and logout icons, drawn in the rounded style of the navigation.
+// The tab and logout icons, drawn in the rounded style of the navigation in the theme's colours
+// of the moment.
 
 #include <QIcon>
 

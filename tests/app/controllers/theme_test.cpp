@@ -1,12 +1,13 @@
 // What the themes draw, as the app shows it (its palette and style sheet on the Fusion style): the
-// chosen row of a drop-down's list and the box of a check box stand out in both themes, and the
-// colours widgets take as the theme changes stay theirs.
+// chosen row of a drop-down's list, the box of a check box and the circle of a radio mark stand
+// out in both themes, and the colours widgets take as the theme changes stay theirs.
 #include <gtest/gtest.h>
 
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QRadioButton>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QStyleOptionButton>
@@ -20,6 +21,7 @@
 #include "user_input.h"
 #include "widgets/expansion_tile.h"
 #include "widgets/form_field/dropdown_menu_field.h"
+#include "widgets/form_field/radio_field.h"
 
 namespace velkan {
 namespace {
@@ -83,6 +85,35 @@ TEST_P(ThemeLookTest, AnUntickedCheckBoxStandsOut) {
   ASSERT_TRUE(indicator.isValid());
   const QImage image = box->grab().toImage();
   EXPECT_GE(test::strongestContrast(image, indicator, windowColor()), 3.0);
+}
+
+// A radio mark says it is there before it is chosen, and the chosen one keeps its dot: the
+// direction of the strategy editor (做多, 做空), whose field opens with 做多 chosen.
+TEST_P(ThemeLookTest, AnUnchosenRadioMarkStandsOut) {
+  namespace spb = goproto::quant::strategy;
+  spb::Strategy strategy;
+  auto* field =
+      new form::RadioField<spb::BuyDirection>(&strategy, "OpenBuyDirection",
+                                              {.options = {{spb::BUY_DIRECTION_LONG, QStringLiteral("做多")},
+                                                           {spb::BUY_DIRECTION_SHORT, QStringLiteral("做空")}}});
+  sandbox_.root()->layout()->addWidget(field);
+  test::showExposed(sandbox_.root());
+  test::processPending();
+  ASSERT_EQ(field->chosen(), 0);
+  const auto mark = [](QRadioButton* button) {
+    QStyleOptionButton option;
+    option.initFrom(button);
+    return button->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, button);
+  };
+  QRadioButton* chosen = field->buttons()[0];
+  QRadioButton* other = field->buttons()[1];
+  const QRect chosenMark = mark(chosen), otherMark = mark(other);
+  ASSERT_TRUE(otherMark.isValid());
+  const QImage chosenImage = chosen->grab().toImage(), otherImage = other->grab().toImage();
+  EXPECT_GE(test::strongestContrast(otherImage, otherMark, windowColor()), 3.0) << "做空's circle";
+  EXPECT_GE(test::contrastRatio(chosenImage.pixelColor(chosenMark.center()), otherImage.pixelColor(otherMark.center())),
+            3.0)
+      << "做多's dot";
 }
 
 // Widgets that follow the theme set their colours as their palette changes; the theme's style

@@ -6,6 +6,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 
+#include "contrast.h"
+#include "controllers/theme_controller.h"
 #include "framework/overlay.h"
 #include "framework/page.h"
 #include "pages/home/home_page.h"
@@ -157,6 +159,45 @@ TEST_F(HomePageTest, LogoutCancelledDoesNothing) {
   test::waitUntil([] { return false; }, 30);
   EXPECT_TRUE(Overlay::open().isEmpty());
   EXPECT_EQ(nav_->top(), home);
+}
+
+// The destinations' icons and the logout's read on the rail, the chosen one on its pill, in both
+// themes and as soon as the theme changes under them; so do the bottom bar's on a narrow window.
+TEST_F(HomePageTest, TheIconsFollowTheThemeAndReadOnTheirBar) {
+  applyThemeMode(ThemeMode::Light);
+  HomePage* home = open(1280);
+  test::processPending();
+  struct Bar {
+    const char* name;
+    int width;
+    QWidget* (HomePage::*widget)() const;
+    QList<QAbstractButton*> buttons;
+  };
+  QList<QAbstractButton*> railButtons = home->railButtons();
+  railButtons << home->logoutButton();
+  const Bar bars[] = {{"rail", 1280, &HomePage::rail, railButtons},
+                      {"bottom bar", 800, &HomePage::bottomBar, home->barButtons()}};
+  for (const Bar& bar : bars) {
+    resize(bar.width);
+    QWidget* shown = (home->*bar.widget)();
+    ASSERT_TRUE(test::waitUntil([&] { return shown->isVisible(); })) << bar.name;
+    for (const ThemeMode mode : {ThemeMode::Dark, ThemeMode::Light}) {
+      SCOPED_TRACE(std::string(bar.name) + (mode == ThemeMode::Dark ? ", to dark" : ", back to light"));
+      applyThemeMode(mode);
+      test::processPending();
+      const QImage image = shown->grab().toImage();
+      for (QAbstractButton* button : bar.buttons) {
+        // The icon stands above the label: the button's upper half holds the icon alone, on the
+        // colour that its top edge shows (the rail, or the chosen destination's pill).
+        const QRect area = button->geometry();
+        const QRect icon(area.topLeft(), QSize(area.width(), area.height() / 2));
+        const QColor background = image.pixelColor(area.center().x(), area.top() + 1);
+        EXPECT_GE(test::strongestContrast(image, icon, background), 3.0)
+            << button->text().toStdString() << (button->isChecked() ? " (chosen)" : "");
+      }
+    }
+  }
+  applyThemeMode(ThemeMode::Light);
 }
 
 TEST(FormContainerTest, CardOnWideWindowsPlainColumnOnNarrowOnes) {
