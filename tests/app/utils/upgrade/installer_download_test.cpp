@@ -232,10 +232,13 @@ TEST_F(InstallerDownloadTest, TheVerifiedInstallerRunsOnLinux) {
   EXPECT_TRUE(run.failures.empty()) << run.failures.front().toStdString();
   ASSERT_EQ(run.launched.size(), 1u);
   EXPECT_TRUE(QFile::permissions(run.launched[0]) & QFileDevice::ExeOwner);
-  ASSERT_TRUE(velkan::test::waitUntil([&] { return QFile::exists(mark); }, 15000)) << "the installer did not run";
-  QFile ran(mark);
-  ASSERT_TRUE(ran.open(QIODevice::ReadOnly));
-  EXPECT_EQ(ran.readAll().trimmed(), "ran");
+  // The shell creates the file before it writes the word: wait for the word itself.
+  const auto markText = [&] {
+    QFile ran(mark);
+    return ran.open(QIODevice::ReadOnly) ? ran.readAll().trimmed() : QByteArray();
+  };
+  EXPECT_TRUE(velkan::test::waitUntil([&] { return markText() == "ran"; }, 15000))
+      << "the installer did not run: '" << markText().toStdString() << "'";
 }
 #endif
 
