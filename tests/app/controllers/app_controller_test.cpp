@@ -13,6 +13,7 @@
 #include "goproto/quant/push/push.pb.h"
 #include "qt_app.h"
 #include "sandbox.h"
+#include "user_input.h"
 #include "utils/log/log.h"
 #include "widgets/notify.h"
 
@@ -379,7 +380,7 @@ TEST_F(AppControllerTest, GatewayHostReadsTheCurrentTreeAndShowsThroughTheApp) {
   host.showAlert("登录验证失败，请重新登录", [&] { closed = true; });
   ASSERT_EQ(Overlay::open().size(), 1);
   EXPECT_FALSE(closed);  // waits for the user
-  Overlay::open()[0]->findChild<QPushButton*>()->click();
+  test::press(Overlay::open()[0]->findChild<QPushButton*>());
   EXPECT_TRUE(closed);
 
   host.logout();

@@ -103,8 +103,13 @@ TEST(HelpTest, HelpThatCannotOpenSaysWhy) {
       opened.push_back(url);
       return opens;
     });
-    for (const auto& open : std::vector<std::function<void()>>{[] { WikiTip(QStringLiteral("blog/13")).click(); },
-                                                               [] { showHelpCentre(); }}) {
+    // The tip as a page shows it, inside the root window where its toast appears.
+    const auto pressTip = [&sandbox] {
+      WikiTip tip(QStringLiteral("blog/13"), sandbox.root());
+      tip.show();
+      test::press(&tip);
+    };
+    for (const auto& open : std::vector<std::function<void()>>{pressTip, [] { showHelpCentre(); }}) {
       for (Toast* t : openToasts()) t->dismiss();
       open();
       QStringList titles;

@@ -19,6 +19,7 @@
 #include "qt_app.h"
 #include "sandbox.h"
 #include "screenshot.h"
+#include "user_input.h"
 #include "widgets/chart_axes.h"
 #include "widgets/notify.h"
 #include "widgets/pull_to_refresh.h"
@@ -83,7 +84,7 @@ class DashboardPageTest : public ::testing::Test {
   }
   void choose(DashboardPage& page, const QString& label) {
     for (QAbstractButton* b : page.modeButtons())
-      if (b->text() == label) b->click();
+      if (b->text() == label) test::press(b);
   }
   static StatItem* tile(DashboardPage& page, const QString& label) {
     for (StatItem* t : page.stats()->tiles())

@@ -12,6 +12,7 @@
 #include "framework/page.h"
 #include "pages/home/home_page.h"
 #include "qt_app.h"
+#include "user_input.h"
 #include "widgets/form_container.h"
 #include "widgets/nested_navigator.h"
 
@@ -70,12 +71,12 @@ TEST_F(HomePageTest, TabsStartAtTheFirstAndOnlyTheSelectedPageExists) {
   QPointer<QWidget> first = home->current();
   EXPECT_TRUE(shows(first, "智选"));
 
-  home->railButtons()[1]->click();
+  test::press(home->railButtons()[1]);
   test::waitUntil([] { return false; }, 20);
   test::flushDeletes();
   EXPECT_TRUE(first.isNull()) << "the previous tab's page ends";
   EXPECT_TRUE(test::waitUntil([&] { return shows(home->current(), "行情"); }));
-  home->railButtons()[0]->click();
+  test::press(home->railButtons()[0]);
   test::waitUntil([] { return false; }, 20);
   test::flushDeletes();
   EXPECT_TRUE(test::waitUntil([&] { return shows(home->current(), "智选"); }));
@@ -84,7 +85,7 @@ TEST_F(HomePageTest, TabsStartAtTheFirstAndOnlyTheSelectedPageExists) {
 
 TEST_F(HomePageTest, RailOnWideWindowsBottomBarOnNarrowOnesAndTheTabStays) {
   HomePage* home = open(1280);
-  home->railButtons()[2]->click();
+  test::press(home->railButtons()[2]);
   QPointer<QWidget> page = home->current();
   EXPECT_TRUE(home->rail()->isVisible());
   EXPECT_FALSE(home->bottomBar()->isVisible());
@@ -96,7 +97,7 @@ TEST_F(HomePageTest, RailOnWideWindowsBottomBarOnNarrowOnesAndTheTabStays) {
   EXPECT_TRUE(home->barButtons()[2]->isChecked());
   EXPECT_EQ(home->current(), page.data());
 
-  home->barButtons()[4]->click();
+  test::press(home->barButtons()[4]);
   resize(1025);
   EXPECT_TRUE(home->rail()->isVisible());
   EXPECT_TRUE(home->railButtons()[4]->isChecked());
@@ -127,7 +128,7 @@ TEST_F(HomePageTest, RebuiltHomeKeepsItsTabAndRegistersSharedControllersOnce) {
   int registrations = 0;
   PageGroupPlugs::installed().sharedController([&] { ++registrations; });
   HomePage* home = open(1280);
-  home->railButtons()[3]->click();
+  test::press(home->railButtons()[3]);
   nav_->replaceAll(new HomePage);  // what a rebuild of the root page does
   test::flushDeletes();
   auto* again = qobject_cast<HomePage*>(nav_->top());
@@ -144,18 +145,22 @@ TEST_F(HomePageTest, APluggedTabPageReplacesItsPlaceholder) {
   });
   HomePage* home = open(1280);
   EXPECT_TRUE(shows(home->current(), "智选"));
-  home->railButtons()[2]->click();
+  test::press(home->railButtons()[2]);
   EXPECT_EQ(home->current()->objectName(), "pluggedTradePage");
-  home->railButtons()[3]->click();
+  test::press(home->railButtons()[3]);
   EXPECT_TRUE(test::waitUntil([&] { return shows(home->current(), "策略"); })) << "unplugged tabs keep their title";
 }
 
 TEST_F(HomePageTest, LogoutCancelledDoesNothing) {
   HomePage* home = open(1280);
-  home->logoutButton()->click();
+  test::press(home->logoutButton());
   ASSERT_EQ(Overlay::open().size(), 1);
+  // Found before the press: the dialog and its buttons go while the press's event loop runs.
+  QPushButton* cancel = nullptr;
   for (QPushButton* b : Overlay::open()[0]->findChildren<QPushButton*>())
-    if (b->text() == "取消") b->click();
+    if (b->text() == "取消") cancel = b;
+  ASSERT_NE(cancel, nullptr);
+  test::press(cancel);
   test::waitUntil([] { return false; }, 30);
   EXPECT_TRUE(Overlay::open().isEmpty());
   EXPECT_EQ(nav_->top(), home);

@@ -157,13 +157,17 @@ TEST_F(MyPageTest, OnlyNarrowWindowsLogOutAndOnlyWhenConfirmed) {
   EXPECT_EQ(page->logoutButton()->height(), 40);
   for (const char* answer : {"取消", "确定"}) {
     SCOPED_TRACE(answer);
-    page->logoutButton()->click();
+    test::press(page->logoutButton());
     ASSERT_EQ(Overlay::open().size(), 1);
     QStringList texts;
     for (QLabel* l : Overlay::open()[0]->findChildren<QLabel*>()) texts << l->text();
     EXPECT_TRUE(texts.contains("确定退出登录？"));
+    // Found before the press: the dialog and its buttons go while the press's event loop runs.
+    QPushButton* button = nullptr;
     for (QPushButton* b : Overlay::open()[0]->findChildren<QPushButton*>())
-      if (b->text() == answer) b->click();
+      if (b->text() == answer) button = b;
+    ASSERT_NE(button, nullptr);
+    test::press(button);
     ASSERT_TRUE(test::waitUntil([] { return Overlay::open().isEmpty(); }));
     test::processPending();
     if (QString(answer) == "取消") {

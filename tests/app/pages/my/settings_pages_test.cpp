@@ -16,6 +16,7 @@
 #include "pages/settings/theme_setting_page.h"
 #include "qt_app.h"
 #include "sandbox.h"
+#include "user_input.h"
 #include "widgets/form_field/switch.h"
 
 namespace velkan {
@@ -38,13 +39,13 @@ TEST_F(SettingsPagesTest, TurningFollowSystemOffKeepsTheLookShownNow) {
     ThemeSettingPage page;
     EXPECT_TRUE(page.followSystemRow()->toggle()->isChecked());
     EXPECT_TRUE(page.darkModeRow()->isHidden());
-    page.followSystemRow()->toggle()->click();
+    test::press(page.followSystemRow()->toggle());
     EXPECT_EQ(storage().value("theme-mode").toInt(), systemDark ? 2 : 1);
     EXPECT_FALSE(page.darkModeRow()->isHidden());
     EXPECT_EQ(page.darkModeRow()->toggle()->isChecked(), systemDark);
-    page.darkModeRow()->toggle()->click();  // the other look
+    test::press(page.darkModeRow()->toggle());  // the other look
     EXPECT_EQ(storage().value("theme-mode").toInt(), systemDark ? 1 : 2);
-    page.followSystemRow()->toggle()->click();
+    test::press(page.followSystemRow()->toggle());
     EXPECT_EQ(storage().value("theme-mode").toInt(), 0);
     EXPECT_TRUE(page.darkModeRow()->isHidden());
   }
@@ -57,7 +58,7 @@ TEST_F(SettingsPagesTest, NotificationSwitchesStartOnAndAreStored) {
   NotifySettingPage page;
   EXPECT_TRUE(page.inAppRow()->toggle()->isChecked());
   EXPECT_TRUE(page.localRow()->toggle()->isChecked());
-  page.localRow()->toggle()->click();
+  test::press(page.localRow()->toggle());
   EXPECT_FALSE(c->local());
   EXPECT_TRUE(c->inApp());
   EXPECT_FALSE(storage().value("notify-local").toBool());

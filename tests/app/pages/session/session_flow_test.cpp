@@ -123,14 +123,14 @@ class SessionFlowTest : public ::testing::Test {
   void fillLogin(const QString& identity, const QString& password, int type = 0) {
     LoginPage* page = loginPage();
     ASSERT_NE(page, nullptr);
-    page->loginTypeChoice()->button(type)->click();
+    test::press(page->loginTypeChoice()->button(type));
     page->identityInput()->setText(identity);
     page->passwordInput()->setText(password);
-    if (!page->controller()->agreed()) page->agreementRow()->checkBox()->click();
+    if (!page->controller()->agreed()) test::press(page->agreementRow()->checkBox());
   }
   void logIn(const QString& identity = "demo", const QString& password = "demo123", int type = 0) {
     fillLogin(identity, password, type);
-    loginPage()->loginButton()->click();
+    test::press(loginPage()->loginButton());
     ASSERT_TRUE(waitUntil([&] { return screen() == Home::Screen::Home; }, 20000))
         << toastTitles().join(",").toStdString();
     ASSERT_TRUE(waitUntil([&] { return user()->accountDetail().has_value(); }, 20000));
@@ -227,7 +227,7 @@ TEST_F(SessionFlowTest, InputChecksComeBeforeAnyRequest) {
     page->controller()->agreed.set(c.agree);
     page->identityInput()->setText(c.identity);
     page->passwordInput()->setText(c.password);
-    page->loginButton()->click();
+    test::press(page->loginButton());
     EXPECT_EQ(toastTitles(), QStringList{c.toast});
     EXPECT_EQ(openToasts().value(0)->type(), ToastType::Warning);
   }
@@ -242,7 +242,7 @@ TEST_F(SessionFlowTest, AgreementRowTogglesAndItsLinksOpenTheDocuments) {
   QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(row->width() - 2, row->height() / 2));
   EXPECT_TRUE(loginPage()->controller()->agreed()) << "a tap beside the links toggles the box";
   EXPECT_TRUE(row->checkBox()->isChecked());
-  row->checkBox()->click();
+  test::press(row->checkBox());
   EXPECT_FALSE(loginPage()->controller()->agreed());
 
   const std::pair<QString, QString> docs[] = {
@@ -282,7 +282,7 @@ TEST_F(SessionFlowTest, AgreementRowTogglesAndItsLinksOpenTheDocuments) {
 TEST_F(SessionFlowTest, WrongPasswordShowsTheGatewaysMessageAndStays) {
   start();
   fillLogin("demo", "wrong");
-  loginPage()->loginButton()->click();
+  test::press(loginPage()->loginButton());
   EXPECT_TRUE(loginPage()->controller()->submitting());
   EXPECT_FALSE(loginPage()->loginButton()->isEnabled());
   // Enter while the login runs starts nothing more.
@@ -303,7 +303,7 @@ TEST_F(SessionFlowTest, ImageCodeAfterTwoWrongPasswords) {
   LoginPage* page = loginPage();
   fillLogin("demo", "wrong");
   for (int i = 0; i < 2; ++i) {
-    page->loginButton()->click();
+    test::press(page->loginButton());
     ASSERT_TRUE(waitUntil([&] { return !page->controller()->submitting(); }));
   }
   ASSERT_TRUE(waitUntil([&] { return !page->controller()->imageCode().isEmpty(); }));
@@ -315,7 +315,7 @@ TEST_F(SessionFlowTest, ImageCodeAfterTwoWrongPasswords) {
   // The typed code is needed now.
   dismissToasts();
   page->passwordInput()->setText("demo123");
-  page->loginButton()->click();
+  test::press(page->loginButton());
   EXPECT_EQ(toastTitles(), QStringList{"请输入验证码"});
 
   // A tap on the picture draws a new one.
@@ -486,7 +486,7 @@ TEST_F(SessionFlowTest, RegistrationChecksItsInputsInOrderBeforeSending) {
 
 TEST_F(SessionFlowTest, PasswordResetChecksItsInputsInOrderBeforeSending) {
   start();
-  loginPage()->forgotButton()->click();
+  test::press(loginPage()->forgotButton());
   auto* page = qobject_cast<ResetPasswordPage*>(window_->navigator()->top());
   ASSERT_NE(page, nullptr);
   struct Case {
@@ -505,7 +505,7 @@ TEST_F(SessionFlowTest, PasswordResetChecksItsInputsInOrderBeforeSending) {
     page->passwordInput()->setText(c.password);
     page->confirmInput()->setText(c.confirm);
     page->smsInput()->setText(c.sms);
-    page->submitButton()->click();
+    test::press(page->submitButton());
     EXPECT_EQ(toastTitles(), QStringList{c.toast});
     EXPECT_EQ(openToasts().value(0)->type(), ToastType::Info) << c.toast.toStdString();
   }
@@ -514,10 +514,10 @@ TEST_F(SessionFlowTest, PasswordResetChecksItsInputsInOrderBeforeSending) {
 
 TEST_F(SessionFlowTest, SmsSendWithoutPhoneShowsTheGatewaysErrorAndNoCountdown) {
   start();
-  loginPage()->registerButton()->click();
+  test::press(loginPage()->registerButton());
   auto* page = qobject_cast<RegisterPage*>(window_->navigator()->top());
   page->usernameInput()->setText("x");
-  page->smsCode()->sendButton()->click();
+  test::press(page->smsCode()->sendButton());
   ASSERT_TRUE(waitUntil([&] { return toastTitles().contains("手机号不能为空"); }));
   EXPECT_EQ(page->smsCode()->countdown(), 0);
   EXPECT_TRUE(page->smsCode()->sendButton()->isVisible());
@@ -525,11 +525,11 @@ TEST_F(SessionFlowTest, SmsSendWithoutPhoneShowsTheGatewaysErrorAndNoCountdown) 
 
 TEST_F(SessionFlowTest, PasswordResetWhileLoggedOut) {
   start();
-  loginPage()->forgotButton()->click();
+  test::press(loginPage()->forgotButton());
   auto* page = qobject_cast<ResetPasswordPage*>(window_->navigator()->top());
   ASSERT_NE(page, nullptr);
   ASSERT_NE(page->usernameInput(), nullptr);
-  page->submitButton()->click();
+  test::press(page->submitButton());
   EXPECT_EQ(toastTitles(), QStringList{"请输入用户名"});
   EXPECT_EQ(openToasts().value(0)->type(), ToastType::Info);
 
@@ -537,12 +537,12 @@ TEST_F(SessionFlowTest, PasswordResetWhileLoggedOut) {
   page->phoneInput()->setText("13800000000");
   page->passwordInput()->setText("fresh-pw");
   page->confirmInput()->setText("fresh-pw");
-  page->smsCode()->sendButton()->click();
+  test::press(page->smsCode()->sendButton());
   ASSERT_TRUE(waitUntil([&] { return page->smsCode()->countdown() > 0; }));
   page->smsInput()->setText(QString::fromStdString(*accounts().smsCode("13800000000")));
   QPointer<ResetPasswordPage> guard(page);
   dismissToasts();
-  page->submitButton()->click();
+  test::press(page->submitButton());
   ASSERT_TRUE(waitUntil([&] { return toastTitles().contains("密码修改成功"); }, 20000))
       << toastTitles().join(",").toStdString();
   test::flushDeletes();
@@ -560,7 +560,7 @@ TEST_F(SessionFlowTest, PasswordChangeWhileLoggedInUsesTheSessionsName) {
   EXPECT_EQ(page->controller()->username(), "demo");
   page->phoneInput()->setText("13800000000");
   gateway_->clearReceived();
-  page->smsCode()->sendButton()->click();
+  test::press(page->smsCode()->sendButton());
   ASSERT_TRUE(waitUntil([&] { return page->smsCode()->countdown() > 0; }));
   goproto::quant::account::VerifyCodeSendReq sent;
   for (const auto& m : gateway_->received())
@@ -606,17 +606,17 @@ TEST_F(SessionFlowTest, DeletionNamesTheLoggedInAccountAndEndsTheSession) {
   start();
   // The last user on this machine is someone else than the one being deleted.
   storage().setValue("last-user", "someone-else");
-  loginPage()->registerButton()->click();
+  test::press(loginPage()->registerButton());
   auto* reg = qobject_cast<RegisterPage*>(window_->navigator()->top());
   reg->usernameInput()->setText("leaving");
   reg->passwordInput()->setText("pw-leave");
   reg->confirmInput()->setText("pw-leave");
   reg->phoneInput()->setText("13900009999");
-  reg->agreementRow()->checkBox()->click();
-  reg->smsCode()->sendButton()->click();
+  test::press(reg->agreementRow()->checkBox());
+  test::press(reg->smsCode()->sendButton());
   ASSERT_TRUE(waitUntil([&] { return accounts().smsCode("13900009999").has_value(); }));
   reg->smsInput()->setText(QString::fromStdString(*accounts().smsCode("13900009999")));
-  reg->registerButton()->click();
+  test::press(reg->registerButton());
   ASSERT_TRUE(waitUntil([&] { return overlayTitled("注册成功") != nullptr; }, 20000));
   press(overlayTitled("注册成功"), "确定");
   ASSERT_TRUE(waitUntil([&] { return storage().value("last-user").toString() == "leaving"; }));
@@ -627,10 +627,10 @@ TEST_F(SessionFlowTest, DeletionNamesTheLoggedInAccountAndEndsTheSession) {
   EXPECT_EQ(page->usernameInput()->text(), "leaving");
   EXPECT_TRUE(page->usernameInput()->isReadOnly());
 
-  page->submitButton()->click();
+  test::press(page->submitButton());
   EXPECT_TRUE(toastTitles().contains("请输入密码"));
   page->passwordInput()->setText("pw-leave");
-  page->submitButton()->click();
+  test::press(page->submitButton());
   Overlay* ask = overlayTitled("确定注销账号“leaving”？");
   ASSERT_NE(ask, nullptr);
   press(ask, "取消");
@@ -815,14 +815,14 @@ TEST_F(SessionFlowTest, LogoutReturnsToLoginWithEveryControllerDestroyed) {
   QPointer<LoginController> oldLogin = Registry::findOrNull<LoginController>();
   ASSERT_TRUE(oldUser && oldApp && oldHome && oldLogin);
 
-  homePage()->logoutButton()->click();
+  test::press(homePage()->logoutButton());
   Overlay* ask = overlayTitled("确定退出登录？");
   ASSERT_NE(ask, nullptr);
   press(ask, "取消");
   test::waitUntil([] { return false; }, 50);
   EXPECT_EQ(screen(), Home::Screen::Home);
 
-  homePage()->logoutButton()->click();
+  test::press(homePage()->logoutButton());
   press(overlayTitled("确定退出登录？"), "确定");
   ASSERT_TRUE(
       waitUntil([&] { return oldApp.isNull() && screen() == Home::Screen::Login && loginPage() != nullptr; }, 20000));

@@ -18,6 +18,7 @@
 #include "pages/settings/logs_setting_page.h"
 #include "qt_app.h"
 #include "sandbox.h"
+#include "user_input.h"
 #include "utils/log/gzip.h"
 #include "utils/log/log.h"
 #include "widgets/loading.h"
@@ -225,7 +226,7 @@ TEST_F(LogsPageTest, PageShowsSizeAndSwapsTheUploadTextForTheSpinner) {
   ASSERT_NE(page->uploadButton()->findChild<Loading*>(), nullptr);
   EXPECT_TRUE(page->uploadButton()->findChild<Loading*>()->isVisibleTo(page.get()));
   page->controller()->uploading.set(false);
-  page->clearButton()->click();
+  test::press(page->clearButton());
   EXPECT_EQ(page->sizeLabel()->text(), "0.0 KB");
   LogsSettingPageController* c = page->controller();
   page.reset();  // the page removes the controller it registered

@@ -6,6 +6,7 @@
 #include "pages/trade/ctp_login/ctp_login_page.h"
 #include "pages/trade/trade_home_controller.h"
 #include "trade_fixture.h"
+#include "user_input.h"
 #include "widgets/nested_navigator.h"
 
 namespace velkan::trade_test {
@@ -69,7 +70,7 @@ TEST_F(AccountSelectTest, TheSwitchInsideChangesTheListAtOnce) {
   EXPECT_TRUE(modes->segment(2)->isChecked());
   EXPECT_EQ(modes->segment(2)->text(), "实盘");
   EXPECT_EQ(modes->segment(1)->text(), "模拟盘");
-  modes->segment(1)->click();
+  test::press(modes->segment(1));
   EXPECT_EQ(c_->tradeMode(), 1);
   EXPECT_EQ(titles(picker), QStringList{"模拟账户"});
   EXPECT_FALSE(picker->addButton()->isVisibleTo(picker)) << "no broker login in simulated mode";
@@ -78,7 +79,7 @@ TEST_F(AccountSelectTest, TheSwitchInsideChangesTheListAtOnce) {
 
 TEST_F(AccountSelectTest, AddingAnAccountOpensTheLoginInsideThePicker) {
   auto* picker = open();
-  picker->addButton()->click();
+  test::press(picker->addButton());
   auto* nested = Overlay::open().back()->findChild<NestedNavigator*>();
   ASSERT_NE(nested, nullptr);
   EXPECT_EQ(nested->navigator()->depth(), 2);

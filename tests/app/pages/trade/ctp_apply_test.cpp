@@ -23,7 +23,7 @@ class ApplyTest : public TradeFixture {
   }
   // Opens the dialog of the broker at `row` and returns it.
   ApplyDialog* open(int row = 0) {
-    page_->applyButtons().at(row)->click();
+    test::press(page_->applyButtons().at(row));
     const auto open = Overlay::open();
     if (open.isEmpty()) return nullptr;
     return open.back()->findChild<ApplyDialog*>();
@@ -47,7 +47,7 @@ TEST_F(ApplyTest, ListsTheBrokersInReplyOrder) {
 TEST_F(ApplyTest, WithoutConsentOnlyTheWarning) {
   auto* dialog = open();
   ASSERT_NE(dialog, nullptr);
-  dialog->applyButton()->click();
+  test::press(dialog->applyButton());
   EXPECT_EQ(toastTitles(), QStringList{"预约开户需接受《隐私政策》"});
   EXPECT_TRUE(sent().empty());
 }
@@ -65,20 +65,20 @@ TEST_F(ApplyTest, ThePhoneGoesOnlyWhenTyped) {
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->phoneLabel()->text(), "13800000000");
     if (k.edit) {
-      dialog->editPhoneButton()->click();
+      test::press(dialog->editPhoneButton());
       EXPECT_TRUE(dialog->phoneInput()->isVisibleTo(dialog));
       EXPECT_FALSE(dialog->phoneLabel()->isVisibleTo(dialog));
       QTest::keyClicks(dialog->phoneInput(), QString::fromStdString(k.expected));
     }
-    dialog->agreementRow()->checkBox()->click();
-    dialog->applyButton()->click();
+    test::press(dialog->agreementRow()->checkBox());
+    test::press(dialog->applyButton());
     ASSERT_TRUE(waitUntil([&] { return dialog->submitted(); }, 10000));
     const auto req = sent().at(0);
     EXPECT_EQ(req.info().brokerid(), page_->brokers()[1].brokerid());
     EXPECT_EQ(req.info().brokername(), "国泰君安");
     EXPECT_EQ(req.info().userphone(), k.expected);
     EXPECT_EQ(req.userid(), *user_->userId());
-    dialog->closeButton()->click();
+    test::press(dialog->closeButton());
     ASSERT_TRUE(waitUntil([&] { return received(39, 38015) == 1; }, 10000)) << "closing reloads the applications";
     ASSERT_TRUE(waitUntil([&] { return page_->applications().count(req.info().brokerid()) == 1; }, 10000));
   }
@@ -87,7 +87,7 @@ TEST_F(ApplyTest, ThePhoneGoesOnlyWhenTyped) {
 TEST_F(ApplyTest, ASecondPressWhileSendingSendsNothing) {
   gateway_->setFault(39, 38017, Fault{.delayAfterHandling = std::chrono::milliseconds(500)});
   auto* dialog = open();
-  dialog->agreementRow()->checkBox()->click();
+  test::press(dialog->agreementRow()->checkBox());
   test::doubleClickAt(dialog->applyButton());
   EXPECT_FALSE(dialog->applyButton()->isEnabled());
   dialog->submit();
@@ -98,8 +98,8 @@ TEST_F(ApplyTest, ASecondPressWhileSendingSendsNothing) {
 TEST_F(ApplyTest, AFailedAppointmentStaysOnTheFormForARetry) {
   gateway_->setFault(39, 38017, Fault{.innerError = "预约服务维护中"});
   auto* dialog = open();
-  dialog->agreementRow()->checkBox()->click();
-  dialog->applyButton()->click();
+  test::press(dialog->agreementRow()->checkBox());
+  test::press(dialog->applyButton());
   ASSERT_TRUE(waitUntil([&] { return !dialog->submitting(); }, 10000));
   EXPECT_EQ(host_->toasts, std::vector<std::string>{"预约服务维护中"});
   EXPECT_FALSE(dialog->submitted());

@@ -59,9 +59,9 @@ class CTPLoginTest : public TradeFixture {
     }
     page_->accountInput()->setText(account);
     page_->passwordInput()->setText(password);
-    if (agree != c()->agreed()) page_->agreementRow()->checkBox()->click();
+    if (agree != c()->agreed()) test::press(page_->agreementRow()->checkBox());
   }
-  void press() { page_->loginButton()->click(); }
+  void press() { test::press(page_->loginButton()); }
   bool settled() const { return !c() || !c()->submitting(); }
   std::vector<goproto::quant::divozi_relay::UserLoginReq> sent(std::uint32_t relay) const {
     std::vector<goproto::quant::divozi_relay::UserLoginReq> out;
@@ -199,8 +199,13 @@ TEST_F(CTPLoginTest, WithoutUsableTerminalInformationNothingIsSent) {
     answer_ = k.answer;
     gateway::testing::LogCapture log;
     fill(50, "66001", "trade123");
+    // The plug-in may answer before the press's event loop ends: the spinner is seen as it starts.
+    bool spun = false;
+    QObject watching;
+    QObject::connect(c()->submitting.notifier(), &Notifier::changed, &watching,
+                     [&] { spun |= c()->submitting() && page_->loginButton()->isBusy(); });
     press();
-    EXPECT_TRUE(c()->submitting()) << "the spinner shows while the plug-in is asked";
+    EXPECT_TRUE(spun) << "the spinner shows while the plug-in is asked";
     ASSERT_TRUE(waitUntil([&] { return settled(); }, 10000));
     EXPECT_EQ(loginsSent(), 0);
     EXPECT_TRUE(openToasts().isEmpty()) << toastTitles().join(",").toStdString();
@@ -225,7 +230,7 @@ TEST_F(CTPLoginTest, ATransportFailureLeavesThePageAsItWas) {
 
 TEST_F(CTPLoginTest, ReopeningStartsFromNothing) {
   fill(55, "66001", "typed");
-  page_->agreementRow()->checkBox()->click();
+  test::press(page_->agreementRow()->checkBox());
   nav_->pop();
   test::flushDeletes();
   auto* again = new CTPLoginPage;

@@ -9,6 +9,7 @@
 #include "pages/trade/trade_home_controller.h"
 #include "shell/page_groups.h"
 #include "trade_fixture.h"
+#include "user_input.h"
 
 namespace velkan::trade_test {
 namespace {
@@ -83,10 +84,10 @@ TEST_F(TradeHomePageTest, RealModeWithoutARealAccountOffersToAddOne) {
   EXPECT_EQ(page_->body(), page_->noAccount());
   EXPECT_EQ(page_->haveAccountButton()->text(), "已有账户");
   EXPECT_EQ(page_->openAccountButton()->text(), "立即开户");
-  page_->haveAccountButton()->click();
+  test::press(page_->haveAccountButton());
   EXPECT_NE(qobject_cast<CTPLoginPage*>(nav_->top()), nullptr);
   nav_->pop();
-  page_->openAccountButton()->click();
+  test::press(page_->openAccountButton());
   EXPECT_NE(qobject_cast<ApplyListPage*>(nav_->top()), nullptr);
 }
 
@@ -162,7 +163,9 @@ TEST_F(TradeHomePageTest, TilesAndLinksOpenTheirNamedRoutes) {
   }
   EXPECT_EQ(opened, (QList<QVariant>{"create-order:0", "create-order:1", "create-order:2", "create-order:3",
                                      "account-stat:", "bill:", "transfer:"}));
-  page_->modeSwitch()->segment(1)->click();
+  // Back on the trade tab, where the switch is.
+  while (nav_->top() != page_) ASSERT_TRUE(nav_->pop());
+  test::press(page_->modeSwitch()->segment(1));
   for (auto* l : page_->dashboard()->links())
     EXPECT_EQ(l->isVisibleTo(page_), l->title() != "银期转账") << l->title().toStdString();
   routes::clear();
@@ -173,7 +176,7 @@ TEST_F(TradeHomePageTest, TheSwitchFollowsTheMode) {
   ASSERT_TRUE(waitUntil([&] { return loaded(); }, 10000));
   auto* modes = page_->modeSwitch();
   EXPECT_TRUE(modes->segment(2)->isChecked());
-  modes->segment(1)->click();
+  test::press(modes->segment(1));
   EXPECT_EQ(c_->tradeMode(), 1);
   EXPECT_EQ(page_->dashboard()->accountLine()->text(), "交易账户: S10001");
 }

@@ -10,6 +10,7 @@
 #include "local_gateway/local_gateway.h"
 #include "local_gateway/services/upgrade_service.h"
 #include "upgrade_fixture.h"
+#include "user_input.h"
 #include "widgets/notify.h"
 #include "widgets/version_info/version_info.h"
 
@@ -130,7 +131,7 @@ TEST_F(CheckUpdateTest, TheServedInstallerStartsOnlyWhenWholeAndVerified) {
           dialog->progressBar()->value() > 0 && (shown.empty() || shown.back() != dialog->progressBar()->value()))
         shown.push_back(dialog->progressBar()->value());
     });
-    dialog->installButton()->click();
+    velkan::test::press(dialog->installButton());
     if (c.toast.isEmpty()) {
       ASSERT_TRUE(velkan::test::waitUntil([&] { return started_.size() == 1; }, 10000));
       EXPECT_EQ(started_[0], QDir(InstallerDownload::cacheDir()).filePath("Orbenta-0.1.1.exe"));

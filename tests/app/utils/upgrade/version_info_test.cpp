@@ -4,6 +4,7 @@
 
 #include "framework/overlay.h"
 #include "upgrade_fixture.h"
+#include "user_input.h"
 #include "widgets/notify.h"
 #include "widgets/version_info/version_info.h"
 
@@ -83,7 +84,7 @@ TEST_F(VersionInfoTest, OnlyAnOptionalReleaseCanBePutOff) {
     if (!overlay->isClosed()) overlay->closeWith();
   }
   VersionInfo* dialog = open(info());
-  dialog->laterButton()->click();
+  velkan::test::press(dialog->laterButton());
   EXPECT_TRUE(Overlay::open().isEmpty());
 }
 
@@ -96,7 +97,7 @@ TEST_F(VersionInfoTest, DownloadingShowsTheBarAndAVerifiedInstallerStartsOnce) {
   QObject::connect(dialog->download(), &InstallerDownload::changed, [&] {
     if (dialog->progressBar()->isVisibleTo(dialog)) values.push_back(dialog->progressBar()->value());
   });
-  dialog->installButton()->click();
+  velkan::test::press(dialog->installButton());
   EXPECT_FALSE(dialog->installButton()->isVisibleTo(dialog));  // hidden while downloading
   EXPECT_TRUE(dialog->laterButton()->isVisibleTo(dialog));     // putting off stays possible
   ASSERT_TRUE(velkan::test::waitUntil([&] { return started_.size() == 1; }));
@@ -116,7 +117,7 @@ TEST_F(VersionInfoTest, AnUnknownLengthRunsTheBarWithoutAValue) {
     return HttpReply{.body = body_, .chunks = {500}, .pace = 200ms, .contentLength = false};
   });
   VersionInfo* dialog = open(info());
-  dialog->installButton()->click();
+  velkan::test::press(dialog->installButton());
   ASSERT_TRUE(velkan::test::waitUntil(
       [&] { return dialog->download()->percent() == -1 && dialog->progressBar()->isVisibleTo(dialog); }));
   EXPECT_EQ(dialog->progressBar()->minimum(), 0);
@@ -129,9 +130,9 @@ TEST_F(VersionInfoTest, PuttingOffDuringADownloadStopsItForGood) {
   http_.route("/app.exe",
               [this](const HttpRequest&) { return HttpReply{.body = body_, .chunks = {100}, .pace = 100ms}; });
   VersionInfo* dialog = open(info());
-  dialog->installButton()->click();
+  velkan::test::press(dialog->installButton());
   ASSERT_TRUE(velkan::test::waitUntil([&] { return dialog->download()->percent() >= 10; }));
-  dialog->laterButton()->click();
+  velkan::test::press(dialog->laterButton());
   EXPECT_TRUE(Overlay::open().isEmpty());
   EXPECT_TRUE(cacheFiles().isEmpty());
   ASSERT_TRUE(velkan::test::waitUntil([&] { return http_.closedConnections() == 1; }));

@@ -166,9 +166,9 @@ TEST_F(FormFieldTest, NumberFieldReadsALiveDefaultAtThePress) {
     firstFrame();
     live = c.liveAtPress;  // the market moved after the field was built
     if (std::string_view(c.press) == "+")
-      field.plusButton()->click();
+      test::press(field.plusButton());
     else
-      field.minusButton()->click();
+      test::press(field.minusButton());
     EXPECT_EQ(s_.price(), c.held);
     live = 3500;
   }

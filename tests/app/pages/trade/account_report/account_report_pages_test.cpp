@@ -28,6 +28,7 @@
 #include "pages/trade/account_report/yield_chart.h"
 #include "pages/trade/trade_home_controller.h"
 #include "report_fixture.h"
+#include "user_input.h"
 #include "utils/format/format.h"
 #include "widgets/date_line_chart.h"
 
@@ -115,9 +116,9 @@ TEST_F(AccountStatTest, FiguresAndChartsFromTheReplySegmentsAskNothing) {
   EXPECT_EQ(zeros, 2);
 
   const auto before = requests<tr::InvestorIntervalStatReq>(kReport, kStatCmd).size();
-  all->segment(AccountStat::EquityTrend)->click();
+  test::press(all->segment(AccountStat::EquityTrend));
   EXPECT_NE(qobject_cast<EquityChart*>(all->shownChart()), nullptr);
-  all->segment(AccountStat::ProfitTrend)->click();
+  test::press(all->segment(AccountStat::ProfitTrend));
   auto* profit = qobject_cast<account_report::ProfitChart*>(all->shownChart());
   ASSERT_NE(profit, nullptr);
   EXPECT_EQ(profit->accumulatedChart()->values(0).back(), all->reply()->accuprofitlist().rbegin()->profit());
@@ -125,7 +126,7 @@ TEST_F(AccountStatTest, FiguresAndChartsFromTheReplySegmentsAskNothing) {
 
   // Drawn offscreen, each chart.
   for (int chart : {AccountStat::YieldTrend, AccountStat::EquityTrend, AccountStat::ProfitTrend}) {
-    all->segment(chart)->click();
+    test::press(all->segment(chart));
     const QImage image = page.grab().toImage();
     EXPECT_TRUE(image.save(sandbox_.filePath(QStringLiteral("stat-%1.png").arg(chart))));
     // The figures drawn for the previous chart leave at once, before the event loop runs.
@@ -241,7 +242,7 @@ TEST_F(BillTest, AsksOnlyOnQueryWithThePickedDay) {
   roundTrip();
   EXPECT_EQ(received(gateway::kSelectorDivoziRelay, kStatementCmd), 0);
   EXPECT_EQ(page.statementView()->toPlainText(), "暂无数据");
-  page.queryButton()->click();
+  test::press(page.queryButton());
   ASSERT_TRUE(waitUntil([&] { return !page.content().isEmpty(); }, 10000));
   EXPECT_EQ(requests<relay::GetSettlementInfoReq>(gateway::kSelectorDivoziRelay, kStatementCmd).at(0).tradingday(), "");
   // The book's latest day, in three pieces of fixed-width lines.
@@ -254,14 +255,14 @@ TEST_F(BillTest, AsksOnlyOnQueryWithThePickedDay) {
   page.setDay(QDate(2024, 1, 10));
   EXPECT_EQ(page.request().tradingday(), "20240110");
   EXPECT_TRUE(page.clearButton()->isVisibleTo(&page));
-  page.queryButton()->click();
+  test::press(page.queryButton());
   ASSERT_TRUE(waitUntil(
       [&] { return received(gateway::kSelectorDivoziRelay, kStatementCmd) == 2 && page.content().isEmpty(); }, 10000));
   EXPECT_EQ(requests<relay::GetSettlementInfoReq>(gateway::kSelectorDivoziRelay, kStatementCmd).at(1).tradingday(),
             "20240110");
   roundTrip();
   EXPECT_EQ(page.statementView()->toPlainText(), "暂无数据");  // nothing happened that day
-  page.clearButton()->click();
+  test::press(page.clearButton());
   EXPECT_EQ(page.request().tradingday(), "");
 }
 
@@ -271,7 +272,7 @@ TEST_F(BillTest, PiecesAreLinesAndRefusalsAreShown) {
   answerStatement(pieces);
   BillPage page(realAccount());
   page.show();
-  page.queryButton()->click();
+  test::press(page.queryButton());
   ASSERT_TRUE(waitUntil([&] { return !page.content().isEmpty(); }, 10000));
   EXPECT_EQ(page.statementView()->toPlainText(), "A\n<b>B</b>\nC");  // plain text, markup as it came
 
@@ -279,7 +280,7 @@ TEST_F(BillTest, PiecesAreLinesAndRefusalsAreShown) {
   refused.set_retcode(3);
   refused.set_retmsg("结算单尚未生成");
   answerStatement(refused);
-  page.queryButton()->click();
+  test::press(page.queryButton());
   ASSERT_TRUE(waitUntil([&] { return toastShown("结算单尚未生成"); }, 10000));
   EXPECT_EQ(page.statementView()->toPlainText(), "暂无数据");
 }
@@ -287,7 +288,7 @@ TEST_F(BillTest, PiecesAreLinesAndRefusalsAreShown) {
 TEST_F(BillTest, ASimulatedAccountIsWarnedAndNothingIsSent) {
   BillPage page(simulatedAccount());
   page.show();
-  page.queryButton()->click();
+  test::press(page.queryButton());
   EXPECT_TRUE(toastShown("该交易账户的券商通道无效，无法办理此业务"));
   roundTrip();
   EXPECT_EQ(received(gateway::kSelectorDivoziRelay, kStatementCmd) + received(55, kStatementCmd), 0);
@@ -297,7 +298,7 @@ TEST_F(BillTest, TradeLogsOpenFromTheFoot) {
   Navigator nav(sandbox_.root());
   auto* page = new BillPage(realAccount());
   nav.push(page);
-  page->logsButton()->click();
+  test::press(page->logsButton());
   EXPECT_NE(qobject_cast<TradeLogsPage*>(nav.top()), nullptr);
 }
 
@@ -350,13 +351,13 @@ TEST_F(TradeLogsTest, StartsTodayAndNeverStepsPastNow) {
   EXPECT_EQ(shown(page, "title"), QStringList{"交易下单"});
   EXPECT_EQ(shown(page, "summary"), (QStringList{"20240110", "无标题"}));
 
-  page.nextButton()->click();
+  test::press(page.nextButton());
   roundTrip();
   EXPECT_EQ(asked().size(), 1u);
   EXPECT_EQ(page.dateInput()->text(), "2024/1/10");
-  page.prevButton()->click();
+  test::press(page.prevButton());
   EXPECT_EQ(page.dateInput()->text(), "2024/1/9");
-  page.nextButton()->click();
+  test::press(page.nextButton());
   ASSERT_TRUE(waitUntil([&] { return asked().size() == 3; }, 10000));
   // The two calls run side by side, so the gateway may take them in either order.
   std::vector<std::int64_t> days{asked()[1].logdate(), asked()[2].logdate()};

@@ -52,7 +52,7 @@ class TransferTest : public ReportFixture {
   // Confirms the open dialog and waits until the form is done.
   void confirmAndWait(TransferForm* form) {
     ASSERT_NE(overlayButton("确定"), nullptr) << "no confirmation";
-    overlayButton("确定")->click();
+    test::press(overlayButton("确定"));
     ASSERT_TRUE(waitUntil([&] { return !form->submitting(); }, 20000));
   }
   // The account's available funds as the trade report service gives them.
@@ -114,7 +114,7 @@ TEST_F(TransferTest, ChecksBeforeTheConfirmation) {
       } else {
         EXPECT_TRUE(overlayTexts().contains(c.title)) << overlayTexts().join('|').toStdString();
         ASSERT_NE(overlayButton("取消"), nullptr);
-        overlayButton("取消")->click();
+        test::press(overlayButton("取消"));
         ASSERT_TRUE(waitUntil([&] { return !form->submitting(); }));
       }
       dismissToasts();
@@ -221,12 +221,12 @@ TEST_F(TransferTest, ALostReplyIsSettledByTheDaysRecords) {
   EXPECT_EQ(page_->controller()->unsettled().size(), 1u);
   in->submit();
   EXPECT_TRUE(overlayTexts().contains("上一笔相同转账结果未知")) << overlayTexts().join('|').toStdString();
-  overlayButton("取消")->click();
+  test::press(overlayButton("取消"));
   in->amount()->setText("301");
   ASSERT_TRUE(waitUntil([&] { return !in->submitting(); }));
   in->submit();
   EXPECT_FALSE(overlayTexts().contains("上一笔相同转账结果未知"));
-  overlayButton("取消")->click();
+  test::press(overlayButton("取消"));
   EXPECT_EQ(gateway_->service<local_gateway::RelayService>().bank().transfersMade(), 1);
 }
 
@@ -274,12 +274,12 @@ TEST_F(TransferTest, TheAmountStepsByOneYuanAndNotBelowZero) {
   open();
   auto* in = page_->fromBank();
   auto* amount = in->amountField();
-  amount->plusButton()->click();
-  amount->plusButton()->click();
+  test::press(amount->plusButton());
+  test::press(amount->plusButton());
   EXPECT_EQ(in->amount()->text(), "2");
-  for (int i = 0; i < 3; ++i) amount->minusButton()->click();
+  for (int i = 0; i < 3; ++i) test::press(amount->minusButton());
   EXPECT_EQ(in->amount()->text(), "0");
-  amount->plusButton()->click();
+  test::press(amount->plusButton());
   in->futurePassword()->setText(kFundPassword);
   in->submit();
   confirmAndWait(in);
@@ -292,8 +292,8 @@ TEST_F(TransferTest, DoublePressAndEnterSendOnce) {
   open();
   auto* in = page_->fromBank();
   fill(in, kFundPassword, "10");
-  in->transferButton()->click();
-  in->transferButton()->click();
+  test::press(in->transferButton());
+  test::press(in->transferButton());
   QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
   QCoreApplication::sendEvent(in->amount(), &enter);
   EXPECT_EQ(Overlay::open().size(), 1);
@@ -323,14 +323,14 @@ TEST_F(TransferTest, DoubleClicksWhileTheGatewayHoldsTheAnswerSendOnce) {
 TEST_F(TransferTest, RefreshReadsTheBankToFuturesPassword) {
   open();
   page_->toBank()->futurePassword()->setText(kFundPassword);
-  page_->fromBank()->refreshButton()->click();
+  test::press(page_->fromBank()->refreshButton());
   EXPECT_TRUE(toastShown("请输入期货资金账户密码"));
   page_->fromBank()->futurePassword()->setText("wrong-2");
-  page_->fromBank()->refreshButton()->click();
+  test::press(page_->fromBank()->refreshButton());
   ASSERT_TRUE(waitUntil([&] { return toastShown("资金密码错误"); }, 10000));
   EXPECT_EQ(page_->fromBank()->availableText()->text(), "可用金额：0");
   page_->fromBank()->futurePassword()->setText(kFundPassword);
-  page_->fromBank()->refreshButton()->click();
+  test::press(page_->fromBank()->refreshButton());
   ASSERT_TRUE(waitUntil([&] { return page_->fromBank()->availableText()->text() == "可用金额：50,000"; }, 10000));
   EXPECT_EQ(
       requests<relay::GetBankAvailableAmountReq>(gateway::kSelectorDivoziRelay, kBankAmountCmd).back().bankpassword(),
@@ -382,7 +382,7 @@ TEST_F(TransferTest, PasswordsAndCardNumbersAreKeptNowhere) {
   fill(in, kFundPassword, "5", cardCanary);
   in->submit();
   confirmAndWait(in);
-  in->refreshButton()->click();
+  test::press(in->refreshButton());
   ASSERT_TRUE(waitUntil([&] { return received(gateway::kSelectorDivoziRelay, kBankAmountCmd) >= 2; }, 10000));
   ASSERT_EQ(requests<relay::BankToFuturesReq>(gateway::kSelectorDivoziRelay, kInCmd).at(0).futurepassword(),
             fundCanary.toStdString());
