@@ -60,8 +60,9 @@ class CreateOrderFixture : public trade_test::TradeFixture {
   // it is set): a price typed before that would be taken away under the test's hands.
   void trade(const std::string& id) {
     const bool another = !c_->instrument() || c_->instrument()->instrumentid() != id;
-    test::processPending();  // a page just opened empties its fields first
-    if (another) c_->priceText->setText(QStringLiteral("1"));  // what the new instrument takes away
+    // A page just opened empties its fields first; then the mark that the new instrument takes away.
+    test::processPending();
+    if (another) c_->priceText->setText(QStringLiteral("1"));
     c_->setInstrument(code(id));
     ASSERT_TRUE(test::waitUntil(
         [&] {
