@@ -239,7 +239,7 @@ TEST_F(ViewsTest, HeaderExpandsToTheBarRowsAndTheOptionRowsWhenAnOptionIsShown) 
   header.show();
   page.newestBar.set(headerBar(3500, 3500));
   EXPECT_EQ(labelsOf(header.items()).size(), 4);
-  header.toggle()->click();
+  test::press(header.toggle());
   ASSERT_TRUE(header.expanded());
   const QStringList barRows{"最高价", "成交量", "最低价", "成交额", "开盘价", "跌停价",
                             "涨停价", "持仓量", "昨收价", "昨结价", "今结价"};
@@ -254,8 +254,8 @@ TEST_F(ViewsTest, HeaderExpandsToTheBarRowsAndTheOptionRowsWhenAnOptionIsShown) 
   o.set_impliedvolatility(0.2134);
   o.set_delta(0.52);
   option.set(o);
-  header.toggle()->click();
-  header.toggle()->click();
+  test::press(header.toggle());
+  test::press(header.toggle());
   const auto items = header.items();
   ASSERT_EQ(items.size(), 4 + 7 + 12);
   EXPECT_EQ(items[11], (std::pair<QString, QString>{"振幅", "0.00%"}));
@@ -312,9 +312,9 @@ TEST_F(ViewsTest, DurationBarHighlightsMinuteModeOrTheCurrentDuration) {
   EXPECT_TRUE(page.minuteMode());
 
   EXPECT_EQ(page.mainChartType(), MainChartType::candle);
-  bar.chartTypeButton()->click();
+  test::press(bar.chartTypeButton());
   EXPECT_EQ(page.mainChartType(), MainChartType::line);
-  bar.chartTypeButton()->click();
+  test::press(bar.chartTypeButton());
   EXPECT_EQ(page.mainChartType(), MainChartType::candle);
 }
 
@@ -348,7 +348,7 @@ TEST_F(ViewsTest, TheStripsFollowAThemeChange) {
 TEST_F(ViewsTest, MoreDurationsSheetListsTheOthersAndClosesOnAChoice) {
   page.duration.set(3);
   BarDurations bar;
-  bar.moreButton()->click();
+  test::press(bar.moreButton());
   ASSERT_EQ(Overlay::open().size(), 1);
   auto* sheet = Overlay::open().front()->findChild<MoreBarDurations*>();
   ASSERT_NE(sheet, nullptr);
@@ -356,11 +356,11 @@ TEST_F(ViewsTest, MoreDurationsSheetListsTheOthersAndClosesOnAChoice) {
   EXPECT_EQ(buttonTexts(*sheet->grid(), false), (QStringList{"10 秒", "30 秒", "3 分", "1 周", "1 月"}));
 
   // The current one does nothing.
-  buttonNamed(*sheet->grid(), "3 秒")->click();
+  test::press(buttonNamed(*sheet->grid(), "3 秒"));
   EXPECT_EQ(Overlay::open().size(), 1);
 
   page.minuteMode.set(true);
-  buttonNamed(*sheet->grid(), "1 周")->click();
+  test::press(buttonNamed(*sheet->grid(), "1 周"));
   EXPECT_EQ(page.duration(), 604800);
   EXPECT_FALSE(page.minuteMode());
   EXPECT_TRUE(test::waitUntil([] { return Overlay::open().isEmpty(); }));
@@ -371,7 +371,7 @@ TEST_F(ViewsTest, FavouritesSettingCountsAndStopsAtFive) {
   modal.resize(600, 500);
   modal.show();
   auto* more = modal.findChild<MoreBarDurations*>();
-  more->settingsButton()->click();
+  test::press(more->settingsButton());
   ASSERT_EQ(modal.navigator()->depth(), 2);
   auto* setting = qobject_cast<BarDurationsSetting*>(modal.navigator()->top());
   ASSERT_NE(setting, nullptr);
@@ -382,7 +382,7 @@ TEST_F(ViewsTest, FavouritesSettingCountsAndStopsAtFive) {
   EXPECT_EQ(setting->grid()->buttons().size(), 12);
 
   const auto tap = [&](const char* label) {
-    buttonNamed(*setting->grid(), QString::fromUtf8(label))->click();
+    test::press(buttonNamed(*setting->grid(), QString::fromUtf8(label)));
     test::flushDeletes();
   };
   tap("3 秒");  // six chosen: no room
@@ -398,7 +398,7 @@ TEST_F(ViewsTest, FavouritesSettingCountsAndStopsAtFive) {
   // The sheet below follows the favourites.
   EXPECT_TRUE(buttonTexts(*more->grid(), false).contains(QStringLiteral("1 分")));
 
-  setting->bar()->backButton()->click();
+  test::press(setting->bar()->backButton());
   EXPECT_EQ(modal.navigator()->depth(), 1);
 }
 
@@ -411,7 +411,7 @@ TEST_F(ViewsTest, SettingsSheetSwitchesTradePointsAndRepaintsTheChart) {
   CandlestickSettings sheet;
   EXPECT_TRUE(sheet.tradePointsSwitch()->isChecked());
   EXPECT_FALSE(sheet.indicatorsRow()->isEnabled());
-  sheet.tradePointsSwitch()->click();
+  test::press(sheet.tradePointsSwitch());
   EXPECT_FALSE(page.showTradePoints());
   EXPECT_EQ(repaint.count(), 1);
   page.showTradePoints.set(true);
@@ -423,7 +423,7 @@ TEST_F(ViewsTest, SettingsSheetSwitchesTradePointsAndRepaintsTheChart) {
   CandlestickSettings::setIndicatorsSettingPage({});
   auto* inModal = modal.findChild<CandlestickSettings*>();
   ASSERT_TRUE(inModal->indicatorsRow()->isEnabled());
-  inModal->indicatorsRow()->click();
+  test::press(inModal->indicatorsRow());
   EXPECT_EQ(modal.navigator()->depth(), 2);
 }
 
@@ -489,7 +489,7 @@ TEST_F(ViewsTest, PageZoomButtonsScaleTheChartAndTheHeaderLeadsTheColumn) {
   QTRY_VERIFY(chart.itemWidth() < zoomed);
   // Without a chart controller the buttons do nothing.
   page.chartController = nullptr;
-  widget.zoomInButton()->click();
+  test::press(widget.zoomInButton());
 }
 
 TEST_F(ViewsTest, PageChartTakesTheConfiguredFormulasThatExist) {

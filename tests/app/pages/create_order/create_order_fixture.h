@@ -55,11 +55,20 @@ class CreateOrderFixture : public trade_test::TradeFixture {
     return c;
   }
 
-  // Trades `id` and waits for its tick and reference data.
+  // Trades `id` and waits for its tick and reference data, and, for another instrument, until it
+  // has emptied the price field (a new instrument starts at the price type's price a moment after
+  // it is set): a price typed before that would be taken away under the test's hands.
   void trade(const std::string& id) {
+    const bool another = !c_->instrument() || c_->instrument()->instrumentid() != id;
+    // A page just opened empties its fields first; then the mark that the new instrument takes away.
+    test::processPending();
+    if (another) c_->priceText->setText(QStringLiteral("1"));
     c_->setInstrument(code(id));
     ASSERT_TRUE(test::waitUntil(
-        [&] { return c_->tick() && c_->tick()->instrumentid() == id && c_->instrumentInfo() && c_->marginRate(); },
+        [&] {
+          return c_->tick() && c_->tick()->instrumentid() == id && c_->instrumentInfo() && c_->marginRate() &&
+                 (!another || c_->priceText->text().isEmpty());
+        },
         10000));
   }
 

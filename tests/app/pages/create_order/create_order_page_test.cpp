@@ -55,14 +55,14 @@ TEST_F(CreateOrderPageTest, PlaceAndCloseAnOrderByClicks) {
   c_->priceType.set(create_order::rules::PriceType::counter);
   ASSERT_TRUE(waitUntil([&] { return form()->instrumentSelect()->field()->text() == QStringLiteral("螺纹钢主力"); }));
   EXPECT_EQ(form()->closeButton()->text(), QStringLiteral("请选择持仓\n平仓"));
-  form()->closeButton()->click();  // without a position: nothing
+  test::press(form()->closeButton());  // without a position: nothing
   test::processPending();
   EXPECT_TRUE(confirmations().isEmpty());
 
   QTest::keyClicks(form()->volumeField()->focusNode(), "2");
   EXPECT_EQ(c_->orderRequest.ordervolume(), 2);
   EXPECT_EQ(form()->buyButton()->text(), QStringLiteral("3,501\n买多"));
-  form()->buyButton()->click();
+  test::press(form()->buyButton());
   ASSERT_TRUE(waitUntil([] { return !confirmations().isEmpty(); }, 10000));
   EXPECT_FALSE(form()->buyButton()->isEnabled()) << "off while the attempt runs";
   answer(true);
@@ -77,7 +77,7 @@ TEST_F(CreateOrderPageTest, PlaceAndCloseAnOrderByClicks) {
   // A long is closed by a sale: at the bid, the sell side's counter price.
   ASSERT_TRUE(waitUntil([&] { return form()->closeButton()->text() == QStringLiteral("3,499\n平仓"); }));
   EXPECT_EQ(form()->volumeField()->focusNode()->text(), QStringLiteral("2"));
-  form()->closeButton()->click();
+  test::press(form()->closeButton());
   answer(true);
   ASSERT_TRUE(waitUntil([&] { return sentOrders().size() == 2 && !c_->placing(); }, 10000));
   EXPECT_EQ(sentOrders()[1].ordertype(), ORDER_TYPE_CLOSE);
@@ -114,7 +114,7 @@ TEST_F(CreateOrderPageTest, ChoosingTheAccountReloadsTheChartsOrders) {
   ASSERT_NE(line, nullptr);
   const int fetched = chart->ordersFetched();
   const int routes = count(kTradingRecords);
-  line->click();
+  test::press(line);
   ASSERT_TRUE(waitUntil([&] { return !Overlay::open().isEmpty(); }));
   Overlay::open().back()->closeWith();
   ASSERT_TRUE(waitUntil([&] { return chart->ordersFetched() == fetched + 1; }));
@@ -139,7 +139,7 @@ TEST_F(CreateOrderPageTest, TheContinuousContractOffersItsMainContract) {
   open();
   c_->setInstrument(code("rb888", "螺纹钢主连"));
   ASSERT_TRUE(waitUntil([&] { return page_->mainContractPanel()->isVisible(); }, 10000));
-  page_->switchButton()->click();
+  test::press(page_->switchButton());
   ASSERT_TRUE(waitUntil([&] { return c_->instrument()->instrumentid() == rb_; }));
   ASSERT_TRUE(waitUntil([&] { return c_->mainInstrument() && !page_->mainContractPanel()->isVisible(); }, 10000));
   EXPECT_TRUE(form()->isVisible());
@@ -156,7 +156,7 @@ TEST_F(CreateOrderPageTest, ThePricePanelShowsLimitsAndSwitchesThePriceType) {
   ASSERT_TRUE(panel);
   EXPECT_TRUE(panel->limits()->text().contains(QStringLiteral("涨停")));
   ASSERT_EQ(panel->buttons().size(), 4);
-  panel->buttons()[0]->click();  // 对手价
+  test::press(panel->buttons()[0]);  // 对手价
   EXPECT_EQ(c_->priceType(), create_order::rules::PriceType::counter);
   ASSERT_TRUE(waitUntil([&] { return c_->orderRequest.orderprice() == 0; }));
   EXPECT_EQ(form()->priceField()->focusNode()->placeholderText(), QStringLiteral("对手价"));
@@ -209,7 +209,7 @@ TEST_F(CreateOrderPageTest, PlusAndMinusOnAnEmptyPriceStartFromTheLiveBuyPrice) 
     SCOPED_TRACE(k.price);
     c_->priceText->clear();
     ASSERT_EQ(c_->orderRequest.orderprice(), 0);
-    (form()->priceField()->*k.button)()->click();
+    test::press((form()->priceField()->*k.button)());
     EXPECT_EQ(c_->orderRequest.orderprice(), k.price);
     EXPECT_EQ(form()->priceField()->focusNode()->text(), QString::number(k.price));
   }
@@ -330,7 +330,7 @@ TEST_F(CreateOrderPageTest, AThousandLotPositionIsClosedWithAThousandLots) {
   ASSERT_TRUE(waitUntil([&] { return c_->selectedPosition().has_value(); }));
   EXPECT_EQ(form()->volumeField()->focusNode()->text(), QStringLiteral("1000"));
   EXPECT_EQ(c_->orderRequest.ordervolume(), 1000);
-  form()->closeButton()->click();
+  test::press(form()->closeButton());
   ASSERT_TRUE(waitUntil([] { return !confirmations().isEmpty(); }, 10000)) << "no 请输入交易数量";
   EXPECT_FALSE(toastShown(QStringLiteral("请输入交易数量")));
   answer(false);
@@ -343,7 +343,7 @@ TEST_F(CreateOrderPageTest, AVolumeBeyondTheInstrumentsLimitIsRefusedWithAWarnin
   for (const char* volume : {"1001", "100000000000000000000"}) {
     SCOPED_TRACE(volume);
     form()->volumeField()->text()->setText(QString::fromLatin1(volume));
-    form()->buyButton()->click();
+    test::press(form()->buyButton());
     test::processPending();
     EXPECT_TRUE(toastShown(QStringLiteral("单笔委托数量不能超过 1,000 手")));
     EXPECT_TRUE(confirmations().isEmpty()) << "refused before any confirmation";

@@ -6,6 +6,7 @@
 #include "pages/create_order/investor_info/investor_info.h"
 #include "pages/trade/trade_home_controller.h"
 #include "trade_fixture.h"
+#include "user_input.h"
 #include "utils/format/format.h"
 #include "widgets/data_grid/table_row.h"
 #include "widgets/shrink_label.h"
@@ -79,7 +80,7 @@ TEST_F(InvestorInfoTest, ClosingThePickerCallsOnChangedEvenWithoutAChange) {
   auto& trade = startTrading();
   std::vector<std::optional<TradingAccount>> heard;
   InvestorInfo line({.selectable = true, .onChanged = [&](const auto& a) { heard.push_back(a); }});
-  line.click();
+  test::press(&line);
   ASSERT_TRUE(waitUntil([&] { return !Overlay::open().isEmpty(); }));
   Overlay::open().back()->closeWith();
   ASSERT_TRUE(waitUntil([&] { return heard.size() == 1; }));

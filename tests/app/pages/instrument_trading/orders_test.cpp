@@ -207,7 +207,8 @@ class OrdersTest : public TradeFixture {
     TableRow* r = i < 0 ? nullptr : row(orders, i);
     return r ? qobject_cast<QLabel*>(r->cell(8))->text() : QString();
   }
-  // Presses 撤单 on the order's row and confirms.
+  // Presses 撤单 on the order's row and confirms. The grids a test shows stand on top of each
+  // other in the root window, as tabs do: the one pressed in comes to the front first.
   void cancel(Orders* orders, std::int64_t id) {
     const int i = indexOf(orders, [&](const Order& o) { return o.id() == id; });
     ASSERT_GE(i, 0);
@@ -215,7 +216,9 @@ class OrdersTest : public TradeFixture {
     auto* button = qobject_cast<QPushButton*>(row(orders, i)->cell(0));
     ASSERT_NE(button, nullptr);
     ASSERT_EQ(button->text(), "撤单");
-    button->click();
+    orders->raise();
+    ASSERT_TRUE(test::scrollIntoView(button));
+    test::press(button);
     QPushButton* ok = nullptr;
     ASSERT_TRUE(waitUntil([&] {
       for (Overlay* o : Overlay::open())
@@ -223,7 +226,7 @@ class OrdersTest : public TradeFixture {
           if (b->text() == "确定") ok = b;
       return ok != nullptr;
     }));
-    ok->click();
+    test::press(ok);
   }
   std::vector<goproto::quant::msg::Msg> sent(std::uint32_t selector, std::uint32_t cmd) const {
     std::vector<goproto::quant::msg::Msg> out;

@@ -13,6 +13,7 @@
 #include "pages/quote_detail/pk_bar.h"
 #include "qt_app.h"
 #include "quote_detail_fixture.h"
+#include "user_input.h"
 #include "utils/format/format.h"
 #include "widgets/skeleton.h"
 
@@ -120,13 +121,13 @@ TEST_F(AnalysisViewTest, SkeletonUntilTheScoresThenBarsAndRankLists) {
   EXPECT_TRUE(zeroInFallColour);
   const QStringList names{"多单", "空单", "成交量"};
   for (int i = 0; i < 3; ++i) EXPECT_EQ(view.rankChoices()[i]->text(), names[i]);
-  view.rankChoices()[2]->click();
+  press(view.rankChoices()[2]);
   EXPECT_EQ(view.controller()->rankChoice(), 2);
   EXPECT_EQ(view.rankTitle()->text(), "成交量");
   EXPECT_TRUE(view.rankRows().isEmpty());
   EXPECT_TRUE(view.rankEmpty()->isVisible());
   EXPECT_EQ(view.rankEmpty()->text(), "暂无数据");
-  view.rankChoices()[1]->click();
+  press(view.rankChoices()[1]);
   EXPECT_EQ(view.rankRows().size(), 20);
 }
 

@@ -135,7 +135,7 @@ TEST_F(QuoteDetailPageTest, FromTheOptionBoardStepsThroughTheSide) {
     std::size_t expected;
   };
   for (const Step& s : {Step{true, 3}, Step{true, 4}, Step{true, 0}, Step{false, 4}, Step{false, 3}}) {
-    (s.next ? page->nextButton() : page->prevButton())->click();
+    press(s.next ? page->nextButton() : page->prevButton());
     EXPECT_EQ(page->currentInstrument().instrumentid(), side[s.expected].instrumentid());
     EXPECT_EQ(page->controller()->currentOption()->instrumentid(), side[s.expected].instrumentid());
     EXPECT_EQ(page->chart()->instrumentId(), side[s.expected].instrumentid());
@@ -146,9 +146,9 @@ TEST_F(QuoteDetailPageTest, OneOptionAndAnInstrumentOutsideTheSide) {
   const auto side = callSide(4);
   {
     auto* page = open(codeOf(mainContract("m")), {side[0]});
-    page->nextButton()->click();
+    press(page->nextButton());
     EXPECT_EQ(page->currentInstrument().instrumentid(), side[0].instrumentid());
-    page->prevButton()->click();
+    press(page->prevButton());
     EXPECT_EQ(page->currentInstrument().instrumentid(), side[0].instrumentid());
     page->back();
     flushDeletes();  // the popped page goes
@@ -158,7 +158,7 @@ TEST_F(QuoteDetailPageTest, OneOptionAndAnInstrumentOutsideTheSide) {
   auto* page = open(codeOf(mainContract("m")), side);
   QCoreApplication::processEvents();  // past the first frame
   EXPECT_FALSE(page->controller()->currentOption());
-  page->prevButton()->click();
+  press(page->prevButton());
   EXPECT_EQ(page->currentInstrument().instrumentid(), side[2].instrumentid());
 }
 
@@ -302,11 +302,11 @@ TEST_F(QuoteDetailPageTest, StarAddsAndRemovesTheFavourite) {
   auto* page = open(codeOf(future));
   ASSERT_TRUE(waitUntil([&] { return store_->portfolioData.has_value(); }));
   const bool was = store_->isFavorite(future.instrumentId);
-  page->favoriteButton()->click();
+  press(page->favoriteButton());
   ASSERT_TRUE(waitUntil([&] { return store_->isFavorite(future.instrumentId) != was; }));
   EXPECT_EQ(page->favoriteButton()->property("favourite").toBool(), !was);
   ASSERT_TRUE(waitUntil([&] { return page->favoriteButton()->isEnabled(); })) << "the change is stored";
-  page->favoriteButton()->click();
+  press(page->favoriteButton());
   ASSERT_TRUE(waitUntil([&] { return store_->isFavorite(future.instrumentId) == was; }));
   EXPECT_EQ(page->favoriteButton()->property("favourite").toBool(), was);
 }

@@ -12,6 +12,7 @@
 #include "pages/trade/account_report/equity_chart.h"
 #include "pages/trade/account_report/yield_chart.h"
 #include "qt_app.h"
+#include "user_input.h"
 #include "widgets/date_line_chart.h"
 #include "widgets/wiki_tip.h"
 
@@ -138,15 +139,22 @@ TEST(TesterReport, SegmentsChooseTheChartAndStayForANewerResult) {
   test::app();
   const auto rsp = resultWithProfits({{20240102, 100}, {20240103, -50}, {20240104, 20}});
   TesterReport report(rsp);
+  report.resize(500, 700);
   EXPECT_EQ(report.segment(), TesterReport::Yield);
   EXPECT_NE(qobject_cast<YieldChart*>(report.chart()), nullptr);
-  report.segments()->button(TesterReport::Profit)->click();
+  // The choice sits below the statistics in the report's scrolling column: scrolled to first.
+  const auto choose = [&](TesterReport::Segment segment) {
+    QAbstractButton* button = report.segments()->button(segment);
+    ASSERT_TRUE(test::scrollIntoView(button));
+    test::press(button);
+  };
+  choose(TesterReport::Profit);
   auto* profits = qobject_cast<DailyProfitChart*>(report.chart());
   ASSERT_NE(profits, nullptr);
   EXPECT_EQ(profits->totals(), (std::vector<double>{100, 50, 70}));
-  report.segments()->button(TesterReport::Equity)->click();
+  choose(TesterReport::Equity);
   EXPECT_NE(qobject_cast<EquityChart*>(report.chart()), nullptr);
-  report.segments()->button(TesterReport::Profit)->click();
+  choose(TesterReport::Profit);
   ASSERT_NE(qobject_cast<DailyProfitChart*>(report.chart()), nullptr);
   EXPECT_EQ(qobject_cast<DailyProfitChart*>(report.chart())->totals(), (std::vector<double>{100, 50, 70}));
   report.setResult(resultWithProfits({{20240105, 1}}));

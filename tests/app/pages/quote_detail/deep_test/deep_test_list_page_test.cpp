@@ -15,6 +15,7 @@
 #include "deep_test_fixture.h"
 #include "framework/page.h"
 #include "pages/quote_detail/deep_test/deep_test_result_page.h"
+#include "user_input.h"
 #include "widgets/nested_navigator.h"
 #include "widgets/notify.h"
 
@@ -105,7 +106,7 @@ TEST_F(DeepTestListPageTest, AsksForTheUsersTasksWithTheSearchAndTheFilter) {
 
   // Typed text and the filter go with the next reload of the second.
   QTest::keyClicks(page_->searchInput(), "run-1");
-  page_->filterButton()->click();
+  press(page_->filterButton());
   EXPECT_TRUE(page_->controller()->onlyCurrentInstrument());
   const int before = received(cmd::GET_SIMULATOR_TASK_V2_LIST_REQ_CMD.number);
   ASSERT_TRUE(waitUntil([&] { return received(cmd::GET_SIMULATOR_TASK_V2_LIST_REQ_CMD.number) > before; }));
@@ -137,11 +138,11 @@ TEST_F(DeepTestListPageTest, TicksAllAndDeletesTheTickedTasksInOneRequest) {
   c.toggle(tasks_[1]);
   ASSERT_EQ(c.selectedIds().size(), 3u);
 
-  page_->deleteButton()->click();
+  press(page_->deleteButton());
   EXPECT_TRUE(dialogTexts().contains("确认删除选中的 3 项回测记录"));
   answer("取消");
   EXPECT_EQ(c.selectedIds().size(), 3u);
-  page_->deleteButton()->click();
+  press(page_->deleteButton());
   answer("确定");
   ASSERT_TRUE(waitUntil([&] { return c.selectedIds().empty() && loaded(0); }));
   const auto req = lastRequest<simpb::DeleteSimulatorTaskInfoV2Req>(cmd::DELETE_SIMULATOR_TASK_INFO_V2_REQ_CMD.number);

@@ -16,6 +16,7 @@
 #include "local_gateway/services/simulator_service.h"
 #include "local_gateway/sim/record_files.h"
 #include "pages/quote_detail/deep_test/result_views.h"
+#include "user_input.h"
 #include "utils/message_rules/trade_report.h"
 #include "widgets/notify.h"
 
@@ -341,7 +342,7 @@ TEST_F(DeepTestResultPageTest, ReTestSendsTheOwnersIdAndTheEditedTimesThenPollsA
 
   setStatus(1);
   for (const char* reply : {"取消", "确定"}) {
-    page_->findChild<QPushButton*>("retestButton")->click();
+    press(page_->findChild<QPushButton*>("retestButton"));
     ASSERT_TRUE(waitUntil([] { return !Overlay::open().isEmpty(); }));
     EXPECT_TRUE(dialogTexts().contains("确认重新测试"));
     answer(reply);

@@ -13,6 +13,7 @@
 #include "pages/quote_detail/tester_result/profit_rows.h"
 #include "pages/quote_detail/tester_result/strategy_profit_header.h"
 #include "qt_app.h"
+#include "user_input.h"
 
 namespace velkan {
 namespace {
@@ -86,13 +87,13 @@ TEST(ProfitList, HeaderSortsTheSharedRecordsAndMarksTheColumn) {
     return out;
   };
   auto* header = list.header();
-  header->label(kSortProfit)->click();
+  test::press(header->label(kSortProfit));
   EXPECT_EQ(profits(), (std::vector<double>{9, 5, -7}));
   EXPECT_FALSE(header->label(kSortProfit)->icon().isNull());
   EXPECT_TRUE(header->label(kSortTime)->icon().isNull());
-  header->label(kSortProfit)->click();
+  test::press(header->label(kSortProfit));
   EXPECT_EQ(profits(), (std::vector<double>{-7, 5, 9}));
-  header->label(kSortTime)->click();
+  test::press(header->label(kSortTime));
   EXPECT_EQ(model->item(0).tradingtime(), 3);
   EXPECT_FALSE(header->label(kSortNone)->isEnabled());
   EXPECT_EQ(records->front().profit(), 5);  // the holder's order is untouched
@@ -113,7 +114,7 @@ TEST(ProfitList, AMillionRowsSortAndScroll) {
   ProfitList list(records);
   list.resize(400, 600);
   list.show();
-  list.header()->label(kSortProfit)->click();
+  test::press(list.header()->label(kSortProfit));
   EXPECT_EQ(list.model()->rowCount(), 1'000'000);
   EXPECT_EQ(list.model()->item(0).profit(), 1000);
   EXPECT_EQ(list.model()->item(999'999).profit(), -1000);

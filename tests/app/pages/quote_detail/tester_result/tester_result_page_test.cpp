@@ -13,6 +13,7 @@
 #include "pages/quote_detail/tester_result/profit_list.h"
 #include "pages/quote_detail/tester_result/tester_result_page.h"
 #include "qt_app.h"
+#include "user_input.h"
 #include "widgets/form_field/date_time_field.h"
 
 namespace velkan {
@@ -105,14 +106,14 @@ TEST_F(TesterResultPageTest, RunningFailedAndFinishedStates) {
   auto buttons = page.body()->findChildren<QPushButton*>();
   ASSERT_EQ(buttons.size(), 1);
   EXPECT_EQ(buttons[0]->text(), QStringLiteral("重试"));
-  buttons[0]->click();
+  test::press(buttons[0]);
   EXPECT_EQ(state.retries, 1);
 
   state.testResult.set(status(2));
   EXPECT_NE(qobject_cast<TesterReport*>(page.body()), nullptr);
-  page.tabs()->button(3)->click();
+  test::press(page.tabs()->button(3));
   EXPECT_NE(qobject_cast<CodeLogs*>(page.body()), nullptr);
-  page.tabs()->button(2)->click();
+  test::press(page.tabs()->button(2));
   EXPECT_NE(qobject_cast<ProfitList*>(page.body()), nullptr);
   // The tab chosen last shows again after the next test.
   state.testing.set(true);
@@ -152,7 +153,7 @@ TEST_F(TesterResultPageTest, ReTestSendsThePeriodAndStandsAloneWhenNarrow) {
   ASSERT_EQ(fields.size(), 2);
   EXPECT_EQ(fields[0]->parentWidget()->width(), 358);
   EXPECT_GE(page.reTestButton()->width(), 358);
-  page.reTestButton()->click();
+  test::press(page.reTestButton());
   ASSERT_EQ(state.starts.size(), 1u);
   EXPECT_EQ(state.starts[0].strategyId, 42);
   EXPECT_EQ(state.starts[0].startTime, 1710000000);

@@ -37,6 +37,7 @@
 #include "qt_app.h"
 #include "sandbox.h"
 #include "test_support.h"
+#include "user_input.h"
 #include "widgets/date_line_chart.h"
 #include "widgets/notify.h"
 
@@ -127,7 +128,10 @@ class StrategyDetailPageTest : public ::testing::Test {
   static void answer(const char* text) {
     ASSERT_TRUE(waitUntil([] { return Overlay::open().size() == 1; }));
     for (QPushButton* b : Overlay::open()[0]->findChildren<QPushButton*>())
-      if (b->text() == QString::fromUtf8(text)) b->click();
+      if (b->text() == QString::fromUtf8(text)) {
+        press(b);
+        break;
+      }
     ASSERT_TRUE(waitUntil([] { return Overlay::open().isEmpty(); }));
   }
 
@@ -290,9 +294,9 @@ TEST_F(StrategyDetailPageTest, TheStatisticsTabShowsTheGatewaysFiguresAndCharts)
   auto* yields = qobject_cast<YieldChart*>(stat->report()->chart());
   ASSERT_NE(yields, nullptr);
   EXPECT_EQ(yields->dailyChart()->values(0).size(), figures->dailyYields.size());
-  stat->report()->segments()->button(TesterReport::Equity)->click();
+  press(stat->report()->segments()->button(TesterReport::Equity));
   ASSERT_NE(qobject_cast<EquityChart*>(stat->report()->chart()), nullptr);
-  stat->report()->segments()->button(TesterReport::Profit)->click();
+  press(stat->report()->segments()->button(TesterReport::Profit));
   auto* profits = qobject_cast<DailyProfitChart*>(stat->report()->chart());
   ASSERT_NE(profits, nullptr);
   std::vector<double> daily;

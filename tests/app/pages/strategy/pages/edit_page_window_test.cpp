@@ -60,13 +60,10 @@ class EditPageWindowTest : public EditPageFixture {
     return openPage(std::move(req));
   }
   // Presses 在新窗口中编辑 and waits until the window's page shows the script.
-  EditorWindow* openWindow(StrategyEditPage& page, bool byHand = false) {
+  EditorWindow* openWindow(StrategyEditPage& page) {
     auto* button = page.form()->findChild<QToolButton*>(QStringLiteral("openEditorWindow"));
     if (!button) return nullptr;
-    if (byHand)
-      test::press(button);
-    else
-      button->click();
+    test::press(button);
     EditorWindow* window = editorWindow();
     if (!window) return nullptr;
     const QString script = QString::fromStdString(page.controller().req().mainconfig().scriptcode());
@@ -147,7 +144,7 @@ TEST_F(EditPageWindowTest, APageDestroyedWhileAnEditIsOnItsWayIsNotWrittenInto) 
 TEST_F(EditPageWindowTest, TheModeStaysWhileTheWindowEditsTheScript) {
   auto& page = openSavedPythonPage();
   ASSERT_EQ(page.controller().req().mainconfig().strategymode(), spb::Python);
-  EditorWindow* window = openWindow(page, true);
+  EditorWindow* window = openWindow(page);
   ASSERT_NE(window, nullptr);
 
   // 模式 → OB语言, picked from the open menu with the keys, as a user does.

@@ -345,7 +345,7 @@ TEST_F(QuickTestTest, TheDeepBackTestDialogChecksThenSubmitsAndCloses) {
 
   ASSERT_NE(label, nullptr);
 
-  const auto press = [&] { dialog->findChild<QPushButton*>(QStringLiteral("okButton"))->click(); };
+  const auto press = [&] { test::press(dialog->findChild<QPushButton*>(QStringLiteral("okButton"))); };
   press();
   ASSERT_TRUE(waitUntil([] { return toastShown("请输入回测标签"); }));
   EXPECT_FALSE(dialog->isClosed());
