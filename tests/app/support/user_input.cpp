@@ -124,6 +124,11 @@ void keyPress(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers) {
   processPending();
 }
 
+const ToggleWay kToggleWays[2] = {
+    {"mouse", [](QWidget* w) { press(w); }},
+    {"Space", [](QWidget* w) { keyPress(w, Qt::Key_Space); }},
+};
+
 void wheelOver(QWidget* widget, int angle, QPoint at, Qt::KeyboardModifiers modifiers) {
   if (at.isNull()) at = widget->rect().center();
   QWidget* target = widget->childAt(at);

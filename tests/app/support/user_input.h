@@ -44,6 +44,14 @@ void doubleClickAt(QWidget* widget, QPoint at = {}, const std::function<void()>&
 // focus first as a user's tab or click would give it.
 void keyPress(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
+// The ways a hand flips a switch, a check box or a radio: a press of the mouse, or Space once the
+// focus is on it. A test of a toggle runs over both.
+struct ToggleWay {
+  const char* how;
+  void (*toggle)(QWidget*);
+};
+extern const ToggleWay kToggleWays[2];
+
 // Turns the wheel by `angle` (120 is one notch; positive away from the user) over the point
 // `at` of `widget` (its centre by default), reaching the deepest visible child there first.
 void wheelOver(QWidget* widget, int angle, QPoint at = {}, Qt::KeyboardModifiers modifiers = Qt::NoModifier);

@@ -527,14 +527,7 @@ TEST_F(IndicatorsConfigTest, GatewayKeepsFormulasPerUserAndRefusesOthers) {
 // A line's 启用 switch, toggled as a user does, by the mouse and by Space, is what the editor
 // saves.
 TEST_F(IndicatorsConfigTest, TheLineSwitchIsSavedAsToggled) {
-  const struct {
-    const char* how;
-    std::function<void(QWidget*)> toggle;
-  } hows[] = {
-      {"mouse", [](QWidget* w) { test::press(w); }},
-      {"Space", [](QWidget* w) { test::keyPress(w, Qt::Key_Space); }},
-  };
-  for (const auto& how : hows) {
+  for (const auto& how : test::kToggleWays) {
     SCOPED_TRACE(how.how);
     auto* editor = push(new IndicatorEditPage(systemFormula(sim::kFormulaMacd), true));
     ASSERT_GT(editor->config().paint_size(), 0);

@@ -544,14 +544,7 @@ TEST_F(EditPageTest, EverySwitchIsSavedAsToggled) {
     ASSERT_TRUE(waitUntil([&] { return nav_->top() == page_.data(); }));
     test::processPending();
   };
-  const struct {
-    const char* how;
-    std::function<void(QWidget*)> toggle;
-  } hows[] = {
-      {"mouse", [](QWidget* w) { test::press(w); }},
-      {"Space", [](QWidget* w) { test::keyPress(w, Qt::Key_Space); }},
-  };
-  for (const auto& how : hows) {
+  for (const auto& how : test::kToggleWays) {
     SCOPED_TRACE(how.how);
     const Req before = c.req();
     for (const Case& k : cases) {

@@ -413,15 +413,8 @@ TEST_F(QuickTestTest, TickReplayIsSentAsToggled) {
        },
        [&] { return deep().size(); }, [&] { return deep().back().isrealtimekline(); }, false},
   };
-  const struct {
-    const char* how;
-    std::function<void(QWidget*)> toggle;
-  } hows[] = {
-      {"mouse", [](QWidget* w) { test::press(w); }},
-      {"Space", [](QWidget* w) { test::keyPress(w, Qt::Key_Space); }},
-  };
   for (const Dialog& d : dialogs) {
-    for (const auto& how : hows) {
+    for (const auto& how : test::kToggleWays) {
       SCOPED_TRACE(std::string(d.name) + " " + how.how);
       d.open();
       ASSERT_TRUE(waitUntil([] { return !Overlay::open().isEmpty() && Overlay::open().last()->isVisible(); }));
