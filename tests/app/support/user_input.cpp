@@ -21,10 +21,26 @@ struct ScreenPoint {
   QPointF global;
 };
 
+// A hand presses what has come to rest. An opening tile or a sliding page moves its buttons for
+// a few frames, and on a loaded machine a point read in the middle of that lands beside them.
+void waitForStillness(const QPointer<QWidget>& widget) {
+  (void)waitUntil(
+      [&] {
+        if (!widget) return true;
+        for (auto* a : widget->window()->findChildren<QAbstractAnimation*>())
+          if (a->state() == QAbstractAnimation::Running && a->loopCount() >= 0) return false;
+        return true;
+      },
+      2000);
+}
+
 ScreenPoint screenPointOf(QWidget* widget, QPoint at) {
   const QPointer<QWidget> alive(widget);
   showExposed(widget);
+  waitForStillness(alive);
   if (!alive) return {};  // gone while the pending events ran: there is nothing to press
+  processPending();
+  if (!alive) return {};
   if (at.isNull()) at = widget->rect().center();
   QWindow* window = widget->window()->windowHandle();
   const QPoint global = widget->mapToGlobal(at);

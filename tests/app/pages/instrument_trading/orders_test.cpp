@@ -483,7 +483,10 @@ TEST_F(OrdersTest, QuotesOpenedFromAnOrderStayInTheTabsAreaAfterTheRowsAreRebuil
     Orders* orders = nullptr;
     TradeTabWindow window([&] { return orders = new Orders({.investorId = kInvestor, .type = kFilledOrders}); });
     window.resize(openedAt);
-    ASSERT_TRUE(waitUntil([&] { return orders && row(orders, 0) && row(orders, 0)->isVisible(); }));
+    // The row a hand would press: the list has finished loading, a queued reload included.
+    ASSERT_TRUE(waitUntil([&] {
+      return orders && !orders->controller()->loading() && row(orders, 0) && row(orders, 0)->isVisible();
+    }));
     QPointer<QPushButton> instrument = qobject_cast<QPushButton*>(row(orders, 0)->cell(0));
     ASSERT_TRUE(instrument);
     ASSERT_EQ(instrument->text(), "rb2610");
