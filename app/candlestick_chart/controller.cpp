@@ -219,17 +219,18 @@ void CandlestickController::zoomOut() { zoomAnimate(std::log2(scale_) - kZoomSte
 void CandlestickController::zoomAnimate(double exponent) {
   if (!newestInView()) return scaleTo(std::pow(2.0, exponent), viewWidth_ / 2);
   // At the live end the newest bar's right edge stays where it is on screen.
-  const double right = static_cast<double>(data_.size()) * itemWidth_ - offset_;
-  const double before = itemWidth_;
-  setItemWidth(boundedWidth(std::pow(2.0, exponent)));
-  moveTo(static_cast<double>(data_.size()) * itemWidth_ - right, itemWidth_ != before);
+  zoomAbout(std::pow(2.0, exponent), static_cast<double>(data_.size()) * itemWidth_ - offset_);
 }
 
 void CandlestickController::zoomAt(double factor, double x) {
   if (minuteMode_ || !(factor > 0) || !std::isfinite(factor)) return;
   stopFling();
+  zoomAbout(scale_ * factor, x);
+}
+
+void CandlestickController::zoomAbout(double s, double x) {
   const double before = itemWidth_;
-  setItemWidth(boundedWidth(scale_ * factor));
+  setItemWidth(boundedWidth(s));
   const double r = itemWidth_ / before;
   // The content position under x stays under x.
   moveTo((offset_ + x) * r - x, itemWidth_ != before);

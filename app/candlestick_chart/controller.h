@@ -144,6 +144,8 @@ class CandlestickController : public QObject {
   template <typename Emit>
   void emitLater(Emit emitIt);
   void moveTo(double x, bool widthChanged);
+  // Scale s within the zoom limits, the content under view position x staying under x.
+  void zoomAbout(double s, double x);
   double clampedOffset(double x) const;
   // The item width for scale s within the zoom limits, stretched in minute mode to the fit.
   double boundedWidth(double s) const;
