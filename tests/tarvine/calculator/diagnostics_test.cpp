@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,17 @@ struct Case {
   const char* text;
   const char* want;  // one "row,col-row,col message" line per diagnostic; empty when valid
 };
+
+// Each text parsed by a calculator of its own: its diagnostics are the wanted ones, and it is
+// rejected exactly when there are any.
+void expectDiagnostics(std::span<const Case> cases) {
+  for (const Case& c : cases) {
+    calculator::Calculator calc(10);
+    const calculator::ParseResult r = calc.parse(c.text);
+    EXPECT_EQ(diagnosticsText(r.diagnostics), c.want) << c.text;
+    EXPECT_EQ(r.index == -1, std::string(c.want) != "") << c.text;
+  }
+}
 
 TEST(DiagnosticsTest, TextsAndPositions) {
   const Case cases[] = {
@@ -57,12 +69,7 @@ TEST(DiagnosticsTest, TextsAndPositions) {
       {"a := close; b := open", ""},
       {"and := 1; or := and; as := or; variable := as;", ""},
   };
-  for (const Case& c : cases) {
-    calculator::Calculator calc(10);
-    const calculator::ParseResult r = calc.parse(c.text);
-    EXPECT_EQ(diagnosticsText(r.diagnostics), c.want) << c.text;
-    EXPECT_EQ(r.index == -1, std::string(c.want) != "") << c.text;
-  }
+  expectDiagnostics(cases);
 }
 
 // Repairs that the walk over values would pass by: each must still reject the formula.
@@ -98,12 +105,7 @@ TEST(DiagnosticsTest, EveryDiagnosticAtOnce) {
       {"A: MA(CLOSE, 5); B: ZZ;", "0,20-0,22 Undefined varible ZZ\n"},
       {"A: MA(CLOSE, 5); B: A * 2;", ""},
   };
-  for (const Case& c : cases) {
-    calculator::Calculator calc(10);
-    const calculator::ParseResult r = calc.parse(c.text);
-    EXPECT_EQ(diagnosticsText(r.diagnostics), c.want) << c.text;
-    EXPECT_EQ(r.index == -1, std::string(c.want) != "") << c.text;
-  }
+  expectDiagnostics(cases);
 }
 
 // The bar inputs are shared by every formula of a calculator: no formula may assign them, under
@@ -121,12 +123,7 @@ TEST(DiagnosticsTest, BarInputsAreReadOnly) {
       {"closed := close; VARIABLE: close := 1; Close2 : open;", ""},
       {"#EXPORT e close := 1; #END", ""},
   };
-  for (const Case& c : cases) {
-    calculator::Calculator calc(10);
-    const calculator::ParseResult r = calc.parse(c.text);
-    EXPECT_EQ(diagnosticsText(r.diagnostics), c.want) << c.text;
-    EXPECT_EQ(r.index == -1, std::string(c.want) != "") << c.text;
-  }
+  expectDiagnostics(cases);
   // A series fed from outside is shared in the same way.
   calculator::Calculator calc(10);
   calc.addPreVariable("ext");
