@@ -26,6 +26,7 @@
 #include "pages/quote_detail/quote_detail_page.h"
 #include "pages/quote_detail/target_instrument_info.h"
 #include "qt_app.h"
+#include "sim_instruments.h"
 #include "user_input.h"
 
 namespace velkan {
@@ -38,6 +39,7 @@ namespace {
 using goproto::quant::admin::InstrumentCodeInfo;
 using goproto::quant::quote::GetBarReq;
 using goproto::quant::quote_stat::TQuoteInfo;
+using test::codeOf;
 namespace cmd = gateway::cmd;
 
 constexpr std::int64_t kMorningMs = 1797177600000 + 10 * 3'600'000;  // 2026-12-14 10:00 Beijing
@@ -67,29 +69,8 @@ class DetailPageTest : public test::GatewayFixture {
   }
 
   local_gateway::sim::Market& market() { return gateway_->service<local_gateway::MarketService>().market(); }
-  static InstrumentCodeInfo codeOf(const local_gateway::sim::Instrument& i) {
-    InstrumentCodeInfo code;
-    code.set_exchangeid(i.exchangeId);
-    code.set_instrumentid(i.instrumentId);
-    code.set_instrumentname(i.name);
-    return code;
-  }
   // The first `n` calls on one soybean meal contract, as the option board lists them.
-  std::vector<TQuoteInfo> callSide(int n) {
-    std::vector<TQuoteInfo> side;
-    std::string underlying;
-    for (const auto& i : market().instruments()) {
-      if (!i.isCall() || !i.underlying || i.underlying->productId != "m") continue;
-      if (underlying.empty()) underlying = i.underlyingId;
-      if (i.underlyingId != underlying || int(side.size()) >= n) continue;
-      TQuoteInfo q;
-      q.set_exchangeid(i.exchangeId);
-      q.set_instrumentid(i.instrumentId);
-      q.set_instrumentname(i.name);
-      side.push_back(q);
-    }
-    return side;
-  }
+  std::vector<TQuoteInfo> callSide(int n) { return test::callSide(market(), "m", n); }
 
   QuoteDetailPage* open(const InstrumentCodeInfo& code, const std::vector<TQuoteInfo>& options, int width) {
     nav_->resize(width, 900);

@@ -24,6 +24,7 @@
 #include "pages/quote_detail/target_instrument_info.h"
 #include "pages/quotes/quotes_controller.h"
 #include "quote_detail_fixture.h"
+#include "sim_instruments.h"
 #include "user_input.h"
 #include "widgets/draggable_sheet.h"
 #include "widgets/nested_navigator.h"
@@ -52,27 +53,8 @@ class QuoteDetailPageTest : public QuoteDetailFixture {
     QuoteDetailFixture::TearDown();
   }
 
-  static InstrumentCodeInfo codeOf(const local_gateway::sim::Instrument& i) {
-    InstrumentCodeInfo code;
-    code.set_exchangeid(i.exchangeId);
-    code.set_instrumentid(i.instrumentId);
-    code.set_instrumentname(i.name);
-    return code;
-  }
   // The first `n` calls on a soybean meal contract, as the option board lists them.
-  std::vector<TQuoteInfo> callSide(int n) {
-    std::vector<TQuoteInfo> side;
-    const std::string underlying = firstCall("m").underlyingId;
-    for (const auto& i : market().instruments())
-      if (i.isCall() && i.underlyingId == underlying && int(side.size()) < n) {
-        TQuoteInfo q;
-        q.set_exchangeid(i.exchangeId);
-        q.set_instrumentid(i.instrumentId);
-        q.set_instrumentname(i.name);
-        side.push_back(q);
-      }
-    return side;
-  }
+  std::vector<TQuoteInfo> callSide(int n) { return test::callSide(market(), "m", n); }
   QuoteDetailPage* open(const InstrumentCodeInfo& code, const std::vector<TQuoteInfo>& options = {},
                         int panelIndex = 0) {
     openQuoteDetail(nav_->top(), code, options, panelIndex);
