@@ -262,8 +262,9 @@ TEST_F(CreateOrderControllerTest, AnOutcomeIsReportedOnlyAsFarAsItIsKnown) {
     ASSERT_TRUE(waitUntil([] { return !confirmations().isEmpty(); }, 10000));
     if (k.refused) host_->endpointAddress = closedEndpoint;
     answer(true);
-    if (!k.refused)
+    if (!k.refused) {
       EXPECT_TRUE(waitUntil([&] { return sentOrders().size() == 1; }, 5000)) << "the order leaves at once";
+    }
     ASSERT_TRUE(waitUntil([&] { return !c_->placing(); }, 10000));
     host_->endpointAddress = gateway_->endpoint();
     if (*k.toast) {
