@@ -7,7 +7,6 @@
 
 #include <cerrno>
 #include <deque>
-#include <filesystem>
 #include <thread>
 
 #include <grpcpp/grpcpp.h>
@@ -232,14 +231,6 @@ bool LocalGateway::start(std::string* error) {
   if (!startError_.empty()) {
     if (error) *error = startError_;
     return false;
-  }
-  if (!options_.dataDir.empty()) {
-    std::error_code ec;
-    std::filesystem::create_directories(options_.dataDir, ec);
-    if (ec) {
-      if (error) *error = "cannot create data folder " + options_.dataDir + ": " + ec.message();
-      return false;
-    }
   }
   // The web responder runs a Qt event loop on its thread: it serves when the application object
   // exists (the program and the app's tests); gateways of transport tests go without it.

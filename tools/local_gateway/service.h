@@ -24,6 +24,13 @@ class StrategyStore;
 // did not happen, and the app must not be told it did.
 inline constexpr std::uint32_t kNotStoredCode = 500;
 
+// The reply to a refusal of the broker book (a sim::BookAnswer that is not ok): one for a change
+// that could not be kept carries kNotStoredCode.
+template <typename Answer>
+HandlerResult bookRefusal(const Answer& answer) {
+  return HandlerResult::error(answer.error, answer.notKept ? kNotStoredCode : 0);
+}
+
 // What a service is built with.
 struct ServiceSetup {
   const GatewayOptions& options;

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QObject>
-#include <QTcpServer>
 
 #include <fstream>
 #include <sstream>
@@ -329,10 +328,8 @@ TEST_F(GrpcRequestTest, UnreachableGatewayIsATransportFailure) {
 // or that never came up (a TLS handshake that failed), carried nothing; a call that reached the
 // gateway may have been handled, whatever went wrong afterwards.
 TEST_F(GrpcRequestTest, AFailureTellsWhetherTheRequestMayHaveArrived) {
-  QTcpServer closed;
-  ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
-  const std::string closedEndpoint = "127.0.0.1:" + std::to_string(closed.serverPort());
-  closed.close();
+  const std::string closedEndpoint = refusingEndpoint();
+  ASSERT_FALSE(closedEndpoint.empty());
   struct Case {
     const char* name;
     std::string endpoint;  // empty: the gateway's

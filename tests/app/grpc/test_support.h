@@ -2,6 +2,7 @@
 // Shared pieces of the transport tests: an event loop, a fake host and a log capture.
 
 #include <QCoreApplication>
+#include <QTcpServer>
 #include <QTest>
 
 #include <algorithm>
@@ -29,6 +30,16 @@ inline void ensureApp() {
 
 // Spins the event loop until pred holds or the time runs out.
 inline bool waitFor(const std::function<bool()>& pred, int ms = 5000) { return QTest::qWaitFor(pred, ms); }
+
+// An address on this machine where nobody listens, so that a connection to it is refused: a
+// port just let go. Empty when no port could be had.
+inline std::string refusingEndpoint() {
+  QTcpServer server;
+  if (!server.listen(QHostAddress::LocalHost, 0)) return {};
+  const std::string endpoint = "127.0.0.1:" + std::to_string(server.serverPort());
+  server.close();
+  return endpoint;
+}
 
 class FakeHost : public GatewayHost {
  public:

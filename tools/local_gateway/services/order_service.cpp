@@ -24,7 +24,7 @@ class Orders final : public OrderService {
   HandlerResult action(const act::OrderActionReq& req, const CallInfo& call) {
     if (!call.session) return HandlerResult::error("请先登录");
     auto answer = book_.act(call.session->userId, req, call.inner.serveraddr());
-    if (!answer.ok()) return HandlerResult::error(answer.error, answer.notKept ? kNotStoredCode : 0);
+    if (!answer.ok()) return bookRefusal(answer);
     act::OrderActionRsp rsp;
     rsp.set_ok(true);
     return HandlerResult::ok(rsp);

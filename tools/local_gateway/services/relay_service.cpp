@@ -74,7 +74,7 @@ class Relays final : public RelayService {
       return HandlerResult::ok(rsp);
     }
     auto pieces = book_.statement(call.session->userId, req.investorid(), day);
-    if (!pieces.ok()) return HandlerResult::error(pieces.error, pieces.notKept ? kNotStoredCode : 0);
+    if (!pieces.ok()) return bookRefusal(pieces);
     for (auto& piece : pieces.value) {
       auto* info = rsp.add_infolist();
       info->set_investorid(req.investorid());

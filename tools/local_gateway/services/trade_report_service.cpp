@@ -62,8 +62,7 @@ class TradeReportServiceImpl final : public TradeReportService {
                  [this](const tr::GetInvestorBalanceDetailListReq& req, const CallInfo& call) {
                    if (!call.session) return HandlerResult::error("请先登录");
                    auto answer = book_.balanceDetails(call.session->userId, req);
-                   return answer.ok() ? HandlerResult::ok(answer.value)
-                                      : HandlerResult::error(answer.error, answer.notKept ? kNotStoredCode : 0);
+                   return answer.ok() ? HandlerResult::ok(answer.value) : bookRefusal(answer);
                  });
     handlers_.on(gateway::cmd::TRADE_REPORT_USER_INVEST_ACCOUNT_STAT_REQ_CMD,
                  [this](const tr::UserAccountInvestStatReq& req, const CallInfo&) {
@@ -101,7 +100,7 @@ class TradeReportServiceImpl final : public TradeReportService {
   HandlerResult stat(const tr::InvestorStatReq& req, const CallInfo& call) {
     if (!call.session) return HandlerResult::error("请先登录");
     auto answer = book_.investorStat(call.session->userId, req.investorid());
-    if (!answer.ok()) return HandlerResult::error(answer.error, answer.notKept ? kNotStoredCode : 0);
+    if (!answer.ok()) return bookRefusal(answer);
     tr::InvestorStatRsp rsp;
     *rsp.mutable_info() = answer.value;
     return HandlerResult::ok(rsp);
@@ -139,7 +138,7 @@ class TradeReportServiceImpl final : public TradeReportService {
   HandlerResult intervalStat(const tr::InvestorIntervalStatReq& req, const CallInfo& call) {
     if (!call.session) return HandlerResult::error("请先登录");
     auto account = book_.investorStat(call.session->userId, req.investorid());
-    if (!account.ok()) return HandlerResult::error(account.error, account.notKept ? kNotStoredCode : 0);
+    if (!account.ok()) return bookRefusal(account);
     // Today at the exchanges, whose clock the book's days follow too.
     const std::int64_t calendarDay = sim::tradingDay(market_.clock().nowMs());
     return HandlerResult::ok(sim::intervalStats(req.begindate(), req.enddate(), calendarDay));

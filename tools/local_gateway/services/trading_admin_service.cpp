@@ -12,15 +12,9 @@ namespace adm = goproto::quant::admin;
 
 constexpr char kNeedsLogin[] = "请先登录";
 
-// A refusal of the book; one for a change that could not be kept carries kNotStoredCode.
-template <typename T>
-HandlerResult refusal(const sim::BookAnswer<T>& answer) {
-  return HandlerResult::error(answer.error, answer.notKept ? kNotStoredCode : 0);
-}
-
 template <typename T>
 HandlerResult reply(const sim::BookAnswer<T>& answer) {
-  return answer.ok() ? HandlerResult::ok(answer.value) : refusal(answer);
+  return answer.ok() ? HandlerResult::ok(answer.value) : bookRefusal(answer);
 }
 
 class TradingAdmin final : public Service {
@@ -62,15 +56,15 @@ class TradingAdmin final : public Service {
     });
     on(cmd::UPDATE_ACCOUNT_OPEN_APPLY_REQ_CMD, [this](const adm::UpdateAccountOpenApplyReq& req, std::int64_t user) {
       auto answer = book_.applyForAccount(user, req.info());
-      return answer.ok() ? HandlerResult::ok(adm::UpdateAccountOpenApplyRsp()) : refusal(answer);
+      return answer.ok() ? HandlerResult::ok(adm::UpdateAccountOpenApplyRsp()) : bookRefusal(answer);
     });
     on(cmd::COMMIT_APP_BIZ_LOG_REQ_CMD, [this](const adm::CommitAppBizLogReq& req, std::int64_t user) {
       auto answer = book_.commitBizLog(user, req);
-      return answer.ok() ? HandlerResult::ok(adm::CommitAppBizLogRsp()) : refusal(answer);
+      return answer.ok() ? HandlerResult::ok(adm::CommitAppBizLogRsp()) : bookRefusal(answer);
     });
     on(cmd::GET_APP_BIZ_LOG_REQ_CMD, [this](const adm::GetAppBizLogReq& req, std::int64_t user) {
       auto answer = book_.bizLogs(user, req);
-      if (!answer.ok()) return refusal(answer);
+      if (!answer.ok()) return bookRefusal(answer);
       adm::GetAppBizLogRsp rsp;
       for (auto& entry : answer.value) *rsp.add_infolist() = std::move(entry);
       return HandlerResult::ok(rsp);

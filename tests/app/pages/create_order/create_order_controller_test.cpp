@@ -1,6 +1,5 @@
 // Order entry against the local gateway: one order per confirmed attempt, at the price shown,
 // never resent when its outcome is unknown, and never priced by another instrument's quote.
-#include <QTcpServer>
 
 #include "command/admin_commands.h"
 #include "create_order_fixture.h"
@@ -219,10 +218,8 @@ TEST_F(CreateOrderControllerTest, AFailureWithoutTheGatewaysWordsShowsAnErrorToa
 // said to be unknown and unchecked; an order whose connection was refused never left; and a
 // list that does not come never holds the order up.
 TEST_F(CreateOrderControllerTest, AnOutcomeIsReportedOnlyAsFarAsItIsKnown) {
-  QTcpServer closed;
-  ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
-  const std::string closedEndpoint = "127.0.0.1:" + std::to_string(closed.serverPort());
-  closed.close();
+  const std::string closedEndpoint = gateway::testing::refusingEndpoint();
+  ASSERT_FALSE(closedEndpoint.empty());
   struct Case {
     const char* what;
     local_gateway::Fault list, order;  // on the orders list and on the order
@@ -265,8 +262,9 @@ TEST_F(CreateOrderControllerTest, AnOutcomeIsReportedOnlyAsFarAsItIsKnown) {
     ASSERT_TRUE(waitUntil([] { return !confirmations().isEmpty(); }, 10000));
     if (k.refused) host_->endpointAddress = closedEndpoint;
     answer(true);
-    if (!k.refused)
+    if (!k.refused) {
       EXPECT_TRUE(waitUntil([&] { return sentOrders().size() == 1; }, 5000)) << "the order leaves at once";
+    }
     ASSERT_TRUE(waitUntil([&] { return !c_->placing(); }, 10000));
     host_->endpointAddress = gateway_->endpoint();
     if (*k.toast) {

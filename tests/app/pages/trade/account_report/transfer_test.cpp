@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabBar>
-#include <QTcpServer>
 #include <QToolButton>
 
 #include "command/divozi_relay_commands.h"
@@ -234,10 +233,8 @@ TEST_F(TransferTest, ALostReplyIsSettledByTheDaysRecords) {
 // no unsettled transfer to look for. Either request of the attempt may meet the closed door: the
 // day's records taken before it, or the transfer itself.
 TEST_F(TransferTest, AConnectionThatNeverCameUpSaysTheTransferWasNotSent) {
-  QTcpServer closed;
-  ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
-  const std::string closedEndpoint = "127.0.0.1:" + std::to_string(closed.serverPort());
-  closed.close();
+  const std::string closedEndpoint = gateway::testing::refusingEndpoint();
+  ASSERT_FALSE(closedEndpoint.empty());
   open();
   auto* in = page_->fromBank();
   for (const bool recordsFirst : {true, false}) {
