@@ -10,6 +10,7 @@
 #include <QToolButton>
 #include <QWebEnginePage>
 
+#include "command/admin_commands.h"
 #include "edit_page_fixture.h"
 #include "pages/strategy/editor_server/editor_window.h"
 #include "pages/strategy/list/my_strategy_list_controller.h"
@@ -23,7 +24,7 @@ namespace {
 namespace spb = goproto::quant::strategy;
 
 constexpr char kScript[] = "x = 1\n";
-constexpr std::uint32_t kWindowPageSave = 3891;
+constexpr std::uint32_t kWindowPageSave = gateway::cmd::USER_STRATEGY_EDIT_REQ_CMD.number;
 
 class EditPageWindowTest : public EditPageFixture {
  protected:
