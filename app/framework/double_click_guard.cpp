@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPointer>
-#include <QSet>
+#include <QWidget>
 
 namespace velkan {
 namespace {
@@ -16,22 +16,16 @@ class DoubleClickGuard : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override {
     switch (event->type()) {
       case QEvent::Show:
-        // Shown after the last press: not what that press went to, whatever its address. A page
-        // that keeps rebuilding while nobody presses anything fills no more than the cap.
-        if (pressed_ && !manyAppeared_) {
-          appeared_.insert(watched);
-          if (appeared_.size() > kMaxAppeared) {
-            appeared_.clear();
-            manyAppeared_ = true;
-          }
-        }
+        // The pressed widget shown again after the press (hidden and brought back in its place):
+        // not what that press went to. Any other widget is told apart by target_ alone, which
+        // forgets a widget that is gone, so a new one at its address is never taken for it.
+        if (watched == target_.data()) targetShownAgain_ = true;
         break;
       case QEvent::MouseButtonPress:
         if (watched->isWidgetType() && event->spontaneous() && firstDelivery(event)) {
           pressed_ = true;
           target_ = static_cast<QWidget*>(watched);
-          appeared_.clear();
-          manyAppeared_ = false;
+          targetShownAgain_ = false;
           dropRelease_ = false;
         }
         break;
@@ -71,18 +65,14 @@ class DoubleClickGuard : public QObject {
 
   bool movedUnderThePointer(QWidget* widget) const {
     if (!pressed_) return false;
-    return target_ != widget || manyAppeared_ || appeared_.contains(widget);
+    return target_ != widget || targetShownAgain_;
   }
-
-  static constexpr qsizetype kMaxAppeared = 4096;
 
   bool pressed_ = false;
   // What the last press went to; null once it is gone.
   QPointer<QWidget> target_;
-  // Objects shown since the last press, compared by address only.
-  QSet<const QObject*> appeared_;
-  // More were shown than the cap: the whole window may have changed.
-  bool manyAppeared_ = false;
+  // The press's widget was shown again since the press.
+  bool targetShownAgain_ = false;
   bool dropDoubleClick_ = false;
   bool dropRelease_ = false;
   QEvent::Type lastType_ = QEvent::None;

@@ -399,10 +399,12 @@ TEST_F(SessionFlowTest, EnterRegistersOnceFromTheLastFieldAndClosesTheAlert) {
   ASSERT_TRUE(waitUntil([&] { return accounts().smsCode("13911114444").has_value(); }));
   page->smsInput()->setText(QString::fromStdString(*accounts().smsCode("13911114444")));
   // The gateway holds its answer: the second Enter comes while the first request is out.
-  gateway_->setFault(gateway::kSelectorAccount, 4401, local_gateway::Fault{.delay = std::chrono::milliseconds(300)});
+  constexpr std::uint32_t kRegister = gateway::cmd::ACCOUNT_REGISTER_REQ_CMD.number;
+  gateway_->setFault(gateway::kSelectorAccount, kRegister,
+                     local_gateway::Fault{.delay = std::chrono::milliseconds(300)});
   const auto registrations = [&] {
     int n = 0;
-    for (const auto& m : gateway_->received()) n += m.cmd() == 4401;
+    for (const auto& m : gateway_->received()) n += m.cmd() == kRegister;
     return n;
   };
   test::keyPress(page->inviteInput(), Qt::Key_Return);

@@ -5,7 +5,6 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -106,19 +105,11 @@ TEST_F(ChoiceFieldTest, SwitchRowWritesTogglesAndShowsChangesMadeElsewhere) {
   EXPECT_FALSE(field.toggle()->isChecked());
   // The switch repaints between flipping and reporting the click: the flip must be in the
   // message by then, or the repaint shows (and the click writes) the old value.
-  struct Case {
-    const char* how;
-    std::function<void()> toggle;
-  };
-  const Case cases[] = {
-      {"mouse", [&] { test::press(field.toggle()); }},
-      {"Space", [&] { test::keyPress(field.toggle(), Qt::Key_Space); }},
-  };
-  for (const Case& c : cases) {
+  for (const test::ToggleWay& way : test::kToggleWays) {
     for (const bool to : {true, false}) {
-      SCOPED_TRACE(std::string(c.how) + (to ? " on" : " off"));
+      SCOPED_TRACE(std::string(way.how) + (to ? " on" : " off"));
       told.clear();
-      c.toggle();
+      way.toggle(field.toggle());
       EXPECT_EQ(s_.flag(), to);
       EXPECT_EQ(told, std::vector<bool>{to});
       EXPECT_EQ(field.toggle()->isChecked(), to);

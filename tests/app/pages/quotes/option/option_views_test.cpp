@@ -35,9 +35,13 @@ class OptionViewsTest : public BoardFixture {
   void open(std::vector<double> strikes = {}) {
     if (strikes.empty())
       for (int k = 2000; k <= 4000; k += 100) strikes.push_back(k);
+    openOn(chain("m2505", strikes, 3000));
+  }
+  // The tab on `board` of m2505, whose underlying closed at 3000.
+  void openOn(const pb::GetTQuoteRsp& board) {
     {
       std::lock_guard lock(market_->mutex);
-      market_->boards["m2505"] = chain("m2505", strikes, 3000);
+      market_->boards["m2505"] = board;
       market_->closes["m2505"] = 3000;
     }
     c_ = start();
@@ -150,16 +154,8 @@ TEST_F(OptionViewsTest, CallSideFiguresReadAsOnThePutSide) {
         q.set_close(5);
         q.set_presettlementprice(15);
       }
-  {
-    std::lock_guard lock(market_->mutex);
-    market_->boards["m2505"] = board;
-    market_->closes["m2505"] = 3000;
-  }
-  c_ = start();
-  home_ = std::make_unique<OptionsHome>();
-  home_->resize(1200, 700);
-  home_->show();
-  ASSERT_TRUE(settledOn(c_, "m2505"));
+  openOn(board);
+  if (HasFatalFailure()) return;
   OptionQuotes* q = quotes();
   ASSERT_EQ(c_->atTheMoney().strikeprice(), 3000);
   // Outwards to the last columns, 涨跌 and 涨跌幅.

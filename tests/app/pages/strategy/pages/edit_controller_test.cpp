@@ -13,7 +13,7 @@ namespace {
 namespace spb = goproto::quant::strategy;
 using Req = StrategyEditController::Req;
 
-constexpr std::uint32_t kSave = 3891;
+constexpr std::uint32_t kSave = gateway::cmd::USER_STRATEGY_EDIT_REQ_CMD.number;
 constexpr std::uint32_t kLoad = 3893;
 
 class EditControllerTest : public StrategyFixture {

@@ -16,6 +16,7 @@
 #include <QVariantAnimation>
 #include <algorithm>
 
+#include "command/admin_commands.h"
 #include "edit_page_fixture.h"
 #include "pages/candlestick/candlestick_chart_controller.h"
 #include "pages/create_order/instrument_select.h"
@@ -43,7 +44,7 @@ namespace {
 
 namespace spb = goproto::quant::strategy;
 
-constexpr std::uint32_t kPageSave = 3891;
+constexpr std::uint32_t kPageSave = gateway::cmd::USER_STRATEGY_EDIT_REQ_CMD.number;
 
 class EditPageTest : public EditPageFixture {
  protected:
