@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QWidget>
+#include <algorithm>
 
 namespace velkan::paint {
 
@@ -77,6 +78,14 @@ QPainterPath shieldOutline() {
   shield.lineTo(5, 6);
   shield.closeSubpath();
   return shield;
+}
+
+QFont scaledFont(QFont font, double factor) {
+  if (font.pixelSize() > 0)
+    font.setPixelSize(std::max(1, qRound(font.pixelSize() * factor)));
+  else
+    font.setPointSizeF(font.pointSizeF() * factor);
+  return font;
 }
 
 }  // namespace velkan::paint

@@ -3,6 +3,7 @@
 // current palette so that they follow a switch between light and dark.
 
 #include <QColor>
+#include <QFont>
 #include <QIcon>
 #include <QPainterPath>
 #include <QString>
@@ -30,5 +31,8 @@ QIcon lineIcon(const QColor& color, const std::function<void(QPainter&)>& draw);
 QPainterPath shieldOutline();
 // `a` at 0, `b` at 1, alpha included.
 QColor mix(const QColor& a, const QColor& b, double t);
+// `font` `factor` times as large, in the unit it is given in: the app gives its font in pixels,
+// and the point size of such a font reads -1.
+QFont scaledFont(QFont font, double factor);
 
 }  // namespace velkan::paint

@@ -176,9 +176,7 @@ QWidget* StrategyTemplateItem::buildActions() {
   QPalette hint = status->palette();
   hint.setColor(QPalette::WindowText, status->palette().color(QPalette::PlaceholderText));
   status->setPalette(hint);
-  QFont small = status->font();
-  small.setPointSizeF(small.pointSizeF() * 0.85);
-  status->setFont(small);
+  status->setFont(paint::scaledFont(status->font(), 0.85));
   layout->addWidget(status);
   return row;
 }

@@ -36,6 +36,7 @@
 #include "widgets/form_field/time_field.h"
 #include "widgets/line_icons.h"
 #include "widgets/notify.h"
+#include "widgets/paint_helpers.h"
 #include "widgets/press_hold.h"
 #include "widgets/skeleton.h"
 
@@ -117,12 +118,7 @@ StrategyEditPage::StrategyEditPage(std::optional<StrategyEditController::Req> re
   connect(backButton, &QToolButton::clicked, this, &StrategyEditPage::back);
   title_ = new QLabel;
   title_->setObjectName(QStringLiteral("editorTitle"));
-  QFont titleFont = title_->font();
-  // The app gives its font in pixels; its point size then reads -1.
-  if (titleFont.pixelSize() > 0)
-    titleFont.setPixelSize(qRound(titleFont.pixelSize() * 1.2));
-  else
-    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.2);
+  QFont titleFont = paint::scaledFont(title_->font(), 1.2);
   titleFont.setBold(true);
   title_->setFont(titleFont);
   test_ = new QPushButton(QStringLiteral("测试"));
