@@ -1,12 +1,12 @@
 // The user's own templates and the card: the owner row by review and line state, the page's
 // request and cells, 上线 and 删除 through the gateway with their failures, and covers from
 // addresses that are not web addresses never fetched while the gateway's covers load.
-#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 
 #include "pages/strategy_template/my_strategy_template_list_page.h"
 #include "pages/strategy_template/strategy_template_item.h"
+#include "pixel_font.h"
 #include "template_fixture.h"
 #include "user_input.h"
 #include "utils/net_image/net_image_loader.h"
@@ -30,25 +30,14 @@ QString statusOf(const StrategyTemplateItem& card) {
 // (pixels, as the app starts), without a font warning.
 TEST(StrategyTemplateItem, TheStatusIsSmallerWithoutFontWarnings) {
   test::app();
-  const QFont appFont = QApplication::font();
-  QFont pixels = appFont;
-  pixels.setPixelSize(20);
-  QApplication::setFont(pixels);
-  static QStringList warnings;
-  warnings.clear();
-  const QtMessageHandler previous =
-      qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-        if (type == QtWarningMsg && text.contains(QStringLiteral("QFont"))) warnings << text;
-      });
+  test::PixelFont font(20);
   TemplateInfo info;
   info.set_id(7);
   info.set_templatename("模板");
   info.set_auditstatus(4);
   info.set_status(1);
   StrategyTemplateItem mine(&info, /*isMine*/ true, nullptr);
-  qInstallMessageHandler(previous);
-  QApplication::setFont(appFont);
-  EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QStringLiteral("; ")).toStdString();
+  EXPECT_TRUE(font.warnings().isEmpty()) << font.warnings().join(QStringLiteral("; ")).toStdString();
   auto* status = mine.findChild<QLabel*>(QStringLiteral("templateStatus"));
   ASSERT_NE(status, nullptr);
   EXPECT_EQ(status->font().pixelSize(), 17);

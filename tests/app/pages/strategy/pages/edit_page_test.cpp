@@ -29,6 +29,7 @@
 #include "pages/strategy/page/strategy_page.h"
 #include "pages/strategy/rules/strategy.h"
 #include "pages/trade/accounts/account_type_label.h"
+#include "pixel_font.h"
 #include "screenshot.h"
 #include "user_input.h"
 #include "widgets/expansion_tile.h"
@@ -189,24 +190,13 @@ TEST_F(EditPageTest, TheAccountLineShowsItsBadgeWhole) {
 // The title is larger than the page's text, its size set in the unit the app's font is given in
 // (pixels, as the app starts): no font warning while the page is built.
 TEST_F(EditPageTest, TheTitleIsLargerWithoutFontWarnings) {
-  const QFont appFont = QApplication::font();
-  QFont pixels = appFont;
-  pixels.setPixelSize(14);
-  QApplication::setFont(pixels);
-  static QStringList warnings;
-  warnings.clear();
-  const QtMessageHandler previous =
-      qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& text) {
-        if (type == QtWarningMsg && text.contains(QStringLiteral("QFont"))) warnings << text;
-      });
+  test::PixelFont font(14);
   auto& page = openPage();
-  qInstallMessageHandler(previous);
-  EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QStringLiteral("; ")).toStdString();
+  EXPECT_TRUE(font.warnings().isEmpty()) << font.warnings().join(QStringLiteral("; ")).toStdString();
   const QFont title = page.titleLabel()->font();
   const QFont text = page.font();
   EXPECT_EQ(title.pixelSize(), qRound(text.pixelSize() * 1.2)) << "the app's font is given in pixels";
   EXPECT_TRUE(title.bold());
-  QApplication::setFont(appFont);
 }
 
 TEST_F(EditPageTest, TheInstrumentChooserNamesTheInstrumentOnceItsInformationComes) {
