@@ -193,7 +193,8 @@ LocalGateway::LocalGateway(GatewayOptions options)
     : options_(std::move(options)),
       folderLock_(claimDataFolder(options_, &startError_)),
       market_({.startMs = options_.marketStartMs}),
-      feed_(std::make_unique<sim::SimMarketFeed>(market_)),
+      margins_(std::make_unique<sim::MarginRates>(market_)),
+      feed_(std::make_unique<sim::SimMarketFeed>(market_, *margins_)),
       book_(std::make_unique<sim::TradingBook>(*feed_, sim::BookOptions{.dataDir = options_.dataDir,
                                                                         .demoUserId = Sessions::kDemoUserId,
                                                                         .brokerPassword = options_.brokerPassword})),
@@ -201,7 +202,8 @@ LocalGateway::LocalGateway(GatewayOptions options)
       http_(std::make_unique<HttpResponder>()),
       simulator_(std::make_unique<sim::SimulatorTasks>(market_, *http_)),
       strategies_(std::make_unique<sim::StrategyStore>(market_, sessions_.demoUserId())) {
-  services_ = makeServices(ServiceSetup{options_, sessions_, market_, *book_, *http_, *simulator_, *strategies_});
+  services_ =
+      makeServices(ServiceSetup{options_, sessions_, market_, *margins_, *book_, *http_, *simulator_, *strategies_});
   for (const auto& service : services_) {
     for (const auto& [key, handler] : service->handlers().entries()) {
       if (!serviceHandlers_.emplace(key, &handler).second)

@@ -76,6 +76,7 @@ class StreamReactor;
 class HttpResponder;
 class DataFolderLock;
 namespace sim {
+class MarginRates;
 class SimMarketFeed;
 class TradingBook;
 class SimulatorTasks;
@@ -164,6 +165,7 @@ class LocalGateway {
   // The one simulated market every service reads (prices, quotes, ticks, bars), and the broker
   // book that trades on it; built before the services, which keep references to them.
   sim::Market market_;
+  std::unique_ptr<sim::MarginRates> margins_;
   std::unique_ptr<sim::SimMarketFeed> feed_;
   std::unique_ptr<sim::TradingBook> book_;
   // After the book: a book that cannot be read stops the start before anything else of the

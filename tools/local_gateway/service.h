@@ -15,6 +15,7 @@ namespace velkan::local_gateway {
 struct GatewayOptions;
 class HttpResponder;
 namespace sim {
+class MarginRates;
 class TradingBook;
 class SimulatorTasks;
 class StrategyStore;
@@ -36,6 +37,8 @@ struct ServiceSetup {
   const GatewayOptions& options;
   Sessions& sessions;
   sim::Market& market;  // the one simulated market, owned by the gateway
+  // The broker's margin ratios, which the margin-rate answer and the book both charge.
+  sim::MarginRates& margins;
   // The broker book the trading services answer from together (accounts, orders, funds, relay
   // logins); it trades on the market.
   sim::TradingBook& book;

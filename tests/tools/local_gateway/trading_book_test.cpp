@@ -569,8 +569,10 @@ TEST_F(TradingBookTest, BrokerLoginsBindAccountsOnTheirRelay) {
   EXPECT_EQ(book_->checkRelay(kUser, "66001", 55), std::nullopt);
   EXPECT_EQ(book_->checkRelay(kUser, "66001", 50), std::string(text::kWrongRelay));
   EXPECT_EQ(book_->checkRelay(kOtherUser, "66001", 55), std::string(text::kNoAccount));
-  EXPECT_EQ(login("66001", "secret-9", "t", 50, kOtherUser).retmsg(), text::kWrongPassword)
+  EXPECT_EQ(login("66001", "secret-9", "t", 50, kOtherUser).retmsg(), text::kLinkedElsewhere)
       << "an account bound to one user is not handed to another";
+  EXPECT_EQ(login("66001", "secret-8", "t", 50, kOtherUser).retmsg(), text::kWrongPassword)
+      << "nor said to be taken to one without the password";
 
   ASSERT_EQ(login("66001", "secret-9", "t", 50).retcode(), 0);
   accounts = book_->accounts(kUser);

@@ -40,8 +40,8 @@ std::string randomDigits(int n) {
 
 class Accounts final : public AccountService {
  public:
-  Accounts(const GatewayOptions& options, Sessions& sessions, const sim::TradingBook& book)
-      : sessions_(sessions), file_(options.dataDir) {
+  Accounts(const GatewayOptions& options, Sessions& sessions, sim::TradingBook& book)
+      : sessions_(sessions), book_(book), file_(options.dataDir) {
     users_ = file_.load();
     for (const auto& [id, user] : users_) nextId_ = std::max(nextId_, id + 1);
     // Nor an ID that the book's records or a session still belong to (a users file lost or set
@@ -208,6 +208,8 @@ class Accounts final : public AccountService {
     auto it = users_.find(req.userid());
     if (it == users_.end()) return HandlerResult::error("用户不存在");
     if (!sim::passwordMatches(it->second, req.password())) return HandlerResult::error("密码错误");
+    // The fund accounts go first: held by a user who is gone, nobody could log in to them again.
+    if (!book_.releaseBrokerAccounts(req.userid())) return HandlerResult::error("注销失败，请稍后重试", kNotStoredCode);
     auto next = users_;
     next.erase(req.userid());
     if (!store(std::move(next))) return HandlerResult::error("注销失败，请稍后重试", kNotStoredCode);
@@ -252,6 +254,7 @@ class Accounts final : public AccountService {
   }
 
   Sessions& sessions_;
+  sim::TradingBook& book_;
   sim::UserFile file_;
   mutable std::mutex mutex_;
   std::map<std::int64_t, User> users_;

@@ -4,18 +4,15 @@
 // contracts the gateway knows only in part.
 #include "local_gateway/services/instrument_detail_service.h"
 
-#include <algorithm>
-#include <cmath>
-#include <map>
-#include <mutex>
 #include <string>
 #include <string_view>
 
 #include "command/admin_commands.h"
 #include "command/wire.h"
 #include "local_gateway/services.h"
-#include "local_gateway/sim/blocks.h"
 #include "local_gateway/services/order_entry_service.h"
+#include "local_gateway/sim/blocks.h"
+#include "local_gateway/sim/margin_rates.h"
 #include "local_gateway/sim/messages.h"
 
 namespace velkan::local_gateway {
@@ -49,7 +46,8 @@ std::vector<InstrumentInfo> orphanOptions() {
 
 class InstrumentDetailServiceImpl final : public InstrumentDetailService {
  public:
-  explicit InstrumentDetailServiceImpl(const sim::Market& market) : market_(market), orphans_(orphanOptions()) {
+  InstrumentDetailServiceImpl(const sim::Market& market, sim::MarginRates& margins)
+      : market_(market), margins_(margins), orphans_(orphanOptions()) {
     handlers_.on(gateway::cmd::INSTRUMENTINFO_LIST_REQ,
                  [this](const InstrumentInfoListReq& req, const CallInfo&) { return instruments(req); });
     handlers_.on(gateway::cmd::GET_INVESTOR_MARGIN_RATE_REQ_CMD,
@@ -78,20 +76,13 @@ class InstrumentDetailServiceImpl final : public InstrumentDetailService {
   }
 
   void setMarginRatio(const std::string& investorId, const std::string& instrumentId, double ratio) override {
-    std::lock_guard lock(mutex_);
-    ratios_[{investorId, instrumentId}] = ratio;
+    margins_.set(investorId, instrumentId, ratio);
   }
 
-  // The broker's rate: the exchange's ratio with two points added, between 8 % and 15 %.
+  // The broker's rate, the one the book charges the account.
   HandlerResult marginRate(const GetInvestorMarginRateReq& req) const {
     GetInvestorMarginRateRsp rsp;
-    double exchangeRatio = 0.1;
-    if (const sim::Instrument* i = market_.find(req.instrumentid())) exchangeRatio = i->marginRatio;
-    double ratio = std::clamp(std::round((exchangeRatio + 0.02) * 100) / 100, 0.08, 0.15);
-    {
-      std::lock_guard lock(mutex_);
-      if (auto it = ratios_.find({req.investorid(), req.instrumentid()}); it != ratios_.end()) ratio = it->second;
-    }
+    const double ratio = margins_.ratio(req.investorid(), req.instrumentid());
     auto* info = rsp.mutable_info();
     info->set_investorid(req.investorid());
     info->set_exchangeid(req.exchangeid());
@@ -116,15 +107,14 @@ class InstrumentDetailServiceImpl final : public InstrumentDetailService {
   }
 
   const sim::Market& market_;
+  sim::MarginRates& margins_;
   std::vector<InstrumentInfo> orphans_;
-  mutable std::mutex mutex_;
-  std::map<std::pair<std::string, std::string>, double> ratios_;
 };
 
 }  // namespace
 
 std::unique_ptr<Service> makeInstrumentDetailService(const ServiceSetup& setup) {
-  return std::make_unique<InstrumentDetailServiceImpl>(setup.market);
+  return std::make_unique<InstrumentDetailServiceImpl>(setup.market, setup.margins);
 }
 
 }  // namespace velkan::local_gateway

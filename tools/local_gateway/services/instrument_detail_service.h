@@ -17,7 +17,8 @@ inline constexpr char kOrphanIndexOption[] = "HO2603-C-2800";
 // The continuous rebar contract ("rb888") is listed as well, with the rebar product's figures.
 class InstrumentDetailService : public Service {
  public:
-  // One account's margin ratio on one instrument, instead of the broker's rate (38003).
+  // One account's margin ratio on one instrument, instead of the broker's rate: the margin-rate
+  // answer (38003) and the book both charge it.
   virtual void setMarginRatio(const std::string& investorId, const std::string& instrumentId, double ratio) = 0;
 };
 

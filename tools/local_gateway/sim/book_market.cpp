@@ -5,7 +5,11 @@ namespace velkan::local_gateway::sim {
 namespace {
 
 MarketInstrument describe(const Instrument& i) {
-  return MarketInstrument{i.exchangeId, i.instrumentId, i.name, i.volumeMultiple, i.priceTick};
+  MarketInstrument out{i.exchangeId, i.instrumentId, i.name, i.volumeMultiple, i.priceTick};
+  if (i.isOption() && i.underlying)
+    out.option =
+        OptionTerms{i.productClass, i.isCall(), i.strikePrice, i.underlying->exchangeId, i.underlying->instrumentId};
+  return out;
 }
 
 }  // namespace
@@ -39,9 +43,8 @@ std::optional<MarketQuote> SimMarketFeed::quote(const MarketInstrument& instrume
   return out;
 }
 
-double SimMarketFeed::marginRatio(const std::string&, const MarketInstrument& instrument) const {
-  const Instrument* i = find(instrument);
-  return i ? i->marginRatio : kDefaultMarginRatio;
+double SimMarketFeed::marginRatio(const std::string& investorId, const MarketInstrument& instrument) const {
+  return rates_.ratio(investorId, instrument.instrumentId);
 }
 
 std::optional<MarketInstrument> SimMarketFeed::mainContract(const std::string& productId) const {

@@ -3,6 +3,7 @@
 // so that fills happen at the quotes the market data services show (and at the overrides and
 // clock a test sets there).
 
+#include "local_gateway/sim/margin_rates.h"
 #include "local_gateway/sim/market.h"
 #include "local_gateway/sim/trading_book.h"
 
@@ -10,18 +11,19 @@ namespace velkan::local_gateway::sim {
 
 class SimMarketFeed : public MarketFeed {
  public:
-  explicit SimMarketFeed(const Market& market) : market_(market) {}
+  SimMarketFeed(const Market& market, const MarginRates& rates) : market_(market), rates_(rates) {}
   std::int64_t nowMs() const override;
   std::optional<MarketInstrument> instrument(const std::string& exchangeId,
                                              const std::string& instrumentId) const override;
   std::optional<MarketQuote> quote(const MarketInstrument& instrument) const override;
-  // The instrument's own ratio; every account trades at it.
+  // The broker's ratio, the one the margin-rate answer gives the account.
   double marginRatio(const std::string& investorId, const MarketInstrument& instrument) const override;
   std::optional<MarketInstrument> mainContract(const std::string& productId) const override;
 
  private:
   const Instrument* find(const MarketInstrument& instrument) const;
   const Market& market_;
+  const MarginRates& rates_;
 };
 
 }  // namespace velkan::local_gateway::sim

@@ -18,6 +18,7 @@
 
 #include "command/wire.h"
 #include "local_gateway/sim/durable_file.h"
+#include "local_gateway/sim/option_margin.h"
 #include "local_gateway/sim/trading_book_state.pb.h"
 
 namespace velkan::local_gateway::sim {
@@ -236,6 +237,20 @@ struct TradingBook::State {
     return accounts.back();
   }
 
+  // A fund account that its user let go of, to the user who logged in to it: with its money,
+  // positions and orders, as the broker keeps them.
+  void bind(AccountRec& a, std::int64_t userId) {
+    a.info.set_userid(userId);
+    a.trading.set_adminid(userId);
+    changedAccounts.insert(a.info.id());
+    for (auto& [id, o] : orders) {
+      if (o.order.investorid() != a.info.investorid()) continue;
+      o.order.set_userid(userId);
+      changedOrders.insert(id);
+    }
+    dirty = true;
+  }
+
   void addJournal(AccountRec& a, std::int64_t orderId, double amount, std::string_view remark, std::int64_t atMs,
                   double fee = 0) {
     a.balance = cents(a.balance + amount);
@@ -303,8 +318,41 @@ struct TradingBook::State {
   }
 
   // ---- Funds ----
+  // What one lot of a sold option holds at `premium` and its underlying's last price.
+  double sellerMargin(const std::string& investorId, const MarketInstrument& option, double premium) const {
+    const OptionTerms& terms = *option.option;
+    OptionSale sale{.productClass = terms.productClass,
+                    .call = terms.call,
+                    .strike = terms.strike,
+                    .premium = premium,
+                    .multiple = option.volumeMultiple};
+    if (auto underlying = market.instrument(terms.underlyingExchangeId, terms.underlyingInstrumentId)) {
+      sale.underlyingPrice = markPrice(*underlying, 0);
+      sale.underlyingMultiple = underlying->volumeMultiple;
+      sale.underlyingMarginRatio = market.marginRatio(investorId, *underlying);
+    }
+    return optionSellerMargin(sale);
+  }
+  // What an opening order freezes for each lot until it trades: the margin of a future or of a
+  // sold option, the premium of a bought one.
+  double frozenPerLot(const std::string& investorId, const MarketInstrument& instrument, int direction,
+                      double price) const {
+    if (!instrument.option)
+      return cents(price * instrument.volumeMultiple * market.marginRatio(investorId, instrument));
+    return cents(direction == 0 ? price * instrument.volumeMultiple : sellerMargin(investorId, instrument, price));
+  }
+  // What a position holds at the last price: the margin of a future or of a sold option; a bought
+  // option holds none.
+  double heldMargin(const std::string& investorId, const MarketInstrument& instrument, int direction, double last,
+                    double lots) const {
+    if (!instrument.option) return last * instrument.volumeMultiple * market.marginRatio(investorId, instrument) * lots;
+    return direction == 0 ? 0 : sellerMargin(investorId, instrument, last) * lots;
+  }
+
   struct Funds {
-    double positionProfit = 0;
+    double positionProfit = 0;  // of every position
+    double futuresProfit = 0;   // of futures only: options count at their value instead
+    double optionValue = 0;     // what the options held are worth, less what the sold ones owe
     double margin = 0;
   };
   Funds funds(const AccountRec& a) const {
@@ -314,18 +362,29 @@ struct TradingBook::State {
       const auto instrument = instrumentOf(p.position.exchangeid(), p.position.instrumentid());
       const double lots = p.position.totalposition();
       const double last = markPrice(instrument, p.position.openavgprice());
-      const double sign = p.position.posidirection() == 0 ? 1 : -1;
-      f.positionProfit += (last - p.position.openavgprice()) * instrument.volumeMultiple * lots * sign;
-      f.margin += last * instrument.volumeMultiple * market.marginRatio(a.info.investorid(), instrument) * lots;
+      const int direction = p.position.posidirection() == 0 ? 0 : 1;
+      const double sign = direction == 0 ? 1 : -1;
+      const double profit = (last - p.position.openavgprice()) * instrument.volumeMultiple * lots * sign;
+      f.positionProfit += profit;
+      if (instrument.option)
+        f.optionValue += last * instrument.volumeMultiple * lots * sign;
+      else
+        f.futuresProfit += profit;
+      f.margin += heldMargin(a.info.investorid(), instrument, direction, last, lots);
     }
     f.positionProfit = cents(f.positionProfit);
+    f.futuresProfit = cents(f.futuresProfit);
+    f.optionValue = cents(f.optionValue);
     f.margin = cents(f.margin);
     return f;
   }
-  double available(const AccountRec& a) const {
-    const auto f = funds(a);
-    return cents(a.balance + f.positionProfit - f.margin - a.frozenMargin);
+  static double equityOf(const AccountRec& a, const Funds& f) {
+    return cents(a.balance + f.futuresProfit + f.optionValue);
   }
+  static double availableOf(const AccountRec& a, const Funds& f) {
+    return cents(a.balance + f.futuresProfit - f.margin - a.frozenMargin);
+  }
+  double available(const AccountRec& a) const { return availableOf(a, funds(a)); }
 
   // ---- Matching ----
   void fill(OrderRec& o, double lots, double price, const MarketInstrument& instrument) {
@@ -356,7 +415,12 @@ struct TradingBook::State {
       p->position.set_totalposition(p->position.totalposition() - lots);
       p->reserved -= lots;
       dropIfEmpty(order.investorid(), order.instrumentid(), direction);
-      addJournal(*a, order.id(), profit, book_text::kCloseProfit, now());
+      // An option's premiums are its whole result: its close moves no profit besides them.
+      if (!instrument.option) addJournal(*a, order.id(), profit, book_text::kCloseProfit, now());
+    }
+    if (instrument.option) {
+      const double premium = cents(price * instrument.volumeMultiple * lots);
+      addJournal(*a, order.id(), executionSide(order) == 0 ? -premium : premium, book_text::kPremium, now());
     }
     const double fee = cents(kCommissionPerLot * lots);
     order.set_commission(cents(order.commission() + fee));
@@ -421,7 +485,10 @@ struct TradingBook::State {
   // The demo user's real account: a week of history with positions, orders in each
   // state and the balance journal that leads to its 200,000.
   void seedDemo(std::int64_t userId) {
-    auto& a = addAccount(userId, std::string(kDemoRealInvestor), 2, "中信期货", gateway::kSelectorDivoziRelay, 0);
+    // A folder from before the number was kept for the demo may have given it to someone else.
+    std::string number(kDemoRealInvestor);
+    while (account(number)) number = std::to_string(std::stoll(number) + 1);
+    auto& a = addAccount(userId, number, 2, "中信期货", gateway::kSelectorDivoziRelay, 0);
     const std::string investor = a.info.investorid();
     const std::int64_t day = 86'400'000;
     const std::int64_t t0 = now();
@@ -500,7 +567,7 @@ struct TradingBook::State {
       }
       if (working(s.status)) {
         if (s.type == act::ORDER_TYPE_OPEN) {
-          o.frozenPerLot = cents(price * instrument.volumeMultiple * market.marginRatio(investor, instrument));
+          o.frozenPerLot = frozenPerLot(investor, instrument, s.direction, price);
           a.frozenMargin = cents(a.frozenMargin + o.frozenPerLot * remaining(order));
         } else if (auto* p = position(investor, instrumentId, s.direction)) {
           p->reserved += remaining(order);
@@ -973,11 +1040,15 @@ relay::UserLoginRsp TradingBook::brokerLogin(std::int64_t userId, const relay::U
   if (req.deviceinfo().systeminfo().empty()) return refuse(1, book_text::kNoTerminalInfo);
   const bool passwordRight = sameSecret(req.password(), s.options.brokerPassword);
   auto* existing = s.account(req.investorid());
-  // Another user's account, or a simulated one, answers like a wrong password: the
-  // login tells nobody which fund accounts exist.
-  if (!passwordRight || blank(req.investorid()) ||
-      (existing && (existing->info.userid() != userId || existing->info.accounttype() != 2)))
+  // A simulated account answers like a wrong password: it is no fund account at a broker.
+  if (!passwordRight || blank(req.investorid()) || (existing && existing->info.accounttype() != 2))
     return refuse(2, book_text::kWrongPassword);
+  // Only the password's holder learns that someone else holds the account.
+  const bool keptForDemo = s.options.demoUserId != 0 && userId != s.options.demoUserId &&
+                           req.investorid() == kDemoRealInvestor && !s.users.count(s.options.demoUserId);
+  if (keptForDemo || (existing && existing->info.userid() != 0 && existing->info.userid() != userId))
+    return refuse(2, book_text::kLinkedElsewhere);
+  if (existing && existing->info.userid() != userId) s.bind(*existing, userId);
   if (existing) {
     existing->info.set_ctprelaybigcmd(selector);
     existing->info.set_label(std::string(name));
@@ -991,6 +1062,20 @@ relay::UserLoginRsp TradingBook::brokerLogin(std::int64_t userId, const relay::U
   rsp.set_retcode(0);
   rsp.set_retmsg(std::string(book_text::kLoggedIn));
   return rsp;
+}
+
+bool TradingBook::releaseBrokerAccounts(std::int64_t userId) {
+  Access lock(*this);
+  auto& s = *state_;
+  if (!s.saveIfDirty()) return false;
+  for (auto& a : s.accounts) {
+    if (a.info.userid() != userId || a.info.accounttype() != 2) continue;
+    a.info.set_userid(0);
+    a.trading.set_adminid(0);
+    s.changedAccounts.insert(a.info.id());
+    s.dirty = true;
+  }
+  return s.saveIfDirty() && lock.release();
 }
 
 std::optional<std::string> TradingBook::checkRelay(std::int64_t userId, const std::string& investorId,
@@ -1081,7 +1166,7 @@ BookAnswer<std::int64_t> TradingBook::act(std::int64_t userId, const act::OrderA
   const bool open = req.ordertype() == act::ORDER_TYPE_OPEN;
   double perLot = 0;
   if (open) {
-    perLot = cents(price * instrument->volumeMultiple * s.market.marginRatio(a->info.investorid(), *instrument));
+    perLot = s.frozenPerLot(a->info.investorid(), *instrument, direction, price);
     if (perLot * volume > s.available(*a) + kPriceEpsilon) return refuse(book_text::kNoFunds);
   } else {
     auto* p = s.position(a->info.investorid(), instrument->instrumentId, direction);
@@ -1180,8 +1265,8 @@ BookAnswer<adm::GetInvestorPositionV2Rsp> TradingBook::positions(std::int64_t us
     const double sign = row.posidirection() == 0 ? 1 : -1;
     const double diff = (last - row.openavgprice()) * sign;
     const double profit = cents(diff * instrument.volumeMultiple * lots);
-    const double margin =
-        cents(last * instrument.volumeMultiple * s.market.marginRatio(a->info.investorid(), instrument) * lots);
+    const int direction = row.posidirection() == 0 ? 0 : 1;
+    const double margin = cents(s.heldMargin(a->info.investorid(), instrument, direction, last, lots));
     row.set_availableqty(lots - p->reserved);
     row.set_profitpricediff(diff);
     // Positions are marked against their open average: the book settles no days.
@@ -1189,8 +1274,11 @@ BookAnswer<adm::GetInvestorPositionV2Rsp> TradingBook::positions(std::int64_t us
     row.set_marketprofit(profit);
     row.set_marginamt(margin);
     row.set_marketvalue(cents(last * instrument.volumeMultiple * lots));
-    // The floating profit as a share of the margin it holds.
-    row.set_profitratio(margin > 0 ? profit / margin : 0);
+    // The floating profit as a share of what the position put up: the premium paid for a bought
+    // option, the margin it holds otherwise.
+    const double stake =
+        instrument.option && direction == 0 ? row.openavgprice() * instrument.volumeMultiple * lots : margin;
+    row.set_profitratio(stake > 0 ? profit / stake : 0);
     rows.push_back(std::move(row));
   }
   for (auto& row : page(rows, req.offset(), req.wantnum())) *answer.value.add_positionlist() = std::move(row);
@@ -1207,11 +1295,11 @@ BookAnswer<tr::InvestorStatInfo> TradingBook::investorStat(std::int64_t userId, 
   BookAnswer<tr::InvestorStatInfo> answer;
   if (auto* a = s.usersAccount(userId, investorId)) {
     const auto f = s.funds(*a);
-    const double equity = cents(a->balance + f.positionProfit);
+    const double equity = State::equityOf(*a, f);
     answer.value.set_investorid(investorId);
     answer.value.set_currentequity(equity);
     answer.value.set_positionprofit(f.positionProfit);
-    answer.value.set_availableamt(cents(equity - f.margin - a->frozenMargin));
+    answer.value.set_availableamt(State::availableOf(*a, f));
     answer.value.set_amtusagerate(equity > 0 ? f.margin / equity : 0);
   } else {
     answer.error = std::string(book_text::kNoAccount);
@@ -1346,6 +1434,7 @@ BookAnswer<std::vector<std::string>> TradingBook::statement(std::int64_t userId,
   std::optional<double> opening;
   double inOut = 0;
   double closeProfit = 0;
+  double premiums = 0;
   double fees = 0;
   std::vector<const bal::BalanceDetail*> rows;
   for (const auto& row : s.journal) {
@@ -1355,6 +1444,8 @@ BookAnswer<std::vector<std::string>> TradingBook::statement(std::int64_t userId,
     if (rowDay != day) continue;
     rows.push_back(&row);
     if (row.remark() == book_text::kCloseProfit) closeProfit += row.amount();
+    else if (row.remark() == book_text::kPremium)
+      premiums += row.amount();
     else if (row.remark() == book_text::kCommission) fees += row.fee();
     else inOut += row.amount();
   }
@@ -1373,6 +1464,7 @@ BookAnswer<std::vector<std::string>> TradingBook::statement(std::int64_t userId,
   funds += statementLine("%-16s%18.2f\n", "期初结存", start);
   funds += statementLine("%-16s%18.2f\n", "出入金", cents(inOut));
   funds += statementLine("%-16s%18.2f\n", "平仓盈亏", cents(closeProfit));
+  funds += statementLine("%-16s%18.2f\n", "权利金收支", cents(premiums));
   funds += statementLine("%-16s%18.2f\n", "手续费", cents(fees));
   funds += statementLine("%-16s%18.2f", "期末结存", closing);
 
@@ -1380,7 +1472,7 @@ BookAnswer<std::vector<std::string>> TradingBook::statement(std::int64_t userId,
   traded += statementLine("%-12s%-8s%-8s%14s%8s%14s", "合约", "买卖", "开平", "成交价", "手数", "手续费");
   for (const auto* o : trades)
     traded += "\n" + statementLine("%-12s%-8s%-8s%14.2f%8.0f%14.2f", o->instrumentid().c_str(),
-                                   o->buydirection() == 0 ? "买" : "卖", isOpen(*o) ? "开" : "平", o->pricetraded(),
+                                   executionSide(*o) == 0 ? "买" : "卖", isOpen(*o) ? "开" : "平", o->pricetraded(),
                                    o->ordertradedvolume(), o->commission());
 
   std::string journal = "资金明细\n";

@@ -27,14 +27,21 @@
 // - Every traded lot costs a commission of 3 元 (opens and closes alike). A close
 //   realises (price − open average) × multiple × lots on a long, the negative on a
 //   short. Both change the balance and add a journal row ("手续费", "平仓盈亏").
+// - Options trade for their premium: a purchase pays price × multiple per lot, a sale
+//   receives it, each as a journal row ("权利金"), and that is all a close realises. A
+//   bought option holds no margin (opening it freezes the premium); a sold one holds the
+//   seller's margin of its product class (option_margin.h) at its price and its
+//   underlying's.
 // - Cancelling is allowed in statuses 1 to 4 and 6; it moves the order to 5 and
 //   releases what it froze or reserved.
 //
 // Funds of an account, with positions marked at the last price:
 //   position profit = Σ (last − open average) × multiple × lots (negated for shorts)
-//   margin          = Σ last × multiple × ratio × lots
-//   equity          = balance + position profit
-//   available       = equity − margin − frozen margin
+//   margin          = Σ last × multiple × ratio × lots of futures, the seller's margin of
+//                     sold options
+//   option value    = Σ last × multiple × lots of options (negated for sold ones)
+//   equity          = balance + position profit of futures + option value
+//   available       = balance + position profit of futures − margin − frozen margin
 //   usage rate      = margin / equity (0 while equity is not above 0)
 // Money is kept to the cent.
 //
@@ -67,12 +74,22 @@
 
 namespace velkan::local_gateway::sim {
 
+// What an option's seller is margined on.
+struct OptionTerms {
+  std::string productClass;  // "2" on a future, "6" on an index, "7" on a fund
+  bool call = true;
+  double strike = 0;
+  std::string underlyingExchangeId;
+  std::string underlyingInstrumentId;
+};
+
 struct MarketInstrument {
   std::string exchangeId;
   std::string instrumentId;
   std::string name;
   double volumeMultiple = 1;
   double priceTick = 0;  // 0: any price
+  std::optional<OptionTerms> option = std::nullopt;  // options only
 };
 
 struct MarketQuote {
@@ -129,9 +146,11 @@ inline constexpr std::string_view kUnsupportedAction = "不支持的委托类型
 inline constexpr std::string_view kUnknownBroker = "开户机构不存在";
 inline constexpr std::string_view kNoTerminalInfo = "缺少终端信息";
 inline constexpr std::string_view kWrongPassword = "资金账户或密码错误";
+inline constexpr std::string_view kLinkedElsewhere = "该资金账户已被其他用户绑定";
 inline constexpr std::string_view kLoggedIn = "登录成功";
 inline constexpr std::string_view kCommission = "手续费";
 inline constexpr std::string_view kCloseProfit = "平仓盈亏";
+inline constexpr std::string_view kPremium = "权利金";
 inline constexpr std::string_view kWrongFundPassword = "资金密码错误";
 inline constexpr std::string_view kBankIn = "银行转入";
 inline constexpr std::string_view kBankOut = "银行转出";
@@ -144,8 +163,10 @@ inline constexpr std::int32_t kLoginNotKept = 4;
 inline constexpr double kCommissionPerLot = 3.0;
 inline constexpr double kSimulatedStartBalance = 1'000'000.0;
 inline constexpr double kRealStartBalance = 200'000.0;
+// The demo user's seeded fund account (the next free number in a folder where another user bound
+// it before the demo was seeded).
 inline constexpr std::string_view kDemoRealInvestor = "88001234";
-// The ratio the market feed answers until instruments carry their own.
+// The exchange's ratio of an instrument the market does not list.
 inline constexpr double kDefaultMarginRatio = 0.1;
 
 // An answer, or the refusal text for the inner envelope.
@@ -188,10 +209,15 @@ class TradingBook {
       std::int64_t userId, const goproto::quant::admin::UserInstrumentTradingListReq& req);
   // A broker login on relay `selector` (50 or 55): binds the fund account to the user
   // on that relay, labelled with the broker's name; RetCode 0 on success, kLoginNotKept when
-  // the binding could not be kept.
+  // the binding could not be kept. A fund account another user holds is refused as such
+  // (kLinkedElsewhere), the demo user's seeded one included before it is seeded; one a
+  // deleted user let go of is bound to the new user with what it holds.
   goproto::quant::divozi_relay::UserLoginRsp brokerLogin(std::int64_t userId,
                                                          const goproto::quant::divozi_relay::UserLoginReq& req,
                                                          std::uint32_t selector);
+  // A user is deleted: the fund accounts it bound are let go of, for whoever logs in to them
+  // next. False when that could not be kept (nothing was let go of).
+  bool releaseBrokerAccounts(std::int64_t userId);
   // A relay command for an account must come on the account's relay.
   std::optional<std::string> checkRelay(std::int64_t userId, const std::string& investorId, std::uint32_t selector);
   static std::string_view brokerName(std::uint32_t selector);  // "" for no relay
