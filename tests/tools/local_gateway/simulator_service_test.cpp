@@ -294,30 +294,46 @@ TEST_F(SimulatorServiceTest, DeepBackTestsAreListedRerunTerminatedAndDeleted) {
 }
 
 TEST_F(SimulatorServiceTest, ARunningStrategysFiguresAgreeWithItsProfitList) {
-  tr::GetStrategyOverviewStatReq overview;
-  overview.set_strategyid(777);
-  const auto stat = reply(cmd::TRADE_REPORT_GET_STRATEGY_OVERVIEW_STAT_REQ_CMD, overview);
-  ASSERT_TRUE(stat);
-  double sum = 0;
-  std::vector<std::int64_t> times;
-  for (int page = 0;; ++page) {
-    tr::GetStrategyProfitDetailListReq req;
-    req.set_strategyid(777);
-    req.set_offset(page * 20);
-    req.set_wantnum(20);
-    const auto rsp = reply(cmd::TRADE_REPORT_GET_STRATEGY_PROFIT_DETAIL_LIST_REQ_CMD, req);
-    ASSERT_TRUE(rsp);
-    for (const auto& p : rsp->infolist()) sum += p.profit(), times.push_back(p.tradingtime());
-    if (rsp->infolist_size() < 20) break;
+  goproto::quant::admin::GetAiStrategyInfoListReq mine;
+  const auto strategies = reply(cmd::GET_AI_STRATEGY_LIST_REQ_CMD, mine);
+  ASSERT_TRUE(strategies);
+  ASSERT_GE(strategies->infolist_size(), 2);
+  std::set<double> totals;
+  for (const auto& strategy : strategies->infolist()) {
+    SCOPED_TRACE(strategy.strategylabel());
+    tr::GetStrategyOverviewStatReq overview;
+    overview.set_strategyid(strategy.id());
+    const auto stat = reply(cmd::TRADE_REPORT_GET_STRATEGY_OVERVIEW_STAT_REQ_CMD, overview);
+    ASSERT_TRUE(stat);
+    double sum = 0;
+    std::vector<std::int64_t> times;
+    for (int page = 0;; ++page) {
+      tr::GetStrategyProfitDetailListReq req;
+      req.set_strategyid(strategy.id());
+      req.set_offset(page * 3);
+      req.set_wantnum(3);
+      const auto rsp = reply(cmd::TRADE_REPORT_GET_STRATEGY_PROFIT_DETAIL_LIST_REQ_CMD, req);
+      ASSERT_TRUE(rsp);
+      for (const auto& p : rsp->infolist()) sum += p.profit(), times.push_back(p.tradingtime());
+      if (rsp->infolist_size() < 3) break;
+    }
+    ASSERT_FALSE(times.empty());
+    EXPECT_TRUE(std::is_sorted(times.rbegin(), times.rend()));  // newest first
+    EXPECT_NEAR(stat->fundinfo().accumulateprofit(), sum + stat->fundinfo().positionprofit(), 1e-6)
+        << "the closed trades and what is held";
+    double daily = 0;
+    for (const auto& d : stat->dailyprofitlist()) daily += d.profit();
+    EXPECT_NEAR(daily, stat->fundinfo().accumulateprofit(), 1e-6);
+    EXPECT_FALSE(stat->dailyprofitlist().empty());
+    totals.insert(stat->fundinfo().accumulateprofit());
   }
-  ASSERT_FALSE(times.empty());
-  EXPECT_TRUE(std::is_sorted(times.rbegin(), times.rend()));  // newest first
-  EXPECT_NEAR(stat->fundinfo().accumulateprofit(), sum, 1e-6);
-  EXPECT_EQ(stat->dailyprofitlist_size(), 20);
-  // Seeded by the strategy: another strategy trades otherwise.
-  overview.set_strategyid(778);
-  EXPECT_NE(reply(cmd::TRADE_REPORT_GET_STRATEGY_OVERVIEW_STAT_REQ_CMD, overview)->fundinfo().accumulateprofit(),
-            stat->fundinfo().accumulateprofit());
+  EXPECT_GT(totals.size(), 1u) << "each strategy has traded otherwise";
+  // A strategy the user does not have has no figures.
+  tr::GetStrategyOverviewStatReq unknown;
+  unknown.set_strategyid(777);
+  std::string error;
+  EXPECT_FALSE(reply(cmd::TRADE_REPORT_GET_STRATEGY_OVERVIEW_STAT_REQ_CMD, unknown, &error));
+  EXPECT_EQ(error, "策略不存在");
 }
 
 TEST_F(SimulatorServiceTest, ScriptsLogTheirStartEachOrderAndTheirEnd) {

@@ -1,8 +1,8 @@
 // The strategy service: loads and saves whole strategies with their version check, lists the
 // user's strategies with figures that move with the simulated market, runs, stops, closes out
-// and deletes them (the last tick of an instrument is the order entry service's). A running strategy's detail and
-// the script log of a strategy or of a test come from the simulator, which reads the saved
-// strategies from here.
+// and deletes them (the last tick of an instrument is the order entry service's). A running
+// strategy's detail and script log are made of the same record as its row in the list; a test's
+// script log comes from the simulator, which reads the saved strategies from here.
 #include "local_gateway/services/strategy_service.h"
 
 #include <algorithm>
@@ -12,6 +12,7 @@
 #include "command/quote_commands.h"
 #include "local_gateway/services.h"
 #include "local_gateway/sim/messages.h"
+#include "local_gateway/sim/running_figures.h"
 #include "local_gateway/sim/simulator_tasks.h"
 #include "local_gateway/sim/strategy_store.h"
 
@@ -29,19 +30,21 @@ class StrategyServiceImpl final : public StrategyService {
     handlers_.on(gateway::cmd::GET_AI_STRATEGY_DETAIL_INFO_REQ_CMD,
                  [this](const apb::GetAiStrategyDetailInfoReq& req, const CallInfo& call) {
                    if (!call.session) return HandlerResult::error(std::string(kLoginFirst));
-                   const auto figures = simulator_.strategyFigures(call.session->userId, req.strategyid());
+                   const auto record = store_.record(call.session->userId, req.strategyid());
+                   if (!record) return HandlerResult::error(std::string(sim::strategy_text::kNoStrategy));
+                   const auto& row = record->row;
                    apb::GetAiStrategyDetailInfoRsp rsp;
                    auto& info = *rsp.mutable_info();
                    info.set_strategyid(req.strategyid());
-                   if (auto saved = store_.load(call.session->userId, req.strategyid()))
-                     info.set_strategylabel(saved->mainconfig().label());
-                   info.set_accuprofit(figures->fund.accumulateprofit());
-                   info.set_positionprofit(figures->fund.positionprofit());
-                   info.set_yield(figures->stat.investyield());
-                   info.set_winrate(figures->stat.winpercentage());
-                   // The period's yield over a year of 250 trading days.
-                   const double days = std::max<double>(1, double(figures->dailyProfits.size()));
-                   info.set_yearyield(figures->stat.investyield() * 250 / days);
+                   info.set_strategylabel(record->label);
+                   info.set_accuprofit(row.totalprofit());
+                   info.set_positionprofit(row.positionprofit());
+                   info.set_yield(row.yield());
+                   info.set_winrate(row.winrate());
+                   // The yield so far over a year of 250 trading days.
+                   const auto figures = sim::runningFigures(*record);
+                   const double days = std::max<double>(1, double(figures.dailyProfits.size()));
+                   info.set_yearyield(row.yield() * 250 / days);
                    return HandlerResult::ok(rsp);
                  });
     handlers_.on(gateway::cmd::GET_SIMILATOR_LOG_REQ_CMD,
@@ -51,8 +54,8 @@ class StrategyServiceImpl final : public StrategyService {
                    std::shared_ptr<const sim::BackTestResult> result;
                    if (req.taskid() != 0) {
                      if (auto task = simulator_.view(call.session->userId, req.taskid())) result = task->result;
-                   } else {
-                     result = simulator_.strategyFigures(call.session->userId, req.strategyid());
+                   } else if (auto figures = sim::runningFigures(store_, call.session->userId, req.strategyid())) {
+                     result = std::make_shared<const sim::BackTestResult>(std::move(*figures));
                    }
                    if (result)
                      for (const auto& line : result->logs) *rsp.add_loglist() = line;
@@ -99,6 +102,7 @@ class StrategyServiceImpl final : public StrategyService {
   bool setRunState(std::int64_t strategyId, std::int32_t tradingStatus, double position) override {
     return store_.setRunState(strategyId, tradingStatus, position);
   }
+  sim::StrategyStore& store() override { return store_; }
 
  private:
   const sim::Market& market_;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "local_gateway/service.h"
+#include "local_gateway/sim/strategy_store.h"
 
 namespace velkan::local_gateway {
 
@@ -18,6 +19,9 @@ class StrategyService : public Service {
   virtual void removeDefaultScripts() = 0;
   // Sets a strategy's running status (1 running) and position; false when unknown.
   virtual bool setRunState(std::int64_t strategyId, std::int32_t tradingStatus, double position) = 0;
+  // The users' strategies, whose records the running strategies' details are made of
+  // (sim::runningFigures).
+  virtual sim::StrategyStore& store() = 0;
 };
 
 }  // namespace velkan::local_gateway

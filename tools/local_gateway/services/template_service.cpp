@@ -25,12 +25,21 @@ constexpr int kCovers = 8;
 constexpr std::int64_t kFirstAuthor = 9001;
 constexpr int kAuthors = 5;
 
-constexpr const char* kNames[TemplateService::kSeededOnline] = {
-    "螺纹钢双均线趋势", "沪铜区间震荡网格", "豆粕RSI超卖反弹", "黄金日内突破",   "跨期价差套利",
-    "原油波动率择时",   "铁矿石通道突破",   "白糖低回撤轮动",  "甲醇布林带回归", "棉花MACD金叉",
-    "PTA日内动量",      "沪镍趋势跟踪",     "玉米季节性套利",  "焦炭均线多头",   "橡胶震荡反转",
-    "豆油期权保护",     "沪金期权备兑",     "菜粕日内反转",    "沪锌稳健趋势",   "纯碱突破回踩",
-    "玻璃低波动网格",   "沪银双向趋势",     "苹果季节择时",    "生猪均线过滤",   "硅铁低回撤趋势",
+// The seeded templates and the product each one trades, which its name names.
+struct TemplateSeed {
+  const char* name;
+  const char* product;
+};
+constexpr TemplateSeed kSeeds[TemplateService::kSeededOnline] = {
+    {"螺纹钢双均线趋势", "rb"},      {"沪铜区间震荡网格", "cu"},     {"豆粕RSI超卖反弹", "m"},
+    {"黄金日内突破", "au"},          {"沪铝跨期价差套利", "al"},     {"原油波动率择时", "sc"},
+    {"铁矿石通道突破", "i"},         {"白糖低回撤轮动", "SR"},       {"甲醇布林带回归", "MA"},
+    {"棉花MACD金叉", "CF"},          {"PTA日内动量", "TA"},          {"碳酸锂趋势跟踪", "lc"},
+    {"玉米季节性套利", "c"},         {"焦煤均线多头", "jm"},         {"橡胶震荡反转", "ru"},
+    {"豆粕期权保护", "m"},           {"黄金期权备兑", "au"},         {"棕榈油日内反转", "p"},
+    {"沪铝稳健趋势", "al"},          {"纯碱突破回踩", "SA"},         {"玻璃低波动网格", "FG"},
+    {"白银双向趋势", "ag"},          {"中证1000股指季节择时", "IM"}, {"工业硅均线过滤", "si"},
+    {"中证500股指低回撤趋势", "IC"},
 };
 
 class TemplateServiceImpl final : public TemplateService {
@@ -140,12 +149,12 @@ class TemplateServiceImpl final : public TemplateService {
     return drawn;
   }
 
-  // A template with a shared strategy and a finished deep back-test behind it.
-  Info made(const std::string& name, std::int64_t owner, int n) {
+  // A template with a shared strategy on the product and a finished deep back-test behind it.
+  Info made(const std::string& name, const std::string& product, std::int64_t owner, int n) {
     Info t;
     t.set_templatename(name);
     t.set_userid(owner);
-    const std::int64_t strategyId = strategies_.addShared(name, n);
+    const std::int64_t strategyId = strategies_.addShared(name, n, product);
     t.set_strategyid(strategyId);
     sim::TaskRequest task;
     task.owner = kFirstAuthor + n % kAuthors;
@@ -171,7 +180,7 @@ class TemplateServiceImpl final : public TemplateService {
 
   void seed(std::int64_t demoUserId) {
     for (int n = 0; n < kSeededOnline; ++n) {
-      Info t = made(kNames[n], kFirstAuthor + n % kAuthors, n);
+      Info t = made(kSeeds[n].name, kSeeds[n].product, kFirstAuthor + n % kAuthors, n);
       // One to three tags, and one to three covers; every fifth template has none to show.
       t.add_templatetagidlist(101 + n % 6);
       if (n % 2 == 0) t.add_templatetagidlist(101 + (n + 3) % 6);
@@ -182,13 +191,13 @@ class TemplateServiceImpl final : public TemplateService {
       t.set_status(sim::kTemplateOnline);
       templates_.add(std::move(t));
     }
-    Info draft = made("我的均线模板", demoUserId, 100);
+    Info draft = made("我的均线模板", {}, demoUserId, 100);
     draft.add_templatetagidlist(101);
     draft.add_imglist(coverUrl(0));
     draft.set_auditstatus(sim::kAuditNone);
     draft.set_status(sim::kTemplateOffline);
     demoDraft_ = templates_.add(std::move(draft));
-    Info approved = made("我的RSI模板", demoUserId, 101);
+    Info approved = made("我的RSI模板", {}, demoUserId, 101);
     approved.add_templatetagidlist(102);
     approved.add_templatetagidlist(106);
     approved.add_imglist(coverUrl(1));

@@ -1,7 +1,7 @@
 // The trade report service: the account overview's statistics and its daily and accumulated
 // profits of the last 60 trading days, per trade mode; the figures and balance records of a
-// trading account, from the broker book; the results of simulator tasks and the figures and
-// profit list of a running strategy, from the simulator.
+// trading account, from the broker book; the results of simulator tasks, from the simulator; the
+// figures and profit list of a running strategy, from its record in the strategy store.
 #include "local_gateway/services/trade_report_service.h"
 
 #include <algorithm>
@@ -12,6 +12,7 @@
 #include "local_gateway/services.h"
 #include "local_gateway/sim/interval_stats.h"
 #include "local_gateway/sim/market.h"
+#include "local_gateway/sim/running_figures.h"
 #include "local_gateway/sim/simulator_tasks.h"
 #include "local_gateway/sim/trade_reports.h"
 #include "local_gateway/sim/trading_book.h"
@@ -25,14 +26,16 @@ constexpr std::int32_t kRealMode = 2;
 
 class TradeReportServiceImpl final : public TradeReportService {
  public:
-  TradeReportServiceImpl(const sim::Market& market, sim::TradingBook& book, sim::SimulatorTasks& simulator)
-      : market_(market), book_(book), simulator_(simulator) {
+  TradeReportServiceImpl(const sim::Market& market, sim::TradingBook& book, sim::SimulatorTasks& simulator,
+                         sim::StrategyStore& strategies)
+      : market_(market), book_(book), simulator_(simulator), strategies_(strategies) {
     handlers_.on(gateway::cmd::TRADE_REPORT_SIMULATOR_RESULT_REQ_CMD,
                  [this](const tr::GetSimulatorTestResultReq& req, const CallInfo& call) { return testResult(req, call); });
     handlers_.on(gateway::cmd::TRADE_REPORT_GET_STRATEGY_PROFIT_DETAIL_LIST_REQ_CMD,
                  [this](const tr::GetStrategyProfitDetailListReq& req, const CallInfo& call) {
                    if (!call.session) return HandlerResult::error("请先登录");
-                   const auto figures = simulator_.strategyFigures(call.session->userId, req.strategyid());
+                   const auto figures = sim::runningFigures(strategies_, call.session->userId, req.strategyid());
+                   if (!figures) return HandlerResult::error(std::string(sim::strategy_text::kNoStrategy));
                    // Newest first, a page at a time.
                    const auto& all = figures->profits;
                    const std::size_t from = static_cast<std::size_t>(std::max(0, req.offset()));
@@ -45,7 +48,8 @@ class TradeReportServiceImpl final : public TradeReportService {
     handlers_.on(gateway::cmd::TRADE_REPORT_GET_STRATEGY_OVERVIEW_STAT_REQ_CMD,
                  [this](const tr::GetStrategyOverviewStatReq& req, const CallInfo& call) {
                    if (!call.session) return HandlerResult::error("请先登录");
-                   const auto figures = simulator_.strategyFigures(call.session->userId, req.strategyid());
+                   const auto figures = sim::runningFigures(strategies_, call.session->userId, req.strategyid());
+                   if (!figures) return HandlerResult::error(std::string(sim::strategy_text::kNoStrategy));
                    tr::GetStrategyOverviewStatRsp rsp;
                    *rsp.mutable_fundinfo() = figures->fund;
                    *rsp.mutable_investstat() = figures->stat;
@@ -147,6 +151,7 @@ class TradeReportServiceImpl final : public TradeReportService {
   const sim::Market& market_;
   sim::TradingBook& book_;
   sim::SimulatorTasks& simulator_;
+  sim::StrategyStore& strategies_;
   // Set by tests on their thread, read on gRPC's.
   std::atomic<bool> epochDates_{false};
   std::atomic<bool> failRealMode_{false};
@@ -156,7 +161,7 @@ class TradeReportServiceImpl final : public TradeReportService {
 }  // namespace
 
 std::unique_ptr<Service> makeTradeReportService(const ServiceSetup& setup) {
-  return std::make_unique<TradeReportServiceImpl>(setup.market, setup.book, setup.simulator);
+  return std::make_unique<TradeReportServiceImpl>(setup.market, setup.book, setup.simulator, setup.strategies);
 }
 
 }  // namespace velkan::local_gateway

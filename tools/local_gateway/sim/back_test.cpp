@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "local_gateway/sim/calendar.h"
+#include "local_gateway/sim/margin_rates.h"
 
 namespace velkan::local_gateway::sim {
 namespace {
@@ -35,6 +36,11 @@ double grossProfit(const Trade& t) {
   return (t.closePrice - t.openPrice) * t.direction * t.volume * t.instrument->volumeMultiple;
 }
 double fee(const Instrument& i, double price, double volume) { return price * volume * i.volumeMultiple * kFeeRate; }
+// The margin of one lot, at the ratio the broker charges (the one the strategy editor's estimate
+// of the lots it may open reads).
+double marginPerLot(const Instrument& i, double price) {
+  return price * i.volumeMultiple * brokerMarginRatio(i.marginRatio);
+}
 
 double roundTo(double v, double step) { return step > 0 ? std::round(v / step) * step : v; }
 
@@ -50,6 +56,9 @@ std::vector<Trade> crossoverTrades(const Market& market, const BackTestSetup& s)
   bool havePrev = false;
   std::optional<Trade> open;
   int legs = 0;
+  // What the closed trades have left of the investment: a position opens only with the margin
+  // and the fee for it, so a run whose money is gone opens no more.
+  double capital = s.investment;
   for (std::size_t i = 0; i < minutes.size(); ++i) {
     const Instrument* inst = (s.secondInstrument && legs % 2 == 1) ? s.secondInstrument : s.instrument;
     const std::int64_t closeSec = minutes[i] + 59;
@@ -86,15 +95,17 @@ std::vector<Trade> crossoverTrades(const Market& market, const BackTestSetup& s)
         open->closeSec = closeSec;
         open->closePrice = exitPrice;
         open->exitReason = reason;
+        capital += grossProfit(*open) - fee(*open->instrument, open->openPrice, open->volume) -
+                   fee(*open->instrument, exitPrice, open->volume);
         trades.push_back(*open);
         open.reset();
         ++legs;
         continue;
       }
     } else if ((direction > 0 && crossUp) || (direction < 0 && crossDown)) {
-      const double margin = price * inst->volumeMultiple * inst->marginRatio;
-      const double volume = std::max(1.0, std::floor(s.investment * s.openRatio / 100 / std::max(margin, 1e-9)));
-      open = Trade{inst, closeSec, 0, price, 0, std::min(volume, 1000.0), direction, ""};
+      const double perLot = marginPerLot(*inst, price) + fee(*inst, price, 1);
+      const double volume = perLot > 0 ? std::floor(capital * s.openRatio / 100 / perLot) : 0;
+      if (volume >= 1) open = Trade{inst, closeSec, 0, price, 0, std::min(volume, 1000.0), direction, ""};
     }
   }
   if (open && !minutes.empty()) {
@@ -285,11 +296,31 @@ BackTestResult runBackTest(const Market& market, const BackTestSetup& s) {
   }
   if (script) log(s.endSec, "策略结束");
 
-  // The daily series over the period's weekdays.
+  ResultBasis basis{.investment = s.investment, .startSec = s.startSec, .endSec = s.endSec, .fees = fees};
+  for (std::size_t i = 0; i < trades.size() && i < r.profits.size(); ++i)
+    basis.holdDays.push_back((trades[i].closeSec - trades[i].openSec) / 86400);
+  if (!trades.empty()) basis.firstLots = trades.front().volume;
+  for (const Trade& t : trades)
+    basis.maxMargin = std::max(basis.maxMargin, marginPerLot(*t.instrument, t.openPrice) * t.volume);
+  summarise(r, basis);
+  return r;
+}
+
+void summarise(BackTestResult& r, const ResultBasis& basis) {
+  const double investment = basis.investment;
+  double closed = 0;
+  for (const auto& p : r.profits) closed += p.profit();
+  const double accumulated = closed + basis.heldProfit;
+
+  // The daily series over the period's weekdays; what is still held counts on the last day.
   std::map<std::int64_t, double> byDay;
-  for (const auto& minute : tradingMinutes(s.startSec, s.endSec)) byDay.emplace(beijingYmd(minute), 0.0);
+  for (const auto& minute : tradingMinutes(basis.startSec, basis.endSec)) byDay.emplace(beijingYmd(minute), 0.0);
   for (const auto& p : r.profits) byDay[beijingYmd(p.tradingtime())] += p.profit();
-  double equity = s.investment, peak = s.investment, maxDrop = 0, maxDropAmt = 0, maxYield = 0;
+  if (basis.heldProfit != 0) {
+    if (byDay.empty()) byDay[beijingYmd(basis.endSec)] = 0;
+    byDay.rbegin()->second += basis.heldProfit;
+  }
+  double equity = investment, peak = investment, maxDrop = 0, maxDropAmt = 0, maxYield = 0;
   for (const auto& [ymd, profit] : byDay) {
     const double before = equity;
     equity += profit;
@@ -307,22 +338,22 @@ BackTestResult runBackTest(const Market& market, const BackTestSetup& s) {
     r.equity.push_back(e);
   }
   // Drawdown and best yield along the closes.
-  double running = s.investment;
+  double running = investment;
   for (const auto& p : r.profits) {
     running += p.profit();
     peak = std::max(peak, running);
     maxDropAmt = std::max(maxDropAmt, peak - running);
     if (peak > 0) maxDrop = std::max(maxDrop, (peak - running) / peak);
-    maxYield = std::max(maxYield, (running - s.investment) / s.investment);
+    if (investment > 0) maxYield = std::max(maxYield, (running - investment) / investment);
   }
 
   auto& f = r.fund;
-  f.set_periodinitequity(s.investment);
-  f.set_initamt(s.investment);
-  f.set_costfee(fees);
-  f.set_periodfinalequity(s.investment + accumulated);
-  f.set_avalibleamt(s.investment + accumulated);
-  f.set_positionprofit(0);
+  f.set_periodinitequity(investment);
+  f.set_initamt(investment);
+  f.set_costfee(basis.fees);
+  f.set_periodfinalequity(investment + accumulated);
+  f.set_avalibleamt(investment + accumulated);
+  f.set_positionprofit(basis.heldProfit);
   f.set_accumulateprofit(accumulated);
   f.set_markettracerealprofit(accumulated);
 
@@ -345,8 +376,8 @@ BackTestResult runBackTest(const Market& market, const BackTestSetup& s) {
     maxProfit = i == 0 ? v : std::max(maxProfit, v);
     maxLoss = i == 0 ? v : std::min(maxLoss, v);
   }
-  for (std::size_t i = 0; i < trades.size() && i < r.profits.size(); ++i) {
-    const std::int64_t days = (trades[i].closeSec - trades[i].openSec) / 86400;
+  for (std::size_t i = 0; i < basis.holdDays.size(); ++i) {
+    const std::int64_t days = basis.holdDays[i];
     holdMin = i == 0 ? days : std::min(holdMin, days);
     holdMax = std::max(holdMax, days);
     holdSum += days;
@@ -354,15 +385,11 @@ BackTestResult runBackTest(const Market& market, const BackTestSetup& s) {
   const double n = double(r.profits.size());
   auto& t = r.stat;
   t.set_winpercentage(n > 0 ? wins / n : 0);
-  t.set_investyield(accumulated / s.investment);
+  t.set_investyield(investment > 0 ? accumulated / investment : 0);
   t.set_maxdropdown(maxDrop);
   t.set_maxdropdownamt(maxDropAmt);
   t.set_maxinvestyield(maxYield);
-  double maxMargin = 0;
-  for (const Trade& tr : trades)
-    maxMargin =
-        std::max(maxMargin, tr.openPrice * tr.volume * tr.instrument->volumeMultiple * tr.instrument->marginRatio);
-  t.set_maxrisk(maxMargin / s.investment);
+  t.set_maxrisk(investment > 0 ? basis.maxMargin / investment : 0);
   t.set_maxholdtime(holdMax);
   t.set_minholdtime(holdMin);
   t.set_avgholdtime(n > 0 ? std::int64_t(double(holdSum) / n) : 0);
@@ -370,12 +397,12 @@ BackTestResult runBackTest(const Market& market, const BackTestSetup& s) {
   t.set_avgperorderloss(losses > 0 ? lossSum / losses : 0);
   t.set_profitlossratio(lossSum != 0 ? winSum / -lossSum : 0);
   t.set_profitratio(lossSum != 0 ? winSum / -lossSum : 0);
-  t.set_initboardnum(trades.empty() ? 0 : std::int64_t(trades.front().volume));
+  t.set_initboardnum(std::int64_t(basis.firstLots));
   t.set_totalnetprofit(accumulated);
   t.set_totalordernum(std::int64_t(r.orders.size()));
   t.set_ordermaxprofit(maxProfit);
   t.set_ordermaxloss(maxLoss);
-  t.set_orderavgprofit(n > 0 ? accumulated / n : 0);
+  t.set_orderavgprofit(n > 0 ? closed / n : 0);
   t.set_tradewintimes(std::to_string(wins));
   t.set_tradelosstimes(std::to_string(losses));
   t.set_maxcontinuouswinprofit(bestWinAmt);
@@ -385,7 +412,6 @@ BackTestResult runBackTest(const Market& market, const BackTestSetup& s) {
   const double winRate = n > 0 ? wins / n : 0;
   const double payoff = (losses > 0 && wins > 0) ? (winSum / wins) / (-lossSum / losses) : 0;
   t.set_wagerratio(payoff > 0 ? std::max(0.0, winRate - (1 - winRate) / payoff) : 0);
-  return r;
 }
 
 }  // namespace velkan::local_gateway::sim

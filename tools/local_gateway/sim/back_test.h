@@ -7,9 +7,11 @@
 //   sim::BackTestResult r = sim::runBackTest(market, s);
 //
 // The strategy trades a moving-average crossover in its opening direction (5 over 20 unless its
-// first opening trigger names other periods), sized by its investment, and leaves at the opposite
-// cross, at its stop-loss or take-profit percentage, or at the end of the period. Scripts trade
-// the default cross (nothing runs them here) and log their start, each order and their end.
+// first opening trigger names other periods), with as many lots as the opening share of what is
+// left of its investment pays the margins and fees of (none when that is not one lot), and leaves
+// at the opposite cross, at its stop-loss or take-profit percentage, or at the end of the period.
+// Scripts trade the default cross (nothing runs them here) and log their start, each order and
+// their end.
 
 #include <cstdint>
 #include <string>
@@ -60,6 +62,21 @@ struct BackTestResult {
 };
 
 BackTestResult runBackTest(const Market& market, const BackTestSetup& setup);
+
+// What a result's figures are reckoned from besides its profit list.
+struct ResultBasis {
+  double investment = 0;
+  std::int64_t startSec = 0;  // the period, whose weekdays the daily series cover
+  std::int64_t endSec = 0;
+  std::vector<std::int64_t> holdDays;  // of each closed trade
+  double firstLots = 0;                // of the first opening
+  double maxMargin = 0;                // the most margin a position held
+  double fees = 0;
+  double heldProfit = 0;  // of what is still held at the end, counted on the last day
+};
+// The daily series, the funds and the statistics of a result whose profit list (and orders, when
+// it has any) are filled: a back-test's, or a running strategy's (running_figures.h).
+void summarise(BackTestResult& result, const ResultBasis& basis);
 
 // The weekdays' trading minutes (Beijing time) of [startSec, endSec): the opening second of
 // each minute bar.

@@ -17,7 +17,6 @@ namespace {
 constexpr std::int64_t kQueuedMs = 1000;
 constexpr std::int64_t kRunningMsAt120 = 3000;
 constexpr std::int64_t kMaxOrders = 1'000'000;
-constexpr int kFigureDays = 20;
 
 std::int64_t runningMs(std::int32_t speed) {
   const std::int32_t s = speed > 0 ? speed : 120;
@@ -355,22 +354,6 @@ int SimulatorTasks::remove(std::int64_t owner, const std::vector<std::int64_t>& 
     ++removed;
   }
   return removed;
-}
-
-std::shared_ptr<const BackTestResult> SimulatorTasks::strategyFigures(std::int64_t owner, std::int64_t strategyId) {
-  std::lock_guard lock(mutex_);
-  const auto key = std::make_pair(owner, strategyId);
-  if (auto found = figures_.find(key); found != figures_.end()) return found->second;
-  Task task;
-  task.request.owner = owner;
-  task.request.strategyId = strategyId;
-  if (lookup_) {
-    if (auto strategy = lookup_(owner, strategyId)) task.request.instrumentId = strategy->mainconfig().instrumentid();
-  }
-  std::tie(task.request.startSec, task.request.endSec) = lastWeekdays(market_.clock().nowSeconds(), kFigureDays);
-  auto result = std::make_shared<const BackTestResult>(runBackTest(market_, setupFor(task)));
-  figures_.emplace(key, result);
-  return result;
 }
 
 }  // namespace velkan::local_gateway::sim

@@ -104,9 +104,6 @@ class SimulatorTasks {
   bool terminate(std::int64_t owner, std::int64_t taskId);
   int remove(std::int64_t owner, const std::vector<std::int64_t>& taskIds);
 
-  // The figures of a running strategy: the back-test of its last 20 weekdays, seeded by its ID.
-  std::shared_ptr<const BackTestResult> strategyFigures(std::int64_t owner, std::int64_t strategyId);
-
   // Test controls.
   void setKnobs(SimulatorKnobs knobs);
   SimulatorKnobs knobs() const;
@@ -134,7 +131,6 @@ class SimulatorTasks {
   HttpResponder& http_;
   mutable std::mutex mutex_;
   std::map<std::int64_t, std::unique_ptr<Task>> tasks_;
-  std::map<std::pair<std::int64_t, std::int64_t>, std::shared_ptr<const BackTestResult>> figures_;
   StrategyLookup lookup_;
   SimulatorKnobs knobs_;
   std::int64_t nextId_ = 880'000'001;

@@ -62,6 +62,32 @@ st::Indicator rsi(double below) {
   return i;
 }
 
+// The closed trades behind seeded counts: `wins` of them gained and the others lost, adding up to
+// `realised`, spread evenly over [fromSec, toSec), each held for a while.
+std::vector<StrategyStore::ClosedTrade> seededHistory(int trades, int wins, double realised, std::int64_t fromSec,
+                                                      std::int64_t toSec) {
+  std::vector<StrategyStore::ClosedTrade> out;
+  if (trades <= 0) return out;
+  wins = std::clamp(wins, 0, trades);
+  const int losses = trades - wins;
+  // Losses large enough that the gains stay gains whatever the total.
+  double lossEach = losses > 0 ? 600.0 + (realised < 0 ? -realised / losses : 0) : 0;
+  double winEach = wins > 0 ? (realised + losses * lossEach) / wins : 0;
+  if (wins == 0) lossEach = -realised / losses;
+  const std::int64_t step = std::max<std::int64_t>(1, (toSec - fromSec) / (trades + 1));
+  for (int k = 0; k < trades; ++k) {
+    // Gains and losses interleaved, as evenly as their counts allow.
+    const bool won = (k + 1) * wins / trades > k * wins / trades;
+    StrategyStore::ClosedTrade t;
+    t.closeSec = fromSec + (k + 1) * step;
+    t.openSec = t.closeSec - step / 2;
+    t.profit = won ? winEach : -lossEach;
+    t.remark = won ? "止盈" : "止损";
+    out.push_back(std::move(t));
+  }
+  return out;
+}
+
 }  // namespace
 
 StrategyStore::StrategyStore(const Market& market, std::int64_t demoUserId) : market_(market), demoUserId_(demoUserId) {
@@ -164,10 +190,12 @@ void StrategyStore::ensureUser(std::int64_t userId) {
     }
     e.tradingStatus = s.status;
     e.position = s.position;
-    e.entryPrice = price(inst->instrumentId, now - 3'600 * (n + 1));
+    e.enteredSec = now - 3'600 * (n + 1);
+    e.entryPrice = price(inst->instrumentId, e.enteredSec);
     e.trades = 4 + n * 3;
     e.wins = 2 + n;
     e.realised = (n % 2 ? -1 : 1) * 1'250.0 * (n + 1);
+    e.closed = seededHistory(e.trades, e.wins, e.realised, e.createdSec, e.enteredSec);
     entries_[m->id()] = std::move(e);
     ++n;
   }
@@ -184,6 +212,23 @@ std::optional<st::StrategyRsp> StrategyStore::load(std::int64_t userId, std::int
   ensureUser(userId);
   if (Entry* e = find(userId, id)) return e->record;
   return std::nullopt;
+}
+
+std::optional<StrategyStore::Record> StrategyStore::record(std::int64_t userId, std::int64_t id) {
+  std::lock_guard lock(mutex_);
+  ensureUser(userId);
+  const Entry* e = find(userId, id);
+  if (!e) return std::nullopt;
+  Record r;
+  r.nowSec = market_.clock().nowSeconds();
+  r.row = row(*e, r.nowSec);
+  const auto& m = e->record.mainconfig();
+  r.label = m.label();
+  r.mode = static_cast<std::int32_t>(m.strategymode());
+  r.investment = m.investment();
+  r.sinceSec = e->createdSec > 0 ? e->createdSec : r.nowSec;
+  r.closed = e->closed;
+  return r;
 }
 
 std::optional<StrategyStore::Snapshot> StrategyStore::snapshot(std::int64_t userId, std::int64_t id) {
@@ -350,6 +395,8 @@ void StrategyStore::realise(Entry& e, std::int64_t nowSec) {
   e.realised += profit;
   ++e.trades;
   if (profit > 0) ++e.wins;
+  e.closed.push_back(
+      {.openSec = e.enteredSec ? e.enteredSec : e.createdSec, .closeSec = nowSec, .profit = profit, .remark = "平仓"});
   e.position = 0;
 }
 
@@ -395,12 +442,13 @@ std::optional<std::string> StrategyStore::operate(std::int64_t userId, std::span
   return std::nullopt;
 }
 
-std::int64_t StrategyStore::addShared(const std::string& label, std::int64_t seed) {
+std::int64_t StrategyStore::addShared(const std::string& label, std::int64_t seed, const std::string& productId) {
   std::lock_guard lock(mutex_);
   std::vector<const Instrument*> mains;
   for (const auto& i : market_.instruments())
     if (i.isMain) mains.push_back(&i);
-  const Instrument* inst = mains.empty() ? nullptr : mains[static_cast<std::size_t>(std::abs(seed)) % mains.size()];
+  const Instrument* inst = productId.empty() ? nullptr : market_.mainContract(productId);
+  if (!inst && !mains.empty()) inst = mains[static_cast<std::size_t>(std::abs(seed)) % mains.size()];
   Entry e;
   auto* m = e.record.mutable_mainconfig();
   m->set_id(newId());

@@ -61,13 +61,34 @@ class StrategyStore {
   std::optional<std::string> operate(std::int64_t userId, std::span<const std::int64_t> ids, std::int64_t type);
   // A strategy the user may read, as it stands now; nullopt when there is none.
   std::optional<Snapshot> snapshot(std::int64_t userId, std::int64_t id);
+
+  // What a strategy has done since it was made, read at one moment: its list row, and the trades
+  // it closed (oldest first) that make up the row's realised profit. The strategy's detail, its
+  // statistics and its profit list are made of this, so that they show what its row shows.
+  struct ClosedTrade {
+    std::int64_t openSec = 0;
+    std::int64_t closeSec = 0;
+    double profit = 0;
+    std::string remark;
+  };
+  struct Record {
+    goproto::quant::db_model::AiStrategyInfo row;
+    std::string label;
+    std::int32_t mode = 0;  // 0 conditions; anything else a script
+    double investment = 0;
+    std::int64_t sinceSec = 0;  // made
+    std::int64_t nowSec = 0;    // read
+    std::vector<ClosedTrade> closed;
+  };
+  std::optional<Record> record(std::int64_t userId, std::int64_t id);
   // Stores a copy as a new stopped strategy of the user, with IDs of its own throughout; with
   // `encrypt` its script stays on the gateway. Returns the new strategy's ID.
   std::int64_t addCopy(std::int64_t userId, const Snapshot& source, bool encrypt);
 
-  // A condition strategy on a main contract (chosen by `seed`) that every user may load and none
-  // lists: the strategy behind a published template, which users copy. Its ID.
-  std::int64_t addShared(const std::string& label, std::int64_t seed);
+  // A condition strategy on the main contract of a product (one chosen by `seed` when the product
+  // is empty or not listed) that every user may load and none lists: the strategy behind a
+  // published template, which users copy. Its ID.
+  std::int64_t addShared(const std::string& label, std::int64_t seed, const std::string& productId = {});
 
   // Test controls.
   // Raises the stored version as another device's save would; false when there is no such strategy.
@@ -85,8 +106,10 @@ class StrategyStore {
     std::int32_t tradingStatus = 2;
     double position = 0;
     double entryPrice = 0;
+    std::int64_t enteredSec = 0;  // when what it holds was opened
     double realised = 0;
     int trades = 0, wins = 0;
+    std::vector<ClosedTrade> closed;  // the trades behind realised, trades and wins
     std::int64_t createdSec = 0;
   };
 

@@ -21,8 +21,8 @@
 #include "framework/overlay.h"
 #include "gateway_requests.h"
 #include "local_gateway/local_gateway.h"
-#include "local_gateway/services/simulator_service.h"
-#include "local_gateway/sim/simulator_tasks.h"
+#include "local_gateway/services/strategy_service.h"
+#include "local_gateway/sim/running_figures.h"
 #include "pages/product_detail/backtest/backtest_stat_rows.h"
 #include "pages/product_detail/backtest/daily_profit_chart.h"
 #include "pages/product_detail/backtest/stat_info.h"
@@ -50,8 +50,6 @@ namespace reportpb = goproto::quant::trade_report;
 using local_gateway::CallInfo;
 using local_gateway::HandlerResult;
 
-constexpr std::int64_t kStrategyId = 3301;
-
 class StrategyDetailPageTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -65,6 +63,12 @@ class StrategyDetailPageTest : public ::testing::Test {
     UserController::LoginReply login;
     login.mutable_accountinfo()->set_id(gateway_.sessions().demoUserId());
     user->loginInfo.set(login);
+    // One of the demo user's strategies that has traded and holds nothing, so that its figures stand
+    // still: its statistics are the gateway's own.
+    for (const auto& row : gateway_.service<local_gateway::StrategyService>().store().list(
+             gateway_.sessions().demoUserId(), adminpb::GetAiStrategyInfoListReq{}))
+      if (row.strategylabel() == "RSI超卖反弹") strategyId_ = row.id();
+    ASSERT_NE(strategyId_, 0);
 
     auto& h = gateway_.handlers();
     h.on(cmd::GET_AI_STRATEGY_DETAIL_INFO_REQ_CMD, [this](const adminpb::GetAiStrategyDetailInfoReq&, const CallInfo&) {
@@ -88,7 +92,7 @@ class StrategyDetailPageTest : public ::testing::Test {
     h.on(cmd::AI_STRATEGY_OPERATE_REQ_CMD, [](const adminpb::AiStrategyOperateReq&, const CallInfo&) {
       return HandlerResult::ok(adminpb::AiStrategyOperateRsp{});
     });
-    // The statistics are the gateway's own: the simulator's figures of this strategy.
+    // The statistics are the gateway's own: the figures of this strategy's record.
     h.on(cmd::TRADE_REPORT_GET_STRATEGY_PROFIT_DETAIL_LIST_REQ_CMD,
          [](const reportpb::GetStrategyProfitDetailListReq& req, const CallInfo&) {
            reportpb::GetStrategyProfitDetailListRsp rsp;
@@ -107,7 +111,7 @@ class StrategyDetailPageTest : public ::testing::Test {
 
   StrategyDetailPage* open(std::optional<int> tradingStatus) {
     StrategyDetailPage::Strategy s;
-    s.set_id(kStrategyId);
+    s.set_id(strategyId_);
     s.set_tradingid(77);
     if (tradingStatus) s.set_tradingstatus(*tradingStatus);
     page_ = new StrategyDetailPage(s);
@@ -137,6 +141,7 @@ class StrategyDetailPageTest : public ::testing::Test {
 
   Sandbox sandbox_{true};
   local_gateway::LocalGateway gateway_{{.port = 0}};
+  std::int64_t strategyId_ = 0;
   std::shared_ptr<gateway::testing::FakeHost> host_;
   std::mutex mutex_;
   std::vector<std::string> logLines_{"策略启动"};
@@ -174,7 +179,7 @@ TEST_F(StrategyDetailPageTest, ClosingOutAsksThenSendsOneIdAndTellsItWorked) {
   const auto req = lastRequest<adminpb::AiStrategyOperateReq>(cmd::AI_STRATEGY_OPERATE_REQ_CMD.number);
   EXPECT_EQ(req.operatetype(), 1);
   ASSERT_EQ(req.strategyidlist_size(), 1);
-  EXPECT_EQ(req.strategyidlist(0), kStrategyId);
+  EXPECT_EQ(req.strategyidlist(0), strategyId_);
   EXPECT_EQ(req.userid(), gateway_.sessions().demoUserId());
   ASSERT_TRUE(waitUntil([] {
     for (Toast* t : openToasts())
@@ -194,7 +199,7 @@ TEST_F(StrategyDetailPageTest, TheHeaderAndTheTabsShowTheStrategysFigures) {
   EXPECT_TRUE(values.contains("持仓盈亏=-20"));
   const auto detailReq =
       lastRequest<adminpb::GetAiStrategyDetailInfoReq>(cmd::GET_AI_STRATEGY_DETAIL_INFO_REQ_CMD.number);
-  EXPECT_EQ(detailReq.strategyid(), kStrategyId);
+  EXPECT_EQ(detailReq.strategyid(), strategyId_);
   EXPECT_EQ(detailReq.userid(), 0) << "the detail asks by strategy alone";
 
   // The log loads once, after the detail.
@@ -212,7 +217,7 @@ TEST_F(StrategyDetailPageTest, TheHeaderAndTheTabsShowTheStrategysFigures) {
   ASSERT_TRUE(waitUntil([&] { return profits->grid()->controller()->itemCount() == 25; }));
   const auto req = lastRequest<reportpb::GetStrategyProfitDetailListReq>(
       cmd::TRADE_REPORT_GET_STRATEGY_PROFIT_DETAIL_LIST_REQ_CMD.number);
-  EXPECT_EQ(req.strategyid(), kStrategyId);
+  EXPECT_EQ(req.strategyid(), strategyId_);
   EXPECT_EQ(req.offset(), 20);
   EXPECT_EQ(req.wantnum(), 20);
   // In the quick test's profit header and rows: 日期, 盈亏, 累计盈亏 and 备注, none pressable here.
@@ -278,8 +283,9 @@ TEST_F(StrategyDetailPageTest, TheStatisticsTabShowsTheGatewaysFiguresAndCharts)
   EXPECT_FALSE(stat->report()->statInfo()->loading());
   EXPECT_EQ(values()[0], "0");
 
-  const auto figures = gateway_.service<local_gateway::SimulatorService>().tasks().strategyFigures(
-      gateway_.sessions().demoUserId(), kStrategyId);
+  const auto figures = local_gateway::sim::runningFigures(gateway_.service<local_gateway::StrategyService>().store(),
+                                                          gateway_.sessions().demoUserId(), strategyId_);
+  ASSERT_TRUE(figures);
   ASSERT_FALSE(figures->dailyProfits.empty());
   QStringList expected;
   for (const auto& row : backtest::statRows(&figures->fund, &figures->stat)) expected << row.value;
@@ -287,7 +293,7 @@ TEST_F(StrategyDetailPageTest, TheStatisticsTabShowsTheGatewaysFiguresAndCharts)
   EXPECT_NE(expected[0], "0") << "a strategy that traded";
   const auto req =
       lastRequest<reportpb::GetStrategyOverviewStatReq>(cmd::TRADE_REPORT_GET_STRATEGY_OVERVIEW_STAT_REQ_CMD.number);
-  EXPECT_EQ(req.strategyid(), kStrategyId);
+  EXPECT_EQ(req.strategyid(), strategyId_);
   EXPECT_EQ(req.userid(), gateway_.sessions().demoUserId());
 
   // The three charts draw the same days, the profit chart with its running total.
