@@ -40,11 +40,23 @@ class ChartServiceImpl final : public ChartService {
     const sim::Instrument* i = market_.find(exchangeId, instrumentId);
     if (!i) return std::nullopt;
     const sim::Market& market = market_;
+    // What the quote of the moment says: the mean price of the day's trades up to the second's
+    // last tick, and the day's previous settlement.
+    auto dayAverageAt = [&market, i](std::int64_t t) {
+      const std::int64_t dayStart = sim::chartBarStart(t, 86400);
+      const sim::Bar day = market.bar(*i, dayStart, t - dayStart + 1);
+      return day.volume > 0 ? day.turnover / day.volume / i->volumeMultiple : 0;
+    };
+    auto preSettlementAt = [&market, i](std::int64_t t) {
+      return market.quote(*i, sim::chartBarStart(t, 86400) * 1000).preSettlement;
+    };
     return sim::BarPath{.exchangeId = i->exchangeId,
                         .instrumentId = i->instrumentId,
                         .volumeMultiple = i->volumeMultiple,
                         .lotsPerSecond = std::max(0.1, i->volumePerSecond),
-                        .priceAt = [&market, i](std::int64_t t) { return market.priceAt(*i, t); }};
+                        .priceAt = [&market, i](std::int64_t t) { return market.priceAt(*i, t); },
+                        .dayAverageAt = dayAverageAt,
+                        .preSettlementAt = preSettlementAt};
   }
 
   std::optional<Indicators> storedConfiguration(std::int64_t userId) const override {

@@ -71,8 +71,10 @@ quote::BarInfo chartBar(const BarPath& path, std::int64_t start, std::int64_t du
   low = std::min({low, open, close});
 
   const std::int64_t day = chartBarStart(last, kDay);
-  const double preSettlement = meanPrice(path, day - 3600, day - 1);
-  const double average = meanPrice(path, day, last);
+  const double preSettlement = path.preSettlementAt ? path.preSettlementAt(last) : meanPrice(path, day - 3600, day - 1);
+  // Reading every trade of a day for each daily or longer bar would cost more than it shows.
+  const double traded = path.dayAverageAt && duration < kDay ? path.dayAverageAt(last) : 0;
+  const double average = traded > 0 ? traded : meanPrice(path, day, last);
   const double lots = std::round(path.lotsPerSecond * double(last - start + 1) *
                                  (0.6 + 0.8 * noise(path.instrumentId, start, duration)));
 

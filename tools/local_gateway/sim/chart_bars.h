@@ -1,7 +1,8 @@
 #pragma once
 // Bars of every chart duration drawn from one instrument's price path at the gateway's clock:
 // aligned to the duration, the newest one still forming, 20,000 deep, with the previous
-// settlement and the day's average price as the exchanges send them.
+// settlement and the day's average price as the exchanges send them: those the quote of the bar's
+// last moment shows, when the path gives them.
 //
 //   sim::BarPath path{.exchangeId = "SHFE", .instrumentId = "rb2505", .volumeMultiple = 10,
 //                     .priceAt = [&](std::int64_t t) { return market.priceAt(*rb, t); }};
@@ -30,6 +31,12 @@ struct BarPath {
   double volumeMultiple = 1;
   double lotsPerSecond = 2;
   std::function<double(std::int64_t)> priceAt;  // the last price at a second since the epoch
+  // The day's mean traded price from its open up to and including a second (0 before the first
+  // trade); read for bars under a day. Without it, the mean of the path.
+  std::function<double(std::int64_t)> dayAverageAt = {};
+  // The previous settlement of the trading day a second belongs to. Without it, the mean of the
+  // path over the day before's last hour.
+  std::function<double(std::int64_t)> preSettlementAt = {};
 };
 
 bool isChartDuration(std::int64_t seconds);

@@ -1,0 +1,620 @@
+// The local gateway's figures agree with each other: what one answer shows, another answer about the
+// same thing shows too (the order form's margin estimate and the book's frozen margin, an option's
+// premium in the funds and the statement, a running strategy's row and its detail, a back-test's
+// equity and its positions, the statement's trades and the orders, broker accounts and their users,
+// the templates and the instruments they trade, the minute chart's average line and the quote).
+// Spoken to with bare gRPC calls, on a market whose clock stands still.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <sstream>
+
+#include "command/account_commands.h"
+#include "command/admin_commands.h"
+#include "command/divozi_relay_commands.h"
+#include "command/quote_commands.h"
+#include "command/trade_report_commands.h"
+#include "command/velkan_commands.h"
+#include "local_gateway/local_gateway.h"
+#include "local_gateway/services.h"
+#include "local_gateway/services/account_service.h"
+#include "local_gateway/services/market_service.h"
+#include "local_gateway/services/order_service.h"
+#include "local_gateway/sim/back_test.h"
+#include "local_gateway/sim/trading_book.h"
+#include "raw_client.h"
+
+namespace velkan::local_gateway {
+namespace {
+
+namespace acc = goproto::quant::account;
+namespace adm = goproto::quant::admin;
+namespace act = goproto::quant::velkan;
+namespace relay = goproto::quant::divozi_relay;
+namespace tr = goproto::quant::trade_report;
+namespace pb = goproto::quant::strategy;
+namespace sp = goproto::quant::strategy_product;
+
+// Monday 2025-03-03 10:00 in Beijing: the main contracts are rb2505, m2505 and au2506.
+constexpr std::int64_t kFiguresNowMs = 1'740'967'200'000;
+constexpr double kCent = 0.005;
+
+class GatewayFiguresTest : public ::testing::Test {
+ protected:
+  void SetUp() override { start({}); }
+
+  void start(const std::string& dataDir) {
+    gateway_.reset();
+    gateway_ =
+        std::make_unique<LocalGateway>(GatewayOptions{.port = 0, .dataDir = dataDir, .marketStartMs = kFiguresNowMs});
+    ASSERT_TRUE(gateway_->start());
+    client_ = std::make_unique<Client>(gateway_->endpoint());
+    actAs(gateway_->sessions().demoUserId());
+  }
+  void actAs(std::int64_t userId) { token_ = gateway_->sessions().issue(userId, "user" + std::to_string(userId)); }
+
+  template <typename C>
+  std::optional<typename C::Response> ask(C c, const typename C::Request& req, std::string* error = nullptr,
+                                          std::uint32_t selector = C::defaultSelector,
+                                          const std::string& serverAddr = {}) {
+    Client::Msg inner;
+    auto rsp = client_->call(c, selector, req, token_, &inner, serverAddr);
+    if (!rsp && error) *error = inner.errmsg();
+    return rsp;
+  }
+
+  sim::Market& market() { return gateway_->service<MarketService>().market(); }
+  sim::TradingBook& book() { return gateway_->service<OrderService>().book(); }
+
+  std::string route(const std::string& investor) {
+    adm::UserInstrumentTradingListReq req;
+    req.set_investorid(investor);
+    req.set_tradertype(1);
+    auto rsp = ask(gateway::cmd::USER_INSTRUMENT_TRADING_LIST_REQ_CMD, req);
+    return rsp && rsp->infolist_size() ? rsp->infolist(0).serveraddr() : std::string();
+  }
+  // An order on the account's route; the refusal text when it is refused.
+  std::string place(const std::string& investor, const sim::Instrument& i, act::OrderType type, int direction,
+                    double price, double volume) {
+    act::OrderActionReq req;
+    req.set_ordertype(type);
+    req.set_buydirection(direction);
+    req.set_orderprice(price);
+    req.set_ordervolume(volume);
+    req.set_exchangeid(i.exchangeId);
+    req.set_instrumentid(i.instrumentId);
+    req.set_investorid(investor);
+    std::string error;
+    if (!ask(gateway::cmd::ORDER_ACTION_REQ_CMD, req, &error, gateway::kSelectorTrading, route(investor)))
+      return error.empty() ? "no answer" : error;
+    return {};
+  }
+  tr::InvestorStatInfo stat(const std::string& investor) {
+    tr::InvestorStatReq req;
+    req.set_investorid(investor);
+    auto rsp = ask(gateway::cmd::TRADE_REPORT_INVESTOR_STAT_REQ_CMD, req);
+    EXPECT_TRUE(rsp);
+    return rsp ? rsp->info() : tr::InvestorStatInfo{};
+  }
+  std::vector<goproto::quant::db_model::InvestorPositionV2> positions(const std::string& investor) {
+    adm::GetInvestorPositionV2Req req;
+    req.set_investorid(investor);
+    auto rsp = ask(gateway::cmd::GET_INVESTOR_POSITION_V2_REQ_CMD, req);
+    EXPECT_TRUE(rsp);
+    if (!rsp) return {};
+    return {rsp->positionlist().begin(), rsp->positionlist().end()};
+  }
+  // Newest first.
+  std::vector<goproto::quant::balance::BalanceDetail> journal(const std::string& investor) {
+    tr::GetInvestorBalanceDetailListReq req;
+    req.set_investorid(investor);
+    auto rsp = ask(gateway::cmd::TRADE_REPORT_INVESTOR_BALANCE_DETAIL_LIST_REQ_CMD, req);
+    if (!rsp) return {};
+    return {rsp->infolist().begin(), rsp->infolist().end()};
+  }
+  relay::UserLoginRsp brokerLogin(const std::string& investor, const std::string& password) {
+    relay::UserLoginReq req;
+    req.mutable_deviceinfo()->set_systeminfo("terminal");
+    req.set_investorid(investor);
+    req.set_password(password);
+    std::string error;
+    auto rsp = ask(gateway::cmd::DIVOZI_RELAY_LOGIN_REQ_CMD, req, &error, gateway::kSelectorDivoziRelay);
+    EXPECT_TRUE(rsp) << error;
+    return rsp.value_or(relay::UserLoginRsp{});
+  }
+  std::vector<std::string> investors() {
+    auto rsp = ask(gateway::cmd::GET_USER_ACCOUNT_TRADING_INFO_REQ_CMD, adm::GetUserAccountTradingInfoReq{});
+    std::vector<std::string> out;
+    if (rsp)
+      for (const auto& a : rsp->infolist()) out.push_back(a.investorid());
+    return out;
+  }
+
+  // The option of a product nearest the money, of its first expiry, call or put.
+  const sim::Instrument* nearTheMoney(const std::string& productId, bool call) {
+    const sim::Instrument* best = nullptr;
+    for (const auto& i : market().instruments()) {
+      if (i.productId != productId || i.isCall() != call || !i.underlying) continue;
+      const double away = std::abs(i.strikePrice - market().quote(*i.underlying).last);
+      if (!best || i.expireDate < best->expireDate ||
+          (i.expireDate == best->expireDate &&
+           away < std::abs(best->strikePrice - market().quote(*best->underlying).last)))
+        best = &i;
+    }
+    return best;
+  }
+
+  std::unique_ptr<LocalGateway> gateway_;
+  std::unique_ptr<Client> client_;
+  std::string token_;
+};
+
+// "label    123.45" lines of a statement piece, by label.
+std::map<std::string, double> statementFigures(const std::string& piece) {
+  std::map<std::string, double> out;
+  std::istringstream lines(piece);
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::istringstream words(line);
+    std::string label, value;
+    if (words >> label >> value && !(words >> value) && value.find_first_not_of("-0123456789.") == std::string::npos)
+      out[label] = std::stod(value);
+  }
+  return out;
+}
+
+// The order form's 保证金约 (price × multiple × the account's ratio by money × lots) is what the
+// book freezes for the order, and what the positions hold once it trades.
+TEST_F(GatewayFiguresTest, TheOrderFormsMarginEstimateIsWhatTheBookFreezes) {
+  struct Case {
+    const char* name;
+    const char* product;
+    std::vector<double> lots;  // one resting order each
+  };
+  const Case cases[] = {
+      {"two lots of rebar", "rb", {2}},
+      {"two resting orders", "rb", {2, 3}},
+      {"a lot of gold", "au", {1}},
+  };
+  std::int64_t user = 30001;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    actAs(user);
+    const std::string investor = "S" + std::to_string(user++);
+    const sim::Instrument& i = *market().mainContract(c.product);
+    adm::GetInvestorMarginRateReq rateReq;
+    rateReq.set_investorid(investor);
+    rateReq.set_exchangeid(i.exchangeId);
+    rateReq.set_instrumentid(i.instrumentId);
+    const auto rate = ask(gateway::cmd::GET_INVESTOR_MARGIN_RATE_REQ_CMD, rateReq);
+    adm::InstrumentInfoListReq infoReq;
+    infoReq.set_instrumentid(i.instrumentId);
+    const auto info = ask(gateway::cmd::INSTRUMENTINFO_LIST_REQ, infoReq);
+    ASSERT_TRUE(rate && info && info->instrumentinfolist_size() == 1);
+    const double ratio = rate->info().longmarginratiobymoney();
+    const double multiple = info->instrumentinfolist(0).volumemultiple();
+
+    const double before = stat(investor).availableamt();
+    const sim::Quote q = market().quote(i);
+    double estimate = 0;
+    for (std::size_t k = 0; k < c.lots.size(); ++k) {
+      const double price = q.bid1 - double(5 + k) * i.priceTick;  // below the ask: it rests
+      ASSERT_EQ(place(investor, i, act::ORDER_TYPE_OPEN, 0, price, c.lots[k]), "");
+      estimate += price * multiple * ratio * c.lots[k];
+    }
+    EXPECT_NEAR(before - stat(investor).availableamt(), estimate, kCent) << "ratio " << ratio;
+
+    // Traded at the ask, the position holds the margin of the same ratio at the last price.
+    ASSERT_EQ(place(investor, i, act::ORDER_TYPE_OPEN, 0, q.ask1, 1), "");
+    const auto held = positions(investor);
+    ASSERT_EQ(held.size(), 1u);
+    EXPECT_NEAR(held[0].marginamt(), q.last * multiple * ratio, kCent);
+  }
+}
+
+// A bought option pays its premium and holds no margin, and its profit ratio is against that
+// premium; a sold option receives the premium and is margined. After the round trip the money
+// has moved by the premiums and the fees, in the funds and in the statement alike.
+TEST_F(GatewayFiguresTest, AnOptionsRoundTripMovesTheMoneyByItsPremiumsAndFees) {
+  struct Case {
+    const char* name;
+    int direction;  // 0 bought, 1 sold
+    bool call;      // an option of its own: each takes the first levels of its quote
+  };
+  const Case cases[] = {{"a bought call", 0, true}, {"a sold put", 1, false}};
+  std::int64_t user = 30101;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const sim::Instrument& option = *nearTheMoney("m_o", c.call);
+    actAs(user);
+    const std::string investor = "S" + std::to_string(user);
+    const sim::Quote q = market().quote(option);
+    const double m = option.volumeMultiple;
+    const bool bought = c.direction == 0;
+    const double opened = bought ? q.ask1 : q.bid1;
+    const double start = stat(investor).currentequity();
+    ASSERT_EQ(place(investor, option, act::ORDER_TYPE_OPEN, c.direction, opened, 1), "");
+
+    const auto rows = journal(investor);
+    ASSERT_FALSE(rows.empty());
+    const double balance = rows.front().balance();
+    EXPECT_NEAR(balance, start + (bought ? -1 : 1) * opened * m - sim::kCommissionPerLot, kCent)
+        << "the premium moved with the fee";
+    const auto held = positions(investor);
+    ASSERT_EQ(held.size(), 1u);
+    const auto s = stat(investor);
+    if (bought) {
+      EXPECT_DOUBLE_EQ(held[0].marginamt(), 0);
+      EXPECT_NEAR(held[0].profitratio(), held[0].tickprofit() / (held[0].openavgprice() * m), 1e-9)
+          << "against the premium paid";
+      EXPECT_NEAR(s.availableamt(), balance, kCent);
+    } else {
+      EXPECT_GT(held[0].marginamt(), q.last * m) << "more than the premium it would cost to buy back";
+      EXPECT_NEAR(s.availableamt(), balance - held[0].marginamt(), kCent);
+    }
+    EXPECT_NEAR(s.currentequity(), start - sim::kCommissionPerLot + held[0].tickprofit(), kCent);
+
+    const double closed = bought ? q.bid1 : q.ask1;
+    ASSERT_EQ(place(investor, option, act::ORDER_TYPE_CLOSE, c.direction, closed, 1), "");
+    EXPECT_TRUE(positions(investor).empty());
+    const double expected = start + (bought ? 1 : -1) * (closed - opened) * m - 2 * sim::kCommissionPerLot;
+    const auto after = stat(investor);
+    EXPECT_NEAR(after.currentequity(), expected, kCent);
+    EXPECT_NEAR(after.availableamt(), expected, kCent);
+
+    const auto statement = book().statement(user, investor, 0);
+    ASSERT_TRUE(statement.ok()) << statement.error;
+    ASSERT_EQ(statement.value.size(), 3u);
+    auto funds = statementFigures(statement.value[0]);
+    EXPECT_NEAR(funds["期初结存"] + funds["出入金"] + funds["平仓盈亏"] + funds["权利金收支"] - funds["手续费"],
+                funds["期末结存"], kCent)
+        << statement.value[0];
+    EXPECT_NEAR(funds["期末结存"], expected, kCent) << statement.value[0];
+    ++user;
+  }
+}
+
+// The statement's trades read as the orders traded: the close of a long is a sale, of a short a
+// purchase.
+TEST_F(GatewayFiguresTest, TheStatementPrintsTheSideOfEachTrade) {
+  const std::int64_t user = 30201;
+  actAs(user);
+  const std::string investor = "S30201";
+  const sim::Instrument& rb = *market().mainContract("rb");
+  const sim::Quote q = market().quote(rb);
+  struct Leg {
+    act::OrderType type;
+    int direction;
+    double price;
+    const char* printed;
+  };
+  const Leg legs[] = {
+      {act::ORDER_TYPE_OPEN, 0, q.ask1, "买 开"},
+      {act::ORDER_TYPE_CLOSE, 0, q.bid1, "卖 平"},
+      {act::ORDER_TYPE_OPEN, 1, q.bid1, "卖 开"},
+      {act::ORDER_TYPE_CLOSE, 1, q.ask1, "买 平"},
+  };
+  for (const auto& leg : legs) ASSERT_EQ(place(investor, rb, leg.type, leg.direction, leg.price, 1), "");
+  const auto statement = book().statement(user, investor, 0);
+  ASSERT_TRUE(statement.ok()) << statement.error;
+  ASSERT_EQ(statement.value.size(), 3u);
+  std::istringstream lines(statement.value[1]);
+  std::string line;
+  std::vector<std::string> sides;
+  while (std::getline(lines, line)) {
+    std::istringstream words(line);
+    std::string instrument, side, effect;
+    if (words >> instrument >> side >> effect && instrument == rb.instrumentId) sides.push_back(side + " " + effect);
+  }
+  ASSERT_EQ(sides.size(), std::size(legs)) << statement.value[1];
+  for (std::size_t k = 0; k < sides.size(); ++k) EXPECT_EQ(sides[k], legs[k].printed) << statement.value[1];
+}
+
+// A running strategy's detail, statistics and profit list read the same record as its row in the
+// strategy list, at the same moment: a strategy just made shows nothing in either.
+TEST_F(GatewayFiguresTest, ARunningStrategysDetailShowsTheFiguresOfItsRow) {
+  pb::StrategyEditReq fresh;
+  fresh.mutable_mainconfig()->set_label("刚建的策略");
+  fresh.mutable_mainconfig()->set_instrumentid("rb2505");
+  fresh.mutable_mainconfig()->set_exchangeid("SHFE");
+  fresh.mutable_mainconfig()->set_investment(100'000);
+  fresh.mutable_mainconfig()->set_openratio(30);
+  ASSERT_TRUE(ask(gateway::cmd::USER_STRATEGY_EDIT_REQ_CMD, fresh));
+
+  auto check = [&](const char* when) {
+    SCOPED_TRACE(when);
+    adm::GetAiStrategyInfoListReq listReq;
+    listReq.set_wantnum(50);
+    const auto list = ask(gateway::cmd::GET_AI_STRATEGY_LIST_REQ_CMD, listReq);
+    ASSERT_TRUE(list);
+    ASSERT_GE(list->infolist_size(), 7);
+    for (const auto& row : list->infolist()) {
+      SCOPED_TRACE(row.strategylabel());
+      adm::GetAiStrategyDetailInfoReq detailReq;
+      detailReq.set_strategyid(row.id());
+      const auto detail = ask(gateway::cmd::GET_AI_STRATEGY_DETAIL_INFO_REQ_CMD, detailReq);
+      tr::GetStrategyOverviewStatReq overviewReq;
+      overviewReq.set_strategyid(row.id());
+      const auto overview = ask(gateway::cmd::TRADE_REPORT_GET_STRATEGY_OVERVIEW_STAT_REQ_CMD, overviewReq);
+      tr::GetStrategyProfitDetailListReq profitsReq;
+      profitsReq.set_strategyid(row.id());
+      const auto profits = ask(gateway::cmd::TRADE_REPORT_GET_STRATEGY_PROFIT_DETAIL_LIST_REQ_CMD, profitsReq);
+      ASSERT_TRUE(detail && overview && profits);
+      const auto& d = detail->info();
+      EXPECT_NEAR(d.accuprofit(), row.totalprofit(), kCent);
+      EXPECT_NEAR(d.positionprofit(), row.positionprofit(), kCent);
+      EXPECT_NEAR(d.yield(), row.yield(), 1e-9);
+      EXPECT_NEAR(d.winrate(), row.winrate(), 1e-9);
+      EXPECT_NEAR(overview->fundinfo().accumulateprofit(), row.totalprofit(), kCent);
+      EXPECT_NEAR(overview->fundinfo().positionprofit(), row.positionprofit(), kCent);
+      EXPECT_NEAR(overview->investstat().investyield(), row.yield(), 1e-9);
+      EXPECT_NEAR(overview->investstat().winpercentage(), row.winrate(), 1e-9);
+      double closed = 0;
+      for (const auto& p : profits->infolist()) closed += p.profit();
+      EXPECT_NEAR(closed + row.positionprofit(), row.totalprofit(), kCent) << "the closed trades and what is held";
+      if (row.strategylabel() == "刚建的策略") {
+        EXPECT_EQ(d.accuprofit(), 0);
+        EXPECT_EQ(overview->investstat().totalordernum(), 0);
+        EXPECT_EQ(profits->infolist_size(), 0);
+      }
+    }
+  };
+  check("as seeded");
+  // Closing out a holding strategy moves its profit from held to closed, in the row and the detail.
+  adm::GetAiStrategyInfoListReq listReq;
+  const auto list = ask(gateway::cmd::GET_AI_STRATEGY_LIST_REQ_CMD, listReq);
+  ASSERT_TRUE(list);
+  for (const auto& row : list->infolist()) {
+    if (row.position() <= 0) continue;
+    adm::AiStrategyOperateReq close;
+    close.add_strategyidlist(row.id());
+    close.set_operatetype(2);
+    ASSERT_TRUE(ask(gateway::cmd::AI_STRATEGY_OPERATE_REQ_CMD, close));
+    break;
+  }
+  check("after a close-out");
+}
+
+// No position of a back-test opens without the margin for it in the equity of that moment, so a
+// run that loses its money stops opening instead of going on below nothing.
+TEST_F(GatewayFiguresTest, ABackTestOpensNoPositionItsEquityCannotPay) {
+  struct Case {
+    const char* name;
+    const char* product;
+    double investment;
+  };
+  const Case cases[] = {
+      {"too little for a lot of gold", "au", 20'000},
+      {"rebar with room for a few lots", "rb", 50'000},
+      {"copper with room for one lot", "cu", 60'000},
+  };
+  const auto [from, to] = sim::lastWeekdays(kFiguresNowMs / 1000, 20);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const sim::Instrument* i = market().mainContract(c.product);
+    ASSERT_TRUE(i);
+    adm::GetInvestorMarginRateReq rateReq;
+    rateReq.set_investorid("S10001");
+    rateReq.set_exchangeid(i->exchangeId);
+    rateReq.set_instrumentid(i->instrumentId);
+    const auto rate = ask(gateway::cmd::GET_INVESTOR_MARGIN_RATE_REQ_CMD, rateReq);
+    ASSERT_TRUE(rate);
+    const double ratio = rate->info().longmarginratiobymoney();
+    const sim::BackTestResult r = sim::runBackTest(
+        market(), {.strategyId = 4242, .investment = c.investment, .instrument = i, .startSec = from, .endSec = to});
+    double equity = c.investment;
+    for (const auto& o : r.orders) {
+      equity -= o.commission();
+      if (o.ordertype() == 1) {
+        EXPECT_LE(o.pricetraded() * o.ordervolume() * i->volumeMultiple * ratio, equity + kCent)
+            << "an opening at " << o.ticktime();
+      } else {
+        equity += o.closeprofit();
+      }
+    }
+    EXPECT_NEAR(r.fund.periodfinalequity(), equity, 0.01);
+    EXPECT_GE(r.fund.periodfinalequity(), 0);
+    EXPECT_LE(r.stat.maxdropdown(), 1);
+  }
+}
+
+// Deleting a user lets go of the broker accounts it linked: another user with the password links
+// them, before and after a restart on the same folder. An account someone else holds is refused
+// as such, not as a wrong password.
+TEST_F(GatewayFiguresTest, ADeletedUsersAccountsAreFreeAndOthersAreSaidToBeTaken) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  start(dir.path().toStdString());
+  auto& accounts = gateway_->service<AccountService>();
+  auto registerUser = [&](const std::string& name, const std::string& phone) {
+    token_.clear();  // whoever registers has no session yet
+    acc::VerifyCodeSendReq send;
+    send.set_phone(phone);
+    EXPECT_TRUE(ask(gateway::cmd::VERIFY_CODE_SEND_REQ_CMD, send));
+    acc::AccountRegisterReq reg;
+    reg.set_username(name);
+    reg.set_phone(phone);
+    reg.set_password("pw-" + name);
+    reg.set_verifycode(accounts.smsCode(phone).value_or(""));
+    std::string error;
+    auto rsp = ask(gateway::cmd::ACCOUNT_REGISTER_REQ_CMD, reg, &error);
+    EXPECT_TRUE(rsp) << error;
+    token_ = rsp ? rsp->token() : "";
+    return rsp ? rsp->accountinfo().id() : 0;
+  };
+  const std::int64_t first = registerUser("erin", "13900000077");
+  ASSERT_EQ(brokerLogin("77001111", "trade123").retcode(), 0);
+  acc::AccountUnregisterReq del;
+  del.set_userid(first);
+  del.set_password("pw-erin");
+  ASSERT_TRUE(ask(gateway::cmd::ACCOUNT_UNREGISTER_REQ_CMD, del));
+
+  registerUser("frank", "13900000077");
+  const std::string frank = token_;
+  registerUser("gina", "13900000078");
+  const std::string gina = token_;
+  struct Case {
+    const char* name;
+    const std::string* token;
+    const char* password;
+    std::int32_t code;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"the new user with the same phone", &frank, "trade123", 0, "登录成功"},
+      {"someone else, with the password", &gina, "trade123", 2, "该资金账户已被其他用户绑定"},
+      {"someone else, without it", &gina, "trade124", 2, "资金账户或密码错误"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    token_ = *c.token;
+    const auto rsp = brokerLogin("77001111", c.password);
+    EXPECT_EQ(rsp.retcode(), c.code);
+    EXPECT_EQ(rsp.retmsg(), c.text);
+  }
+
+  // What the folder holds at this moment (a kill -9 now), and after a clean restart on it.
+  const std::string copy = dir.path().toStdString() + "-killed";
+  std::filesystem::copy(dir.path().toStdString(), copy, std::filesystem::copy_options::recursive);
+  std::filesystem::remove(copy + "/local_gateway.lock");
+  for (const std::string& folder : {copy, dir.path().toStdString()}) {
+    SCOPED_TRACE(folder);
+    start(folder);
+    acc::AccountLoginReq login;
+    login.set_username("frank");
+    login.set_password("pw-frank");
+    const auto in = ask(gateway::cmd::ACCOUNT_LOGIN_REQ_CMD, login);
+    ASSERT_TRUE(in);
+    token_ = in->token();
+    const auto held = investors();
+    EXPECT_NE(std::find(held.begin(), held.end(), "77001111"), held.end());
+  }
+  gateway_.reset();
+  std::filesystem::remove_all(copy);
+}
+
+// The demo user's seeded broker account is the demo's: nobody else links its number first, and a
+// folder where the number was taken before gives the demo another one that works.
+TEST_F(GatewayFiguresTest, TheDemosSeededAccountIsItsOwn) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+
+  // A folder where another user linked the number before the demo was seeded.
+  {
+    struct NoMarket : sim::MarketFeed {
+      std::int64_t nowMs() const override { return kFiguresNowMs; }
+      std::optional<sim::MarketInstrument> instrument(const std::string&, const std::string&) const override {
+        return std::nullopt;
+      }
+      std::optional<sim::MarketQuote> quote(const sim::MarketInstrument&) const override { return std::nullopt; }
+      double marginRatio(const std::string&, const sim::MarketInstrument&) const override { return 0.1; }
+      std::optional<sim::MarketInstrument> mainContract(const std::string&) const override { return std::nullopt; }
+    } none;
+    sim::TradingBook earlier(none,
+                             {.dataDir = dir.path().toStdString(), .demoUserId = 0, .brokerPassword = "trade123"});
+    relay::UserLoginReq req;
+    req.mutable_deviceinfo()->set_systeminfo("terminal");
+    req.set_investorid(std::string(sim::kDemoRealInvestor));
+    req.set_password("trade123");
+    ASSERT_EQ(earlier.brokerLogin(30301, req, gateway::kSelectorDivoziRelay).retcode(), 0);
+  }
+  struct Case {
+    const char* name;
+    std::string folder;
+    bool numberTaken;  // the folder's other user holds the demo's usual number
+  };
+  const Case cases[] = {
+      {"a fresh folder", {}, false},
+      {"a folder where the number was taken", dir.path().toStdString(), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    start(c.folder);
+    if (!c.numberTaken) {
+      actAs(30302);
+      const auto refused = brokerLogin(std::string(sim::kDemoRealInvestor), "trade123");
+      EXPECT_NE(refused.retcode(), 0);
+      EXPECT_EQ(refused.retmsg(), "该资金账户已被其他用户绑定");
+    }
+    actAs(gateway_->sessions().demoUserId());
+    const auto held = investors();
+    ASSERT_EQ(held.size(), 2u);
+    EXPECT_EQ(held[1] == sim::kDemoRealInvestor, !c.numberTaken) << held[1];
+    std::string error;
+    tr::InvestorStatReq req;
+    req.set_investorid(held[1]);
+    const auto s = ask(gateway::cmd::TRADE_REPORT_INVESTOR_STAT_REQ_CMD, req, &error);
+    ASSERT_TRUE(s) << error;
+    EXPECT_GT(s->info().currentequity(), 0);
+    EXPECT_GT(positions(held[1]).size(), 0u) << "the seeded history";
+  }
+}
+
+// A template trades the product its name names.
+TEST_F(GatewayFiguresTest, EachTemplateTradesTheProductItsNameNames) {
+  sp::StrategyTemplateInfoListReq req;
+  req.set_status(1);
+  req.set_wantnum(100);
+  const auto list = ask(gateway::cmd::GET_STRATEGY_TEMPLATE_INFO_LIST_REQ, req);
+  ASSERT_TRUE(list);
+  ASSERT_GT(list->infolist_size(), 20);
+  for (const auto& t : list->infolist()) {
+    SCOPED_TRACE(t.templatename());
+    pb::StrategyReq strategyReq;
+    strategyReq.set_id(t.strategyid());
+    const auto strategy = ask(gateway::cmd::USER_STRATEGY_REQ_CMD, strategyReq);
+    ASSERT_TRUE(strategy);
+    const sim::Instrument* i = market().find(strategy->mainconfig().instrumentid());
+    ASSERT_TRUE(i);
+    EXPECT_NE(t.templatename().find(i->productName), std::string::npos) << i->name;
+    EXPECT_NE(t.description().find(i->productName), std::string::npos) << t.description();
+  }
+}
+
+// The minute chart's average line is the quote's day average at every bar, the forming one and
+// those before it alike; the previous settlement of an earlier day's bars is that day's, on the
+// price tick.
+TEST_F(GatewayFiguresTest, TheAverageLineIsTheQuotesAndSettlementsAreOnTheTick) {
+  const sim::Instrument& rb = *market().mainContract("rb");
+  auto bars = [&](double duration, int want, std::int64_t endTime) {
+    goproto::quant::quote::GetBarReq req;
+    req.set_exchangeid(rb.exchangeId);
+    req.set_instrumentid(rb.instrumentId);
+    req.set_bartype(goproto::quant::quote::TIME);
+    req.set_barduration(duration);
+    req.set_wantnum(want);
+    if (endTime) req.set_endtime(endTime);
+    auto rsp = ask(gateway::cmd::QUOTE_GET_BAR_REQ_CMD, req);
+    EXPECT_TRUE(rsp);
+    return rsp ? std::vector<goproto::quant::quote::BarInfo>(rsp->infolist().begin(), rsp->infolist().end())
+               : std::vector<goproto::quant::quote::BarInfo>{};
+  };
+  const std::int64_t nowSec = kFiguresNowMs / 1000;
+  const std::int64_t todayStart = (nowSec + 8 * 3600) / 86400 * 86400 - 8 * 3600;
+  for (const double duration : {3.0, 60.0, 300.0, 3600.0}) {
+    SCOPED_TRACE(duration);
+    const auto list = bars(duration, 30, 0);
+    ASSERT_FALSE(list.empty());
+    for (const auto& b : list) {
+      if (b.timestamp() - std::int64_t(duration) < todayStart) continue;
+      // The bar's last tick, or the clock's for the forming one.
+      const std::int64_t lastTickMs = std::min(b.timestamp() * 1000 - sim::kTickMs, kFiguresNowMs);
+      const sim::Quote q = market().quote(rb, lastTickMs);
+      EXPECT_NEAR(b.todayavgprice() / rb.volumeMultiple, q.averagePrice(), 1e-6) << "bar at " << b.timestamp();
+    }
+  }
+  const auto yesterday = bars(300, 20, todayStart - 86400 + 3600 * 10);
+  ASSERT_FALSE(yesterday.empty());
+  for (const auto& b : yesterday) {
+    const sim::Quote q = market().quote(rb, (b.timestamp() - 1) * 1000);
+    EXPECT_DOUBLE_EQ(b.presettlementprice(), q.preSettlement) << "bar at " << b.timestamp();
+    EXPECT_NEAR(std::fmod(b.presettlementprice(), rb.priceTick), 0, 1e-9);
+  }
+}
+
+}  // namespace
+}  // namespace velkan::local_gateway
