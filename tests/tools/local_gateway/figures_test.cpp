@@ -8,6 +8,7 @@
 
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -386,11 +387,12 @@ TEST_F(GatewayFiguresTest, ABackTestOpensNoPositionItsEquityCannotPay) {
     const char* name;
     const char* product;
     double investment;
+    bool trades;
   };
   const Case cases[] = {
-      {"too little for a lot of gold", "au", 20'000},
-      {"rebar with room for a few lots", "rb", 50'000},
-      {"copper with room for one lot", "cu", 60'000},
+      {"too little for a lot of gold", "au", 20'000, false},
+      {"rebar with room for a few lots", "rb", 50'000, true},
+      {"copper with room for one lot", "cu", 60'000, true},
   };
   const auto [from, to] = sim::lastWeekdays(kFiguresNowMs / 1000, 20);
   for (const auto& c : cases) {
@@ -404,8 +406,13 @@ TEST_F(GatewayFiguresTest, ABackTestOpensNoPositionItsEquityCannotPay) {
     const auto rate = ask(gateway::cmd::GET_INVESTOR_MARGIN_RATE_REQ_CMD, rateReq);
     ASSERT_TRUE(rate);
     const double ratio = rate->info().longmarginratiobymoney();
-    const sim::BackTestResult r = sim::runBackTest(
-        market(), {.strategyId = 4242, .investment = c.investment, .instrument = i, .startSec = from, .endSec = to});
+    sim::BackTestSetup setup;
+    setup.strategyId = 4242;
+    setup.investment = c.investment;
+    setup.instrument = i;
+    setup.startSec = from;
+    setup.endSec = to;
+    const sim::BackTestResult r = sim::runBackTest(market(), setup);
     double equity = c.investment;
     for (const auto& o : r.orders) {
       equity -= o.commission();
@@ -416,6 +423,7 @@ TEST_F(GatewayFiguresTest, ABackTestOpensNoPositionItsEquityCannotPay) {
         equity += o.closeprofit();
       }
     }
+    EXPECT_EQ(!r.orders.empty(), c.trades);
     EXPECT_NEAR(r.fund.periodfinalequity(), equity, 0.01);
     EXPECT_GE(r.fund.periodfinalequity(), 0);
     EXPECT_LE(r.stat.maxdropdown(), 1);
@@ -493,7 +501,7 @@ TEST_F(GatewayFiguresTest, ADeletedUsersAccountsAreFreeAndOthersAreSaidToBeTaken
     const auto held = investors();
     EXPECT_NE(std::find(held.begin(), held.end(), "77001111"), held.end());
   }
-  gateway_.reset();
+  gateway_.reset();  // before its folders go
   std::filesystem::remove_all(copy);
 }
 
@@ -552,6 +560,7 @@ TEST_F(GatewayFiguresTest, TheDemosSeededAccountIsItsOwn) {
     EXPECT_GT(s->info().currentequity(), 0);
     EXPECT_GT(positions(held[1]).size(), 0u) << "the seeded history";
   }
+  gateway_.reset();  // before its folder goes
 }
 
 // A template trades the product its name names.

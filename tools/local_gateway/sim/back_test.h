@@ -68,7 +68,7 @@ struct ResultBasis {
   double investment = 0;
   std::int64_t startSec = 0;  // the period, whose weekdays the daily series cover
   std::int64_t endSec = 0;
-  std::vector<std::int64_t> holdDays;  // of each closed trade
+  std::vector<std::int64_t> holdDays = {};  // of each closed trade
   double firstLots = 0;                // of the first opening
   double maxMargin = 0;                // the most margin a position held
   double fees = 0;
