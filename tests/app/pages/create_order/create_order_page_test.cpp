@@ -238,7 +238,7 @@ TEST_F(CreateOrderPageTest, PlusAndMinusDoNothingBeforeTheFirstQuote) {
 }
 
 // A typed price of 0 or below is no price: no estimate is shown, and an order is refused with a
-// warning before any confirmation.
+// warning before any confirmation. A price written with a decimal comma is refused by name.
 TEST_F(CreateOrderPageTest, APriceOfZeroOrBelowIsRefused) {
   open();
   trade(rb_);
@@ -249,8 +249,16 @@ TEST_F(CreateOrderPageTest, APriceOfZeroOrBelowIsRefused) {
     return label ? label->text() : QString();
   };
   ASSERT_TRUE(waitUntil([&] { return estimate("openable").endsWith(QStringLiteral(" 手")); }));
-  const std::vector<std::vector<Qt::Key>> typed = {{Qt::Key_Minus, Qt::Key_1, Qt::Key_0}, {Qt::Key_0}};
-  for (const auto& keys : typed) {
+  const struct {
+    std::vector<Qt::Key> keys;
+    QString warning;
+  } typed[] = {
+      {{Qt::Key_Minus, Qt::Key_1, Qt::Key_0}, QStringLiteral("委托价格须大于0")},
+      {{Qt::Key_0}, QStringLiteral("委托价格须大于0")},
+      {{Qt::Key_2, Qt::Key_8, Qt::Key_0, Qt::Key_5, Qt::Key_Comma, Qt::Key_5},
+       QStringLiteral("委托价格须用小数点(.)表示小数，不能用逗号")},
+  };
+  for (const auto& [keys, warning] : typed) {
     form()->priceField()->text()->clear();
     for (Qt::Key key : keys) test::keyPress(form()->priceField()->focusNode(), key);
     const QString price = form()->priceField()->focusNode()->text();
@@ -258,7 +266,7 @@ TEST_F(CreateOrderPageTest, APriceOfZeroOrBelowIsRefused) {
     EXPECT_EQ(estimate("openable").toStdString(), "--");
     EXPECT_EQ(estimate("orderMargin").toStdString(), "--");
     test::press(form()->buyButton());
-    EXPECT_TRUE(toastShown(QStringLiteral("委托价格须大于0")));
+    EXPECT_TRUE(toastShown(warning)) << (openToasts().isEmpty() ? "no toast" : openToasts().back()->title().toStdString());
     test::processPending();
     EXPECT_TRUE(confirmations().isEmpty());
     for (Overlay* o : confirmations()) o->closeWith();
