@@ -107,7 +107,9 @@ QColor changeColor(const QWidget* context, std::optional<double> change) {
 }
 
 Change calcChange(double a, double b, const QColor& hint) {
-  const double pct = a != 0 ? (b - a) / a * 100.0 : 0.0;
+  double pct = a != 0 ? (b - a) / a * 100.0 : 0.0;
+  // A change from a price that cannot be true cannot be true either.
+  if (impossibleFigure(a, FigureKind::price) || impossibleFigure(b, FigureKind::price)) pct = std::nan("");
   QColor color = pct > 0 ? kRiseColor : kFallColor;
   if (b == 0) color = hint;
   return {pct, color};

@@ -67,7 +67,8 @@ struct Change {
   double percent;
   QColor color;
 };
-// Percent change from reference `a` to current `b` and its colour (hint colour when b is 0).
+// Percent change from reference price `a` to current price `b` and its colour (hint colour when b
+// is 0); the percent is not a number when either price cannot be true.
 Change calcChange(double a, double b, const QColor& hint);
 Change calcChange(const QWidget* context, double a, double b);
 
