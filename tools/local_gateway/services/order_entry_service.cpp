@@ -38,7 +38,7 @@ class OrderEntryServiceImpl final : public OrderEntryService {
       const sim::Instrument* i = market_.find(req.instrumentid());
       if (!i) return HandlerResult::ok(rsp);
       const sim::Quote now = market_.quote(*i);
-      if (req.timestamp() > 0) {
+      if (req.timestamp() != 0) {
         if (!requestMilliseconds(req.timestamp())) return timeRefusal();
         // The newest page of the ticks after the held one: a caller far behind takes the last as
         // its newest all the same.
