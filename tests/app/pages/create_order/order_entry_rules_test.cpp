@@ -196,9 +196,9 @@ TEST(OrderEntryTexts, TitlesAndDecimals) {
   EXPECT_EQ(actionWord(ORDER_TYPE_CLOSE, 0), "平仓");
   // The exchanges' format under every locale; a figure that cannot be true is no number at all.
   const std::pair<double, const char*> decimals[] = {
-      {3500, "3,500"},   {0.00016, "0.0002"}, {-1234.5, "-1,234.5"}, {0, "0"},       {-0.00001, "0"},
-      {1, "1"},          {3143.5, "3,143.5"}, {1234567.125, "1,234,567.125"},       {NAN, "--"},
-      {INFINITY, "--"}, {-INFINITY, "--"},   {1e308, "--"}};
+      {3500, "3,500"},   {0.00016, "0.0002"}, {-1234.5, "-1,234.5"},          {0, "0"},    {-0.00001, "0"},
+      {1, "1"},          {3143.5, "3,143.5"}, {1234567.125, "1,234,567.125"}, {NAN, "--"}, {INFINITY, "--"},
+      {-INFINITY, "--"}, {1e308, "--"}};
   for (const char* name : test::kNumberLocales) {
     test::ProcessLocale locale(name);
     for (const auto& [v, text] : decimals) EXPECT_EQ(decimalText(v), text) << v;

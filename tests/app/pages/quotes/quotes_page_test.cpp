@@ -210,20 +210,20 @@ TEST_F(QuotesPageTest, APollRepaintsExactlyTheRowsThatMoved) {
 // A gateway that sends nonsense: each figure that cannot be true shows as "--" in its cell.
 TEST_F(QuotesPageTest, FiguresThatCannotBeTrueShowAsDashes) {
   gateway_->handlers().on(gateway::cmd::QUOTE_GET_BATCH_NEWEST_BAR_REQ_CMD,
-                         [](const goproto::quant::quote::GetBatchNewestBarReq& req, const local_gateway::CallInfo&) {
-                           goproto::quant::quote::GetBatchNewestBarRsp rsp;
-                           for (const auto& item : req.itemlist()) {
-                             auto* b = rsp.add_infolist();
-                             b->set_instrumentid(item.instrumentid());
-                             b->set_close(std::nan(""));
-                             b->set_presettlementprice(3100);
-                             b->set_volume(-540000);
-                             b->set_high(1e308);
-                             b->set_low(3000);
-                             b->set_preclose(-std::numeric_limits<double>::infinity());
-                           }
-                           return local_gateway::HandlerResult::ok(rsp);
-                         });
+                          [](const goproto::quant::quote::GetBatchNewestBarReq& req, const local_gateway::CallInfo&) {
+                            goproto::quant::quote::GetBatchNewestBarRsp rsp;
+                            for (const auto& item : req.itemlist()) {
+                              auto* b = rsp.add_infolist();
+                              b->set_instrumentid(item.instrumentid());
+                              b->set_close(std::nan(""));
+                              b->set_presettlementprice(3100);
+                              b->set_volume(-540000);
+                              b->set_high(1e308);
+                              b->set_low(3000);
+                              b->set_preclose(-std::numeric_limits<double>::infinity());
+                            }
+                            return local_gateway::HandlerResult::ok(rsp);
+                          });
   QuotesController store;
   auto stat = row("a");
   stat.set_presettlementprice(3099);
