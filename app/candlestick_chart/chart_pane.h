@@ -18,6 +18,8 @@
 #include <optional>
 #include <vector>
 
+#include "utils/format/number_text.h"
+
 #include "candlestick_chart/chart_style.h"
 #include "candlestick_chart/controller.h"
 
@@ -37,25 +39,24 @@ struct LegendEntry {
 };
 
 // Collects the values that count for a pane's range: max from 0, min from +infinity. Values that
-// are not finite never count: NaN is no value, and one infinite value (a division by zero in a
-// formula) would otherwise leave the pane without any usable scale.
+// cannot be true never count: NaN is no value, and one infinite or absurd value (a division by
+// zero in a formula, a bar of 1e308) would otherwise leave the pane without any usable scale.
 class RangeSink {
  public:
   void add(double v) {
-    if (!std::isfinite(v)) return;
+    if (impossibleFigure(v)) return;
     if (v > max) max = v;
     if (v < min) min = v;
   }
   // Values first..last of a series; the part beyond its end has none.
   void addSeries(const std::vector<double>& series, int first, int last) {
     const int end = std::min(last, static_cast<int>(series.size()) - 1);
-    constexpr double kInf = std::numeric_limits<double>::infinity();
     double hi = max, lo = min;
     for (int i = first; i <= end; ++i) {
-      // NaN fails every comparison; the infinities are ruled out by name.
+      // NaN fails every comparison; the infinities and absurd values are ruled out by size.
       const double v = series[static_cast<size_t>(i)];
-      if (v > hi && v != kInf) hi = v;
-      if (v < lo && v != -kInf) lo = v;
+      if (v > hi && v <= kLargestFigure) hi = v;
+      if (v < lo && v >= -kLargestFigure) lo = v;
     }
     max = hi;
     min = lo;

@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QStyleFactory>
 #include <QTranslator>
+#include <clocale>
 #include <exception>
 
 #include "controllers/app_gateway_host.h"
@@ -31,7 +32,11 @@ int runWebViewTitleBar(const QStringList&) {
   return 0;
 }
 
-GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {
+  // The toolkit has taken the environment's locale for the C library; its numbers stay C's, so
+  // that no library in the process writes or reads a decimal comma ("2,5" read as 2).
+  std::setlocale(LC_NUMERIC, "C");
+}
 
 bool GuardedApplication::notify(QObject* receiver, QEvent* event) {
   try {

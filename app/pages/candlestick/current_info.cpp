@@ -84,13 +84,14 @@ class CurrentInfo::Placeholders : public QWidget {
 void setCurrentOptionSource(CurrentOptionSource source) { optionSource() = std::move(source); }
 
 double changePercent(double close, double preSettlement) {
-  if (preSettlement == 0 || !std::isfinite(preSettlement) || !std::isfinite(close)) return 0;
+  if (preSettlement == 0) return 0;
+  // A change from a price that cannot be true cannot be true either.
+  if (impossibleFigure(close, FigureKind::price) || impossibleFigure(preSettlement, FigureKind::price))
+    return std::nan("");
   return (close - preSettlement) / preSettlement * 100;
 }
 
-QString changeText(double percent) {
-  return (percent > 0 ? QStringLiteral("+") : QString()) + QString::number(percent, 'f', 2) + QLatin1Char('%');
-}
+QString changeText(double percent) { return changePercentText(percent, true); }
 
 CurrentInfo::CurrentInfo(QWidget* parent) : QWidget(parent), c_(Registry::find<CandlestickChartController>()) {
   auto* column = new QVBoxLayout(this);
@@ -191,13 +192,13 @@ void CurrentInfo::rebuild() {
   } else {
     const double pct = changePercent(bar->close(), bar->presettlementprice());
     const QColor c = pct > 0 ? kRiseColor : kFallColor;
-    price_->setText(decimal(bar->close()));
+    price_->setText(decimal(bar->close(), FigureKind::price));
     change_->setText(changeText(pct));
     setTextColor(price_, c);
     setTextColor(change_, c);
-    headItems_[0].second->setText(decimal(bar->high()));
-    headItems_[1].second->setText(compactDecimal(bar->volume()));
-    headItems_[2].second->setText(decimal(bar->low()));
+    headItems_[0].second->setText(decimal(bar->high(), FigureKind::price));
+    headItems_[1].second->setText(compactDecimal(bar->volume(), FigureKind::volume));
+    headItems_[2].second->setText(decimal(bar->low(), FigureKind::price));
     headItems_[3].second->setText(compactDecimal(bar->amount()));
   }
   const TQuoteInfo* shown = option && (*option)() ? &*(*option)() : nullptr;
@@ -213,13 +214,13 @@ void CurrentInfo::rebuildGrid(const BarInfo* bar, const TQuoteInfo* option) {
   const BarInfo empty;
   const BarInfo& b = bar ? *bar : empty;
   QList<std::pair<QString, QString>> rows = {
-      {QStringLiteral("开盘价"), decimal(b.open())},
-      {QStringLiteral("跌停价"), decimal(b.downlimit())},
-      {QStringLiteral("涨停价"), decimal(b.uplimit())},
-      {QStringLiteral("持仓量"), decimal(b.openinterest())},
-      {QStringLiteral("昨收价"), decimal(b.preclose())},
-      {QStringLiteral("昨结价"), decimal(b.presettlementprice())},
-      {QStringLiteral("今结价"), decimal(b.settlementprice())},
+      {QStringLiteral("开盘价"), decimal(b.open(), FigureKind::price)},
+      {QStringLiteral("跌停价"), decimal(b.downlimit(), FigureKind::price)},
+      {QStringLiteral("涨停价"), decimal(b.uplimit(), FigureKind::price)},
+      {QStringLiteral("持仓量"), decimal(b.openinterest(), FigureKind::volume)},
+      {QStringLiteral("昨收价"), decimal(b.preclose(), FigureKind::price)},
+      {QStringLiteral("昨结价"), decimal(b.presettlementprice(), FigureKind::price)},
+      {QStringLiteral("今结价"), decimal(b.settlementprice(), FigureKind::price)},
   };
   if (option) {
     const TQuoteInfo& o = *option;
@@ -228,7 +229,7 @@ void CurrentInfo::rebuildGrid(const BarInfo* bar, const TQuoteInfo* option) {
     rows += {
         {QStringLiteral("振幅"), percent(amplitude)},
         {QStringLiteral("隐含波动率"), percent(o.impliedvolatility())},
-        {QStringLiteral("理论价格"), decimal(o.theoreticalprice())},
+        {QStringLiteral("理论价格"), decimal(o.theoreticalprice(), FigureKind::price)},
         {QStringLiteral("杠杆比率"), decimal(o.leverage())},
         {QStringLiteral("溢价率"), percent(o.premiumratio())},
         {QStringLiteral("真实杠杆率"), decimal(o.realleverage())},

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 
 #include "model/enum_value.h"
 
@@ -205,10 +205,11 @@ std::string formulaSettingsTitle(const pb::KLineFormulaInfo& formula) { return f
 
 namespace {
 
+// As printf's "%g" writes it, with a point under every locale.
 std::string boundText(double value) {
   char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%g", value);
-  return buffer;
+  const auto end = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6).ptr;
+  return std::string(buffer, end);
 }
 
 std::string betweenWarning(const std::string& what, double lo, double hi) {

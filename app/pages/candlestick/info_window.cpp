@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <cmath>
 
 #include "framework/registry.h"
 #include "pages/candlestick/candlestick_chart_controller.h"
@@ -62,8 +63,8 @@ QStringList OrderList::rowTexts(const Order& order) {
   QString time = QString::fromStdString(order.datecreated()).mid(5, 14);
   time.replace(QLatin1Char('T'), QLatin1Char(' '));
   return {QString::fromStdString(order.orderconditionname()),
-          decimal(order.orderprice()),
-          decimal(order.ordertradedvolume()),
+          decimal(order.orderprice(), FigureKind::price),
+          decimal(order.ordertradedvolume(), FigureKind::volume),
           kind ? utf8Text(*kind) : QString(),
           order.buydirection() == 0 ? QStringLiteral("买入") : QStringLiteral("卖出"),
           records::orderSucceeded(order) ? QStringLiteral("成功") : QStringLiteral("失败"),
@@ -116,7 +117,11 @@ InfoWindow::InfoWindow(const CandlestickData& bar, bool wide, QWidget* parent)
   column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
   column->setSpacing(2);
 
-  const double d = bar.close - bar.preSettlement;
+  // A change from a price that cannot be true cannot be true either.
+  const double d =
+      impossibleFigure(bar.close, FigureKind::price) || impossibleFigure(bar.preSettlement, FigureKind::price)
+          ? std::nan("")
+          : bar.close - bar.preSettlement;
   const QColor c = d > 0 ? kRiseColor : kFallColor;
   // Without a previous settlement there is no change to speak of: 0.00%, not inf or NaN.
   const double pct = calcChange(bar.preSettlement, bar.close, c).percent;
@@ -130,14 +135,14 @@ InfoWindow::InfoWindow(const CandlestickData& bar, bool wide, QWidget* parent)
   };
   const Row rows[] = {
       {u"时间", time, false},
-      {u"开", decimal(bar.open), false},
-      {u"高", decimal(bar.high), false},
-      {u"低", decimal(bar.low), false},
-      {u"收", decimal(bar.close), false},
-      {u"平均价", decimal(bar.average), false},
+      {u"开", decimal(bar.open, FigureKind::price), false},
+      {u"高", decimal(bar.high, FigureKind::price), false},
+      {u"低", decimal(bar.low, FigureKind::price), false},
+      {u"收", decimal(bar.close, FigureKind::price), false},
+      {u"平均价", decimal(bar.average, FigureKind::price), false},
       {u"涨跌额", decimal(d), true},
-      {u"涨跌幅", QString::number(pct, 'f', 2) + QLatin1Char('%'), true},
-      {u"成交量", decimal(bar.vol), false},
+      {u"涨跌幅", changePercentText(pct, false), true},
+      {u"成交量", decimal(bar.vol, FigureKind::volume), false},
   };
   for (const Row& r : rows) {
     auto* line = new QHBoxLayout;

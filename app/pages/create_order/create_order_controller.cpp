@@ -371,7 +371,7 @@ void CreateOrderController::createOrder(OrderType type, int direction) {
   const std::optional<std::string> investor = investorId();
   if (!investor) return warningMessage(utf8Text(rules::kNoAccount));
   // A typed price of 0 or below is no price: never replaced by the quote's.
-  if (typedPriceUnusable()) return warningMessage(utf8Text(rules::kBadPrice));
+  if (typedPriceUnusable()) return warningMessage(utf8Text(rules::typedPriceWarning(priceText->text().toStdString())));
   // The price of the side the order trades on; the wire's direction stays the position's.
   const auto price = rules::checkPrice(rules::tradingSide(type, direction), orderRequest.orderprice(),
                                        tick() ? &*tick() : nullptr, priceType());

@@ -24,7 +24,9 @@ using goproto::quant::velkan::ORDER_TYPE_OPEN;
 
 namespace {
 
-QString priceText(std::optional<double> price) { return price ? decimal(*price) : QStringLiteral("0"); }
+QString priceText(std::optional<double> price) {
+  return price ? decimal(*price, FigureKind::price) : QStringLiteral("0");
+}
 
 QPushButton* orderButton(const char* name, const QString& background) {
   auto* b = new QPushButton;
@@ -111,8 +113,9 @@ PricePanel::PricePanel(CreateOrderController* c, form::NumberFieldState* field, 
         limits_->setText(
             QStringLiteral(
                 "最小价格变动 %1    涨停 <span style='color:%2'>%3</span>    跌停 <span style='color:%4'>%5</span>")
-                .arg(longDecimal(tick), kRiseColor.name(), t ? decimal(t->upperlimitprice()) : QStringLiteral("0"),
-                     kFallColor.name(), t ? decimal(t->lowerlimitprice()) : QStringLiteral("0")));
+                .arg(longDecimal(tick, FigureKind::price), kRiseColor.name(),
+                     t ? decimal(t->upperlimitprice(), FigureKind::price) : QStringLiteral("0"), kFallColor.name(),
+                     t ? decimal(t->lowerlimitprice(), FigureKind::price) : QStringLiteral("0")));
       },
       c->instrumentInfo, c->tick);
 }
@@ -252,12 +255,12 @@ void CreateOrderForm::refresh() {
   if (t) {
     const QColor tone = t->bidvolume1() > t->askvolume1() ? kRiseColor : kFallColor;
     const QString style = QStringLiteral("color: %1; font-weight: 500;").arg(tone.name());
-    last_->setText(decimal(t->lastprice()));
-    ask_->setText(decimal(t->askprice1()));
-    bid_->setText(decimal(t->bidprice1()));
+    last_->setText(decimal(t->lastprice(), FigureKind::price));
+    ask_->setText(decimal(t->askprice1(), FigureKind::price));
+    bid_->setText(decimal(t->bidprice1(), FigureKind::price));
     for (QLabel* l : {last_, ask_, bid_}) l->setStyleSheet(style);
-    askVolume_->setText(decimal(t->askvolume1()));
-    bidVolume_->setText(decimal(t->bidvolume1()));
+    askVolume_->setText(decimal(t->askvolume1(), FigureKind::volume));
+    bidVolume_->setText(decimal(t->bidvolume1(), FigureKind::volume));
   }
 
   const bool placing = c_->placing();

@@ -80,8 +80,8 @@ void TargetInstrumentInfo::fetch() {
 void TargetInstrumentInfo::redraw() {
   name_->setText(QString::fromStdString(underlying_.instrumentname()));
   const Change change = calcChange(this, bar_.presettlementprice(), bar_.close());
-  price_->setText(decimal(bar_.close()));
-  change_->setText(QString::number(change.percent, 'f', 2) + QLatin1Char('%'));
+  price_->setText(decimal(bar_.close(), FigureKind::price));
+  change_->setText(changePercentText(change.percent, false));
   price_->setStyleSheet(colorStyle(change.color));
   change_->setStyleSheet(colorStyle(change.color));
   const QColor primary = palette().color(QPalette::Highlight);

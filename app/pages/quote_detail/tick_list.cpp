@@ -65,7 +65,7 @@ QVariant TickListModel::data(const QModelIndex& index, int role) const {
           return QDateTime::fromMSecsSinceEpoch(item.tick.timestamp(), exchangeTimeZone())
               .toString(QStringLiteral("HH:mm:ss"));
         case price:
-          return decimal(item.tick.lastprice());
+          return decimal(item.tick.lastprice(), FigureKind::price);
         case volume:
           return decimal(item.volumeChange);
         case openInterest:

@@ -16,15 +16,16 @@ double changePercent(const QuoteInfo& q) { return rules::changePercent(q.bar).va
 
 const std::vector<QuoteColumn>& quoteColumns() {
   static const std::vector<QuoteColumn> columns = {
-      {QStringLiteral("最新"), 100, [](const QuoteInfo& q) { return decimal(q.bar.close()); },
+      {QStringLiteral("最新"), 100, [](const QuoteInfo& q) { return decimal(q.bar.close(), FigureKind::price); },
        [](const QuoteInfo& q) -> std::optional<double> { return q.bar.close(); }, true},
       {QStringLiteral("涨幅"), 80, [](const QuoteInfo& q) { return percent(changePercent(q) / 100); },
        [](const QuoteInfo& q) -> std::optional<double> { return changePercent(q); }, false},
       {QStringLiteral("涨跌"), 80, [](const QuoteInfo& q) { return decimal(rules::priceChange(q.bar)); },
        [](const QuoteInfo& q) -> std::optional<double> { return rules::priceChange(q.bar); }, true},
-      {QStringLiteral("成交量"), 100, [](const QuoteInfo& q) { return decimal(q.bar.volume()); },
+      {QStringLiteral("成交量"), 100, [](const QuoteInfo& q) { return decimal(q.bar.volume(), FigureKind::volume); },
        [](const QuoteInfo& q) -> std::optional<double> { return q.bar.volume(); }, true},
-      {QStringLiteral("持仓量"), 100, [](const QuoteInfo& q) { return decimal(q.stat.openinterest()); },
+      {QStringLiteral("持仓量"), 100,
+       [](const QuoteInfo& q) { return decimal(q.stat.openinterest(), FigureKind::volume); },
        [](const QuoteInfo& q) -> std::optional<double> { return q.stat.openinterest(); }, true},
       // Without a low price there is no amplitude: a blank cell that sorts as 0.
       {QStringLiteral("振幅"), 80,
@@ -37,9 +38,10 @@ const std::vector<QuoteColumn>& quoteColumns() {
        [](const QuoteInfo& q) -> std::optional<double> { return q.stat.depositcapitalvalue(); }, false},
       {QStringLiteral("资金流向"), 100, [](const QuoteInfo& q) { return compactDecimal(q.stat.captialflowvalue()); },
        [](const QuoteInfo& q) -> std::optional<double> { return q.stat.captialflowvalue(); }, false},
-      {QStringLiteral("昨结"), 100, [](const QuoteInfo& q) { return decimal(q.stat.presettlementprice()); },
+      {QStringLiteral("昨结"), 100,
+       [](const QuoteInfo& q) { return decimal(q.stat.presettlementprice(), FigureKind::price); },
        [](const QuoteInfo& q) -> std::optional<double> { return q.stat.presettlementprice(); }, true},
-      {QStringLiteral("昨收"), 100, [](const QuoteInfo& q) { return decimal(q.bar.preclose()); },
+      {QStringLiteral("昨收"), 100, [](const QuoteInfo& q) { return decimal(q.bar.preclose(), FigureKind::price); },
        [](const QuoteInfo& q) -> std::optional<double> { return q.bar.preclose(); }, true},
   };
   return columns;

@@ -40,7 +40,7 @@ QPixmap paintGlobeRecommendItem(const ChipContent& content, const ChipStyle& sty
   QColor changeColor = style.hint;
   if (content.close) {
     const Change c = calcChange(content.preSettlementPrice, *content.close, style.hint);
-    price = decimal(*content.close);
+    price = decimal(*content.close, FigureKind::price);
     change = QString::fromStdString(recommend::changeText(c.percent).value_or(std::string()));
     changeColor = c.color;
   }

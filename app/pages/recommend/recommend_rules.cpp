@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
+#include "utils/format/number_text.h"
 #include "utils/message_rules/records.h"
 
 namespace velkan::recommend {
@@ -20,12 +20,10 @@ BarWeights barWeights(const CardShares& shares) {
 }
 
 std::optional<std::string> changeText(double percent) {
-  if (!std::isfinite(percent)) return std::nullopt;
+  if (impossibleFigure(percent)) return std::nullopt;
   // Round to the shown cents first, so that neither "+0.00%" nor "-0.00%" appears.
   const double cents = std::round(percent * 100) / 100;
-  char text[64];
-  std::snprintf(text, sizeof text, cents > 0 ? "+%.2f%%" : "%.2f%%", cents == 0 ? 0.0 : cents);
-  return std::string(text);
+  return (cents > 0 ? "+" : "") + fixedDecimal(cents == 0 ? 0.0 : cents, 2) + "%";
 }
 
 std::string predictionDateLabel(std::int64_t tradeDate) {

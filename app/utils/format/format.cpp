@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "command/wire.h"
 
@@ -13,54 +14,21 @@ namespace velkan {
 QString utf8Text(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
 namespace {
 
-// Inserts "," every three digits of a run of integer digits.
-QString groupDigits(const QString& digits) {
-  QString out;
-  const int n = digits.size();
-  out.reserve(n + n / 3);
-  for (int i = 0; i < n; ++i) {
-    if (i > 0 && (n - i) % 3 == 0) out += QLatin1Char(',');
-    out += digits[i];
-  }
-  return out;
-}
-
-QString formatFixed(double value, int maxFraction, bool keepZeros) {
-  if (std::isnan(value)) return QStringLiteral("NaN");
-  if (std::isinf(value)) return value < 0 ? QStringLiteral("-∞") : QStringLiteral("∞");
-  QString text = QString::number(std::fabs(value), 'f', maxFraction);
-  QString intPart = text, fracPart;
-  if (const int dot = text.indexOf(QLatin1Char('.')); dot >= 0) {
-    intPart = text.left(dot);
-    fracPart = text.mid(dot + 1);
-  }
-  if (!keepZeros)
-    while (fracPart.endsWith(QLatin1Char('0'))) fracPart.chop(1);
-  bool allZero = true;
-  for (QChar c : intPart + fracPart)
-    if (c != QLatin1Char('0')) allZero = false;
-  // A value that rounds to zero shows no sign.
-  QString out = (value < 0 && !allZero ? QStringLiteral("-") : QString()) + groupDigits(intPart);
-  if (!fracPart.isEmpty()) out += QLatin1Char('.') + fracPart;
-  return out;
+QString groupedText(double value, int maxFraction, bool keepZeros, FigureKind kind) {
+  return QString::fromStdString(groupedDecimal(value, maxFraction, keepZeros, kind));
 }
 
 }  // namespace
 
-QString decimal(double value) { return formatFixed(value, 4, false); }
+QString decimal(double value, FigureKind kind) { return groupedText(value, 4, false, kind); }
 
-QString decimal(std::int64_t value) {
-  QString digits = QString::number(value);
-  const bool negative = digits.startsWith(QLatin1Char('-'));
-  if (negative) digits.remove(0, 1);
-  return (negative ? QStringLiteral("-") : QString()) + groupDigits(digits);
-}
+QString decimal(std::int64_t value) { return QString::fromStdString(groupedInteger(value)); }
 
-QString shortDecimal(double value) { return formatFixed(value, 2, false); }
-QString longDecimal(double value) { return formatFixed(value, 6, false); }
+QString shortDecimal(double value, FigureKind kind) { return groupedText(value, 2, false, kind); }
+QString longDecimal(double value, FigureKind kind) { return groupedText(value, 6, false, kind); }
 
-QString compactDecimal(double value) {
-  if (std::isnan(value) || std::isinf(value)) return formatFixed(value, 0, false);
+QString compactDecimal(double value, FigureKind kind) {
+  if (impossibleFigure(value, kind)) return utf8Text(kNoFigure);
   struct Unit {
     double size;
     const char16_t* name;
@@ -74,7 +42,7 @@ QString compactDecimal(double value) {
     const double scaled = value / units[unit].size;
     // One fraction digit while the unit count has a single digit, none after that.
     const int fraction = unit > 0 && std::fabs(scaled) < 10 ? 1 : 0;
-    QString text = formatFixed(scaled, fraction, false);
+    QString text = groupedText(scaled, fraction, false, FigureKind::amount);
     QString digits = text;
     const double rounded = std::fabs(digits.remove(QLatin1Char(',')).toDouble());
     // Rounding up to ten thousand of a unit is one of the next ("9999.99万" is "1亿"); the
@@ -85,7 +53,16 @@ QString compactDecimal(double value) {
   }
 }
 
-QString percent(double ratio) { return formatFixed(ratio * 100.0, 2, true) + QLatin1Char('%'); }
+QString percent(double ratio) {
+  if (impossibleFigure(ratio * 100.0)) return utf8Text(kNoFigure);
+  return groupedText(ratio * 100.0, 2, true, FigureKind::amount) + QLatin1Char('%');
+}
+
+QString changePercentText(double percent, bool plus) {
+  if (impossibleFigure(percent)) return utf8Text(kNoFigure);
+  return (plus && percent > 0 ? QStringLiteral("+") : QString()) + QString::fromStdString(fixedDecimal(percent, 2)) +
+         QLatin1Char('%');
+}
 
 QTimeZone exchangeTimeZone() {
   // Built once: every market time of a record list asks for it.
@@ -130,7 +107,9 @@ QColor changeColor(const QWidget* context, std::optional<double> change) {
 }
 
 Change calcChange(double a, double b, const QColor& hint) {
-  const double pct = a != 0 ? (b - a) / a * 100.0 : 0.0;
+  double pct = a != 0 ? (b - a) / a * 100.0 : 0.0;
+  // A change from a price that cannot be true cannot be true either.
+  if (impossibleFigure(a, FigureKind::price) || impossibleFigure(b, FigureKind::price)) pct = std::nan("");
   QColor color = pct > 0 ? kRiseColor : kFallColor;
   if (b == 0) color = hint;
   return {pct, color};

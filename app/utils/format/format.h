@@ -13,6 +13,8 @@
 #include <optional>
 #include <string_view>
 
+#include "utils/format/number_text.h"
+
 class QWidget;
 
 namespace velkan {
@@ -21,15 +23,20 @@ namespace velkan {
 QString utf8Text(std::string_view utf8);
 
 // Numbers: grouped by three, at most 4 (decimal), 2 (short) or 6 (long) fraction digits,
-// trailing zeros dropped.
-QString decimal(double value);
+// trailing zeros dropped; the same under every locale. A figure that cannot be true for its
+// kind (number_text.h) shows as "--".
+QString decimal(double value, FigureKind kind = FigureKind::amount);
 QString decimal(std::int64_t value);
-QString shortDecimal(double value);
-QString longDecimal(double value);
+QString shortDecimal(double value, FigureKind kind = FigureKind::amount);
+QString longDecimal(double value, FigureKind kind = FigureKind::amount);
 // Chinese short compact form: 12345 gives "1.2万", 123456789 gives "1.2亿".
-QString compactDecimal(double value);
+QString compactDecimal(double value, FigureKind kind = FigureKind::amount);
 // A ratio as percent text with exactly two fraction digits: 0.1234 gives "12.34%".
 QString percent(double ratio);
+// A change already in percent with exactly two fraction digits and "%", not grouped, with "+"
+// before one above 0 when `plus` (0.004 gives "+0.00%"): "+1.23%", "-0.50%"; "--" for a change
+// that cannot be true.
+QString changePercentText(double percent, bool plus);
 
 // The exchanges' time zone (UTC+8). Epoch times from the gateway are market times: the pages show
 // them in this zone, as the gateway's own texts are, whatever the machine's zone.
@@ -60,7 +67,8 @@ struct Change {
   double percent;
   QColor color;
 };
-// Percent change from reference `a` to current `b` and its colour (hint colour when b is 0).
+// Percent change from reference price `a` to current price `b` and its colour (hint colour when b
+// is 0); the percent is not a number when either price cannot be true.
 Change calcChange(double a, double b, const QColor& hint);
 Change calcChange(const QWidget* context, double a, double b);
 

@@ -1,7 +1,10 @@
 #include "utils/message_rules/quote.h"
 
+#include <limits>
 #include <set>
 #include <utility>
+
+#include "utils/format/number_text.h"
 
 namespace velkan::gateway::rules::quote {
 
@@ -62,7 +65,12 @@ pb::TicksHistoryReq tickHistoryRequest(std::string exchangeId, std::string instr
 
 std::int64_t firstTickPageBound(std::int64_t nowMilliseconds) { return nowMilliseconds - 100; }
 
-double priceChange(const pb::BarInfo& bar) { return bar.close() - bar.presettlementprice(); }
+double priceChange(const pb::BarInfo& bar) {
+  // A change from a price that cannot be true cannot be true either.
+  if (impossibleFigure(bar.close(), FigureKind::price) || impossibleFigure(bar.presettlementprice(), FigureKind::price))
+    return std::numeric_limits<double>::quiet_NaN();
+  return bar.close() - bar.presettlementprice();
+}
 
 std::optional<double> changePercent(const pb::BarInfo& bar) {
   if (bar.presettlementprice() == 0) return std::nullopt;
@@ -71,6 +79,8 @@ std::optional<double> changePercent(const pb::BarInfo& bar) {
 
 std::optional<double> amplitude(const pb::BarInfo& bar) {
   if (bar.low() == 0) return std::nullopt;
+  if (impossibleFigure(bar.high(), FigureKind::price) || impossibleFigure(bar.low(), FigureKind::price))
+    return std::numeric_limits<double>::quiet_NaN();
   return (bar.high() - bar.low()) / bar.low();
 }
 

@@ -39,10 +39,10 @@ pb::TicksHistoryReq tickHistoryRequest(std::string exchangeId, std::string instr
 std::int64_t firstTickPageBound(std::int64_t nowMilliseconds);
 
 // The change and change percent against the previous settlement price; nothing when
-// there is no previous settlement.
+// there is no previous settlement, and not a number when either price cannot be true.
 double priceChange(const pb::BarInfo& bar);
 std::optional<double> changePercent(const pb::BarInfo& bar);
-// (High - Low) / Low; nothing when Low is 0.
+// (High - Low) / Low; nothing when Low is 0, not a number when either cannot be true.
 std::optional<double> amplitude(const pb::BarInfo& bar);
 
 // The divisor of a bar's average price: 1 on "CZCE", 10000 on "SSE" and "SZSE", else

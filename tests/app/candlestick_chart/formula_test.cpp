@@ -10,6 +10,7 @@
 #include "candlestick_chart/formula.h"
 #include "candlestick_chart/formula_series.h"
 #include "chart_fixture.h"
+#include "process_locale.h"
 
 namespace velkan {
 namespace {
@@ -28,8 +29,16 @@ TEST(ChartDecimalTest, Texts) {
       {-1234.5, "-1,234.5"},
       {0.0004, "0"},
       {3.14159, "3.142"},
+      {-0.578, "-.578"},
+      {1035.02, "1,035.02"},
+      // A value that cannot be true is no label: "--", not a row of digits across the pane.
+      {std::numeric_limits<double>::infinity(), "--"},
+      {1e308, "--"},
   };
-  for (const auto& [value, text] : cases) EXPECT_EQ(chartDecimal(value), QString::fromUtf8(text)) << value;
+  for (const char* name : test::kNumberLocales) {
+    test::ProcessLocale locale(name);
+    for (const auto& [value, text] : cases) EXPECT_EQ(chartDecimal(value).toStdString(), text) << value;
+  }
 }
 
 TEST(FormulaTest, ParameterTextsAreReadBackByTheEngineAsTheSameValue) {

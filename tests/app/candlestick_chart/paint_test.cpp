@@ -269,6 +269,13 @@ TEST_F(PaintTest, Ranges) {
   EXPECT_EQ(chart->pane(0).range(), (MaxMin{106, 97}));
   chart->controller().setMinuteMode(true);
   EXPECT_EQ(chart->pane(0).range(), (MaxMin{150, 97}));
+
+  // A bar that cannot be true (a high of 1e308 from the gateway) leaves the scale to the others.
+  chart->controller().setMinuteMode(false);
+  bars[1].high = 1e308;
+  chart->controller().assignAll(bars);
+  test::deliverStreams();
+  EXPECT_EQ(chart->pane(0).range(), (MaxMin{106, 97}));
 }
 
 TEST_F(PaintTest, RangeChangesAnimateOnlyAwayFromFullRefreshes) {

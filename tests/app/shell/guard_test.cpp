@@ -5,6 +5,8 @@
 #include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <clocale>
+#include <cstdio>
 #include <stdexcept>
 
 #include "shell/startup.h"
@@ -52,6 +54,19 @@ TEST(GuardTest, AnErrorEscapingAHandlerIsLoggedAndTheLoopGoesOn) {
   EXPECT_GT(text.count('\n'), 2);  // the stack trace follows on its own lines
   qInstallMessageHandler(nullptr);
   dropLogsUntilInit();
+}
+
+// The program runs under LC_ALL=de_DE.UTF-8 (CMakeLists.txt): the toolkit takes the
+// environment's locale, and the C library's numbers still write and read a ".", as every number
+// the app shows, sends or stores must.
+TEST(GuardTest, NumbersKeepThePointUnderALocaleWithADecimalComma) {
+  guardedApp();
+  // The locale is installed (scripts/install-deps) and was taken for the text categories.
+  EXPECT_STREQ(std::setlocale(LC_CTYPE, nullptr), "de_DE.UTF-8");
+  EXPECT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
+  char text[16];
+  std::snprintf(text, sizeof text, "%.1f", 2.5);
+  EXPECT_STREQ(text, "2.5");
 }
 
 TEST(GuardTest, AFailedStartShowsAMessage) {

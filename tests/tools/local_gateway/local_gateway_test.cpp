@@ -8,6 +8,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <limits>
 #include <mutex>
 #include <random>
 #include <set>
@@ -32,6 +34,7 @@
 #include "command/qgate_commands.h"
 #include "command/quote_commands.h"
 #include "command/quote_stat_commands.h"
+#include "command/simulator_commands.h"
 #include "command/trade_report_commands.h"
 #include "command/velkan_commands.h"
 #include "goproto/quant/gateway_rpc/gateway_rpc.grpc.pb.h"
@@ -39,6 +42,7 @@
 #include "local_gateway/gateway_process.h"
 #include "local_gateway/http_responder.h"
 #include "local_gateway/local_gateway.h"
+#include "local_gateway/request_bounds.h"
 #include "local_gateway/services.h"
 #include "local_gateway/services/market_service.h"
 #include "local_gateway/services/order_service.h"
@@ -567,6 +571,120 @@ TEST_F(LocalGatewayTest, TheTickTapeIsPagedNewestFirst) {
   EXPECT_EQ(atOpen->data(1).timestamp(), open);
   req.set_timestamp(open);
   EXPECT_EQ(client_->call(gateway::cmd::HISTORY_TICK_REQ_CMD, 45, req)->data_size(), 0);
+}
+
+// A request field that sizes the work of a reply: a time that no tick, bar or test can carry
+// is refused at once, a held tick far back is answered with a page, and the gateway goes on
+// answering every client.
+TEST_F(LocalGatewayTest, RequestsThatWouldWalkWithoutEndAreRefused) {
+  namespace quote = goproto::quant::quote;
+  namespace simulator = goproto::quant::simulator;
+  const std::string token = login();
+  ASSERT_FALSE(token.empty());
+  constexpr std::int64_t kLast = std::numeric_limits<std::int64_t>::max();
+  constexpr std::int64_t kFirst = std::numeric_limits<std::int64_t>::min();
+  const auto ticksAfter = [](std::int64_t held) {
+    quote::TicksLastReq req;
+    req.set_exchangeid("SHFE");
+    req.set_instrumentid("rb2505");
+    req.set_timestamp(held);
+    return req;
+  };
+  const auto tape = [](std::int64_t bound, bool after) {
+    quote::TicksHistoryReq req;
+    req.set_exchangeid("SHFE");
+    req.set_instrumentid("rb2505");
+    req.set_limit(200);
+    req.set_timestamp(bound);
+    if (after) req.set_timecomparetype("GT");
+    return req;
+  };
+  const auto bars = [](double duration, std::int64_t end) {
+    quote::GetBarReq req;
+    req.set_exchangeid("SHFE");
+    req.set_instrumentid("rb2505");
+    req.set_barduration(duration);
+    req.set_wantnum(500);
+    req.set_endtime(end);
+    return req;
+  };
+  const auto test = [](std::int64_t start, std::int64_t end) {
+    simulator::SubmitSimulatorTaskV2Req req;
+    req.set_strategyid(1);
+    req.set_instrumentid("rb2505");
+    req.set_tasklabel("range");
+    req.set_starttime(start);
+    req.set_endtime(end);
+    return req;
+  };
+  struct Case {
+    const char* what;
+    std::function<Msg(Client&)> send;
+    std::string_view refusal;
+  };
+  const Case cases[] = {
+      {"ticks after the largest time",
+       [&](Client& c) { return c.send(45, gateway::cmd::TICKS_LAST_REQ_CMD.number, ticksAfter(kLast), nullptr); },
+       kTimeOutOfRange},
+      {"ticks after a time before 1970",
+       [&](Client& c) { return c.send(45, gateway::cmd::TICKS_LAST_REQ_CMD.number, ticksAfter(-5), nullptr); },
+       kTimeOutOfRange},
+      {"tape after the largest time",
+       [&](Client& c) { return c.send(45, gateway::cmd::HISTORY_TICK_REQ_CMD.number, tape(kLast, true), nullptr); },
+       kTimeOutOfRange},
+      {"tape before the smallest time",
+       [&](Client& c) { return c.send(45, gateway::cmd::HISTORY_TICK_REQ_CMD.number, tape(kFirst, false), nullptr); },
+       kTimeOutOfRange},
+      {"bars of no duration",
+       [&](Client& c) {
+         return c.send(45, gateway::cmd::QUOTE_GET_BAR_REQ_CMD.number, bars(std::nan(""), 0), nullptr);
+       },
+       kTimeOutOfRange},
+      {"bars of a year beyond any",
+       [&](Client& c) { return c.send(45, gateway::cmd::QUOTE_GET_BAR_REQ_CMD.number, bars(1e300, 0), nullptr); },
+       kTimeOutOfRange},
+      {"bars before the smallest time",
+       [&](Client& c) { return c.send(45, gateway::cmd::QUOTE_GET_BAR_REQ_CMD.number, bars(60, kFirst), nullptr); },
+       kTimeOutOfRange},
+      {"a back-test to the largest time",
+       [&](Client& c) {
+         return c.send(gateway::cmd::SUBMIT_SIMULATOR_TASK_V2_REQ_CMD.defaultSelector,
+                       gateway::cmd::SUBMIT_SIMULATOR_TASK_V2_REQ_CMD.number, test(1700000000, kLast), nullptr, token);
+       },
+       kTimeOutOfRange},
+      {"a back-test of twenty years",
+       [&](Client& c) {
+         return c.send(gateway::cmd::SUBMIT_SIMULATOR_TASK_V2_REQ_CMD.defaultSelector,
+                       gateway::cmd::SUBMIT_SIMULATOR_TASK_V2_REQ_CMD.number,
+                       test(1100000000, 1100000000 + 20 * 365 * 86400LL), nullptr, token);
+       },
+       kTestTooLong},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Client client(gateway_.endpoint());
+    Msg inner;
+    goproto::quant::qgate::QGateRsp rsp;
+    const Msg outer = c.send(client);
+    ASSERT_TRUE(client.status.ok()) << client.status.error_message();
+    ASSERT_TRUE(rsp.ParseFromString(outer.body()));
+    EXPECT_EQ(rsp.msg().errmsg(), c.refusal);
+    // The next client is answered.
+    Client next(gateway_.endpoint());
+    goproto::quant::quote::GetBatchNewestBarReq newest;
+    auto* item = newest.add_itemlist();
+    item->set_exchangeid("SHFE");
+    item->set_instrumentid("rb2505");
+    auto answered = next.call(gateway::cmd::QUOTE_GET_BATCH_NEWEST_BAR_REQ_CMD, 45, newest);
+    ASSERT_TRUE(answered) << next.status.error_message();
+    EXPECT_EQ(answered->infolist_size(), 1);
+  }
+
+  // A held tick from long ago: the newest page of the ticks after it, ending at the clock.
+  const auto far = client_->call(gateway::cmd::TICKS_LAST_REQ_CMD, 45, ticksAfter(1));
+  ASSERT_TRUE(far) << client_->status.error_message();
+  ASSERT_EQ(far->data_size(), kMaxTickLimit);
+  EXPECT_EQ(far->data(far->data_size() - 1).timestamp(), market().quote(*market().find("rb2505")).timeMs);
 }
 
 TEST_F(LocalGatewayTest, SearchFindsNamesAndCodesInAnyCase) {

@@ -7,6 +7,7 @@
 
 #include "command/admin_commands.h"
 #include "command/quote_commands.h"
+#include "local_gateway/request_bounds.h"
 #include "local_gateway/services.h"
 #include "local_gateway/sim/chart_formulas.h"
 #include "local_gateway/sim/market.h"
@@ -76,6 +77,10 @@ class ChartServiceImpl final : public ChartService {
 
  private:
   HandlerResult bars(const quote::GetBarReq& req) const {
+    // A duration or an end that no bar can have (not a number among them) is refused.
+    if (!(req.barduration() >= 0 && req.barduration() <= double(kLatestRequestSeconds)) ||
+        (req.endtime() != 0 && !requestSeconds(req.endtime())))
+      return timeRefusal();
     quote::GetBarRsp rsp;
     const sim::Instrument* i = market_.find(req.exchangeid(), req.instrumentid());
     const auto duration = static_cast<std::int64_t>(req.barduration());

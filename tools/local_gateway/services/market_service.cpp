@@ -122,6 +122,7 @@ class MarketSimulation final : public MarketService {
                    return HandlerResult::ok(newestBarsReply(market_, req));
                  });
     handlers_.on(gateway::cmd::HISTORY_TICK_REQ_CMD, [this](const quote::TicksHistoryReq& req, const CallInfo&) {
+      if (!requestMilliseconds(req.timestamp())) return timeRefusal();
       const bool inclusive = inclusiveTickBound_.load();
       {
         std::lock_guard lock(scriptedMutex_);

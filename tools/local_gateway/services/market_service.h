@@ -5,15 +5,12 @@
 
 #include <string>
 
+#include "local_gateway/request_bounds.h"
 #include "local_gateway/service.h"
 #include "local_gateway/sim/favourites.h"
 #include "local_gateway/sim/market.h"
 
 namespace velkan::local_gateway {
-
-// 4509 pages: Limit when unset, and at most this many.
-inline constexpr std::int64_t kDefaultTickLimit = 200;
-inline constexpr std::int64_t kMaxTickLimit = 1000;
 
 // The test controls of the market simulation (LocalGateway::service<MarketService>()): its
 // clock and overrides, and the favourites as the gateway keeps them.

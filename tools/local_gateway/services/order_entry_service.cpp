@@ -4,12 +4,14 @@
 // quotes scripted, so that tests see late replies and orders that rest or fill.
 #include "local_gateway/services/order_entry_service.h"
 
+#include <algorithm>
 #include <map>
 #include <mutex>
 #include <thread>
 
 #include "command/admin_commands.h"
 #include "command/quote_commands.h"
+#include "local_gateway/request_bounds.h"
 #include "local_gateway/services.h"
 #include "local_gateway/sim/messages.h"
 #include "local_gateway/sim/trading_book.h"
@@ -36,8 +38,12 @@ class OrderEntryServiceImpl final : public OrderEntryService {
       const sim::Instrument* i = market_.find(req.instrumentid());
       if (!i) return HandlerResult::ok(rsp);
       const sim::Quote now = market_.quote(*i);
-      if (req.timestamp() > 0) {
-        for (const auto& q : market_.ticks(*i, req.timestamp() + 1, now.timeMs)) *rsp.add_data() = sim::tick(q);
+      if (req.timestamp() != 0) {
+        if (!requestMilliseconds(req.timestamp())) return timeRefusal();
+        // The newest page of the ticks after the held one: a caller far behind takes the last as
+        // its newest all the same.
+        const std::int64_t from = std::max(req.timestamp() + 1, now.timeMs - (kMaxTickLimit - 1) * sim::kTickMs);
+        for (const auto& q : market_.ticks(*i, from, now.timeMs)) *rsp.add_data() = sim::tick(q);
         // A scripted quote stands still: it is new once, then the held tick is current.
         if (rsp.data().empty() && now.timeMs > req.timestamp()) *rsp.add_data() = sim::tick(now);
       } else {

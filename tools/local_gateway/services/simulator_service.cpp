@@ -3,8 +3,10 @@
 #include "local_gateway/services/simulator_service.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "command/simulator_commands.h"
+#include "local_gateway/request_bounds.h"
 #include "local_gateway/services.h"
 
 namespace velkan::local_gateway {
@@ -12,12 +14,24 @@ namespace {
 
 namespace simpb = goproto::quant::simulator;
 
+// A test window the simulator cannot walk: an end outside the request times, or ends more than
+// ten years apart. A window of 0 to 0 is the simulator's default (its last weekdays); on a re-run
+// an end of 0 keeps the task's own, so only ends that are both given make a span.
+std::optional<HandlerResult> windowRefusal(std::int64_t startSec, std::int64_t endSec, bool rerun = false) {
+  if (!requestSeconds(startSec) || !requestSeconds(endSec)) return timeRefusal();
+  const bool span = rerun ? startSec != 0 && endSec != 0 : startSec != 0 || endSec != 0;
+  if (span && std::max(startSec, endSec) - std::min(startSec, endSec) > kLongestTestSeconds)
+    return HandlerResult::error(std::string(kTestTooLong));
+  return std::nullopt;
+}
+
 class SimulatorServiceImpl final : public SimulatorService {
  public:
   explicit SimulatorServiceImpl(sim::SimulatorTasks& tasks) : tasks_(tasks) {
     handlers_.on(gateway::cmd::SUBMIT_SIMULATOR_TASK_REQ_CMD,
                  [this](const simpb::SubmitSimulatorTaskReq& req, const CallInfo& call) {
                    if (!call.session) return HandlerResult::error(std::string(kLoginFirst));
+                   if (auto refusal = windowRefusal(req.starttime(), req.endtime())) return *refusal;
                    auto submitted = tasks_.submit({.owner = call.session->userId,
                                                    .strategyId = req.strategyid(),
                                                    .exchangeId = req.exchangeid(),
@@ -37,6 +51,7 @@ class SimulatorServiceImpl final : public SimulatorService {
     handlers_.on(gateway::cmd::SUBMIT_SIMULATOR_TASK_V2_REQ_CMD,
                  [this](const simpb::SubmitSimulatorTaskV2Req& req, const CallInfo& call) {
                    if (!call.session) return HandlerResult::error(std::string(kLoginFirst));
+                   if (auto refusal = windowRefusal(req.starttime(), req.endtime())) return *refusal;
                    auto submitted = tasks_.submit({.owner = call.session->userId,
                                                    .strategyId = req.strategyid(),
                                                    .deep = true,
@@ -70,6 +85,7 @@ class SimulatorServiceImpl final : public SimulatorService {
     handlers_.on(gateway::cmd::UPDATE_SIMULATOR_TASK_INFO_V2_REQ_CMD,
                  [this](const simpb::UpdateSimulatorTaskInfoV2Req& req, const CallInfo& call) {
                    if (!call.session) return HandlerResult::error(std::string(kLoginFirst));
+                   if (auto refusal = windowRefusal(req.starttime(), req.endtime(), true)) return *refusal;
                    if (!tasks_.rerun(call.session->userId, req.taskid(), req.starttime(), req.endtime())) {
                      return HandlerResult::error("任务不存在");
                    }

@@ -326,7 +326,9 @@ Quote Market::quote(const Instrument& ins, std::int64_t epochMs) const {
 std::vector<Quote> Market::ticks(const Instrument& ins, std::int64_t fromMs, std::int64_t toMs) const {
   std::vector<Quote> out;
   const std::int64_t last = floorDiv(std::min(toMs, clock_.nowMs()), kTickMs);
-  std::int64_t k = floorDiv(fromMs + kTickMs - 1, kTickMs);
+  // The first tick at or after fromMs (rounded up without overflow at the ends of the range), and
+  // at most a day of ticks, the newest: no bound, however far back, makes one call walk for years.
+  std::int64_t k = std::max(fromMs / kTickMs + (fromMs % kTickMs > 0 ? 1 : 0), last - kTicksPerDay + 1);
   {
     std::lock_guard lock(impl_->mutex);
     while (k <= last) {

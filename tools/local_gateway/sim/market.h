@@ -14,7 +14,8 @@
 //                                                 // day open/high/low, volume, open interest,
 //                                                 // previous settlement and close, limits
 //   double p = market.priceAt(*rb, epochSeconds); // the path's last price at any second
-//   auto tape = market.ticks(*rb, fromMs, toMs);  // one tick per 500 ms, oldest first, up to the clock
+//   auto tape = market.ticks(*rb, fromMs, toMs);  // one tick per 500 ms, oldest first, up to the clock,
+//                                                 // a day's at most
 //   sim::Bar minute = market.bar(*rb, startSec, 60);          // any duration; exact below a day
 //
 //   market.setOverride("rb2605", [](sim::Quote& q) { q.preSettlement = 0; });   // odd values
@@ -137,7 +138,8 @@ class Market {
   // The quote at the clock, or at the tick of `epochMs` (which may lie after the clock).
   Quote quote(const Instrument& instrument) const;
   Quote quote(const Instrument& instrument, std::int64_t epochMs) const;
-  // The ticks whose time lies in [fromMs, toMs], oldest first, none after the clock.
+  // The ticks whose time lies in [fromMs, toMs], oldest first, none after the clock; of a longer
+  // span the newest day's.
   std::vector<Quote> ticks(const Instrument& instrument, std::int64_t fromMs, std::int64_t toMs) const;
   // Bars up to a day long are exact (every tick counted); longer ones sample the path.
   Bar bar(const Instrument& instrument, std::int64_t startSec, std::int64_t durationSec) const;

@@ -80,11 +80,11 @@ std::vector<DataGridColumn<Position>> positionColumns() {
                                                        Qt::AlignCenter);
                                      })},
       {.width = 80, .label = "可用/总仓", .cellBuilder = cell([](const Position& p) {
-                                            return textCell(decimal(p.availableqty()) + "/" +
-                                                            decimal(p.totalposition()));
+                                            return textCell(decimal(p.availableqty(), FigureKind::volume) + "/" +
+                                                            decimal(p.totalposition(), FigureKind::volume));
                                           })},
       {.width = 100, .label = "开仓均价", .cellBuilder = cell([](const Position& p) {
-                                            return textCell(decimal(p.openavgprice()));
+                                            return textCell(decimal(p.openavgprice(), FigureKind::price));
                                           })},
       {.width = 100,
        .label = "逐笔盈亏",

@@ -5,9 +5,9 @@
 #include <cctype>
 #include <chrono>
 #include <cmath>
-#include <cstdio>
 
 #include "command/wire.h"
+#include "utils/format/number_text.h"
 #include "utils/option_price_cal/option_values.h"
 
 namespace velkan::create_order::rules {
@@ -81,6 +81,13 @@ bool unusableTypedPrice(std::string_view text, double value) {
   const bool written =
       std::any_of(text.begin(), text.end(), [](char ch) { return !std::isspace(static_cast<unsigned char>(ch)); });
   return value == 0 && written;
+}
+
+std::string_view typedPriceWarning(std::string_view text) {
+  // A comma that is no thousands separator (those read as a number): the decimal comma of many
+  // locales, or the full-width one of a Chinese input method.
+  const bool comma = text.find(',') != std::string_view::npos || text.find("，") != std::string_view::npos;
+  return comma ? kCommaPrice : kBadPrice;
 }
 
 double marginPrice(double price, const InstrumentInfo* info, const InstrumentMarginRate* rate, const Tick* tick) {
@@ -167,29 +174,7 @@ bool showsOptionEstimates(std::string_view productClass) {
          productClass == gateway::kProductClassEtfOption;
 }
 
-std::string decimalText(double value) {
-  if (std::isnan(value)) return "NaN";
-  if (std::isinf(value)) return value < 0 ? "-∞" : "∞";
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.4f", std::fabs(value));
-  std::string text = buffer;
-  std::string intPart = text, fracPart;
-  if (const auto dot = text.find('.'); dot != std::string::npos) {
-    intPart = text.substr(0, dot);
-    fracPart = text.substr(dot + 1);
-  }
-  while (!fracPart.empty() && fracPart.back() == '0') fracPart.pop_back();
-  const bool allZero = std::all_of(intPart.begin(), intPart.end(), [](char c) { return c == '0'; }) &&
-                       std::all_of(fracPart.begin(), fracPart.end(), [](char c) { return c == '0'; });
-  std::string grouped;
-  for (std::size_t i = 0; i < intPart.size(); ++i) {
-    if (i > 0 && (intPart.size() - i) % 3 == 0) grouped += ',';
-    grouped += intPart[i];
-  }
-  std::string out = (value < 0 && !allZero ? "-" : "") + grouped;
-  if (!fracPart.empty()) out += "." + fracPart;
-  return out;
-}
+std::string decimalText(double value) { return groupedDecimal(value, 4); }
 
 std::string_view actionWord(OrderType type, int direction) {
   if (type == goproto::quant::velkan::ORDER_TYPE_CLOSE) return "平仓";

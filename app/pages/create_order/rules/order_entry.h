@@ -49,6 +49,8 @@ double estimatePrice(double typedPrice, const Tick* tick);
 // (an empty field leaves the price to the price type). The form shows no estimate for it and
 // an order is refused.
 bool unusableTypedPrice(std::string_view text, double value);
+// Why an unusable typed price is refused: a decimal comma ("2805,5") by name, else kBadPrice.
+std::string_view typedPriceWarning(std::string_view text);
 
 // The figures of one lot and of the order. A missing message counts as 0.
 double marginPrice(double price, const InstrumentInfo* info, const InstrumentMarginRate* rate, const Tick* tick);
@@ -79,7 +81,7 @@ double optionSellMargin(const OptionMarginInputs& in, const TheoreticalPriceFn& 
 bool showsOptionEstimates(std::string_view productClass);
 
 // The number as the form shows it: up to four decimals, trailing zeros dropped, grouped by
-// thousands.
+// thousands, the same under every locale; "--" for a figure that cannot be true.
 std::string decimalText(double value);
 
 // 买多 (open, 0), 卖空 (open, other) or 平仓 (close).
@@ -112,6 +114,7 @@ inline constexpr std::string_view kNoVolume = "请输入交易数量";
 inline constexpr std::string_view kNoAccount = "请选择交易账户";
 inline constexpr std::string_view kNoPrice = "暂无行情价格，请输入价格";
 inline constexpr std::string_view kBadPrice = "委托价格须大于0";
+inline constexpr std::string_view kCommaPrice = "委托价格须用小数点(.)表示小数，不能用逗号";
 
 // The close button shows the price a close of this position sends: a long's sell price, a
 // short's buy price.

@@ -133,16 +133,15 @@ void OptionInfo::rebuild() {
   variety_->setText(QString::fromStdString(gateway::rules::quote_stat::varietyTitle(c_->currentVariety())));
   const auto& bar = c_->barInfo();
   const Change change = calcChange(this, bar.presettlementprice(), bar.close());
-  price_->setText(decimal(bar.close()));
-  change_->setText((change.percent > 0 ? QStringLiteral("+") : QString()) + QString::number(change.percent, 'f', 2) +
-                   QLatin1Char('%'));
+  price_->setText(decimal(bar.close(), FigureKind::price));
+  change_->setText(changePercentText(change.percent, true));
   setTextColor(price_, change.color);
   setTextColor(change_, change.color);
   name_->setText(QString::fromStdString(c_->currentUnderlying().instrumentname()));
-  infoValue(QStringLiteral("最高"))->setText(decimal(bar.high()));
-  infoValue(QStringLiteral("成交"))->setText(compactDecimal(bar.volume()));
-  infoValue(QStringLiteral("最低"))->setText(decimal(bar.low()));
-  infoValue(QStringLiteral("持仓"))->setText(compactDecimal(bar.openinterest()));
+  infoValue(QStringLiteral("最高"))->setText(decimal(bar.high(), FigureKind::price));
+  infoValue(QStringLiteral("成交"))->setText(compactDecimal(bar.volume(), FigureKind::volume));
+  infoValue(QStringLiteral("最低"))->setText(decimal(bar.low(), FigureKind::price));
+  infoValue(QStringLiteral("持仓"))->setText(compactDecimal(bar.openinterest(), FigureKind::volume));
   setTextColor(infoValue(QStringLiteral("最高")), kRiseColor);
   setTextColor(infoValue(QStringLiteral("最低")), kFallColor);
 }

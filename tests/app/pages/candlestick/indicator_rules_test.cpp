@@ -8,6 +8,7 @@
 #include <optional>
 
 #include "pages/candlestick/indicator_rules.h"
+#include "process_locale.h"
 #include "utils/message_rules/admin_session.h"
 
 namespace velkan::gateway::rules::indicator {
@@ -215,12 +216,22 @@ TEST(Formulas, ValuesStayInTheirRanges) {
       {"parameter no number", [](auto& d) { d.mutable_paramconfig(1)->set_value(NAN); }, "P 不是有效的数值"},
       {"negative width", [](auto& d) { d.mutable_paint(0)->set_strokewidth(-0.5); }, "MID 的线宽应在 0 到 10 之间"},
       {"stick width", [](auto& d) { d.mutable_paint(1)->set_strokewidth(12); }, "VOL 的线宽应在 0 到 10 之间"},
+      {"fractional range",
+       [](auto& d) {
+         d.mutable_paramconfig(1)->set_min(0.5);
+         d.mutable_paramconfig(1)->set_max(2.5);
+       },
+       "P 应在 0.5 到 2.5 之间"},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    pb::IndicatorConfig edited = definition;
-    c.change(edited);
-    EXPECT_EQ(definitionRangeWarning(edited), c.warning);
+  // The bounds read the same under every locale.
+  for (const char* name : test::kNumberLocales) {
+    test::ProcessLocale locale(name);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.what);
+      pb::IndicatorConfig edited = definition;
+      c.change(edited);
+      EXPECT_EQ(definitionRangeWarning(edited), c.warning);
+    }
   }
   // A user's settings: the definition's ranges; stick lines are not offered, so not checked.
   pb::IndicatorUserConfigItem settings = startUserConfig(definition);

@@ -7,6 +7,8 @@
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <cmath>
+#include <limits>
 
 #include "contrast.h"
 #include "controllers/theme_controller.h"
@@ -131,6 +133,9 @@ TEST_F(ViewsTest, InfoWindowRowsAndChangeColours) {
       // No previous settlement: no percentage to speak of, never "inf%" or "NaN%".
       {105, 0, "105", "0.00%", kRiseColor},
       {0, 0, "0", "0.00%", kFallColor},
+      // A price that cannot be true makes no change either.
+      {-105, 100, "--", "--", kFallColor},
+      {1e308, 100, "--", "--", kFallColor},
   };
   for (const Case& c : cases) {
     InfoWindow w(infoBar(c.close, c.preSettlement), true);
@@ -220,6 +225,9 @@ TEST_F(ViewsTest, HeaderShowsPlaceholdersUntilTheFirstBarThenPriceAndChange) {
       {3500, 3500, "0.00%", kFallColor},
       // No previous settlement: 0.00%, never "inf%" or "NaN%".
       {3500, 0, "0.00%", kFallColor},
+      // A price that cannot be true makes no change either.
+      {std::nan(""), 3500, "--", kFallColor},
+      {3500, -1, "--", kFallColor},
   };
   for (const Case& c : cases) {
     page.newestBar.set(headerBar(c.close, c.preSettlement));
@@ -228,9 +236,24 @@ TEST_F(ViewsTest, HeaderShowsPlaceholdersUntilTheFirstBarThenPriceAndChange) {
     EXPECT_EQ(header.change()->palette().color(QPalette::WindowText), c.color);
     EXPECT_EQ(header.price()->palette().color(QPalette::WindowText), c.color);
   }
+  page.newestBar.set(headerBar(3500, 3500));
   EXPECT_EQ(header.price()->text(), "3,500");
   EXPECT_EQ(header.items(), (QList<std::pair<QString, QString>>{
                                 {"最高价", "3,520"}, {"成交量", "12万"}, {"最低价", "3,480.5"}, {"成交额", "42亿"}}));
+  const int usualWidth = header.minimumSizeHint().width();
+
+  // A bar of figures that cannot be true: each shows as "--", and the header keeps its width.
+  auto nonsense = headerBar(1e308, 3500);
+  nonsense.set_high(std::numeric_limits<double>::infinity());
+  nonsense.set_low(-3480);
+  nonsense.set_volume(-540000);
+  nonsense.set_amount(std::nan(""));
+  page.newestBar.set(nonsense);
+  EXPECT_EQ(header.price()->text(), "--");
+  EXPECT_EQ(header.change()->text(), "--");
+  EXPECT_EQ(header.items(), (QList<std::pair<QString, QString>>{
+                                {"最高价", "--"}, {"成交量", "--"}, {"最低价", "--"}, {"成交额", "--"}}));
+  EXPECT_LE(header.minimumSizeHint().width(), usualWidth);
 }
 
 TEST_F(ViewsTest, HeaderExpandsToTheBarRowsAndTheOptionRowsWhenAnOptionIsShown) {

@@ -4,6 +4,8 @@
 #include <QTabBar>
 #include <QTest>
 #include <QToolButton>
+#include <cmath>
+#include <limits>
 
 #include "create_order_fixture.h"
 #include "framework/page.h"
@@ -238,7 +240,7 @@ TEST_F(CreateOrderPageTest, PlusAndMinusDoNothingBeforeTheFirstQuote) {
 }
 
 // A typed price of 0 or below is no price: no estimate is shown, and an order is refused with a
-// warning before any confirmation.
+// warning before any confirmation. A price written with a decimal comma is refused by name.
 TEST_F(CreateOrderPageTest, APriceOfZeroOrBelowIsRefused) {
   open();
   trade(rb_);
@@ -249,8 +251,16 @@ TEST_F(CreateOrderPageTest, APriceOfZeroOrBelowIsRefused) {
     return label ? label->text() : QString();
   };
   ASSERT_TRUE(waitUntil([&] { return estimate("openable").endsWith(QStringLiteral(" 手")); }));
-  const std::vector<std::vector<Qt::Key>> typed = {{Qt::Key_Minus, Qt::Key_1, Qt::Key_0}, {Qt::Key_0}};
-  for (const auto& keys : typed) {
+  const struct {
+    std::vector<Qt::Key> keys;
+    QString warning;
+  } typed[] = {
+      {{Qt::Key_Minus, Qt::Key_1, Qt::Key_0}, QStringLiteral("委托价格须大于0")},
+      {{Qt::Key_0}, QStringLiteral("委托价格须大于0")},
+      {{Qt::Key_2, Qt::Key_8, Qt::Key_0, Qt::Key_5, Qt::Key_Comma, Qt::Key_5},
+       QStringLiteral("委托价格须用小数点(.)表示小数，不能用逗号")},
+  };
+  for (const auto& [keys, warning] : typed) {
     form()->priceField()->text()->clear();
     for (Qt::Key key : keys) test::keyPress(form()->priceField()->focusNode(), key);
     const QString price = form()->priceField()->focusNode()->text();
@@ -258,13 +268,42 @@ TEST_F(CreateOrderPageTest, APriceOfZeroOrBelowIsRefused) {
     EXPECT_EQ(estimate("openable").toStdString(), "--");
     EXPECT_EQ(estimate("orderMargin").toStdString(), "--");
     test::press(form()->buyButton());
-    EXPECT_TRUE(toastShown(QStringLiteral("委托价格须大于0")));
+    EXPECT_TRUE(toastShown(warning)) << (openToasts().isEmpty() ? "no toast"
+                                                                : openToasts().back()->title().toStdString());
     test::processPending();
     EXPECT_TRUE(confirmations().isEmpty());
     for (Overlay* o : confirmations()) o->closeWith();
     for (Toast* t : openToasts()) t->dismiss();
   }
   EXPECT_TRUE(sentOrders().empty());
+}
+
+// A gateway that sends nonsense: the quote card and the order buttons show "--" for each figure
+// that cannot be true, and the three buttons stay on the page.
+TEST_F(CreateOrderPageTest, FiguresThatCannotBeTrueShowAsDashesAndKeepTheButtonsOnThePage) {
+  open();
+  trade(rb_);
+  c_->priceType.set(create_order::rules::PriceType::counter);
+  entry_->scriptQuote(rb_, {.last = std::nan(""),
+                            .bid1 = -54,
+                            .ask1 = 1e308,
+                            .bidVolume1 = -540000,
+                            .askVolume1 = std::numeric_limits<double>::infinity(),
+                            .high = 1e308,
+                            .low = -54});
+  ASSERT_TRUE(waitUntil([&] { return c_->tick() && std::isnan(c_->tick()->lastprice()); }, 10000));
+  test::processPending();
+  EXPECT_EQ(form()->buyButton()->text().toStdString(), "--\n买多");
+  EXPECT_EQ(form()->sellButton()->text().toStdString(), "--\n卖空");
+  QStringList card = texts(form()->quoteCard());
+  for (const char* side : {"新", "卖", "买"}) EXPECT_EQ(card.removeAll(QString::fromUtf8(side)), 1);
+  EXPECT_EQ(card.join(QLatin1Char(' ')).toStdString(), "-- -- -- -- --");
+  for (QPushButton* b : {form()->buyButton(), form()->sellButton(), form()->closeButton()}) {
+    // Whole on the page, and wide enough for its text: no button squeezes another out.
+    const QRect onPage(b->mapTo(page_, QPoint(0, 0)), b->size());
+    EXPECT_TRUE(page_->rect().contains(onPage)) << b->text().toStdString();
+    EXPECT_LE(b->minimumSizeHint().width(), b->width()) << b->text().toStdString();
+  }
 }
 
 // Picking a position of another instrument straight after one of the first: its instrument, its

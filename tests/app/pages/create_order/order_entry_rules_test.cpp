@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "pages/create_order/rules/order_entry.h"
+#include "process_locale.h"
 
 namespace velkan::create_order::rules {
 namespace {
@@ -193,19 +194,30 @@ TEST(OrderEntryTexts, TitlesAndDecimals) {
   EXPECT_EQ(actionWord(ORDER_TYPE_OPEN, 0), "买多");
   EXPECT_EQ(actionWord(ORDER_TYPE_OPEN, 1), "卖空");
   EXPECT_EQ(actionWord(ORDER_TYPE_CLOSE, 0), "平仓");
-  const std::pair<double, const char*> decimals[] = {{3500, "3,500"},       {0.00016, "0.0002"},
-                                                     {-1234.5, "-1,234.5"}, {0, "0"},
-                                                     {-0.00001, "0"},       {1234567.125, "1,234,567.125"}};
-  for (const auto& [v, text] : decimals) EXPECT_EQ(decimalText(v), text) << v;
+  // The exchanges' format under every locale; a figure that cannot be true is no number at all.
+  const std::pair<double, const char*> decimals[] = {
+      {3500, "3,500"},   {0.00016, "0.0002"}, {-1234.5, "-1,234.5"},          {0, "0"},    {-0.00001, "0"},
+      {1, "1"},          {3143.5, "3,143.5"}, {1234567.125, "1,234,567.125"}, {NAN, "--"}, {INFINITY, "--"},
+      {-INFINITY, "--"}, {1e308, "--"}};
+  for (const char* name : test::kNumberLocales) {
+    test::ProcessLocale locale(name);
+    for (const auto& [v, text] : decimals) EXPECT_EQ(decimalText(v), text) << v;
+  }
 }
 
+// The lines go into the operation records stored at the gateway: the same under every locale.
 TEST(OrderEntryTexts, BusinessLogLinesAreExact) {
-  EXPECT_EQ(pressSummary("买多", "螺纹钢2605", PriceType::counter, 3501, "2"),
-            "点击\"买多\", 螺纹钢2605, 对手价(3,501), 2手");
-  EXPECT_EQ(confirmationSummary("卖空", "螺纹钢2605", 3499.5, "1", true),
-            "提示: 委托卖空确认? 螺纹钢2605, 3,499.5, 卖空, 1手\n点击\"确认\"");
-  EXPECT_EQ(confirmationSummary("平仓", "沪铜2602", 70000, "3", false),
-            "提示: 委托平仓确认? 沪铜2602, 70,000, 平仓, 3手\n点击\"取消\"");
+  for (const char* name : test::kNumberLocales) {
+    test::ProcessLocale locale(name);
+    EXPECT_EQ(pressSummary("买多", "螺纹钢2605", PriceType::counter, 3501, "2"),
+              "点击\"买多\", 螺纹钢2605, 对手价(3,501), 2手");
+    EXPECT_EQ(pressSummary("买多", "螺纹钢2705", PriceType::last, 3101.25, "2"),
+              "点击\"买多\", 螺纹钢2705, 最新价(3,101.25), 2手");
+    EXPECT_EQ(confirmationSummary("卖空", "螺纹钢2605", 3499.5, "1", true),
+              "提示: 委托卖空确认? 螺纹钢2605, 3,499.5, 卖空, 1手\n点击\"确认\"");
+    EXPECT_EQ(confirmationSummary("平仓", "沪铜2602", 70000, "3", false),
+              "提示: 委托平仓确认? 沪铜2602, 70,000, 平仓, 3手\n点击\"取消\"");
+  }
 }
 
 TEST(OrderEntryChecks, VolumeMustBeAWholeNumberOfLots) {

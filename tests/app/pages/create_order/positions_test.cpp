@@ -3,6 +3,8 @@
 #include <QEvent>
 #include <QSignalSpy>
 #include <QTest>
+#include <cmath>
+#include <limits>
 #include <mutex>
 
 #include "command/admin_commands.h"
@@ -15,6 +17,7 @@
 #include "trade_fixture.h"
 #include "trade_tab_window.h"
 #include "user_input.h"
+#include "widgets/shrink_label.h"
 
 namespace velkan::trade_test {
 namespace {
@@ -304,6 +307,25 @@ TEST_F(PositionsTest, QuotesOpenedFromARowStayInTheTabsAreaAfterTheRowsAreRebuil
     ASSERT_FALSE(detail.isNull());
     EXPECT_TRUE(window.inArea(detail)) << "beside the rail, in the tab's area";
   }
+}
+
+// A gateway that sends nonsense: each figure of a position that cannot be true shows as "--".
+TEST_F(PositionsTest, FiguresThatCannotBeTrueShowAsDashes) {
+  Position p = position(1, "rb2610");
+  p.set_availableqty(-2);
+  p.set_totalposition(std::numeric_limits<double>::infinity());
+  p.set_openavgprice(-3100);
+  p.set_tickprofit(std::nan(""));
+  p.set_marginamt(1e308);
+  answerPositions({p});
+  startTrading();
+  auto* list = showList();
+  ASSERT_TRUE(waitUntil([&] { return row(list, 0) != nullptr; }, 10000));
+  QStringList texts;
+  for (const ShrinkLabel* l : row(list, 0)->findChildren<ShrinkLabel*>()) texts << l->text();
+  SCOPED_TRACE(texts.join(QLatin1String(" | ")).toStdString());
+  EXPECT_EQ(texts.count(QStringLiteral("--/--")), 1);  // 可用/总仓
+  EXPECT_EQ(texts.count(QStringLiteral("--")), 3);     // 开仓均价, 逐笔盈亏, 保证金
 }
 
 TEST(PositionRules, RequestsAndCells) {

@@ -4,6 +4,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <cmath>
+#include <limits>
 #include <mutex>
 
 #include "command/quote_commands.h"
@@ -101,6 +102,18 @@ TEST(QuoteTableModelTest, CellsShowTheBarAndTheDailyRecord) {
        [](BarInfo& b) { b.set_close(3050); },
        {"3,050", "-1.61%", "-50", "123,456", "1,234,567", "1.29%", "1235万", "-250万", "3,099", "3,110"},
        kFallColor},
+      // Figures that cannot be true are no figures, nor is what is worked out from them.
+      {"a negative price",
+       [](BarInfo& b) { b.set_close(-5); },
+       {"--", "--", "--", "123,456", "1,234,567", "1.29%", "1235万", "-250万", "3,099", "3,110"},
+       kFallColor},
+      {"a negative volume and a previous close beyond any market",
+       [](BarInfo& b) {
+         b.set_volume(-540000);
+         b.set_preclose(1e308);
+       },
+       {"3,125.5", "0.82%", "25.5", "--", "1,234,567", "1.29%", "1235万", "-250万", "3,099", "--"},
+       kRiseColor},
   };
   showRows(store, {stat});
   QuoteTableModel model(&store);
@@ -192,6 +205,37 @@ TEST_F(QuotesPageTest, APollRepaintsExactlyTheRowsThatMoved) {
   ASSERT_TRUE(waitUntil([&] { return paints.count > 0; })) << "the first row is on screen";
   EXPECT_EQ(resets.count(), 0);
   EXPECT_EQ(layouts.count(), 0);
+}
+
+// A gateway that sends nonsense: each figure that cannot be true shows as "--" in its cell.
+TEST_F(QuotesPageTest, FiguresThatCannotBeTrueShowAsDashes) {
+  gateway_->handlers().on(gateway::cmd::QUOTE_GET_BATCH_NEWEST_BAR_REQ_CMD,
+                          [](const goproto::quant::quote::GetBatchNewestBarReq& req, const local_gateway::CallInfo&) {
+                            goproto::quant::quote::GetBatchNewestBarRsp rsp;
+                            for (const auto& item : req.itemlist()) {
+                              auto* b = rsp.add_infolist();
+                              b->set_instrumentid(item.instrumentid());
+                              b->set_close(std::nan(""));
+                              b->set_presettlementprice(3100);
+                              b->set_volume(-540000);
+                              b->set_high(1e308);
+                              b->set_low(3000);
+                              b->set_preclose(-std::numeric_limits<double>::infinity());
+                            }
+                            return local_gateway::HandlerResult::ok(rsp);
+                          });
+  QuotesController store;
+  auto stat = row("a");
+  stat.set_presettlementprice(3099);
+  showRows(store, {stat});
+  QuoteTable table(&store);
+  table.resize(900, 300);
+  table.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&table));
+  ASSERT_TRUE(finished(store.fetchBars()));
+  QStringList cells;
+  for (int col = 1; col <= 10; ++col) cells << table.quoteModel()->data(table.quoteModel()->index(0, col)).toString();
+  EXPECT_EQ(cells.join(QLatin1String(" | ")).toStdString(), "-- | -- | -- | -- | 0 | -- | 0 | 0 | 3,099 | --");
 }
 
 TEST_F(QuotesPageTest, TappingATitleSortsAndTurnsTheArrow) {

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "pages/recommend/recommend_rules.h"
+#include "process_locale.h"
 
 namespace velkan::recommend {
 namespace {
@@ -38,9 +39,14 @@ TEST(ChangeText, SignAndTwoDecimals) {
   };
   const Case cases[] = {{1.234, "+1.23%"}, {-0.5, "-0.50%"},  {0, "0.00%"},
                         {0.004, "0.00%"},  {-0.004, "0.00%"}, {12.345678, "+12.35%"}};
-  for (const Case& c : cases) EXPECT_EQ(changeText(c.percent), c.text) << c.percent;
+  // The same under every locale: a decimal comma would read as another number.
+  for (const char* name : test::kNumberLocales) {
+    test::ProcessLocale locale(name);
+    for (const Case& c : cases) EXPECT_EQ(changeText(c.percent), c.text) << c.percent;
+  }
   EXPECT_FALSE(changeText(kNaN));
   EXPECT_FALSE(changeText(-kInf));
+  EXPECT_FALSE(changeText(1e308));
 }
 
 TEST(PredictionDateLabel, EightDigitsAsDateElseTheDigits) {

@@ -1,5 +1,9 @@
 // The trade tab: which body it shows, the account tile and its figures, and where its buttons go.
 #include "pages/trade/home/trade_home_page.h"
+
+#include <cmath>
+#include <limits>
+
 #include "framework/route_names.h"
 #include "framework/routes.h"
 #include "pages/trade/accounts/account_select.h"
@@ -75,6 +79,20 @@ TEST_F(TradeHomePageTest, TheDashboardOfTheAccountInUse) {
   for (auto* t : home->tiles()) tiles << t->title();
   EXPECT_EQ(tiles, (QStringList{"下单", "撤单", "委托", "成交"}));
   EXPECT_NE(page_->findChild<AccountTypeSwitch*>(), nullptr);
+}
+
+// A gateway that sends nonsense: each figure of the account that cannot be true shows as "--",
+// and every figure stays within the page.
+TEST_F(TradeHomePageTest, FiguresThatCannotBeTrueShowAsDashes) {
+  answerFigures(std::numeric_limits<double>::infinity(), std::nan(""), 1e308, -std::numeric_limits<double>::infinity());
+  start();
+  ASSERT_TRUE(waitUntil([&] { return loaded() && c_->assetsInfo().has_value(); }, 10000));
+  auto* home = page_->dashboard();
+  for (const char* name : {"当前权益", "持仓盈亏", "可用资金", "资金使用率"}) {
+    QLabel* value = home->figure(name)->value();
+    EXPECT_EQ(value->text().toStdString(), "--") << name;
+    EXPECT_TRUE(page_->rect().contains(QRect(value->mapTo(page_, QPoint(0, 0)), value->size()))) << name;
+  }
 }
 
 TEST_F(TradeHomePageTest, RealModeWithoutARealAccountOffersToAddOne) {

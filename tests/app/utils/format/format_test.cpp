@@ -2,7 +2,9 @@
 
 #include <cmath>
 #include <limits>
+#include <tuple>
 
+#include "process_locale.h"
 #include "utils/format/format.h"
 
 namespace velkan {
@@ -26,16 +28,61 @@ TEST(FormatTest, Decimals) {
       {0.123456789, "0.1235", "0.12", "0.123457"},
       {-0.00001, "0", "0", "-0.00001"},
       {12.30000, "12.3", "12.3", "12.3"},
+      {3143.5, "3,143.5", "3,143.5", "3,143.5"},
+      // Figures that cannot be true show as "--".
+      {std::nan(""), "--", "--", "--"},
+      {std::numeric_limits<double>::infinity(), "--", "--", "--"},
+      {-std::numeric_limits<double>::infinity(), "--", "--", "--"},
+      {1e308, "--", "--", "--"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.decimal);
-    EXPECT_EQ(decimal(c.value), QString::fromUtf8(c.decimal));
-    EXPECT_EQ(shortDecimal(c.value), QString::fromUtf8(c.shortText));
-    EXPECT_EQ(longDecimal(c.value), QString::fromUtf8(c.longText));
+  // The exchanges' format under every locale, the decimal comma ones included.
+  for (const char* name : test::kNumberLocales) {
+    test::ProcessLocale locale(name);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.decimal);
+      EXPECT_EQ(decimal(c.value).toStdString(), c.decimal);
+      EXPECT_EQ(shortDecimal(c.value).toStdString(), c.shortText);
+      EXPECT_EQ(longDecimal(c.value).toStdString(), c.longText);
+    }
   }
   EXPECT_EQ(decimal(std::int64_t{9007199254740993}), "9,007,199,254,740,993");  // exact beyond 2^53
   EXPECT_EQ(decimal(std::int64_t{-1000}), "-1,000");
-  EXPECT_EQ(decimal(std::nan("")), "NaN");
+}
+
+// One rule for every view: a figure that cannot be true for its kind shows as "--".
+TEST(FormatTest, FiguresThatCannotBeTrueByKind) {
+  struct Case {
+    double value;
+    const char* amount;
+    const char* price;  // prices and volumes alike: never below 0
+  };
+  const Case cases[] = {
+      {3143.5, "3,143.5", "3,143.5"},
+      {0, "0", "0"},
+      {-54, "-54", "--"},
+      {-0.00001, "0", "--"},
+      {1e15, "1,000,000,000,000,000", "1,000,000,000,000,000"},  // the largest figure that can be true
+      {-1e15, "-1,000,000,000,000,000", "--"},
+      {1.5e15, "--", "--"},
+      {std::nan(""), "--", "--"},
+      {std::numeric_limits<double>::infinity(), "--", "--"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    EXPECT_EQ(decimal(c.value).toStdString(), c.amount);
+    EXPECT_EQ(decimal(c.value, FigureKind::price).toStdString(), c.price);
+    EXPECT_EQ(decimal(c.value, FigureKind::volume).toStdString(), c.price);
+  }
+  EXPECT_EQ(compactDecimal(-540000).toStdString(), "-54万");
+  EXPECT_EQ(compactDecimal(-540000, FigureKind::volume).toStdString(), "--");
+  // A change in percent: signed as asked, never grouped, "--" when it cannot be true.
+  const std::tuple<double, bool, const char*> changes[] = {
+      {0.2857, true, "+0.29%"}, {0.004, true, "+0.00%"},     {-0.5, true, "-0.50%"},
+      {1.25, false, "1.25%"},   {1234.5, false, "1234.50%"}, {std::nan(""), true, "--"},
+  };
+  for (const auto& [pct, plus, text] : changes) EXPECT_EQ(changePercentText(pct, plus).toStdString(), text) << pct;
+  EXPECT_EQ(fixedDecimal(-0.125, 2), "-0.12");
+  EXPECT_EQ(groupedInteger(std::numeric_limits<std::int64_t>::min()), "-9,223,372,036,854,775,808");
 }
 
 TEST(FormatTest, CompactAndPercent) {
@@ -54,17 +101,23 @@ TEST(FormatTest, CompactAndPercent) {
       {-99'999'999, "-1亿"},
       {999'999'999'999, "1万亿"},
       {99'949'999, "9995万"},
-      // The largest unit takes any count.
+      // The largest unit takes any count up to the largest figure that can be true.
       {1e15, "1000万亿"},
-      {1e16, "10,000万亿"},
-      {1.23456e17, "123,456万亿"},
+      {-1e15, "-1000万亿"},
+      {1e16, "--"},
+      {1.23456e17, "--"},
+      {std::nan(""), "--"},
+      {-std::numeric_limits<double>::infinity(), "--"},
   };
-  for (const auto& [v, text] : compact) EXPECT_EQ(compactDecimal(v), QString::fromUtf8(text)) << v;
-
   const std::pair<double, const char*> percents[] = {
-      {0.1234, "12.34%"}, {1, "100.00%"}, {0, "0.00%"}, {-0.05, "-5.00%"}, {123.456, "12,345.60%"},
+      {0.1234, "12.34%"},      {1, "100.00%"},       {0, "0.00%"},  {-0.05, "-5.00%"},
+      {123.456, "12,345.60%"}, {std::nan(""), "--"}, {1e308, "--"},
   };
-  for (const auto& [v, text] : percents) EXPECT_EQ(percent(v), QString::fromUtf8(text)) << v;
+  for (const char* name : test::kNumberLocales) {
+    test::ProcessLocale locale(name);
+    for (const auto& [v, text] : compact) EXPECT_EQ(compactDecimal(v).toStdString(), text) << v;
+    for (const auto& [v, text] : percents) EXPECT_EQ(percent(v).toStdString(), text) << v;
+  }
 }
 
 // The test runs with TZ=UTC: the machine's zone is not the exchanges', whose clock (UTC+8) the

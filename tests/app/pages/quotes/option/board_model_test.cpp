@@ -69,6 +69,15 @@ TEST(BoardColumnsTest, TitlesAndCellTexts) {
   for (const auto& c : cases) EXPECT_EQ(boardColumns()[column(c.title)].text(q), c.text) << c.title;
   q.set_presettlementprice(0);
   EXPECT_EQ(boardColumns()[column("涨跌幅")].text(q), "");
+
+  // Figures from the gateway that cannot be true show as "--", and make no change.
+  pb::TQuoteInfo odd = modelOption("C", 3000);
+  odd.set_close(-12.5);
+  odd.set_volume(-540000);
+  odd.set_vega(1e308);
+  const Case nonsense[] = {{"最新价", "--"}, {"成交量", "--"}, {"Vega", "--"}, {"涨跌", ""}, {"涨跌幅", ""}};
+  for (const auto& c : nonsense)
+    EXPECT_EQ(boardColumns()[column(c.title)].text(odd).toStdString(), c.text.toStdString()) << c.title;
 }
 
 class BoardModelTest : public ::testing::Test {
