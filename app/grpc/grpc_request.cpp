@@ -37,6 +37,22 @@ using Done = std::function<void(const GatewayError*)>;
 
 void fail(const Done& done, const GatewayError& error) { done(&error); }
 
+// What the request function tells about a failure: `quiet` calls nothing; a call the user
+// started (a press the user waits on) always says on screen why it failed, once, even when
+// quiet.
+struct Reporting {
+  bool quiet = false;
+  bool userStarted = false;
+};
+
+// Fails the call; a failure of a call the user started that nothing has shown yet is shown
+// in the app's words.
+void failShown(const Done& done, const GatewayError& error, Reporting reporting, bool shown = false) {
+  if (reporting.userStarted && !shown)
+    if (auto host = gatewayHost()) host->showErrorToast(userMessage(error));
+  fail(done, error);
+}
+
 // A failed call that never left: its channel had no connection when the call started, and
 // still had none when it failed, the attempt to make one having been refused or still being
 // under way. A call that began on a working connection, or whose channel had one by the end,
@@ -48,18 +64,21 @@ bool neverConnected(const grpc::Status& status, grpc_connectivity_state atStart,
   return atEnd == GRPC_CHANNEL_TRANSIENT_FAILURE || atEnd == GRPC_CHANNEL_CONNECTING;
 }
 
-void failMalformed(const Done& done, bool quiet, const std::string& what) {
-  if (!quiet) spdlog::error("网关回复无法解析: {}", what);
-  fail(done, GatewayError::malformed(what));
+void failMalformed(const Done& done, Reporting reporting, const std::string& what) {
+  if (!reporting.quiet) spdlog::error("网关回复无法解析: {}", what);
+  failShown(done, GatewayError::malformed(what), reporting);
 }
 
 // Reads the reply by the envelope's rules; runs on the UI thread.
-void readReply(const grpc::Status& status, bool unsent, const Msg& outer,
-               const std::shared_ptr<google::protobuf::Message>& response, bool quiet, bool replyBodyRead,
+void readReply(const grpc::Status& status, bool unsent, bool tls, const Msg& outer,
+               const std::shared_ptr<google::protobuf::Message>& response, Reporting reporting, bool replyBodyRead,
                const Done& done) {
+  const bool quiet = reporting.quiet;
   if (!status.ok()) {
-    if (!quiet) spdlog::error("网络错误，请稍后重试");
-    return fail(done, GatewayError::transport(status.error_code(), status.error_message(), unsent));
+    if (!quiet) spdlog::error("{}", kNetworkErrorText);
+    auto error = GatewayError::transport(status.error_code(), status.error_message(), unsent);
+    error.tls = tls;
+    return failShown(done, error, reporting);
   }
 
   auto host = gatewayHost();
@@ -67,7 +86,7 @@ void readReply(const grpc::Status& status, bool unsent, const Msg& outer,
     // The token never reaches the log.
     spdlog::info("登录验证失败: ");
     auto error = GatewayError::gate(outer);
-    host->showAlert("登录验证失败，请重新登录", [host, error, done] {
+    host->showAlert(std::string(kSessionEndedText), [host, error, done] {
       host->logout();
       done(&error);
     });
@@ -76,34 +95,36 @@ void readReply(const grpc::Status& status, bool unsent, const Msg& outer,
 
   if (outer.errmsg() == kSuccessText) {
     goproto::quant::qgate::QGateRsp wrapper;
-    if (!wrapper.ParseFromString(outer.body())) return failMalformed(done, quiet, wrapper.GetTypeName());
+    if (!wrapper.ParseFromString(outer.body())) return failMalformed(done, reporting, wrapper.GetTypeName());
     const Msg& inner = wrapper.msg();
     if (!quiet) spdlog::info("grpcResponse: {}", inner.cmd());
     if (inner.errmsg() == kSuccessText) {
       if (!response->ParseFromString(inner.body())) {
-        if (replyBodyRead) return failMalformed(done, quiet, response->GetTypeName());
+        if (replyBodyRead) return failMalformed(done, reporting, response->GetTypeName());
         response->Clear();  // nobody reads it, so the envelope's success stands
       }
       return done(nullptr);
     }
     if (!inner.errmsg().empty()) {
-      if (!quiet && host) host->showErrorToast(trimmed(inner.errmsg()));
-      return fail(done, GatewayError::command(inner));
+      const bool toasted = !quiet && host;
+      if (toasted) host->showErrorToast(trimmed(inner.errmsg()));
+      return failShown(done, GatewayError::command(inner), reporting, toasted);
     }
-    if (!quiet) spdlog::error("未知请求错误");
-    return fail(done, GatewayError::command(inner));
+    if (!quiet) spdlog::error("{}", kUnknownErrorText);
+    return failShown(done, GatewayError::command(inner), reporting);
   }
 
-  if (!quiet) spdlog::error("网关错误：{}", outer.errmsg());
-  fail(done, GatewayError::gate(outer));
+  if (!quiet) spdlog::error("{}{}", kGateErrorPrefix, outer.errmsg());
+  failShown(done, GatewayError::gate(outer), reporting);
 }
 
 }  // namespace
 
 void sendUnary(const UnaryCommand& command, const google::protobuf::Message& request,
-               std::shared_ptr<google::protobuf::Message> response, bool quiet,
+               std::shared_ptr<google::protobuf::Message> response, bool quiet, bool userStarted,
                std::function<void(const GatewayError*)> done) {
   openUiGate();
+  const Reporting reporting{quiet, userStarted};
   if (!quiet) {
     spdlog::info("grpcRequest {}\n{}", command.name, requestLogText(request));
     if (!command.serverAddr.empty()) spdlog::info("serverAddr: {}", command.serverAddr);
@@ -134,15 +155,18 @@ void sendUnary(const UnaryCommand& command, const google::protobuf::Message& req
 
   std::string channelError;
   std::shared_ptr<grpc::Channel> channel;
-  auto stub = gatewayStub(currentEndpoint(), &channelError, &channel);
+  const EndpointSetting endpoint = currentEndpoint();
+  auto stub = gatewayStub(endpoint, &channelError, &channel);
   if (!stub) {
     // Reported like any transport failure, and still asynchronously.
-    postToUi([quiet, done, channelError] {
-      if (!quiet) spdlog::error("网络错误，请稍后重试");
-      fail(done, GatewayError::rejected(channelError));
+    postToUi([reporting, done, channelError] {
+      if (!reporting.quiet) spdlog::error("{}", kNetworkErrorText);
+      failShown(done, GatewayError::rejected(channelError), reporting);
     });
     return;
   }
+  const auto parsed = parseEndpoint(endpoint.address);
+  const bool tls = parsed && !usesPlaintext(*parsed, endpoint.allowPlaintext);
 
   // A deadline keeps polls from piling up behind a gateway that stopped answering.
   exchange->context.set_deadline(std::chrono::system_clock::now() +
@@ -153,10 +177,11 @@ void sendUnary(const UnaryCommand& command, const google::protobuf::Message& req
   const grpc_connectivity_state atStart = channel->GetState(false);
   exchange->stub->async()->Request(
       &exchange->context, &exchange->request, &exchange->reply,
-      [exchange, channel, atStart, response, quiet, replyBodyRead = command.replyBodyRead, done](grpc::Status status) {
+      [exchange, channel, atStart, tls, response, reporting, replyBodyRead = command.replyBodyRead,
+       done](grpc::Status status) {
         const bool unsent = !status.ok() && neverConnected(status, atStart, channel->GetState(false));
-        postToUi([exchange, status, unsent, response, quiet, replyBodyRead, done] {
-          readReply(status, unsent, exchange->reply, response, quiet, replyBodyRead, done);
+        postToUi([exchange, status, unsent, tls, response, reporting, replyBodyRead, done] {
+          readReply(status, unsent, tls, exchange->reply, response, reporting, replyBodyRead, done);
         });
       });
 }

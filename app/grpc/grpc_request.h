@@ -12,7 +12,10 @@
 //
 // Failures: a non-quiet call logs them, shows the inner error text as an error toast, and on
 // a rejected session token shows the alert and logs out; the caller then only has to stay as
-// it was. `quiet` calls do none of this and only report the failure to the caller.
+// it was. `quiet` calls do none of this and only report the failure to the caller. A call
+// marked `userStarted` also shows every other failure (no connection, no answer in time, an
+// unreadable reply) in the app's words. A page that shows a failure itself takes its text
+// from userMessage (gateway_error.h), never from the error's own text.
 // Calls never block: the reply is read and delivered on the UI event loop.
 
 #include <chrono>
@@ -38,6 +41,10 @@ namespace velkan::gateway {
 struct RequestOptions {
   QObject* context = nullptr;  // results are dropped once it is destroyed
   bool quiet = false;          // no log line, no toast, no reaction to a rejected token
+  // A request the user started and waits on (a press: log in, submit, save): whatever makes
+  // it fail is said on screen in the app's words (userMessage), once, even when quiet.
+  // Polls and loads leave it off; their pages show a failed load in place of the data.
+  bool userStarted = false;
   // How long the call may take before it fails as a transport error; the transport's
   // default when absent. Calls whose outcome matters at once (a transfer) use a short one.
   std::optional<std::chrono::milliseconds> deadline = std::nullopt;
@@ -73,7 +80,7 @@ struct UnaryCommand {
 
 // Sends one request; `response` receives the decoded reply. Calls back on the UI thread.
 void sendUnary(const UnaryCommand& command, const google::protobuf::Message& request,
-               std::shared_ptr<google::protobuf::Message> response, bool quiet,
+               std::shared_ptr<google::protobuf::Message> response, bool quiet, bool userStarted,
                std::function<void(const GatewayError*)> done);
 
 template <GatewayCommand C>
@@ -84,7 +91,7 @@ GatewayCall<typename C::Response> request(C, const typename C::Request& req, std
   auto response = std::make_shared<Rsp>();
   UnaryCommand command{C::number,        selector,        std::string(C::name), std::move(serverAddr),
                        C::replyBodyRead, options.deadline};
-  sendUnary(command, req, response, options.quiet, [promise, response](const GatewayError* e) {
+  sendUnary(command, req, response, options.quiet, options.userStarted, [promise, response](const GatewayError* e) {
     if (e)
       promise.reject(*e);
     else

@@ -138,11 +138,13 @@ GatewayCall<CandlestickChartController::LoadResult> CandlestickChartController::
           heldChoice_ = HeldChoice{duration(), minuteMode()};
         }
         apply(std::move(list), reload);
+        loadFailed.set(false);
         loading.set(false);
         promise.resolve(LoadResult::applied);
       })
       .fail([this, promise, generation](const GatewayError& e) {
         if (generation != loadGeneration_) return promise.resolve(LoadResult::superseded);
+        loadFailed.set(true);
         loading.set(false);
         promise.reject(e);
       });

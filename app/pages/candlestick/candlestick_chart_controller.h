@@ -93,6 +93,9 @@ class CandlestickChartController : public Controller {
   Rx<std::optional<BarInfo>> newestBar;
   Rx<std::vector<CandlestickData>> bars;  // oldest first: the page's copy of the chart's bars
   Rx<bool> loading{true};
+  // The last load of bars failed (no connection, an unreadable reply): the chart says so rather
+  // than that there are no bars.
+  Rx<bool> loadFailed{false};
   Rx<bool> noMore{false};
   Rx<std::vector<Order>> chartOrders;
   Rx<OrderMap> orderMap;

@@ -5,6 +5,7 @@
 #include "framework/observable.h"
 #include "framework/page.h"
 #include "framework/poll.h"
+#include "grpc/gateway_error.h"
 #include "pages/candlestick/bar_durations.h"
 #include "pages/candlestick/current_info.h"
 #include "pages/candlestick/formula_records.h"
@@ -75,7 +76,7 @@ CandlestickWidget::CandlestickWidget(QWidget* parent, ChartClock clock, NativeLi
   hold(this, &c_);
 
   spinner_ = new Loading(this);
-  empty_ = new QLabel(QStringLiteral("暂无 K 线数据"), this);
+  empty_ = new QLabel(this);
   QPalette hint = empty_->palette();
   hint.setColor(QPalette::WindowText, hintColor(this));
   empty_->setPalette(hint);
@@ -83,10 +84,11 @@ CandlestickWidget::CandlestickWidget(QWidget* parent, ChartClock clock, NativeLi
       this,
       [this] {
         spinner_->setVisible(c_.loading());
+        empty_->setText(c_.loadFailed() ? utf8Text(gateway::kLoadFailedText) : QStringLiteral("暂无 K 线数据"));
         empty_->setVisible(!c_.loading() && c_.bars().empty());
         placeOverlay();
       },
-      c_.loading, c_.bars);
+      c_.loading, c_.bars, c_.loadFailed);
 
   rebuildChart();
   connect(c_.listeners(), &Notifier::changed, this, [this] { rebuildChart(); });

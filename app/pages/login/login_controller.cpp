@@ -38,7 +38,7 @@ void LoginController::submit() {
   const std::string code = imageCode().isEmpty() ? std::string() : imageCodeText().toStdString();
   gateway::grpcRequest(gateway::cmd::ACCOUNT_LOGIN_REQ_CMD,
                        rules::loginRequest(identity().toStdString(), password().toStdString(), loginType(), code),
-                       {.context = this})
+                       {.context = this, .userStarted = true})
       .then([this](const goproto::quant::account::AccountLoginRsp& reply) {
         if (auto* user = UserController::current()) user->login(reply);
         imageCode.set({});
@@ -56,7 +56,7 @@ void LoginController::fetchVerifyCode() {
   if (fetchingImage()) return;
   fetchingImage.set(true);
   gateway::grpcRequest(gateway::cmd::ACCOUNT_IMAGE_VERIFY_CODE_REQ_CMD,
-                       rules::imageVerifyCodeRequest(identity().toStdString()), {.context = this})
+                       rules::imageVerifyCodeRequest(identity().toStdString()), {.context = this, .userStarted = true})
       .then([this](const goproto::quant::account::ImageVerifyCodeRsp& rsp) {
         imageCode.set(QByteArray::fromStdString(rsp.imagecontent()));
       })

@@ -12,6 +12,7 @@
 #include "framework/overlay.h"
 #include "framework/page.h"
 #include "framework/registry.h"
+#include "grpc/gateway_error.h"
 #include "pages/quote_detail/analysis_controller.h"
 #include "pages/quote_detail/quote_chart.h"
 #include "pages/quote_detail/quote_detail_controller.h"
@@ -256,7 +257,7 @@ Analysis::Analysis(QWidget* parent)
   watch(
       this, [this] { showScores(); }, c->score);
   watch(
-      this, [this] { showRanks(); }, c->score, c->rankChoice);
+      this, [this] { showRanks(); }, c->score, c->rankChoice, c->failed);
   if (chart_) {
     QuoteChart* chart = chart_;
     watch(
@@ -304,6 +305,7 @@ void Analysis::showRanks() {
       rows_.push_back(row);
     }
   }
+  empty_->setText(controller_->failed() ? utf8Text(gateway::kLoadFailedText) : QStringLiteral("暂无数据"));
   empty_->setVisible(rows_.isEmpty());
 }
 

@@ -10,6 +10,7 @@ using goproto::quant::invest_recommend::GetInstrumentPredictScoreRsp;
 
 void AnalysisController::load(const std::string& exchangeId, const std::string& instrumentId) {
   const int generation = ++generation_;
+  failed.set(false);
   score.set(std::nullopt);
   gateway::grpcRequest(gateway::cmd::GET_INSTRUMENT_PREDICT_SCORE_REQ_CMD, analysisRequest(exchangeId, instrumentId),
                        {.context = this, .quiet = true})
@@ -17,7 +18,9 @@ void AnalysisController::load(const std::string& exchangeId, const std::string& 
         if (generation == generation_) score.set(rsp);
       })
       .fail([this, generation](const gateway::GatewayError&) {
-        if (generation == generation_) score.set(GetInstrumentPredictScoreRsp{});
+        if (generation != generation_) return;
+        failed.set(true);
+        score.set(GetInstrumentPredictScoreRsp{});
       });
 }
 

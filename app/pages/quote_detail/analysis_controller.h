@@ -24,6 +24,9 @@ class AnalysisController : public Controller {
   // None until the reply for the instrument asked for last arrives; a failed request gives an
   // empty reply.
   Rx<std::optional<goproto::quant::invest_recommend::GetInstrumentPredictScoreRsp>> score;
+  // The last request failed (no connection, an unreadable reply): the rank lists say that they
+  // could not be loaded rather than that they are empty.
+  Rx<bool> failed{false};
   Rx<int> rankChoice{longPositions};
 
   // Asks quietly for the instrument's scores. What was shown for another instrument is dropped

@@ -209,6 +209,7 @@ void TickList::restart() {
   book_.clear();
   model_->cleared();
   firstPageDone_ = false;
+  pageFailed_ = false;
   updateLive();
   updateEmpty();
   // A tab out of view starts when it is shown again.
@@ -264,6 +265,7 @@ void TickList::fetchPage() {
           bar->setValue(std::max(0, offset - int(dropped) * kRowHeight));
         }
         firstPageDone_ = true;
+        pageFailed_ = false;
         updateEmpty();
         updateLive();
       })
@@ -272,6 +274,7 @@ void TickList::fetchPage() {
         // into view the page is asked for again.
         if (generation != generation_) return;
         book_.pageFailed();
+        pageFailed_ = true;
         updateEmpty();
       });
 }
@@ -307,8 +310,10 @@ void TickList::updateLive() {
 }
 
 void TickList::updateEmpty() {
-  // The line after the last row: blank under rows, "暂无数据" without any.
-  empty_->setText(book_.rows().empty() ? QStringLiteral("暂无数据") : QString());
+  // The line after the last row: blank under rows, "暂无数据" without any, unless the page could
+  // not be loaded.
+  const QString none = pageFailed_ ? utf8Text(gateway::kLoadFailedText) : QStringLiteral("暂无数据");
+  empty_->setText(book_.rows().empty() ? none : QString());
   empty_->setVisible(book_.rows().empty());
 }
 

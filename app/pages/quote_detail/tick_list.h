@@ -92,6 +92,7 @@ class TickList : public QWidget {
   int liveFrom_ = 0;    // live replies asked before the newest ticks were dropped are too
   bool started_ = false;
   bool firstPageDone_ = false;
+  bool pageFailed_ = false;  // the last page could not be loaded
 };
 
 }  // namespace velkan

@@ -5,6 +5,7 @@
 #include <QScrollBar>
 
 #include "framework/page.h"
+#include "grpc/gateway_error.h"
 #include "pages/quote_detail/open_quote_detail.h"
 #include "pages/quotes/quote_columns.h"
 #include "utils/format/format.h"
@@ -39,6 +40,8 @@ void drawArrow(QPainter* p, const QRectF& box, int degrees, const QColor& color)
 
 }  // namespace
 
+const QString QuoteHeader::kStaleText = QStringLiteral("行情未更新");
+
 QuoteHeader::QuoteHeader(QuotesController* store, QWidget* parent)
     : QHeaderView(Qt::Horizontal, parent), store_(store) {
   setSectionsClickable(true);
@@ -46,8 +49,10 @@ QuoteHeader::QuoteHeader(QuotesController* store, QWidget* parent)
   setFixedHeight(kQuoteHeaderHeight);
   setSectionResizeMode(QHeaderView::Fixed);
   watch(
-      this, [this] { viewport()->update(); }, store->sortColumn, store->ascending);
+      this, [this] { viewport()->update(); }, store->sortColumn, store->ascending, store->barsStale);
 }
+
+QString QuoteHeader::namesTitle() const { return store_ && store_->barsStale() ? kStaleText : QString(); }
 
 std::optional<int> QuoteHeader::arrowTurn(int section) const {
   if (!store_ || section < 1 || store_->sortColumn() != section - 1) return std::nullopt;
@@ -61,6 +66,13 @@ QColor QuoteHeader::titleColor(int section) const {
 void QuoteHeader::paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const {
   painter->save();
   painter->fillRect(rect, palette().color(QPalette::Window));
+  if (logicalIndex == 0 && !namesTitle().isEmpty()) {
+    QFont f = font();
+    f.setPixelSize(12);
+    painter->setFont(f);
+    painter->setPen(hint(this));
+    painter->drawText(rect.adjusted(kPadding, 0, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, namesTitle());
+  }
   if (logicalIndex >= 1) {
     const QString title = model() ? model()->headerData(logicalIndex, Qt::Horizontal).toString() : QString();
     QFont f = font();
@@ -108,7 +120,8 @@ void QuoteCellDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, c
     const int width = r.width() - kPadding;
     if (index.data(QuoteTableModel::ShrinkRole).toBool()) f = ShrinkLabel::fittedFont(f, text, width);
     p->setFont(f);
-    p->setPen(index.data(Qt::ForegroundRole).value<QColor>());
+    const bool stale = index.data(QuoteTableModel::StaleRole).toBool();
+    p->setPen(stale && w ? hint(w) : index.data(Qt::ForegroundRole).value<QColor>());
     p->drawText(r.adjusted(0, 0, -kPadding, 0), Qt::AlignRight | Qt::AlignVCenter,
                 ShrinkLabel::fittedText(f, text, width));
   }
@@ -186,6 +199,8 @@ QuoteTable::QuoteTable(QuotesController* store, QWidget* parent)
   empty_->setPalette(muted);
   empty_->hide();
   placeFrozen();
+  watch(
+      this, [this] { showEmpty(); }, store->listFailed);
 }
 
 void QuoteTable::setEmptyText(const QString& text) {
@@ -194,7 +209,9 @@ void QuoteTable::setEmptyText(const QString& text) {
 }
 
 void QuoteTable::showEmpty() {
-  empty_->setText(emptyText_);
+  // A list that could not be loaded is not known to be empty.
+  const bool failed = model_->store() && model_->store()->listFailed();
+  empty_->setText(failed && !emptyText_.isEmpty() ? utf8Text(gateway::kLoadFailedText) : emptyText_);
   empty_->setVisible(!emptyText_.isEmpty() && model_->rowCount() == 0);
   empty_->setGeometry(viewport()->rect());
   frozen_->setVisible(model_->rowCount() > 0 || emptyText_.isEmpty());

@@ -17,11 +17,17 @@
 namespace velkan {
 
 // A column title: the sorted one in the primary colour behind an arrow (down while
-// descending, up while ascending), the others in the hint colour; aligned to the right.
+// descending, up while ascending), the others in the hint colour; aligned to the right. The
+// names' column has no title, except kStaleText while the store's prices are old.
 class QuoteHeader : public QHeaderView {
   Q_OBJECT
  public:
+  // Over the names while the store's bar polls fail: the prices below are old.
+  static const QString kStaleText;
+
   explicit QuoteHeader(QuotesController* store, QWidget* parent = nullptr);
+  // What the names' title shows: kStaleText while the prices are old, else nothing.
+  QString namesTitle() const;
   // The arrow's turn in degrees (90 descending, 270 ascending), or none on an unsorted column.
   std::optional<int> arrowTurn(int section) const;
   QColor titleColor(int section) const;
@@ -34,7 +40,8 @@ class QuoteHeader : public QHeaderView {
 };
 
 // Cells: the name above the code in the name column; values right-aligned at weight 500 in the
-// row's colour, shrinking to fit where the column says so; a thin line above every row.
+// row's colour (the hint colour while they are old), shrinking to fit where the column says
+// so; a thin line above every row.
 class QuoteCellDelegate : public QStyledItemDelegate {
   Q_OBJECT
  public:

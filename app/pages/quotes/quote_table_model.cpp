@@ -16,6 +16,9 @@ QuoteTableModel::QuoteTableModel(QuotesController* store, QObject* parent)
     endResetModel();
   });
   connect(store, &QuotesController::barsMoved, this, &QuoteTableModel::barsMoved);
+  connect(store->barsStale.notifier(), &Notifier::changed, this, [this] {
+    if (rowCount() > 0) emit dataChanged(index(0, 1), index(rowCount() - 1, columnCount() - 1), {StaleRole});
+  });
 }
 
 void QuoteTableModel::reload() {
@@ -69,6 +72,7 @@ QVariant QuoteTableModel::data(const QModelIndex& index, int role) const {
   const QuoteColumn& column = quoteColumns()[std::size_t(index.column() - 1)];
   if (role == ShrinkRole) return column.shrinking;
   if (!hasBar) return {};  // the name cell alone until the first bar
+  if (role == StaleRole) return store_->barsStale();
   if (role == Qt::DisplayRole) return column.text({bar->second, stat});
   if (role == Qt::ForegroundRole) return rowRises(bar->second) ? kRiseColor : kFallColor;
   if (role == Qt::UserRole) {

@@ -1,7 +1,7 @@
 #pragma once
 // The quote store's list as a table: column 0 the instrument's name and code, then the ten
 // value columns. A poll repaints only the rows whose last price moved; a new list or a sort
-// resets the table.
+// resets the table; a failed poll repaints the values as old, the next good one as current.
 
 #include <QAbstractTableModel>
 #include <QHash>
@@ -20,6 +20,7 @@ class QuoteTableModel : public QAbstractTableModel {
     InstrumentIdRole = Qt::UserRole + 1,  // QString
     HasBarRole,                           // bool: the value cells are shown
     ShrinkRole,                           // bool: the cell's text shrinks to fit
+    StaleRole,                            // bool: the value is the last that arrived before polls failed
   };
 
   explicit QuoteTableModel(QuotesController* store, QObject* parent = nullptr);

@@ -132,6 +132,7 @@ std::vector<QuotesController::Item> QuotesController::itemsOf(const std::vector<
 }
 
 void QuotesController::setList(std::vector<Row> list) {
+  listFailed.set(false);
   std::vector<Item> listed = itemsOf(list);
   replace(rows, std::move(list));
   replace(items, std::move(listed));
@@ -225,7 +226,7 @@ GatewayCall<Done> QuotesController::updateFavorites() {
   GatewayPromise<Done> promise(this);
   gateway::grpcRequest(cmd::UPDATE_USER_PORTFOLIO_REQ_CMD,
                        gateway::rules::admin::updatePortfolioRequest(userId().value_or(0), *portfolioData),
-                       {.context = this})
+                       {.context = this, .userStarted = true})
       .then([this, promise](const goproto::quant::admin::UpdateUserPortfolioRsp& rsp) {
         if (portfolioData) portfolioData->set_version(rsp.version());
         initFavorites();
@@ -242,10 +243,15 @@ GatewayCall<Done> QuotesController::fetchBars() {
   const auto number = barPolls_.next();
   fetch::fetchLatestBarInfo(bars, items(), this, [this, number] { return barPolls_.take(number); })
       .then([this, promise](const std::vector<std::string>& moved) {
+        barsStale.set(false);
         if (!moved.empty()) emit barsMoved(moved);
         promise.resolve({});
       })
-      .fail([promise](const GatewayError& e) { promise.reject(e); });
+      .fail([this, promise, number](const GatewayError& e) {
+        // Old unless a newer poll brought bars meanwhile.
+        if (barPolls_.wanted(number)) barsStale.set(true);
+        promise.reject(e);
+      });
   return promise.call();
 }
 
@@ -271,7 +277,10 @@ GatewayCall<Done> QuotesController::tmpUpdateItems(const std::string& blockId) {
         promise.resolve({});
       })
       .fail([this, promise, generation](const GatewayError& e) {
-        if (listGeneration_.isCurrent(generation)) setList({});
+        if (listGeneration_.isCurrent(generation)) {
+          setList({});
+          listFailed.set(true);
+        }
         promise.reject(e);
       });
   return promise.call();
@@ -282,6 +291,7 @@ void QuotesController::restoreItems() {
   if (!hasSaved_) return;
   hasSaved_ = false;
   listGeneration_.next();  // a related list still on its way must not come back over it
+  listFailed.set(false);
   replace(items, std::exchange(savedItems, {}));
   replace(rows, std::exchange(savedRows, {}));
 }

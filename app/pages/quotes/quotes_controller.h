@@ -73,6 +73,11 @@ class QuotesController : public Controller {
   Rx<std::map<std::string, PortfolioInfo>> favorites;
   // The newest bar of every instrument ever polled; barsMoved names those whose Close moved.
   fetch::BarMap bars;
+  // The last bar poll failed (no connection, an unreadable reply): the prices shown are the last
+  // that arrived, and the lists mark them as old until a poll succeeds again.
+  Rx<bool> barsStale{false};
+  // The list on show could not be loaded (its rows are none, or the list asked for before).
+  Rx<bool> listFailed{false};
   Rx<std::vector<Item>> items;
   Rx<std::vector<Block>> blocks;
   std::map<std::string, std::vector<Block>> childBlocks;

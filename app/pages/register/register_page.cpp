@@ -32,7 +32,7 @@ void RegisterController::submit() {
   gateway::grpcRequest(gateway::cmd::ACCOUNT_REGISTER_REQ_CMD,
                        rules::registerRequest(username().toStdString(), password().toStdString(), phone().toStdString(),
                                               smsCode().toStdString(), inviteCode().toStdString()),
-                       {.context = this})
+                       {.context = this, .userStarted = true})
       .then([this](const goproto::quant::account::AccountRegisterRsp& reply) {
         if (auto* user = UserController::current()) user->login(rules::loginReplyOf(reply));
         if (close) close();

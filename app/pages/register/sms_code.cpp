@@ -50,7 +50,8 @@ void SmsCode::send(std::function<void()> done) {
   const std::string typed = username_ ? username_->text().toStdString() : std::string();
   const std::string phone = phone_ ? phone_->text().toStdString() : std::string();
   gateway::grpcRequest(gateway::cmd::VERIFY_CODE_SEND_REQ_CMD,
-                       gateway::rules::account::verifyCodeRequest(signedInName, typed, phone), {.context = this})
+                       gateway::rules::account::verifyCodeRequest(signedInName, typed, phone),
+                       {.context = this, .userStarted = true})
       .then([this] {
         message(QStringLiteral("短信验证码发送成功，请注意查收"));
         startCountdown();

@@ -37,7 +37,7 @@ void ResetPasswordController::submit(std::function<void()> done) {
   gateway::grpcRequest(gateway::cmd::PASSWORD_RESET_REQ_CMD,
                        gateway::rules::account::passwordResetRequest(username().toStdString(), password().toStdString(),
                                                                      phone().toStdString(), smsCode().toStdString()),
-                       {.context = this})
+                       {.context = this, .userStarted = true})
       .then([this] {
         // Cleared first: closing the page lets go of this controller.
         phone.set({});

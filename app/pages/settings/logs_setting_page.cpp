@@ -84,12 +84,12 @@ void LogsSettingPageController::upload() {
     if (user) file.set_userid(*user);
     file.set_content(gz.toStdString());
     file.set_contenttype("application/gzip");
-    gateway::grpcRequest(cmd::FILE_UPLOAD_REQ_CMD, file, {.context = this})
+    gateway::grpcRequest(cmd::FILE_UPLOAD_REQ_CMD, file, {.context = this, .userStarted = true})
         .then([this, user, finish](const goproto::quant::product::FileUploadRsp& stored) {
           goproto::quant::admin::AppLogsUploadReq report;
           if (user) report.set_userid(*user);
           report.set_logcontent(stored.ossurl());
-          gateway::grpcRequest(cmd::APP_LOG_UPLOAD_REQ_CMD, report, {.context = this})
+          gateway::grpcRequest(cmd::APP_LOG_UPLOAD_REQ_CMD, report, {.context = this, .userStarted = true})
               .then([this, finish] {
                 message(QStringLiteral("日志上传成功"));
                 clear();

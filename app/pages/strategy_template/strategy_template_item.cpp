@@ -222,9 +222,9 @@ void StrategyTemplateItem::remove() {
   confirm({.title = QString::fromUtf8(rules::kDeleteQuestion.data(), qsizetype(rules::kDeleteQuestion.size()))})
       .then(qApp, [id](bool ok) {
         if (!ok) return;
-        gateway::grpcRequest(gateway::cmd::STRATEGY_TEMPLATE_INFO_DELETE_REQ, rules::deleteRequest(id)).then([] {
-          reloadMyTemplates();
-        });
+        gateway::grpcRequest(gateway::cmd::STRATEGY_TEMPLATE_INFO_DELETE_REQ, rules::deleteRequest(id),
+                             {.userStarted = true})
+            .then([] { reloadMyTemplates(); });
       });
 }
 
@@ -240,7 +240,7 @@ void StrategyTemplateItem::updateStatus(std::int32_t status, std::function<void(
   const auto action =
       status == spb::STRATEGY_TEMPLATE_STATUS_RELEASE ? rules::ReleaseAction::Online : rules::ReleaseAction::Offline;
   gateway::grpcRequest(gateway::cmd::STRATEGY_TEMPLATE_STATUS_UPDATE_REQ_CMD,
-                       rules::releaseRequest(info_->id(), action))
+                       rules::releaseRequest(info_->id(), action), {.userStarted = true})
       .then([] { reloadMyTemplates(); })
       .finally(std::move(done));
 }

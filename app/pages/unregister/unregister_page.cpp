@@ -31,7 +31,8 @@ void UnregisterController::submit() {
     if (!id) return;
     submitting.set(true);
     gateway::grpcRequest(gateway::cmd::ACCOUNT_UNREGISTER_REQ_CMD,
-                         gateway::rules::account::unregisterRequest(*id, password().toStdString()), {.context = this})
+                         gateway::rules::account::unregisterRequest(*id, password().toStdString()),
+                         {.context = this, .userStarted = true})
         .then([] {
           if (auto* u = UserController::current()) u->unregister();
         })

@@ -44,6 +44,7 @@ void DataGridControllerBase::finishLoad(Ticket ticket, int rows) {
   if (!current(ticket)) return;
   loading_ = false;
   loaded_ = true;
+  failed_ = rows < 0;
   if (rows >= 0) {
     ++page_;
     noMore_ = rows < pageSize_;

@@ -13,9 +13,10 @@
 //   c->fetch(/*reload*/ true);  // page 1 again; the old rows stay until it arrives
 //   c->requestReload();         // like fetch(true), but waits for a running fetch instead of being dropped
 //
-// One fetch runs at a time. A failed fetch ends the paging and keeps the rows. Views rebuild on
-// updated(). A view that goes away (and every reload) starts a new generation: a reply of an
-// earlier generation is dropped, so a late page never lands on rows that were reloaded since.
+// One fetch runs at a time. A failed fetch ends the paging, keeps the rows and leaves failed()
+// set until a fetch succeeds. Views rebuild on updated(). A view that goes away (and every
+// reload) starts a new generation: a reply of an earlier generation is dropped, so a late page
+// never lands on rows that were reloaded since.
 
 #include <functional>
 #include <utility>
@@ -44,6 +45,9 @@ class DataGridControllerBase : public Controller {
   bool loaded() const { return loaded_; }
   // The last page was short, or a fetch failed.
   bool noMore() const { return noMore_; }
+  // The last fetch failed: the rows (if any) are what earlier fetches brought, and the views
+  // say that the rest could not be loaded.
+  bool failed() const { return failed_; }
   // The number of the next page to load, from 1.
   int page() const { return page_; }
   int pageSize() const { return pageSize_; }
@@ -100,6 +104,7 @@ class DataGridControllerBase : public Controller {
   bool loading_ = false;
   bool loaded_ = false;
   bool noMore_ = false;
+  bool failed_ = false;
   int page_ = 1;
   int pageSize_;
   int generation_ = 0;

@@ -11,6 +11,8 @@
 #include <stdexcept>
 
 #include "framework/poll.h"
+#include "grpc/gateway_error.h"
+#include "utils/format/format.h"
 #include "widgets/data_grid/data_grid_controller.h"
 #include "widgets/loading.h"
 #include "widgets/skeleton.h"
@@ -36,6 +38,8 @@ QWidget* moreCell() {
 }
 
 }  // namespace
+
+const QString DataGridWidget::kLoadFailedText = utf8Text(gateway::kLoadFailedText);
 
 DataGridWidget::DataGridWidget(DataGridLayout layout, QWidget* parent)
     : QAbstractScrollArea(parent), layout_(std::move(layout)) {
@@ -86,6 +90,12 @@ void DataGridWidget::addTopWidget(QWidget* widget) {
 
 bool DataGridWidget::showsEmptyText() const {
   return controller_ && controller_->noMore() && controller_->itemCount() == 0;
+}
+
+QString DataGridWidget::noticeText() const {
+  if (!controller_ || !controller_->loaded()) return {};
+  if (controller_->failed()) return kLoadFailedText;
+  return showsEmptyText() ? kEmptyText : QString();
 }
 
 int DataGridWidget::cellCount() const {
@@ -207,17 +217,22 @@ void DataGridWidget::relayout() {
     rowsTop_ = y;
     if (showsEmptyText()) {
       releaseAll();
+    } else {
+      if (layout_.isList)
+        layoutList(y, inner);
+      else
+        layoutGrid(y, inner);
+      y = rowsBottom_;
+    }
+    const QString notice = noticeText();
+    if (!notice.isEmpty()) {
+      empty_->setText(notice);
       const int h = empty_->heightForWidth(inner);
       empty_->setGeometry(pad.left(), y - scrollY, inner, h);
       empty_->show();
       y += h;
     } else {
       empty_->hide();
-      if (layout_.isList)
-        layoutList(y, inner);
-      else
-        layoutGrid(y, inner);
-      y = rowsBottom_;
     }
     setContentHeight(y + pad.bottom());
     // A shorter content may have moved the scroll position: lay out again where it is now.

@@ -41,6 +41,9 @@ class DataGridWidget : public QAbstractScrollArea {
   // Rows built beyond the visible area, above and below, in pixels.
   static constexpr int kOverscan = 40;
   static inline const QString kEmptyText = QStringLiteral("暂无数据");
+  // After a failed load: in place of the rows when there are none (it is not known that there
+  // are none), else after the rows, which are what an earlier load brought.
+  static const QString kLoadFailedText;
 
   ~DataGridWidget() override;
 
@@ -55,6 +58,9 @@ class DataGridWidget : public QAbstractScrollArea {
   // before the first page arrived; 0 while "暂无数据" shows.
   int cellCount() const;
   bool showsEmptyText() const;
+  // The text shown in place of the rows or after them ("暂无数据", or the failed load's), or
+  // empty when none shows.
+  QString noticeText() const;
   // The widget of cell `index` when it exists (it is in view or near it), else nullptr.
   QWidget* cellWidget(int index) const;
   // The indices of the cells that exist as widgets, in order.

@@ -29,7 +29,7 @@ gateway::GatewayCall<gateway::Done> checkUpdate(const UpdateQuery& query, bool q
   gateway::GatewayPromise<gateway::Done> promise(nullptr);
   const auto request = gateway::rules::admin::upgradeRequest(query.userId, query.version.toStdString());
   // Not quiet even for the quiet check: a gateway error shows its toast.
-  gateway::grpcRequest(gateway::cmd::APP_UPGRADE_GET_LAST_VERSION_REQ_CMD, request)
+  gateway::grpcRequest(gateway::cmd::APP_UPGRADE_GET_LAST_VERSION_REQ_CMD, request, {.userStarted = !quiet})
       .then([promise, quiet](const goproto::quant::admin::AppUpgradeGetLastVersionRsp& rsp) {
         if (!gateway::rules::admin::offersUpgrade(rsp)) {
           if (!quiet) message(QStringLiteral("已是最新版"));

@@ -66,6 +66,14 @@ std::string fixture(const std::string& name) {
   return text.str();
 }
 
+// How a call is made to fail: where it goes, what the gateway does, how long it may take.
+struct FailingCall {
+  const char* name;
+  std::string endpoint;  // empty: the gateway's
+  Fault fault;
+  std::optional<std::chrono::milliseconds> deadline;
+};
+
 class GrpcRequestTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -94,6 +102,12 @@ class GrpcRequestTest : public ::testing::Test {
   }
   void login() { host_->token = gateway_.sessions().issue(10001, "demo"); }
   void fault(Fault f) { gateway_.setFault(kEchoSelector, 7001, std::move(f)); }
+  void arrange(const FailingCall& c) {
+    host_->endpointAddress = c.endpoint.empty() ? gateway_.endpoint() : c.endpoint;
+    gateway_.clearFaults();
+    fault(c.fault);
+    setTransportSettings(c.deadline ? TransportSettings{.unaryDeadline = *c.deadline} : TransportSettings{});
+  }
 
   LocalGateway gateway_{{.port = 0}};
   std::shared_ptr<FakeHost> host_;
@@ -234,6 +248,61 @@ TEST_F(GrpcRequestTest, FailureTable) {
   }
 }
 
+// What the user is told of a failure: the app's own words for every way the gateway cannot be
+// reached or read, the gateway's text for its own errors; never the transport's English. A
+// call the user started says it on screen once, quiet or not.
+TEST_F(GrpcRequestTest, UserStartedCallsSayEveryFailureInTheAppsWords) {
+  const std::string certificate = fixture("gateway_tls_cert.pem");
+  LocalGateway tls({.port = 0, .tlsCertificate = certificate, .tlsPrivateKey = fixture("gateway_tls_key.pem")});
+  tls.handlers().on<Heartbeat>(kEchoSelector, 7001, echo);
+  ASSERT_TRUE(tls.start());
+  const std::string closedEndpoint = refusingEndpoint();
+  ASSERT_FALSE(closedEndpoint.empty());
+  struct Case : FailingCall {
+    std::string_view words;
+  };
+  const Case cases[] = {
+      {"nobody listens at the address", closedEndpoint, {}, std::nullopt, kUnreachableText},
+      // 0.0.0.0 reaches this machine but is no loopback address: reached over TLS, as any remote
+      // gateway, where the gateway speaks plaintext.
+      {"a plaintext gateway at a TLS address",
+       "0.0.0.0:" + std::to_string(gateway_.port()),
+       {},
+       std::nullopt,
+       kTlsMissingText},
+      {"a certificate the system does not trust",
+       "0.0.0.0:" + std::to_string(tls.port()),
+       {},
+       std::nullopt,
+       kCertificateRefusedText},
+      {"no answer in time",
+       "",
+       {.delay = std::chrono::milliseconds(1500)},
+       std::chrono::milliseconds(200),
+       kDeadlineText},
+      {"the connection fails during the call", "", {.transportFailure = true}, std::nullopt, kNetworkErrorText},
+      {"an unreadable reply", "", {.malformedInnerBody = true}, std::nullopt, kMalformedReplyText},
+      {"an unreadable envelope", "", {.malformedOuterBody = true}, std::nullopt, kMalformedReplyText},
+      {"the gateway's own error", "", {.gateError = " 维护中 "}, std::nullopt, "网关错误：维护中"},
+      {"the command's error", "", {.innerError = " \t余额不足\u3000\n"}, std::nullopt, "余额不足"},
+      {"the command's empty error", "", {.innerError = ""}, std::nullopt, kUnknownErrorText},
+      {"an address that is no address", "no-port-here", {}, std::nullopt, kNotSentText},
+  };
+  for (const Case& c : cases) {
+    for (bool quiet : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (quiet ? " (quiet)" : ""));
+      arrange(c);
+      host_->toasts.clear();
+      Heartbeat req;
+      auto outcome = track(grpcRequest(ECHO_REQ_CMD, req, {.context = &context_, .quiet = quiet, .userStarted = true}));
+      ASSERT_TRUE(waitFor([&] { return outcome->done; })) << log_.dump();
+      ASSERT_TRUE(outcome->error);
+      EXPECT_EQ(userMessage(*outcome->error), c.words) << outcome->error->describe();
+      EXPECT_EQ(host_->toasts, std::vector<std::string>{std::string(c.words)}) << outcome->error->describe();
+    }
+  }
+}
+
 TEST_F(GrpcRequestTest, RejectedTokenAlertsThenLogsOutThenFails) {
   login();
   host_->autoCloseAlerts = false;
@@ -330,11 +399,7 @@ TEST_F(GrpcRequestTest, UnreachableGatewayIsATransportFailure) {
 TEST_F(GrpcRequestTest, AFailureTellsWhetherTheRequestMayHaveArrived) {
   const std::string closedEndpoint = refusingEndpoint();
   ASSERT_FALSE(closedEndpoint.empty());
-  struct Case {
-    const char* name;
-    std::string endpoint;  // empty: the gateway's
-    Fault fault;
-    std::optional<std::chrono::milliseconds> deadline;
+  struct Case : FailingCall {
     bool mayHaveArrived;
   };
   const Case cases[] = {
@@ -350,10 +415,7 @@ TEST_F(GrpcRequestTest, AFailureTellsWhetherTheRequestMayHaveArrived) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    host_->endpointAddress = c.endpoint.empty() ? gateway_.endpoint() : c.endpoint;
-    gateway_.clearFaults();
-    fault(c.fault);
-    setTransportSettings(c.deadline ? TransportSettings{.unaryDeadline = *c.deadline} : TransportSettings{});
+    arrange(c);
     auto outcome = send(true);
     ASSERT_TRUE(outcome->error);
     EXPECT_EQ(outcome->error->kind, GatewayError::Kind::Transport) << outcome->error->describe();

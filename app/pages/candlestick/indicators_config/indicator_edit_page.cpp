@@ -200,7 +200,7 @@ void IndicatorEditPage::submit(std::function<void()> done) {
   }
   goproto::quant::admin::KLineFormulaEditReq req;
   *req.mutable_info() = rules::formulaToSave(formula_, config_, *userId, isCopy_);
-  gateway::grpcRequest(gateway::cmd::KLINE_FORMULA_EDIT_REQ_CMD, req, {.context = this})
+  gateway::grpcRequest(gateway::cmd::KLINE_FORMULA_EDIT_REQ_CMD, req, {.context = this, .userStarted = true})
       .then([this](const goproto::quant::admin::KLineFormulaEditRsp&) {
         c_.fetchIndicators();
         if (Navigator* n = Navigator::of(this)) n->pop();

@@ -80,7 +80,7 @@ void DeepTestListController::removeAll() {
   confirm({.title = QString::fromStdString(sim::deleteTasksQuestion(ids.size()))}).then(this, [this, ids](bool ok) {
     if (!ok) return;
     gateway::grpcRequest(cmd::DELETE_SIMULATOR_TASK_INFO_V2_REQ_CMD, sim::deleteTasksRequest(userId(), ids),
-                         {.context = this})
+                         {.context = this, .userStarted = true})
         .then([this] {
           selectedIds.set({});
           grid_->requestReload();
@@ -95,7 +95,7 @@ void DeepTestListController::terminate(const Task& task) {
       .then(this, [this, id](bool ok) {
         if (!ok) return;
         gateway::grpcRequest(cmd::SIMULATOR_TASK_TERMINATE_REQ_CMD, sim::terminateRequest(userId(), id),
-                             {.context = this})
+                             {.context = this, .userStarted = true})
             .then([this] { grid_->requestReload(); });
       });
 }

@@ -47,11 +47,6 @@ namespace {
 
 constexpr int kNarrowHeader = 392;
 
-QString errorTextOf(const gateway::GatewayError& e) {
-  const std::string text = e.isEnvelope() ? e.envelope.errmsg() : e.text;
-  return QString::fromStdString(text.empty() ? e.describe() : text);
-}
-
 std::optional<std::int64_t> currentUserId() {
   const auto* user = UserController::current();
   return user ? user->userId() : std::nullopt;
@@ -180,7 +175,7 @@ void DeepTestResultPage::fetchTestResult() {
         result.set(rsp);
         afterResult(t);
       })
-      .fail([failed](const gateway::GatewayError& e) { failed(errorTextOf(e)); });
+      .fail([failed](const gateway::GatewayError& e) { failed(QString::fromStdString(gateway::userMessage(e))); });
 }
 
 void DeepTestResultPage::afterResult(PollGate::Ticket ticket) {
@@ -295,10 +290,11 @@ void DeepTestResultPage::fetchCodeLogs() {
 void DeepTestResultPage::reTest() {
   confirm({.title = QStringLiteral("确认重新测试")}).then(this, [this](bool ok) {
     if (!ok) return;
-    gateway::grpcRequest(cmd::UPDATE_SIMULATOR_TASK_INFO_V2_REQ_CMD, updateReq, {.context = this}).then([this] {
-      gate_.restart();  // a poll of the earlier run no longer counts
-      startTimer();
-    });
+    gateway::grpcRequest(cmd::UPDATE_SIMULATOR_TASK_INFO_V2_REQ_CMD, updateReq, {.context = this, .userStarted = true})
+        .then([this] {
+          gate_.restart();  // a poll of the earlier run no longer counts
+          startTimer();
+        });
   });
 }
 

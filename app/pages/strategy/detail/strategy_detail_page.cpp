@@ -229,7 +229,8 @@ void StrategyDetailPage::action(Operation op) {
     if (!ok) return;
     const std::int64_t ids[] = {strategy_.id()};
     gateway::grpcRequest(cmd::AI_STRATEGY_OPERATE_REQ_CMD,
-                         admin::strategyOperateRequest(currentUserId().value_or(0), ids, op), {.context = this})
+                         admin::strategyOperateRequest(currentUserId().value_or(0), ids, op),
+                         {.context = this, .userStarted = true})
         .then([] { successMessage(QString::fromUtf8(admin::kOperationDone.data(), admin::kOperationDone.size())); });
   });
 }

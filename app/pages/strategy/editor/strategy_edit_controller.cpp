@@ -128,11 +128,11 @@ void StrategyEditController::loadStrategy() {
               loadDefaultScripts();
             })
             .fail([this, generation](const GatewayError& e) {
-              if (generation == loadGeneration_) failLoading(QString::fromStdString(e.describe()));
+              if (generation == loadGeneration_) failLoading(e);
             });
       })
       .fail([this, generation](const GatewayError& e) {
-        if (generation == loadGeneration_) failLoading(QString::fromStdString(e.describe()));
+        if (generation == loadGeneration_) failLoading(e);
       });
 }
 
@@ -166,9 +166,9 @@ void StrategyEditController::finishLoading() {
   updateInstrument();
 }
 
-void StrategyEditController::failLoading(const QString& why) {
-  spdlog::warn("strategy editor: loading failed: {}", why.toStdString());
-  loadError.set(why.isEmpty() ? QStringLiteral("加载失败") : why);
+void StrategyEditController::failLoading(const GatewayError& e) {
+  spdlog::warn("strategy editor: loading failed: {}", e.describe());
+  loadError.set(QString::fromStdString(gateway::userMessage(e)));
 }
 
 // ---- Saving ----
@@ -215,7 +215,7 @@ void StrategyEditController::submit(bool back, std::function<void()> done) {
 // Sends `req`; a conflict opens the dialog (when `examine`; the dialog's own saves copy back
 // whatever comes), anything else is copied back. done(false) on failure.
 void StrategyEditController::save(bool examine, std::function<void(bool)> done) {
-  gateway::grpcRequest(gateway::cmd::USER_STRATEGY_EDIT_REQ_CMD, *req_, {.context = this})
+  gateway::grpcRequest(gateway::cmd::USER_STRATEGY_EDIT_REQ_CMD, *req_, {.context = this, .userStarted = true})
       .then([this, examine, done](const spb::StrategyEditRsp& rsp) {
         spdlog::info("StrategyEditRsp:\n{}", rsp.ShortDebugString());
         if (examine && rules::classifySave(rsp) == rules::SaveResult::Conflict) {
@@ -279,7 +279,8 @@ void StrategyEditController::createCopy(std::function<void(bool)> done) {
 }
 
 void StrategyEditController::loadNewest(std::function<void(bool)> done) {
-  gateway::grpcRequest(gateway::cmd::USER_STRATEGY_REQ_CMD, strategyReq(req_->mainconfig().id()), {.context = this})
+  gateway::grpcRequest(gateway::cmd::USER_STRATEGY_REQ_CMD, strategyReq(req_->mainconfig().id()),
+                       {.context = this, .userStarted = true})
       .then([this, done](const spb::StrategyRsp& rsp) {
         auto fresh = std::make_unique<Req>();
         mergeInto(*fresh, rsp);
@@ -295,7 +296,8 @@ void StrategyEditController::loadNewest(std::function<void(bool)> done) {
 }
 
 void StrategyEditController::overwrite(std::function<void(bool)> done) {
-  gateway::grpcRequest(gateway::cmd::USER_STRATEGY_REQ_CMD, strategyReq(req_->mainconfig().id()), {.context = this})
+  gateway::grpcRequest(gateway::cmd::USER_STRATEGY_REQ_CMD, strategyReq(req_->mainconfig().id()),
+                       {.context = this, .userStarted = true})
       .then([this, done](const spb::StrategyRsp& rsp) {
         rules::takeStoredVersion(*req_, rsp);
         save(false, [this, done](bool ok) {

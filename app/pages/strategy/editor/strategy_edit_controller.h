@@ -27,6 +27,7 @@
 #include "goproto/quant/quote/quote.pb.h"
 #include "goproto/quant/strategy/strategy.pb.h"
 #include "goproto/quant/trade_report/trade_report.pb.h"
+#include "grpc/gateway_error.h"
 
 namespace velkan {
 
@@ -110,7 +111,7 @@ class StrategyEditController : public Controller {
   void loadStrategy();
   void loadDefaultScripts();
   void finishLoading();
-  void failLoading(const QString& why);
+  void failLoading(const gateway::GatewayError& e);
   void save(bool examine, std::function<void(bool)> done);
   void copyBack(const goproto::quant::strategy::StrategyEditRsp& rsp);
   void endSave();

@@ -150,7 +150,7 @@ void MyStrategyListController::operate(std::vector<std::int64_t> ids, StrategyOp
   const auto user = UserController::currentUserId();
   if (!user) return;
   gateway::grpcRequest(gateway::cmd::AI_STRATEGY_OPERATE_REQ_CMD, admin::strategyOperateRequest(*user, ids, operation),
-                       {.context = this})
+                       {.context = this, .userStarted = true})
       .then([this, clearTicks] {
         successMessage(QString::fromUtf8(admin::kOperationDone.data(), qsizetype(admin::kOperationDone.size())));
         refetch();

@@ -41,11 +41,6 @@ namespace {
 constexpr std::int32_t kFormulaMode = 4;
 const QString kTickReplayHint = QStringLiteral("使用 Tick 回放测试结果更准确，但会增加回测时间");
 
-QString errorTextOf(const gateway::GatewayError& e) {
-  const std::string text = e.isEnvelope() ? e.envelope.errmsg() : e.text;
-  return QString::fromStdString(text.empty() ? e.describe() : text);
-}
-
 QLabel* hint(const QString& text, QWidget* parent) {
   auto* label = new QLabel(text, parent);
   label->setWordWrap(true);
@@ -121,7 +116,7 @@ void MyStrategyListController::submitTest(const StrategyInfo& strategy,
   const auto go = [this, strategy, req] {
     if (!quoteDetailOpen()) toQuoteDetailPage(strategy, 2);
     showPanel(2);
-    gateway::grpcRequest(cmd::SUBMIT_SIMULATOR_TASK_REQ_CMD, *req, {.context = this})
+    gateway::grpcRequest(cmd::SUBMIT_SIMULATOR_TASK_REQ_CMD, *req, {.context = this, .userStarted = true})
         .then([this, strategy](const goproto::quant::simulator::SubmitSimulatorTaskRsp& rsp) {
           // Only now does the tab switch to the new test: a refused submission leaves the
           // followed test as it was.
@@ -201,7 +196,7 @@ void MyStrategyListController::fetchTestResult() {
         testResult.set(rsp);
         afterTestResult(ticket, taskId);
       })
-      .fail([failed](const gateway::GatewayError& e) { failed(errorTextOf(e)); });
+      .fail([failed](const gateway::GatewayError& e) { failed(QString::fromStdString(gateway::userMessage(e))); });
 }
 
 void MyStrategyListController::afterTestResult(PollGate::Ticket ticket, std::int64_t taskId) {
@@ -299,7 +294,8 @@ void MyStrategyListController::startDeepTest(const StrategyInfo& strategy) {
                                                         .now = QDateTime::currentSecsSinceEpoch()});
              if (!checked) return warningMessage(QString::fromStdString(checked.warning()));
              QPointer<Overlay> open(dialog);
-             gateway::grpcRequest(cmd::SUBMIT_SIMULATOR_TASK_V2_REQ_CMD, *checked, {.context = self})
+             gateway::grpcRequest(cmd::SUBMIT_SIMULATOR_TASK_V2_REQ_CMD, *checked,
+                                  {.context = self, .userStarted = true})
                  .then([self, open, strategy](const goproto::quant::simulator::SubmitSimulatorTaskV2Rsp& rsp) {
                    if (open) open->closeWith(true);
                    const QString text = QString::fromStdString(rsp.retmsg());

@@ -105,7 +105,7 @@ void ExportModal::buildStep1() {
 
 void ExportModal::toStep2(std::function<void()> done) {
   const auto req = rules::shareRequest(shareInfo_.userid(), shareInfo_.strategyid(), shareInfo_);
-  gateway::grpcRequest(gateway::cmd::STRATEGY_SHARE_REQ_CMD, req, {.context = this})
+  gateway::grpcRequest(gateway::cmd::STRATEGY_SHARE_REQ_CMD, req, {.context = this, .userStarted = true})
       .then([this](const goproto::quant::strategy::StrategyShareRsp& rsp) {
         shareInfo_ = rsp.info();
         step_ = 1;

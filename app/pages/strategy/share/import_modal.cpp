@@ -171,7 +171,7 @@ void ImportModal::submit(std::function<void()> done) {
   // Only a file share carries an import password; it is the field's text as it stands.
   const auto req = shareInfo_.sharetype() == 1 ? rules::importByCode(code, {})
                                                : rules::importFromRecord(*fileRecord_, password_->text().toStdString());
-  gateway::grpcRequest(gateway::cmd::STRATEGY_IMPORT_REQ_CMD, req, {.context = this})
+  gateway::grpcRequest(gateway::cmd::STRATEGY_IMPORT_REQ_CMD, req, {.context = this, .userStarted = true})
       .then([this](const goproto::quant::strategy::StrategyImportRsp& rsp) { openEditor(rsp.strategyid()); })
       .finally(std::move(done));
 }

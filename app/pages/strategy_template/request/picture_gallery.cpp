@@ -263,7 +263,7 @@ void PictureGallery::uploadNext(std::shared_ptr<QStringList> rest) {
     goproto::quant::product::FileUploadReq req;
     if (userId_) req.set_userid(*userId_);
     req.set_content(picked.bytes.constData(), std::size_t(picked.bytes.size()));
-    gateway::grpcRequest(gateway::cmd::FILE_UPLOAD_REQ_CMD, req, {.context = this})
+    gateway::grpcRequest(gateway::cmd::FILE_UPLOAD_REQ_CMD, req, {.context = this, .userStarted = true})
         .then([this, rest](const goproto::quant::product::FileUploadRsp& rsp) {
           images_->Add(std::string(rsp.ossurl()));
           rebuild();

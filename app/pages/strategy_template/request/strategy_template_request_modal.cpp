@@ -237,7 +237,7 @@ void StrategyTemplateRequestModal::submit(std::function<void()> done) {
   const bool isNew = editReq_.info().id() == 0;
   const auto req = rules::saveRequest(UserController::currentUserId().value_or(0), editReq_.info());
   if (isNew) editReq_.set_userid(req.userid());
-  gateway::grpcRequest(cmd::STRATEGY_TEMPLATE_INFO_EDIT_REQ, req, {.context = this})
+  gateway::grpcRequest(cmd::STRATEGY_TEMPLATE_INFO_EDIT_REQ, req, {.context = this, .userStarted = true})
       .then([this, isNew](const pb::StrategyTemplateInfoEditRsp& rsp) {
         if (isNew) successMessage(QString::fromUtf8(rules::kCreatedText));
         replaceInfo(rsp.info());
@@ -248,7 +248,8 @@ void StrategyTemplateRequestModal::submit(std::function<void()> done) {
 void StrategyTemplateRequestModal::apply(bool submitForReview, std::function<void()> done) {
   const auto action = submitForReview ? rules::AuditAction::Apply : rules::AuditAction::Withdraw;
   auditReq_ = rules::auditRequest(auditReq_.info().userid(), editReq_.info().id(), action);
-  gateway::grpcRequest(cmd::STRATEGY_TEMPLATE_AUDIT_INFO_EDIT_REQ_CMD, auditReq_, {.context = this})
+  gateway::grpcRequest(cmd::STRATEGY_TEMPLATE_AUDIT_INFO_EDIT_REQ_CMD, auditReq_,
+                       {.context = this, .userStarted = true})
       .then([this](const pb::StrategyTemplateInfoEditRsp&) { fetchStrategyTemplate(); })
       .finally(std::move(done));
 }

@@ -100,7 +100,7 @@ void BillPage::fetch() {
   }
   gateway::onceGrpcStreamRequest(gateway::cmd::GET_SETTLEMENT_INFO_REQ_CMD, req_,
                                  *gateway::RelaySelector::fromValue(*selector),
-                                 gateway::RequestOptions{.context = this})
+                                 gateway::RequestOptions{.context = this, .userStarted = true})
       .then([this](const goproto::quant::divozi_relay::GetSettlementInfoRsp& rsp) {
         const auto statement = account_report::statementContent(rsp);
         if (!statement) {
@@ -108,7 +108,9 @@ void BillPage::fetch() {
           return;
         }
         content.set(QString::fromStdString(*statement));
-      });
+      })
+      // No statement came: the page must not say there is none.
+      .fail([this](const gateway::GatewayError&) { content.set(utf8Text(gateway::kLoadFailedText)); });
 }
 
 void BillPage::pickDay() {

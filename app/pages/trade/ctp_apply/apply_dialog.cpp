@@ -158,7 +158,8 @@ void ApplyDialog::submit() {
   std::optional<std::string> phone;
   if (editingPhone()) phone = apply_.userphone();
   gateway::grpcRequest(gateway::cmd::UPDATE_ACCOUNT_OPEN_APPLY_REQ_CMD,
-                       trade::rules::accountOpenApplyRequest(userId, broker_, phone), {.context = this})
+                       trade::rules::accountOpenApplyRequest(userId, broker_, phone),
+                       {.context = this, .userStarted = true})
       .then([this] { submitted.set(true); })
       .finally([this] { submitting.set(false); });
 }

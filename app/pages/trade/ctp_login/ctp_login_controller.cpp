@@ -86,7 +86,8 @@ void CTPLoginController::send(const QByteArray& systemInfo) {
   auto req =
       trade::rules::brokerLoginRequest(systemInfo.toStdString(), accountField->text().toStdString(), password, userId);
   wipe(password);
-  auto call = gateway::grpcRequest(gateway::cmd::DIVOZI_RELAY_LOGIN_REQ_CMD, req, *relay, {.context = this});
+  auto call = gateway::grpcRequest(gateway::cmd::DIVOZI_RELAY_LOGIN_REQ_CMD, req, *relay,
+                                   {.context = this, .userStarted = true});
   // The request is encoded and on its way; its password goes now.
   wipe(*req.mutable_password());
   call.then([this](const goproto::quant::divozi_relay::UserLoginRsp& rsp) {

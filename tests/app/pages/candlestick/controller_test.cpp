@@ -16,6 +16,7 @@
 #include "local_gateway/services/market_service.h"
 #include "local_gateway/sim/chart_formulas.h"
 #include "page_fixture.h"
+#include "pages/candlestick/candlestick_widget.h"
 #include "qt_app.h"
 #include "sandbox.h"
 #include "test_support.h"
@@ -782,6 +783,26 @@ TEST_F(ControllerTest, AFailedOrderListLeavesTheChartLive) {
   ASSERT_TRUE(await(switching));
   EXPECT_TRUE(page_->chartOrders().empty());
   EXPECT_TRUE(page_->refreshRunning());
+}
+
+// A bar reply that cannot be read is no empty history: the page says the bars could not be
+// loaded rather than that there are none, and shows the bars once a reply can be read again.
+TEST_F(ControllerTest, AnUnreadableBarReplyShowsThatTheBarsCouldNotBeLoaded) {
+  storeConfig(kDemoUser, 300);
+  CandlestickWidget widget(nullptr, {}, &test::engine());
+  widget.resize(800, 700);
+  widget.show();
+  using BarCmd = decltype(cmd::QUOTE_GET_BAR_REQ_CMD);
+  gateway_->setFault(BarCmd::defaultSelector, BarCmd::number, Fault{.malformedInnerBody = true});
+  init();
+  EXPECT_TRUE(page_->bars().empty());
+  EXPECT_TRUE(widget.emptyText()->isVisible());
+  EXPECT_EQ(widget.emptyText()->text(), QStringLiteral("数据加载失败"));
+
+  gateway_->clearFaults();
+  ASSERT_TRUE(await(page_->fetchCandlestickData({.reload = true})));
+  EXPECT_FALSE(page_->bars().empty());
+  EXPECT_FALSE(widget.emptyText()->isVisible());
 }
 
 TEST_F(ControllerTest, TheAverageWaitsForTheVolumeMultiple) {

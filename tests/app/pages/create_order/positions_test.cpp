@@ -1,6 +1,7 @@
 // The 持仓 table against the local gateway: paging by 100, the reload from the first page, the
 // picked position and when it goes, and rows kept when a reload brings them unchanged.
 #include <QEvent>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
 #include <cmath>
@@ -157,6 +158,28 @@ TEST_F(PositionsTest, AFailedLoadIsQuietAndKeepsTheRows) {
   ASSERT_TRUE(waitUntil([&] { return offsets().size() > before && !c->loading(); }));
   EXPECT_EQ(c->itemCount(), 2);
   EXPECT_TRUE(toastTitles().isEmpty());
+}
+
+// A reply that cannot be read is no empty book: the table says the positions could not be
+// loaded, never "暂无数据", and shows them again once a reply can be read.
+TEST_F(PositionsTest, AnUnreadableReplyShowsThatThePositionsCouldNotBeLoaded) {
+  startTrading();
+  answerPositions({position(1, "rb2610")});
+  gateway_->setFault(kAdmin, kPositionsCmd, {.malformedInnerBody = true});
+  sandbox_.root()->show();
+  auto* list = showList();
+  auto* c = list->controller();
+  auto* notice = list->grid()->viewport()->findChild<QLabel*>("dataGridEmpty");
+  ASSERT_NE(notice, nullptr);
+  ASSERT_TRUE(waitUntil([&] { return c->loaded() && !c->loading(); }));
+  EXPECT_EQ(c->itemCount(), 0);
+  EXPECT_TRUE(notice->isVisible());
+  EXPECT_EQ(notice->text(), "数据加载失败");
+
+  gateway_->clearFaults();
+  c->reload();
+  ASSERT_TRUE(waitUntil([&] { return c->itemCount() == 1; }));
+  EXPECT_FALSE(notice->isVisible());
 }
 
 TEST_F(PositionsTest, PickingAPositionAndWhenThePickGoes) {

@@ -131,20 +131,33 @@ TEST_F(AnalysisViewTest, SkeletonUntilTheScoresThenBarsAndRankLists) {
   EXPECT_EQ(view.rankRows().size(), 20);
 }
 
-TEST_F(AnalysisViewTest, FailureShowsEvenBarsAndNoRanksQuietly) {
+// A failed request (refused, or a reply that cannot be read) shows even bars quietly, and the
+// rank lists say that they could not be loaded, not that they are empty.
+TEST_F(AnalysisViewTest, FailureShowsEvenBarsAndRanksThatCouldNotBeLoadedQuietly) {
   const auto& future = mainContract("rb");
   registerControllers(future.instrumentId, future.exchangeId);
-  gateway_.setFault(gateway::kSelectorInvestRecommend, cmd::GET_INSTRUMENT_PREDICT_SCORE_REQ_CMD.number,
-                    {.innerError = std::string("分析不可用")});
-  Analysis view;
-  view.show();
-  ASSERT_TRUE(waitUntil([&] { return !view.skeleton()->loading(); }));
-  for (const PKBar* bar : {view.scoreBar(), view.positionBar()}) {
-    EXPECT_DOUBLE_EQ(bar->shares().longShare, 50);
-    EXPECT_DOUBLE_EQ(bar->shares().shortShare, 50);
+  const struct {
+    const char* name;
+    local_gateway::Fault fault;
+  } cases[] = {
+      {"refused", {.innerError = std::string("分析不可用")}},
+      {"unreadable", {.malformedInnerBody = true}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    gateway_.setFault(gateway::kSelectorInvestRecommend, cmd::GET_INSTRUMENT_PREDICT_SCORE_REQ_CMD.number, c.fault);
+    Analysis view;
+    view.show();
+    ASSERT_TRUE(waitUntil([&] { return !view.skeleton()->loading(); }));
+    for (const PKBar* bar : {view.scoreBar(), view.positionBar()}) {
+      EXPECT_DOUBLE_EQ(bar->shares().longShare, 50);
+      EXPECT_DOUBLE_EQ(bar->shares().shortShare, 50);
+    }
+    EXPECT_EQ(view.rankTitle()->text(), "多单");
+    EXPECT_TRUE(view.rankEmpty()->isVisible());
+    EXPECT_EQ(view.rankEmpty()->text(), "数据加载失败");
+    EXPECT_TRUE(host_->toasts.empty());
   }
-  EXPECT_TRUE(view.rankEmpty()->isVisible());
-  EXPECT_TRUE(host_->toasts.empty());
 }
 
 TEST_F(AnalysisViewTest, EverySwitchAsksForTheNewInstrument) {

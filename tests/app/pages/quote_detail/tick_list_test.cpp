@@ -171,6 +171,22 @@ TEST_F(TickListTest, FailedPageIsAskedForAgain) {
   EXPECT_EQ(pageRequests(), 2);
 }
 
+// A reply that cannot be read is no empty tape: the list says the ticks could not be loaded.
+TEST_F(TickListTest, AnUnreadableReplyShowsThatTheTicksCouldNotBeLoaded) {
+  const auto& future = mainContract("rb");
+  gateway_.setFault(gateway::kSelectorQuote, cmd::HISTORY_TICK_REQ_CMD.number, {.malformedInnerBody = true});
+  auto list = shownList(future);
+  ASSERT_TRUE(waitUntil([&] { return list->emptyLabel()->text() == "数据加载失败"; }))
+      << list->emptyLabel()->text().toStdString();
+  EXPECT_TRUE(list->emptyLabel()->isVisible());
+  EXPECT_TRUE(list->book().rows().empty());
+
+  gateway_.clearFaults();
+  if (!list->book().loading() && list->view()->model()->canFetchMore({})) list->view()->model()->fetchMore({});
+  ASSERT_TRUE(waitUntil([&] { return !list->book().rows().empty(); }));
+  EXPECT_FALSE(list->emptyLabel()->isVisible());
+}
+
 // Shortly after the day's open the tape is a few pages long.
 class TickPagingTest : public TickListTest, public ::testing::WithParamInterface<bool> {
  protected:

@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "command/quote_commands.h"
+#include "command/quote_stat_commands.h"
 #include "framework/page.h"
 #include "framework/route_names.h"
 #include "framework/routes.h"
@@ -382,6 +383,97 @@ TEST_F(QuotesPageTest, EmptyListsSayNoDataOnlyUnderABlock) {
   EXPECT_FALSE(block.table()->emptyLabel()->isVisible());
   showRows(store, {});
   EXPECT_TRUE(block.table()->emptyLabel()->isVisible());
+}
+
+// Whether any pixel of the widget is painted in exactly this colour (text strokes are).
+bool paintsIn(QWidget* w, const QColor& color) {
+  const QImage image = w->grab().toImage();
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (image.pixelColor(x, y).rgb() == color.rgb()) return true;
+  return false;
+}
+
+// A bar poll that fails or cannot be read leaves the favourites' last prices on screen, marked
+// as old: greyed, with "行情未更新" over the names. The next poll that succeeds shows them as
+// current again.
+TEST_F(QuotesPageTest, FavouritesKeepTheirLastPricesMarkedAsOldWhileThePollsFail) {
+  auto* store = startedStore();
+  store->setPollInterval(3'600'000);  // the test polls
+  FavoriteQuotesPage favourites(store);
+  store->start(&favourites);
+  favourites.resize(1200, 500);
+  favourites.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&favourites));
+  ASSERT_TRUE(waitUntil([&] { return store->rows().size() == 6 && store->bars.size() == 6; }));
+  ASSERT_TRUE(finished(store->fetchBars()));
+  QCoreApplication::processEvents();
+  QuoteTable* table = favourites.table();
+  auto* names = qobject_cast<QuoteHeader*>(table->frozenView()->horizontalHeader());
+  ASSERT_NE(names, nullptr);
+  auto* model = table->quoteModel();
+  const auto texts = [&] {
+    QStringList out;
+    for (int r = 0; r < model->rowCount(); ++r) out << model->data(model->index(r, 1)).toString();
+    return out;
+  };
+  const auto changeColoured = [&] {
+    return paintsIn(table->viewport(), kRiseColor) || paintsIn(table->viewport(), kFallColor);
+  };
+  ASSERT_TRUE(changeColoured());
+  const QStringList shown = texts();
+  const QImage current = names->grab().toImage();
+
+  using Batch = decltype(gateway::cmd::QUOTE_GET_BATCH_NEWEST_BAR_REQ_CMD);
+  const struct {
+    const char* name;
+    local_gateway::Fault fault;
+  } cases[] = {
+      {"an unreadable reply", {.malformedInnerBody = true}},
+      {"a failed call", {.transportFailure = true}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    gateway_->setFault(Batch::defaultSelector, Batch::number, c.fault);
+    ASSERT_TRUE(finished(store->fetchBars()));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(texts(), shown) << "the last prices stay";
+    EXPECT_EQ(names->namesTitle(), QStringLiteral("行情未更新"));
+    EXPECT_NE(names->grab().toImage(), current) << "the mark is drawn";
+    EXPECT_TRUE(model->data(model->index(0, 1), QuoteTableModel::StaleRole).toBool());
+    EXPECT_FALSE(changeColoured()) << "old prices are greyed";
+
+    gateway_->clearFaults();
+    ASSERT_TRUE(finished(store->fetchBars()));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(names->namesTitle().isEmpty());
+    EXPECT_EQ(names->grab().toImage(), current);
+    EXPECT_TRUE(changeColoured());
+  }
+}
+
+// A list that cannot be loaded (the related list a detail page borrows) says so rather than
+// that the block has no instruments.
+TEST_F(QuotesPageTest, AListThatCannotBeLoadedSaysSo) {
+  auto* store = startedStore();
+  BlockQuotes related(store);
+  related.resize(600, 400);
+  related.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&related));
+  QLabel* notice = related.table()->emptyLabel();
+  using Rows = decltype(gateway::cmd::QUOTE_STAT_BLOCK_INSTRUMENT_LIST_REQ_CMD);
+  gateway_->setFault(Rows::defaultSelector, Rows::number, {.malformedInnerBody = true});
+  ASSERT_TRUE(finished(store->tmpUpdateItems("dce")));
+  EXPECT_TRUE(notice->isVisible());
+  EXPECT_EQ(notice->text(), QStringLiteral("数据加载失败"));
+
+  gateway_->clearFaults();
+  ASSERT_TRUE(finished(store->tmpUpdateItems("dce")));
+  EXPECT_FALSE(store->rows().empty());
+  EXPECT_FALSE(notice->isVisible());
+  store->rows.update([](auto& rows) { rows.clear(); });
+  EXPECT_EQ(notice->text(), QStringLiteral("暂无数据"));
+  store->restoreItems();
 }
 
 TEST_F(QuotesPageTest, ThePageShowsTheTabsAndOpensTheSearch) {

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QStandardPaths>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
@@ -296,6 +297,38 @@ TEST_F(SessionFlowTest, WrongPasswordShowsTheGatewaysMessageAndStays) {
   for (const auto& m : gateway_->received()) logins += m.cmd() == 4407;
   EXPECT_EQ(logins, 1);
   EXPECT_FALSE(storage().contains("user"));
+}
+
+// A login that cannot reach the gateway says why on screen, in the app's words, and the page
+// stays as it was, ready for another try.
+TEST_F(SessionFlowTest, ALoginThatCannotReachTheGatewaySaysWhy) {
+  start();
+  QTcpServer closed;
+  ASSERT_TRUE(closed.listen(QHostAddress::LocalHost, 0));
+  const std::string closedEndpoint = "127.0.0.1:" + std::to_string(closed.serverPort());
+  closed.close();
+  const struct {
+    const char* name;
+    std::string endpoint;
+    const char* words;
+  } cases[] = {
+      {"nobody listens at the address", closedEndpoint, "无法连接网关，请检查网络或网关地址"},
+      // 0.0.0.0 reaches this machine but is no loopback address: reached over TLS like any remote
+      // gateway, where the local gateway speaks plaintext.
+      {"a plaintext gateway at an address reached over TLS", "0.0.0.0:" + std::to_string(gateway_->port()),
+       "网关未提供加密连接（TLS），非本机网关不以明文连接"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    gateway::setGatewayHost(std::make_shared<AppGatewayHost>(gateway::EndpointSetting{c.endpoint, false}));
+    dismissToasts();
+    fillLogin("demo", "demo123");
+    test::press(loginPage()->loginButton());
+    ASSERT_TRUE(waitUntil([&] { return !loginPage()->controller()->submitting(); }, 20000));
+    EXPECT_EQ(toastTitles(), QStringList{QString::fromUtf8(c.words)});
+    EXPECT_EQ(screen(), Home::Screen::Login);
+    EXPECT_TRUE(loginPage()->loginButton()->isEnabled());
+  }
 }
 
 TEST_F(SessionFlowTest, ImageCodeAfterTwoWrongPasswords) {

@@ -217,12 +217,13 @@ TEST_F(CTPLoginTest, WithoutUsableTerminalInformationNothingIsSent) {
   }
 }
 
-TEST_F(CTPLoginTest, ATransportFailureLeavesThePageAsItWas) {
+TEST_F(CTPLoginTest, ATransportFailureIsSaidAndLeavesThePageAsItWas) {
   gateway_->setFault(50, 5001, Fault{.transportFailure = true});
   fill(50, "66001", "trade123");
   press();
   ASSERT_TRUE(waitUntil([&] { return received(50, 5001) == 1 && settled(); }, 10000));
   EXPECT_FALSE(toastTitles().contains("登录成功"));
+  EXPECT_EQ(host_->toasts, std::vector<std::string>{"网络错误，请稍后重试"});
   EXPECT_EQ(nav_->depth(), 2);
   EXPECT_EQ(page_->passwordInput()->text(), "trade123");
   EXPECT_FALSE(page_->loginButton()->isBusy());

@@ -115,17 +115,25 @@ TEST_F(DataGridTest, AShortFirstPageShowsNoExtraCellAndAnEmptyOneTheEmptyText) {
   }
 }
 
-TEST_F(DataGridTest, FailuresEndThePagingAndKeepTheRows) {
+// A failed load ends the paging and keeps the rows, and the grid says that it failed: in place
+// of the rows when there are none (a failed load is no empty list), after them otherwise; the
+// next load that succeeds takes the notice away.
+TEST_F(DataGridTest, FailuresEndThePagingKeepTheRowsAndSaySo) {
   auto* grid = open({.controller = controller()});
   auto& c = *grid->controller();
+  auto* notice = grid->viewport()->findChild<QLabel*>("dataGridEmpty");
+  ASSERT_NE(notice, nullptr);
   pages_.fail(1);
   EXPECT_TRUE(c.loaded());
   EXPECT_TRUE(c.noMore());
   EXPECT_TRUE(grid->showsEmptyText());
+  EXPECT_TRUE(notice->isVisible());
+  EXPECT_EQ(notice->text(), "数据加载失败");
 
   // The next reload starts again from page 1.
   c.fetch(true);
   pages_.answer(1, pages_.rowsOf(1, 20));
+  EXPECT_FALSE(notice->isVisible());
   scrollToEnd();
   pages_.fail(2);
   EXPECT_EQ(c.itemCount(), 20);
@@ -133,6 +141,14 @@ TEST_F(DataGridTest, FailuresEndThePagingAndKeepTheRows) {
   EXPECT_TRUE(c.noMore());
   EXPECT_EQ(grid->cellCount(), 20);  // no extra cell
   EXPECT_EQ(textOf(19), "r19");
+  scrollToEnd();
+  EXPECT_TRUE(notice->isVisible());
+  EXPECT_EQ(notice->text(), "数据加载失败");
+  EXPECT_GE(notice->geometry().top(), grid->cellRect(19).bottom()) << "after the rows";
+
+  c.fetch(true);
+  pages_.answer(1, pages_.rowsOf(1, 5));
+  EXPECT_FALSE(notice->isVisible());
 }
 
 TEST_F(DataGridTest, PagesLoadOneAtATimeAsTheUserScrolls) {

@@ -11,6 +11,7 @@
 #include "command/simulator_commands.h"
 #include "command/trade_report_commands.h"
 #include "deep_test_fixture.h"
+#include "grpc/channel.h"
 #include "grpc/grpc_request.h"
 #include "local_gateway/http_responder.h"
 #include "local_gateway/services/simulator_service.h"
@@ -331,6 +332,39 @@ TEST_F(DeepTestResultPageTest, FinalStatesAndFailuresShowTheirBodies) {
   EXPECT_EQ(page_->errorText(), "任务不存在");
   EXPECT_TRUE(bodyShows("errorView"));
   EXPECT_FALSE(page_->polling());
+}
+
+// A failed poll says why in the app's words (the gateway's own text for its refusals), never in
+// the transport's English.
+TEST_F(DeepTestResultPageTest, AFailedPollSaysWhyInTheAppsWords) {
+  // A late answer still out when the test ends is cut short, before the handler it would call
+  // goes with this fixture.
+  struct Restore {
+    local_gateway::LocalGateway& server;
+    ~Restore() {
+      server.stop();
+      gateway::setTransportSettings({});
+    }
+  } restore{gateway_};
+  gateway::setTransportSettings({.unaryDeadline = std::chrono::milliseconds(300)});
+  const struct {
+    const char* name;
+    local_gateway::Fault fault;
+    const char* text;
+  } cases[] = {
+      {"no answer in time", {.delay = std::chrono::milliseconds(2000)}, "网关响应超时，请稍后重试"},
+      {"an unreadable reply", {.malformedInnerBody = true}, "网关回复无法解析，请稍后重试"},
+      {"the gateway's refusal", {.innerError = " 任务不存在 "}, "任务不存在"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    gateway_.setFault(gateway::kSelectorTradeReport, cmd::TRADE_REPORT_SIMULATOR_RESULT_REQ_CMD.number, c.fault);
+    open(false);
+    ASSERT_TRUE(waitUntil([&] { return !page_->loading(); }, 10000));
+    EXPECT_EQ(page_->errorText(), QString::fromUtf8(c.text));
+    EXPECT_EQ(page_->findChild<QLabel*>("errorText")->text(), QString::fromUtf8(c.text));
+    delete page_;
+  }
 }
 
 TEST_F(DeepTestResultPageTest, ReTestSendsTheOwnersIdAndTheEditedTimesThenPollsAgain) {

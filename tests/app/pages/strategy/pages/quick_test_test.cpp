@@ -11,6 +11,7 @@
 #include "command/trade_report_commands.h"
 #include "framework/page.h"
 #include "goproto/quant/simulator/simulator.pb.h"
+#include "grpc/channel.h"
 #include "local_gateway/http_responder.h"
 #include "local_gateway/services/simulator_service.h"
 #include "pages/quote_detail/quote_chart.h"
@@ -76,6 +77,16 @@ class QuickTestTest : public StrategyFixture {
   // The test submitted after the one followed at `before` has finished (the earlier one's
   // finished state holds until the new submission's reply arrives).
   bool finishedAfter(std::int64_t before) const { return list_->testTaskId != before && finished(); }
+
+  // The deep back-test dialog of a strategy, open and filled with a label and a period.
+  static Overlay* filledDeepTestDialog() {
+    if (!waitUntil([] { return !Overlay::open().isEmpty(); })) return nullptr;
+    Overlay* dialog = Overlay::open().last();
+    dialog->findChild<form::EditField*>("taskLabel")->text()->setText(QStringLiteral("三月"));
+    dialog->findChild<form::DateTimeField*>("StartTime")->update(QDateTime(QDate(2026, 3, 2), QTime(9, 0)));
+    dialog->findChild<form::DateTimeField*>("EndTime")->update(QDateTime(QDate(2026, 3, 6), QTime(15, 0)));
+    return dialog;
+  }
 
   MyStrategyListController* list_ = nullptr;
 };
@@ -334,6 +345,47 @@ TEST_F(QuickTestTest, ARefusedSubmissionLeavesTheFollowedTestAsItWas) {
   EXPECT_TRUE(list_->testPolling());
 }
 
+// A submission that cannot reach the gateway (stopped before 确定) says why on screen, in the
+// app's words, for the quick test and the deep back-test alike.
+TEST_F(QuickTestTest, ASubmissionThatCannotReachTheGatewaySaysWhy) {
+  // The connection may have been up when the call left, or never: either way the app's words.
+  const std::vector<std::string> transportWords = {"无法连接网关，请检查网络或网关地址", "网络错误，请稍后重试"};
+  list_->startTest(strategy(41));
+  ASSERT_TRUE(waitUntil([] { return !Overlay::open().isEmpty(); }));
+  gateway_->stop();
+  ASSERT_TRUE(answer(true));
+  ASSERT_TRUE(waitUntil([&] { return !host_->toasts.empty(); }, 10000));
+  ASSERT_EQ(host_->toasts.size(), 1u);
+  EXPECT_NE(std::find(transportWords.begin(), transportWords.end(), host_->toasts[0]), transportWords.end())
+      << host_->toasts[0];
+  EXPECT_FALSE(list_->testing());
+
+  host_->toasts.clear();
+  list_->startDeepTest(strategy(31, 1, 1));
+  Overlay* dialog = filledDeepTestDialog();
+  ASSERT_NE(dialog, nullptr);
+  test::press(dialog->findChild<QPushButton*>(QStringLiteral("okButton")));
+  ASSERT_TRUE(waitUntil([&] { return !host_->toasts.empty(); }, 10000));
+  EXPECT_EQ(host_->toasts, std::vector<std::string>{"无法连接网关，请检查网络或网关地址"});
+}
+
+// A result poll that fails shows the app's words on the 测试器 tab, never the transport's
+// English ("Deadline Exceeded").
+TEST_F(QuickTestTest, AFailedResultPollShowsTheAppsWords) {
+  struct Restore {
+    ~Restore() { gateway::setTransportSettings({}); }
+  } restore;
+  tasks().setClockScale(0.01);  // the test stays queued
+  list_->startTest(strategy(42), {.confirmText = {}});
+  ASSERT_TRUE(waitUntil([&] { return list_->testing() && list_->testResult().has_value(); }, 10000));
+  gateway::setTransportSettings({.unaryDeadline = std::chrono::milliseconds(200)});
+  gateway_->setFault(gateway::kSelectorTradeReport, gateway::cmd::TRADE_REPORT_SIMULATOR_RESULT_REQ_CMD.number,
+                     Fault{.delay = std::chrono::milliseconds(1500)});
+  ASSERT_TRUE(waitUntil([&] { return !list_->testError().isEmpty(); }, 10000));
+  EXPECT_EQ(list_->testError(), "网关响应超时，请稍后重试");
+  EXPECT_FALSE(list_->testing());
+}
+
 TEST_F(QuickTestTest, TheDeepBackTestDialogChecksThenSubmitsAndCloses) {
   list_->startDeepTest(strategy(31, 1, 1));
   ASSERT_TRUE(waitUntil([] { return !Overlay::open().isEmpty(); }));
@@ -375,11 +427,8 @@ TEST_F(QuickTestTest, ADoubleClickOnTheDeepBackTestsOkStartsOneTask) {
   // The gateway holds its answer: the second click comes while the first request is out.
   gateway_->setFault(kSimulator, cmd, Fault{.delay = std::chrono::milliseconds(300)});
   list_->startDeepTest(strategy(31, 1, 1));
-  ASSERT_TRUE(waitUntil([] { return !Overlay::open().isEmpty(); }));
-  Overlay* dialog = Overlay::open().last();
-  dialog->findChild<form::EditField*>("taskLabel")->text()->setText(QStringLiteral("三月"));
-  dialog->findChild<form::DateTimeField*>("StartTime")->update(QDateTime(QDate(2026, 3, 2), QTime(9, 0)));
-  dialog->findChild<form::DateTimeField*>("EndTime")->update(QDateTime(QDate(2026, 3, 6), QTime(15, 0)));
+  Overlay* dialog = filledDeepTestDialog();
+  ASSERT_NE(dialog, nullptr);
   auto* ok = dialog->findChild<QPushButton*>(QStringLiteral("okButton"));
   test::doubleClickAt(ok);
   EXPECT_FALSE(ok->isEnabled()) << "inactive while the request is out";

@@ -285,6 +285,18 @@ TEST_F(BillTest, PiecesAreLinesAndRefusalsAreShown) {
   EXPECT_EQ(page.statementView()->toPlainText(), "暂无数据");
 }
 
+// A query whose reply cannot be read says why on screen, and the page does not claim that the
+// day has no statement.
+TEST_F(BillTest, AnUnreadableReplyIsSaidAndShownAsNotLoaded) {
+  gateway_->setFault(gateway::kSelectorDivoziRelay, kStatementCmd, Fault{.malformedInnerBody = true});
+  BillPage page(realAccount());
+  page.show();
+  test::press(page.queryButton());
+  ASSERT_TRUE(waitUntil([&] { return !host_->toasts.empty(); }, 10000));
+  EXPECT_EQ(host_->toasts, std::vector<std::string>{"网关回复无法解析，请稍后重试"});
+  EXPECT_EQ(page.statementView()->toPlainText(), "数据加载失败");
+}
+
 TEST_F(BillTest, ASimulatedAccountIsWarnedAndNothingIsSent) {
   BillPage page(simulatedAccount());
   page.show();
