@@ -8,7 +8,8 @@
 
 namespace velkan {
 
-// The store; opened on first use in the application's config location.
+// The store; opened on first use in the application's config location. A write that cannot
+// reach the disk is reported once (utils/write_failure).
 QSettings& storage();
 // Points the store at another file (tests); takes effect at once.
 void setStorageFile(const QString& path);
