@@ -1,5 +1,6 @@
 #include "framework/storage.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
@@ -56,6 +57,14 @@ QSettings& storage() {
     store() = std::make_unique<CheckedSettings>(path, QSettings::IniFormat);
   }
   return *store();
+}
+
+QString storageId() {
+  const QString folder = QFileInfo(storageFile()).absolutePath();
+  // The same folder reached through a link is the same folder.
+  const QString canonical = QDir(folder).canonicalPath();
+  const QString place = canonical.isEmpty() ? QDir::cleanPath(folder) : canonical;
+  return QString::fromLatin1(QCryptographicHash::hash(place.toUtf8(), QCryptographicHash::Sha256).toHex().left(16));
 }
 
 void setStorageFile(const QString& path) {

@@ -14,5 +14,9 @@ QSettings& storage();
 // Points the store at another file (tests); takes effect at once.
 void setStorageFile(const QString& path);
 QString storageFile();
+// A short id of the settings folder's place, the same at every start on it (16 hex digits).
+// What belongs to one settings folder but lives outside it (the session token in the keychain,
+// the running copy's handle) goes by it, so that another home never reads or removes it.
+QString storageId();
 
 }  // namespace velkan

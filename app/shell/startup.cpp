@@ -31,7 +31,11 @@ int runWebViewTitleBar(const QStringList&) {
   return 0;
 }
 
-GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {
+  // The settings and cache folders go by the name, so it is set before anything reads them.
+  QCoreApplication::setApplicationName(QStringLiteral("Orbenta"));
+  QApplication::setApplicationDisplayName(QStringLiteral("Orbenta"));
+}
 
 bool GuardedApplication::notify(QObject* receiver, QEvent* event) {
   try {
@@ -75,8 +79,6 @@ bool installToolkitTranslations(const QLocale& locale) {
 }
 
 void startApp() {
-  QCoreApplication::setApplicationName(QStringLiteral("Orbenta"));
-  QApplication::setApplicationDisplayName(QStringLiteral("Orbenta"));
   // Dates and the toolkit's own texts in Chinese; numbers use "," and "." like every locale we run in.
   QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
   installToolkitTranslations(QLocale());
