@@ -3,12 +3,14 @@
 #include <QFile>
 #include <QLabel>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUuid>
 #include <cstdlib>
 #include <set>
+#include <thread>
 
 #include <spdlog/spdlog.h>
 
@@ -20,6 +22,7 @@
 #include "controllers/user_controller.h"
 #include "framework/overlay.h"
 #include "framework/storage.h"
+#include "goproto/quant/push/push.pb.h"
 #include "grpc/push_stream.h"
 #include "local_gateway/local_gateway.h"
 #include "local_gateway/services/account_service.h"
@@ -898,6 +901,57 @@ TEST_F(SessionFlowTest, AnotherHomeNeverTouchesThisHomesSavedSession) {
   bool renewed = false;
   for (const auto& m : gateway_->received()) renewed |= m.cmd() == 3803;
   EXPECT_TRUE(renewed);
+}
+
+// A gateway that floods the push stream with notifications: a few are shown and a line counts the
+// rest, every one of them is accounted for, the screen never holds more toasts than it can show,
+// and the log gets a line per shown notification, not per pushed one.
+TEST_F(SessionFlowTest, AFloodOfPushedNotificationsShowsAFewAndCountsTheRest) {
+  start();
+  logIn();
+  ASSERT_TRUE(waitUntil([&] { return gateway_->openStreams() == 1; }, 20000));
+  dismissToasts();
+  // A log of this test's own.
+  const QString logFile = dir_.filePath("flood-log.txt");
+  ASSERT_TRUE(initLogger(logFile));
+  constexpr int kSent = 3000;
+  std::thread flood([&] {
+    goproto::quant::push::Notification n;
+    n.set_content("rb2505 买入 1 手已成交");
+    for (int i = 0; i < kSent; ++i) {
+      n.set_title("成交通知 " + std::to_string(i));
+      gateway_->pushNotification(n);
+    }
+  });
+  // What the log says: one block per shown notification, one line per count of the rest.
+  const auto accounted = [&](int* shown, int* counted) {
+    spdlog::default_logger()->flush();
+    QFile log(logFile);
+    if (!log.open(QIODevice::ReadOnly)) return 0;
+    const QString text = QString::fromUtf8(log.readAll());
+    *shown = int(text.count(QStringLiteral("notification:\n")));
+    *counted = 0;
+    static const QRegularExpression held(QStringLiteral("grpc stream: (\\d+) notifications not shown one by one"));
+    for (auto it = held.globalMatch(text); it.hasNext();) *counted += it.next().captured(1).toInt();
+    return *shown + *counted;
+  };
+  int shown = 0, counted = 0;
+  qsizetype mostToasts = 0;
+  const bool all = waitUntil(
+      [&] {
+        mostToasts = std::max(mostToasts, openToasts().size());
+        return accounted(&shown, &counted) == kSent;
+      },
+      60000);
+  flood.join();
+  ASSERT_TRUE(all) << shown << " shown, " << counted << " counted of " << kSent;
+  EXPECT_LE(mostToasts, Toast::kMaxOnScreen);
+  EXPECT_GE(shown, 1);
+  EXPECT_LE(shown, kSent / 100) << "shown one by one";
+  bool summary = false;
+  for (const QString& t : toastTitles()) summary |= t.startsWith(QStringLiteral("另有 "));
+  EXPECT_TRUE(summary) << "no toast counts the notifications not shown";
+  EXPECT_EQ(screen(), Home::Screen::Home);
 }
 
 // The same restore through the system's keychain; runs inside scripts/with-keyring.
