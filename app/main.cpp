@@ -2,6 +2,7 @@
 #include <exception>
 
 #include "shell/plugin_host.h"
+#include "shell/single_instance.h"
 #include "shell/startup.h"
 #include "utils/log/log.h"
 
@@ -13,6 +14,10 @@ int main(int argc, char* argv[]) {
   velkan::dropLogsUntilInit();
   velkan::GuardedApplication app(argc, argv);
   velkan::installErrorHooks();
+  // A second start on the same settings hands over to the running copy and ends here.
+  velkan::SingleInstance instance;
+  if (auto claim = instance.claim(); claim != velkan::SingleInstance::Outcome::First)
+    return claim == velkan::SingleInstance::Outcome::HandedOver ? 0 : velkan::showRunningElsewhere();
   // Declared after the application object, so the plug-ins are destroyed before it.
   velkan::PluginHost plugins;
   try {

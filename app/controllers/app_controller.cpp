@@ -13,6 +13,7 @@
 #include "framework/root.h"
 #include "framework/storage.h"
 #include "utils/log/log.h"
+#include "utils/write_failure/write_failure.h"
 #include "widgets/notify.h"
 
 #ifndef VELKAN_VERSION
@@ -34,6 +35,16 @@ int startWidth() {
   if (startWidthOverride()) return *startWidthOverride();
   QWidget* root = rootWindow();
   return root ? root->width() : 0;
+}
+
+// A change that applies on screen but is not kept, a log that is not written: said once a run,
+// with the file, so that the user can make room or give the folder back its rights.
+void sayWriteFailure(WrittenFile what, const QString& path) {
+  const bool settings = what == WrittenFile::Settings;
+  spdlog::warn("{} cannot be written: {}", settings ? "the settings file" : "the log file", path.toStdString());
+  if (!rootWindow()) return;
+  showToast(settings ? QStringLiteral("设置无法保存") : QStringLiteral("日志无法写入"),
+            QStringLiteral("请检查磁盘空间和写入权限：%1").arg(QDir::toNativeSeparators(path)), ToastType::Warning);
 }
 
 }  // namespace
@@ -71,6 +82,7 @@ void AppController::setStartWidthForTests(int width) { startWidthOverride() = wi
 void AppController::setDesktopNotifier(std::unique_ptr<DesktopNotifier> notifier) { notifier_ = std::move(notifier); }
 
 void AppController::onInit() {
+  setWriteFailureHandler(&sayWriteFailure);
   storage_ = &velkan::storage();
   // A wide window never shows the splash and stores nothing for it.
   inited.set(startWidth() > 768 || storage_->contains("inited"));
@@ -111,7 +123,8 @@ void AppController::initPush() {
 }
 
 void AppController::notify(const QString& title, const QString& content, const QString& textForm) {
-  spdlog::info("notification:\n{}", textForm.toStdString());
+  // As much of the gateway's text as a log line holds.
+  spdlog::info("notification:\n{:.2000}", textForm.toStdString());
   // Both switches are read now, so a change of the settings applies to the next notification.
   const bool inApp = notifySettingController_->inApp();
   // Without a root window (at start, during a restart) there is nowhere to show a toast.
@@ -121,6 +134,19 @@ void AppController::notify(const QString& title, const QString& content, const Q
     // When the desktop cannot show it, the user still sees it in the app.
     notifier_->show(id, title, content, [title, content, inApp] {
       if (!inApp && rootWindow()) message(title, content);
+    });
+  }
+}
+
+void AppController::notificationsHeld(std::uint64_t count) {
+  // Where the notifications go, one line says how many more came; the notification centre
+  // lists them all.
+  const QString text = QStringLiteral("另有 %1 条通知未逐条显示，可在通知中心查看").arg(count);
+  const bool inApp = notifySettingController_->inApp();
+  if (inApp && rootWindow()) message(text);
+  if (notifySettingController_->local()) {
+    notifier_->show(QUuid::createUuid().toString(QUuid::WithoutBraces), QStringLiteral("Orbenta"), text, [text, inApp] {
+      if (!inApp && rootWindow()) message(text);
     });
   }
 }

@@ -7,6 +7,7 @@
 
 #include <QSettings>
 #include <QString>
+#include <cstdint>
 #include <memory>
 
 #include "controllers/desktop_notifier.h"
@@ -57,6 +58,8 @@ class AppController : public Controller {
   void initPush();
   // Shows a pushed notification; `textForm` is the message as written to the log.
   void notify(const QString& title, const QString& content, const QString& textForm);
+  // Says how many pushed notifications came too fast to be shown one by one.
+  void notificationsHeld(std::uint64_t count);
 
   void setDesktopNotifier(std::unique_ptr<DesktopNotifier> notifier);
   // The window width that decides whether the first-start splash is due (tests set it).

@@ -97,6 +97,10 @@ void AppGatewayHost::notify(const goproto::quant::push::Notification& n) {
   if (AppController* a = app()) a->notify(text(n.title()), text(n.content()), text(gateway::maskedText(n)));
 }
 
+void AppGatewayHost::notificationsHeld(std::uint64_t count) {
+  if (AppController* a = app()) a->notificationsHeld(count);
+}
+
 void installGatewayHost(std::optional<std::string> address) {
   if (address && !gateway::parseEndpoint(*address))
     throw std::invalid_argument("the gateway address \"" + *address + "\" is not of the form host:port");

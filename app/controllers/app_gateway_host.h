@@ -41,6 +41,7 @@ class AppGatewayHost : public gateway::GatewayHost {
   void showAlert(const std::string& text, std::function<void()> onClosed) override;
   void logout() override;
   void notify(const goproto::quant::push::Notification& notification) override;
+  void notificationsHeld(std::uint64_t count) override;
 
  private:
   std::optional<gateway::EndpointSetting> endpoint_;

@@ -17,6 +17,7 @@
 #include "model/numbered_json.h"
 #include "utils/message_rules/account.h"
 #include "utils/message_rules/admin_session.h"
+#include "widgets/notify.h"
 #include "widgets/version_info/version_info.h"
 
 namespace velkan {
@@ -32,7 +33,7 @@ bool& restartPending() {
 
 // `tidyOnly`: a clean-up at start with nothing known to be stored, so a missing keychain is no news.
 void forgetStoredToken(bool tidyOnly = false) {
-  credentialStore().remove(kUserKey, nullptr, [tidyOnly](bool ok, const QString& error) {
+  credentialStore().remove(UserController::tokenKey(), nullptr, [tidyOnly](bool ok, const QString& error) {
     if (ok) return;
     if (tidyOnly)
       spdlog::debug("credential storage not reachable: {}", error.toStdString());
@@ -44,6 +45,14 @@ void forgetStoredToken(bool tidyOnly = false) {
 }  // namespace
 
 UserController* UserController::current() { return Registry::findOrNull<UserController>(); }
+
+QString UserController::tokenKey() {
+  // The keychain is shared by every home of this user on the machine: one entry per settings
+  // folder, so that a start on another home never reads, replaces or removes this one's.
+  // Entries saved under the bare name "user" by earlier versions belong to no home that can be
+  // told, so they are left alone.
+  return kUserKey + QLatin1Char('@') + storageId();
+}
 
 std::optional<qint64> UserController::currentUserId() {
   const UserController* user = current();
@@ -107,7 +116,7 @@ void UserController::init() {
     restoreWith(std::move(reply));
     return;
   }
-  credentialStore().read(kUserKey, this, [this, reply](const CredentialStore::ReadResult& r) mutable {
+  credentialStore().read(tokenKey(), this, [this, reply](const CredentialStore::ReadResult& r) mutable {
     if (!r.value || r.value->isEmpty()) {
       if (!r.available) {
         // A locked keyring or a secret service not started yet: the token may well be there at
@@ -225,11 +234,16 @@ void UserController::saveLoginInfo() {
   storage_->setValue(kUserKey, QString::fromStdString(gateway::toNumberedJson(withoutCredentials(info))));
   const std::string savedToken = info.token();
   credentialStore().write(
-      kUserKey, QString::fromStdString(savedToken), this, [this, savedToken](bool ok, const QString& error) {
+      tokenKey(), QString::fromStdString(savedToken), this, [this, savedToken](bool ok, const QString& error) {
         if (ok) return;
         spdlog::warn("the session is not remembered: credential storage unavailable ({})", error.toStdString());
         // Without its token the saved entry could never be restored.
         if (storage_ && token() == savedToken) storage_->remove(kUserKey);
+        // Once a session: the user learns after the login that the next start asks for it again.
+        if (notRememberedSaid_ || !rootWindow()) return;
+        notRememberedSaid_ = true;
+        showToast(QStringLiteral("无法记住登录状态"), QStringLiteral("系统的密钥服务不可用，下次启动需要重新登录"),
+                  ToastType::Warning);
       });
 }
 

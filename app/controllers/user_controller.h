@@ -7,8 +7,9 @@
 //   user->logout();                                          // ends it and restarts the tree
 //
 // The saved session lives in the settings store under "user" without any credential; the
-// token goes to the operating system's credential storage under the same name. When that
-// storage is unavailable the session is simply not remembered.
+// token goes to the operating system's credential storage, in an entry of this settings
+// folder's own. When that storage is unavailable the session is not remembered, and the user
+// is told so after the login.
 
 #include <QSettings>
 #include <QString>
@@ -59,6 +60,8 @@ class UserController : public Session {
 
   // The saved form of a login reply: no token and no credential of the account record.
   static LoginReply withoutCredentials(const LoginReply& reply);
+  // The keychain entry of the session token saved for the settings folder in use.
+  static QString tokenKey();
 
  private:
   // The settings store; set when the saved session is restored.
@@ -70,6 +73,7 @@ class UserController : public Session {
   void afterRestore();
 
   bool versionChecked_ = false;
+  bool notRememberedSaid_ = false;
 };
 
 }  // namespace velkan

@@ -3,6 +3,7 @@
 // installs it once at start-up; tests install fakes. Everything here is called on the UI
 // thread only.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -42,6 +43,9 @@ class GatewayHost {
   virtual void logout() = 0;
   // A notification pushed by the gateway.
   virtual void notify(const goproto::quant::push::Notification& notification) = 0;
+  // Notifications the gateway pushed faster than they can be shown, not handed to notify: how
+  // many, once for each burst.
+  virtual void notificationsHeld(std::uint64_t count) { (void)count; }
 };
 
 // Installs (or with nullptr removes) the host. Without a host, requests go to the default

@@ -3,16 +3,18 @@
 #include <spdlog/spdlog.h>
 
 #include "goproto/quant/push/push.pb.h"
+#include "grpc/flood_gate.h"
 #include "grpc/gateway_host.h"
 
 namespace velkan::gateway::detail {
 
-void deliverNotification(const std::string& body) {
+void deliverNotification(const std::string& body, FloodGate& shown, FloodGate& logged) {
   goproto::quant::push::Notification notification;
   if (!notification.ParseFromString(body)) {
-    spdlog::error("grpc stream: undecodable notification dropped");
+    if (logged.admit()) spdlog::error("grpc stream: undecodable notification dropped");
     return;
   }
+  if (!shown.admit()) return;
   if (auto host = gatewayHost()) host->notify(notification);
 }
 

@@ -13,8 +13,10 @@
 #include "goproto/quant/msg/msg.pb.h"
 #include "goproto/quant/qgate/qgate.pb.h"
 #include "grpc/channel.h"
+#include "grpc/flood_gate.h"
 #include "grpc/gateway_host.h"
 #include "grpc/notification_sink.h"
+#include "grpc/push_inbox.h"
 #include "grpc/transport_util.h"
 
 namespace velkan::gateway {
@@ -25,9 +27,9 @@ namespace {
 constexpr std::uint32_t kMaxSeq = 2147483646;
 }  // namespace
 
-// One Router call. gRPC drives it from its own threads; everything it receives is handed to
-// the UI thread tagged with the generation it belongs to, so that a call that was replaced
-// can never disturb its successor.
+// One Router call. gRPC drives it from its own threads; what it receives goes into its inbox,
+// which the UI thread empties slice by slice, tagged with the generation it belongs to, so that a
+// call that was replaced can never disturb its successor.
 class RouterCall : public grpc::ClientBidiReactor<Msg, Msg>, public std::enable_shared_from_this<RouterCall> {
  public:
   RouterCall(std::shared_ptr<grpc::Channel> channel, std::uint64_t generation)
@@ -68,11 +70,12 @@ class RouterCall : public grpc::ClientBidiReactor<Msg, Msg>, public std::enable_
       RemoveHold();
       return;
     }
-    auto generation = generation_;
-    Msg msg = incoming_;
-    detail::postToUi([generation, msg] {
-      if (auto* stream = PushStream::instance()) stream->deliver(generation, msg);
-    });
+    // One wake-up for whatever arrives until the UI thread has emptied the inbox.
+    if (inbox_->add(std::move(incoming_))) {
+      detail::postToUi([generation = generation_, inbox = inbox_] {
+        if (auto* stream = PushStream::instance()) stream->drain(generation, inbox);
+      });
+    }
     StartRead(&incoming_);
   }
 
@@ -94,8 +97,8 @@ class RouterCall : public grpc::ClientBidiReactor<Msg, Msg>, public std::enable_
     auto generation = generation_;
     int code = status.error_code();
     std::string message = status.error_message();
-    detail::postToUi([generation, code, message] {
-      if (auto* stream = PushStream::instance()) stream->ended(generation, code, message);
+    detail::postToUi([generation, code, message, inbox = inbox_] {
+      if (auto* stream = PushStream::instance()) stream->ended(generation, code, message, inbox);
     });
     auto keep = std::move(self_);  // may release the last reference; nothing follows
   }
@@ -104,6 +107,8 @@ class RouterCall : public grpc::ClientBidiReactor<Msg, Msg>, public std::enable_
   std::unique_ptr<goproto::quant::gateway_rpc::GatewayRpc::Stub> stub_;
   grpc::ClientContext context_;
   std::uint64_t generation_;
+  std::shared_ptr<PushInbox> inbox_ =
+      std::make_shared<PushInbox>(PushInbox::Limits{StreamBounds::kInboxMessages, StreamBounds::kInboxBytes});
   Msg incoming_;
   std::mutex mutex_;
   std::deque<Msg> queue_;
@@ -116,6 +121,18 @@ PushStream* PushStream::instance() {
   static PushStream* stream = new PushStream();
   return stream;
 }
+
+PushStream::PushStream()
+    : shown_(new FloodGate(
+          StreamBounds::kNotificationsPerSecond, std::chrono::seconds(1),
+          [](std::uint64_t n) {
+            spdlog::info("grpc stream: {} notifications not shown one by one", n);
+            if (auto host = gatewayHost()) host->notificationsHeld(n);
+          },
+          this)),
+      logged_(new FloodGate(
+          StreamBounds::kLogLinesPerSecond, std::chrono::seconds(1),
+          [](std::uint64_t n) { spdlog::warn("grpc stream: {} more faulty messages not logged", n); }, this)) {}
 
 bool PushStream::isOpen() const { return call_ != nullptr; }
 
@@ -182,6 +199,27 @@ void PushStream::closeCall() {
   call_.reset();
 }
 
+void PushStream::drain(std::uint64_t generation, const std::shared_ptr<PushInbox>& inbox, bool everything) {
+  bool more = true;
+  while (more) {
+    if (generation != generation_) return;  // a replaced call: what it still held goes with it
+    PushInbox::Batch batch = inbox->take(StreamBounds::kSlice);
+    more = batch.more;
+    // The rest after the events that came meanwhile (input, painting, timers).
+    if (more && !everything)
+      QMetaObject::invokeMethod(
+          this, [this, generation, inbox] { drain(generation, inbox); }, Qt::QueuedConnection);
+    if (batch.droppedNotifications > 0) shown_->hold(batch.droppedNotifications);
+    if (batch.droppedOthers > 0 && logged_->admit())
+      spdlog::warn("grpc stream: {} messages dropped, more came than the app could handle", batch.droppedOthers);
+    for (const Msg& outer : batch.messages) {
+      deliver(generation, outer);
+      if (generation != generation_) return;  // stopped or replaced by what was just handled
+    }
+    if (!everything) return;
+  }
+}
+
 void PushStream::deliver(std::uint64_t generation, const Msg& outer) {
   if (generation != generation_) return;
   lastCode_ = outer.code();
@@ -210,7 +248,8 @@ void PushStream::deliver(std::uint64_t generation, const Msg& outer) {
     return;
   }
   if (!outer.errmsg().empty() && outer.errmsg() != kSuccessText) {
-    spdlog::error("gate error: {}", outer.errmsg());
+    // The gateway's text, as much of it as a log line holds.
+    if (logged_->admit()) spdlog::error("gate error: {:.2000}", outer.errmsg());
     return;
   }
   switch (outer.cmd()) {
@@ -218,13 +257,13 @@ void PushStream::deliver(std::uint64_t generation, const Msg& outer) {
       // A bare body carries no sequence number, so it answers no stream request.
       return;
     case kNotificationPushCmd:
-      detail::deliverNotification(outer.body());
+      detail::deliverNotification(outer.body(), *shown_, *logged_);
       return;
     default: {
       if (outer.body().empty()) return;
       goproto::quant::qgate::QGateRsp wrapper;
       if (!wrapper.ParseFromString(outer.body())) {
-        spdlog::error("grpc stream: undecodable reply dropped");
+        if (logged_->admit()) spdlog::error("grpc stream: undecodable reply dropped");
         return;
       }
       onReply(wrapper.msg());
@@ -232,7 +271,11 @@ void PushStream::deliver(std::uint64_t generation, const Msg& outer) {
   }
 }
 
-void PushStream::ended(std::uint64_t generation, int status, const std::string& message) {
+void PushStream::ended(std::uint64_t generation, int status, const std::string& message,
+                       const std::shared_ptr<PushInbox>& inbox) {
+  // What came before the end is handled before it, as it arrived: a session's end among it
+  // decides whether the stream is opened again.
+  drain(generation, inbox, true);
   if (generation != generation_) return;  // our own stop, or a call already replaced
   call_.reset();
   if (heartbeat_) heartbeat_->stop();

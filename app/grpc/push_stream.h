@@ -10,6 +10,7 @@
 //   QObject::connect(connectionStream(), &PushStream::connected, this, &X::reload);
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -29,6 +30,16 @@ class Msg;
 
 namespace velkan::gateway {
 
+// What the stream lets through to the UI thread at most, whatever the gateway sends: a flood of
+// notifications is shown as a few and a count, and handled in slices between the UI's events.
+struct StreamBounds {
+  static constexpr std::size_t kInboxMessages = 1024;  // waiting for the UI thread
+  static constexpr std::size_t kInboxBytes = 16 * 1024 * 1024;
+  static constexpr std::size_t kSlice = 128;         // handled in one turn of the event loop
+  static constexpr int kNotificationsPerSecond = 3;  // shown one by one
+  static constexpr int kLogLinesPerSecond = 10;      // about what the gateway sent wrong
+};
+
 // Intervals of the stream; the defaults are the app's, tests shorten them.
 struct StreamTimings {
   std::chrono::milliseconds heartbeat{10000};
@@ -38,6 +49,8 @@ struct StreamTimings {
 };
 
 class RouterCall;
+class PushInbox;
+class FloodGate;
 
 class PushStream : public QObject {
   Q_OBJECT
@@ -74,10 +87,13 @@ class PushStream : public QObject {
   };
 
   friend class RouterCall;
-  PushStream() = default;
+  PushStream();
   bool open();
+  // Handles one slice of what the call received, the rest in later turns of the event loop; or
+  // with `everything` all of it now.
+  void drain(std::uint64_t generation, const std::shared_ptr<PushInbox>& inbox, bool everything = false);
   void deliver(std::uint64_t generation, const goproto::quant::msg::Msg& outer);
-  void ended(std::uint64_t generation, int status, const std::string& message);
+  void ended(std::uint64_t generation, int status, const std::string& message, const std::shared_ptr<PushInbox>& inbox);
   void onReply(const goproto::quant::msg::Msg& inner);
   void finishPending(std::uint32_t seq, const GatewayError* error);
   void heartbeat();
@@ -93,6 +109,8 @@ class PushStream : public QObject {
   bool announce_ = true;  // the next stream's first message signals `connected`
   QTimer* heartbeat_ = nullptr;
   std::map<std::uint32_t, Pending> pending_;
+  FloodGate* shown_;   // notifications handed to the host
+  FloodGate* logged_;  // log lines about messages the gateway got wrong
 };
 
 bool startGrpcStream();

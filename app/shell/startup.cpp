@@ -33,6 +33,9 @@ int runWebViewTitleBar(const QStringList&) {
 }
 
 GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {
+  // The settings and cache folders go by the name, so it is set before anything reads them.
+  QCoreApplication::setApplicationName(QStringLiteral("Orbenta"));
+  QApplication::setApplicationDisplayName(QStringLiteral("Orbenta"));
   // The toolkit has taken the environment's locale for the C library; its numbers stay C's, so
   // that no library in the process writes or reads a decimal comma ("2,5" read as 2).
   std::setlocale(LC_NUMERIC, "C");
@@ -80,8 +83,6 @@ bool installToolkitTranslations(const QLocale& locale) {
 }
 
 void startApp() {
-  QCoreApplication::setApplicationName(QStringLiteral("Orbenta"));
-  QApplication::setApplicationDisplayName(QStringLiteral("Orbenta"));
   // Dates and the toolkit's own texts in Chinese; numbers use "," and "." like every locale we run in.
   QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
   installToolkitTranslations(QLocale());

@@ -14,8 +14,8 @@ bool isWebViewTitleBar(const QStringList& args);
 // Hands the process to the web-view support; returns the exit code.
 int runWebViewTitleBar(const QStringList& args);
 
-// The error guard: an exception that escapes an event handler is logged (text, line feed,
-// stack trace) and the app keeps running.
+// The application object, named "Orbenta", with the error guard: an exception that escapes an
+// event handler is logged (text, line feed, stack trace) and the app keeps running.
 class GuardedApplication : public QApplication {
  public:
   GuardedApplication(int& argc, char** argv);

@@ -51,7 +51,14 @@ class ToastColumn : public QObject {
       toasts_.removeIf([gone](const Entry& e) { return e.key == gone; });
       place();
     });
+    // A column taller than the window shows nothing more: the oldest make room.
+    while (toasts_.size() > Toast::kMaxOnScreen) toasts_.first().toast->dismiss();
     place();
+  }
+  Toast* find(const QWidget* root, const QString& title, const QString& description, ToastType type) const {
+    for (const Entry& e : toasts_)
+      if (e.toast->parentWidget() == root && e.toast->says(title, description, type)) return e.toast;
+    return nullptr;
   }
   void remove(Toast* t) {
     toasts_.removeIf([t](const Entry& e) { return e.toast == t; });
@@ -104,6 +111,16 @@ class ToastColumn : public QObject {
 QString firstLines(const QString& text, int lines) {
   const QStringList parts = text.split(QLatin1Char('\n'));
   return parts.size() <= lines ? text : parts.mid(0, lines).join(QLatin1Char('\n'));
+}
+
+// At most `chars` characters, the cut marked; laying out a text of megabytes would stall the UI.
+QString cut(const QString& text, int chars) {
+  return text.size() <= chars ? text : text.left(chars) + QStringLiteral("…");
+}
+
+QString shownTitle(const QString& title) { return cut(title, Toast::kMaxTitleChars); }
+QString shownDescription(const QString& description) {
+  return cut(firstLines(description, Toast::kMaxDescriptionLines), Toast::kMaxDescriptionChars);
 }
 
 QFrame* dialogPanel(const QString& title, QWidget* content, QList<QPushButton*> buttons) {
@@ -161,13 +178,13 @@ Toast::Toast(const QString& title, const QString& description, ToastType type, Q
   column->setSpacing(4);
   // Toasts carry the gateway's error texts and pushed notifications: shown as written, so that
   // a text holding markup cannot load images or show links.
-  title_ = new QLabel(title);
+  title_ = new QLabel(shownTitle(title));
   title_->setTextFormat(Qt::PlainText);
   title_->setFont(bold);
   title_->setWordWrap(true);
   column->addWidget(title_);
   if (!description.isEmpty()) {
-    description_ = new QLabel(firstLines(description, kMaxDescriptionLines));
+    description_ = new QLabel(shownDescription(description));
     description_->setTextFormat(Qt::PlainText);
     description_->setWordWrap(true);
     QFont small = description_->font();
@@ -191,6 +208,15 @@ Toast::Toast(const QString& title, const QString& description, ToastType type, Q
   ToastColumn::of().add(this);
 }
 
+bool Toast::says(const QString& title, const QString& description, ToastType type) const {
+  return type == type_ && shownTitle(title) == this->title() && shownDescription(description) == this->description();
+}
+
+void Toast::renew() {
+  timer_->start();
+  raise();
+}
+
 void Toast::dismiss() {
   hide();
   ToastColumn::of().remove(this);
@@ -198,7 +224,14 @@ void Toast::dismiss() {
 }
 
 Toast* showToast(const QString& text, const QString& description, ToastType type) {
-  return new Toast(text, description, type, requireRootWindow());
+  QWidget* root = requireRootWindow();
+  // The same failure met by every call of a page, the same notification again: one toast, kept
+  // up as long as it keeps coming.
+  if (Toast* same = ToastColumn::of().find(root, text, description, type)) {
+    same->renew();
+    return same;
+  }
+  return new Toast(text, description, type, root);
 }
 
 void message(const QString& text, const QString& content) { showToast(text, content, ToastType::Info); }

@@ -30,16 +30,26 @@ namespace velkan {
 enum class ToastType { Info, Success, Warning, Error };
 
 // A toast in the top right corner of the root window; it closes by itself after 6 seconds.
+// Texts longer than a toast can show are cut: a title at kMaxTitleChars, a description at
+// kMaxDescriptionLines lines and kMaxDescriptionChars characters.
 class Toast : public QFrame {
   Q_OBJECT
  public:
   static constexpr int kDurationMs = 6000;
   static constexpr int kMaxDescriptionLines = 8;
+  static constexpr int kMaxTitleChars = 200;
+  static constexpr int kMaxDescriptionChars = 1000;
+  // At most this many toasts are up at once; a new one beyond them closes the oldest.
+  static constexpr int kMaxOnScreen = 5;
   Toast(const QString& title, const QString& description, ToastType type, QWidget* root);
   ToastType type() const { return type_; }
   QString title() const { return title_->text(); }
   QString description() const { return description_ ? description_->text() : QString(); }
   QTimer* closeTimer() const { return timer_; }
+  // True when it shows what a toast of these texts and this type would show.
+  bool says(const QString& title, const QString& description, ToastType type) const;
+  // Shown again for a full duration, as a toast that has just come.
+  void renew();
   void dismiss();
 
  private:
@@ -49,6 +59,7 @@ class Toast : public QFrame {
   QTimer* timer_;
 };
 
+// A toast that says the same as one on screen is not shown twice: that one stays up longer.
 Toast* showToast(const QString& text, const QString& description, ToastType type);
 void message(const QString& text, const QString& content = {});
 void successMessage(const QString& text);

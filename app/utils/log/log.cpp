@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "utils/log/log_platform.h"
+#include "utils/write_failure/write_failure.h"
 
 namespace velkan {
 namespace {
@@ -54,8 +55,12 @@ class LogFileSink : public spdlog::sinks::base_sink<std::mutex> {
     if (!file_) return;  // closed while the log is being cleared
     spdlog::memory_buf_t line;
     formatter_->format(msg, line);
-    std::fwrite(line.data(), 1, line.size(), file_);
-    std::fflush(file_);
+    const bool written = std::fwrite(line.data(), 1, line.size(), file_) == line.size();
+    if (std::fflush(file_) != 0 || !written) {
+      // A full disk: the line is lost, and the user is told once where the log cannot go.
+      std::clearerr(file_);
+      reportWriteFailure(WrittenFile::Log, QFile::decodeName(path_.c_str()));
+    }
   }
   void flush_() override {
     if (file_) std::fflush(file_);
@@ -138,7 +143,10 @@ void dropLogsUntilInit() {
 
 bool initLogger(const QString& logFile) {
   auto file = std::make_shared<LogFileSink>(QFile::encodeName(logFile).toStdString());
-  if (!file->open()) return false;
+  if (!file->open()) {
+    reportWriteFailure(WrittenFile::Log, logFile);
+    return false;
+  }
   auto console = std::make_shared<spdlog::sinks::stdout_sink_mt>();
   auto logger = std::make_shared<spdlog::logger>("velkan", spdlog::sinks_init_list{console, file});
   logger->set_formatter(std::make_unique<LoggerPrinter>());

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QObject>
+#include <thread>
 
 #include "command/qgate_commands.h"
 #include "goproto/quant/push/push.pb.h"
@@ -362,6 +363,26 @@ TEST_F(PushStreamTest, RestartReplacesTheOpenCall) {
   ASSERT_TRUE(waitFor([&] { return gateway_->openStreams() == 1; }));
   QTest::qWait(300);
   EXPECT_EQ(gateway_->streamsOpened(), 2);
+}
+
+// A gateway that floods the stream with notifications faster than anyone reads them: the host
+// is handed a few and a count of the rest, and nothing goes unaccounted.
+TEST_F(PushStreamTest, AFloodOfNotificationsIsHandedOnAsAFewAndACount) {
+  open();
+  constexpr std::size_t kSent = 20000;
+  std::thread flood([&] {
+    goproto::quant::push::Notification n;
+    for (std::size_t i = 0; i < kSent; ++i) {
+      n.set_title("通知 " + std::to_string(i));
+      gateway_->pushNotification(n);
+    }
+  });
+  flood.join();
+  ASSERT_TRUE(waitFor([&] { return host_->notifications.size() + host_->held == kSent; }, 60000))
+      << host_->notifications.size() << " shown, " << host_->held << " counted";
+  EXPECT_GE(host_->notifications.size(), 1u);
+  EXPECT_LE(host_->notifications.size(), kSent / 100) << "shown one by one";
+  EXPECT_EQ(gateway_->streamsOpened(), 1);
 }
 
 }  // namespace

@@ -84,6 +84,8 @@ class FakeHost : public GatewayHost {
     if (onLogout) onLogout();
   }
   void notify(const goproto::quant::push::Notification& notification) override;
+  std::uint64_t held = 0;  // notifications counted instead of handed on
+  void notificationsHeld(std::uint64_t count) override { held += count; }
 };
 
 struct LogLine {

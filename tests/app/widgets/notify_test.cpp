@@ -85,6 +85,50 @@ TEST_F(NotifyTest, ToastsGoWithTheWindowTheyAreShownOver) {
   EXPECT_EQ(openToasts()[0]->y(), 16);
 }
 
+// A failure that every call of a page meets says so once: the toast that shows it stays up as long
+// as it keeps coming. Another text, description or type is another toast; the column keeps the
+// newest few; texts of any length are cut to what a toast shows.
+TEST_F(NotifyTest, OneToastPerMessageAtATime) {
+  for (int i = 0; i < 10; ++i) errorMessage("网络错误，请稍后重试");
+  ASSERT_EQ(openToasts().size(), 1);
+  Toast* first = openToasts()[0];
+  first->closeTimer()->stop();
+  errorMessage("网络错误，请稍后重试");
+  EXPECT_EQ(openToasts(), QList<Toast*>{first});
+  EXPECT_TRUE(first->closeTimer()->isActive()) << "shown again for a full duration";
+
+  struct Case {
+    const char* name;
+    std::function<void()> show;
+  } others[] = {
+      {"another type", [] { warningMessage("网络错误，请稍后重试"); }},
+      {"another text", [] { errorMessage("下单失败"); }},
+      {"a description", [] { message("网络错误，请稍后重试", "详情"); }},
+  };
+  int expected = 1;
+  for (const Case& c : others) {
+    SCOPED_TRACE(c.name);
+    c.show();
+    c.show();
+    EXPECT_EQ(openToasts().size(), ++expected);
+  }
+
+  for (int i = 0; i < 20; ++i) message(QStringLiteral("通知 %1").arg(i));
+  const QList<Toast*> up = openToasts();
+  ASSERT_EQ(up.size(), Toast::kMaxOnScreen);
+  EXPECT_EQ(up.last()->title(), "通知 19");
+  EXPECT_EQ(up.first()->title(), QStringLiteral("通知 %1").arg(20 - Toast::kMaxOnScreen));
+  for (Toast* t : up) EXPECT_GE(t->y() + t->height(), 0);
+
+  const QString huge(2'000'000, QLatin1Char('x'));
+  message(huge, huge);
+  Toast* big = openToasts().last();
+  EXPECT_LE(big->title().size(), Toast::kMaxTitleChars + 1);
+  EXPECT_LE(big->description().size(), Toast::kMaxDescriptionChars + 1);
+  message(huge, huge);
+  EXPECT_EQ(openToasts().last(), big) << "a cut text is still the same message";
+}
+
 TEST_F(NotifyTest, AlertButtons) {
   struct Case {
     const char* name;

@@ -149,9 +149,11 @@ TEST_F(DashboardPageTest, FailuresStopTheirSequence) {
   failRealMode(true);
   DashboardPage page;
   page.show();
-  // Both sequences fail at their first request, each with its error toast; once both toasts
-  // show, both failures have been handled and nothing more is asked for.
-  ASSERT_TRUE(test::waitUntil([&] { return openToasts().size() == 2; }));
+  // Both sequences fail at their first request with the same error, which one toast says;
+  // nothing more is asked for.
+  ASSERT_TRUE(test::waitUntil([&] { return reportRequests().size() == 2 && !openToasts().isEmpty(); }));
+  test::processPending();
+  ASSERT_EQ(openToasts().size(), 1);
   EXPECT_EQ(openToasts()[0]->title(), "统计失败");
   using R = std::vector<std::pair<std::uint32_t, int>>;
   // The two sequences run side by side, so their first requests arrive in either order.

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -10,6 +11,7 @@
 #include <QUuid>
 #include <cstdlib>
 #include <set>
+#include <thread>
 
 #include <spdlog/spdlog.h>
 
@@ -21,6 +23,7 @@
 #include "controllers/user_controller.h"
 #include "framework/overlay.h"
 #include "framework/storage.h"
+#include "goproto/quant/push/push.pb.h"
 #include "grpc/push_stream.h"
 #include "local_gateway/local_gateway.h"
 #include "local_gateway/services/account_service.h"
@@ -179,8 +182,8 @@ TEST_F(SessionFlowTest, LogInByUserNameKeepsTheTokenOutOfSettingsAndLog) {
   EXPECT_EQ(user()->loginInfo()->accountinfo().name(), "demo");
   ASSERT_TRUE(waitUntil([&] { return gateway_->openStreams() == 1; }, 20000)) << "push stream opens";
   EXPECT_EQ(storage().value("last-user").toString(), "demo");
-  ASSERT_TRUE(waitUntil([&] { return store_->peek("user").has_value(); }));
-  EXPECT_EQ(store_->peek("user")->toStdString(), *user()->token());
+  ASSERT_TRUE(waitUntil([&] { return store_->peek(UserController::tokenKey()).has_value(); }));
+  EXPECT_EQ(store_->peek(UserController::tokenKey())->toStdString(), *user()->token());
   EXPECT_TRUE(storage().contains("user"));
   EXPECT_EQ(loginPage(), nullptr);
   // The form is cleared for the next time.
@@ -683,14 +686,14 @@ TEST_F(SessionFlowTest, DeletionNamesTheLoggedInAccountAndEndsTheSession) {
   EXPECT_FALSE(accounts().hasUser("leaving"));
   EXPECT_FALSE(storage().contains("user"));
   EXPECT_FALSE(storage().contains("last-user"));
-  ASSERT_TRUE(waitUntil([&] { return !store_->peek("user").has_value(); }));
+  ASSERT_TRUE(waitUntil([&] { return !store_->peek(UserController::tokenKey()).has_value(); }));
   EXPECT_TRUE(loginPage()->identityInput()->text().isEmpty());
 }
 
 TEST_F(SessionFlowTest, RestartRestoresTheSessionWithARenewedToken) {
   start();
   logIn();
-  ASSERT_TRUE(waitUntil([&] { return store_->peek("user").has_value(); }));
+  ASSERT_TRUE(waitUntil([&] { return store_->peek(UserController::tokenKey()).has_value(); }));
   const std::string before = *user()->token();
   const QString saved = storage().value("user").toString();
   EXPECT_FALSE(saved.contains(QString::fromStdString(before)));
@@ -704,7 +707,7 @@ TEST_F(SessionFlowTest, RestartRestoresTheSessionWithARenewedToken) {
   bool renewed = false;
   for (const auto& m : gateway_->received()) renewed |= m.cmd() == 3803;
   EXPECT_TRUE(renewed);
-  ASSERT_TRUE(waitUntil([&] { return store_->peek("user") == QString::fromStdString(after); }));
+  ASSERT_TRUE(waitUntil([&] { return store_->peek(UserController::tokenKey()) == QString::fromStdString(after); }));
   ASSERT_TRUE(waitUntil([&] { return gateway_->openStreams() == 1; }, 20000));
   ASSERT_TRUE(waitUntil([&] { return user()->accountDetail().has_value(); }, 20000));
   for (const auto& t : tokensSeen()) tokens.insert(t);
@@ -714,7 +717,7 @@ TEST_F(SessionFlowTest, RestartRestoresTheSessionWithARenewedToken) {
 TEST_F(SessionFlowTest, RejectedTokenOnRestartGoesToTheLoginPageWithTheLastName) {
   start();
   logIn();
-  ASSERT_TRUE(waitUntil([&] { return store_->peek("user").has_value(); }));
+  ASSERT_TRUE(waitUntil([&] { return store_->peek(UserController::tokenKey()).has_value(); }));
   gateway_->sessions().revoke(*user()->token());
   window_.reset();
   gateway::stopGrpcStream();
@@ -742,7 +745,7 @@ TEST_F(SessionFlowTest, EachStartEndsWithOneQuietVersionCheck) {
   EXPECT_FALSE(toastTitles().contains("已是最新版"));
 
   // A restored session checks once its start has ended (after the account detail).
-  ASSERT_TRUE(waitUntil([&] { return store_->peek("user").has_value(); }));
+  ASSERT_TRUE(waitUntil([&] { return store_->peek(UserController::tokenKey()).has_value(); }));
   gateway_->clearReceived();
   restart();
   ASSERT_TRUE(waitUntil([&] { return checks() == 2; }, 20000));
@@ -784,6 +787,12 @@ TEST_F(SessionFlowTest, WithoutCredentialStorageTheSessionIsNotRemembered) {
   logIn();
   ASSERT_TRUE(waitUntil([&] { return !storage().contains("user"); }));
   EXPECT_EQ(screen(), Home::Screen::Home) << "the session itself goes on";
+  // Said on screen, once, right after the login.
+  ASSERT_TRUE(waitUntil([] { return toastTitles().contains("无法记住登录状态"); }))
+      << "only the log says the session is not remembered";
+  user()->saveLoginInfo();
+  test::processPending();
+  EXPECT_EQ(toastTitles().count("无法记住登录状态"), 1);
   restart();
   EXPECT_EQ(screen(), Home::Screen::Login);
   spdlog::default_logger()->flush();
@@ -798,7 +807,7 @@ TEST_F(SessionFlowTest, WithoutCredentialStorageTheSessionIsNotRemembered) {
 TEST_F(SessionFlowTest, KeychainOutageAtStartKeepsTheSavedSessionForTheNextStart) {
   start();
   logIn();
-  ASSERT_TRUE(waitUntil([&] { return store_->peek("user").has_value(); }));
+  ASSERT_TRUE(waitUntil([&] { return store_->peek(UserController::tokenKey()).has_value(); }));
   const QString saved = storage().value("user").toString();
 
   store_->setAvailable(false);
@@ -816,7 +825,7 @@ TEST_F(SessionFlowTest, KeychainOutageAtStartKeepsTheSavedSessionForTheNextStart
 
   // The keychain answers, without the token: the entry goes.
   bool removed = false;
-  store_->remove("user", nullptr, [&](bool, const QString&) { removed = true; });
+  store_->remove(UserController::tokenKey(), nullptr, [&](bool, const QString&) { removed = true; });
   ASSERT_TRUE(waitUntil([&] { return removed; }));
   restart();
   EXPECT_EQ(screen(), Home::Screen::Login);
@@ -826,16 +835,16 @@ TEST_F(SessionFlowTest, KeychainOutageAtStartKeepsTheSavedSessionForTheNextStart
 TEST_F(SessionFlowTest, SavedEntryStillHoldingItsTokenIsReadAndRewrittenWithout) {
   start();
   logIn();
-  ASSERT_TRUE(waitUntil([&] { return store_->peek("user").has_value(); }));
+  ASSERT_TRUE(waitUntil([&] { return store_->peek(UserController::tokenKey()).has_value(); }));
   // An entry as an older version wrote it: the token inside the JSON, nothing in the keychain.
   UserController::LoginReply old = *user()->loginInfo();
   storage().setValue("user", QString::fromStdString(gateway::toNumberedJson(old)));
   bool removed = false;
-  store_->remove("user", nullptr, [&](bool, const QString&) { removed = true; });
+  store_->remove(UserController::tokenKey(), nullptr, [&](bool, const QString&) { removed = true; });
   ASSERT_TRUE(waitUntil([&] { return removed; }));
   restart();
   ASSERT_TRUE(waitUntil([&] { return screen() == Home::Screen::Home; }, 20000));
-  ASSERT_TRUE(waitUntil([&] { return store_->peek("user").has_value(); }));
+  ASSERT_TRUE(waitUntil([&] { return store_->peek(UserController::tokenKey()).has_value(); }));
   EXPECT_FALSE(storage().value("user").toString().contains(QString::fromStdString(old.token())));
   EXPECT_FALSE(storage().value("user").toString().contains(QString::fromStdString(*user()->token())));
 }
@@ -868,7 +877,7 @@ TEST_F(SessionFlowTest, LogoutReturnsToLoginWithEveryControllerDestroyed) {
   EXPECT_TRUE(oldLogin.isNull());
   EXPECT_FALSE(Registry::isRegistered<HomeController>());
   EXPECT_FALSE(storage().contains("user"));
-  ASSERT_TRUE(waitUntil([&] { return !store_->peek("user").has_value(); }));
+  ASSERT_TRUE(waitUntil([&] { return !store_->peek(UserController::tokenKey()).has_value(); }));
   ASSERT_TRUE(waitUntil([&] { return gateway_->openStreams() == 0; }, 20000));
   EXPECT_EQ(loginPage()->identityInput()->text(), "demo") << "the last user name survives";
 
@@ -891,6 +900,93 @@ TEST_F(SessionFlowTest, RejectedTokenOnARequestLogsOut) {
   EXPECT_FALSE(storage().contains("user"));
 }
 
+// Two homes of one user share the keychain: neither reads, replaces or removes the other's token.
+TEST_F(SessionFlowTest, AnotherHomeNeverTouchesThisHomesSavedSession) {
+  const QString home = storageFile();
+  const QString other = dir_.filePath("other-home/settings.ini");
+  auto startOn = [&](const QString& settings) {
+    window_.reset();
+    gateway::stopGrpcStream();
+    Registry::reset();
+    test::flushDeletes();
+    setStorageFile(settings);
+    start();
+  };
+  start();
+  logIn();
+  ASSERT_TRUE(waitUntil([&] { return store_->size() == 1; }));
+
+  // The other home starts without a session, logs in and out.
+  startOn(other);
+  ASSERT_EQ(screen(), Home::Screen::Login);
+  test::processPending();
+  logIn();
+  QPointer<UserController> ending = user();
+  user()->logout();
+  ASSERT_TRUE(waitUntil([&] { return ending.isNull() && screen() == Home::Screen::Login; }, 20000));
+  test::processPending();
+
+  // This home's session is still there to restore.
+  gateway_->clearReceived();
+  startOn(home);
+  ASSERT_TRUE(waitUntil([&] { return screen() == Home::Screen::Home; }, 20000))
+      << "the other home removed this one's token";
+  bool renewed = false;
+  for (const auto& m : gateway_->received()) renewed |= m.cmd() == 3803;
+  EXPECT_TRUE(renewed);
+}
+
+// A gateway that floods the push stream with notifications: a few are shown and a line counts the
+// rest, every one of them is accounted for, the screen never holds more toasts than it can show,
+// and the log gets a line per shown notification, not per pushed one.
+TEST_F(SessionFlowTest, AFloodOfPushedNotificationsShowsAFewAndCountsTheRest) {
+  start();
+  logIn();
+  ASSERT_TRUE(waitUntil([&] { return gateway_->openStreams() == 1; }, 20000));
+  dismissToasts();
+  // A log of this test's own.
+  const QString logFile = dir_.filePath("flood-log.txt");
+  ASSERT_TRUE(initLogger(logFile));
+  constexpr int kSent = 3000;
+  std::thread flood([&] {
+    goproto::quant::push::Notification n;
+    n.set_content("rb2505 买入 1 手已成交");
+    for (int i = 0; i < kSent; ++i) {
+      n.set_title("成交通知 " + std::to_string(i));
+      gateway_->pushNotification(n);
+    }
+  });
+  // What the log says: one block per shown notification, one line per count of the rest.
+  const auto accounted = [&](int* shown, int* counted) {
+    spdlog::default_logger()->flush();
+    QFile log(logFile);
+    if (!log.open(QIODevice::ReadOnly)) return 0;
+    const QString text = QString::fromUtf8(log.readAll());
+    *shown = int(text.count(QStringLiteral("notification:\n")));
+    *counted = 0;
+    static const QRegularExpression held(QStringLiteral("grpc stream: (\\d+) notifications not shown one by one"));
+    for (auto it = held.globalMatch(text); it.hasNext();) *counted += it.next().captured(1).toInt();
+    return *shown + *counted;
+  };
+  int shown = 0, counted = 0;
+  qsizetype mostToasts = 0;
+  const bool all = waitUntil(
+      [&] {
+        mostToasts = std::max(mostToasts, openToasts().size());
+        return accounted(&shown, &counted) == kSent;
+      },
+      60000);
+  flood.join();
+  ASSERT_TRUE(all) << shown << " shown, " << counted << " counted of " << kSent;
+  EXPECT_LE(mostToasts, Toast::kMaxOnScreen);
+  EXPECT_GE(shown, 1);
+  EXPECT_LE(shown, kSent / 100) << "shown one by one";
+  bool summary = false;
+  for (const QString& t : toastTitles()) summary |= t.startsWith(QStringLiteral("另有 "));
+  EXPECT_TRUE(summary) << "no toast counts the notifications not shown";
+  EXPECT_EQ(screen(), Home::Screen::Home);
+}
+
 // The same restore through the system's keychain; runs inside scripts/with-keyring.
 TEST_F(SessionFlowTest, RealKeychainKeepsTheTokenAcrossARestart) {
   if (!std::getenv("VELKAN_REQUIRE_KEYCHAIN")) GTEST_SKIP() << "runs as session_keychain_test";
@@ -899,7 +995,7 @@ TEST_F(SessionFlowTest, RealKeychainKeepsTheTokenAcrossARestart) {
   setCredentialStore(keychain);
   auto stored = [&] {
     std::optional<CredentialStore::ReadResult> out;
-    keychain->read("user", nullptr, [&](const CredentialStore::ReadResult& r) { out = r; });
+    keychain->read(UserController::tokenKey(), nullptr, [&](const CredentialStore::ReadResult& r) { out = r; });
     EXPECT_TRUE(waitUntil([&] { return out.has_value(); }, 20000));
     return out.value_or(CredentialStore::ReadResult{});
   };

@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 #include <spdlog/spdlog.h>
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <optional>
+#include <vector>
 
+#include "full_disk.h"
 #include "qt_app.h"
 #include "utils/log/log.h"
+#include "utils/write_failure/write_failure.h"
 
 namespace velkan {
 namespace {
@@ -95,6 +100,50 @@ TEST(LogTest, UnwritableFileLeavesNoLogger) {
   EXPECT_FALSE(loggerReady());
   spdlog::info("dropped");
   EXPECT_FALSE(clearLogFile());
+}
+
+// A log that cannot be written is said once, with the file, whether it cannot be opened or its
+// disk is full; the app goes on either way.
+TEST(LogTest, ALogThatCannotBeWrittenIsReportedOnceWithItsFile) {
+  test::app();
+  QTemporaryDir dir;
+  std::vector<std::pair<WrittenFile, QString>> told;
+  setWriteFailureHandler([&](WrittenFile what, const QString& path) { told.emplace_back(what, path); });
+  struct Case {
+    const char* name;
+    QString path;
+    bool opens;
+  } cases[] = {
+      {"its folder is a file", dir.filePath("blocker/log.txt"), false},
+      {"its disk is full", dir.filePath("full/log.txt"), true},
+  };
+  QFile(dir.filePath("blocker")).open(QIODevice::WriteOnly);
+  QDir(dir.path()).mkpath("full");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    resetWriteFailures();
+    told.clear();
+    dropLogsUntilInit();
+    {
+      std::optional<test::FullDisk> full;
+      if (c.opens) full.emplace();
+      EXPECT_EQ(initLogger(c.path), c.opens);
+      for (int i = 0; i < 50; ++i) spdlog::info("line {}", i);
+    }
+    test::processPending();
+    ASSERT_EQ(told.size(), 1u);
+    EXPECT_EQ(told[0].first, WrittenFile::Log);
+    EXPECT_EQ(told[0].second, c.path);
+    // Once room is made the log goes on.
+    spdlog::info("after");
+    spdlog::default_logger()->flush();
+    if (c.opens) {
+      EXPECT_TRUE(readAll(c.path).contains(" after\n"));
+    }
+  }
+  setWriteFailureHandler({});
+  resetWriteFailures();
+  dropLogsUntilInit();
 }
 
 }  // namespace
