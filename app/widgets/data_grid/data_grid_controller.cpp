@@ -34,6 +34,10 @@ void DataGridControllerBase::requestReload() {
   fetch(true);
 }
 
+void DataGridControllerBase::reloadIfFailed() {
+  if (lastLoadFailed_ && !loading_ && !closed()) fetch(true);
+}
+
 void DataGridControllerBase::viewDisposed() {
   loading_ = false;
   reloadQueued_ = false;
@@ -44,6 +48,7 @@ void DataGridControllerBase::finishLoad(Ticket ticket, int rows) {
   if (!current(ticket)) return;
   loading_ = false;
   loaded_ = true;
+  lastLoadFailed_ = rows < 0;
   if (rows >= 0) {
     ++page_;
     noMore_ = rows < pageSize_;

@@ -13,7 +13,8 @@
 //   c->fetch(/*reload*/ true);  // page 1 again; the old rows stay until it arrives
 //   c->requestReload();         // like fetch(true), but waits for a running fetch instead of being dropped
 //
-// One fetch runs at a time. A failed fetch ends the paging and keeps the rows. Views rebuild on
+// One fetch runs at a time. A failed fetch ends the paging and keeps the rows; a grid on screen
+// whose last fetch failed reloads once when the gateway answers again. Views rebuild on
 // updated(). A view that goes away (and every reload) starts a new generation: a reply of an
 // earlier generation is dropped, so a late page never lands on rows that were reloaded since.
 
@@ -44,6 +45,8 @@ class DataGridControllerBase : public Controller {
   bool loaded() const { return loaded_; }
   // The last page was short, or a fetch failed.
   bool noMore() const { return noMore_; }
+  // The last fetch that ended failed.
+  bool lastLoadFailed() const { return lastLoadFailed_; }
   // The number of the next page to load, from 1.
   int page() const { return page_; }
   int pageSize() const { return pageSize_; }
@@ -62,6 +65,8 @@ class DataGridControllerBase : public Controller {
   void fetch(bool reload = false);
   // Reloads now, or as soon as the running fetch has ended.
   void requestReload();
+  // Reloads when the last fetch failed and none runs now (what a failed fetch showed is stale).
+  void reloadIfFailed();
   // What a view does when it goes away: a fetch still in flight no longer blocks the next one,
   // and its reply is dropped.
   void viewDisposed();
@@ -100,6 +105,7 @@ class DataGridControllerBase : public Controller {
   bool loading_ = false;
   bool loaded_ = false;
   bool noMore_ = false;
+  bool lastLoadFailed_ = false;
   int page_ = 1;
   int pageSize_;
   int generation_ = 0;
