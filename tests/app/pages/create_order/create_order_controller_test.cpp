@@ -282,10 +282,12 @@ TEST_F(CreateOrderControllerTest, AnOutcomeIsReportedOnlyAsFarAsItIsKnown) {
     ASSERT_TRUE(waitUntil([&] { return !c_->placing(); }, 10000));
     host_->endpointAddress = gateway_->endpoint();
     EXPECT_EQ(toastShown(QStringLiteral("委托结果未知，正在核对")), k.checking);
+    bool notFound = false;
     if (*k.toast) {
       std::optional<ToastType> type;
       EXPECT_TRUE(waitUntil(
           [&] {
+            notFound = notFound || toastShown(QStringLiteral("未查到该笔委托"));
             for (Toast* t : openToasts())
               if (t->title().startsWith(QString::fromUtf8(k.toast))) type = t->type();
             return type.has_value();
@@ -293,7 +295,8 @@ TEST_F(CreateOrderControllerTest, AnOutcomeIsReportedOnlyAsFarAsItIsKnown) {
           15000));
       EXPECT_EQ(type, ToastType::Error);
     }
-    EXPECT_FALSE(toastShown(QStringLiteral("未查到该笔委托"))) << "nothing was read that could miss it";
+    notFound = notFound || toastShown(QStringLiteral("未查到该笔委托"));
+    EXPECT_FALSE(notFound) << "nothing was read that could miss it";
     EXPECT_EQ(c_->unresolvedOrder().has_value(), k.unresolved);
     // The earlier identical order is never taken for this one.
     EXPECT_FALSE(waitUntil([] { return toastShown(QStringLiteral("已查到该笔委托")); }, k.unresolved ? 5000 : 0));
