@@ -108,9 +108,11 @@ void CandlestickController::assignAll(std::vector<CandlestickData> bars) {
 }
 
 void CandlestickController::insert(const CandlestickData& bar) {
-  // Panning is off in minute mode: the new bar must not run off the right edge.
+  // At the live end the new bar takes the newest one's place, so that the newest bars never run
+  // off the right edge; a view dragged back to older bars stays on them. In minute mode, where
+  // there is no panning, bars that all fit are fitted again.
   const bool fitted = minuteMode_ && minuteFitted();
-  const bool following = minuteMode_ && !fitted && newestInView();
+  const bool following = !fitted && newestInView();
   data_.push_back(bar);
   if (fitted) {
     fitMinuteMode();

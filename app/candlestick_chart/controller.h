@@ -84,8 +84,9 @@ class CandlestickController : public QObject {
   void addAll(std::vector<CandlestickData> bars);
   // Replaces every bar; the selection goes.
   void assignAll(std::vector<CandlestickData> bars);
-  // Appends a new newest bar. In minute mode the newest bar stays in view: bars that all fit
-  // are fitted again, otherwise the view follows the new bar when it showed the newest one.
+  // Appends a new newest bar. A view that showed the newest bar follows it, so the live end
+  // stays on screen at any zoom; one dragged back to older bars stays where it is. In minute
+  // mode bars that all fit are fitted again.
   void insert(const CandlestickData& bar);
   // Replaces the newest bar (nothing without bars).
   void update(const CandlestickData& bar);

@@ -11,6 +11,7 @@
 #include "goproto/quant/qgate/qgate.pb.h"
 #include "grpc/channel.h"
 #include "grpc/gateway_host.h"
+#include "grpc/reachability.h"
 #include "grpc/transport_util.h"
 
 namespace velkan::gateway {
@@ -181,6 +182,7 @@ void sendUnary(const UnaryCommand& command, const google::protobuf::Message& req
        done](grpc::Status status) {
         const bool unsent = !status.ok() && neverConnected(status, atStart, channel->GetState(false));
         postToUi([exchange, status, unsent, tls, response, reporting, replyBodyRead, done] {
+          reachability()->callEnded(status.error_code());
           readReply(status, unsent, tls, exchange->reply, response, reporting, replyBodyRead, done);
         });
       });

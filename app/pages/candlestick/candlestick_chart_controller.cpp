@@ -1,11 +1,13 @@
 #include "pages/candlestick/candlestick_chart_controller.h"
 
+#include <algorithm>
 #include <chrono>
 #include <utility>
 
 #include "command/admin_commands.h"
 #include "command/quote_commands.h"
 #include "controllers/user_controller.h"
+#include "framework/gateway_return.h"
 #include "grpc/grpc_request.h"
 #include "grpc/push_stream.h"
 #include "pages/candlestick/bar_rules.h"
@@ -44,6 +46,13 @@ CandlestickChartController::CandlestickChartController(Options options) : option
   // A covered chart asks for nothing: the poll runs while a chart holding the controller shows.
   refresh_ = every(static_cast<int>(options_.refreshInterval.count()), [this] {
     if (live_) fetchLatestBar();
+  });
+  // Bars or orders that failed to load while the gateway was away are stale: a live chart loads
+  // them again once it answers.
+  onGatewayReturn(this, [this] {
+    if (!live_) return;
+    if (barsFailed_) fetchCandlestickData({.reload = true});
+    if (ordersFailed_ && fixedEndTime == 0) fetchOrders();
   });
 }
 
@@ -136,15 +145,17 @@ GatewayCall<CandlestickChartController::LoadResult> CandlestickChartController::
         if (reload) {
           heldDuration_ = barDuration;
           heldChoice_ = HeldChoice{duration(), minuteMode()};
+          barsFailed_ = false;
         }
         apply(std::move(list), reload);
         loadFailed.set(false);
         loading.set(false);
         promise.resolve(LoadResult::applied);
       })
-      .fail([this, promise, generation](const GatewayError& e) {
+      .fail([this, promise, generation, reload](const GatewayError& e) {
         if (generation != loadGeneration_) return promise.resolve(LoadResult::superseded);
         loadFailed.set(true);
+        if (reload) barsFailed_ = true;
         loading.set(false);
         promise.reject(e);
       });
@@ -237,9 +248,21 @@ void CandlestickChartController::updateCandlestickData(const CandlestickData& ba
     case RefreshAction::append:
       bars.update([&](std::vector<CandlestickData>& held) { held.push_back(bar); });
       if (chartController) chartController->insert(bar);
+      // An order that came after the newest bar of its fetch (a fill in the bar then forming)
+      // was on no bar: the new bar may be its own.
+      if (newestBarTakesOrders()) updateOrderMap();
       break;
   }
   updateIndicators();
+}
+
+bool CandlestickChartController::newestBarTakesOrders() const {
+  if (!chartController || chartController->data().empty()) return false;
+  const std::vector<CandlestickData>& data = chartController->data();
+  const int newest = static_cast<int>(data.size()) - 1;
+  return std::any_of(chartOrders().begin(), chartOrders().end(), [&](const Order& o) {
+    return barIndexOfOrder(data, o.ticktimestamp(), displayDuration()) == newest;
+  });
 }
 
 GatewayCall<Done> CandlestickChartController::fetchOrders() {
@@ -252,10 +275,16 @@ GatewayCall<Done> CandlestickChartController::fetchOrders() {
   fetch::fetchOrderList(query, this)
       .then([this, promise, instrument, exchange](const std::vector<Order>& orders) {
         // Orders asked for before a switch belong to the other instrument.
-        if (instrument == instrumentId_ && exchange == exchangeId_) updateOrders(orders);
+        if (instrument == instrumentId_ && exchange == exchangeId_) {
+          ordersFailed_ = false;
+          updateOrders(orders);
+        }
         promise.resolve({});
       })
-      .fail([promise](const GatewayError& e) { promise.reject(e); });
+      .fail([this, promise, instrument, exchange](const GatewayError& e) {
+        if (instrument == instrumentId_ && exchange == exchangeId_) ordersFailed_ = true;
+        promise.reject(e);
+      });
   return promise.call();
 }
 

@@ -14,6 +14,11 @@
 // Replies that a newer request overtook are dropped: every init, reload, duration change and
 // minute-mode toggle starts a new generation of bar requests, and replies of an older one (a
 // page of bars, a one-bar refresh) change nothing.
+//
+// A live chart whose last reload of the bars, or last fetch of the orders, failed loads them
+// again when the gateway answers after it could not be reached (framework/gateway_return.h). A
+// new bar places the orders that no bar held yet (a fill in the bar still forming), so their
+// marks never wait for a reload.
 
 #include <QPointer>
 #include <chrono>
@@ -167,6 +172,8 @@ class CandlestickChartController : public Controller {
   std::optional<double> averageDivisor() const;
   CandlestickData toChartBar(const BarInfo& bar) const;
   void apply(std::vector<CandlestickData> list, bool reload);
+  // Whether the chart's newest bar is the bar of one of chartOrders.
+  bool newestBarTakesOrders() const;
   // Minute mode for the controller and the chart at once.
   void setShownMinuteMode(bool on);
   // What the bars on screen were loaded for: after a failed change the choice comes back to them.
@@ -185,6 +192,8 @@ class CandlestickChartController : public Controller {
   std::uint64_t initGeneration_ = 0;  // bumped by init
   std::uint64_t loadGeneration_ = 0;  // bumped by init and by every reload
   int heldDuration_ = 0;              // the duration of the bars the last reload brought
+  bool barsFailed_ = false;           // the last reload of the bars failed
+  bool ordersFailed_ = false;         // the last order fetch of the instrument failed
   std::optional<HeldChoice> heldChoice_;
   mutable Notifier listeners_;
 };

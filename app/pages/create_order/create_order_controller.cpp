@@ -507,24 +507,23 @@ void CreateOrderController::outcomeUnknown(const OrderActionReq& sent, std::opti
   ordersChanged(sent.investorid());
   // Checks still under way for an earlier order stop: they would look with this one.
   const int generation = ++reconcileGeneration_;
+  reconcileSettled_ = 0;
+  reconcileListed_ = false;
   // Nothing tells this order apart from one that was there before: the trader looks in 委托.
   if (!checkable) return;
-  int elapsed = 0;
-  for (int round = 0; round < static_cast<int>(std::size(rules::kReconcileDelaysMs)); ++round) {
-    elapsed = rules::kReconcileDelaysMs[round];
-    QTimer::singleShot(elapsed, this, [this, generation, round] { reconcile(generation, round); });
-  }
+  for (int round = 0; round < static_cast<int>(std::size(rules::kReconcileDelaysMs)); ++round)
+    QTimer::singleShot(rules::kReconcileDelaysMs[round], this, [this, generation] { reconcile(generation); });
 }
 
-void CreateOrderController::reconcile(int generation, int round) {
+void CreateOrderController::reconcile(int generation) {
   if (generation != reconcileGeneration_ || !unresolved_) return;
-  const bool last = round + 1 == static_cast<int>(std::size(rules::kReconcileDelaysMs));
   const rules::PendingOrder pending = *unresolved_;
   gateway::grpcRequest(gateway::cmd::INVESTOR_ORDER_LIST_REQ, newestOrdersRequest(userId(), pending.sent.investorid()),
                        {.context = this, .quiet = true})
-      .then([this, generation, last,
+      .then([this, generation,
              investor = pending.sent.investorid()](const goproto::quant::admin::InvestorOrderListRsp& rsp) {
         if (generation != reconcileGeneration_ || !unresolved_) return;
+        reconcileListed_ = true;
         for (const auto& o : rsp.orderlist()) {
           if (!rules::madeBy(o, *unresolved_)) continue;
           unresolved_.reset();
@@ -533,10 +532,16 @@ void CreateOrderController::reconcile(int generation, int round) {
           ordersChanged(investor);
           return;
         }
-        if (last) warningMessage(utf8Text(rules::kOrderNotFound));
       })
-      .fail([this, generation, last](const gateway::GatewayError&) {
-        if (last && generation == reconcileGeneration_ && unresolved_) warningMessage(utf8Text(rules::kOrderNotFound));
+      .finally([this, generation] {
+        if (generation != reconcileGeneration_ || !unresolved_) return;
+        // Rounds may end in any order; the verdict waits for the last of them. "Not found" needs a
+        // list that was read: checks that all failed found nothing out.
+        if (++reconcileSettled_ < static_cast<int>(std::size(rules::kReconcileDelaysMs))) return;
+        if (reconcileListed_)
+          warningMessage(utf8Text(rules::kOrderNotFound));
+        else
+          errorMessage(utf8Text(rules::kOutcomeUnchecked));
       });
 }
 
@@ -547,6 +552,8 @@ void accountChosen(CreateOrderController* orderEntry) {
 
 void CreateOrderController::ordersChanged(const std::string& investorId) {
   instrument_trading::reloadOrdersOf(investorId);
+  // The chart's marks are the account's filled orders.
+  if (auto* chart = Registry::findOrNull<QuoteChart>()) chart->fetchOrders();
   emit ordersMayHaveChanged();
 }
 

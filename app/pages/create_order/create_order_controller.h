@@ -17,8 +17,9 @@
 // was sent) is not sent again: it is looked for in the orders list instead, among the orders
 // that were not there before the attempt. That list is asked at the press; the confirmation
 // waits for it a moment at most and the order, once confirmed, not at all. Without it the order
-// is not looked for: the trader is told the outcome cannot be checked and sent to 委托. An order
-// whose connection was refused never left, and says so.
+// is not looked for: the trader is told the outcome cannot be checked and sent to 委托, as when
+// every later check fails; "not found" needs a list read after the attempt. An order whose
+// connection was refused never left, and says so.
 
 #include <QObject>
 #include <QTimer>
@@ -133,6 +134,10 @@ class CreateOrderController : public Controller {
   // An order whose answer never came and which has not been found yet.
   const std::optional<create_order::rules::PendingOrder>& unresolvedOrder() const { return unresolved_; }
 
+  // The orders of the account changed, or may have (an order sent, found, or traded as the
+  // account's positions or funds show): every orders grid of it and the chart's marks reload.
+  void ordersChanged(const std::string& investorId);
+
  signals:
   // An order was sent, or its outcome is unknown or was found (the orders grids of its account
   // have been told to reload).
@@ -152,10 +157,9 @@ class CreateOrderController : public Controller {
   void confirmAndSend(goproto::quant::velkan::OrderType type, int direction, OrderActionReq attempt);
   void send(OrderActionReq attempt);
   void outcomeUnknown(const OrderActionReq& sent, std::optional<std::set<std::int64_t>> knownIds);
-  void reconcile(int generation, int round);
+  // One check of the unresolved order against the account's newest orders.
+  void reconcile(int generation);
   void endAttempt();
-  // The orders of the account changed, or may have: every orders grid of it reloads.
-  void ordersChanged(const std::string& investorId);
   void positionMayHaveChanged();
 
   CreateOrderOptions options_;
@@ -170,6 +174,8 @@ class CreateOrderController : public Controller {
   // The account's orders before the attempt under way (one at a time).
   std::shared_ptr<OrdersBefore> ordersBefore_;
   int reconcileGeneration_ = 0;
+  int reconcileSettled_ = 0;      // checks of the unresolved order that ended
+  bool reconcileListed_ = false;  // one of them read the orders list
   int marginGeneration_ = 0;
 };
 

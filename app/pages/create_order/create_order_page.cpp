@@ -58,6 +58,7 @@ CreateOrderPage::CreateOrderPage(int initialTab, bool showBackButton, bool compa
     c_->setInstrument(code, p.tradingid());
   });
   connect(positions_, &PositionsController::selectionCleared, this, [this] { c_->volumeText->clear(); });
+  followFills();
 
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
@@ -155,6 +156,27 @@ CreateOrderPage::CreateOrderPage(int initialTab, bool showBackButton, bool compa
       c_->volumeText->clear();
     });
   followQuoteDetail();
+}
+
+void CreateOrderPage::followFills() {
+  // The book fills a resting order after its reply, when nothing else tells the orders tables:
+  // the refresh that sees the fill in the positions or the funds reloads them (and the chart's
+  // marks), so that 挂单 and 委托 never keep an order that traded.
+  const auto investor = [this]() -> std::optional<std::string> {
+    if (!trade_) return std::nullopt;
+    const auto account = trade_->currentAccount();
+    if (!account) return std::nullopt;
+    return account->investorid();
+  };
+  connect(positions_, &DataGridControllerBase::updated, this, [this, investor] {
+    const auto id = investor();
+    if (id && !positions_->loading() && bookMoves_.positionsMoved(*id, positions_->items())) c_->ordersChanged(*id);
+  });
+  if (!trade_) return;
+  connect(trade_->assetsInfo.notifier(), &Notifier::changed, this, [this, investor] {
+    const auto id = investor();
+    if (id && trade_->assetsInfo() && bookMoves_.fundsMoved(*id, *trade_->assetsInfo())) c_->ordersChanged(*id);
+  });
 }
 
 void CreateOrderPage::followQuoteDetail() {

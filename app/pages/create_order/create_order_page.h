@@ -16,6 +16,7 @@
 
 #include "framework/page.h"
 #include "pages/create_order/create_order_controller.h"
+#include "pages/create_order/rules/book_moves.h"
 
 namespace velkan {
 
@@ -50,6 +51,7 @@ class CreateOrderPage : public Page {
   void relayout(bool wide);
   void showMainContractOffer();
   void followQuoteDetail();
+  void followFills();
   void buildOrders();
 
   CreateOrderController* c_;
@@ -66,6 +68,7 @@ class CreateOrderPage : public Page {
   QWidget* tabArea_;
   QScrollArea* scroll_;
   QWidget* column_;
+  create_order::rules::BookMoves bookMoves_;
   std::optional<std::string> ordersFor_;
   bool ordersBuilt_ = false;
   bool wide_ = false;

@@ -34,6 +34,10 @@ void DataGridControllerBase::requestReload() {
   fetch(true);
 }
 
+void DataGridControllerBase::reloadIfFailed() {
+  if (failed_ && !loading_ && !closed()) fetch(true);
+}
+
 void DataGridControllerBase::viewDisposed() {
   loading_ = false;
   reloadQueued_ = false;

@@ -14,9 +14,10 @@
 //   c->requestReload();         // like fetch(true), but waits for a running fetch instead of being dropped
 //
 // One fetch runs at a time. A failed fetch ends the paging, keeps the rows and leaves failed()
-// set until a fetch succeeds. Views rebuild on updated(). A view that goes away (and every
-// reload) starts a new generation: a reply of an earlier generation is dropped, so a late page
-// never lands on rows that were reloaded since.
+// set until a fetch succeeds; a grid on screen whose last fetch failed reloads once when the
+// gateway answers again. Views rebuild on updated(). A view that goes away (and every reload)
+// starts a new generation: a reply of an earlier generation is dropped, so a late page never
+// lands on rows that were reloaded since.
 
 #include <functional>
 #include <utility>
@@ -66,6 +67,8 @@ class DataGridControllerBase : public Controller {
   void fetch(bool reload = false);
   // Reloads now, or as soon as the running fetch has ended.
   void requestReload();
+  // Reloads when the last fetch failed and none runs now (what a failed fetch showed is stale).
+  void reloadIfFailed();
   // What a view does when it goes away: a fetch still in flight no longer blocks the next one,
   // and its reply is dropped.
   void viewDisposed();

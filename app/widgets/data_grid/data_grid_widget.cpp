@@ -10,6 +10,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "framework/gateway_return.h"
 #include "framework/poll.h"
 #include "grpc/gateway_error.h"
 #include "utils/format/format.h"
@@ -77,6 +78,10 @@ void DataGridWidget::bind(DataGridControllerBase* controller) {
     everyWhileVisible(this, layout_.refreshInterval, [this] {
       if (controller_) controller_->fetch(true);
     });
+  // What a failed load left on screen is stale: once the gateway answers again, the grid loads anew.
+  onGatewayReturn(this, [this] {
+    if (controller_) controller_->reloadIfFailed();
+  });
   controller->fetch(true);
   relayout();
 }

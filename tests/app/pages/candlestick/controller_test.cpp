@@ -3,14 +3,19 @@
 // orders, minute mode, and replies that a newer request overtook.
 #include <gtest/gtest.h>
 
+#include <QTest>
+#include <algorithm>
+#include <cmath>
 #include <condition_variable>
 #include <mutex>
 
+#include "candlestick_chart/candlestick_chart.h"
 #include "command/admin_commands.h"
 #include "command/qgate_commands.h"
 #include "command/quote_commands.h"
 #include "controllers/user_controller.h"
 #include "grpc/push_stream.h"
+#include "grpc/reachability.h"
 #include "local_gateway/local_gateway.h"
 #include "local_gateway/services/chart_service.h"
 #include "local_gateway/services/market_service.h"
@@ -803,6 +808,155 @@ TEST_F(ControllerTest, AnUnreadableBarReplyShowsThatTheBarsCouldNotBeLoaded) {
   ASSERT_TRUE(await(page_->fetchCandlestickData({.reload = true})));
   EXPECT_FALSE(page_->bars().empty());
   EXPECT_FALSE(widget.emptyText()->isVisible());
+}
+
+// New bars keep the live end on screen at every duration: the newest bar stays the rightmost one in
+// view. A view the trader dragged back to older bars stays on them.
+TEST_F(ControllerTest, NewBarsKeepTheLiveEndInViewAndADraggedViewWhereItIs) {
+  struct Case {
+    const char* what;
+    int duration;
+    bool minuteMode;  // 分时, whose bars are one minute long
+    int zoomIns;
+    bool dragged;
+    bool followed;  // the newest bar ends up the rightmost in view
+  };
+  const Case cases[] = {
+      {"3 秒 at the live end", 3, false, 0, false, true},
+      {"3 秒 dragged back", 3, false, 0, true, false},
+      {"1 分 at the live end", 60, false, 0, false, true},
+      {"1 分 zoomed in at the live end", 60, false, 3, false, true},
+      {"1 分 dragged back", 60, false, 0, true, false},
+      {"日线 at the live end", 86400, false, 0, false, true},
+      {"日线 dragged back", 86400, false, 0, true, false},
+      {"分时", 300, true, 0, false, true},
+      {"分时 zoomed in", 300, true, 2, false, true},
+      {"分时 under a drag, which it does not take", 300, true, 0, true, true},
+  };
+  constexpr int kWidth = 320;  // 40 bars at the first zoom
+  constexpr int kNewBars = 45;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    {
+      std::lock_guard lock(s_.m);
+      s_.now = kNow;
+    }
+    storeConfig(kDemoUser, k.duration);
+    CandlestickChartController::Options options;
+    options.nowSeconds = [this] { return now_; };
+    options.refreshInterval = 1h;
+    CandlestickChartController page(options);
+    int64_t clockMs = 0;  // the pointer never moves over time: a drag ends without a fling
+    ChartOptions chartOptions;
+    chartOptions.engine = &test::engine();
+    chartOptions.clock = [&clockMs] { return clockMs; };
+    CandlestickChart chart(chartOptions, ChartStyle::fromPalette(QPalette(), QFont()));
+    chart.resize(kWidth, 300);
+    chart.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&chart));
+    CandlestickController& c = chart.controller();
+    page.chartController = &c;
+    ASSERT_TRUE(await(page.init("rb2505", "SHFE")));
+    if (k.minuteMode) {
+      ASSERT_TRUE(await(page.toggleMinuteMode()));
+      ASSERT_TRUE(c.minuteMode());
+    }
+    for (int i = 0; i < k.zoomIns; ++i) c.zoomIn();
+    const int step = page.displayDuration();
+    if (k.dragged) {
+      // Dragged 200 px to the right: older bars, the newest out of view.
+      QTest::mousePress(&chart, Qt::LeftButton, {}, QPoint(100, 100));
+      for (int x = 120; x <= 300; x += 20) QTest::mouseMove(&chart, QPoint(x, 100));
+      QTest::mouseRelease(&chart, Qt::LeftButton, {}, QPoint(300, 100));
+    }
+    const auto rightmost = [&c] {
+      const int last = static_cast<int>(std::ceil((c.offset() + c.viewWidth()) / c.itemWidth())) - 1;
+      return c.data()[static_cast<size_t>(std::clamp(last, 0, c.count() - 1))].timeKey;
+    };
+    const int64_t before = rightmost();
+    ASSERT_EQ(before == c.data().back().timeKey, !k.dragged || k.minuteMode);
+    for (int i = 1; i <= kNewBars; ++i) {
+      const int64_t key = kNow / step * step + int64_t{i} * step;
+      {
+        std::lock_guard lock(s_.m);
+        s_.now = key;
+      }
+      page.fetchLatestBar();
+      ASSERT_TRUE(test::waitUntil([&] { return page.bars().back().timeKey == key; }));
+    }
+    if (k.followed) {
+      EXPECT_EQ(rightmost(), c.data().back().timeKey) << "the newest bars ran off the right edge";
+      EXPECT_TRUE(c.newestInView());
+    } else {
+      EXPECT_EQ(rightmost(), before) << "the view left the bars it was dragged to";
+    }
+  }
+}
+
+// A fill in the bar still forming comes after the newest bar of the order fetch: it is marked on
+// the bar the refresh brings next, without a reload.
+TEST_F(ControllerTest, AnOrderAfterTheNewestBarIsMarkedWhenItsBarArrives) {
+  storeConfig(kDemoUser, 60);
+  Order o;
+  o.set_id(7);
+  o.set_ticktimestamp(kNow + 30);
+  o.set_ordertradedvolume(1);
+  {
+    std::lock_guard lock(s_.m);
+    s_.orders = {o};
+  }
+  init();
+  ASSERT_EQ(page_->chartOrders().size(), 1u);
+  ASSERT_EQ(page_->bars().back().timeKey, kNow);
+  EXPECT_TRUE(page_->orderMap().empty()) << "no bar holds it yet";
+  {
+    std::lock_guard lock(s_.m);
+    s_.now = kNow + 60;
+  }
+  tick();
+  ASSERT_EQ(page_->bars().back().timeKey, kNow + 60);
+  ASSERT_EQ(page_->orderMap().count(kNow + 60), 1u) << "the fill has no mark until the chart is reloaded";
+  EXPECT_EQ(page_->orderMap().at(kNow + 60).front().id(), 7);
+}
+
+// Bars or orders that failed to load while the gateway could not be reached load again once it
+// answers, without the page being opened again.
+TEST_F(ControllerTest, WhatFailedWhileTheGatewayWasAwayLoadsWhenItAnswers) {
+  storeConfig(kDemoUser, 60);
+  init();
+  ASSERT_TRUE(page_->chartOrders().empty());
+  Order o;
+  o.set_ticktimestamp(kNow);
+  o.set_ordertradedvolume(1);
+  {
+    std::lock_guard lock(s_.m);
+    s_.orders = {o};
+  }
+  struct Case {
+    const char* what;
+    std::uint32_t selector, command;
+    std::function<void()> load;
+    std::function<bool()> loadedAgain;
+  };
+  std::size_t loadsBefore = 0;
+  const Case cases[] = {
+      {"the orders", cmd::INVESTOR_ORDER_LIST_REQ.defaultSelector, cmd::INVESTOR_ORDER_LIST_REQ.number,
+       [&] { page_->fetchOrders(); }, [&] { return page_->chartOrders().size() == 1; }},
+      {"the bars", cmd::QUOTE_GET_BAR_REQ_CMD.defaultSelector, cmd::QUOTE_GET_BAR_REQ_CMD.number,
+       [&] { page_->fetchCandlestickData({.reload = true}); },
+       [&] { return loads().size() > loadsBefore + 1 && !page_->loading(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    loadsBefore = loads().size();
+    gateway_->setFault(c.selector, c.command, Fault{.transportFailure = true});
+    c.load();
+    ASSERT_TRUE(test::waitUntil([&] { return gateway::reachability()->away(); }));
+    ASSERT_FALSE(c.loadedAgain());
+    gateway_->clearFaults();
+    flush();  // an answer of any call: the gateway is back
+    EXPECT_TRUE(test::waitUntil(c.loadedAgain, 5000)) << "nothing loads it again";
+  }
 }
 
 TEST_F(ControllerTest, TheAverageWaitsForTheVolumeMultiple) {

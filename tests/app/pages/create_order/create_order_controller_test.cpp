@@ -215,27 +215,40 @@ TEST_F(CreateOrderControllerTest, AFailureWithoutTheGatewaysWordsShowsAnErrorToa
 
 // An order's outcome is never guessed. An identical order rests on the book already, so only
 // the orders listed before the attempt tell a new one apart: without that list the outcome is
-// said to be unknown and unchecked; an order whose connection was refused never left; and a
-// list that does not come never holds the order up.
+// said to be unknown and unchecked, as it is when every later check fails (no list was read, so
+// nothing was "not found"); an order whose connection was refused never left; and a list that
+// does not come never holds the order up.
 TEST_F(CreateOrderControllerTest, AnOutcomeIsReportedOnlyAsFarAsItIsKnown) {
   const std::string closedEndpoint = gateway::testing::refusingEndpoint();
   ASSERT_FALSE(closedEndpoint.empty());
   struct Case {
     const char* what;
     local_gateway::Fault list, order;  // on the orders list and on the order
+    local_gateway::Fault checks;       // on the orders list once the confirmation shows
     bool refused;                      // the order's connection is refused
-    const char* toast;                 // empty: none
+    bool checking;                     // the trader is told the order is being looked for
+    const char* toast;                 // the last word on it; empty: none
     bool unresolved;
   };
   const Case cases[] = {
-      {"the order's connection is refused", {}, {}, true, "网络错误，委托未发出", false},
+      {"the order's connection is refused", {}, {}, {}, true, false, "网络错误，委托未发出", false},
       {"the list before is refused and the answer lost",
        {.gateError = std::string("网关繁忙"), .times = 1},
        {.transportFailure = true, .times = 1},
+       {},
+       false,
        false,
        "委托结果未知，无法核对委托记录",
        true},
-      {"the list before is held", {.delay = std::chrono::seconds(30), .times = 1}, {}, false, "", false},
+      {"the list before is held", {.delay = std::chrono::seconds(30), .times = 1}, {}, {}, false, false, "", false},
+      {"the answer is lost and every check fails",
+       {},
+       {.transportFailure = true, .times = 1},
+       {.transportFailure = true},
+       false,
+       true,
+       "委托结果未知，无法核对委托记录",
+       true},
   };
   start();
   trade(rb_);
@@ -261,16 +274,29 @@ TEST_F(CreateOrderControllerTest, AnOutcomeIsReportedOnlyAsFarAsItIsKnown) {
     c_->createOrder(ORDER_TYPE_OPEN, 0);
     ASSERT_TRUE(waitUntil([] { return !confirmations().isEmpty(); }, 10000));
     if (k.refused) host_->endpointAddress = closedEndpoint;
+    gateway_->setFault(gateway::kSelectorAdmin, gateway::cmd::INVESTOR_ORDER_LIST_REQ.number, k.checks);
     answer(true);
     if (!k.refused) {
       EXPECT_TRUE(waitUntil([&] { return sentOrders().size() == 1; }, 5000)) << "the order leaves at once";
     }
     ASSERT_TRUE(waitUntil([&] { return !c_->placing(); }, 10000));
     host_->endpointAddress = gateway_->endpoint();
+    EXPECT_EQ(toastShown(QStringLiteral("委托结果未知，正在核对")), k.checking);
+    bool notFound = false;
     if (*k.toast) {
-      EXPECT_EQ(awaitToast(QString::fromUtf8(k.toast)), ToastType::Error);
+      std::optional<ToastType> type;
+      EXPECT_TRUE(waitUntil(
+          [&] {
+            notFound = notFound || toastShown(QStringLiteral("未查到该笔委托"));
+            for (Toast* t : openToasts())
+              if (t->title().startsWith(QString::fromUtf8(k.toast))) type = t->type();
+            return type.has_value();
+          },
+          15000));
+      EXPECT_EQ(type, ToastType::Error);
     }
-    EXPECT_FALSE(toastShown(QStringLiteral("委托结果未知，正在核对"))) << "nothing to check it against";
+    notFound = notFound || toastShown(QStringLiteral("未查到该笔委托"));
+    EXPECT_FALSE(notFound) << "nothing was read that could miss it";
     EXPECT_EQ(c_->unresolvedOrder().has_value(), k.unresolved);
     // The earlier identical order is never taken for this one.
     EXPECT_FALSE(waitUntil([] { return toastShown(QStringLiteral("已查到该笔委托")); }, k.unresolved ? 5000 : 0));

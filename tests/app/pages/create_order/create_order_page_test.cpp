@@ -17,6 +17,7 @@
 #include "pages/create_order/positions/position_list.h"
 #include "pages/create_order/positions/positions_controller.h"
 #include "pages/home/page_group.h"
+#include "pages/instrument_trading/order_rules.h"
 #include "pages/instrument_trading/orders.h"
 #include "pages/quote_detail/page_seams.h"
 #include "pages/quote_detail/quote_chart.h"
@@ -48,6 +49,23 @@ class CreateOrderPageTest : public CreateOrderFixture {
     return page_;
   }
   CreateOrderForm* form() const { return page_->form(); }
+  // Answers the confirmation with a press on its button.
+  void pressAnswer(const QString& text) {
+    ASSERT_TRUE(waitUntil([] { return !confirmations().isEmpty(); }, 10000));
+    for (auto* b : confirmations().back()->findChildren<QPushButton*>())
+      if (b->text() == text) return test::press(b);
+    FAIL() << "no button " << text.toStdString();
+  }
+  // The page's orders grid of StatusType `type`.
+  instrument_trading::OrdersController* ordersGrid(int type) const {
+    for (auto* orders : page_->findChildren<instrument_trading::Orders*>())
+      if (orders->tag().startsWith(QString::number(type) + QLatin1Char('_'))) return orders->controller();
+    return nullptr;
+  }
+  static bool working(const instrument_trading::OrdersController* grid) {
+    return std::any_of(grid->items().begin(), grid->items().end(),
+                       [](const auto& o) { return instrument_trading::statusText(o.status()) == "交易中"; });
+  }
   CreateOrderPage* page_ = nullptr;
 };
 
@@ -105,6 +123,75 @@ TEST_F(CreateOrderPageTest, AnOrderReloadsEveryOrdersGridOfTheAccount) {
   answer(true);
   ASSERT_TRUE(waitUntil([&] { return sentOrders().size() == 1 && !c_->placing(); }, 10000));
   EXPECT_TRUE(waitUntil([&] { return filled->controller()->items().size() == before + 1; }, 10000));
+}
+
+// The book fills a resting close after its reply, when nothing else tells the orders tables: the
+// refresh that shows 持仓 flat reloads 挂单 and 委托 (and the chart's marks), so that neither keeps
+// the close as 交易中.
+TEST_F(CreateOrderPageTest, ACloseThatFillsAfterItsReplyLeavesNoWorkingOrderOnceThePositionIsFlat) {
+  auto* chart =
+      static_cast<PlaceholderQuoteChart*>(Registry::put<QuoteChart>(std::make_unique<PlaceholderQuoteChart>()));
+  open();
+  trade(rb_);
+  auto* list = page_->findChild<create_order::PositionList*>();
+  ASSERT_NE(list, nullptr);
+  auto* pending = ordersGrid(1);
+  auto* all = ordersGrid(2);
+  ASSERT_TRUE(pending && all);
+  // A long of one lot at the counter price, which trades at once.
+  c_->priceType.set(create_order::rules::PriceType::counter);
+  QTest::keyClicks(form()->volumeField()->focusNode(), "1");
+  test::press(form()->buyButton());
+  pressAnswer(QStringLiteral("确定"));
+  ASSERT_TRUE(waitUntil([&] { return sentOrders().size() == 1 && !c_->placing(); }, 10000));
+  ASSERT_TRUE(waitUntil([&] { return list->controller()->itemCount() == 1 && list->grid()->cellWidget(0); }, 10000));
+  test::press(list->grid()->cellWidget(0));
+  ASSERT_TRUE(waitUntil([&] { return c_->selectedPosition().has_value(); }));
+
+  // Closed at 排队价, the ask: the close rests until the market comes to it.
+  c_->priceType.set(create_order::rules::PriceType::queue);
+  test::press(form()->closeButton());
+  pressAnswer(QStringLiteral("确定"));
+  ASSERT_TRUE(waitUntil([&] { return sentOrders().size() == 2 && !c_->placing(); }, 10000));
+  ASSERT_TRUE(waitUntil([&] { return working(pending) && working(all); }, 10000)) << "the close rests";
+  const int marksFetched = chart->ordersFetched();
+
+  entry_->scriptQuote(rb_, {.last = 3501, .bid1 = 3501, .ask1 = 3502});
+  ASSERT_TRUE(waitUntil([&] { return positions().positionlist_size() == 0; }, 10000)) << "the book fills the close";
+  ASSERT_TRUE(waitUntil([&] { return list->controller()->itemCount() == 0; }, 10000)) << "持仓 goes flat";
+  EXPECT_TRUE(waitUntil([&] { return !working(pending) && !working(all); }, 5000))
+      << "挂单 and 委托 still show the filled close as 交易中";
+  EXPECT_TRUE(pending->items().empty());
+  EXPECT_GT(chart->ordersFetched(), marksFetched) << "the chart's marks take the fill";
+}
+
+// The orders list on screen failed its reload while the connection was cut: once the gateway
+// answers again it loads anew and shows the order, without the page being opened again.
+TEST_F(CreateOrderPageTest, AListWhoseReloadFailedDuringACutShowsTheOrderWhenTheConnectionReturns) {
+  const std::string cut = gateway::testing::refusingEndpoint();
+  ASSERT_FALSE(cut.empty());
+  open(1280, 2);
+  trade(rb_);  // its quote refreshes every second, as on any order entry
+  auto* all = ordersGrid(2);
+  ASSERT_TRUE(all);
+  ASSERT_TRUE(waitUntil([&] { return all->loaded() && !all->loading(); }, 10000));
+  const std::size_t before = all->items().size();
+  // The order is handled; its answer comes late, and the connection is cut meanwhile.
+  gateway_->setFault(gateway::kSelectorTrading, kOrderAction,
+                     {.times = 1, .delayAfterHandling = std::chrono::milliseconds(1500)});
+  QTest::keyClicks(form()->priceField()->focusNode(), "3400");  // rests below the market
+  QTest::keyClicks(form()->volumeField()->focusNode(), "1");
+  test::press(form()->buyButton());
+  pressAnswer(QStringLiteral("确定"));
+  ASSERT_TRUE(waitUntil([&] { return sentOrders().size() == 1; }, 10000));
+  host_->endpointAddress = cut;
+  ASSERT_TRUE(waitUntil([&] { return !c_->placing(); }, 10000));
+  ASSERT_TRUE(waitUntil([&] { return !all->loading(); }, 10000));
+  ASSERT_EQ(all->items().size(), before) << "the reload after the order could not reach the gateway";
+
+  host_->endpointAddress = gateway_->endpoint();
+  EXPECT_TRUE(waitUntil([&] { return all->items().size() == before + 1; }, 10000))
+      << "委托 lacks the order after the connection returned";
 }
 
 // Choosing the account on the account line moves the chart's order marks to it.
