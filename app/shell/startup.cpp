@@ -74,9 +74,13 @@ bool installToolkitTranslations(const QLocale& locale) {
   return true;
 }
 
-void startApp() {
+void nameApp() {
   QCoreApplication::setApplicationName(QStringLiteral("Orbenta"));
   QApplication::setApplicationDisplayName(QStringLiteral("Orbenta"));
+}
+
+void startApp() {
+  nameApp();
   // Dates and the toolkit's own texts in Chinese; numbers use "," and "." like every locale we run in.
   QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
   installToolkitTranslations(QLocale());

@@ -137,6 +137,34 @@ TEST_F(MarketTest, RequestsCarryTheTagSwitchedOnLongest) {
   EXPECT_EQ(names, (QStringList{"趋势", "震荡", "套利", "日内", "期权", "低回撤"}));
 }
 
+// A filter chip switches in place like a check box: a press or Space toggles it once, and each
+// press of a double click toggles it, so a double click leaves it as it was.
+TEST_F(MarketTest, AFilterChipTogglesOncePerPress) {
+  constexpr std::int64_t A = 101;
+  open();
+  ASSERT_TRUE(settled());
+  ASSERT_TRUE(waitUntil([&] { return chip(A) != nullptr; }, 20000));
+  const auto on = [&] {
+    const auto& sel = list_->controller()->selectedTagIds();
+    return std::find(sel.begin(), sel.end(), A) != sel.end();
+  };
+  for (const auto& way : test::kCountedToggleWays) {
+    for (int round = 0; round < 2; ++round) {  // from off, then from where it was left
+      SCOPED_TRACE(::testing::Message() << way.how << ", round " << round);
+      const bool before = on();
+      int clicks = 0;
+      QObject counting;  // ends the count with this round
+      QObject::connect(chip(A), &QPushButton::clicked, &counting, [&] { ++clicks; });
+      way.toggle(chip(A));
+      ASSERT_TRUE(settled());
+      EXPECT_EQ(clicks, way.flips);
+      EXPECT_EQ(on(), before != (way.flips % 2 == 1));
+      EXPECT_EQ(chip(A)->isChecked(), on());
+      EXPECT_EQ(listRequests().back().tagid(), on() ? A : 0);
+    }
+  }
+}
+
 TEST_F(MarketTest, PlaceholdersUntilTheFirstPageThenTheSecondPageAtTheEnd) {
   // The first page comes late, so that the placeholders can be looked at.
   gateway_->setFault(kAdmin, kListCmd, Fault{.delay = std::chrono::milliseconds(2000), .times = 1});
