@@ -75,8 +75,9 @@ bool installToolkitTranslations(const QLocale& locale) {
 }
 
 void nameApp() {
+  // No display name: the toolkit would append it to every window's title ("Orbenta - 帮助中心 —
+  // Orbenta"), and each window names itself.
   QCoreApplication::setApplicationName(QStringLiteral("Orbenta"));
-  QApplication::setApplicationDisplayName(QStringLiteral("Orbenta"));
 }
 
 void startApp() {
