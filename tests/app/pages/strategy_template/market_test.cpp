@@ -7,6 +7,7 @@
 #include "pages/strategy_template/strategy_list.h"
 #include "pages/strategy_template/strategy_template_item.h"
 #include "template_fixture.h"
+#include "toggle_check.h"
 #include "user_input.h"
 
 namespace velkan::strategy_template::testing {
@@ -148,21 +149,10 @@ TEST_F(MarketTest, AFilterChipTogglesOncePerPress) {
     const auto& sel = list_->controller()->selectedTagIds();
     return std::find(sel.begin(), sel.end(), A) != sel.end();
   };
-  for (const auto& way : test::kCountedToggleWays) {
-    for (int round = 0; round < 2; ++round) {  // from off, then from where it was left
-      SCOPED_TRACE(::testing::Message() << way.how << ", round " << round);
-      const bool before = on();
-      int clicks = 0;
-      QObject counting;  // ends the count with this round
-      QObject::connect(chip(A), &QPushButton::clicked, &counting, [&] { ++clicks; });
-      way.toggle(chip(A));
-      ASSERT_TRUE(settled());
-      EXPECT_EQ(clicks, way.flips);
-      EXPECT_EQ(on(), before != (way.flips % 2 == 1));
-      EXPECT_EQ(chip(A)->isChecked(), on());
-      EXPECT_EQ(listRequests().back().tagid(), on() ? A : 0);
-    }
-  }
+  test::expectOneFlipPerPress([&] { return chip(A); }, on, [&] {
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(listRequests().back().tagid(), on() ? A : 0) << "the list is filtered as the chips show";
+  });
 }
 
 TEST_F(MarketTest, PlaceholdersUntilTheFirstPageThenTheSecondPageAtTheEnd) {

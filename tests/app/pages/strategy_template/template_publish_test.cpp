@@ -23,6 +23,7 @@
 #include "pages/strategy_template/request/strategy_template_request_modal.h"
 #include "pages/strategy_template/rules/strategy_template.h"
 #include "template_pages_fixture.h"
+#include "toggle_check.h"
 #include "user_input.h"
 #include "widgets/form_field/edit_field.h"
 
@@ -264,25 +265,12 @@ TEST_F(TemplatePublishTest, ATagChipTogglesOncePerPress) {
     const auto& tags = form->editReq().info().templatetagidlist();
     return std::find(tags.begin(), tags.end(), id) != tags.end();
   };
-  for (const auto& way : test::kCountedToggleWays) {
-    for (int round = 0; round < 2; ++round) {  // from off, then from where it was left
-      SCOPED_TRACE(::testing::Message() << way.how << ", round " << round);
-      const bool before = chosen();
-      int clicks = 0;
-      QObject counting;  // ends the count with this round
-      QObject::connect(chips(form)[1], &QPushButton::clicked, &counting, [&] { ++clicks; });
-      way.toggle(chips(form)[1]);
-      processPending();
-      EXPECT_EQ(clicks, way.flips);
-      EXPECT_EQ(chosen(), before != (way.flips % 2 == 1));
-      EXPECT_EQ(chips(form)[1]->isChecked(), chosen());
-    }
-  }
+  test::expectOneFlipPerPress([&] { return chips(form).value(1); }, chosen, [] { processPending(); });
 }
 
 // The form on one of the user's templates: the tags offered come from the list, the server's
 // copy replaces the card's, and 申请发布 sends what was saved, not what was typed since.
-TEST_F(TemplatePublishTest, ADoubleClickSavesOneTemplateAndAppliesOnce) {
+TEST_F(TemplatePublishTest, QuickPressesSaveOneTemplateAndApplyOnce) {
   const auto task = finishedBackTest();
   ASSERT_GT(task.id(), 0);
   // The gateway holds its answers: the second click of each double click comes while the first
