@@ -37,7 +37,7 @@ int defaultPort(const QUrl& url) {
 QString loadFailureText(const QWebEngineLoadingInfo& info) {
   static const QRegularExpression slot(QStringLiteral(R"re(<(\w+)[^>]*\bjscontent="(\w+)"[^>]*>[^<]*</\1>)re"));
   const QUrl url = info.url();
-  QString html = info.errorString();
+  const QString html = info.errorString();
   QString filled;
   qsizetype from = 0;
   for (const QRegularExpressionMatch& m : slot.globalMatch(html)) {
