@@ -340,6 +340,10 @@ namespace {
             Python3Lexer lexer(&input);
             CancellableTokenStream tokens(&lexer, cancellation);
             CancellableParser parser(&tokens, cancellation);
+            // Issues go to the caller alone: the run time's default listener would
+            // write each one to the error output, the app's log, on every check.
+            lexer.removeErrorListeners();
+            parser.removeErrorListeners();
             auto* simulator = parser.getInterpreter<antlr4::atn::ParserATNSimulator>();
             // Only the errors reported on the way are wanted, so the parse tree,
             // a node per token and per rule, is not built. The full-context mode
@@ -354,7 +358,6 @@ namespace {
             // from that second run alone.
             if (!fullContextOnly) {
                 auto fallbackStrategy = parser.getErrorHandler();
-                parser.removeErrorListeners();
                 parser.setErrorHandler(std::make_shared<antlr4::BailErrorStrategy>());
                 simulator->setPredictionMode(antlr4::atn::PredictionMode::SLL);
                 try {
@@ -366,7 +369,6 @@ namespace {
                 }
                 parser.reset(); // rewinds the token stream; the tokens stay lexed
                 parser.setErrorHandler(fallbackStrategy);
-                parser.addErrorListener(&antlr4::ConsoleErrorListener::INSTANCE);
                 simulator->setPredictionMode(antlr4::atn::PredictionMode::LL);
             }
 

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QStyleHints>
 #include <QWidget>
 
 namespace velkan {
@@ -22,18 +23,13 @@ class DoubleClickGuard : public QObject {
         if (watched == target_.data()) targetShownAgain_ = true;
         break;
       case QEvent::MouseButtonPress:
-        if (watched->isWidgetType() && event->spontaneous() && firstDelivery(event)) {
-          pressed_ = true;
-          target_ = static_cast<QWidget*>(watched);
-          targetShownAgain_ = false;
-          dropRelease_ = false;
-        }
-        break;
       case QEvent::MouseButtonDblClick:
         if (watched->isWidgetType() && event->spontaneous()) {
-          if (firstDelivery(event)) dropDoubleClick_ = movedUnderThePointer(static_cast<QWidget*>(watched));
-          if (dropDoubleClick_) {
-            dropRelease_ = true;
+          if (firstDelivery(event)) {
+            dropPress_ = judgePress(static_cast<QWidget*>(watched), static_cast<QMouseEvent*>(event));
+            dropRelease_ = dropPress_;
+          }
+          if (dropPress_) {
             event->accept();
             return true;
           }
@@ -63,17 +59,44 @@ class DoubleClickGuard : public QObject {
     return first;
   }
 
-  bool movedUnderThePointer(QWidget* widget) const {
-    if (!pressed_) return false;
+  // Whether the press goes on a widget other than the one the run of quick presses began on.
+  // The first press of a run is never dropped; it is what the later ones are judged against.
+  bool judgePress(QWidget* widget, const QMouseEvent* press) {
+    const bool quick = pressed_ && (press->type() == QEvent::MouseButtonDblClick || followsQuickly(*press));
+    pressed_ = true;
+    lastPress_ = {press->timestamp(), press->globalPosition(), press->button()};
+    if (!quick) {
+      target_ = widget;
+      targetShownAgain_ = false;
+      return false;
+    }
     return target_ != widget || targetShownAgain_;
   }
 
+  // The window system's test of a double click, applied to every press after the first: a third
+  // press arrives as a plain one although it belongs to the same quick run.
+  bool followsQuickly(const QMouseEvent& press) const {
+    const QStyleHints* hints = QGuiApplication::styleHints();
+    const QPointF moved = press.globalPosition() - lastPress_.at;
+    return press.button() == lastPress_.button && press.timestamp() >= lastPress_.timestamp &&
+           press.timestamp() - lastPress_.timestamp < quint64(hints->mouseDoubleClickInterval()) &&
+           moved.manhattanLength() <= hints->mouseDoubleClickDistance();
+  }
+
+  struct Press {
+    quint64 timestamp = 0;
+    QPointF at;
+    Qt::MouseButton button = Qt::NoButton;
+  };
+
   bool pressed_ = false;
-  // What the last press went to; null once it is gone.
+  // The last press of the run, whether it went through or not.
+  Press lastPress_;
+  // What the run's first press went to; null once it is gone.
   QPointer<QWidget> target_;
-  // The press's widget was shown again since the press.
+  // The first press's widget was shown again since that press.
   bool targetShownAgain_ = false;
-  bool dropDoubleClick_ = false;
+  bool dropPress_ = false;
   bool dropRelease_ = false;
   QEvent::Type lastType_ = QEvent::None;
   quint64 lastTimestamp_ = 0;

@@ -34,8 +34,7 @@ int runWebViewTitleBar(const QStringList&) {
 
 GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {
   // The settings and cache folders go by the name, so it is set before anything reads them.
-  QCoreApplication::setApplicationName(QStringLiteral("Orbenta"));
-  QApplication::setApplicationDisplayName(QStringLiteral("Orbenta"));
+  nameApp();
   // The toolkit has taken the environment's locale for the C library; its numbers stay C's, so
   // that no library in the process writes or reads a decimal comma ("2,5" read as 2).
   std::setlocale(LC_NUMERIC, "C");
@@ -80,6 +79,12 @@ bool installToolkitTranslations(const QLocale& locale) {
   }
   QCoreApplication::installTranslator(translator);
   return true;
+}
+
+void nameApp() {
+  // No display name: the toolkit would append it to every window's title ("Orbenta - 帮助中心 —
+  // Orbenta"), and each window names itself.
+  QCoreApplication::setApplicationName(QStringLiteral("Orbenta"));
 }
 
 void startApp() {

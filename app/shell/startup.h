@@ -27,7 +27,9 @@ void installErrorHooks();
 // Loads the toolkit's own translation for `locale` (text field menus, standard buttons);
 // false when it is not installed, and the toolkit's texts then stay English.
 bool installToolkitTranslations(const QLocale& locale);
-// Locale, stored theme mode, font, routes and the root window; throws when the start fails.
+// The program's name, which its settings, cache and log folders go by.
+void nameApp();
+// Name, locale, stored theme mode, font, routes and the root window; throws when the start fails.
 void startApp();
 // Shown instead of a blank window when the start failed.
 void showStartFailure(const QString& reason);

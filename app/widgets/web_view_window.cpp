@@ -6,7 +6,9 @@
 #include <QDesktopServices>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStackedLayout>
+#include <QTextDocumentFragment>
 #include <QVBoxLayout>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
@@ -27,6 +29,26 @@ int defaultPort(const QUrl& url) {
   if (url.scheme() == QLatin1String("http")) return 80;
   if (url.scheme() == QLatin1String("https")) return 443;
   return -1;
+}
+
+// What a page that did not load says. For an HTTP error the engine gives the summary of its own
+// error page, markup whose slots the page's template fills with the address and the host: filled
+// here, and the markup made plain text. Network errors come as plain codes and stay as they are.
+QString loadFailureText(const QWebEngineLoadingInfo& info) {
+  static const QRegularExpression slot(QStringLiteral(R"re(<(\w+)[^>]*\bjscontent="(\w+)"[^>]*>[^<]*</\1>)re"));
+  const QUrl url = info.url();
+  const QString html = info.errorString();
+  QString filled;
+  qsizetype from = 0;
+  for (const QRegularExpressionMatch& m : slot.globalMatch(html)) {
+    filled += html.mid(from, m.capturedStart() - from);
+    const QString name = m.captured(2);
+    if (name == QLatin1String("failedUrl")) filled += url.toDisplayString(QUrl::RemoveUserInfo).toHtmlEscaped();
+    if (name == QLatin1String("hostName")) filled += url.host().toHtmlEscaped();
+    from = m.capturedEnd();
+  }
+  filled += html.mid(from);
+  return QTextDocumentFragment::fromHtml(filled).toPlainText().trimmed();
 }
 
 bool isWebAddress(const QUrl& url) {
@@ -85,6 +107,8 @@ WebViewWindow::WebViewWindow(const QString& title, const QUrl& start, QWidget* p
     : QWidget(parent, Qt::Window), start_(start) {
   prepareWebEngine();
   setAttribute(Qt::WA_DeleteOnClose);
+  // A window beside the app's own: it never keeps the app running after the main window closed.
+  setAttribute(Qt::WA_QuitOnClose, false);
   setWindowTitle(title);
   resize(1280, 720);
 
@@ -120,7 +144,7 @@ WebViewWindow::WebViewWindow(const QString& title, const QUrl& start, QWidget* p
   connect(page(), &QWebEnginePage::loadingChanged, this, [this](const QWebEngineLoadingInfo& info) {
     if (info.status() != QWebEngineLoadingInfo::LoadFailedStatus || info.errorCode() == kAbortedError) return;
     spdlog::warn("web view: page did not load ({} {})", info.errorCode(), info.errorString().toStdString());
-    showFallback(QStringLiteral("页面无法加载：%1").arg(info.errorString()));
+    showFallback(QStringLiteral("页面无法加载：%1").arg(loadFailureText(info)));
   });
   view_->load(start_);
 }

@@ -56,7 +56,11 @@ StrategyList::StrategyList(std::unique_ptr<SingleShot> timer, QWidget* parent)
   tagScroll->setWidget(tagRow_);
   column->addWidget(tagScroll);
   watch(
-      tagRow_, [this] { rebuildTags(); }, c_->tagMap, c_->selectedTagIds);
+      tagRow_, [this] { rebuildTags(); }, c_->tagMap);
+  // A chip switches in place, like a check box: rebuilt under the pointer, the chip would lose the
+  // second click of a double click to the guard against presses on what a click put there.
+  watch(
+      tagRow_, [this] { showSelectedTags(); }, c_->selectedTagIds);
 
   grid_ = new DataGrid<TemplateInfo>({
       .controller = static_cast<DataGridController<TemplateInfo>*>(c_),
@@ -79,31 +83,38 @@ void StrategyList::clearSearch() {
 
 void StrategyList::rebuildTags() {
   while (QLayoutItem* item = tags_->takeAt(0)) {
-    // A chip may be rebuilding the row from its own click.
     if (QWidget* w = item->widget()) {
       w->hide();
       w->deleteLater();
     }
     delete item;
   }
-  const auto& on = c_->selectedTagIds();
+  chips_.clear();
   for (const auto& [id, name] : c_->tagMap()) {
     auto* chip = new QPushButton(QString::fromStdString(name), tagRow_);
     chip->setObjectName(QStringLiteral("tagChip%1").arg(id));
     chip->setCheckable(true);
-    chip->setChecked(std::find(on.begin(), on.end(), id) != on.end());
-    chip->setProperty("tonal", !chip->isChecked());
     chip->setAutoDefault(false);
-    // Chosen chips take the accent colour; no check mark.
-    const QColor accent = paint::secondary(this);
-    chip->setStyleSheet(chip->isChecked()
-                            ? QStringLiteral("QPushButton{padding:4px 14px;border-radius:14px;background:%1;color:%2;}")
-                                  .arg(accent.name(), palette().color(QPalette::HighlightedText).name())
-                            : QStringLiteral("QPushButton{padding:4px 14px;border-radius:14px;}"));
     connect(chip, &QPushButton::clicked, this, [this, id = id] { c_->toggleTag(id); });
     tags_->addWidget(chip);
+    chips_.emplace_back(id, chip);
   }
   tags_->addStretch(1);
+  showSelectedTags();
+}
+
+void StrategyList::showSelectedTags() {
+  const auto& on = c_->selectedTagIds();
+  // Chosen chips take the accent colour; no check mark.
+  const QString chosen = QStringLiteral("QPushButton{padding:4px 14px;border-radius:14px;background:%1;color:%2;}")
+                             .arg(paint::secondary(this).name(), palette().color(QPalette::HighlightedText).name());
+  const QString plain = QStringLiteral("QPushButton{padding:4px 14px;border-radius:14px;}");
+  for (const auto& [id, chip] : chips_) {
+    const bool checked = std::find(on.begin(), on.end(), id) != on.end();
+    chip->setChecked(checked);
+    chip->setProperty("tonal", !checked);
+    chip->setStyleSheet(checked ? chosen : plain);
+  }
 }
 
 }  // namespace velkan::strategy_template

@@ -6,7 +6,10 @@
 //   auto* list = new StrategyList(std::make_unique<HandTimer>());  // tests fire the search by hand
 
 #include <QWidget>
+#include <cstdint>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "pages/strategy_template/search_debounce.h"
 #include "pages/strategy_template/template_list_controller.h"
@@ -15,6 +18,7 @@
 class QHBoxLayout;
 class QLineEdit;
 class QAction;
+class QPushButton;
 
 namespace velkan::strategy_template {
 
@@ -39,6 +43,7 @@ class StrategyList : public QWidget {
 
  private:
   void rebuildTags();
+  void showSelectedTags();
 
   StrategyListController* c_;
   SearchDebounce debounce_;
@@ -46,6 +51,7 @@ class StrategyList : public QWidget {
   QAction* clear_;
   QWidget* tagRow_;
   QHBoxLayout* tags_;
+  std::vector<std::pair<std::int64_t, QPushButton*>> chips_;  // in the row's order
   DataGrid<TemplateInfo>* grid_;
 };
 

@@ -42,7 +42,9 @@ void TemplateListController::toggleTag(std::int64_t id) {
     else
       ids.erase(found);
   });
-  fetch(/*reload*/ true);
+  // Also while the last toggle's list is still loading (a double click on a chip): the list must
+  // end filtered as the chips show.
+  requestReload();
 }
 
 void TemplateListController::onInit() {

@@ -282,4 +282,20 @@ TEST(PythonAnalyzer, RepeatedAnalysesGiveTheSameIssues) {
   for (int i = 0; i < 3; ++i) EXPECT_EQ(pytest::issuesOf(text), first);
 }
 
+// Issues go to the caller alone: a check writes nothing to the error output (the app's log),
+// whichever way the parser predicts and whatever the lexer or the parser meets.
+TEST(PythonAnalyzer, WritesNothingToTheErrorOutput) {
+  const std::string text = "def f(:\n    pass\nx = = 1\ny = $\nif x\n    z = 'open\n";
+  for (const auto prediction : {PythonAnalyzer::Prediction::TwoStage, PythonAnalyzer::Prediction::FullContextOnly}) {
+    SCOPED_TRACE(prediction == PythonAnalyzer::Prediction::TwoStage ? "two-stage" : "full context");
+    PythonAnalyzer analyzer({}, std::chrono::seconds(30), prediction);
+    testing::internal::CaptureStderr();
+    const auto result = analyzer.analyzeAndWait(text);
+    const std::string written = testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(result && result->checked);
+    EXPECT_FALSE(result->issues.empty());
+    EXPECT_EQ(written, "");
+  }
+}
+
 }  // namespace

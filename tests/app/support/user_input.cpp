@@ -119,16 +119,26 @@ void press(QWidget* widget, QPoint at, Qt::KeyboardModifiers modifiers) {
   QTest::lastMouseTimestamp = clock + QTest::mouseDoubleClickInterval;
 }
 
-void doubleClickAt(QWidget* widget, QPoint at, const std::function<void()>& between, int gapMs) {
+void clicksAt(QWidget* widget, int count, QPoint at, const std::function<void()>& between, int gapMs) {
   const ScreenPoint p = screenPointOf(widget, at);
   int clock = nextTimestamp(QTest::mouseDoubleClickInterval * 2);
-  const int first = clock;
-  click(p, clock, Qt::NoModifier);
-  if (between) between();
-  processPending();
-  clock = first + gapMs;
-  click(p, clock, Qt::NoModifier);
+  for (int i = 0; i < count; ++i) {
+    const int pressedAt = clock;
+    click(p, clock, Qt::NoModifier);
+    if (i + 1 == count) break;
+    if (i == 0 && between) between();
+    processPending();
+    clock = pressedAt + gapMs;
+  }
   QTest::lastMouseTimestamp = clock + QTest::mouseDoubleClickInterval;
+}
+
+void doubleClickAt(QWidget* widget, QPoint at, const std::function<void()>& between, int gapMs) {
+  clicksAt(widget, 2, at, between, gapMs);
+}
+
+void tripleClickAt(QWidget* widget, QPoint at, const std::function<void()>& between, int gapMs) {
+  clicksAt(widget, 3, at, between, gapMs);
 }
 
 void keyPress(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers) {
@@ -143,6 +153,12 @@ void keyPress(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers) {
 const ToggleWay kToggleWays[2] = {
     {"mouse", [](QWidget* w) { press(w); }},
     {"Space", [](QWidget* w) { keyPress(w, Qt::Key_Space); }},
+};
+
+const CountedToggleWay kCountedToggleWays[3] = {
+    {kToggleWays[0].how, kToggleWays[0].toggle, 1},
+    {kToggleWays[1].how, kToggleWays[1].toggle, 1},
+    {"double click", [](QWidget* w) { doubleClickAt(w); }, 2},
 };
 
 void wheelOver(QWidget* widget, int angle, QPoint at, Qt::KeyboardModifiers modifiers) {

@@ -8,6 +8,7 @@
 //
 //   test::press(page->saveButton());                       // one click at its centre
 //   test::doubleClickAt(row->deleteIcon());                // two presses at one screen point
+//   test::clicksAt(stepper, 10, {}, {}, 200);               // ten presses, 200 ms apart
 //   test::doubleClickAt(toggle, {}, [&] { return waitUntil(swapped); });  // a slow page between
 //   test::keyPress(field, Qt::Key_Return);
 
@@ -32,13 +33,18 @@ bool scrollIntoView(QWidget* widget, int ms = 5000);
 // point, so a widget covering it (a dialog's barrier) gets them, not necessarily `widget`.
 void press(QWidget* widget, QPoint at = {}, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 
-// A double click: two clicks `gapMs` apart at ONE screen point, found once from `widget` before
-// the first press. The window system turns the second press into a double-click press, and it
-// lands on whatever the first click left under the pointer (a rebuilt row, the opposite button, a
-// dialog that opened). `between`, when given, runs after the first click instead of the plain
-// event-loop turns (a test waits there for the page's change that a slow reply brings); the
-// event timestamps still say `gapMs`, which is what the toolkit goes by.
+// Quick clicks: `count` clicks `gapMs` apart at ONE screen point, found once from `widget` before
+// the first press. The window system turns the second press into a double-click press and the
+// third into a plain press again, and each lands on whatever the clicks before it left under the
+// pointer (a rebuilt row, the opposite button, a dialog that opened). `between`, when given, runs
+// after the first click instead of the plain event-loop turns (a test waits there for the page's
+// change that a slow reply brings); the event timestamps still say `gapMs`, which is what the
+// toolkit goes by.
+void clicksAt(QWidget* widget, int count, QPoint at = {}, const std::function<void()>& between = {}, int gapMs = 80);
+// Two quick clicks at one point (clicksAt).
 void doubleClickAt(QWidget* widget, QPoint at = {}, const std::function<void()>& between = {}, int gapMs = 80);
+// Three quick clicks at one point (clicksAt).
+void tripleClickAt(QWidget* widget, QPoint at = {}, const std::function<void()>& between = {}, int gapMs = 80);
 
 // A key press and release delivered through the window to `widget`, which takes the keyboard
 // focus first as a user's tab or click would give it.
@@ -51,6 +57,14 @@ struct ToggleWay {
   void (*toggle)(QWidget*);
 };
 extern const ToggleWay kToggleWays[2];
+// The two ways above and a double click, with the flips each gives a toggle that changes in place
+// under the pointer (a check box, a chip): one, one, and one per press of the double click.
+struct CountedToggleWay {
+  const char* how;
+  void (*toggle)(QWidget*);
+  int flips;
+};
+extern const CountedToggleWay kCountedToggleWays[3];
 
 // Turns the wheel by `angle` (120 is one notch; positive away from the user) over the point
 // `at` of `widget` (its centre by default), reaching the deepest visible child there first.

@@ -249,14 +249,10 @@ void PictureGallery::uploadNext(std::shared_ptr<QStringList> rest) {
     return picked;
   }).then(this, [this, rest, path](PictureFile picked) {
     const QString name = QFileInfo(path).fileName();
-    if (!picked.read) {
-      errorMessage(QStringLiteral("无法读取图片 %1").arg(name));
-      --uploading_;
-      return;
-    }
-    if (!picked.picture) {
+    if (!picked.read || !picked.picture) {
       // Refused by name; the pictures picked with it still go up.
-      errorMessage(QStringLiteral("%1 不是图片，未上传").arg(name));
+      errorMessage(picked.read ? QStringLiteral("%1 不是图片，未上传").arg(name)
+                               : QStringLiteral("无法读取图片 %1").arg(name));
       uploadNext(rest);
       return;
     }

@@ -168,9 +168,12 @@ void StrategyTemplateRequestModal::rebuild() {
         QStringLiteral("QPushButton{border:1px solid palette(mid);border-radius:8px;padding:4px 12px;}"
                        "QPushButton:checked{background:palette(highlight);color:palette(highlighted-text);"
                        "border-color:palette(highlight);}"));
-    connect(chip, &QPushButton::clicked, this, [this, id = tag.id()] {
+    // Switched in place, like a check box: a chip rebuilt under the pointer would lose the second
+    // click of a double click to the guard against presses on what a click put there.
+    connect(chip, &QPushButton::clicked, this, [this, chip, id = tag.id()] {
       rules::toggleTag(*editReq_.mutable_info(), id);
-      rebuild();
+      const auto& now = editReq_.info().templatetagidlist();
+      chip->setChecked(std::find(now.begin(), now.end(), id) != now.end());
     });
     chipFlow_->addWidget(chip);
   }

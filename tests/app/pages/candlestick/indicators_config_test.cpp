@@ -544,9 +544,9 @@ TEST_F(IndicatorsConfigTest, TheLineSwitchIsSavedAsToggled) {
   }
 }
 
-// Two quick presses on a row's delete icon, while the first one's removal moves the next row's
-// icon under the pointer: only the row pressed goes.
-TEST_F(IndicatorsConfigTest, ADoubleClickOnADeleteIconRemovesOnlyItsRow) {
+// Two or three quick presses on a row's delete icon, while the first one's removal moves the next
+// row's icon under the pointer: only the row pressed goes.
+TEST_F(IndicatorsConfigTest, QuickPressesOnADeleteIconRemoveOnlyItsRow) {
   struct Case {
     const char* what;
     std::function<const QList<QToolButton*>&(IndicatorEditPage*)> icons;
@@ -558,34 +558,41 @@ TEST_F(IndicatorsConfigTest, ADoubleClickOnADeleteIconRemovesOnlyItsRow) {
       {"lines", [](IndicatorEditPage* e) -> const QList<QToolButton*>& { return e->removePaintButtons(); },
        [](IndicatorEditPage* e) { return e->config().paint_size(); }},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    auto* editor = push(new IndicatorEditPage(systemFormula(sim::kFormulaMacd), true));
-    const int rows = c.left(editor);
-    ASSERT_GE(rows, 2);
-    QToolButton* first = c.icons(editor).value(0);
-    ASSERT_TRUE(test::scrollIntoView(first));
-    test::doubleClickAt(first, {}, [] {
-      test::processPending();
+  for (const int presses : {2, 3}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(::testing::Message() << presses << " presses on " << c.what);
+      auto* editor = push(new IndicatorEditPage(systemFormula(sim::kFormulaMacd), true));
+      const int rows = c.left(editor);
+      ASSERT_GE(rows, presses);
+      QToolButton* first = c.icons(editor).value(0);
+      ASSERT_TRUE(test::scrollIntoView(first));
+      test::clicksAt(first, presses, {}, [] {
+        test::processPending();
+        test::flushDeletes();
+      });
       test::flushDeletes();
-    });
-    test::flushDeletes();
-    EXPECT_EQ(c.left(editor), rows - 1);
-    EXPECT_EQ(c.icons(editor).size(), rows - 1);
+      EXPECT_EQ(c.left(editor), rows - 1);
+      EXPECT_EQ(c.icons(editor).size(), rows - 1);
+    }
   }
 }
 
-// 指标设置 pressed twice quickly opens the list once, and the second press does not open the
+// 指标设置 pressed twice or three times quickly opens the list once, and no later press opens the
 // configuration of the formula row that the list put under the pointer.
-TEST_F(IndicatorsConfigTest, ADoubleClickOnTheSettingsRowOpensOnlyTheList) {
+TEST_F(IndicatorsConfigTest, QuickPressesOnTheSettingsRowOpenOnlyTheList) {
   CandlestickSettings::setIndicatorsSettingPage([] { return new IndicatorsSetting; });
   auto* settings = push(new CandlestickSettings);
-  // Low on the row: where the list's first formula row comes to lie.
-  QPushButton* row = settings->indicatorsRow();
-  test::doubleClickAt(row, {row->width() / 2, row->height() - 6});
-  test::processPending();
-  EXPECT_EQ(depth(), 3) << "the first page, the settings and the list";
-  EXPECT_NE(qobject_cast<IndicatorsSetting*>(nav_->navigator()->top()), nullptr);
+  for (const int presses : {2, 3}) {
+    SCOPED_TRACE(::testing::Message() << presses << " presses");
+    // Low on the row: where the list's first formula row comes to lie.
+    QPushButton* row = settings->indicatorsRow();
+    test::clicksAt(row, presses, {row->width() / 2, row->height() - 6});
+    test::processPending();
+    EXPECT_EQ(depth(), 3) << "the first page, the settings and the list";
+    EXPECT_NE(qobject_cast<IndicatorsSetting*>(nav_->navigator()->top()), nullptr);
+    while (depth() > 2) nav_->navigator()->pop();
+    ASSERT_TRUE(test::waitUntil([&] { return nav_->navigator()->top() == settings; }, 10000));
+  }
   CandlestickSettings::setIndicatorsSettingPage({});
 }
 

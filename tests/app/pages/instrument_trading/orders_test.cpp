@@ -289,9 +289,9 @@ TEST_F(OrdersTest, CancellingARestingOrder) {
   EXPECT_EQ(seen.size(), orders->controller()->items().size());
 }
 
-// 撤单 double-clicked: the question opens at the first click and the second press, on its
-// barrier, leaves it open; nothing is cancelled before the answer.
-TEST_F(OrdersTest, ADoubleClickOnCancelLeavesTheQuestionOpen) {
+// 撤单 pressed twice or three times quickly: the question opens at the first click and the later
+// presses, on its barrier, leave it open; nothing is cancelled before the answer.
+TEST_F(OrdersTest, QuickPressesOnCancelLeaveTheQuestionOpen) {
   sandbox_.root()->show();
   auto* orders = show({.investorId = kInvestor, .type = kAllOrders});
   const int i = indexOf(orders, [](const Order& o) { return o.status() == 1; });
@@ -299,11 +299,16 @@ TEST_F(OrdersTest, ADoubleClickOnCancelLeavesTheQuestionOpen) {
   ASSERT_TRUE(waitUntil([&] { return row(orders, i) != nullptr; }));
   auto* button = qobject_cast<QPushButton*>(row(orders, i)->cell(0));
   ASSERT_NE(button, nullptr);
-  gateway_->clearReceived();
-  test::doubleClickAt(button);
-  test::processPending();
-  EXPECT_EQ(Overlay::open().size(), 1);
-  EXPECT_TRUE(sent(kTrading, kActionCmd).empty());
+  for (const int presses : {2, 3}) {
+    SCOPED_TRACE(::testing::Message() << presses << " presses");
+    gateway_->clearReceived();
+    test::clicksAt(button, presses);
+    test::processPending();
+    EXPECT_EQ(Overlay::open().size(), 1);
+    EXPECT_TRUE(sent(kTrading, kActionCmd).empty());
+    for (Overlay* o : Overlay::open()) o->closeWith();
+    test::processPending();
+  }
 }
 
 // A cancel in one grid reloads every grid of the account: 委托 no longer offers 撤单 on the

@@ -7,6 +7,7 @@
 #include "pages/strategy_template/strategy_list.h"
 #include "pages/strategy_template/strategy_template_item.h"
 #include "template_fixture.h"
+#include "toggle_check.h"
 #include "user_input.h"
 
 namespace velkan::strategy_template::testing {
@@ -135,6 +136,23 @@ TEST_F(MarketTest, RequestsCarryTheTagSwitchedOnLongest) {
   for (auto* b : list_->tagRow()->findChildren<QPushButton*>())
     if (!b->isHidden()) names << b->text();
   EXPECT_EQ(names, (QStringList{"趋势", "震荡", "套利", "日内", "期权", "低回撤"}));
+}
+
+// A filter chip switches in place like a check box: a press or Space toggles it once, and each
+// press of a double click toggles it, so a double click leaves it as it was.
+TEST_F(MarketTest, AFilterChipTogglesOncePerPress) {
+  constexpr std::int64_t A = 101;
+  open();
+  ASSERT_TRUE(settled());
+  ASSERT_TRUE(waitUntil([&] { return chip(A) != nullptr; }, 20000));
+  const auto on = [&] {
+    const auto& sel = list_->controller()->selectedTagIds();
+    return std::find(sel.begin(), sel.end(), A) != sel.end();
+  };
+  test::expectOneFlipPerPress([&] { return chip(A); }, on, [&] {
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(listRequests().back().tagid(), on() ? A : 0) << "the list is filtered as the chips show";
+  });
 }
 
 TEST_F(MarketTest, PlaceholdersUntilTheFirstPageThenTheSecondPageAtTheEnd) {

@@ -148,46 +148,58 @@ TEST_F(MyTemplatesTest, ReleaseAndUnreleaseReloadTheList) {
   EXPECT_EQ(templates().find(id)->status(), 2);
 }
 
-TEST_F(MyTemplatesTest, ADoubleClickPutsATemplateOnLineOnce) {
-  // The answer comes after the second press (the button is still held then), or between the two
-  // presses (the list has reloaded and 下线 stands where 上线 was pressed).
-  struct Case {
+TEST_F(MyTemplatesTest, QuickPressesChangeTheLineStateOnce) {
+  // 上线 or 下线 pressed twice or three times quickly. The answer comes after the last press (the
+  // button is still held then), or between the first two presses (the list has reloaded and the
+  // opposite stands where the first was pressed; the third press comes as a plain press again).
+  struct Flip {
+    const char* pressed;
+    const char* opposite;
+    std::int32_t status;  // after one press
+  };
+  const Flip flips[] = {{"releaseTemplate", "unreleaseTemplate", 1}, {"unreleaseTemplate", "releaseTemplate", 2}};
+  struct Answer {
     const char* what;
     std::chrono::milliseconds delay;
-    bool answeredBetween;
+    bool between;
   };
-  const Case cases[] = {{"answer after the second press", std::chrono::milliseconds(300), false},
-                        {"answer between the presses", std::chrono::milliseconds(0), true}};
+  const Answer answers[] = {{"answer after the last press", std::chrono::milliseconds(300), false},
+                            {"answer between the presses", std::chrono::milliseconds(0), true}};
   open();
   const std::int64_t id = templates().demoApprovedId();
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    ASSERT_EQ(templates().find(id)->status() == 1, button(id, "unreleaseTemplate") != nullptr);
-    if (button(id, "unreleaseTemplate")) {  // back off line first
-      test::press(button(id, "unreleaseTemplate"));
-      ASSERT_TRUE(waitUntil([&] { return button(id, "releaseTemplate") != nullptr && settled(); }, 20000));
-    }
-    gateway_->setFault(kAdmin, 390029, Fault{.delay = c.delay});
-    QPushButton* release = button(id, "releaseTemplate");
-    ASSERT_TRUE(release);
-    const int sends = sentCount(390029);
-    int oppositeClicks = 0;
-    test::doubleClickAt(release, {}, [&] {
-      if (!c.answeredBetween) {
-        EXPECT_FALSE(release->isEnabled()) << "held while the request is out";
-        return;
+  for (const int presses : {2, 3}) {
+    for (const Flip& f : flips) {
+      for (const Answer& a : answers) {
+        SCOPED_TRACE(::testing::Message() << presses << " presses on " << f.pressed << ", " << a.what);
+        ASSERT_EQ(templates().find(id)->status() == 1, button(id, "unreleaseTemplate") != nullptr);
+        if (!button(id, f.pressed)) {  // to the state the press starts from
+          test::press(button(id, f.opposite));
+          ASSERT_TRUE(waitUntil([&] { return button(id, f.pressed) != nullptr && settled(); }, 20000));
+        }
+        gateway_->setFault(kAdmin, 390029, Fault{.delay = a.delay});
+        QPushButton* pressed = button(id, f.pressed);
+        ASSERT_TRUE(pressed);
+        const int sends = sentCount(390029);
+        int oppositeClicks = 0;
+        QObject counting;  // ends the count with this round
+        test::clicksAt(pressed, presses, {}, [&] {
+          if (!a.between) {
+            EXPECT_FALSE(pressed->isEnabled()) << "held while the request is out";
+            return;
+          }
+          // The reloaded card has laid out its opposite where the pointer is.
+          ASSERT_TRUE(waitUntil([&] { return button(id, f.opposite) != nullptr && settled(); }, 20000) &&
+                      test::scrollIntoView(button(id, f.opposite)));
+          QObject::connect(button(id, f.opposite), &QPushButton::clicked, &counting, [&] { ++oppositeClicks; });
+        });
+        EXPECT_EQ(oppositeClicks, 0) << f.opposite << " took a later press";
+        ASSERT_TRUE(waitUntil([&] { return button(id, f.opposite) != nullptr && settled(); }, 20000));
+        test::processPending();
+        EXPECT_EQ(sentCount(390029), sends + 1);
+        EXPECT_EQ(templates().find(id)->status(), f.status);
+        gateway_->clearFaults();
       }
-      // The reloaded card has laid out its opposite where the pointer is.
-      ASSERT_TRUE(waitUntil([&] { return button(id, "unreleaseTemplate") != nullptr && settled(); }, 20000) &&
-                  test::scrollIntoView(button(id, "unreleaseTemplate")));
-      QObject::connect(button(id, "unreleaseTemplate"), &QPushButton::clicked, [&] { ++oppositeClicks; });
-    });
-    EXPECT_EQ(oppositeClicks, 0) << "下线 took the second press";
-    ASSERT_TRUE(waitUntil([&] { return button(id, "unreleaseTemplate") != nullptr && settled(); }, 20000));
-    test::processPending();
-    EXPECT_EQ(sentCount(390029), sends + 1);
-    EXPECT_EQ(templates().find(id)->status(), 1) << "on line";
-    gateway_->clearFaults();
+    }
   }
 }
 

@@ -1,8 +1,9 @@
 // The publishing form's picture gallery: picked files uploaded one after another in order, an
-// upload that fails ending the run with what came before kept, files that are no pictures
-// refused by name while the rest go up, 移除 over a hovered picture.
+// upload that fails ending the run with what came before kept, files that are no readable
+// pictures refused by name while the rest go up, 移除 over a hovered picture.
 #include "pages/strategy_template/request/picture_gallery.h"
 
+#include <QDir>
 #include <QEvent>
 #include <QFile>
 #include <QImage>
@@ -88,20 +89,12 @@ TEST_F(PictureGalleryTest, FailedUploadEndsTheRunAndKeepsWhatCameBefore) {
   EXPECT_EQ(gateway_->service<local_gateway::UploadService>().content(images_.Get(0)), bytesOf(files_[0]));
   EXPECT_EQ(received(2925), 2);  // the third file was not sent
   EXPECT_EQ(host_->toasts, (std::vector<std::string>{local_gateway::UploadService::kFailureText}));
-
-  // A file that cannot be read ends the run the same way.
-  picked_ = {dir_.filePath(QStringLiteral("gone.png")), files_[2]};
-  test::press(g->picker());
-  ASSERT_TRUE(waitUntil([g] { return !g->uploading(); }));
-  EXPECT_EQ(images_.size(), 1);
-  EXPECT_EQ(received(2925), 2);
-  EXPECT_TRUE(toastTitles().contains(QStringLiteral("无法读取图片 gone.png")))
-      << toastTitles().join(", ").toStdString();
 }
 
 // A path typed into the picker can name any file: only one whose bytes decode as a picture is
-// uploaded. Each other one is refused by name, and the pictures picked with it go up in order.
-TEST_F(PictureGalleryTest, FilesThatDoNotDecodeAsPicturesAreRefusedAndTheRestUploaded) {
+// uploaded. Each other one, and one that cannot be read, is refused by name, and the pictures
+// picked with it go up in order.
+TEST_F(PictureGalleryTest, FilesThatAreNoReadablePicturesAreRefusedAndTheRestUploaded) {
   QFile picture(files_[0]);
   ASSERT_TRUE(picture.open(QIODevice::ReadOnly));
   const QByteArray png = picture.readAll();
@@ -122,8 +115,12 @@ TEST_F(PictureGalleryTest, FilesThatDoNotDecodeAsPicturesAreRefusedAndTheRestUpl
     file.write(c.bytes);
     wrong << path;
   }
+  // Unreadable: gone since the pick, and a folder.
+  const QString gone = dir_.filePath(QStringLiteral("gone.png"));
+  const QString folder = dir_.filePath(QStringLiteral("folder.png"));
+  ASSERT_TRUE(QDir().mkdir(folder));
   PictureGallery* g = gallery();
-  picked_ = {wrong[0], files_[0], wrong[1], wrong[2], files_[1], wrong[3], files_[2]};
+  picked_ = {wrong[0], files_[0], gone, wrong[1], wrong[2], files_[1], folder, wrong[3], files_[2]};
   test::press(g->picker());
   ASSERT_TRUE(waitUntil([g] { return !g->uploading(); }));
   EXPECT_EQ(received(2925), 3);
@@ -133,6 +130,9 @@ TEST_F(PictureGalleryTest, FilesThatDoNotDecodeAsPicturesAreRefusedAndTheRestUpl
   for (const auto& c : refused)
     EXPECT_TRUE(toastTitles().contains(QString::fromUtf8(c.name) + QStringLiteral(" 不是图片，未上传")))
         << c.name << " in " << toastTitles().join(", ").toStdString();
+  for (const char* name : {"gone.png", "folder.png"})
+    EXPECT_TRUE(toastTitles().contains(QStringLiteral("无法读取图片 ") + QString::fromUtf8(name)))
+        << name << " in " << toastTitles().join(", ").toStdString();
   flushDeletes();
   EXPECT_EQ(g->findChildren<strategy_template::ImageItem*>().size(), 3);
 }

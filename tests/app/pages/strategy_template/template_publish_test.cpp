@@ -23,6 +23,7 @@
 #include "pages/strategy_template/request/strategy_template_request_modal.h"
 #include "pages/strategy_template/rules/strategy_template.h"
 #include "template_pages_fixture.h"
+#include "toggle_check.h"
 #include "user_input.h"
 #include "widgets/form_field/edit_field.h"
 
@@ -253,9 +254,23 @@ TEST_F(TemplatePublishTest, FromBackTestToMarketDetailAndCopy) {
   EXPECT_TRUE(host_->toasts.empty());
 }
 
+// A tag chip of the form switches in place like a check box: a press or Space toggles it once,
+// and each press of a double click toggles it, so a double click leaves it as it was.
+TEST_F(TemplatePublishTest, ATagChipTogglesOncePerPress) {
+  auto* form = new StrategyTemplateRequestModal(finishedBackTest());
+  nav_->push(form);
+  ASSERT_TRUE(waitUntil([&] { return chips(form).size() == 6; }));
+  const std::int64_t id = form->tagOptions()[1].id();
+  const auto chosen = [&] {
+    const auto& tags = form->editReq().info().templatetagidlist();
+    return std::find(tags.begin(), tags.end(), id) != tags.end();
+  };
+  test::expectOneFlipPerPress([&] { return chips(form).value(1); }, chosen, [] { processPending(); });
+}
+
 // The form on one of the user's templates: the tags offered come from the list, the server's
 // copy replaces the card's, and 申请发布 sends what was saved, not what was typed since.
-TEST_F(TemplatePublishTest, ADoubleClickSavesOneTemplateAndAppliesOnce) {
+TEST_F(TemplatePublishTest, QuickPressesSaveOneTemplateAndApplyOnce) {
   const auto task = finishedBackTest();
   ASSERT_GT(task.id(), 0);
   // The gateway holds its answers: the second click of each double click comes while the first
@@ -279,22 +294,35 @@ TEST_F(TemplatePublishTest, ADoubleClickSavesOneTemplateAndAppliesOnce) {
   processPending();
   EXPECT_EQ(received(390027), 1);
 
-  // Answered between the two presses: 撤销申请 stands where 申请发布 was pressed, and the
-  // second press must not withdraw what the first applied for.
+  // Answered between the first two presses: the opposite action stands where the first was
+  // pressed, and neither the second press nor a third (a plain press again) may take it: 申请发布
+  // must not be withdrawn, 撤销申请 must not apply again.
   gateway_->clearFaults();
-  test::press(named(form, "auditAction"));  // withdrawn again
-  ASSERT_TRUE(waitUntil([&] { return auditButton(form) == QStringLiteral("申请发布"); }, 10000));
-  const int applies = received(390027);
-  int withdrawClicks = 0;
-  test::doubleClickAt(named(form, "auditAction"), {}, [&] {
-    ASSERT_TRUE(waitUntil([&] { return auditButton(form) == QStringLiteral("撤销申请"); }, 10000) &&
-                test::scrollIntoView(named(form, "auditAction")));
-    QObject::connect(named(form, "auditAction"), &QPushButton::clicked, [&] { ++withdrawClicks; });
-  });
-  EXPECT_EQ(withdrawClicks, 0) << "撤销申请 took the second press";
-  processPending();
-  EXPECT_EQ(received(390027), applies + 1);
-  EXPECT_EQ(auditButton(form), QStringLiteral("撤销申请"));
+  const struct {
+    const char* pressed;
+    const char* opposite;
+  } flips[] = {{"申请发布", "撤销申请"}, {"撤销申请", "申请发布"}};
+  for (const int presses : {2, 3}) {
+    for (const auto& f : flips) {
+      SCOPED_TRACE(::testing::Message() << presses << " presses on " << f.pressed);
+      if (auditButton(form) != QString::fromUtf8(f.pressed)) {
+        test::press(named(form, "auditAction"));
+        ASSERT_TRUE(waitUntil([&] { return auditButton(form) == QString::fromUtf8(f.pressed); }, 10000));
+      }
+      const int requests = received(390027);
+      int oppositeClicks = 0;
+      QObject counting;  // ends the count with this round
+      test::clicksAt(named(form, "auditAction"), presses, {}, [&] {
+        ASSERT_TRUE(waitUntil([&] { return auditButton(form) == QString::fromUtf8(f.opposite); }, 10000) &&
+                    test::scrollIntoView(named(form, "auditAction")));
+        QObject::connect(named(form, "auditAction"), &QPushButton::clicked, &counting, [&] { ++oppositeClicks; });
+      });
+      EXPECT_EQ(oppositeClicks, 0) << f.opposite << " took a later press";
+      processPending();
+      EXPECT_EQ(received(390027), requests + 1);
+      EXPECT_EQ(auditButton(form), QString::fromUtf8(f.opposite));
+    }
+  }
 }
 
 TEST_F(TemplatePublishTest, EditingASavedTemplateSubmitsWhatWasSaved) {

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string_view>
 
+#include "framework/double_click_guard.h"
 #include "framework/overlay.h"
 #include "model_fixture.pb.h"
 #include "qt_app.h"
@@ -172,6 +173,18 @@ TEST_F(FormFieldTest, NumberFieldReadsALiveDefaultAtThePress) {
     EXPECT_EQ(s_.price(), c.held);
     live = 3500;
   }
+}
+
+// + and − pressed ten times in two seconds, as a hand steps a number: each press is a step, the
+// double-click presses among them included.
+TEST_F(FormFieldTest, NumberFieldStepsOncePerPressOfAQuickRun) {
+  guardDoubleClicks();  // as on every page
+  auto* field = place(new NumberField<double>(&s_, "Price", {.step = 1}));
+  firstFrame();
+  test::clicksAt(field->plusButton(), 10, {}, {}, 200);
+  EXPECT_EQ(s_.price(), 10);
+  test::clicksAt(field->minusButton(), 4, {}, {}, 200);
+  EXPECT_EQ(s_.price(), 6);
 }
 
 TEST_F(FormFieldTest, WholeNumberFieldsTruncateWithinTheirRange) {

@@ -555,10 +555,10 @@ TEST_F(EditPageTest, EverySwitchIsSavedAsToggled) {
   }
 }
 
-// The editor's buttons that ask first, double-clicked: 测试 asks once the save has answered,
-// 保存 on a new strategy asks for the agreement at once; the second press lands on the barrier
-// of the question and leaves it open.
-TEST_F(EditPageTest, ADoubleClickOnAButtonThatAsksLeavesTheQuestionOpen) {
+// The editor's buttons that ask first, pressed twice or three times quickly: 测试 asks once the
+// save has answered, 保存 on a new strategy asks for the agreement at once; the later presses land
+// on the barrier of the question and leave it open.
+TEST_F(EditPageTest, QuickPressesOnAButtonThatAsksLeaveTheQuestionOpen) {
   struct Case {
     const char* what;
     std::function<StrategyEditPage&()> open;
@@ -571,19 +571,22 @@ TEST_F(EditPageTest, ADoubleClickOnAButtonThatAsksLeavesTheQuestionOpen) {
        [&]() -> StrategyEditPage& { return openPage(gateway::rules::strategy::copyRequest(seeded("MA金叉做多"))); },
        [](StrategyEditPage& p) { return p.saveButton(); }},
   };
-  for (const Case& k : cases) {
-    SCOPED_TRACE(k.what);
-    auto& page = k.open();
-    sandbox_.root()->resize(nav_->size());
-    QPushButton* button = k.button(page);
-    ASSERT_TRUE(test::scrollIntoView(button));
-    test::doubleClickAt(button, {}, [] { ASSERT_TRUE(waitUntil([] { return !Overlay::open().isEmpty(); }, 20000)); });
-    test::processPending();
-    EXPECT_EQ(Overlay::open().size(), 1);
-    for (Overlay* o : Overlay::open()) o->closeWith();
-    ASSERT_TRUE(waitUntil([&] { return !page.controller().saving(); }, 20000));
-    delete nav_;
-    test::flushDeletes();
+  for (const int presses : {2, 3}) {
+    for (const Case& k : cases) {
+      SCOPED_TRACE(::testing::Message() << presses << " presses on " << k.what);
+      auto& page = k.open();
+      sandbox_.root()->resize(nav_->size());
+      QPushButton* button = k.button(page);
+      ASSERT_TRUE(test::scrollIntoView(button));
+      test::clicksAt(button, presses, {},
+                     [] { ASSERT_TRUE(waitUntil([] { return !Overlay::open().isEmpty(); }, 20000)); });
+      test::processPending();
+      EXPECT_EQ(Overlay::open().size(), 1);
+      for (Overlay* o : Overlay::open()) o->closeWith();
+      ASSERT_TRUE(waitUntil([&] { return !page.controller().saving(); }, 20000));
+      delete nav_;
+      test::flushDeletes();
+    }
   }
 }
 
