@@ -6,6 +6,7 @@
 
 #include "command/simulator_commands.h"
 #include "local_gateway/services.h"
+#include "local_gateway/sim/kept_store.h"
 
 namespace velkan::local_gateway {
 namespace {
@@ -18,6 +19,7 @@ class SimulatorServiceImpl final : public SimulatorService {
     handlers_.on(gateway::cmd::SUBMIT_SIMULATOR_TASK_REQ_CMD,
                  [this](const simpb::SubmitSimulatorTaskReq& req, const CallInfo& call) {
                    if (!call.session) return HandlerResult::error(std::string(kLoginFirst));
+                   bool notKept = false;
                    auto submitted = tasks_.submit({.owner = call.session->userId,
                                                    .strategyId = req.strategyid(),
                                                    .exchangeId = req.exchangeid(),
@@ -25,7 +27,9 @@ class SimulatorServiceImpl final : public SimulatorService {
                                                    .label = {},
                                                    .startSec = req.starttime(),
                                                    .endSec = req.endtime(),
-                                                   .speed = req.testspeed() > 0 ? req.testspeed() : 120});
+                                                   .speed = req.testspeed() > 0 ? req.testspeed() : 120},
+                                                  &notKept);
+                   if (notKept) return bookRefusal(sim::notKeptRefusal());
                    if (!submitted) return HandlerResult::error("测试提交失败");
                    simpb::SubmitSimulatorTaskRsp rsp;
                    rsp.set_taskid(submitted->taskId);
@@ -37,6 +41,7 @@ class SimulatorServiceImpl final : public SimulatorService {
     handlers_.on(gateway::cmd::SUBMIT_SIMULATOR_TASK_V2_REQ_CMD,
                  [this](const simpb::SubmitSimulatorTaskV2Req& req, const CallInfo& call) {
                    if (!call.session) return HandlerResult::error(std::string(kLoginFirst));
+                   bool notKept = false;
                    auto submitted = tasks_.submit({.owner = call.session->userId,
                                                    .strategyId = req.strategyid(),
                                                    .deep = true,
@@ -45,7 +50,9 @@ class SimulatorServiceImpl final : public SimulatorService {
                                                    .label = req.tasklabel(),
                                                    .startSec = req.starttime(),
                                                    .endSec = req.endtime(),
-                                                   .speed = 120});
+                                                   .speed = 120},
+                                                  &notKept);
+                   if (notKept) return bookRefusal(sim::notKeptRefusal());
                    simpb::SubmitSimulatorTaskV2Rsp rsp;
                    if (!submitted) {
                      rsp.set_retcode(1);
@@ -70,21 +77,26 @@ class SimulatorServiceImpl final : public SimulatorService {
     handlers_.on(gateway::cmd::UPDATE_SIMULATOR_TASK_INFO_V2_REQ_CMD,
                  [this](const simpb::UpdateSimulatorTaskInfoV2Req& req, const CallInfo& call) {
                    if (!call.session) return HandlerResult::error(std::string(kLoginFirst));
-                   if (!tasks_.rerun(call.session->userId, req.taskid(), req.starttime(), req.endtime())) {
-                     return HandlerResult::error("任务不存在");
+                   bool notKept = false;
+                   if (!tasks_.rerun(call.session->userId, req.taskid(), req.starttime(), req.endtime(), &notKept)) {
+                     return notKept ? bookRefusal(sim::notKeptRefusal()) : HandlerResult::error("任务不存在");
                    }
                    return HandlerResult::ok(simpb::UpdateSimulatorTaskInfoV2Rsp());
                  });
     handlers_.on(gateway::cmd::DELETE_SIMULATOR_TASK_INFO_V2_REQ_CMD,
                  [this](const simpb::DeleteSimulatorTaskInfoV2Req& req, const CallInfo& call) {
                    if (!call.session) return HandlerResult::error(std::string(kLoginFirst));
-                   tasks_.remove(call.session->userId, {req.taskidlist().begin(), req.taskidlist().end()});
+                   bool notKept = false;
+                   tasks_.remove(call.session->userId, {req.taskidlist().begin(), req.taskidlist().end()}, &notKept);
+                   if (notKept) return bookRefusal(sim::notKeptRefusal());
                    return HandlerResult::ok(simpb::DeleteSimulatorTaskInfoV2Rsp());
                  });
     handlers_.on(gateway::cmd::SIMULATOR_TASK_TERMINATE_REQ_CMD,
                  [this](const simpb::SimulatorTaskTerminateReq& req, const CallInfo& call) {
                    if (!call.session) return HandlerResult::error(std::string(kLoginFirst));
-                   if (!tasks_.terminate(call.session->userId, req.taskid())) return HandlerResult::error("任务不存在");
+                   bool notKept = false;
+                   if (!tasks_.terminate(call.session->userId, req.taskid(), &notKept))
+                     return notKept ? bookRefusal(sim::notKeptRefusal()) : HandlerResult::error("任务不存在");
                    return HandlerResult::ok(simpb::SimulatorTaskTerminateRsp());
                  });
   }
