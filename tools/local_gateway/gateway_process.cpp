@@ -6,7 +6,6 @@
 
 #include <sys/resource.h>
 
-
 namespace velkan::local_gateway {
 
 namespace {

@@ -500,10 +500,11 @@ int main(int argc, char** argv) {
                   bigOverEmpty);
     const double unwritable = figures.counter("BM_SmallChangeSnapshotUnwritableOverWritable", "ratio");
     if (!std::isnan(unwritable))
-      std::printf("ratio small change, snapshot unwritable / writable, journal past its folding size, interleaved "
-                  "(goal <= 2): %.2f (%.0f / %.0f changes per second)\n",
-                  unwritable, figures.counter("BM_SmallChangeSnapshotUnwritableOverWritable", "unwritable_changes_per_s"),
-                  figures.counter("BM_SmallChangeSnapshotUnwritableOverWritable", "writable_changes_per_s"));
+      std::printf(
+          "ratio small change, snapshot unwritable / writable, journal past its folding size, interleaved "
+          "(goal <= 2): %.2f (%.0f / %.0f changes per second)\n",
+          unwritable, figures.counter("BM_SmallChangeSnapshotUnwritableOverWritable", "unwritable_changes_per_s"),
+          figures.counter("BM_SmallChangeSnapshotUnwritableOverWritable", "writable_changes_per_s"));
     const double rounds = figures.counter("BM_KillNineUnderLoad", "rounds");
     if (!std::isnan(rounds))
       std::printf("kill -9 under load: %.0f rounds, %.0f answered changes, %.0f lost (goal 0)\n", rounds,

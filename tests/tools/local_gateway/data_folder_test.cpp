@@ -287,45 +287,62 @@ TEST(LocalGatewayProgram, AFolderItCannotServeStopsTheStartAndStaysAsItWas) {
     const char* why;
   };
   const Case cases[] = {
-      {"the snapshot cut short", Disk::Any,
+      {"the snapshot cut short",
+       Disk::Any,
        [](const fs::path& data, SmallDisk*, GatewayProcess&) {
          fs::resize_file(data / "trading_book.json", fs::file_size(data / "trading_book.json") / 2);
        },
-       {"trading_book.json"}, "cannot be read"},
-      {"the snapshot empty", Disk::Any,
+       {"trading_book.json"},
+       "cannot be read"},
+      {"the snapshot empty",
+       Disk::Any,
        [](const fs::path& data, SmallDisk*, GatewayProcess&) { fs::resize_file(data / "trading_book.json", 0); },
-       {"trading_book.json"}, "cannot be read"},
-      {"a folder in the snapshot's place", Disk::Any,
+       {"trading_book.json"},
+       "cannot be read"},
+      {"a folder in the snapshot's place",
+       Disk::Any,
        [](const fs::path& data, SmallDisk*, GatewayProcess&) {
          fs::remove(data / "trading_book.json");
          fs::create_directory(data / "trading_book.json");
        },
-       {"trading_book.json"}, "cannot be read"},
-      {"a folder in the journal's place", Disk::Any,
+       {"trading_book.json"},
+       "cannot be read"},
+      {"a folder in the journal's place",
+       Disk::Any,
        [](const fs::path& data, SmallDisk*, GatewayProcess&) {
          fs::remove(data / "trading_book.journal");
          fs::create_directory(data / "trading_book.journal");
        },
-       {"trading_book.journal"}, "Is a directory"},
+       {"trading_book.journal"},
+       "Is a directory"},
       // The journal holds the changes after a snapshot that is gone: served, the book would lack
       // every change the snapshot held, and its next snapshot would make that for good.
-      {"the snapshot gone beside a later journal", Disk::Any,
+      {"the snapshot gone beside a later journal",
+       Disk::Any,
        [](const fs::path& data, SmallDisk*, GatewayProcess&) { fs::remove(data / "trading_book.json"); },
-       {"trading_book.json", "trading_book.journal"}, "do not follow"},
-      {"an older snapshot put back", Disk::Any,
+       {"trading_book.json", "trading_book.journal"},
+       "do not follow"},
+      {"an older snapshot put back",
+       Disk::Any,
        [&earlier](const fs::path& data, SmallDisk*, GatewayProcess&) {
          fs::copy_file(earlier, data / "trading_book.json", fs::copy_options::overwrite_existing);
        },
-       {"trading_book.json", "trading_book.journal"}, "do not follow"},
-      {"the other kept data's snapshot cut short", Disk::Any,
+       {"trading_book.json", "trading_book.journal"},
+       "do not follow"},
+      {"the other kept data's snapshot cut short",
+       Disk::Any,
        [](const fs::path& data, SmallDisk*, GatewayProcess&) {
          fs::resize_file(data / "kept.json", fs::file_size(data / "kept.json") / 2);
        },
-       {"kept.json"}, "cannot be read"},
-      {"a read-only folder", Disk::Small,
-       [](const fs::path&, SmallDisk* disk, GatewayProcess&) { ASSERT_TRUE(disk->readOnly()); }, {""},
+       {"kept.json"},
+       "cannot be read"},
+      {"a read-only folder",
+       Disk::Small,
+       [](const fs::path&, SmallDisk* disk, GatewayProcess&) { ASSERT_TRUE(disk->readOnly()); },
+       {""},
        "Read-only file system"},
-      {"a damaged journal on a full disk", Disk::SmallOrFileLimit,
+      {"a damaged journal on a full disk",
+       Disk::SmallOrFileLimit,
        [](const fs::path& data, SmallDisk* disk, GatewayProcess& program) {
          // In the first record: what is to be set aside is nearly the whole journal.
          damageJournal(data, 30);
@@ -334,7 +351,8 @@ TEST(LocalGatewayProgram, AFolderItCannotServeStopsTheStartAndStaysAsItWas) {
          else
            program.setFileSizeLimit(1024);  // room for what it says, not for the copy
        },
-       {"trading_book.journal"}, "could not be set aside"},
+       {"trading_book.journal"},
+       "could not be set aside"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -463,8 +481,7 @@ TEST(LocalGatewayProgram, StartUpOnWhatWasLeftBehind) {
     for (const char* file : leftovers) writeFile(data / file, "{\"half a sna");
     GatewayProcess program(LOCAL_GATEWAY_PROGRAM, {"--data", data.string()});
     ASSERT_TRUE(program.start(&error)) << error;
-    for (const char* file : leftovers)
-      EXPECT_FALSE(fs::exists(data / file)) << file << " is still there";
+    for (const char* file : leftovers) EXPECT_FALSE(fs::exists(data / file)) << file << " is still there";
     Trader trader(program.endpoint());
     EXPECT_EQ(missingFrom(answered, trader.kept()), std::set<long long>());
     program.stop();

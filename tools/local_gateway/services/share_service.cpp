@@ -37,7 +37,8 @@ class ShareServiceImpl final : public ShareService {
     for (const auto& [id, share] : state.shares()) {
       Share& s = shares_[id];
       s.info = share.info();
-      s.password = {QByteArray::fromStdString(share.password_salt()), QByteArray::fromStdString(share.password_digest())};
+      s.password = {QByteArray::fromStdString(share.password_salt()),
+                    QByteArray::fromStdString(share.password_digest())};
       s.source = {share.source(), share.source_hidden_script()};
       if (s.info.sharetype() == 1) byCode_[s.info.sharecode()] = id;
     }
@@ -71,8 +72,8 @@ class ShareServiceImpl final : public ShareService {
     auto source = store_.snapshot(userId, asked.strategyid());
     if (!source) return HandlerResult::error(std::string(kNoStrategy));
     // Worked out before the lock: a digest takes a while on purpose.
-    const auto digest = asked.sharetype() == 2 && !asked.password().empty() ? sim::digestSecret(asked.password())
-                                                                             : sim::SecretDigest{};
+    const auto digest =
+        asked.sharetype() == 2 && !asked.password().empty() ? sim::digestSecret(asked.password()) : sim::SecretDigest{};
     sim::KeptAccess lock(mutex_, kept_);
     Share s;
     s.info.set_id(nextId_);

@@ -80,9 +80,8 @@ std::optional<double> BankTransfers::cardBalance(std::int64_t userId, const std:
   const std::tm tm = bankTm(now);
   // Early in the day, so the refused record comes first whatever the hour.
   const std::int64_t morning = now - (tm.tm_hour * 3600 + tm.tm_min * 60 + tm.tm_sec) * 1000LL + 60'000;
-  auto opened = book_.openBankCard(
-      userId, investorId, kStartBankBalance,
-      {record(investorId, true, 80'000, std::string(kGbkNoBankFunds), kRefused, morning)});
+  auto opened = book_.openBankCard(userId, investorId, kStartBankBalance,
+                                   {record(investorId, true, 80'000, std::string(kGbkNoBankFunds), kRefused, morning)});
   if (!opened.ok()) return std::nullopt;
   return opened.value.balance;
 }
@@ -147,8 +146,9 @@ relay::BankToFuturesRsp BankTransfers::transfer(std::int64_t userId, const std::
   amount = std::round(amount * 100.0) / 100.0;
   if (intoFutures && *balance + 1e-9 < amount)
     return refusal<relay::BankToFuturesRsp>(std::string(bank_text::kNoBankFunds));
-  auto moved = book_.bankTransfer(userId, investorId, intoFutures ? amount : -amount,
-                                  record(investorId, intoFutures, amount, std::string(bank_text::kNormal), 0, nowMs_()));
+  auto moved =
+      book_.bankTransfer(userId, investorId, intoFutures ? amount : -amount,
+                         record(investorId, intoFutures, amount, std::string(bank_text::kNormal), 0, nowMs_()));
   if (!moved.ok()) return refusal<relay::BankToFuturesRsp>(moved.error);
   ++made_;
   return relay::BankToFuturesRsp{};
@@ -177,9 +177,8 @@ relay::GetTransferRecordRsp BankTransfers::records(std::int64_t userId, const re
   return rsp;
 }
 
-ctp::CThostFtdcTransferSerialField BankTransfers::record(const std::string& investorId, bool intoFutures,
-                                                        double amount, std::string errorMsg, int errorId,
-                                                        std::int64_t atMs) const {
+ctp::CThostFtdcTransferSerialField BankTransfers::record(const std::string& investorId, bool intoFutures, double amount,
+                                                         std::string errorMsg, int errorId, std::int64_t atMs) const {
   ctp::CThostFtdcTransferSerialField r;
   r.set_tradedate(dayText(atMs));
   r.set_tradingday(dayText(atMs));

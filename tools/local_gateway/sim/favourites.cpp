@@ -56,8 +56,7 @@ goproto::quant::db_model::PortfolioInfoData Favourites::read(std::int64_t userId
 }
 
 std::optional<std::int64_t> Favourites::write(std::int64_t userId,
-                                              const goproto::quant::db_model::PortfolioInfoData& next,
-                                              bool* notKept) {
+                                              const goproto::quant::db_model::PortfolioInfoData& next, bool* notKept) {
   KeptAccess lock(mutex_, kept_);
   List& stored = listOf(userId);
   if (next.version() != stored.data.version()) return std::nullopt;

@@ -158,7 +158,10 @@ struct SimulatorTasks::Task {
 // The tasks' clock starts at the wall clock's time and never falls behind a task kept before, so
 // that a task goes on where a restart found it.
 SimulatorTasks::SimulatorTasks(const Market& market, HttpResponder& http, KeptStore& kept)
-    : market_(market), http_(http), kept_(kept), clockBaseMs_(wallClockMs()),
+    : market_(market),
+      http_(http),
+      kept_(kept),
+      clockBaseMs_(wallClockMs()),
       clockBaseAt_(std::chrono::steady_clock::now()) {
   const auto& state = kept_.state();
   for (const auto& [id, saved] : state.tasks()) {

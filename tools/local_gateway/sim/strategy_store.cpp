@@ -434,11 +434,12 @@ void StrategyStore::realise(Entry& e, std::int64_t nowSec) {
 }
 
 std::optional<Refusal> StrategyStore::operate(std::int64_t userId, std::span<const std::int64_t> ids,
-                                             std::int64_t type) {
+                                              std::int64_t type) {
   KeptAccess lock(mutex_, kept_);
   ensureUser(userId);
   const auto refused = [](std::string_view text) { return Refusal{std::string(text)}; };
-  if (type != 0 && type != 1 && type != 2 && type != 100 && type != 200) return refused(strategy_text::kUnknownOperation);
+  if (type != 0 && type != 1 && type != 2 && type != 100 && type != 200)
+    return refused(strategy_text::kUnknownOperation);
   // What the operation makes of each, in copies: the stored ones change once it is kept.
   std::map<std::int64_t, Entry> changed;
   std::vector<std::int64_t> removed;

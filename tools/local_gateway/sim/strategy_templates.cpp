@@ -142,8 +142,7 @@ std::optional<Refusal> StrategyTemplates::audit(std::int64_t userId, std::int64_
   return std::nullopt;
 }
 
-std::optional<Refusal> StrategyTemplates::setStatus(std::int64_t userId, std::int64_t templateId,
-                                                    std::int32_t status) {
+std::optional<Refusal> StrategyTemplates::setStatus(std::int64_t userId, std::int64_t templateId, std::int32_t status) {
   KeptAccess lock(mutex_, kept_);
   Info* t = owned(userId, templateId);
   if (!t) return Refusal{std::string(template_text::kNoTemplate)};
