@@ -373,55 +373,58 @@ BENCHMARK(BM_SmallChangeOnABookWithA60MBEntry)->UseRealTime()->MinTime(2);
 
 // Both books in one run, a change on each in turn: a flush to disk takes from 0.3 to 4 ms as
 // other work on the machine comes and goes, which two runs one after the other would read as a
-// difference between the books. The ratio is the big book's time over the empty one's.
+// difference between the books. Each goes first every other time, so neither always follows the
+// other's flush. The time each book's changes took, or nothing when one failed.
+std::optional<std::pair<Clock::duration, Clock::duration>> changeInTurn(benchmark::State& state, BookOnDisk& first,
+                                                                         BookOnDisk& second) {
+  const auto skip = [&state](const std::string& why) {
+    state.SkipWithError(why.c_str());
+    return std::nullopt;
+  };
+  for (const auto* book : {&first, &second})
+    if (!book->error.empty()) return skip(book->error);
+  Clock::duration firstTime{}, secondTime{};
+  bool secondFirst = false;
+  for (auto _ : state) {
+    secondFirst = !secondFirst;
+    for (auto* book : secondFirst ? std::array{&second, &first} : std::array{&first, &second}) {
+      const auto start = Clock::now();
+      if (!book->change()) return skip(book->error);
+      (book == &first ? firstTime : secondTime) += Clock::now() - start;
+    }
+  }
+  return std::make_pair(firstTime, secondTime);
+}
+
+double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+// The ratio is the big book's time over the empty one's.
 void BM_SmallChangeBigBookOverEmptyBook(benchmark::State& state) {
   QuietMarket market;
   BookOnDisk empty(market, 0), big(market, 60u << 20);
-  for (const auto* book : {&empty, &big})
-    if (!book->error.empty()) return state.SkipWithError(book->error.c_str());
-  Clock::duration emptyTime{}, bigTime{};
-  bool bigFirst = false;
-  for (auto _ : state) {
-    // Each goes first every other time: neither always follows the other's flush.
-    bigFirst = !bigFirst;
-    for (auto* book : bigFirst ? std::array{&big, &empty} : std::array{&empty, &big}) {
-      const auto start = Clock::now();
-      if (!book->change()) return state.SkipWithError(book->error.c_str());
-      (book == &big ? bigTime : emptyTime) += Clock::now() - start;
-    }
-  }
+  const auto times = changeInTurn(state, empty, big);
+  if (!times) return;
   for (const auto* book : {&empty, &big})
     if (!book->storageError().empty()) return state.SkipWithError(book->storageError().c_str());
-  state.counters["ratio"] = std::chrono::duration<double>(bigTime) / std::chrono::duration<double>(emptyTime);
+  state.counters["ratio"] = seconds(times->second) / seconds(times->first);
 }
 BENCHMARK(BM_SmallChangeBigBookOverEmptyBook)->UseRealTime()->MinTime(2)->Repetitions(3);
 
 // Once the journal has outgrown the size at which it is folded into a snapshot, a snapshot that
 // cannot be written must not be tried again on every change: a book whose snapshot cannot be
-// written, with a 20 MB entry in its journal, against the same book whose snapshot was written,
-// a change on each in turn. The ratio is the unwritable one's time over the other's.
+// written, with a 20 MB entry in its journal, against the same book whose snapshot was written.
+// The ratio is the unwritable one's time over the other's.
 void BM_SmallChangeSnapshotUnwritableOverWritable(benchmark::State& state) {
   QuietMarket market;
   BookOnDisk writable(market, 20u << 20), unwritable(market, 20u << 20, true);
-  for (const auto* book : {&writable, &unwritable})
-    if (!book->error.empty()) return state.SkipWithError(book->error.c_str());
-  Clock::duration writableTime{}, unwritableTime{};
-  bool unwritableFirst = false;
-  for (auto _ : state) {
-    unwritableFirst = !unwritableFirst;
-    for (auto* book : unwritableFirst ? std::array{&unwritable, &writable} : std::array{&writable, &unwritable}) {
-      const auto start = Clock::now();
-      if (!book->change()) return state.SkipWithError(book->error.c_str());
-      (book == &unwritable ? unwritableTime : writableTime) += Clock::now() - start;
-    }
-  }
+  const auto times = changeInTurn(state, writable, unwritable);
+  if (!times) return;
   if (!writable.storageError().empty()) return state.SkipWithError(writable.storageError().c_str());
   if (unwritable.storageError().empty()) return state.SkipWithError("the snapshot was written after all");
-  state.counters["ratio"] = std::chrono::duration<double>(unwritableTime) / std::chrono::duration<double>(writableTime);
-  state.counters["unwritable_changes_per_s"] =
-      static_cast<double>(state.iterations()) / std::chrono::duration<double>(unwritableTime).count();
-  state.counters["writable_changes_per_s"] =
-      static_cast<double>(state.iterations()) / std::chrono::duration<double>(writableTime).count();
+  const auto changes = static_cast<double>(state.iterations());
+  state.counters["ratio"] = seconds(times->second) / seconds(times->first);
+  state.counters["unwritable_changes_per_s"] = changes / seconds(times->second);
+  state.counters["writable_changes_per_s"] = changes / seconds(times->first);
 }
 BENCHMARK(BM_SmallChangeSnapshotUnwritableOverWritable)->UseRealTime()->MinTime(2)->Repetitions(3);
 
