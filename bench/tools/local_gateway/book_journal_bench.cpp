@@ -376,7 +376,7 @@ BENCHMARK(BM_SmallChangeOnABookWithA60MBEntry)->UseRealTime()->MinTime(2);
 // difference between the books. Each goes first every other time, so neither always follows the
 // other's flush. The time each book's changes took, or nothing when one failed.
 std::optional<std::pair<Clock::duration, Clock::duration>> changeInTurn(benchmark::State& state, BookOnDisk& first,
-                                                                         BookOnDisk& second) {
+                                                                        BookOnDisk& second) {
   const auto skip = [&state](const std::string& why) {
     state.SkipWithError(why.c_str());
     return std::nullopt;
