@@ -168,6 +168,27 @@ class Trader {
     return out;
   }
   const std::set<long long>& answered() const { return answered_; }
+  // A new strategy saved as the editor saves one; true when it was answered as done.
+  bool saveStrategy(const std::string& label, Msg* inner = nullptr) {
+    goproto::quant::strategy::StrategyEditReq req;
+    req.mutable_mainconfig()->set_label(label);
+    req.mutable_mainconfig()->set_investorid(kAccount);
+    Msg reply;
+    const bool done =
+        client_.call(gateway::cmd::USER_STRATEGY_EDIT_REQ_CMD, gateway::kSelectorAdmin, req, token_, &reply)
+            .has_value();
+    if (inner) *inner = reply;
+    return done;
+  }
+  // The labels of the user's strategies, as the gateway answers them.
+  std::set<std::string> strategies() {
+    goproto::quant::admin::GetAiStrategyInfoListReq req;
+    req.set_wantnum(5000);
+    std::set<std::string> out;
+    if (auto listed = client_.call(gateway::cmd::GET_AI_STRATEGY_LIST_REQ_CMD, gateway::kSelectorAdmin, req, token_))
+      for (const auto& s : listed->infolist()) out.insert(s.strategylabel());
+    return out;
+  }
   // Goes on with the buys answered to `before`, on another gateway.
   void takeOver(const Trader& before) {
     answered_ = before.answered_;
@@ -428,6 +449,20 @@ TEST(LocalGatewayProgram, AFullDiskRefusesTheChangeItCannotKeep) {
     const std::string said = program.errors();
     EXPECT_EQ(occurrences(said, "cannot append to " + (data / "trading_book.journal").string()), 1u) << said;
 
+    // What the gateway keeps besides the book the same way, refused in the book's words.
+    std::set<std::string> saved;
+    Msg strategyRefused;
+    for (int i = 0; i < 2000; ++i) {
+      const std::string label = "策略" + std::to_string(i);
+      if (!trader.saveStrategy(label, &strategyRefused)) break;
+      saved.insert(label);
+    }
+    EXPECT_EQ(strategyRefused.code(), kNotStoredCode);
+    EXPECT_EQ(strategyRefused.errmsg(), refused.errmsg());
+    auto shown = trader.strategies();
+    for (const auto& label : saved) EXPECT_TRUE(shown.count(label)) << label;
+    EXPECT_EQ(shown.count("策略" + std::to_string(saved.size())), 0u) << "the gateway shows a strategy it refused";
+
     program.kill();
     if (disk) disk->unfill();
     program.setFileSizeLimit(0);
@@ -435,7 +470,11 @@ TEST(LocalGatewayProgram, AFullDiskRefusesTheChangeItCannotKeep) {
     Trader after(program.endpoint());
     after.takeOver(trader);
     EXPECT_EQ(after.kept(), trader.answered());
+    shown = after.strategies();
+    for (const auto& label : saved) EXPECT_TRUE(shown.count(label)) << label << " is gone after the restart";
+    EXPECT_EQ(shown.count("策略" + std::to_string(saved.size())), 0u);
     EXPECT_TRUE(after.buy()) << "changes are kept again once there is room";
+    EXPECT_TRUE(after.saveStrategy("有空间了"));
     program.stop();
   }
 }

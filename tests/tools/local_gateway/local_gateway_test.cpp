@@ -8,6 +8,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <mutex>
 #include <random>
 #include <set>
@@ -657,6 +659,30 @@ TEST(LocalGatewayUpload, FileNotWrittenIsAnErrorNotAnAddress) {
   goproto::quant::product::FileUploadRsp none;
   ASSERT_TRUE(none.ParseFromString(inner.body()));
   EXPECT_TRUE(none.ossurl().empty());
+  std::filesystem::remove_all(data);
+}
+
+// A folder from before uploads were kept holds files of earlier runs: an upload takes a number
+// none of them has, and writes over none of them.
+TEST(LocalGatewayUpload, TheFilesOfEarlierRunsAreNotWrittenOver) {
+  const std::filesystem::path data = std::filesystem::path(::testing::TempDir()) / "upload_earlier_runs_data";
+  std::filesystem::remove_all(data);
+  std::filesystem::create_directories(data / "uploads");
+  const std::map<std::string, std::string> earlier = {{"upload-1.bin", "first run"}, {"upload-2.gz", "its log"}};
+  for (const auto& [name, content] : earlier) std::ofstream(data / "uploads" / name) << content;
+  LocalGateway gateway({.port = 0, .dataDir = data.string()});
+  ASSERT_TRUE(gateway.start());
+  Client client(gateway.endpoint());
+  goproto::quant::product::FileUploadReq file;
+  file.set_content("this run");
+  Msg inner;
+  auto kept = client.call(gateway::cmd::FILE_UPLOAD_REQ_CMD, 39, file, {}, &inner);
+  ASSERT_TRUE(kept) << inner.errmsg();
+  for (const auto& [name, content] : earlier) {
+    std::ifstream in(data / "uploads" / name);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), content) << name << " was written over";
+  }
+  EXPECT_EQ(gateway.service<UploadService>().content(kept->ossurl()), "this run");
   std::filesystem::remove_all(data);
 }
 
