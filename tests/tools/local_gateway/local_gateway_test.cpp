@@ -57,6 +57,12 @@ namespace {
 
 using goproto::quant::msg::Msg;
 
+// A data folder of this test process alone: the suite may run in several build folders at once,
+// all with the same temporary folder.
+std::filesystem::path ownFolder(const std::string& name) {
+  return std::filesystem::path(::testing::TempDir()) / (name + "_" + std::to_string(::getpid()));
+}
+
 // The gateway's web responder runs a Qt event loop on a thread of its own.
 int qtArgc = 1;
 char qtName[] = "local_gateway_test";
@@ -634,7 +640,7 @@ TEST_F(LocalGatewayTest, FavouritesChangeOnlyAgainstTheirVersion) {
 // An upload answers with an address only for a file it kept; one it could not write is an
 // error, so the app never reports a log as uploaded that went nowhere.
 TEST(LocalGatewayUpload, FileNotWrittenIsAnErrorNotAnAddress) {
-  const std::filesystem::path data = std::filesystem::path(::testing::TempDir()) / "upload_failure_data";
+  const std::filesystem::path data = ownFolder("upload_failure_data");
   std::filesystem::remove_all(data);
   LocalGateway gateway({.port = 0, .dataDir = data.string()});
   ASSERT_TRUE(gateway.start());
@@ -665,7 +671,7 @@ TEST(LocalGatewayUpload, FileNotWrittenIsAnErrorNotAnAddress) {
 // A folder from before uploads were kept holds files of earlier runs: an upload takes a number
 // none of them has, and writes over none of them.
 TEST(LocalGatewayUpload, TheFilesOfEarlierRunsAreNotWrittenOver) {
-  const std::filesystem::path data = std::filesystem::path(::testing::TempDir()) / "upload_earlier_runs_data";
+  const std::filesystem::path data = ownFolder("upload_earlier_runs_data");
   std::filesystem::remove_all(data);
   std::filesystem::create_directories(data / "uploads");
   const std::map<std::string, std::string> earlier = {{"upload-1.bin", "first run"}, {"upload-2.gz", "its log"}};
@@ -746,7 +752,7 @@ TEST(LocalGatewayProgram, ABusyPortIsRefused) {
   LocalGateway holder({.port = 0});
   ASSERT_TRUE(holder.start());
 
-  const std::string data = ::testing::TempDir() + "/busy_port_data";
+  const std::string data = ownFolder("busy_port_data").string();
   struct Case {
     const char* holder;
     int port;
@@ -783,7 +789,7 @@ TEST(LocalGatewayProgram, ABusyPortIsRefused) {
 // renewals go on, comes back with every session it handed out and without every one it took
 // back, and its file reads.
 TEST(LocalGatewayProgram, SessionsOutliveAKillAtAnyMoment) {
-  const std::filesystem::path data = std::filesystem::path(::testing::TempDir()) / "sessions_kill_data";
+  const std::filesystem::path data = ownFolder("sessions_kill_data");
   std::filesystem::remove_all(data);
   GatewayProcess program(LOCAL_GATEWAY_PROGRAM, {"--data", data.string()});
   std::mt19937 random(::testing::UnitTest::GetInstance()->random_seed());
@@ -853,7 +859,7 @@ TEST(LocalGatewayProgram, SessionsOutliveAKillAtAnyMoment) {
 // dropped, a file that is no JSON at all is set aside, never overwritten, and only its owner
 // may read the tokens.
 TEST(LocalGatewaySessions, TheKeptFileIsReadEntryByEntry) {
-  const std::filesystem::path data = std::filesystem::path(::testing::TempDir()) / "sessions_file_data";
+  const std::filesystem::path data = ownFolder("sessions_file_data");
   std::filesystem::remove_all(data);
   std::filesystem::create_directories(data);
   const auto far = std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -901,7 +907,7 @@ TEST(LocalGatewayProgram, RunsStandaloneAndAnswers) {
     ASSERT_TRUE(probe.start());
     port = probe.port();
   }
-  std::string data = ::testing::TempDir() + "/local_gateway_data";
+  std::string data = ownFolder("local_gateway_data").string();
   std::string command = std::string(LOCAL_GATEWAY_PROGRAM) + " --port " + std::to_string(port) + " --data " + data +
                         " --user u1 --password p1 > " + data + ".out 2>&1 & echo $!";
   FILE* pipe = popen(command.c_str(), "r");
