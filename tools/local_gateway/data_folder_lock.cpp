@@ -5,10 +5,29 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 
 namespace velkan::local_gateway {
+
+namespace {
+
+// The process the lock file names, when it is one that runs: the file keeps the number of
+// whoever held the lock last, and a gateway that has just taken it may not have written its own
+// yet. Empty when not known.
+std::string runningHolder(int fd) {
+  char text[32] = {};
+  const ssize_t n = ::pread(fd, text, sizeof text - 1, 0);
+  std::string holder = n > 0 ? std::string(text, static_cast<std::size_t>(n)) : std::string();
+  holder.erase(holder.find_last_not_of(" \n") + 1);
+  if (holder.empty() || holder.size() > 10 || holder.find_first_not_of("0123456789") != std::string::npos) return {};
+  const long pid = std::stol(holder);
+  if (pid <= 0 || (::kill(static_cast<pid_t>(pid), 0) != 0 && errno != EPERM)) return {};
+  return holder;
+}
+
+}  // namespace
 
 std::unique_ptr<DataFolderLock> DataFolderLock::take(const std::string& folder, std::string* error) {
   auto fail = [&](const std::string& why) {
@@ -26,13 +45,7 @@ std::unique_ptr<DataFolderLock> DataFolderLock::take(const std::string& folder, 
   // kept apart as two programs are.
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     const int why = errno;
-    std::string holder;
-    if (why == EWOULDBLOCK) {
-      char text[32] = {};
-      const ssize_t n = ::pread(fd, text, sizeof text - 1, 0);
-      if (n > 0) holder = std::string(text, static_cast<std::size_t>(n));
-      holder.erase(holder.find_last_not_of(" \n") + 1);
-    }
+    const std::string holder = why == EWOULDBLOCK ? runningHolder(fd) : std::string();
     ::close(fd);
     if (why != EWOULDBLOCK) return fail("cannot lock the data folder " + folder + ": " + std::strerror(why));
     return fail("the data folder " + folder + " is in use by another local gateway" +

@@ -6,8 +6,6 @@
 
 #include <sys/resource.h>
 
-#include <csignal>
-
 namespace velkan::local_gateway {
 
 namespace {
@@ -34,9 +32,8 @@ bool GatewayProcess::start(std::string* error, std::chrono::milliseconds timeout
   process_.setStandardErrorFile(errorFile_);
   const std::uint64_t limit = fileSizeLimit_;
   process_.setChildProcessModifier([limit] {
+    // The program copes with the limit itself, as it must where a user's shell sets one.
     if (limit == 0) return;
-    // A write past the limit then fails with EFBIG instead of ending the program.
-    ::signal(SIGXFSZ, SIG_IGN);
     const rlimit size{static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
     ::setrlimit(RLIMIT_FSIZE, &size);
   });
@@ -75,6 +72,8 @@ void GatewayProcess::stop() {
   process_.terminate();
   process_.waitForFinished(-1);
 }
+
+qint64 GatewayProcess::processId() const { return process_.processId(); }
 
 int GatewayProcess::exitCode() const {
   if (process_.state() != QProcess::NotRunning || process_.exitStatus() != QProcess::NormalExit) return -1;

@@ -33,14 +33,16 @@ class GatewayProcess {
   // Ends it with SIGKILL, or asks it to stop with SIGTERM, and waits until it has ended.
   void kill();
   void stop();
+  // The running program's process number (0 when none runs).
+  qint64 processId() const;
   // The exit status of the last run once it has ended by itself (-1 while it runs, or when it was
   // killed or crashed).
   int exitCode() const;
   // What the last run wrote to its error output and its output so far.
   std::string errors() const;
   std::string output() const;
-  // Runs from the next start on cannot write a file beyond `bytes` (0: no limit): a write past it
-  // fails as on a full disk.
+  // Runs from the next start on cannot write a file beyond `bytes` (0: no limit), as under a shell's
+  // `ulimit -f`: a write past it raises SIGXFSZ.
   void setFileSizeLimit(std::uint64_t bytes) { fileSizeLimit_ = bytes; }
 
  private:

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <deque>
+#include <iostream>
 #include <thread>
 
 #include <grpcpp/grpcpp.h>
@@ -20,6 +21,8 @@
 #include "local_gateway/http_responder.h"
 #include "local_gateway/services.h"
 #include "local_gateway/sim/book_market.h"
+#include "local_gateway/sim/kept_state.pb.h"
+#include "local_gateway/sim/kept_store.h"
 #include "local_gateway/sim/simulator_tasks.h"
 #include "local_gateway/sim/strategy_store.h"
 #include "local_gateway/sim/trading_book.h"
@@ -198,12 +201,13 @@ LocalGateway::LocalGateway(GatewayOptions options)
       book_(std::make_unique<sim::TradingBook>(*feed_, sim::BookOptions{.dataDir = options_.dataDir,
                                                                         .demoUserId = Sessions::kDemoUserId,
                                                                         .brokerPassword = options_.brokerPassword})),
-      sessions_(options_.demoUser, options_.demoPassword, servedFolder()),
+      kept_(std::make_unique<sim::KeptStore>(servedFolder(nullptr))),
+      sessions_(options_.demoUser, options_.demoPassword, servedFolder(kept_.get())),
       http_(std::make_unique<HttpResponder>()),
-      simulator_(std::make_unique<sim::SimulatorTasks>(market_, *http_)),
-      strategies_(std::make_unique<sim::StrategyStore>(market_, sessions_.demoUserId())) {
+      simulator_(std::make_unique<sim::SimulatorTasks>(market_, *http_, *kept_)),
+      strategies_(std::make_unique<sim::StrategyStore>(market_, sessions_.demoUserId(), *kept_)) {
   services_ =
-      makeServices(ServiceSetup{options_, sessions_, market_, *margins_, *book_, *http_, *simulator_, *strategies_});
+      makeServices(ServiceSetup{options_, sessions_, market_, *margins_, *book_, *http_, *simulator_, *strategies_, *kept_});
   for (const auto& service : services_) {
     for (const auto& [key, handler] : service->handlers().entries()) {
       if (!serviceHandlers_.emplace(key, &handler).second)
@@ -213,12 +217,31 @@ LocalGateway::LocalGateway(GatewayOptions options)
   }
 }
 
-const std::string& LocalGateway::servedFolder() {
-  if (startError_.empty() && !book_->unusable().empty()) {
-    startError_ = book_->unusable();
-    options_.dataDir.clear();
+const std::string& LocalGateway::servedFolder(const sim::KeptStore* kept) {
+  if (startError_.empty()) {
+    std::string why = book_->unusable();
+    if (why.empty() && kept) why = kept->unusable();
+    if (!why.empty()) {
+      startError_ = why;
+      options_.dataDir.clear();
+    }
   }
   return options_.dataDir;
+}
+
+bool LocalGateway::startWeb(std::string* error) {
+  const int kept = kept_->state().web_port();
+  const bool again = options_.httpPort == 0 && kept != 0 && http_->start(kept);
+  if (!again && !http_->start(options_.httpPort, error)) return false;
+  if (options_.dataDir.empty() || http_->port() == kept) return true;
+  if (kept != 0 && options_.httpPort == 0)
+    std::cerr << "local_gateway: the web port of the last run, " << kept << ", is in use; the addresses answered "
+              << "then (uploads, pictures, back-test files) serve nothing until it is free again" << std::endl;
+  kept::State change;
+  change.set_web_port(http_->port());
+  kept_->keep(change);
+  kept_->sync();
+  return true;
 }
 
 const Handler* LocalGateway::findHandler(std::uint32_t selector, std::uint32_t cmd) const {
@@ -236,7 +259,7 @@ bool LocalGateway::start(std::string* error) {
   }
   // The web responder runs a Qt event loop on its thread: it serves when the application object
   // exists (the program and the app's tests); gateways of transport tests go without it.
-  if (QCoreApplication::instance() && !http_->start(options_.httpPort, error)) {
+  if (QCoreApplication::instance() && !startWeb(error)) {
     if (error) *error = "cannot serve web requests on 127.0.0.1:" + std::to_string(options_.httpPort) + ": " + *error;
     return false;
   }

@@ -79,6 +79,7 @@ namespace sim {
 class MarginRates;
 class SimMarketFeed;
 class TradingBook;
+class KeptStore;
 class SimulatorTasks;
 class StrategyStore;
 }  // namespace sim
@@ -94,7 +95,9 @@ class LocalGateway {
   LocalGateway& operator=(const LocalGateway&) = delete;
 
   // False with *error when it cannot serve: the folder held by another gateway, a port in use,
-  // a book that cannot be read whole.
+  // a book or other kept data that cannot be read whole. With a data folder and no web port
+  // given, the web responder takes the port of the last run again when it is free, so that the
+  // addresses answered then still serve.
   bool start(std::string* error = nullptr);
   void stop();
   void wait();
@@ -150,8 +153,11 @@ class LocalGateway {
   void record(const goproto::quant::msg::Msg& inner);
   const Handler* findHandler(std::uint32_t selector, std::uint32_t cmd) const;
   // The data folder the sessions and services keep their files in: none once the start is bound
-  // to fail.
-  const std::string& servedFolder();
+  // to fail (the book, or `kept` when given, cannot be read).
+  const std::string& servedFolder(const sim::KeptStore* kept);
+  // Starts the web responder on the port given, else on the one kept from the last run when it
+  // is free, and keeps the port it got.
+  bool startWeb(std::string* error);
   // The outer reply by the faults in force, around the handler's inner reply.
   goproto::quant::msg::Msg wrap(goproto::quant::msg::Msg reply, const goproto::quant::msg::Msg& inner,
                                 const Session* session, const Fault& fault);
@@ -168,8 +174,10 @@ class LocalGateway {
   std::unique_ptr<sim::MarginRates> margins_;
   std::unique_ptr<sim::SimMarketFeed> feed_;
   std::unique_ptr<sim::TradingBook> book_;
-  // After the book: a book that cannot be read stops the start before anything else of the
-  // folder is read or written.
+  // What the services keep besides the book, read after it, before anything that uses it.
+  std::unique_ptr<sim::KeptStore> kept_;
+  // After the book and the kept data: either one unreadable stops the start before anything else
+  // of the folder is read or written.
   Sessions sessions_;
   // Before the services: they add routes to it and take them away when they go.
   std::unique_ptr<HttpResponder> http_;

@@ -76,6 +76,11 @@ int main(int argc, char* argv[]) {
         return 2;
       }
     } else if (arg == "--data" && value(&options.dataDir)) {
+      // Without a folder nothing would be kept, and every change would still be answered as done.
+      if (options.dataDir.empty()) {
+        std::cerr << "--data takes a folder; the gateway keeps what users change in it\n";
+        return 2;
+      }
     } else if (arg == "--user" && value(&options.demoUser)) {
     } else if (arg == "--password" && value(&options.demoPassword)) {
     } else if (arg == "--broker-password" && value(&options.brokerPassword)) {
@@ -85,6 +90,10 @@ int main(int argc, char* argv[]) {
     }
   }
 
+  // Where a limit on the size of files is set (ulimit -f), a write past it raises SIGXFSZ, which
+  // would end the gateway without a word: ignored, the write fails as on a full disk, and the
+  // change is refused and said.
+  std::signal(SIGXFSZ, SIG_IGN);
   velkan::local_gateway::LocalGateway gateway(options);
   std::string error;
   if (!gateway.start(&error)) {

@@ -19,14 +19,15 @@ class MarginRates;
 class TradingBook;
 class SimulatorTasks;
 class StrategyStore;
+class KeptStore;
 }  // namespace sim
 
 // The inner code of a reply whose change could not be kept (a file not written): the change
 // did not happen, and the app must not be told it did.
 inline constexpr std::uint32_t kNotStoredCode = 500;
 
-// The reply to a refusal of the broker book (a sim::BookAnswer that is not ok): one for a change
-// that could not be kept carries kNotStoredCode.
+// The reply to a refusal of the broker book (a sim::BookAnswer that is not ok) or of another kept
+// kind (a sim::Refusal): one for a change that could not be kept carries kNotStoredCode.
 template <typename Answer>
 HandlerResult bookRefusal(const Answer& answer) {
   return HandlerResult::error(answer.error, answer.notKept ? kNotStoredCode : 0);
@@ -50,6 +51,8 @@ struct ServiceSetup {
   // The users' saved strategies: the strategy service edits them, sharing copies them, templates
   // publish them.
   sim::StrategyStore& strategies;
+  // Where every kind of what users make or change, but the users, sessions and book, is kept.
+  sim::KeptStore& kept;
 };
 
 class Service {

@@ -78,6 +78,7 @@ std::int64_t Sessions::highestUserId() const {
 
 void Sessions::load() {
   if (file_.empty()) return;
+  sim::removeLeftover(file_);
   QFile f(QString::fromStdString(file_));
   if (!f.exists()) return;
   QJsonParseError parseError;

@@ -1,8 +1,9 @@
 // What keeping the broker book on disk costs, and that it keeps every answered change.
 //
 // - Order actions of 50 clients at once, 1,000 each (opens that rest, then their cancels), on
-//   the local gateway program with its data folder, against the same load on a gateway that
-//   keeps nothing: the time each action takes to be answered. Goal: p99 at most 50 ms.
+//   the local gateway program with its data folder, against the same load on a gateway whose
+//   folder is in memory (tmpfs, where a flush costs nothing): the time each action takes to be
+//   answered. Goal: p99 at most 50 ms.
 // - One small change (a bank transfer) on a book that holds a 60 MB entry, against the same
 //   change on a book that holds nothing: the cost of a change must not grow with the book.
 //   Goal: a ratio of at most 2, from the run that changes both books in turn.
@@ -56,8 +57,11 @@ namespace cmd = gateway::cmd;
 constexpr int kClients = 50;
 constexpr int kActionsPerClient = 1000;
 
-std::filesystem::path freshFolder(const std::string& name) {
-  auto dir = std::filesystem::temp_directory_path() / ("book_journal_bench_" + name);
+// `inMemory`: on a file system in memory where the machine has one.
+std::filesystem::path freshFolder(const std::string& name, bool inMemory = false) {
+  const std::filesystem::path memory = "/dev/shm";
+  const auto base = inMemory && std::filesystem::is_directory(memory) ? memory : std::filesystem::temp_directory_path();
+  auto dir = base / ("book_journal_bench_" + name);
   std::filesystem::remove_all(dir);
   return dir;
 }
@@ -267,8 +271,8 @@ double percentile(std::vector<double> v, double p) {
 }
 
 void orderActions(benchmark::State& state, bool kept) {
-  const auto dir = freshFolder(kept ? "kept" : "memory");
-  local_gateway::GatewayProcess gateway(LOCAL_GATEWAY_PROGRAM, {"--data", kept ? dir.string() : std::string()});
+  const auto dir = freshFolder(kept ? "kept" : "memory", !kept);
+  local_gateway::GatewayProcess gateway(LOCAL_GATEWAY_PROGRAM, {"--data", dir.string()});
   for (auto _ : state) {
     std::string error;
     if (!gateway.start(&error)) return state.SkipWithError(error.c_str());
@@ -315,12 +319,15 @@ class BookOnDisk {
  public:
   static constexpr std::int64_t kUser = 1;
 
-  BookOnDisk(const QuietMarket& market, std::size_t entryBytes)
-      : dir_(freshFolder("entry_" + std::to_string(entryBytes))),
+  // `snapshotUnwritable`: no snapshot can be written in the folder (something stands where its new
+  // copy goes), so the journal keeps growing past the size at which it is folded into one.
+  BookOnDisk(const QuietMarket& market, std::size_t entryBytes, bool snapshotUnwritable = false)
+      : dir_(freshFolder("entry_" + std::to_string(entryBytes) + (snapshotUnwritable ? "_unwritable" : ""))),
         book_(std::make_unique<local_gateway::sim::TradingBook>(
             market,
             local_gateway::sim::BookOptions{.dataDir = dir_.string(), .demoUserId = 0, .brokerPassword = "pw"})) {
     book_->accounts(kUser);
+    if (snapshotUnwritable) std::filesystem::create_directories(dir_ / "trading_book.json.new" / "in the way");
     if (entryBytes == 0) return;
     adm::CommitAppBizLogReq entry;
     entry.set_investorid("S1");
@@ -366,28 +373,60 @@ BENCHMARK(BM_SmallChangeOnABookWithA60MBEntry)->UseRealTime()->MinTime(2);
 
 // Both books in one run, a change on each in turn: a flush to disk takes from 0.3 to 4 ms as
 // other work on the machine comes and goes, which two runs one after the other would read as a
-// difference between the books. The ratio is the big book's time over the empty one's.
+// difference between the books. Each goes first every other time, so neither always follows the
+// other's flush. The time each book's changes took, or nothing when one failed.
+std::optional<std::pair<Clock::duration, Clock::duration>> changeInTurn(benchmark::State& state, BookOnDisk& first,
+                                                                        BookOnDisk& second) {
+  const auto skip = [&state](const std::string& why) {
+    state.SkipWithError(why.c_str());
+    return std::nullopt;
+  };
+  for (const auto* book : {&first, &second})
+    if (!book->error.empty()) return skip(book->error);
+  Clock::duration firstTime{}, secondTime{};
+  bool secondFirst = false;
+  for (auto _ : state) {
+    secondFirst = !secondFirst;
+    for (auto* book : secondFirst ? std::array{&second, &first} : std::array{&first, &second}) {
+      const auto start = Clock::now();
+      if (!book->change()) return skip(book->error);
+      (book == &first ? firstTime : secondTime) += Clock::now() - start;
+    }
+  }
+  return std::make_pair(firstTime, secondTime);
+}
+
+double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+// The ratio is the big book's time over the empty one's.
 void BM_SmallChangeBigBookOverEmptyBook(benchmark::State& state) {
   QuietMarket market;
   BookOnDisk empty(market, 0), big(market, 60u << 20);
-  for (const auto* book : {&empty, &big})
-    if (!book->error.empty()) return state.SkipWithError(book->error.c_str());
-  Clock::duration emptyTime{}, bigTime{};
-  bool bigFirst = false;
-  for (auto _ : state) {
-    // Each goes first every other time: neither always follows the other's flush.
-    bigFirst = !bigFirst;
-    for (auto* book : bigFirst ? std::array{&big, &empty} : std::array{&empty, &big}) {
-      const auto start = Clock::now();
-      if (!book->change()) return state.SkipWithError(book->error.c_str());
-      (book == &big ? bigTime : emptyTime) += Clock::now() - start;
-    }
-  }
+  const auto times = changeInTurn(state, empty, big);
+  if (!times) return;
   for (const auto* book : {&empty, &big})
     if (!book->storageError().empty()) return state.SkipWithError(book->storageError().c_str());
-  state.counters["ratio"] = std::chrono::duration<double>(bigTime) / std::chrono::duration<double>(emptyTime);
+  state.counters["ratio"] = seconds(times->second) / seconds(times->first);
 }
 BENCHMARK(BM_SmallChangeBigBookOverEmptyBook)->UseRealTime()->MinTime(2)->Repetitions(3);
+
+// Once the journal has outgrown the size at which it is folded into a snapshot, a snapshot that
+// cannot be written must not be tried again on every change: a book whose snapshot cannot be
+// written, with a 20 MB entry in its journal, against the same book whose snapshot was written.
+// The ratio is the unwritable one's time over the other's.
+void BM_SmallChangeSnapshotUnwritableOverWritable(benchmark::State& state) {
+  QuietMarket market;
+  BookOnDisk writable(market, 20u << 20), unwritable(market, 20u << 20, true);
+  const auto times = changeInTurn(state, writable, unwritable);
+  if (!times) return;
+  if (!writable.storageError().empty()) return state.SkipWithError(writable.storageError().c_str());
+  if (unwritable.storageError().empty()) return state.SkipWithError("the snapshot was written after all");
+  const auto changes = static_cast<double>(state.iterations());
+  state.counters["ratio"] = seconds(times->second) / seconds(times->first);
+  state.counters["unwritable_changes_per_s"] = changes / seconds(times->second);
+  state.counters["writable_changes_per_s"] = changes / seconds(times->first);
+}
+BENCHMARK(BM_SmallChangeSnapshotUnwritableOverWritable)->UseRealTime()->MinTime(2)->Repetitions(3);
 
 // ---- kill -9 under load
 
@@ -462,6 +501,13 @@ int main(int argc, char** argv) {
     if (!std::isnan(bigOverEmpty))
       std::printf("ratio small change, book with a 60 MB entry / empty book, interleaved (goal <= 2): %.2f\n",
                   bigOverEmpty);
+    const double unwritable = figures.counter("BM_SmallChangeSnapshotUnwritableOverWritable", "ratio");
+    if (!std::isnan(unwritable))
+      std::printf(
+          "ratio small change, snapshot unwritable / writable, journal past its folding size, interleaved "
+          "(goal <= 2): %.2f (%.0f / %.0f changes per second)\n",
+          unwritable, figures.counter("BM_SmallChangeSnapshotUnwritableOverWritable", "unwritable_changes_per_s"),
+          figures.counter("BM_SmallChangeSnapshotUnwritableOverWritable", "writable_changes_per_s"));
     const double rounds = figures.counter("BM_KillNineUnderLoad", "rounds");
     if (!std::isnan(rounds))
       std::printf("kill -9 under load: %.0f rounds, %.0f answered changes, %.0f lost (goal 0)\n", rounds,

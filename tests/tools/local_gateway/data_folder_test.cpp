@@ -5,7 +5,10 @@
 // missing after a kill -9 and a restart.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/mount.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cmath>
@@ -165,6 +168,27 @@ class Trader {
     return out;
   }
   const std::set<long long>& answered() const { return answered_; }
+  // A new strategy saved as the editor saves one; true when it was answered as done.
+  bool saveStrategy(const std::string& label, Msg* inner = nullptr) {
+    goproto::quant::strategy::StrategyEditReq req;
+    req.mutable_mainconfig()->set_label(label);
+    req.mutable_mainconfig()->set_investorid(kAccount);
+    Msg reply;
+    const bool done =
+        client_.call(gateway::cmd::USER_STRATEGY_EDIT_REQ_CMD, gateway::kSelectorAdmin, req, token_, &reply)
+            .has_value();
+    if (inner) *inner = reply;
+    return done;
+  }
+  // The labels of the user's strategies, as the gateway answers them.
+  std::set<std::string> strategies() {
+    goproto::quant::admin::GetAiStrategyInfoListReq req;
+    req.set_wantnum(5000);
+    std::set<std::string> out;
+    if (auto listed = client_.call(gateway::cmd::GET_AI_STRATEGY_LIST_REQ_CMD, gateway::kSelectorAdmin, req, token_))
+      for (const auto& s : listed->infolist()) out.insert(s.strategylabel());
+    return out;
+  }
   // Goes on with the buys answered to `before`, on another gateway.
   void takeOver(const Trader& before) {
     answered_ = before.answered_;
@@ -234,14 +258,18 @@ TEST(LocalGatewayProgram, ASecondGatewayOnTheFolderLeavesTheFirstOneAlone) {
 }
 
 // A folder with a snapshot and changes after it, from a gateway that stopped and then one that
-// was killed.
-fs::path folderWithHistory(const std::string& name, std::set<long long>* answered) {
+// was killed. With `earlierSnapshot`, a gateway stopped once more before the last one, and the
+// snapshot the first one left is copied there.
+fs::path folderWithHistory(const std::string& name, std::set<long long>* answered,
+                           const fs::path& earlierSnapshot = {}) {
   const fs::path data = freshFolder(name);
   GatewayProcess program(LOCAL_GATEWAY_PROGRAM, {"--data", data.string()});
   std::string error;
-  for (bool last : {false, true}) {
+  const int runs = earlierSnapshot.empty() ? 2 : 3;
+  for (int run = 0; run < runs; ++run) {
+    const bool last = run == runs - 1;
     EXPECT_TRUE(program.start(&error)) << error;
-    Trader trader(program.endpoint(), last ? 100 : 0);
+    Trader trader(program.endpoint(), 100 * run);
     EXPECT_TRUE(trader.ready());
     for (int i = 0; i < 10 * (1 + last); ++i) EXPECT_TRUE(trader.buy());
     answered->insert(trader.answered().begin(), trader.answered().end());
@@ -249,6 +277,7 @@ fs::path folderWithHistory(const std::string& name, std::set<long long>* answere
       program.stop();
     else
       program.kill();
+    if (run == 0 && !earlierSnapshot.empty()) fs::copy_file(data / "trading_book.json", earlierSnapshot);
   }
   EXPECT_TRUE(fs::exists(data / "trading_book.json"));
   EXPECT_GT(fs::file_size(data / "trading_book.journal"), 0u);
@@ -268,40 +297,73 @@ void damageJournal(const fs::path& data, std::optional<std::size_t> at = std::nu
 // and writes nothing; once the folder is put right, nothing that was answered is missing.
 TEST(LocalGatewayProgram, AFolderItCannotServeStopsTheStartAndStaysAsItWas) {
   std::set<long long> answered;
-  const fs::path history = folderWithHistory("cannot_serve_history", &answered);
+  const fs::path earlier = freshFolder("cannot_serve_earlier") / "trading_book.json";
+  const fs::path history = folderWithHistory("cannot_serve_history", &answered, earlier);
   enum class Disk { Any, Small, SmallOrFileLimit };
   struct Case {
     const char* name;
     Disk disk;
     std::function<void(const fs::path& data, SmallDisk* disk, GatewayProcess& program)> spoil;
-    std::string file;  // named in the reason
+    std::vector<std::string> files;  // named in the reason ("" the folder)
     const char* why;
   };
   const Case cases[] = {
-      {"the snapshot cut short", Disk::Any,
+      {"the snapshot cut short",
+       Disk::Any,
        [](const fs::path& data, SmallDisk*, GatewayProcess&) {
          fs::resize_file(data / "trading_book.json", fs::file_size(data / "trading_book.json") / 2);
        },
-       "trading_book.json", "cannot be read"},
-      {"the snapshot empty", Disk::Any,
+       {"trading_book.json"},
+       "cannot be read"},
+      {"the snapshot empty",
+       Disk::Any,
        [](const fs::path& data, SmallDisk*, GatewayProcess&) { fs::resize_file(data / "trading_book.json", 0); },
-       "trading_book.json", "cannot be read"},
-      {"a folder in the snapshot's place", Disk::Any,
+       {"trading_book.json"},
+       "cannot be read"},
+      {"a folder in the snapshot's place",
+       Disk::Any,
        [](const fs::path& data, SmallDisk*, GatewayProcess&) {
          fs::remove(data / "trading_book.json");
          fs::create_directory(data / "trading_book.json");
        },
-       "trading_book.json", "cannot be read"},
-      {"a folder in the journal's place", Disk::Any,
+       {"trading_book.json"},
+       "cannot be read"},
+      {"a folder in the journal's place",
+       Disk::Any,
        [](const fs::path& data, SmallDisk*, GatewayProcess&) {
          fs::remove(data / "trading_book.journal");
          fs::create_directory(data / "trading_book.journal");
        },
-       "trading_book.journal", "Is a directory"},
-      {"a read-only folder", Disk::Small,
-       [](const fs::path&, SmallDisk* disk, GatewayProcess&) { ASSERT_TRUE(disk->readOnly()); }, "",
+       {"trading_book.journal"},
+       "Is a directory"},
+      // The journal holds the changes after a snapshot that is gone: served, the book would lack
+      // every change the snapshot held, and its next snapshot would make that for good.
+      {"the snapshot gone beside a later journal",
+       Disk::Any,
+       [](const fs::path& data, SmallDisk*, GatewayProcess&) { fs::remove(data / "trading_book.json"); },
+       {"trading_book.json", "trading_book.journal"},
+       "do not follow"},
+      {"an older snapshot put back",
+       Disk::Any,
+       [&earlier](const fs::path& data, SmallDisk*, GatewayProcess&) {
+         fs::copy_file(earlier, data / "trading_book.json", fs::copy_options::overwrite_existing);
+       },
+       {"trading_book.json", "trading_book.journal"},
+       "do not follow"},
+      {"the other kept data's snapshot cut short",
+       Disk::Any,
+       [](const fs::path& data, SmallDisk*, GatewayProcess&) {
+         fs::resize_file(data / "kept.json", fs::file_size(data / "kept.json") / 2);
+       },
+       {"kept.json"},
+       "cannot be read"},
+      {"a read-only folder",
+       Disk::Small,
+       [](const fs::path&, SmallDisk* disk, GatewayProcess&) { ASSERT_TRUE(disk->readOnly()); },
+       {""},
        "Read-only file system"},
-      {"a damaged journal on a full disk", Disk::SmallOrFileLimit,
+      {"a damaged journal on a full disk",
+       Disk::SmallOrFileLimit,
        [](const fs::path& data, SmallDisk* disk, GatewayProcess& program) {
          // In the first record: what is to be set aside is nearly the whole journal.
          damageJournal(data, 30);
@@ -310,7 +372,8 @@ TEST(LocalGatewayProgram, AFolderItCannotServeStopsTheStartAndStaysAsItWas) {
          else
            program.setFileSizeLimit(1024);  // room for what it says, not for the copy
        },
-       "trading_book.journal", "could not be set aside"},
+       {"trading_book.journal"},
+       "could not be set aside"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -333,7 +396,8 @@ TEST(LocalGatewayProgram, AFolderItCannotServeStopsTheStartAndStaysAsItWas) {
     EXPECT_EQ(program.exitCode(), 1);
     const std::string said = program.errors();
     EXPECT_NE(said.find("local_gateway: "), std::string::npos) << said;
-    EXPECT_NE(said.find((c.file.empty() ? data : data / c.file).string()), std::string::npos) << said;
+    for (const auto& file : c.files)
+      EXPECT_NE(said.find((file.empty() ? data : data / file).string()), std::string::npos) << said;
     EXPECT_NE(said.find(c.why), std::string::npos) << said;
     EXPECT_EQ(folderContents(data), before) << "a start that failed changed the folder";
   }
@@ -346,44 +410,128 @@ TEST(LocalGatewayProgram, AFolderItCannotServeStopsTheStartAndStaysAsItWas) {
   program.stop();
 }
 
-// A disk that fills up while the gateway serves: the change that cannot be written is refused as
-// not kept, the gateway says so once, and what it shows and what a restart finds are exactly the
-// changes answered as done.
+// A disk that fills up while the gateway serves, or a limit on the size of its files: the change
+// that cannot be written is refused as not kept, the gateway says so once, and what it shows and
+// what a restart finds are exactly the changes answered as done.
 TEST(LocalGatewayProgram, AFullDiskRefusesTheChangeItCannotKeep) {
-  const fs::path root = freshFolder("full_disk");
-  SmallDisk disk(root / "disk");
-  const fs::path data = disk.data();
-  GatewayProcess program(LOCAL_GATEWAY_PROGRAM, {"--data", data.string()});
-  // Without a disk of its own, a limit on the size of its files stands for the full disk.
-  if (!disk.mounted()) program.setFileSizeLimit(16 * 1024);
-  std::string error;
-  ASSERT_TRUE(program.start(&error)) << error;
-  Trader trader(program.endpoint());
-  ASSERT_TRUE(trader.ready());
-  for (int i = 0; i < 5; ++i) ASSERT_TRUE(trader.buy());
-  if (disk.mounted()) disk.fill(8 * 1024);
+  for (const bool fileLimit : {false, true}) {
+    SCOPED_TRACE(fileLimit ? "a file-size limit" : "a full disk");
+    const fs::path root = freshFolder("full_disk");
+    std::unique_ptr<SmallDisk> disk;
+    if (!fileLimit) {
+      disk = std::make_unique<SmallDisk>(root / "disk");
+      if (!disk->mounted()) {
+        std::cout << "[  SKIPPED ] a full disk: this machine does not let tests mount a file system\n";
+        continue;
+      }
+    }
+    const fs::path data = disk ? disk->data() : root / "data";
+    GatewayProcess program(LOCAL_GATEWAY_PROGRAM, {"--data", data.string()});
+    // A write past the limit raises SIGXFSZ, which ends a program that does not expect it.
+    if (fileLimit) program.setFileSizeLimit(16 * 1024);
+    std::string error;
+    ASSERT_TRUE(program.start(&error)) << error;
+    Trader trader(program.endpoint());
+    ASSERT_TRUE(trader.ready());
+    for (int i = 0; i < 5; ++i) ASSERT_TRUE(trader.buy());
+    if (disk) disk->fill(8 * 1024);
 
-  Msg refused;
-  int tries = 0;
-  while (tries++ < 2000 && trader.buy(&refused)) {
+    Msg refused;
+    int tries = 0;
+    while (tries++ < 2000 && trader.buy(&refused)) {
+    }
+    ASSERT_LT(tries, 2000) << "every change was answered as done, though the disk is full";
+    EXPECT_TRUE(program.running()) << "the gateway ended on the write it could not make";
+    EXPECT_EQ(refused.code(), kNotStoredCode);
+    EXPECT_FALSE(refused.errmsg().empty());
+    for (int i = 0; i < 5; ++i) EXPECT_FALSE(trader.buy());
+    EXPECT_EQ(trader.kept(), trader.answered()) << "the gateway shows changes it refused";
+    const std::string said = program.errors();
+    EXPECT_EQ(occurrences(said, "cannot append to " + (data / "trading_book.journal").string()), 1u) << said;
+
+    // What the gateway keeps besides the book the same way, refused in the book's words.
+    std::set<std::string> saved;
+    Msg strategyRefused;
+    for (int i = 0; i < 2000; ++i) {
+      const std::string label = "策略" + std::to_string(i);
+      if (!trader.saveStrategy(label, &strategyRefused)) break;
+      saved.insert(label);
+    }
+    EXPECT_EQ(strategyRefused.code(), kNotStoredCode);
+    EXPECT_EQ(strategyRefused.errmsg(), refused.errmsg());
+    auto shown = trader.strategies();
+    for (const auto& label : saved) EXPECT_TRUE(shown.count(label)) << label;
+    EXPECT_EQ(shown.count("策略" + std::to_string(saved.size())), 0u) << "the gateway shows a strategy it refused";
+
+    program.kill();
+    if (disk) disk->unfill();
+    program.setFileSizeLimit(0);
+    ASSERT_TRUE(program.start(&error)) << error;
+    Trader after(program.endpoint());
+    after.takeOver(trader);
+    EXPECT_EQ(after.kept(), trader.answered());
+    shown = after.strategies();
+    for (const auto& label : saved) EXPECT_TRUE(shown.count(label)) << label << " is gone after the restart";
+    EXPECT_EQ(shown.count("策略" + std::to_string(saved.size())), 0u);
+    EXPECT_TRUE(after.buy()) << "changes are kept again once there is room";
+    EXPECT_TRUE(after.saveStrategy("有空间了"));
+    program.stop();
   }
-  ASSERT_LT(tries, 2000) << "every change was answered as done, though the disk is full";
-  EXPECT_EQ(refused.code(), kNotStoredCode);
-  EXPECT_FALSE(refused.errmsg().empty());
-  for (int i = 0; i < 5; ++i) EXPECT_FALSE(trader.buy());
-  EXPECT_EQ(trader.kept(), trader.answered()) << "the gateway shows changes it refused";
-  const std::string said = program.errors();
-  EXPECT_EQ(occurrences(said, "cannot append to " + (data / "trading_book.journal").string()), 1u) << said;
+}
 
-  program.kill();
-  disk.unfill();
-  program.setFileSizeLimit(0);
-  ASSERT_TRUE(program.start(&error)) << error;
-  Trader after(program.endpoint());
-  after.takeOver(trader);
-  EXPECT_EQ(after.kept(), trader.answered());
-  EXPECT_TRUE(after.buy()) << "changes are kept again once there is room";
-  program.stop();
+// Start-up on what an earlier run or the command line left: a folder another process once held,
+// the files a kill inside a snapshot's write left beside it, and no folder at all.
+TEST(LocalGatewayProgram, StartUpOnWhatWasLeftBehind) {
+  std::string error;
+  // The lock file names a process long gone while another one holds the lock: the message must
+  // not send the user after the dead one.
+  {
+    const fs::path data = freshFolder("stale_lock");
+    pid_t dead = ::fork();
+    if (dead == 0) ::_exit(0);
+    ASSERT_GT(dead, 0);
+    ::waitpid(dead, nullptr, 0);
+    writeFile(data / "local_gateway.lock", std::to_string(dead) + "\n");
+    const int held = ::open((data / "local_gateway.lock").c_str(), O_RDWR);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+    GatewayProcess second(LOCAL_GATEWAY_PROGRAM, {"--data", data.string()});
+    EXPECT_FALSE(second.start(&error));
+    EXPECT_EQ(second.exitCode(), 1);
+    EXPECT_NE(second.errors().find("is in use by another local gateway"), std::string::npos) << second.errors();
+    EXPECT_EQ(second.errors().find("process " + std::to_string(dead)), std::string::npos)
+        << "names a process that is gone: " << second.errors();
+    ::close(held);
+
+    // A gateway that holds it is named.
+    GatewayProcess first(LOCAL_GATEWAY_PROGRAM, {"--data", data.string()});
+    ASSERT_TRUE(first.start(&error)) << error;
+    EXPECT_FALSE(second.start(&error));
+    EXPECT_NE(second.errors().find("(process " + std::to_string(first.processId()) + ")"), std::string::npos)
+        << second.errors();
+    first.stop();
+  }
+  // A kill inside a snapshot's write leaves the new copy beside the snapshot; the next start
+  // removes it, whole or not, and keeps the snapshot it was to replace.
+  {
+    std::set<long long> answered;
+    const fs::path data = folderWithHistory("leftover_snapshot", &answered);
+    const char* leftovers[] = {"trading_book.json.new", "kept.json.new", "sessions.json.new"};
+    for (const char* file : leftovers) writeFile(data / file, "{\"half a sna");
+    GatewayProcess program(LOCAL_GATEWAY_PROGRAM, {"--data", data.string()});
+    ASSERT_TRUE(program.start(&error)) << error;
+    for (const char* file : leftovers) EXPECT_FALSE(fs::exists(data / file)) << file << " is still there";
+    Trader trader(program.endpoint());
+    EXPECT_EQ(missingFrom(answered, trader.kept()), std::set<long long>());
+    program.stop();
+  }
+  // No folder: nothing could be kept, so nothing would be answered truthfully.
+  {
+    GatewayProcess program(LOCAL_GATEWAY_PROGRAM, {"--data", ""});
+    EXPECT_FALSE(program.start(&error)) << "serves while keeping nothing";
+    EXPECT_EQ(program.exitCode(), 2);
+    EXPECT_NE(program.errors().find("--data"), std::string::npos) << program.errors();
+  }
 }
 
 // Files the gateway can do without, or in part: it says what it set aside and where, goes on, and

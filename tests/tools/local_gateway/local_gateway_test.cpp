@@ -9,7 +9,9 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <limits>
+#include <map>
 #include <mutex>
 #include <random>
 #include <set>
@@ -58,6 +60,12 @@ namespace velkan::local_gateway {
 namespace {
 
 using goproto::quant::msg::Msg;
+
+// A data folder of this test process alone: the suite may run in several build folders at once,
+// all with the same temporary folder.
+std::filesystem::path ownFolder(const std::string& name) {
+  return std::filesystem::path(::testing::TempDir()) / (name + "_" + std::to_string(::getpid()));
+}
 
 // The gateway's web responder runs a Qt event loop on a thread of its own.
 int qtArgc = 1;
@@ -750,7 +758,7 @@ TEST_F(LocalGatewayTest, FavouritesChangeOnlyAgainstTheirVersion) {
 // An upload answers with an address only for a file it kept; one it could not write is an
 // error, so the app never reports a log as uploaded that went nowhere.
 TEST(LocalGatewayUpload, FileNotWrittenIsAnErrorNotAnAddress) {
-  const std::filesystem::path data = std::filesystem::path(::testing::TempDir()) / "upload_failure_data";
+  const std::filesystem::path data = ownFolder("upload_failure_data");
   std::filesystem::remove_all(data);
   LocalGateway gateway({.port = 0, .dataDir = data.string()});
   ASSERT_TRUE(gateway.start());
@@ -775,6 +783,30 @@ TEST(LocalGatewayUpload, FileNotWrittenIsAnErrorNotAnAddress) {
   goproto::quant::product::FileUploadRsp none;
   ASSERT_TRUE(none.ParseFromString(inner.body()));
   EXPECT_TRUE(none.ossurl().empty());
+  std::filesystem::remove_all(data);
+}
+
+// A folder from before uploads were kept holds files of earlier runs: an upload takes a number
+// none of them has, and writes over none of them.
+TEST(LocalGatewayUpload, TheFilesOfEarlierRunsAreNotWrittenOver) {
+  const std::filesystem::path data = ownFolder("upload_earlier_runs_data");
+  std::filesystem::remove_all(data);
+  std::filesystem::create_directories(data / "uploads");
+  const std::map<std::string, std::string> earlier = {{"upload-1.bin", "first run"}, {"upload-2.gz", "its log"}};
+  for (const auto& [name, content] : earlier) std::ofstream(data / "uploads" / name) << content;
+  LocalGateway gateway({.port = 0, .dataDir = data.string()});
+  ASSERT_TRUE(gateway.start());
+  Client client(gateway.endpoint());
+  goproto::quant::product::FileUploadReq file;
+  file.set_content("this run");
+  Msg inner;
+  auto kept = client.call(gateway::cmd::FILE_UPLOAD_REQ_CMD, 39, file, {}, &inner);
+  ASSERT_TRUE(kept) << inner.errmsg();
+  for (const auto& [name, content] : earlier) {
+    std::ifstream in(data / "uploads" / name);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), content) << name << " was written over";
+  }
+  EXPECT_EQ(gateway.service<UploadService>().content(kept->ossurl()), "this run");
   std::filesystem::remove_all(data);
 }
 
@@ -838,7 +870,7 @@ TEST(LocalGatewayProgram, ABusyPortIsRefused) {
   LocalGateway holder({.port = 0});
   ASSERT_TRUE(holder.start());
 
-  const std::string data = ::testing::TempDir() + "/busy_port_data";
+  const std::string data = ownFolder("busy_port_data").string();
   struct Case {
     const char* holder;
     int port;
@@ -875,7 +907,7 @@ TEST(LocalGatewayProgram, ABusyPortIsRefused) {
 // renewals go on, comes back with every session it handed out and without every one it took
 // back, and its file reads.
 TEST(LocalGatewayProgram, SessionsOutliveAKillAtAnyMoment) {
-  const std::filesystem::path data = std::filesystem::path(::testing::TempDir()) / "sessions_kill_data";
+  const std::filesystem::path data = ownFolder("sessions_kill_data");
   std::filesystem::remove_all(data);
   GatewayProcess program(LOCAL_GATEWAY_PROGRAM, {"--data", data.string()});
   std::mt19937 random(::testing::UnitTest::GetInstance()->random_seed());
@@ -945,7 +977,7 @@ TEST(LocalGatewayProgram, SessionsOutliveAKillAtAnyMoment) {
 // dropped, a file that is no JSON at all is set aside, never overwritten, and only its owner
 // may read the tokens.
 TEST(LocalGatewaySessions, TheKeptFileIsReadEntryByEntry) {
-  const std::filesystem::path data = std::filesystem::path(::testing::TempDir()) / "sessions_file_data";
+  const std::filesystem::path data = ownFolder("sessions_file_data");
   std::filesystem::remove_all(data);
   std::filesystem::create_directories(data);
   const auto far = std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(
@@ -993,7 +1025,7 @@ TEST(LocalGatewayProgram, RunsStandaloneAndAnswers) {
     ASSERT_TRUE(probe.start());
     port = probe.port();
   }
-  std::string data = ::testing::TempDir() + "/local_gateway_data";
+  std::string data = ownFolder("local_gateway_data").string();
   std::string command = std::string(LOCAL_GATEWAY_PROGRAM) + " --port " + std::to_string(port) + " --data " + data +
                         " --user u1 --password p1 > " + data + ".out 2>&1 & echo $!";
   FILE* pipe = popen(command.c_str(), "r");

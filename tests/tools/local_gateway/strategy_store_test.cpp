@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "command/wire.h"
+#include "local_gateway/sim/kept_store.h"
 #include "local_gateway/sim/market.h"
 #include "local_gateway/sim/strategy_store.h"
 
@@ -30,7 +31,8 @@ class StrategyStoreTest : public ::testing::Test {
   }
 
   Market market{{.startMs = kMorning}};
-  StrategyStore store{market, kStoreUser};
+  KeptStore kept{""};
+  StrategyStore store{market, kStoreUser, kept};
   std::vector<goproto::quant::db_model::AiStrategyInfo> rows;
 };
 
@@ -99,11 +101,13 @@ TEST_F(StrategyStoreTest, OperationsAndDeleteRefusals) {
       {{stoppedId, 99}, 100, strategy_text::kNoStrategy},
       {{stoppedId}, 7, strategy_text::kUnknownOperation},
   };
-  for (const auto& c : refused) EXPECT_EQ(store.operate(kStoreUser, c.ids, c.type).value_or(""), c.refusal);
+  for (const auto& c : refused)
+    EXPECT_EQ(store.operate(kStoreUser, c.ids, c.type).value_or(Refusal{}).error, c.refusal);
   EXPECT_EQ(all().size(), 6u) << "a refusal changes nothing";
 
   ASSERT_FALSE(store.operate(kStoreUser, std::vector<std::int64_t>{runningId}, 0));  // stop, still holding
-  EXPECT_EQ(store.operate(kStoreUser, std::vector<std::int64_t>{runningId}, 200).value_or(""), strategy_text::kHolding);
+  EXPECT_EQ(store.operate(kStoreUser, std::vector<std::int64_t>{runningId}, 200).value_or(Refusal{}).error,
+            strategy_text::kHolding);
   ASSERT_FALSE(store.operate(kStoreUser, std::vector<std::int64_t>{runningId}, 2));  // close out
   ASSERT_FALSE(store.operate(kStoreUser, std::vector<std::int64_t>{runningId, stoppedId}, 200));
   EXPECT_EQ(all().size(), 4u);

@@ -874,9 +874,10 @@ TEST_F(TradingBookStorageTest, AJournalCutShortOrDamaged) {
       {"the last record cut short", [](std::string& j) { j.resize(j.size() - 5); }, 1, false},
       {"the last record's header cut short", [](std::string& j) { j += std::string(7, '\x01'); }, 2, false},
       {"a byte of the first record changed", [](std::string& j) { j[25] = static_cast<char>(j[25] ^ 0x40); }, 0, true},
-      // Whole and checked, but no change the book can read (a later version's, say): what comes after
-      // it could never be applied, so it is set aside like a damaged one.
-      {"a whole record that is no change", [](std::string& j) { j += journalFrame(1000, "\xff\xff\xff"); }, 2, true},
+      // Whole and checked, numbered as the next change (the new user's accounts, then the two
+      // orders), but no change the book can read (a later version's, say): what comes after it
+      // could never be applied, so it is set aside like a damaged one.
+      {"a whole record that is no change", [](std::string& j) { j += journalFrame(4, "\xff\xff\xff"); }, 2, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

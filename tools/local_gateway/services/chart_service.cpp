@@ -1,4 +1,5 @@
-// The chart service: bars, chart configurations and chart formulas.
+// The chart service: bars, chart configurations and chart formulas. What users store of the last
+// two is kept (KeptStore) before it is answered.
 #include "local_gateway/services/chart_service.h"
 
 #include <algorithm>
@@ -10,6 +11,8 @@
 #include "local_gateway/request_bounds.h"
 #include "local_gateway/services.h"
 #include "local_gateway/sim/chart_formulas.h"
+#include "local_gateway/sim/kept_state.pb.h"
+#include "local_gateway/sim/kept_store.h"
 #include "local_gateway/sim/market.h"
 
 namespace velkan::local_gateway {
@@ -22,8 +25,17 @@ namespace quote = goproto::quant::quote;
 
 class ChartServiceImpl final : public ChartService {
  public:
-  explicit ChartServiceImpl(const ServiceSetup& setup) : market_(setup.market) {
+  explicit ChartServiceImpl(const ServiceSetup& setup) : market_(setup.market), kept_(setup.kept) {
     stored_[setup.sessions.demoUserId()] = sim::demoChartConfiguration();
+    const auto& state = kept_.state();
+    for (const auto& [userId, configuration] : state.chart_configurations()) {
+      if (configuration.removed())
+        stored_.erase(userId);
+      else
+        stored_[userId] = configuration.info();
+    }
+    userFormulas_.insert(state.formulas().begin(), state.formulas().end());
+    nextFormulaId_ = std::max(nextFormulaId_, state.next_formula_id());
     handlers_.on(gateway::cmd::QUOTE_GET_BAR_REQ_CMD,
                  [this](const quote::GetBarReq& req, const CallInfo&) { return bars(req); });
     handlers_.on(
@@ -125,11 +137,19 @@ class ChartServiceImpl final : public ChartService {
     if (!call.session) return HandlerResult::error("请先登录");
     // Only the session's own configuration can be written.
     if (req.userid() != call.session->userId) return HandlerResult::error("无权修改");
-    std::lock_guard lock(mutex_);
+    sim::KeptAccess lock(mutex_, kept_);
+    kept::State change;
+    auto& configuration = (*change.mutable_chart_configurations())[req.userid()];
+    if (req.isdelete())
+      configuration.set_removed(true);
+    else
+      *configuration.mutable_info() = req.info();
+    if (!kept_.keep(change)) return bookRefusal(sim::notKeptRefusal());
     if (req.isdelete())
       stored_.erase(req.userid());
     else
       stored_[req.userid()] = req.info();
+    if (!lock.release()) return bookRefusal(sim::notKeptRefusal());
     return HandlerResult::ok(admin::TradingIndicatorEditRsp{});
   }
 
@@ -156,14 +176,15 @@ class ChartServiceImpl final : public ChartService {
   HandlerResult editFormula(const admin::KLineFormulaEditReq& req, const CallInfo& call) {
     if (!call.session) return HandlerResult::error("请先登录");
     KLineFormulaInfo info = req.info();
-    std::lock_guard lock(mutex_);
+    sim::KeptAccess lock(mutex_, kept_);
+    std::int64_t nextId = nextFormulaId_;
     if (info.id() != 0) {
       auto it = userFormulas_.find(info.id());
       if (it == userFormulas_.end() || it->second.userid() != call.session->userId)
         return HandlerResult::error("无权修改该指标");
       info.set_createtime(it->second.createtime());
     } else {
-      info.set_id(nextFormulaId_++);
+      info.set_id(nextId++);
       info.set_createtime(market_.clock().nowSeconds());
     }
     info.set_userid(call.session->userId);
@@ -171,13 +192,20 @@ class ChartServiceImpl final : public ChartService {
     info.mutable_indicatorinfo()->set_type(goproto::quant::indicator::USER);
     info.set_status(1);
     info.set_updatetime(market_.clock().nowSeconds());
+    kept::State change;
+    (*change.mutable_formulas())[info.id()] = info;
+    change.set_next_formula_id(nextId);
+    if (!kept_.keep(change)) return bookRefusal(sim::notKeptRefusal());
+    nextFormulaId_ = nextId;
     userFormulas_[info.id()] = info;
+    if (!lock.release()) return bookRefusal(sim::notKeptRefusal());
     admin::KLineFormulaEditRsp rsp;
     *rsp.mutable_info() = info;
     return HandlerResult::ok(rsp);
   }
 
   const sim::Market& market_;
+  sim::KeptStore& kept_;
   mutable std::mutex mutex_;
   std::map<std::int64_t, Indicators> stored_;
   std::map<std::int64_t, KLineFormulaInfo> userFormulas_;

@@ -13,6 +13,7 @@
 #include "command/quote_stat_commands.h"
 #include "local_gateway/services.h"
 #include "local_gateway/sim/blocks.h"
+#include "local_gateway/sim/kept_store.h"
 #include "local_gateway/sim/messages.h"
 #include "local_gateway/sim/scripted_ticks.h"
 
@@ -116,7 +117,7 @@ std::int64_t userOf(std::int64_t requested, const CallInfo& call) {
 class MarketSimulation final : public MarketService {
  public:
   explicit MarketSimulation(const ServiceSetup& setup)
-      : market_(setup.market), favourites_(setup.market, setup.sessions.demoUserId()) {
+      : market_(setup.market), favourites_(setup.market, setup.sessions.demoUserId(), setup.kept) {
     handlers_.on(gateway::cmd::QUOTE_GET_BATCH_NEWEST_BAR_REQ_CMD,
                  [this](const quote::GetBatchNewestBarReq& req, const CallInfo&) {
                    return HandlerResult::ok(newestBarsReply(market_, req));
@@ -161,7 +162,9 @@ class MarketSimulation final : public MarketService {
                  [this](const admin::UpdateUserPortfolioReq& req, const CallInfo& call) {
                    const std::int64_t user = userOf(req.userid(), call);
                    if (user == 0) return HandlerResult::error("请先登录");
-                   const auto version = favourites_.write(user, req.info());
+                   bool notKept = false;
+                   const auto version = favourites_.write(user, req.info(), &notKept);
+                   if (notKept) return bookRefusal(sim::notKeptRefusal());
                    if (!version) return HandlerResult::error("自选已在别处修改，请刷新后再试");
                    admin::UpdateUserPortfolioRsp rsp;
                    rsp.set_version(*version);

@@ -8,6 +8,7 @@
 #include "command/simulator_commands.h"
 #include "local_gateway/request_bounds.h"
 #include "local_gateway/services.h"
+#include "local_gateway/sim/kept_store.h"
 
 namespace velkan::local_gateway {
 namespace {
@@ -32,6 +33,7 @@ class SimulatorServiceImpl final : public SimulatorService {
                  [this](const simpb::SubmitSimulatorTaskReq& req, const CallInfo& call) {
                    if (!call.session) return HandlerResult::error(std::string(kLoginFirst));
                    if (auto refusal = windowRefusal(req.starttime(), req.endtime())) return *refusal;
+                   bool notKept = false;
                    auto submitted = tasks_.submit({.owner = call.session->userId,
                                                    .strategyId = req.strategyid(),
                                                    .exchangeId = req.exchangeid(),
@@ -39,7 +41,9 @@ class SimulatorServiceImpl final : public SimulatorService {
                                                    .label = {},
                                                    .startSec = req.starttime(),
                                                    .endSec = req.endtime(),
-                                                   .speed = req.testspeed() > 0 ? req.testspeed() : 120});
+                                                   .speed = req.testspeed() > 0 ? req.testspeed() : 120},
+                                                  &notKept);
+                   if (notKept) return bookRefusal(sim::notKeptRefusal());
                    if (!submitted) return HandlerResult::error("测试提交失败");
                    simpb::SubmitSimulatorTaskRsp rsp;
                    rsp.set_taskid(submitted->taskId);
@@ -52,6 +56,7 @@ class SimulatorServiceImpl final : public SimulatorService {
                  [this](const simpb::SubmitSimulatorTaskV2Req& req, const CallInfo& call) {
                    if (!call.session) return HandlerResult::error(std::string(kLoginFirst));
                    if (auto refusal = windowRefusal(req.starttime(), req.endtime())) return *refusal;
+                   bool notKept = false;
                    auto submitted = tasks_.submit({.owner = call.session->userId,
                                                    .strategyId = req.strategyid(),
                                                    .deep = true,
@@ -60,7 +65,9 @@ class SimulatorServiceImpl final : public SimulatorService {
                                                    .label = req.tasklabel(),
                                                    .startSec = req.starttime(),
                                                    .endSec = req.endtime(),
-                                                   .speed = 120});
+                                                   .speed = 120},
+                                                  &notKept);
+                   if (notKept) return bookRefusal(sim::notKeptRefusal());
                    simpb::SubmitSimulatorTaskV2Rsp rsp;
                    if (!submitted) {
                      rsp.set_retcode(1);
@@ -86,21 +93,26 @@ class SimulatorServiceImpl final : public SimulatorService {
                  [this](const simpb::UpdateSimulatorTaskInfoV2Req& req, const CallInfo& call) {
                    if (!call.session) return HandlerResult::error(std::string(kLoginFirst));
                    if (auto refusal = windowRefusal(req.starttime(), req.endtime(), true)) return *refusal;
-                   if (!tasks_.rerun(call.session->userId, req.taskid(), req.starttime(), req.endtime())) {
-                     return HandlerResult::error("任务不存在");
+                   bool notKept = false;
+                   if (!tasks_.rerun(call.session->userId, req.taskid(), req.starttime(), req.endtime(), &notKept)) {
+                     return notKept ? bookRefusal(sim::notKeptRefusal()) : HandlerResult::error("任务不存在");
                    }
                    return HandlerResult::ok(simpb::UpdateSimulatorTaskInfoV2Rsp());
                  });
     handlers_.on(gateway::cmd::DELETE_SIMULATOR_TASK_INFO_V2_REQ_CMD,
                  [this](const simpb::DeleteSimulatorTaskInfoV2Req& req, const CallInfo& call) {
                    if (!call.session) return HandlerResult::error(std::string(kLoginFirst));
-                   tasks_.remove(call.session->userId, {req.taskidlist().begin(), req.taskidlist().end()});
+                   bool notKept = false;
+                   tasks_.remove(call.session->userId, {req.taskidlist().begin(), req.taskidlist().end()}, &notKept);
+                   if (notKept) return bookRefusal(sim::notKeptRefusal());
                    return HandlerResult::ok(simpb::DeleteSimulatorTaskInfoV2Rsp());
                  });
     handlers_.on(gateway::cmd::SIMULATOR_TASK_TERMINATE_REQ_CMD,
                  [this](const simpb::SimulatorTaskTerminateReq& req, const CallInfo& call) {
                    if (!call.session) return HandlerResult::error(std::string(kLoginFirst));
-                   if (!tasks_.terminate(call.session->userId, req.taskid())) return HandlerResult::error("任务不存在");
+                   bool notKept = false;
+                   if (!tasks_.terminate(call.session->userId, req.taskid(), &notKept))
+                     return notKept ? bookRefusal(sim::notKeptRefusal()) : HandlerResult::error("任务不存在");
                    return HandlerResult::ok(simpb::SimulatorTaskTerminateRsp());
                  });
   }

@@ -70,7 +70,7 @@ class StrategyServiceImpl final : public StrategyService {
                  [this](const spb::StrategyEditReq& req, const CallInfo& call) {
                    if (!call.session) return HandlerResult::error(std::string(kLoginFirst));
                    auto outcome = store_.save(call.session->userId, req);
-                   if (!outcome.error.empty()) return HandlerResult::error(outcome.error);
+                   if (!outcome.error.empty()) return bookRefusal(outcome);
                    spb::StrategyEditRsp rsp;
                    rsp.set_ok(outcome.code == 0);
                    rsp.set_code(outcome.code);
@@ -90,7 +90,7 @@ class StrategyServiceImpl final : public StrategyService {
                    if (!call.session) return HandlerResult::error(std::string(kLoginFirst));
                    const std::vector<std::int64_t> ids(req.strategyidlist().begin(), req.strategyidlist().end());
                    if (auto refusal = store_.operate(call.session->userId, ids, req.operatetype()))
-                     return HandlerResult::error(*refusal);
+                     return bookRefusal(*refusal);
                    return HandlerResult::ok(apb::AiStrategyOperateRsp{});
                  });
   }

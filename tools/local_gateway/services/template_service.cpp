@@ -45,7 +45,7 @@ constexpr TemplateSeed kSeeds[TemplateService::kSeededOnline] = {
 class TemplateServiceImpl final : public TemplateService {
  public:
   TemplateServiceImpl(const ServiceSetup& setup, std::int64_t demoUserId)
-      : http_(setup.http), simulator_(setup.simulator), strategies_(setup.strategies) {
+      : http_(setup.http), simulator_(setup.simulator), strategies_(setup.strategies), templates_(setup.kept) {
     for (int n = 0; n < kCovers; ++n) {
       // Drawn on the first request: a gateway that nobody asks for pictures never draws them.
       http_.route(coverPath(n), [this, n](const HttpRequest&) {
@@ -78,7 +78,7 @@ class TemplateServiceImpl final : public TemplateService {
                    if (!call.session) return HandlerResult::error(std::string(kLoginFirst));
                    seeded();
                    auto saved = templates_.save(call.session->userId, req);
-                   if (auto* refusal = std::get_if<std::string>(&saved)) return HandlerResult::error(*refusal);
+                   if (auto* refusal = std::get_if<sim::Refusal>(&saved)) return bookRefusal(*refusal);
                    sp::StrategyTemplateInfoEditRsp rsp;
                    *rsp.mutable_info() = std::get<Info>(std::move(saved));
                    return HandlerResult::ok(rsp);
@@ -88,7 +88,7 @@ class TemplateServiceImpl final : public TemplateService {
                    if (!call.session) return HandlerResult::error(std::string(kLoginFirst));
                    seeded();
                    if (auto refusal = templates_.remove(call.session->userId, req.strategytemplateid()))
-                     return HandlerResult::error(*refusal);
+                     return bookRefusal(*refusal);
                    return HandlerResult::ok(sp::StrategyTemplateInfoDeleteRsp{});
                  });
     handlers_.on(gateway::cmd::STRATEGY_TEMPLATE_AUDIT_INFO_EDIT_REQ_CMD,
@@ -97,7 +97,7 @@ class TemplateServiceImpl final : public TemplateService {
                    seeded();
                    const std::int64_t id = req.info().strategytemplateid();
                    if (auto refusal = templates_.audit(call.session->userId, id, req.info().status()))
-                     return HandlerResult::error(*refusal);
+                     return bookRefusal(*refusal);
                    sp::StrategyTemplateInfoEditRsp rsp;
                    if (auto now = templates_.find(id)) *rsp.mutable_info() = *now;
                    return HandlerResult::ok(rsp);
@@ -108,7 +108,7 @@ class TemplateServiceImpl final : public TemplateService {
           if (!call.session) return HandlerResult::error(std::string(kLoginFirst));
           seeded();
           if (auto refusal = templates_.setStatus(call.session->userId, req.strategytemplateid(), req.status()))
-            return HandlerResult::error(*refusal);
+            return bookRefusal(*refusal);
           return HandlerResult::ok(sp::StrategyTemplateStatusUpdateRsp{});
         });
   }
@@ -173,12 +173,22 @@ class TemplateServiceImpl final : public TemplateService {
   }
 
   // The covers' addresses name the web responder's port, known once the gateway has started:
-  // the seeds are made on first use.
+  // the seeds are made on first use, once, and kept like any change (the demo user changes his).
   void seeded() {
-    std::call_once(seeded_, [this] { seed(demoUserId_); });
+    std::call_once(seeded_, [this] {
+      auto ids = templates_.seeded();
+      if (ids.empty()) ids = seed(demoUserId_);
+      if (ids.size() != kSeededOnline + 2) return;
+      demoDraft_ = ids[kSeededOnline];
+      demoApproved_ = ids[kSeededOnline + 1];
+    });
   }
 
-  void seed(std::int64_t demoUserId) {
+  // The IDs of the templates made, the demo user's two last; none when they could not be kept.
+  // A kill before they are kept leaves the shared strategies and back-tests made for them, which
+  // nobody lists; the next start makes a set of its own.
+  std::vector<std::int64_t> seed(std::int64_t demoUserId) {
+    std::vector<Info> starting;
     for (int n = 0; n < kSeededOnline; ++n) {
       Info t = made(kSeeds[n].name, kSeeds[n].product, kFirstAuthor + n % kAuthors, n);
       // One to three tags, and one to three covers; every fifth template has none to show.
@@ -189,14 +199,14 @@ class TemplateServiceImpl final : public TemplateService {
         for (int k = 0; k <= n % 3; ++k) t.add_imglist(coverUrl((n + k) % kCovers));
       t.set_auditstatus(sim::kAuditApproved);
       t.set_status(sim::kTemplateOnline);
-      templates_.add(std::move(t));
+      starting.push_back(std::move(t));
     }
     Info draft = made("我的均线模板", {}, demoUserId, 100);
     draft.add_templatetagidlist(101);
     draft.add_imglist(coverUrl(0));
     draft.set_auditstatus(sim::kAuditNone);
     draft.set_status(sim::kTemplateOffline);
-    demoDraft_ = templates_.add(std::move(draft));
+    starting.push_back(std::move(draft));
     Info approved = made("我的RSI模板", {}, demoUserId, 101);
     approved.add_templatetagidlist(102);
     approved.add_templatetagidlist(106);
@@ -204,7 +214,8 @@ class TemplateServiceImpl final : public TemplateService {
     approved.add_imglist(coverUrl(2));
     approved.set_auditstatus(sim::kAuditApproved);
     approved.set_status(sim::kTemplateOffline);
-    demoApproved_ = templates_.add(std::move(approved));
+    starting.push_back(std::move(approved));
+    return templates_.seed(std::move(starting));
   }
 
   HttpResponder& http_;

@@ -70,20 +70,20 @@ int BankTransfers::transfersMade() const {
 
 double BankTransfers::bankBalance(std::int64_t userId, const std::string& investorId) const {
   std::lock_guard lock(mutex_);
-  auto it = cards_.find({userId, investorId});
-  return it == cards_.end() ? kStartBankBalance : it->second.balance;
+  const auto card = book_.bankCard(userId, investorId);
+  return card ? card->balance : kStartBankBalance;
 }
 
-BankTransfers::Card& BankTransfers::card(std::int64_t userId, const std::string& investorId) {
-  auto [it, added] = cards_.try_emplace({userId, investorId});
-  if (added) {
-    const std::int64_t now = nowMs_();
-    const std::tm tm = bankTm(now);
-    // Early in the day, so the refused record comes first whatever the hour.
-    const std::int64_t morning = now - (tm.tm_hour * 3600 + tm.tm_min * 60 + tm.tm_sec) * 1000LL + 60'000;
-    record(it->second, investorId, true, 80'000, std::string(kGbkNoBankFunds), kRefused, morning);
-  }
-  return it->second;
+std::optional<double> BankTransfers::cardBalance(std::int64_t userId, const std::string& investorId) {
+  if (auto card = book_.bankCard(userId, investorId)) return card->balance;
+  const std::int64_t now = nowMs_();
+  const std::tm tm = bankTm(now);
+  // Early in the day, so the refused record comes first whatever the hour.
+  const std::int64_t morning = now - (tm.tm_hour * 3600 + tm.tm_min * 60 + tm.tm_sec) * 1000LL + 60'000;
+  auto opened = book_.openBankCard(userId, investorId, kStartBankBalance,
+                                   {record(investorId, true, 80'000, std::string(kGbkNoBankFunds), kRefused, morning)});
+  if (!opened.ok()) return std::nullopt;
+  return opened.value.balance;
 }
 
 ctp::CThostFtdcAccountregisterField BankTransfers::registrationOf(const std::string& investorId) const {
@@ -102,7 +102,8 @@ ctp::CThostFtdcAccountregisterField BankTransfers::registrationOf(const std::str
 relay::GetBankAccountRegisterRsp BankTransfers::registration(std::int64_t userId, const std::string& investorId) {
   std::lock_guard lock(mutex_);
   if (!registered_) return refusal<relay::GetBankAccountRegisterRsp>(std::string(bank_text::kNoRegistration));
-  card(userId, investorId);
+  if (!cardBalance(userId, investorId))
+    return refusal<relay::GetBankAccountRegisterRsp>(std::string(book_text::kNotKept));
   relay::GetBankAccountRegisterRsp rsp;
   *rsp.mutable_info() = registrationOf(investorId);
   return rsp;
@@ -115,8 +116,10 @@ relay::GetBankAvailableAmountRsp BankTransfers::bankAmount(std::int64_t userId,
     return refusal<relay::GetBankAvailableAmountRsp>(std::string(book_text::kWrongFundPassword));
   if (!registered_ || req.info().bankaccount() != bank_text::kBankAccount)
     return refusal<relay::GetBankAvailableAmountRsp>(std::string(bank_text::kRegistrationMismatch));
+  const auto balance = cardBalance(userId, req.investorid());
+  if (!balance) return refusal<relay::GetBankAvailableAmountRsp>(std::string(book_text::kNotKept));
   relay::GetBankAvailableAmountRsp rsp;
-  rsp.set_bankavailableamount(card(userId, req.investorid()).balance);
+  rsp.set_bankavailableamount(*balance);
   return rsp;
 }
 
@@ -138,14 +141,15 @@ relay::BankToFuturesRsp BankTransfers::transfer(std::int64_t userId, const std::
   std::lock_guard lock(mutex_);
   if (auto refused = check(info, amount, futurePassword, bankPassword))
     return refusal<relay::BankToFuturesRsp>(*refused);
-  auto& c = card(userId, investorId);
+  const auto balance = cardBalance(userId, investorId);
+  if (!balance) return refusal<relay::BankToFuturesRsp>(std::string(book_text::kNotKept));
   amount = std::round(amount * 100.0) / 100.0;
-  if (intoFutures && c.balance + 1e-9 < amount)
+  if (intoFutures && *balance + 1e-9 < amount)
     return refusal<relay::BankToFuturesRsp>(std::string(bank_text::kNoBankFunds));
-  auto moved = book_.moveFunds(userId, investorId, intoFutures ? amount : -amount);
+  auto moved =
+      book_.bankTransfer(userId, investorId, intoFutures ? amount : -amount,
+                         record(investorId, intoFutures, amount, std::string(bank_text::kNormal), 0, nowMs_()));
   if (!moved.ok()) return refusal<relay::BankToFuturesRsp>(moved.error);
-  c.balance = std::round((c.balance + (intoFutures ? -amount : amount)) * 100.0) / 100.0;
-  record(c, investorId, intoFutures, amount, std::string(bank_text::kNormal), 0, nowMs_());
   ++made_;
   return relay::BankToFuturesRsp{};
 }
@@ -164,16 +168,18 @@ relay::GetTransferRecordRsp BankTransfers::records(std::int64_t userId, const re
   std::lock_guard lock(mutex_);
   relay::GetTransferRecordRsp rsp;
   if (!registered_) return rsp;
+  if (!cardBalance(userId, req.investorid()))
+    return refusal<relay::GetTransferRecordRsp>(std::string(book_text::kNotKept));
   const std::string today = dayText(nowMs_());
-  for (const auto& r : card(userId, req.investorid()).records)
+  const auto card = book_.bankCard(userId, req.investorid());
+  for (const auto& r : card->records)
     if (r.tradedate() == today) *rsp.add_infolist() = r;
   return rsp;
 }
 
-void BankTransfers::record(Card& c, const std::string& investorId, bool intoFutures, double amount,
-                           std::string errorMsg, int errorId, std::int64_t atMs) {
+ctp::CThostFtdcTransferSerialField BankTransfers::record(const std::string& investorId, bool intoFutures, double amount,
+                                                         std::string errorMsg, int errorId, std::int64_t atMs) const {
   ctp::CThostFtdcTransferSerialField r;
-  r.set_plateserial(++serial_);
   r.set_tradedate(dayText(atMs));
   r.set_tradingday(dayText(atMs));
   r.set_tradetime(timeText(atMs));
@@ -182,12 +188,11 @@ void BankTransfers::record(Card& c, const std::string& investorId, bool intoFutu
   r.set_bankaccount(std::string(bank_text::kBankAccount));
   r.set_accountid(investorId);
   r.set_investorid(investorId);
-  r.set_futureserial(serial_);
   r.set_currencyid("CNY");
   r.set_tradeamount(amount);
   r.set_errorid(errorId);
   r.set_errormsg(std::move(errorMsg));
-  c.records.push_back(std::move(r));
+  return r;
 }
 
 }  // namespace velkan::local_gateway::sim

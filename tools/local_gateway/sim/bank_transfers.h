@@ -1,19 +1,17 @@
 #pragma once
 // The bank side of the broker relays: each real account's bank card registration, the card's
-// balance and the day's transfer records. Money moved between card and account goes through
-// the broker book's journal, so the account's funds and statements see every transfer.
+// balance and the day's transfer records. The cards are kept in the broker book, beside the
+// accounts: a transfer moves the card's money and the account's (a row of its journal, which its
+// funds and statements see) in one change, so no restart can find one side without the other.
 //
 // A simulated account has no relay, and the relay service refuses it before it gets here.
 
 #include <cstdint>
 #include <functional>
-#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <tuple>
-#include <vector>
 
 #include "goproto/quant/divozi_relay/divozi_relay.pb.h"
 
@@ -64,12 +62,9 @@ class BankTransfers {
       std::int64_t userId, const goproto::quant::divozi_relay::GetTransferRecordReq& req);
 
  private:
-  struct Card {
-    double balance = kStartBankBalance;
-    std::vector<goproto::quant::ctp_data::CThostFtdcTransferSerialField> records;
-  };
-  using Key = std::pair<std::int64_t, std::string>;
-  Card& card(std::int64_t userId, const std::string& investorId);
+  // The account's card, opened on first use with the start balance and the morning's refused
+  // transfer; nullopt when that could not be kept.
+  std::optional<double> cardBalance(std::int64_t userId, const std::string& investorId);
   goproto::quant::ctp_data::CThostFtdcAccountregisterField registrationOf(const std::string& investorId) const;
   // A refusal text, or nothing when the transfer may go ahead.
   std::optional<std::string> check(const goproto::quant::ctp_data::CThostFtdcAccountregisterField& info, double amount,
@@ -78,8 +73,9 @@ class BankTransfers {
       std::int64_t userId, const std::string& investorId,
       const goproto::quant::ctp_data::CThostFtdcAccountregisterField& info, double amount,
       const std::string& futurePassword, const std::string& bankPassword, bool intoFutures);
-  void record(Card& c, const std::string& investorId, bool intoFutures, double amount, std::string errorMsg,
-              int errorId, std::int64_t atMs);
+  goproto::quant::ctp_data::CThostFtdcTransferSerialField record(const std::string& investorId, bool intoFutures,
+                                                                 double amount, std::string errorMsg, int errorId,
+                                                                 std::int64_t atMs) const;
 
   TradingBook& book_;
   Clock nowMs_;
@@ -87,8 +83,6 @@ class BankTransfers {
   bool registered_ = true;
   std::optional<std::string> bankPassword_;
   int made_ = 0;
-  int serial_ = 0;
-  std::map<Key, Card> cards_;
 };
 
 }  // namespace velkan::local_gateway::sim

@@ -9,6 +9,9 @@
 #include <array>
 #include <cerrno>
 #include <cstring>
+#include <fstream>
+#include <iostream>
+#include <sstream>
 
 namespace velkan::local_gateway::sim {
 
@@ -125,6 +128,14 @@ bool setAside(const std::filesystem::path& path, std::filesystem::path* aside, s
   return true;
 }
 
+void removeLeftover(const std::filesystem::path& path) {
+  auto temp = path;
+  temp += ".new";
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(std::filesystem::symlink_status(temp, ec))) return;
+  if (::unlink(temp.c_str()) == 0) syncFolder(temp);
+}
+
 bool replaceFileDurably(const std::filesystem::path& path, std::string_view content, std::string* error,
                         bool ownerOnly) {
   auto temp = path;
@@ -149,16 +160,19 @@ bool replaceFileDurably(const std::filesystem::path& path, std::string_view cont
   return true;
 }
 
-AppendJournal::AppendJournal(std::filesystem::path path) : path_(std::move(path)) {}
+AppendJournal::AppendJournal(std::filesystem::path path, bool ownerOnly)
+    : path_(std::move(path)), ownerOnly_(ownerOnly) {}
 
 AppendJournal::~AppendJournal() {
   if (fd_ >= 0) ::close(fd_);
 }
 
 bool AppendJournal::open(std::uint64_t keptUpTo, const Record& record, std::string* error) {
-  fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-  if (fd_ < 0) {
+  fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, ownerOnly_ ? 0600 : 0644);
+  if (fd_ < 0 || (ownerOnly_ && ::fchmod(fd_, 0600) != 0)) {
     if (error) *error = systemError("cannot open", path_);
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
     return false;
   }
   std::string content;
@@ -174,11 +188,24 @@ bool AppendJournal::open(std::uint64_t keptUpTo, const Record& record, std::stri
   std::size_t kept = 0;
   Frame stop = frameAt(content, at);
   bool refused = false;
+  std::uint64_t expected = keptUpTo + 1;  // the change that must come next
   for (; stop.kind == Frame::Whole; stop = frameAt(content, at)) {
+    // Applied after a gap, the changes would build on a state that never was; a change at or
+    // below the snapshot's after later ones means the same.
+    if ((stop.seq > keptUpTo || expected > keptUpTo + 1) && stop.seq != expected) {
+      gapAt_ = stop.seq;
+      if (error)
+        *error = "the changes in " + path_.string() + " go on with number " + std::to_string(stop.seq) +
+                 " where number " + std::to_string(expected) + " was to come";
+      ::close(fd_);
+      fd_ = -1;
+      return false;
+    }
     if (stop.seq > keptUpTo && !record(stop.seq, stop.payload)) {
       refused = true;
       break;
     }
+    if (stop.seq > keptUpTo) ++expected;
     last = std::max(last, stop.seq);
     at += stop.size;
     ++kept;
@@ -319,6 +346,82 @@ bool AppendJournal::clear(std::string* error) {
   durable_ = appended_;
   synced_.notify_all();
   return true;
+}
+
+SnapshotJournal::SnapshotJournal(std::filesystem::path snapshot, std::filesystem::path journal, bool ownerOnly,
+                                 std::uint64_t foldAt)
+    : snapshot_(std::move(snapshot)), ownerOnly_(ownerOnly), foldAt_(foldAt), journal_(std::move(journal), ownerOnly) {}
+
+bool SnapshotJournal::readSnapshot(std::optional<std::string>* text, std::string* why) {
+  text->reset();
+  std::error_code ec;
+  const auto status = std::filesystem::status(snapshot_, ec);
+  if (status.type() == std::filesystem::file_type::not_found) return true;
+  if (ec) {
+    *why = ec.message();
+    return false;
+  }
+  if (!std::filesystem::is_regular_file(status)) {
+    *why = "it is not a file";
+    return false;
+  }
+  std::ifstream in(snapshot_, std::ios::binary);
+  std::stringstream content;
+  if (in) content << in.rdbuf();
+  if (!in || in.bad()) {
+    *why = std::strerror(errno);
+    return false;
+  }
+  if (content.str().empty()) {
+    *why = "it is empty";
+    return false;
+  }
+  *text = content.str();
+  snapshotBytes_ = (*text)->size();
+  return true;
+}
+
+bool SnapshotJournal::open(std::uint64_t keptUpTo, const AppendJournal::Record& record, std::string* error) {
+  std::string why;
+  if (!journal_.open(keptUpTo, record, &why)) {
+    if (journal_.gapAt() != 0) {
+      why += ": they do not follow " + snapshot_.string() + ", which " +
+             (keptUpTo == 0 ? std::string("is missing") : "holds those up to number " + std::to_string(keptUpTo)) +
+             ", so the changes between are lost; nothing in " + snapshot_.parent_path().string() +
+             " was changed: put back the snapshot that goes with the journal, or move both away to start anew";
+    }
+    if (error) *error = why;
+    return false;
+  }
+  removeLeftover(snapshot_);
+  return true;
+}
+
+bool SnapshotJournal::snapshotDue() const {
+  const std::uint64_t size = journal_.bytes();
+  return size > std::max(foldAt_, 2 * snapshotBytes_) && size >= retryAt_;
+}
+
+bool SnapshotJournal::writeSnapshot(std::string_view text, std::string* error) {
+  // The journal is emptied only once the snapshot that holds its changes is on disk; a crash in
+  // between leaves changes the snapshot already has, which loading skips by their number.
+  std::string why;
+  if (!replaceFileDurably(snapshot_, text, &why, ownerOnly_)) {
+    retryAt_ = 2 * journal_.bytes();
+    if (error) *error = why + "; the changes stay in " + journal_.path().string();
+    return false;
+  }
+  retryAt_ = 0;
+  snapshotBytes_ = text.size();
+  if (!journal_.clear(&why)) {
+    if (error) *error = why + "; the snapshot holds its changes, which are read once";
+    return false;
+  }
+  return true;
+}
+
+void SnapshotJournal::say(const std::string& problem) {
+  if (said_.insert(problem).second) std::cerr << "local_gateway: " << problem << std::endl;
 }
 
 }  // namespace velkan::local_gateway::sim

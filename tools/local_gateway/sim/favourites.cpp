@@ -1,10 +1,18 @@
 #include "local_gateway/sim/favourites.h"
 
+#include "local_gateway/sim/kept_state.pb.h"
 #include "local_gateway/sim/messages.h"
 
 namespace velkan::local_gateway::sim {
 
-Favourites::Favourites(const Market& market, std::int64_t demoUserId) : market_(market), demoUserId_(demoUserId) {}
+Favourites::Favourites(const Market& market, std::int64_t demoUserId, KeptStore& kept)
+    : market_(market), demoUserId_(demoUserId), kept_(kept) {
+  for (const auto& [userId, saved] : kept_.state().favourites()) {
+    List& list = lists_[userId];
+    list.data = saved.list();
+    list.withoutStats.insert(saved.without_stats().begin(), saved.without_stats().end());
+  }
+}
 
 Favourites::List& Favourites::listOf(std::int64_t userId) {
   auto [it, added] = lists_.try_emplace(userId);
@@ -48,22 +56,34 @@ goproto::quant::db_model::PortfolioInfoData Favourites::read(std::int64_t userId
 }
 
 std::optional<std::int64_t> Favourites::write(std::int64_t userId,
-                                              const goproto::quant::db_model::PortfolioInfoData& next) {
-  std::lock_guard lock(mutex_);
-  List& list = listOf(userId);
-  if (next.version() != list.data.version()) return std::nullopt;
+                                              const goproto::quant::db_model::PortfolioInfoData& next, bool* notKept) {
+  KeptAccess lock(mutex_, kept_);
+  List& stored = listOf(userId);
+  if (next.version() != stored.data.version()) return std::nullopt;
   const std::int64_t now = market_.clock().nowSeconds();
+  List list = stored;
   list.data.clear_infolist();
   for (const auto& entry : next.infolist()) {
-    auto* kept = list.data.add_infolist();
-    *kept = entry;
-    kept->clear_statinfo();
-    if (kept->createtime() == 0) kept->set_createtime(now);
-    kept->set_updatetime(now);
+    auto* added = list.data.add_infolist();
+    *added = entry;
+    added->clear_statinfo();
+    if (added->createtime() == 0) added->set_createtime(now);
+    added->set_updatetime(now);
   }
   list.data.set_version(list.data.version() + 1);
   list.data.set_updatetime(now);
-  return list.data.version();
+  kept::State change;
+  auto& saved = (*change.mutable_favourites())[userId];
+  *saved.mutable_list() = list.data;
+  for (const auto& id : list.withoutStats) saved.add_without_stats(id);
+  const std::int64_t version = list.data.version();
+  const bool kept = kept_.keep(change);
+  if (kept) stored = std::move(list);
+  if (!kept || !lock.release()) {
+    if (notKept) *notKept = true;
+    return std::nullopt;
+  }
+  return version;
 }
 
 }  // namespace velkan::local_gateway::sim

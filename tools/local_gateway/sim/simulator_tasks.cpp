@@ -6,6 +6,7 @@
 #include <regex>
 
 #include "local_gateway/http_responder.h"
+#include "local_gateway/sim/kept_state.pb.h"
 #include "local_gateway/sim/record_files.h"
 
 namespace velkan::local_gateway::sim {
@@ -79,6 +80,11 @@ std::string orderFile(const std::vector<db::Order>& orders, bool nonUtf8) {
 
 std::string notFoundPage() { return "<html><head><title>404 Not Found</title></head><body>Not Found</body></html>"; }
 
+std::int64_t wallClockMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
+      .count();
+}
+
 }  // namespace
 
 struct SimulatorTasks::Task {
@@ -87,14 +93,90 @@ struct SimulatorTasks::Task {
   SimulatorKnobs knobs;
   std::int64_t createdMs = 0;           // on the tasks' clock
   std::int64_t createdSec = 0;          // market time, for CreateTime
-  int generation = 0;                   // runs of this task (re-runs get new file addresses)
+  int generation = 1;                   // runs of this task (re-runs get new file addresses)
   std::optional<std::int32_t> endedAs;  // terminated
   std::shared_ptr<const BackTestResult> result;
   std::vector<std::string> paths;
+
+  void keepIn(kept::Task* out) const {
+    out->set_owner(request.owner);
+    out->set_strategy_id(request.strategyId);
+    out->set_deep(request.deep);
+    out->set_exchange_id(request.exchangeId);
+    out->set_instrument_id(request.instrumentId);
+    out->set_label(request.label);
+    out->set_start_sec(request.startSec);
+    out->set_end_sec(request.endSec);
+    out->set_speed(request.speed);
+    out->set_readable_by_all(request.readableByAll);
+    auto* k = out->mutable_knobs();
+    if (knobs.failWith) k->set_fail_with(*knobs.failWith);
+    k->set_slow_replies_ms(knobs.slowReplies.count());
+    k->set_order_count(knobs.orderCount);
+    k->set_files_not_found(knobs.filesNotFound);
+    k->set_truncated_files(knobs.truncatedFiles);
+    k->set_non_utf8_order(knobs.nonUtf8Order);
+    k->set_inline_orders_only(knobs.inlineOrdersOnly);
+    k->set_two_instruments(knobs.twoInstruments);
+    out->set_created_ms(createdMs);
+    out->set_created_sec(createdSec);
+    out->set_generation(generation);
+    if (endedAs) out->set_ended_as(*endedAs);
+  }
+  static std::unique_ptr<Task> from(std::int64_t id, const kept::Task& saved) {
+    auto task = std::make_unique<Task>();
+    task->id = id;
+    auto& r = task->request;
+    r.owner = saved.owner();
+    r.strategyId = saved.strategy_id();
+    r.deep = saved.deep();
+    r.exchangeId = saved.exchange_id();
+    r.instrumentId = saved.instrument_id();
+    r.label = saved.label();
+    r.startSec = saved.start_sec();
+    r.endSec = saved.end_sec();
+    r.speed = saved.speed();
+    r.readableByAll = saved.readable_by_all();
+    const auto& k = saved.knobs();
+    if (k.has_fail_with()) task->knobs.failWith = k.fail_with();
+    task->knobs.slowReplies = std::chrono::milliseconds(k.slow_replies_ms());
+    task->knobs.orderCount = k.order_count();
+    task->knobs.filesNotFound = k.files_not_found();
+    task->knobs.truncatedFiles = k.truncated_files();
+    task->knobs.nonUtf8Order = k.non_utf8_order();
+    task->knobs.inlineOrdersOnly = k.inline_orders_only();
+    task->knobs.twoInstruments = k.two_instruments();
+    task->createdMs = saved.created_ms();
+    task->createdSec = saved.created_sec();
+    task->generation = std::max(1, saved.generation());
+    if (saved.has_ended_as()) task->endedAs = saved.ended_as();
+    return task;
+  }
 };
 
-SimulatorTasks::SimulatorTasks(const Market& market, HttpResponder& http)
-    : market_(market), http_(http), clockBaseAt_(std::chrono::steady_clock::now()) {}
+// The tasks' clock starts at the wall clock's time and never falls behind a task kept before, so
+// that a task goes on where a restart found it.
+SimulatorTasks::SimulatorTasks(const Market& market, HttpResponder& http, KeptStore& kept)
+    : market_(market),
+      http_(http),
+      kept_(kept),
+      clockBaseMs_(wallClockMs()),
+      clockBaseAt_(std::chrono::steady_clock::now()) {
+  const auto& state = kept_.state();
+  for (const auto& [id, saved] : state.tasks()) {
+    tasks_[id] = Task::from(id, saved);
+    clockBaseMs_ = std::max(clockBaseMs_, saved.created_ms());
+  }
+  nextId_ = std::max(nextId_, state.next_task_id());
+}
+
+bool SimulatorTasks::keep(const std::vector<const Task*>& changed, const std::vector<std::int64_t>& removed) {
+  kept::State change;
+  for (const Task* task : changed) task->keepIn(&(*change.mutable_tasks())[task->id]);
+  for (const auto id : removed) change.add_removed_tasks(id);
+  change.set_next_task_id(nextId_);
+  return kept_.keep(change);
+}
 
 SimulatorTasks::~SimulatorTasks() {
   std::lock_guard lock(mutex_);
@@ -156,8 +238,8 @@ std::vector<std::string> SimulatorTasks::filePaths(std::int64_t taskId) const {
   return found == tasks_.end() ? std::vector<std::string>{} : found->second->paths;
 }
 
-std::optional<SimulatorTasks::Submitted> SimulatorTasks::submit(TaskRequest request) {
-  std::lock_guard lock(mutex_);
+std::optional<SimulatorTasks::Submitted> SimulatorTasks::submit(TaskRequest request, bool* notKept) {
+  KeptAccess lock(mutex_, kept_);
   ++submissions_;
   SimulatorKnobs knobs = request.deep ? withMarkers(knobs_, request.label) : knobs_;
   if (knobs.rejectSubmissions) return std::nullopt;
@@ -167,6 +249,10 @@ std::optional<SimulatorTasks::Submitted> SimulatorTasks::submit(TaskRequest requ
   if (request.endSec < request.startSec) std::swap(request.startSec, request.endSec);
   auto task = std::make_unique<Task>();
   task->id = nextId_++;
+  const auto refuse = [&]() -> std::optional<Submitted> {
+    if (notKept) *notKept = true;
+    return std::nullopt;
+  };
   task->request = std::move(request);
   task->knobs = std::move(knobs);
   task->createdMs = clockMs();
@@ -177,7 +263,12 @@ std::optional<SimulatorTasks::Submitted> SimulatorTasks::submit(TaskRequest requ
     task->createdSec -= took / 1000 + 1;
   }
   const Submitted out{task->id, task->request.startSec, task->request.endSec};
+  if (!keep({task.get()})) {
+    --nextId_;
+    return refuse();
+  }
   tasks_.emplace(task->id, std::move(task));
+  if (!lock.release()) return refuse();
   return out;
 }
 
@@ -234,7 +325,6 @@ void SimulatorTasks::finish(Task& task) {
   markSeparators(*result);
   task.result = result;
   if (task.knobs.inlineOrdersOnly) return;
-  ++task.generation;
   const std::string base = "/simulator/" + std::to_string(task.id) + "-" + std::to_string(task.generation);
   const std::string orders = base + "/orders.gz", profits = base + "/profits.gz";
   auto orderBody = std::make_shared<std::string>(orderFile(result->orders, task.knobs.nonUtf8Order));
@@ -319,41 +409,79 @@ std::vector<db::SimulatorTaskInfoV2> SimulatorTasks::list(std::int64_t owner, co
   return out;
 }
 
-bool SimulatorTasks::rerun(std::int64_t owner, std::int64_t taskId, std::int64_t startSec, std::int64_t endSec) {
-  std::lock_guard lock(mutex_);
+bool SimulatorTasks::rerun(std::int64_t owner, std::int64_t taskId, std::int64_t startSec, std::int64_t endSec,
+                           bool* notKept) {
+  KeptAccess lock(mutex_, kept_);
   const auto found = tasks_.find(taskId);
   if (found == tasks_.end() || found->second->request.owner != owner) return false;
   Task& task = *found->second;
+  Task next;
+  next.id = task.id;
+  next.request = task.request;
+  next.knobs = task.knobs;
+  next.createdSec = task.createdSec;
+  next.generation = task.generation + 1;
+  if (startSec > 0) next.request.startSec = startSec;
+  if (endSec > 0) next.request.endSec = endSec;
+  next.createdMs = clockMs();
+  if (!keep({&next})) {
+    if (notKept) *notKept = true;
+    return false;
+  }
   dropFiles(task);
   task.result.reset();
   task.endedAs.reset();
-  if (startSec > 0) task.request.startSec = startSec;
-  if (endSec > 0) task.request.endSec = endSec;
-  task.createdMs = clockMs();
+  task.request = next.request;
+  task.createdMs = next.createdMs;
+  task.generation = next.generation;
+  if (!lock.release()) {
+    if (notKept) *notKept = true;
+    return false;
+  }
   return true;
 }
 
-bool SimulatorTasks::terminate(std::int64_t owner, std::int64_t taskId) {
-  std::lock_guard lock(mutex_);
+bool SimulatorTasks::terminate(std::int64_t owner, std::int64_t taskId, bool* notKept) {
+  KeptAccess lock(mutex_, kept_);
   const auto found = tasks_.find(taskId);
   if (found == tasks_.end() || found->second->request.owner != owner) return false;
   Task& task = *found->second;
   const std::int32_t status = statusOf(task, clockMs(), nullptr);
-  if (status == kTaskQueued || status == kTaskRunning) task.endedAs = kTaskTerminated;
+  if (status != kTaskQueued && status != kTaskRunning) return true;
+  task.endedAs = kTaskTerminated;
+  if (!keep({&task})) {
+    task.endedAs.reset();
+    if (notKept) *notKept = true;
+    return false;
+  }
+  if (!lock.release()) {
+    if (notKept) *notKept = true;
+    return false;
+  }
   return true;
 }
 
-int SimulatorTasks::remove(std::int64_t owner, const std::vector<std::int64_t>& taskIds) {
-  std::lock_guard lock(mutex_);
-  int removed = 0;
+int SimulatorTasks::remove(std::int64_t owner, const std::vector<std::int64_t>& taskIds, bool* notKept) {
+  KeptAccess lock(mutex_, kept_);
+  std::vector<std::int64_t> removed;
   for (auto id : taskIds) {
     const auto found = tasks_.find(id);
-    if (found == tasks_.end() || found->second->request.owner != owner) continue;
+    if (found != tasks_.end() && found->second->request.owner == owner &&
+        std::find(removed.begin(), removed.end(), id) == removed.end())
+      removed.push_back(id);
+  }
+  if (removed.empty()) return 0;
+  if (!keep({}, removed)) {
+    if (notKept) *notKept = true;
+    return 0;
+  }
+  for (auto id : removed) {
+    const auto found = tasks_.find(id);
     dropFiles(*found->second);
     tasks_.erase(found);
-    ++removed;
   }
-  return removed;
+  if (!lock.release() && notKept) *notKept = true;
+  return static_cast<int>(removed.size());
 }
 
 }  // namespace velkan::local_gateway::sim

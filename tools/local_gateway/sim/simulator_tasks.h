@@ -5,9 +5,11 @@
 // (sim::runBackTest) and its order and profit files are written once, in the real framing, and
 // served on the web responder. Knobs shape the odd cases the app must survive; for manual runs a
 // deep back-test's label may carry the same knobs as markers ("[fail]", "[slow]", "[404]",
-// "[truncated]", "[non-utf8]", "[inline]", "[two]", "[orders=N]"). Thread-safe; no Qt.
+// "[truncated]", "[non-utf8]", "[inline]", "[two]", "[orders=N]"). A task, as asked and as it
+// went, is kept (KeptStore) before it is answered, and runs on after a restart on a clock that
+// goes on from one run to the next; its result and files are made again. Thread-safe; no Qt.
 //
-//   sim::SimulatorTasks tasks(market, http);
+//   sim::SimulatorTasks tasks(market, http, kept);
 //   auto id = tasks.submit({.owner = 7, .strategyId = 42, .instrumentId = "rb2505", ...});
 //   auto view = tasks.view(7, id);        // status, the day reached, and once finished the result
 
@@ -24,6 +26,7 @@
 #include "goproto/quant/db_model/db_model.pb.h"
 #include "goproto/quant/strategy/strategy.pb.h"
 #include "local_gateway/sim/back_test.h"
+#include "local_gateway/sim/kept_store.h"
 #include "local_gateway/sim/market.h"
 
 namespace velkan::local_gateway {
@@ -79,7 +82,8 @@ struct TaskView {
 
 class SimulatorTasks {
  public:
-  SimulatorTasks(const Market& market, HttpResponder& http);
+  // Takes the tasks `kept` holds.
+  SimulatorTasks(const Market& market, HttpResponder& http, KeptStore& kept);
   ~SimulatorTasks();
 
   // A strategy's saved record, when a store knows it (its periods, exits, label and mode).
@@ -87,22 +91,24 @@ class SimulatorTasks {
       std::function<std::optional<goproto::quant::strategy::StrategyRsp>(std::int64_t userId, std::int64_t id)>;
   void setStrategyLookup(StrategyLookup lookup);
 
-  // The new task's ID and its window; nullopt when submissions are refused.
+  // The new task's ID and its window; nullopt when submissions are refused, or when it could not
+  // be kept (*notKept set then). The changes below report that the same way.
   struct Submitted {
     std::int64_t taskId;
     std::int64_t startSec, endSec;
   };
-  std::optional<Submitted> submit(TaskRequest request);
+  std::optional<Submitted> submit(TaskRequest request, bool* notKept = nullptr);
   // The task as its owner sees it now; nullopt for an unknown task or another user's.
   std::optional<TaskView> view(std::int64_t owner, std::int64_t taskId);
   // The owner's deep back-tests, newest first.
   std::vector<goproto::quant::db_model::SimulatorTaskInfoV2> list(std::int64_t owner, const std::string& instrumentId,
                                                                   const std::string& labelSearch);
   // Runs a task again over a new window: queued, its old result and files gone. False when unknown.
-  bool rerun(std::int64_t owner, std::int64_t taskId, std::int64_t startSec, std::int64_t endSec);
+  bool rerun(std::int64_t owner, std::int64_t taskId, std::int64_t startSec, std::int64_t endSec,
+             bool* notKept = nullptr);
   // False when unknown; a finished or failed task stays as it is.
-  bool terminate(std::int64_t owner, std::int64_t taskId);
-  int remove(std::int64_t owner, const std::vector<std::int64_t>& taskIds);
+  bool terminate(std::int64_t owner, std::int64_t taskId, bool* notKept = nullptr);
+  int remove(std::int64_t owner, const std::vector<std::int64_t>& taskIds, bool* notKept = nullptr);
 
   // Test controls.
   void setKnobs(SimulatorKnobs knobs);
@@ -122,6 +128,8 @@ class SimulatorTasks {
   struct Task;
   std::int64_t clockMs() const;
   std::int32_t statusOf(const Task& task, std::int64_t nowMs, std::int64_t* reachedSec) const;
+  // Keeps `changed` as they stand and the removal of `removed`, with the ID counter.
+  bool keep(const std::vector<const Task*>& changed, const std::vector<std::int64_t>& removed = {});
   void finish(Task& task);
   void dropFiles(Task& task);
   BackTestSetup setupFor(const Task& task) const;
@@ -129,6 +137,7 @@ class SimulatorTasks {
 
   const Market& market_;
   HttpResponder& http_;
+  KeptStore& kept_;
   mutable std::mutex mutex_;
   std::map<std::int64_t, std::unique_ptr<Task>> tasks_;
   StrategyLookup lookup_;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "command/wire.h"
+#include "local_gateway/sim/kept_state.pb.h"
 
 namespace velkan::local_gateway::sim {
 namespace {
@@ -90,7 +91,8 @@ std::vector<StrategyStore::ClosedTrade> seededHistory(int trades, int wins, doub
 
 }  // namespace
 
-StrategyStore::StrategyStore(const Market& market, std::int64_t demoUserId) : market_(market), demoUserId_(demoUserId) {
+StrategyStore::StrategyStore(const Market& market, std::int64_t demoUserId, KeptStore& kept)
+    : market_(market), demoUserId_(demoUserId), kept_(kept) {
   const auto addDefault = [&](std::int64_t id, const char* label, st::StrategyMode mode, std::string_view script) {
     Entry e;
     auto* m = e.record.mutable_mainconfig();
@@ -104,9 +106,62 @@ StrategyStore::StrategyStore(const Market& market, std::int64_t demoUserId) : ma
   };
   addDefault(gateway::kPythonTemplateStrategyId, "Python 默认脚本", st::Python, kPythonDefault);
   addDefault(gateway::kFormulaTemplateStrategyId, "OB语言 默认脚本", st::My, kFormulaDefault);
+  const auto& state = kept_.state();
+  for (const auto& [id, entry] : state.strategies()) entries_[id] = entryOf(entry);
+  seededUsers_.insert(state.strategy_users().begin(), state.strategy_users().end());
+  nextId_ = std::max(nextId_, state.next_strategy_id());
 }
 
 std::int64_t StrategyStore::newId() { return nextId_++; }
+
+StrategyStore::Entry StrategyStore::entryOf(const kept::Strategy& saved) {
+  Entry e;
+  e.owner = saved.owner();
+  e.record = saved.record();
+  e.hiddenScript = saved.hidden_script();
+  e.tradingStatus = saved.trading_status();
+  e.position = saved.position();
+  e.entryPrice = saved.entry_price();
+  e.realised = saved.realised();
+  e.trades = saved.trades();
+  e.wins = saved.wins();
+  e.createdSec = saved.created_sec();
+  e.enteredSec = saved.entered_sec();
+  for (const auto& t : saved.closed())
+    e.closed.push_back({.openSec = t.open_sec(), .closeSec = t.close_sec(), .profit = t.profit(), .remark = t.remark()});
+  return e;
+}
+
+void StrategyStore::keptOf(const Entry& e, kept::Strategy* out) {
+  out->set_owner(e.owner);
+  *out->mutable_record() = e.record;
+  out->set_hidden_script(e.hiddenScript);
+  out->set_trading_status(e.tradingStatus);
+  out->set_position(e.position);
+  out->set_entry_price(e.entryPrice);
+  out->set_realised(e.realised);
+  out->set_trades(e.trades);
+  out->set_wins(e.wins);
+  out->set_created_sec(e.createdSec);
+  out->set_entered_sec(e.enteredSec);
+  for (const auto& t : e.closed) {
+    auto* c = out->add_closed();
+    c->set_open_sec(t.openSec);
+    c->set_close_sec(t.closeSec);
+    c->set_profit(t.profit);
+    c->set_remark(t.remark);
+  }
+}
+
+bool StrategyStore::keep(const std::map<std::int64_t, Entry>& changed, std::span<const std::int64_t> removed,
+                         std::optional<std::int64_t> seededUser) {
+  kept::State change;
+  for (const auto& [id, e] : changed) keptOf(e, &(*change.mutable_strategies())[id]);
+  for (const auto id : removed) change.add_removed_strategies(id);
+  if (seededUser) change.add_strategy_users(*seededUser);
+  change.set_next_strategy_id(nextId_);
+  return kept_.keep(change);
+}
 
 double StrategyStore::price(const std::string& instrumentId, std::int64_t sec) const {
   const Instrument* i = market_.find(instrumentId);
@@ -117,7 +172,7 @@ double StrategyStore::price(const std::string& instrumentId, std::int64_t sec) c
 // three main contracts: two running with positions, one running flat, an encrypted script, a
 // Python and a formula-language script.
 void StrategyStore::ensureUser(std::int64_t userId) {
-  if (userId == 0 || !seededUsers_.insert(userId).second) return;
+  if (userId == 0 || seededUsers_.count(userId)) return;
   const std::string simulated = "S" + std::to_string(userId);
   const std::string real = userId == demoUserId_ ? "88001234" : simulated;
   std::vector<const Instrument*> picks;
@@ -125,7 +180,10 @@ void StrategyStore::ensureUser(std::int64_t userId) {
     if (const Instrument* i = market_.mainContract(product)) picks.push_back(i);
   for (const auto& i : market_.instruments())
     if (picks.size() < 3 && i.isMain && std::find(picks.begin(), picks.end(), &i) == picks.end()) picks.push_back(&i);
-  if (picks.empty()) return;
+  if (picks.empty()) {
+    seededUsers_.insert(userId);
+    return;
+  }
   const auto pick = [&](std::size_t n) { return picks[n % picks.size()]; };
 
   const std::int64_t now = market_.clock().nowSeconds();
@@ -147,6 +205,8 @@ void StrategyStore::ensureUser(std::int64_t userId) {
       {"加密网格策略", 1, &real, st::Python, 1, 0, true, st::BUY_DIRECTION_LONG},
       {"MA死叉做空", 2, &simulated, st::ZeroCode, 2, 0, false, st::BUY_DIRECTION_SHORT},
   };
+  const std::int64_t firstId = nextId_;
+  std::map<std::int64_t, Entry> made;
   int n = 0;
   for (const Seed& s : seeds) {
     const Instrument* inst = pick(s.instrument);
@@ -196,9 +256,17 @@ void StrategyStore::ensureUser(std::int64_t userId) {
     e.wins = 2 + n;
     e.realised = (n % 2 ? -1 : 1) * 1'250.0 * (n + 1);
     e.closed = seededHistory(e.trades, e.wins, e.realised, e.createdSec, e.enteredSec);
-    entries_[m->id()] = std::move(e);
+    made[m->id()] = std::move(e);
     ++n;
   }
+  // Made again at the next start, they would come back with new IDs and undo what the user did
+  // to them: they exist only once kept. Until then the user has none, and the next look tries again.
+  if (!keep(made, {}, userId)) {
+    nextId_ = firstId;
+    return;
+  }
+  entries_.merge(made);
+  seededUsers_.insert(userId);
 }
 
 StrategyStore::Entry* StrategyStore::find(std::int64_t userId, std::int64_t id) {
@@ -208,7 +276,7 @@ StrategyStore::Entry* StrategyStore::find(std::int64_t userId, std::int64_t id) 
 }
 
 std::optional<st::StrategyRsp> StrategyStore::load(std::int64_t userId, std::int64_t id) {
-  std::lock_guard lock(mutex_);
+  KeptAccess lock(mutex_, kept_);
   ensureUser(userId);
   if (Entry* e = find(userId, id)) return e->record;
   return std::nullopt;
@@ -232,15 +300,16 @@ std::optional<StrategyStore::Record> StrategyStore::record(std::int64_t userId, 
 }
 
 std::optional<StrategyStore::Snapshot> StrategyStore::snapshot(std::int64_t userId, std::int64_t id) {
-  std::lock_guard lock(mutex_);
+  KeptAccess lock(mutex_, kept_);
   ensureUser(userId);
   if (Entry* e = find(userId, id)) return Snapshot{e->record, e->hiddenScript};
   return std::nullopt;
 }
 
-std::int64_t StrategyStore::addCopy(std::int64_t userId, const Snapshot& source, bool encrypt) {
-  std::lock_guard lock(mutex_);
+std::optional<std::int64_t> StrategyStore::addCopy(std::int64_t userId, const Snapshot& source, bool encrypt) {
+  KeptAccess lock(mutex_, kept_);
   ensureUser(userId);
+  const std::int64_t firstId = nextId_;
   Entry e;
   e.owner = userId;
   e.createdSec = market_.clock().nowSeconds();
@@ -270,22 +339,30 @@ std::int64_t StrategyStore::addCopy(std::int64_t userId, const Snapshot& source,
       c.mutable_info()->set_strategyid(id);
       for (auto& i : *c.mutable_indicators()) i.set_id(newId());
     }
-  entries_[id] = std::move(e);
+  std::map<std::int64_t, Entry> made{{id, std::move(e)}};
+  if (!keep(made)) {
+    nextId_ = firstId;
+    return std::nullopt;
+  }
+  entries_.merge(made);
+  if (!lock.release()) return std::nullopt;
   return id;
 }
 
 StrategySaveOutcome StrategyStore::save(std::int64_t userId, st::StrategyEditReq req) {
-  std::lock_guard lock(mutex_);
+  KeptAccess lock(mutex_, kept_);
   ensureUser(userId);
   StrategySaveOutcome out;
+  const std::int64_t firstId = nextId_;
   auto* main = req.mutable_mainconfig();
   if (main->label().empty()) {
     out.error = std::string(strategy_text::kNoLabel);
     return out;
   }
-  Entry* entry = nullptr;
+  // The entry as it will stand, made in a copy: it takes the place of the stored one once kept.
+  Entry next;
   if (main->id() != 0) {
-    entry = find(userId, main->id());
+    const Entry* entry = find(userId, main->id());
     if (!entry || entry->owner == 0) {
       out.error = std::string(strategy_text::kNoStrategy);
       return out;
@@ -295,14 +372,14 @@ StrategySaveOutcome StrategyStore::save(std::int64_t userId, st::StrategyEditReq
       out.stored = entry->record;
       return out;
     }
+    next = *entry;
   } else {
     main->set_id(newId());
     main->set_datecreated(market_.clock().nowSeconds());
-    Entry fresh;
-    fresh.owner = userId;
-    fresh.createdSec = market_.clock().nowSeconds();
-    entry = &(entries_[main->id()] = std::move(fresh));
+    next.owner = userId;
+    next.createdSec = market_.clock().nowSeconds();
   }
+  Entry* entry = &next;
   main->set_userid(userId);
   main->set_strategyversion(entry->record.mainconfig().strategyversion() + 1);
   main->set_dateupdated(market_.clock().nowSeconds());
@@ -326,6 +403,20 @@ StrategySaveOutcome StrategyStore::save(std::int64_t userId, st::StrategyEditReq
   *stored.mutable_takeprofitcondition() = std::move(*req.mutable_takeprofitcondition());
   entry->record = stored;
   if (entry->record.mainconfig().status() == st::ACTIVATE && entry->tradingStatus != 1) entry->tradingStatus = 1;
+  const std::int64_t id = stored.mainconfig().id();
+  std::map<std::int64_t, Entry> changed{{id, std::move(next)}};
+  if (!keep(changed)) {
+    nextId_ = firstId;
+    out.error = notKeptRefusal().error;
+    out.notKept = true;
+    return out;
+  }
+  entries_[id] = std::move(changed.at(id));
+  if (!lock.release()) {
+    out.error = notKeptRefusal().error;
+    out.notKept = true;
+    return out;
+  }
   out.stored = std::move(stored);
   return out;
 }
@@ -360,7 +451,7 @@ AiStrategyInfo StrategyStore::row(const Entry& e, std::int64_t nowSec) const {
 
 std::vector<AiStrategyInfo> StrategyStore::list(std::int64_t userId,
                                                 const goproto::quant::admin::GetAiStrategyInfoListReq& req) {
-  std::lock_guard lock(mutex_);
+  KeptAccess lock(mutex_, kept_);
   ensureUser(userId);
   const std::int64_t now = market_.clock().nowSeconds();
   std::vector<const Entry*> mine;
@@ -400,50 +491,58 @@ void StrategyStore::realise(Entry& e, std::int64_t nowSec) {
   e.position = 0;
 }
 
-std::optional<std::string> StrategyStore::operate(std::int64_t userId, std::span<const std::int64_t> ids,
-                                                  std::int64_t type) {
-  std::lock_guard lock(mutex_);
+std::optional<Refusal> StrategyStore::operate(std::int64_t userId, std::span<const std::int64_t> ids,
+                                              std::int64_t type) {
+  KeptAccess lock(mutex_, kept_);
   ensureUser(userId);
+  const auto refused = [](std::string_view text) { return Refusal{std::string(text)}; };
   if (type != 0 && type != 1 && type != 2 && type != 100 && type != 200)
-    return std::string(strategy_text::kUnknownOperation);
-  std::vector<Entry*> chosen;
+    return refused(strategy_text::kUnknownOperation);
+  // What the operation makes of each, in copies: the stored ones change once it is kept.
+  std::map<std::int64_t, Entry> changed;
+  std::vector<std::int64_t> removed;
   for (std::int64_t id : ids) {
     Entry* e = find(userId, id);
-    if (!e || e->owner == 0) return std::string(strategy_text::kNoStrategy);
-    if (type == 200 && e->tradingStatus == 1) return std::string(strategy_text::kRunning);
-    if (type == 200 && e->position > 0) return std::string(strategy_text::kHolding);
-    chosen.push_back(e);
+    if (!e || e->owner == 0) return refused(strategy_text::kNoStrategy);
+    if (type == 200 && e->tradingStatus == 1) return refused(strategy_text::kRunning);
+    if (type == 200 && e->position > 0) return refused(strategy_text::kHolding);
+    if (type == 200)
+      removed.push_back(id);
+    else
+      changed.emplace(id, *e);
   }
   const std::int64_t now = market_.clock().nowSeconds();
-  for (Entry* e : chosen) {
-    auto* m = e->record.mutable_mainconfig();
+  for (auto& [id, e] : changed) {
+    auto* m = e.record.mutable_mainconfig();
     switch (type) {
       case 0:
-        e->tradingStatus = 2;
+        e.tradingStatus = 2;
         m->set_status(st::INACTIVATE);
         break;
       case 1:
-        realise(*e, now);
-        e->tradingStatus = 2;
+        realise(e, now);
+        e.tradingStatus = 2;
         m->set_status(st::INACTIVATE);
         break;
       case 2:
-        realise(*e, now);
+        realise(e, now);
         break;
       case 100:
-        e->tradingStatus = 1;
+        e.tradingStatus = 1;
         m->set_status(st::ACTIVATE);
-        break;
-      case 200:
-        entries_.erase(m->id());
         break;
     }
   }
+  if (!keep(changed, removed)) return notKeptRefusal();
+  for (auto& [id, e] : changed) entries_[id] = std::move(e);
+  for (const auto id : removed) entries_.erase(id);
+  if (!lock.release()) return notKeptRefusal();
   return std::nullopt;
 }
 
 std::int64_t StrategyStore::addShared(const std::string& label, std::int64_t seed, const std::string& productId) {
-  std::lock_guard lock(mutex_);
+  KeptAccess lock(mutex_, kept_);
+  const std::int64_t firstId = nextId_;
   std::vector<const Instrument*> mains;
   for (const auto& i : market_.instruments())
     if (i.isMain) mains.push_back(&i);
@@ -478,17 +577,25 @@ std::int64_t StrategyStore::addShared(const std::string& label, std::int64_t see
       for (auto& i : *c.mutable_indicators()) i.set_id(newId());
     }
   const std::int64_t id = m->id();
-  entries_[id] = std::move(e);
-  return id;
+  std::map<std::int64_t, Entry> made{{id, std::move(e)}};
+  if (!keep(made)) {
+    nextId_ = firstId;
+    return 0;
+  }
+  entries_.merge(made);
+  return lock.release() ? id : 0;
 }
 
 bool StrategyStore::bumpVersion(std::int64_t id) {
-  std::lock_guard lock(mutex_);
+  KeptAccess lock(mutex_, kept_);
   auto it = entries_.find(id);
   if (it == entries_.end()) return false;
-  auto* m = it->second.record.mutable_mainconfig();
+  std::map<std::int64_t, Entry> changed{{id, it->second}};
+  auto* m = changed.at(id).record.mutable_mainconfig();
   m->set_strategyversion(m->strategyversion() + 1);
-  return true;
+  if (!keep(changed)) return false;
+  it->second = std::move(changed.at(id));
+  return lock.release();
 }
 
 void StrategyStore::removeDefaultScripts() {
@@ -498,12 +605,15 @@ void StrategyStore::removeDefaultScripts() {
 }
 
 bool StrategyStore::setRunState(std::int64_t id, std::int32_t tradingStatus, double position) {
-  std::lock_guard lock(mutex_);
+  KeptAccess lock(mutex_, kept_);
   auto it = entries_.find(id);
   if (it == entries_.end()) return false;
-  it->second.tradingStatus = tradingStatus;
-  it->second.position = position;
-  return true;
+  std::map<std::int64_t, Entry> changed{{id, it->second}};
+  changed.at(id).tradingStatus = tradingStatus;
+  changed.at(id).position = position;
+  if (!keep(changed)) return false;
+  it->second = std::move(changed.at(id));
+  return lock.release();
 }
 
 }  // namespace velkan::local_gateway::sim

@@ -3,14 +3,15 @@
 // trigger lists) with their versions, and the running state the strategy list reports (status,
 // position and profits moving with the simulated market). Each user starts with a few seeded
 // strategies over their trading accounts; the two default-script strategies at the shipped IDs
-// are readable by everybody. Thread-safe; no Qt.
+// are readable by everybody. Every change, the starting strategies included, is kept (KeptStore)
+// before it is answered; one that cannot be kept is refused and not made. Thread-safe; no Qt.
 //
-//   sim::StrategyStore store(market, demoUserId);
+//   sim::StrategyStore store(market, demoUserId, kept);
 //   auto rsp = store.load(userId, id);                  // 3893; nullopt: no such strategy
 //   auto saved = store.save(userId, editReq);           // 3891; code 99 on a stale version
 //   auto rows = store.list(userId, listReq);            // 38019
 //   auto refusal = store.operate(userId, ids, type);    // 38027; nullopt when done
-//   auto copy = store.addCopy(userId, *store.snapshot(owner, id), encrypt);  // an import
+//   auto copy = store.addCopy(userId, *store.snapshot(owner, id), encrypt);  // an import; nullopt: not kept
 
 #include <cstdint>
 #include <map>
@@ -24,7 +25,13 @@
 #include "goproto/quant/admin/admin.pb.h"
 #include "goproto/quant/db_model/db_model.pb.h"
 #include "goproto/quant/strategy/strategy.pb.h"
+#include "local_gateway/sim/kept_store.h"
 #include "local_gateway/sim/market.h"
+
+namespace velkan::local_gateway::kept {
+class State;
+class Strategy;
+}  // namespace velkan::local_gateway::kept
 
 namespace velkan::local_gateway::sim {
 
@@ -40,6 +47,7 @@ inline constexpr std::string_view kConflict = "策略版本冲突";
 struct StrategySaveOutcome {
   std::int32_t code = 0;  // 0 saved; gateway::kStrategyVersionConflictCode on a stale version
   std::string error;      // a refusal (inner errMsg); nothing was stored
+  bool notKept = false;   // refused because it could not be kept
   goproto::quant::strategy::StrategyRsp stored;
 };
 
@@ -51,14 +59,15 @@ class StrategyStore {
     std::string hiddenScript;
   };
 
-  StrategyStore(const Market& market, std::int64_t demoUserId);
+  // Takes the strategies `kept` holds.
+  StrategyStore(const Market& market, std::int64_t demoUserId, KeptStore& kept);
 
   std::optional<goproto::quant::strategy::StrategyRsp> load(std::int64_t userId, std::int64_t id);
   StrategySaveOutcome save(std::int64_t userId, goproto::quant::strategy::StrategyEditReq req);
   std::vector<goproto::quant::db_model::AiStrategyInfo> list(
       std::int64_t userId, const goproto::quant::admin::GetAiStrategyInfoListReq& req);
-  // The refusal text, or nullopt when every strategy was operated on. A refusal changes nothing.
-  std::optional<std::string> operate(std::int64_t userId, std::span<const std::int64_t> ids, std::int64_t type);
+  // The refusal, or nullopt when every strategy was operated on. A refusal changes nothing.
+  std::optional<Refusal> operate(std::int64_t userId, std::span<const std::int64_t> ids, std::int64_t type);
   // A strategy the user may read, as it stands now; nullopt when there is none.
   std::optional<Snapshot> snapshot(std::int64_t userId, std::int64_t id);
 
@@ -82,12 +91,13 @@ class StrategyStore {
   };
   std::optional<Record> record(std::int64_t userId, std::int64_t id);
   // Stores a copy as a new stopped strategy of the user, with IDs of its own throughout; with
-  // `encrypt` its script stays on the gateway. Returns the new strategy's ID.
-  std::int64_t addCopy(std::int64_t userId, const Snapshot& source, bool encrypt);
+  // `encrypt` its script stays on the gateway. Returns the new strategy's ID; nullopt when it
+  // could not be kept.
+  std::optional<std::int64_t> addCopy(std::int64_t userId, const Snapshot& source, bool encrypt);
 
   // A condition strategy on the main contract of a product (one chosen by `seed` when the product
   // is empty or not listed) that every user may load and none lists: the strategy behind a
-  // published template, which users copy. Its ID.
+  // published template, which users copy. Its ID; 0 when it could not be kept.
   std::int64_t addShared(const std::string& label, std::int64_t seed, const std::string& productId = {});
 
   // Test controls.
@@ -115,6 +125,12 @@ class StrategyStore {
 
   void ensureUser(std::int64_t userId);
   std::int64_t newId();
+  // Keeps `changed` (as they will stand) and the removal of `removed`, with the ID counter; false
+  // when they could not be kept: the caller then makes none of it, and gives back the IDs.
+  bool keep(const std::map<std::int64_t, Entry>& changed, std::span<const std::int64_t> removed = {},
+            std::optional<std::int64_t> seededUser = std::nullopt);
+  static Entry entryOf(const kept::Strategy& saved);
+  static void keptOf(const Entry& e, kept::Strategy* out);
   Entry* find(std::int64_t userId, std::int64_t id);
   goproto::quant::db_model::AiStrategyInfo row(const Entry& e, std::int64_t nowSec) const;
   double price(const std::string& instrumentId, std::int64_t sec) const;
@@ -122,6 +138,7 @@ class StrategyStore {
 
   const Market& market_;
   std::int64_t demoUserId_;
+  KeptStore& kept_;
   std::mutex mutex_;
   std::map<std::int64_t, Entry> entries_;  // by strategy ID
   std::set<std::int64_t> seededUsers_;

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "local_gateway/sim/kept_state.pb.h"
+
 namespace velkan::local_gateway::sim {
 namespace {
 
@@ -17,7 +19,28 @@ constexpr TagSeed kTags[] = {{101, "趋势"}, {102, "震荡"}, {103, "套利"},
 
 }  // namespace
 
-StrategyTemplates::StrategyTemplates() = default;
+StrategyTemplates::StrategyTemplates(KeptStore& kept) : kept_(kept) {
+  const auto& state = kept_.state();
+  templates_.insert(state.templates().begin(), state.templates().end());
+  seeded_.assign(state.seeded_templates().begin(), state.seeded_templates().end());
+  nextId_ = std::max(nextId_, state.next_template_id());
+}
+
+bool StrategyTemplates::keep(const std::vector<const Info*>& changed, std::int64_t removed,
+                             const std::vector<std::int64_t>& seeds) {
+  kept::State change;
+  for (const Info* info : changed) (*change.mutable_templates())[info->id()] = *info;
+  if (removed != 0) change.add_removed_templates(removed);
+  for (const auto id : seeds) change.add_seeded_templates(id);
+  change.set_next_template_id(nextId_);
+  return kept_.keep(change);
+}
+
+std::optional<Refusal> StrategyTemplates::replace(Info& stored, const Info& next) {
+  if (!keep({&next})) return notKeptRefusal();
+  stored = next;
+  return std::nullopt;
+}
 
 std::vector<StrategyTemplates::Tag> StrategyTemplates::tags() const {
   std::vector<Tag> out;
@@ -59,9 +82,9 @@ StrategyTemplates::Info* StrategyTemplates::owned(std::int64_t userId, std::int6
   return &it->second;
 }
 
-std::variant<StrategyTemplates::Info, std::string> StrategyTemplates::save(std::int64_t userId,
-                                                                           const sp::StrategyTemplateInfoEditReq& req) {
-  std::lock_guard lock(mutex_);
+std::variant<StrategyTemplates::Info, Refusal> StrategyTemplates::save(std::int64_t userId,
+                                                                       const sp::StrategyTemplateInfoEditReq& req) {
+  KeptAccess lock(mutex_, kept_);
   Info info = req.info();
   if (info.id() == 0) {
     // The owner is the session's user, whatever the request says.
@@ -69,63 +92,77 @@ std::variant<StrategyTemplates::Info, std::string> StrategyTemplates::save(std::
     info.set_userid(userId);
     info.set_auditstatus(kAuditNone);
     info.set_status(kTemplateOffline);
+    if (!keep({&info})) {
+      --nextId_;
+      return notKeptRefusal();
+    }
     templates_[info.id()] = info;
+    if (!lock.release()) return notKeptRefusal();
     return info;
   }
   Info* stored = owned(userId, info.id());
-  if (!stored) return std::string(template_text::kNoTemplate);
+  if (!stored) return Refusal{std::string(template_text::kNoTemplate)};
   // What the review and the owner fixed stays; the strategy and back-test are those it was made from.
   info.set_userid(stored->userid());
   info.set_status(stored->status());
   info.set_auditstatus(stored->auditstatus() == kAuditRejected ? kAuditNone : stored->auditstatus());
   info.set_strategyid(stored->strategyid());
   info.set_simulatortaskid(stored->simulatortaskid());
-  *stored = info;
+  if (auto refused = replace(*stored, info)) return *refused;
+  if (!lock.release()) return notKeptRefusal();
   return info;
 }
 
-std::optional<std::string> StrategyTemplates::remove(std::int64_t userId, std::int64_t templateId) {
-  std::lock_guard lock(mutex_);
-  if (!owned(userId, templateId)) return std::string(template_text::kNoTemplate);
+std::optional<Refusal> StrategyTemplates::remove(std::int64_t userId, std::int64_t templateId) {
+  KeptAccess lock(mutex_, kept_);
+  if (!owned(userId, templateId)) return Refusal{std::string(template_text::kNoTemplate)};
+  if (!keep({}, templateId)) return notKeptRefusal();
   templates_.erase(templateId);
+  if (!lock.release()) return notKeptRefusal();
   return std::nullopt;
 }
 
-std::optional<std::string> StrategyTemplates::audit(std::int64_t userId, std::int64_t templateId, std::int32_t status) {
-  std::lock_guard lock(mutex_);
+std::optional<Refusal> StrategyTemplates::audit(std::int64_t userId, std::int64_t templateId, std::int32_t status) {
+  KeptAccess lock(mutex_, kept_);
   Info* t = owned(userId, templateId);
-  if (!t) return std::string(template_text::kNoTemplate);
+  if (!t) return Refusal{std::string(template_text::kNoTemplate)};
+  Info next = *t;
   if (status == sp::STRATEGY_TEMPLATE_STATUS_PENDING) {
     if (t->auditstatus() != kAuditNone && t->auditstatus() != kAuditRejected)
-      return std::string(template_text::kCannotSubmit);
-    t->set_auditstatus(kAuditPending);
-    return std::nullopt;
+      return Refusal{std::string(template_text::kCannotSubmit)};
+    next.set_auditstatus(kAuditPending);
+  } else if (status == sp::STRATEGY_TEMPLATE_STATUS_DEFAULT) {
+    if (t->auditstatus() != kAuditPending) return Refusal{std::string(template_text::kNotUnderReview)};
+    next.set_auditstatus(kAuditNone);
+  } else {
+    return Refusal{std::string(template_text::kUnknownStatus)};
   }
-  if (status == sp::STRATEGY_TEMPLATE_STATUS_DEFAULT) {
-    if (t->auditstatus() != kAuditPending) return std::string(template_text::kNotUnderReview);
-    t->set_auditstatus(kAuditNone);
-    return std::nullopt;
-  }
-  return std::string(template_text::kUnknownStatus);
+  if (auto refused = replace(*t, next)) return refused;
+  if (!lock.release()) return notKeptRefusal();
+  return std::nullopt;
 }
 
-std::optional<std::string> StrategyTemplates::setStatus(std::int64_t userId, std::int64_t templateId,
-                                                        std::int32_t status) {
-  std::lock_guard lock(mutex_);
+std::optional<Refusal> StrategyTemplates::setStatus(std::int64_t userId, std::int64_t templateId, std::int32_t status) {
+  KeptAccess lock(mutex_, kept_);
   Info* t = owned(userId, templateId);
-  if (!t) return std::string(template_text::kNoTemplate);
-  if (status != kTemplateOnline && status != kTemplateOffline) return std::string(template_text::kUnknownStatus);
-  if (t->auditstatus() != kAuditApproved) return std::string(template_text::kNotApproved);
-  t->set_status(status);
+  if (!t) return Refusal{std::string(template_text::kNoTemplate)};
+  if (status != kTemplateOnline && status != kTemplateOffline)
+    return Refusal{std::string(template_text::kUnknownStatus)};
+  if (t->auditstatus() != kAuditApproved) return Refusal{std::string(template_text::kNotApproved)};
+  Info next = *t;
+  next.set_status(status);
+  if (auto refused = replace(*t, next)) return refused;
+  if (!lock.release()) return notKeptRefusal();
   return std::nullopt;
 }
 
 bool StrategyTemplates::review(std::int64_t templateId, bool approve) {
-  std::lock_guard lock(mutex_);
+  KeptAccess lock(mutex_, kept_);
   auto it = templates_.find(templateId);
   if (it == templates_.end() || it->second.auditstatus() != kAuditPending) return false;
-  it->second.set_auditstatus(approve ? kAuditApproved : kAuditRejected);
-  return true;
+  Info next = it->second;
+  next.set_auditstatus(approve ? kAuditApproved : kAuditRejected);
+  return !replace(it->second, next) && lock.release();
 }
 
 std::optional<StrategyTemplates::Info> StrategyTemplates::find(std::int64_t templateId) const {
@@ -136,11 +173,40 @@ std::optional<StrategyTemplates::Info> StrategyTemplates::find(std::int64_t temp
 }
 
 std::int64_t StrategyTemplates::add(Info info) {
-  std::lock_guard lock(mutex_);
+  KeptAccess lock(mutex_, kept_);
+  const std::int64_t before = nextId_;
   if (info.id() == 0) info.set_id(nextId_++);
   nextId_ = std::max(nextId_, info.id() + 1);
+  if (!keep({&info})) {
+    nextId_ = before;
+    return 0;
+  }
   templates_[info.id()] = info;
-  return info.id();
+  return lock.release() ? info.id() : 0;
+}
+
+std::vector<std::int64_t> StrategyTemplates::seed(std::vector<Info> infos) {
+  KeptAccess lock(mutex_, kept_);
+  const std::int64_t before = nextId_;
+  std::vector<std::int64_t> ids;
+  std::vector<const Info*> changed;
+  for (auto& info : infos) {
+    info.set_id(nextId_++);
+    ids.push_back(info.id());
+    changed.push_back(&info);
+  }
+  if (!keep(changed, 0, ids)) {
+    nextId_ = before;
+    return {};
+  }
+  for (auto& info : infos) templates_[info.id()] = std::move(info);
+  seeded_ = ids;
+  return lock.release() ? ids : std::vector<std::int64_t>{};
+}
+
+std::vector<std::int64_t> StrategyTemplates::seeded() const {
+  std::lock_guard lock(mutex_);
+  return seeded_;
 }
 
 }  // namespace velkan::local_gateway::sim

@@ -2,9 +2,10 @@
 // The strategy templates of the local gateway: the six tags, the templates with their review
 // state (AuditStatus 0 not submitted, 3 under review, 4 approved, 5 rejected) and whether they
 // are on line (Status 1) or off (2). Users edit, submit, withdraw, put on line and delete only
-// their own; the review itself is a test control. Thread-safe; no Qt.
+// their own; the review itself is a test control. Every change is kept (KeptStore) before it is
+// answered; one that cannot be kept is refused and not made. Thread-safe; no Qt.
 //
-//   sim::StrategyTemplates templates;
+//   sim::StrategyTemplates templates(kept);
 //   auto page = templates.list(userId, listReq);          // 390007
 //   auto saved = templates.save(userId, editReq);         // 390009
 //   templates.review(id, /*approve*/ true);               // the reviewer's verdict
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "goproto/quant/strategy_product/strategy_product.pb.h"
+#include "local_gateway/sim/kept_store.h"
 
 namespace velkan::local_gateway::sim {
 
@@ -43,7 +45,8 @@ class StrategyTemplates {
   using Info = goproto::quant::strategy_product::StrategyTemplateInfo;
   using Tag = goproto::quant::strategy_product::StrategyTemplateTagInfo;
 
-  StrategyTemplates();
+  // Takes the templates `kept` holds.
+  explicit StrategyTemplates(KeptStore& kept);
 
   std::vector<Tag> tags() const;
 
@@ -59,26 +62,39 @@ class StrategyTemplates {
   // A new template (Info.ID 0) gets an ID, AuditStatus 0 and Status 2 and belongs to the caller;
   // an edit keeps the review and line states, except that a rejected template returns to 0 so
   // it can be submitted again. The stored template, or the refusal.
-  std::variant<Info, std::string> save(std::int64_t userId,
-                                       const goproto::quant::strategy_product::StrategyTemplateInfoEditReq& req);
+  std::variant<Info, Refusal> save(std::int64_t userId,
+                                   const goproto::quant::strategy_product::StrategyTemplateInfoEditReq& req);
   // The refusal, or nullopt when done.
-  std::optional<std::string> remove(std::int64_t userId, std::int64_t templateId);
+  std::optional<Refusal> remove(std::int64_t userId, std::int64_t templateId);
   // 3 submits (from 0 or 5), 0 withdraws (from 3).
-  std::optional<std::string> audit(std::int64_t userId, std::int64_t templateId, std::int32_t status);
+  std::optional<Refusal> audit(std::int64_t userId, std::int64_t templateId, std::int32_t status);
   // 1 on line, 2 off line; only an approved template.
-  std::optional<std::string> setStatus(std::int64_t userId, std::int64_t templateId, std::int32_t status);
+  std::optional<Refusal> setStatus(std::int64_t userId, std::int64_t templateId, std::int32_t status);
 
   // Test controls and seeding.
   // The reviewer's verdict on a template under review: approved (4) or rejected (5). False when
-  // the template is unknown or not under review.
+  // the template is unknown or not under review, or the verdict could not be kept.
   bool review(std::int64_t templateId, bool approve);
   std::optional<Info> find(std::int64_t templateId) const;
-  // Stores a template as given, with a new ID when its ID is 0; its owner is Info.UserID. The ID.
+  // Stores a template as given, with a new ID when its ID is 0; its owner is Info.UserID. The ID;
+  // 0 when it could not be kept.
   std::int64_t add(Info info);
+  // The templates the gateway starts with, stored with new IDs in one change, once: their IDs in
+  // the order given; none when they could not be kept.
+  std::vector<std::int64_t> seed(std::vector<Info> infos);
+  // The IDs `seed` gave, in its order; none before it was kept.
+  std::vector<std::int64_t> seeded() const;
 
  private:
   Info* owned(std::int64_t userId, std::int64_t templateId);
+  // Keeps `changed` as they stand (and the removal of `removed`, the seeds' IDs) with the ID counter.
+  bool keep(const std::vector<const Info*>& changed, std::int64_t removed = 0,
+            const std::vector<std::int64_t>& seeds = {});
+  // Changes the stored template to `next` once that is kept.
+  std::optional<Refusal> replace(Info& stored, const Info& next);
 
+  KeptStore& kept_;
+  std::vector<std::int64_t> seeded_;
   mutable std::mutex mutex_;
   std::map<std::int64_t, Info> templates_;
   std::int64_t nextId_ = 5001;

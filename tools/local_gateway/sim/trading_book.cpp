@@ -10,10 +10,7 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iostream>
-#include <sstream>
 #include <tuple>
 
 #include "command/wire.h"
@@ -34,9 +31,6 @@ namespace bal = goproto::quant::balance;
 
 constexpr std::string_view kStateFile = "trading_book.json";
 constexpr std::string_view kJournalFile = "trading_book.journal";
-// The journal is folded into a new snapshot once it outgrows both this and twice the last
-// snapshot: writing snapshots then costs a fixed share of what the changes wrote.
-constexpr std::uint64_t kMinCompactBytes = 16u << 20;
 constexpr double kPriceEpsilon = 1e-9;
 constexpr std::int32_t kManualTrader = 1;
 constexpr std::int32_t kRecordActive = 1;
@@ -163,13 +157,15 @@ struct TradingBook::State {
   std::vector<db::AccountOpenApply> applications;
   std::vector<db::AppBizLogInfo> bizLogs;
   std::set<std::int64_t> users;
+  using CardKey = std::pair<std::int64_t, std::string>;  // user, investor
+  std::map<CardKey, double> bankCards;                   // balance
+  std::vector<book::BankTransfer> bankTransfers;         // every card's records, oldest first
   std::map<std::string, InstrumentBook> books;
   ActionCounts counts;
   std::string storageError;
   // Why the book cannot be served: its saved state cannot be read whole. It then keeps no change
   // and writes nothing.
   std::string unusable;
-  std::set<std::string> said;  // each storage problem goes to the error output once
   bool flushFailed = false;    // the journal may have lost changes answered before it failed
 
   // What changed since the last record written: the next change record holds these whole,
@@ -179,9 +175,9 @@ struct TradingBook::State {
   std::set<std::int64_t> changedOrders;
   std::set<PositionKey> changedPositions;  // gone ones are written as removed
   std::vector<std::int64_t> newUsers;
-  std::size_t keptJournal = 0, keptApplications = 0, keptBizLogs = 0;
-  std::unique_ptr<AppendJournal> changes;  // none without a data folder
-  std::uint64_t snapshotBytes = 0;
+  std::set<CardKey> changedCards;
+  std::size_t keptJournal = 0, keptApplications = 0, keptBizLogs = 0, keptTransfers = 0;
+  std::unique_ptr<SnapshotJournal> changes;  // the snapshot and journal, once open; none without a data folder
   std::uint64_t keptUpTo = 0;   // the last journal record the snapshot holds
   std::uint64_t openedSeq = 0;  // the last journal record when it was opened
 
@@ -581,6 +577,32 @@ struct TradingBook::State {
     addJournal(a, 0, cents(kRealStartBalance - a.balance), "出金", t0 - day / 2);
   }
 
+  // ---- Bank cards ----
+  std::optional<BankCard> card(std::int64_t userId, const std::string& investorId) const {
+    auto found = bankCards.find({userId, investorId});
+    if (found == bankCards.end()) return std::nullopt;
+    BankCard out{found->second, {}};
+    for (const auto& t : bankTransfers)
+      if (t.user_id() == userId && t.record().investorid() == investorId) out.records.push_back(t.record());
+    return out;
+  }
+  // A card record, numbered after every record before it.
+  void addCardRecord(std::int64_t userId, goproto::quant::ctp_data::CThostFtdcTransferSerialField record) {
+    const auto serial = static_cast<std::int32_t>(bankTransfers.size()) + 1;
+    record.set_plateserial(serial);
+    record.set_futureserial(serial);
+    auto& row = bankTransfers.emplace_back();
+    row.set_user_id(userId);
+    *row.mutable_record() = std::move(record);
+    dirty = true;
+  }
+  static void addCard(book::State& out, const CardKey& key, double balance) {
+    auto* card = out.add_bank_cards();
+    card->set_user_id(key.first);
+    card->set_investor_id(key.second);
+    card->set_balance(balance);
+  }
+
   // ---- Persistence ----
   std::filesystem::path file() const { return std::filesystem::path(options.dataDir) / kStateFile; }
   std::filesystem::path journalFile() const { return std::filesystem::path(options.dataDir) / kJournalFile; }
@@ -622,6 +644,8 @@ struct TradingBook::State {
     applications.insert(applications.end(), saved.applications().begin(), saved.applications().end());
     bizLogs.insert(bizLogs.end(), saved.biz_logs().begin(), saved.biz_logs().end());
     users.insert(saved.users().begin(), saved.users().end());
+    for (const auto& card : saved.bank_cards()) bankCards[{card.user_id(), card.investor_id()}] = card.balance();
+    bankTransfers.insert(bankTransfers.end(), saved.bank_transfers().begin(), saved.bank_transfers().end());
   }
 
   // What working orders hold: their place in the instrument's book, frozen margin, reserved lots.
@@ -642,7 +666,7 @@ struct TradingBook::State {
   // Says a storage problem on the error output, once, and keeps it as the last one.
   void report(const std::string& problem) {
     storageError = problem;
-    if (said.insert(problem).second) std::cerr << "local_gateway: " << problem << std::endl;
+    if (changes) changes->say(problem);
   }
 
   // Everything the book holds, gone: before it is read from its files again.
@@ -655,52 +679,34 @@ struct TradingBook::State {
     applications.clear();
     bizLogs.clear();
     users.clear();
+    bankCards.clear();
+    bankTransfers.clear();
     books.clear();
     dirty = false;
     changedAccounts.clear();
     changedOrders.clear();
     changedPositions.clear();
     newUsers.clear();
-    keptJournal = keptApplications = keptBizLogs = 0;
-    snapshotBytes = 0;
+    changedCards.clear();
+    keptJournal = keptApplications = keptBizLogs = keptTransfers = 0;
     keptUpTo = 0;
   }
 
   // The snapshot into *saved; an absent one is an empty book. False with *why when it is there
   // but cannot be read.
-  bool readSnapshot(book::State* saved, std::string* why) {
-    std::error_code ec;
-    const auto status = std::filesystem::status(file(), ec);
-    if (status.type() == std::filesystem::file_type::not_found) return true;
-    if (ec) {
-      *why = ec.message();
-      return false;
-    }
-    if (!std::filesystem::is_regular_file(status)) {
-      *why = "it is not a file";
-      return false;
-    }
-    std::ifstream in(file(), std::ios::binary);
-    std::stringstream text;
-    if (in) text << in.rdbuf();
-    if (!in || in.bad()) {
-      *why = std::strerror(errno);
-      return false;
-    }
-    if (text.str().empty()) {
-      *why = "it is empty";
-      return false;
-    }
+  static bool readSnapshot(SnapshotJournal& files, book::State* saved, std::string* why) {
+    std::optional<std::string> text;
+    if (!files.readSnapshot(&text, why)) return false;
+    if (!text) return true;
     google::protobuf::util::JsonParseOptions parse;
     parse.ignore_unknown_fields = true;
-    const auto parsed = google::protobuf::util::JsonStringToMessage(text.str(), saved, parse);
+    const auto parsed = google::protobuf::util::JsonStringToMessage(*text, saved, parse);
     if (!parsed.ok()) {
       // Its first line: the lines after it quote the text around the fault.
       *why = std::string(parsed.message());
       why->erase(std::min(why->find('\n'), why->size()));
       return false;
     }
-    snapshotBytes = text.str().size();
     return true;
   }
 
@@ -716,15 +722,17 @@ struct TradingBook::State {
     keptJournal = journal.size();
     keptApplications = applications.size();
     keptBizLogs = bizLogs.size();
+    keptTransfers = bankTransfers.size();
   }
 
   void load() {
     if (options.dataDir.empty()) return;
     std::error_code ec;
     std::filesystem::create_directories(options.dataDir, ec);
+    auto opened = std::make_unique<SnapshotJournal>(file(), journalFile());
     book::State saved;
     std::string why;
-    if (!readSnapshot(&saved, &why)) {
+    if (!readSnapshot(*opened, &saved, &why)) {
       // Served in its place, an empty book would pass for the account; written over, the
       // saved one would be gone.
       unusable = "the saved book " + file().string() + " cannot be read (" + why + "); nothing in " + options.dataDir +
@@ -736,7 +744,6 @@ struct TradingBook::State {
     }
     apply(saved);
     keptUpTo = static_cast<std::uint64_t>(saved.journal_seq());
-    auto opened = std::make_unique<AppendJournal>(journalFile());
     if (!opened->open(
             keptUpTo, [&](std::uint64_t, std::string_view record) { return applyRecord(record); }, &why)) {
       // Without its changes the book would be served as it was at the snapshot.
@@ -770,7 +777,7 @@ struct TradingBook::State {
     if (!unusable.empty() || !changes) return;
     book::State saved;
     std::string why;
-    bool read = readSnapshot(&saved, &why);
+    bool read = readSnapshot(*changes, &saved, &why);
     if (read) {
       apply(saved);
       keptUpTo = static_cast<std::uint64_t>(saved.journal_seq());
@@ -808,6 +815,8 @@ struct TradingBook::State {
     for (const auto& a : applications) *out.add_applications() = a;
     for (const auto& l : bizLogs) *out.add_biz_logs() = l;
     for (auto u : users) out.add_users(u);
+    for (const auto& [key, balance] : bankCards) addCard(out, key, balance);
+    for (const auto& t : bankTransfers) *out.add_bank_transfers() = t;
     return out;
   }
 
@@ -846,6 +855,8 @@ struct TradingBook::State {
     for (auto i = keptApplications; i < applications.size(); ++i) *out.add_applications() = applications[i];
     for (auto i = keptBizLogs; i < bizLogs.size(); ++i) *out.add_biz_logs() = bizLogs[i];
     for (auto u : newUsers) out.add_users(u);
+    for (const auto& key : changedCards) addCard(out, key, bankCards.at(key));
+    for (auto i = keptTransfers; i < bankTransfers.size(); ++i) *out.add_bank_transfers() = bankTransfers[i];
     return out;
   }
 
@@ -855,6 +866,7 @@ struct TradingBook::State {
     changedOrders.clear();
     changedPositions.clear();
     newUsers.clear();
+    changedCards.clear();
     keepCounts();
   }
 
@@ -880,7 +892,7 @@ struct TradingBook::State {
       return false;
     }
     forgetChanges();
-    if (changes->bytes() > std::max<std::uint64_t>(kMinCompactBytes, 2 * snapshotBytes)) writeSnapshot();
+    if (changes->snapshotDue()) writeSnapshot();
     return true;
   }
 
@@ -896,19 +908,8 @@ struct TradingBook::State {
       report("the book could not be written as a snapshot; its changes stay in " + journalFile().string());
       return;
     }
-    // The journal is emptied only once the snapshot that holds its changes is on disk; a crash
-    // in between leaves changes the snapshot already has, which loading skips by their number.
     std::string error;
-    if (!replaceFileDurably(file(), text, &error)) {
-      report(error + "; the changes stay in " + journalFile().string());
-      return;
-    }
-    keptUpTo = changes->lastSeq();
-    if (!changes->clear(&error)) {
-      report(error + "; the snapshot holds its changes, which are read once");
-      return;
-    }
-    snapshotBytes = text.size();
+    if (!changes->writeSnapshot(text, &error)) report(error);
   }
 };
 
@@ -944,7 +945,7 @@ class TradingBook::Access {
 
  private:
   const TradingBook& book_;
-  AppendJournal* journal_ = nullptr;
+  SnapshotJournal* journal_ = nullptr;
   bool released_ = false;
   bool flushed_ = true;
 };
@@ -1369,6 +1370,16 @@ bool TradingBook::fundPasswordMatches(std::string_view typed) const {
 }
 
 BookAnswer<double> TradingBook::moveFunds(std::int64_t userId, const std::string& investorId, double amount) {
+  return transfer(userId, investorId, amount, nullptr);
+}
+
+BookAnswer<double> TradingBook::bankTransfer(std::int64_t userId, const std::string& investorId, double amount,
+                                             goproto::quant::ctp_data::CThostFtdcTransferSerialField record) {
+  return transfer(userId, investorId, amount, &record);
+}
+
+BookAnswer<double> TradingBook::transfer(std::int64_t userId, const std::string& investorId, double amount,
+                                         const goproto::quant::ctp_data::CThostFtdcTransferSerialField* cardRecord) {
   Access lock(*this);
   auto& s = *state_;
   s.ensureUser(userId);
@@ -1376,7 +1387,8 @@ BookAnswer<double> TradingBook::moveFunds(std::int64_t userId, const std::string
   if (!s.saveIfDirty()) return notKept<double>();
   BookAnswer<double> answer;
   auto* a = s.usersAccount(userId, investorId);
-  if (!a) {
+  auto card = s.bankCards.find({userId, investorId});
+  if (!a || (cardRecord && card == s.bankCards.end())) {
     answer.error = std::string(book_text::kNoAccount);
     return answer;
   }
@@ -1386,9 +1398,37 @@ BookAnswer<double> TradingBook::moveFunds(std::int64_t userId, const std::string
   }
   s.addJournal(*a, 0, cents(amount), amount > 0 ? book_text::kBankIn : book_text::kBankOut, s.now());
   s.dirty = true;
+  if (cardRecord) {
+    card->second = cents(card->second - amount);
+    s.changedCards.insert(card->first);
+    s.addCardRecord(userId, *cardRecord);
+  }
   const double balance = a->balance;
   if (!s.saveIfDirty() || !lock.release()) return notKept<double>();
   answer.value = balance;
+  return answer;
+}
+
+std::optional<TradingBook::BankCard> TradingBook::bankCard(std::int64_t userId, const std::string& investorId) {
+  Access lock(*this);
+  return state_->card(userId, investorId);
+}
+
+BookAnswer<TradingBook::BankCard> TradingBook::openBankCard(
+    std::int64_t userId, const std::string& investorId, double balance,
+    std::vector<goproto::quant::ctp_data::CThostFtdcTransferSerialField> records) {
+  Access lock(*this);
+  auto& s = *state_;
+  if (!s.saveIfDirty()) return notKept<BankCard>();
+  if (!s.bankCards.count({userId, investorId})) {
+    s.bankCards[{userId, investorId}] = cents(balance);
+    s.changedCards.insert({userId, investorId});
+    for (auto& record : records) s.addCardRecord(userId, std::move(record));
+    s.dirty = true;
+  }
+  BookAnswer<BankCard> answer;
+  answer.value = *s.card(userId, investorId);
+  if (!s.saveIfDirty() || !lock.release()) return notKept<BankCard>();
   return answer;
 }
 

@@ -259,6 +259,23 @@ class TradingBook {
   // a journal row; taking out more than is available is refused with kNoFunds. On success
   // the new balance.
   BookAnswer<double> moveFunds(std::int64_t userId, const std::string& investorId, double amount);
+  // The bank card of a real account, as the relays' bank side keeps it: kept with the book, so
+  // that a transfer moves the card's money and the account's in one change, and a restart finds
+  // both as they were. Records oldest first.
+  struct BankCard {
+    double balance = 0;
+    std::vector<goproto::quant::ctp_data::CThostFtdcTransferSerialField> records;
+  };
+  // The user's card for the account; nullopt when none has been opened.
+  std::optional<BankCard> bankCard(std::int64_t userId, const std::string& investorId);
+  // Opens the user's card for the account with `balance` and `records`, which the book numbers
+  // (PlateSerial, FutureSerial); one already open stays as it is. The card, or notKept.
+  BookAnswer<BankCard> openBankCard(std::int64_t userId, const std::string& investorId, double balance,
+                                    std::vector<goproto::quant::ctp_data::CThostFtdcTransferSerialField> records);
+  // moveFunds with the card's other side: `amount` leaves the card (or, negative, reaches it) and
+  // `record` is added to it, numbered by the book, in the same change. The card must be open.
+  BookAnswer<double> bankTransfer(std::int64_t userId, const std::string& investorId, double amount,
+                                  goproto::quant::ctp_data::CThostFtdcTransferSerialField record);
   // The settlement statement of one day at the exchanges (yyyymmdd; 0 the latest day with any
   // money movement): three pieces of fixed-width lines (funds, trades, journal), none for a day
   // on which nothing happened. The funds open at the balance the day started with.
@@ -279,6 +296,9 @@ class TradingBook {
  private:
   struct State;
   class Access;
+  // moveFunds, and with a card record the card's side of a bank transfer.
+  BookAnswer<double> transfer(std::int64_t userId, const std::string& investorId, double amount,
+                              const goproto::quant::ctp_data::CThostFtdcTransferSerialField* cardRecord);
   std::unique_ptr<State> state_;
   mutable std::mutex mutex_;
 };

@@ -1,46 +1,29 @@
 #include "local_gateway/sim/users.h"
 
-#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QPasswordDigestor>
-#include <QRandomGenerator>
 #include <QSaveFile>
 
 #include <filesystem>
 #include <iostream>
 
 #include "local_gateway/sim/durable_file.h"
+#include "local_gateway/sim/secret_digest.h"
 
 namespace velkan::local_gateway::sim {
-namespace {
-
-constexpr int kDigestRounds = 20000;
-
-QByteArray digestOf(const std::string& password, const QByteArray& salt) {
-  return QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, QByteArray::fromStdString(password), salt,
-                                            kDigestRounds, 32);
-}
-
-QByteArray randomBytes(int n) {
-  QByteArray out(n, '\0');
-  for (int i = 0; i < n; ++i) out[i] = static_cast<char>(QRandomGenerator::system()->bounded(256));
-  return out;
-}
-
-}  // namespace
 
 void setPassword(User& user, const std::string& password) {
-  user.salt = randomBytes(16);
-  user.digest = digestOf(password, user.salt);
+  auto kept = digestSecret(password);
+  user.salt = std::move(kept.salt);
+  user.digest = std::move(kept.digest);
 }
 
 bool passwordMatches(const User& user, const std::string& password) {
-  return digestOf(password, user.salt) == user.digest;
+  return secretMatches({user.salt, user.digest}, password);
 }
 
 goproto::quant::db_model::Admin accountRecord(const User& user) {

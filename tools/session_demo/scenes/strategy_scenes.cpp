@@ -154,7 +154,10 @@ void editorSwitch(Demo& d) {
             QCoreApplication::processEvents();
             const QRect room = toggle->rect().adjusted(0, 0, 0, 120);
             QWidget* window = toggle->window();
-            return window->rect().contains(QRect(toggle->mapTo(window, room.topLeft()), room.size()));
+            // Its visible part, not its place alone: before the form is laid out the place of a
+            // row far down may still lie in the window, out of the scrolled view.
+            return toggle->visibleRegion().boundingRect() == toggle->rect() &&
+                   window->rect().contains(QRect(toggle->mapTo(window, room.topLeft()), room.size()));
           },
           10000, QStringLiteral("开仓自动撤单 did not come into view")))
     return;

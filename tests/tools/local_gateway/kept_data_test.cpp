@@ -1,0 +1,462 @@
+// What a user makes or changes through the local gateway program is there after a kill -9 and a
+// restart on the same data folder: every kind it keeps, each changed through its own commands.
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+
+#include "command/admin_commands.h"
+#include "command/divozi_relay_commands.h"
+#include "command/product_commands.h"
+#include "command/simulator_commands.h"
+#include "command/trade_report_commands.h"
+#include "command/wire.h"
+#include "local_gateway/gateway_process.h"
+#include "raw_client.h"
+
+namespace velkan::local_gateway {
+namespace {
+
+namespace adm = goproto::quant::admin;
+namespace spb = goproto::quant::strategy;
+namespace tpl = goproto::quant::strategy_product;
+namespace relay = goproto::quant::divozi_relay;
+namespace cmd = gateway::cmd;
+
+constexpr std::int64_t kDemo = 10001;
+constexpr const char* kDemoReal = "88001234";
+
+// The body of a GET of `url` ("http://127.0.0.1:<port>/<path>") when it is answered with 200.
+std::optional<std::string> httpGet(const std::string& url) {
+  const std::string prefix = "http://127.0.0.1:";
+  if (url.rfind(prefix, 0) != 0) return std::nullopt;
+  const auto slash = url.find('/', prefix.size());
+  const int port = std::stoi(url.substr(prefix.size(), slash - prefix.size()));
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  timeval timeout{5, 0};
+  ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<std::uint16_t>(port));
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  std::string reply;
+  if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+    const std::string request =
+        "GET " + url.substr(slash) + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+    if (::send(fd, request.data(), request.size(), 0) == static_cast<ssize_t>(request.size())) {
+      char block[4096];
+      for (ssize_t n; (n = ::recv(fd, block, sizeof block, 0)) > 0;) {
+        reply.append(block, static_cast<std::size_t>(n));
+        const auto head = reply.find("\r\n\r\n");
+        const auto length = reply.find("Content-Length: ");
+        if (head != std::string::npos && length != std::string::npos && length < head &&
+            reply.size() >= head + 4 + std::stoul(reply.substr(length + 16)))
+          break;
+      }
+    }
+  }
+  ::close(fd);
+  const auto head = reply.find("\r\n\r\n");
+  if (reply.rfind("HTTP/1.1 200", 0) != 0 || head == std::string::npos) return std::nullopt;
+  return reply.substr(head + 4);
+}
+
+// The demo user logged in to the program, calling it with bare envelopes.
+class Demo {
+ public:
+  explicit Demo(const std::string& endpoint) : client_(endpoint) {
+    goproto::quant::account::AccountLoginReq login;
+    login.set_username("demo");
+    login.set_password("demo123");
+    if (auto in = client_.call(cmd::ACCOUNT_LOGIN_REQ_CMD, gateway::kSelectorAccount, login)) token_ = in->token();
+  }
+  bool ready() const { return !token_.empty(); }
+
+  // The reply, or nullopt with the inner error in `failure`.
+  template <typename C>
+  std::optional<typename C::Response> call(C c, const typename C::Request& req,
+                                           std::uint32_t selector = C::defaultSelector) {
+    goproto::quant::msg::Msg inner;
+    auto rsp = client_.call(c, selector, req, token_, &inner);
+    failure = rsp ? std::string() : inner.errmsg();
+    return rsp;
+  }
+
+  std::vector<goproto::quant::db_model::AiStrategyInfo> strategies() {
+    adm::GetAiStrategyInfoListReq req;
+    req.set_wantnum(100);
+    auto listed = call(cmd::GET_AI_STRATEGY_LIST_REQ_CMD, req);
+    if (!listed) return {};
+    return {listed->infolist().begin(), listed->infolist().end()};
+  }
+  std::optional<goproto::quant::db_model::AiStrategyInfo> strategy(std::int64_t id) {
+    for (const auto& s : strategies())
+      if (s.id() == id) return s;
+    return std::nullopt;
+  }
+  std::optional<tpl::StrategyTemplateInfo> ownTemplate(const std::string& name) {
+    tpl::StrategyTemplateInfoListReq req;
+    req.set_userid(kDemo);
+    if (auto listed = call(cmd::GET_STRATEGY_TEMPLATE_INFO_LIST_REQ, req))
+      for (const auto& t : listed->infolist())
+        if (t.templatename() == name) return t;
+    return std::nullopt;
+  }
+  goproto::quant::ctp_data::CThostFtdcAccountregisterField card() {
+    relay::GetBankAccountRegisterReq req;
+    req.set_investorid(kDemoReal);
+    auto rsp = call(cmd::GET_BANK_ACCOUNT_REGISTER_REQ_CMD, req, gateway::kSelectorDivoziRelay);
+    return rsp ? rsp->info() : goproto::quant::ctp_data::CThostFtdcAccountregisterField();
+  }
+  std::optional<double> bankBalance() {
+    relay::GetBankAvailableAmountReq req;
+    req.set_investorid(kDemoReal);
+    *req.mutable_info() = card();
+    req.set_futurepassword("trade123");
+    auto rsp = call(cmd::GET_BANK_AVAILABLE_AMOUNT_REQ_CMD, req, gateway::kSelectorDivoziRelay);
+    if (!rsp || rsp->retcode() != 0) return std::nullopt;
+    return rsp->bankavailableamount();
+  }
+  std::vector<goproto::quant::ctp_data::CThostFtdcTransferSerialField> transfers() {
+    relay::GetTransferRecordReq req;
+    req.set_investorid(kDemoReal);
+    auto rsp = call(cmd::GET_TRANSFER_RECORD_REQ_CMD, req, gateway::kSelectorDivoziRelay);
+    if (!rsp) return {};
+    return {rsp->infolist().begin(), rsp->infolist().end()};
+  }
+  // The account's fund rows, newest first.
+  std::vector<goproto::quant::balance::BalanceDetail> fundRows() {
+    goproto::quant::trade_report::GetInvestorBalanceDetailListReq req;
+    req.set_investorid(kDemoReal);
+    auto rsp = call(cmd::TRADE_REPORT_INVESTOR_BALANCE_DETAIL_LIST_REQ_CMD, req);
+    if (!rsp) return {};
+    return {rsp->infolist().begin(), rsp->infolist().end()};
+  }
+  std::optional<goproto::quant::trade_report::GetSimulatorTestResultRsp> finishedTest(std::int64_t taskId) {
+    goproto::quant::trade_report::GetSimulatorTestResultReq req;
+    req.set_taskid(taskId);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < deadline) {
+      auto rsp = call(cmd::TRADE_REPORT_SIMULATOR_RESULT_REQ_CMD, req);
+      if (!rsp || rsp->taskstatus() >= 2) return rsp;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return std::nullopt;
+  }
+
+  std::string failure;
+
+ private:
+  Client client_;
+  std::string token_;
+};
+
+spb::StrategyEditReq newStrategy(const std::string& label) {
+  spb::StrategyEditReq req;
+  auto* m = req.mutable_mainconfig();
+  m->set_label(label);
+  m->set_instrumentid("rb2505");
+  m->set_exchangeid("SHFE");
+  m->set_investorid("S10001");
+  m->set_investment(50'000);
+  return req;
+}
+
+// Each kind: a change through the gateway, then after the kill and the restart the check that
+// finds it. What a change learns (IDs, codes, addresses) is kept for its check.
+TEST(KeptData, EveryKindOutlivesAKillNineAndARestart) {
+  const auto data = std::filesystem::path(::testing::TempDir()) / ("kept_data_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(data);
+  GatewayProcess program(LOCAL_GATEWAY_PROGRAM, {"--data", data.string()});
+
+  std::int64_t saved = 0, stopped = 0, deleted = 0, formula = 0, task = 0;
+  std::string shareCode, uploadUrl, reportUrl;
+  spb::StrategyShareInfo exported;
+  std::int64_t favouritesVersion = 0;
+  double bankBefore = 0;
+  const std::string uploaded("\x89PNG kept across a restart", 26);
+  adm::TradingIndicatorEditReq chart;
+  chart.set_userid(kDemo);
+  chart.mutable_info()->set_currentduration(900);
+  chart.mutable_info()->mutable_ma()->set_enable(true);
+
+  struct Kind {
+    const char* name;
+    std::function<void(Demo&)> change;
+    std::function<void(Demo&)> check;
+  };
+  const Kind kinds[] = {
+      {"a saved strategy",
+       [&](Demo& d) {
+         auto rsp = d.call(cmd::USER_STRATEGY_EDIT_REQ_CMD, newStrategy("留存的策略"));
+         ASSERT_TRUE(rsp && rsp->ok()) << d.failure;
+         saved = rsp->info().mainconfig().id();
+       },
+       [&](Demo& d) {
+         spb::StrategyReq req;
+         req.set_id(saved);
+         auto loaded = d.call(cmd::USER_STRATEGY_REQ_CMD, req);
+         ASSERT_TRUE(loaded) << d.failure;
+         EXPECT_EQ(loaded->mainconfig().label(), "留存的策略");
+         EXPECT_TRUE(d.strategy(saved)) << "listed";
+       }},
+      {"a stopped strategy",
+       [&](Demo& d) {
+         for (const auto& s : d.strategies())
+           if (s.tradingstatus() == 1) stopped = s.id();
+         ASSERT_NE(stopped, 0) << "no running strategy to stop";
+         adm::AiStrategyOperateReq stop;
+         stop.add_strategyidlist(stopped);
+         stop.set_operatetype(0);
+         ASSERT_TRUE(d.call(cmd::AI_STRATEGY_OPERATE_REQ_CMD, stop)) << d.failure;
+       },
+       [&](Demo& d) {
+         auto row = d.strategy(stopped);
+         ASSERT_TRUE(row);
+         EXPECT_EQ(row->tradingstatus(), 2) << "stopped, not 运行 again";
+       }},
+      {"a deleted strategy",
+       [&](Demo& d) {
+         for (const auto& s : d.strategies())
+           if (s.tradingstatus() != 1 && s.position() == 0 && s.id() != saved) deleted = s.id();
+         ASSERT_NE(deleted, 0);
+         adm::AiStrategyOperateReq remove;
+         remove.add_strategyidlist(deleted);
+         remove.set_operatetype(200);
+         ASSERT_TRUE(d.call(cmd::AI_STRATEGY_OPERATE_REQ_CMD, remove)) << d.failure;
+       },
+       [&](Demo& d) { EXPECT_FALSE(d.strategy(deleted)) << "a deleted strategy is back"; }},
+      {"a share code",
+       [&](Demo& d) {
+         auto source = d.call(cmd::USER_STRATEGY_EDIT_REQ_CMD, newStrategy("分享的策略"));
+         ASSERT_TRUE(source) << d.failure;
+         spb::StrategyShareReq req;
+         req.mutable_info()->set_strategyid(source->info().mainconfig().id());
+         req.mutable_info()->set_sharetype(1);
+         auto rsp = d.call(cmd::STRATEGY_SHARE_REQ_CMD, req);
+         ASSERT_TRUE(rsp) << d.failure;
+         shareCode = rsp->info().sharecode();
+       },
+       [&](Demo& d) {
+         spb::StrategyImportReq req;
+         req.mutable_info()->set_sharetype(1);
+         req.mutable_info()->set_sharecode(shareCode);
+         auto imported = d.call(cmd::STRATEGY_IMPORT_REQ_CMD, req);
+         ASSERT_TRUE(imported) << d.failure;
+         EXPECT_NE(imported->strategyid(), 0);
+       }},
+      {"an exported file",
+       [&](Demo& d) {
+         auto source = d.call(cmd::USER_STRATEGY_EDIT_REQ_CMD, newStrategy("导出的策略"));
+         ASSERT_TRUE(source) << d.failure;
+         spb::StrategyShareReq req;
+         req.mutable_info()->set_strategyid(source->info().mainconfig().id());
+         req.mutable_info()->set_sharetype(2);
+         req.mutable_info()->set_password("import-pw");
+         auto rsp = d.call(cmd::STRATEGY_SHARE_REQ_CMD, req);
+         ASSERT_TRUE(rsp) << d.failure;
+         exported = rsp->info();
+       },
+       [&](Demo& d) {
+         spb::StrategyImportReq req;
+         *req.mutable_info() = exported;
+         req.mutable_info()->set_password("wrong");
+         EXPECT_FALSE(d.call(cmd::STRATEGY_IMPORT_REQ_CMD, req));
+         EXPECT_EQ(d.failure, "导入密码错误");
+         req.mutable_info()->set_password("import-pw");
+         EXPECT_TRUE(d.call(cmd::STRATEGY_IMPORT_REQ_CMD, req)) << d.failure;
+       }},
+      {"a favourite",
+       [&](Demo& d) {
+         auto list = d.call(cmd::GET_USER_PORTFOLIO_REQ_CMD, adm::GetUserPortfolioReq());
+         ASSERT_TRUE(list) << d.failure;
+         adm::UpdateUserPortfolioReq update;
+         *update.mutable_info() = list->info();
+         auto* added = update.mutable_info()->add_infolist();
+         added->set_exchangeid("SHFE");
+         added->set_instrumentid("ag2512");
+         auto rsp = d.call(cmd::UPDATE_USER_PORTFOLIO_REQ_CMD, update);
+         ASSERT_TRUE(rsp) << d.failure;
+         favouritesVersion = rsp->version();
+       },
+       [&](Demo& d) {
+         auto list = d.call(cmd::GET_USER_PORTFOLIO_REQ_CMD, adm::GetUserPortfolioReq());
+         ASSERT_TRUE(list) << d.failure;
+         EXPECT_EQ(list->info().version(), favouritesVersion);
+         const auto& rows = list->info().infolist();
+         EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [](const auto& f) { return f.instrumentid() == "ag2512"; }));
+       }},
+      {"a bank transfer",
+       [&](Demo& d) {
+         const auto before = d.bankBalance();
+         ASSERT_TRUE(before) << d.failure;
+         bankBefore = *before;
+         relay::BankToFuturesReq req;
+         req.set_investorid(kDemoReal);
+         *req.mutable_info() = d.card();
+         req.set_tradeamount(1000);
+         req.set_futurepassword("trade123");
+         auto rsp = d.call(cmd::BANK_TO_FUTURES_REQ_CMD, req, gateway::kSelectorDivoziRelay);
+         ASSERT_TRUE(rsp && rsp->retcode() == 0) << d.failure << (rsp ? rsp->retmsg() : "");
+       },
+       [&](Demo& d) {
+         EXPECT_EQ(d.bankBalance(), bankBefore - 1000) << "the bank gave the money again";
+         const auto rows = d.fundRows();
+         ASSERT_FALSE(rows.empty());
+         EXPECT_EQ(rows.front().remark(), "银行转入");
+         EXPECT_DOUBLE_EQ(rows.front().amount(), 1000);
+         const auto records = d.transfers();
+         EXPECT_TRUE(std::any_of(records.begin(), records.end(), [](const auto& r) {
+           return r.errorid() == 0 && r.tradeamount() == 1000;
+         })) << "the transfer record is gone";
+       }},
+      {"a deep back-test and its report",
+       [&](Demo& d) {
+         goproto::quant::simulator::SubmitSimulatorTaskV2Req req;
+         req.set_strategyid(saved);
+         req.set_exchangeid("SHFE");
+         req.set_instrumentid("rb2505");
+         req.set_tasklabel("留存的回测");
+         auto rsp = d.call(cmd::SUBMIT_SIMULATOR_TASK_V2_REQ_CMD, req);
+         ASSERT_TRUE(rsp && rsp->taskid() != 0) << d.failure;
+         task = rsp->taskid();
+         auto report = d.finishedTest(task);
+         ASSERT_TRUE(report && report->taskstatus() == 2) << d.failure;
+         reportUrl = report->orderlisturl();
+       },
+       [&](Demo& d) {
+         goproto::quant::simulator::GetSimulatorTaskV2ListReq req;
+         auto listed = d.call(cmd::GET_SIMULATOR_TASK_V2_LIST_REQ_CMD, req);
+         ASSERT_TRUE(listed) << d.failure;
+         const auto& rows = listed->infolist();
+         EXPECT_TRUE(std::any_of(rows.begin(), rows.end(),
+                                 [&](const auto& t) { return t.id() == task && t.tasklabel() == "留存的回测"; }));
+         auto report = d.finishedTest(task);
+         ASSERT_TRUE(report) << d.failure;
+         EXPECT_EQ(report->taskstatus(), 2);
+         EXPECT_EQ(report->orderlisturl(), reportUrl);
+         EXPECT_TRUE(httpGet(reportUrl)) << "the report's order file";
+       }},
+      {"a template submitted for review (申请发布)",
+       [&](Demo& d) {
+         auto draft = d.ownTemplate("我的均线模板");
+         ASSERT_TRUE(draft);
+         tpl::StrategyTemplateAuditEditReq req;
+         req.mutable_info()->set_strategytemplateid(draft->id());
+         req.mutable_info()->set_status(tpl::STRATEGY_TEMPLATE_STATUS_PENDING);
+         ASSERT_TRUE(d.call(cmd::STRATEGY_TEMPLATE_AUDIT_INFO_EDIT_REQ_CMD, req)) << d.failure;
+       },
+       [&](Demo& d) {
+         auto draft = d.ownTemplate("我的均线模板");
+         ASSERT_TRUE(draft);
+         EXPECT_EQ(draft->auditstatus(), 3);
+       }},
+      {"a template put on line (上线)",
+       [&](Demo& d) {
+         auto approved = d.ownTemplate("我的RSI模板");
+         ASSERT_TRUE(approved);
+         tpl::StrategyTemplateStatusUpdateReq req;
+         req.set_strategytemplateid(approved->id());
+         req.set_status(1);
+         ASSERT_TRUE(d.call(cmd::STRATEGY_TEMPLATE_STATUS_UPDATE_REQ_CMD, req)) << d.failure;
+       },
+       [&](Demo& d) {
+         auto approved = d.ownTemplate("我的RSI模板");
+         ASSERT_TRUE(approved);
+         EXPECT_EQ(approved->status(), 1);
+       }},
+      {"a new template",
+       [&](Demo& d) {
+         tpl::StrategyTemplateInfoEditReq req;
+         req.mutable_info()->set_templatename("留存的模板");
+         req.mutable_info()->set_description("重启之后还在");
+         ASSERT_TRUE(d.call(cmd::STRATEGY_TEMPLATE_INFO_EDIT_REQ, req)) << d.failure;
+       },
+       [&](Demo& d) {
+         auto made = d.ownTemplate("留存的模板");
+         ASSERT_TRUE(made);
+         EXPECT_EQ(made->description(), "重启之后还在");
+       }},
+      {"an upload",
+       [&](Demo& d) {
+         goproto::quant::product::FileUploadReq req;
+         req.set_content(uploaded);
+         auto rsp = d.call(cmd::FILE_UPLOAD_REQ_CMD, req);
+         ASSERT_TRUE(rsp) << d.failure;
+         uploadUrl = rsp->ossurl();
+         EXPECT_EQ(httpGet(uploadUrl), uploaded);
+       },
+       [&](Demo& d) {
+         EXPECT_EQ(httpGet(uploadUrl), uploaded) << "the address serves another file, or none";
+         goproto::quant::product::FileUploadReq next;
+         next.set_content("the next one");
+         auto rsp = d.call(cmd::FILE_UPLOAD_REQ_CMD, next);
+         ASSERT_TRUE(rsp) << d.failure;
+         EXPECT_NE(rsp->ossurl(), uploadUrl);
+         EXPECT_EQ(httpGet(uploadUrl), uploaded) << "the next upload took its place";
+       }},
+      {"a chart configuration",
+       [&](Demo& d) { ASSERT_TRUE(d.call(cmd::TRADING_INDICATOR_EDIT_REQ_CMD, chart)) << d.failure; },
+       [&](Demo& d) {
+         adm::GetTradingIndicatorReq req;
+         req.set_userid(kDemo);
+         auto stored = d.call(cmd::GET_TRADING_INDICATOR_REQ_CMD, req);
+         ASSERT_TRUE(stored) << d.failure;
+         EXPECT_EQ(stored->info().SerializeAsString(), chart.info().SerializeAsString());
+       }},
+      {"a formula of the user's",
+       [&](Demo& d) {
+         adm::KLineFormulaEditReq req;
+         req.mutable_info()->set_name("留存指标");
+         req.mutable_info()->set_formuladata("MA5:MA(CLOSE,5);");
+         auto rsp = d.call(cmd::KLINE_FORMULA_EDIT_REQ_CMD, req);
+         ASSERT_TRUE(rsp) << d.failure;
+         formula = rsp->info().id();
+       },
+       [&](Demo& d) {
+         adm::KLineFormulaListReq req;
+         req.set_indicatortype(goproto::quant::indicator::USER);
+         auto listed = d.call(cmd::KLINE_FORMULA_LIST_REQ_CMD, req);
+         ASSERT_TRUE(listed) << d.failure;
+         const auto& rows = listed->infolist();
+         EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [&](const auto& f) {
+           return f.id() == formula && f.name() == "留存指标" && f.formuladata() == "MA5:MA(CLOSE,5);";
+         }));
+       }},
+  };
+
+  std::string error;
+  ASSERT_TRUE(program.start(&error)) << error;
+  {
+    Demo demo(program.endpoint());
+    ASSERT_TRUE(demo.ready());
+    for (const auto& kind : kinds) {
+      SCOPED_TRACE(std::string("change: ") + kind.name);
+      kind.change(demo);
+    }
+  }
+  program.kill();
+  ASSERT_TRUE(program.start(&error)) << error;
+  Demo demo(program.endpoint());
+  ASSERT_TRUE(demo.ready());
+  for (const auto& kind : kinds) {
+    SCOPED_TRACE(std::string("after the restart: ") + kind.name);
+    kind.check(demo);
+  }
+  EXPECT_TRUE(program.errors().empty()) << program.errors();
+  program.stop();
+  std::filesystem::remove_all(data);
+}
+
+}  // namespace
+}  // namespace velkan::local_gateway
