@@ -120,6 +120,8 @@ TEST_F(PictureGalleryTest, FilesThatAreNoReadablePicturesAreRefusedAndTheRestUpl
   const QString folder = dir_.filePath(QStringLiteral("folder.png"));
   ASSERT_TRUE(QDir().mkdir(folder));
   PictureGallery* g = gallery();
+  // Six refusals: more than the toast column holds at once.
+  const ShownToasts shown;
   picked_ = {wrong[0], files_[0], gone, wrong[1], wrong[2], files_[1], folder, wrong[3], files_[2]};
   test::press(g->picker());
   ASSERT_TRUE(waitUntil([g] { return !g->uploading(); }));
@@ -128,11 +130,11 @@ TEST_F(PictureGalleryTest, FilesThatAreNoReadablePicturesAreRefusedAndTheRestUpl
   auto& uploads = gateway_->service<local_gateway::UploadService>();
   for (int i = 0; i < 3; ++i) EXPECT_EQ(uploads.content(images_.Get(i)), bytesOf(files_[i])) << i;
   for (const auto& c : refused)
-    EXPECT_TRUE(toastTitles().contains(QString::fromUtf8(c.name) + QStringLiteral(" 不是图片，未上传")))
-        << c.name << " in " << toastTitles().join(", ").toStdString();
+    EXPECT_TRUE(shown.titles().contains(QString::fromUtf8(c.name) + QStringLiteral(" 不是图片，未上传")))
+        << c.name << " in " << shown.titles().join(", ").toStdString();
   for (const char* name : {"gone.png", "folder.png"})
-    EXPECT_TRUE(toastTitles().contains(QStringLiteral("无法读取图片 ") + QString::fromUtf8(name)))
-        << name << " in " << toastTitles().join(", ").toStdString();
+    EXPECT_TRUE(shown.titles().contains(QStringLiteral("无法读取图片 ") + QString::fromUtf8(name)))
+        << name << " in " << shown.titles().join(", ").toStdString();
   flushDeletes();
   EXPECT_EQ(g->findChildren<strategy_template::ImageItem*>().size(), 3);
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <functional>
@@ -23,6 +25,25 @@
 #include "widgets/notify.h"
 
 namespace velkan::test {
+
+// The titles of every toast shown while it lives, also of those that a later one closed because
+// more were up than the column holds.
+class ShownToasts final : public QObject {
+ public:
+  ShownToasts() { qApp->installEventFilter(this); }
+  ~ShownToasts() override { qApp->removeEventFilter(this); }
+  const QStringList& titles() const { return titles_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show)
+      if (auto* t = qobject_cast<Toast*>(watched)) titles_ << t->title();
+    return false;
+  }
+
+ private:
+  QStringList titles_;
+};
 
 // The carousel's clock moved on by the test.
 class ManualClock final : public strategy_template::CarouselClock {
