@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "command/admin_commands.h"
 #include "command/divozi_relay_commands.h"
@@ -104,6 +105,15 @@ class Demo {
       if (s.id() == id) return s;
     return std::nullopt;
   }
+  // The profits of the trades a strategy closed, as its detail lists them.
+  std::vector<double> closedProfits(std::int64_t id) {
+    goproto::quant::trade_report::GetStrategyProfitDetailListReq req;
+    req.set_strategyid(id);
+    std::vector<double> out;
+    if (auto listed = call(cmd::TRADE_REPORT_GET_STRATEGY_PROFIT_DETAIL_LIST_REQ_CMD, req))
+      for (const auto& p : listed->infolist()) out.push_back(p.profit());
+    return out;
+  }
   std::optional<tpl::StrategyTemplateInfo> ownTemplate(const std::string& name) {
     tpl::StrategyTemplateInfoListReq req;
     req.set_userid(kDemo);
@@ -179,7 +189,8 @@ TEST(KeptData, EveryKindOutlivesAKillNineAndARestart) {
   std::filesystem::remove_all(data);
   GatewayProcess program(LOCAL_GATEWAY_PROGRAM, {"--data", data.string()});
 
-  std::int64_t saved = 0, stopped = 0, deleted = 0, formula = 0, task = 0;
+  std::int64_t saved = 0, stopped = 0, deleted = 0, closedOut = 0, formula = 0, task = 0;
+  std::vector<double> closedProfits;
   std::string shareCode, uploadUrl, reportUrl;
   spb::StrategyShareInfo exported;
   std::int64_t favouritesVersion = 0;
@@ -236,6 +247,25 @@ TEST(KeptData, EveryKindOutlivesAKillNineAndARestart) {
          ASSERT_TRUE(d.call(cmd::AI_STRATEGY_OPERATE_REQ_CMD, remove)) << d.failure;
        },
        [&](Demo& d) { EXPECT_FALSE(d.strategy(deleted)) << "a deleted strategy is back"; }},
+      {"a closed-out strategy's trades",
+       [&](Demo& d) {
+         for (const auto& s : d.strategies())
+           if (s.position() > 0 && s.id() != stopped) closedOut = s.id();
+         ASSERT_NE(closedOut, 0) << "no holding strategy to close out";
+         adm::AiStrategyOperateReq close;
+         close.add_strategyidlist(closedOut);
+         close.set_operatetype(1);
+         ASSERT_TRUE(d.call(cmd::AI_STRATEGY_OPERATE_REQ_CMD, close)) << d.failure;
+         closedProfits = d.closedProfits(closedOut);
+         ASSERT_FALSE(closedProfits.empty());
+       },
+       [&](Demo& d) {
+         // The detail's trades are the row's: both as they were before the restart.
+         EXPECT_EQ(d.closedProfits(closedOut), closedProfits);
+         auto row = d.strategy(closedOut);
+         ASSERT_TRUE(row);
+         EXPECT_EQ(row->position(), 0);
+       }},
       {"a share code",
        [&](Demo& d) {
          auto source = d.call(cmd::USER_STRATEGY_EDIT_REQ_CMD, newStrategy("分享的策略"));
