@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QTest>
 
+#include "contrast.h"
 #include "create_order_fixture.h"
 #include "framework/page.h"
 #include "framework/route_names.h"
@@ -69,14 +70,23 @@ class KeyboardOrderTest : public CreateOrderFixture {
     return stops;
   }
   static QWidget* focused() { return QApplication::focusWidget(); }
+  // Order entry as 下单 opens it, on top of the trade tab, with the focus in its window.
+  CreateOrderPage* openOrderEntry() {
+    auto* page = qobject_cast<CreateOrderPage*>(routes::build(routes::kCreateOrder, 0));
+    if (!page) return nullptr;
+    nav_->push(page);
+    if (!waitUntil([&] { return page->isVisible(); })) return nullptr;
+    c_ = page->controller();
+    return page;
+  }
 
   Navigator* nav_ = nullptr;
   TradeHomePage* home_ = nullptr;
 };
 
-TEST_F(KeyboardOrderTest, ATraderPlacesAnOrderFromTheKeyboard) {
-  // The trade tab: the account tile, the four tiles and the links, in reading order, each marked
-  // while it has the focus.
+// The trade tab: the account tile, the four tiles and the links take the focus in reading order,
+// the one with it is marked, and Enter on 下单 opens order entry.
+TEST_F(KeyboardOrderTest, TheTradeTabsTilesAndLinksWorkFromTheKeyboard) {
   TradeHome* dashboard = home_->dashboard();
   QList<std::pair<QString, QWidget*>> wanted{{QStringLiteral("切换账户"), dashboard->accountTile()}};
   for (NavItem* tile : dashboard->tiles()) wanted.append({tile->title(), tile});
@@ -93,36 +103,53 @@ TEST_F(KeyboardOrderTest, ATraderPlacesAnOrderFromTheKeyboard) {
   NavItem* order = dashboard->tiles().at(0);
   ASSERT_TRUE(tabTo(order)) << "下单 by Tab";
   EXPECT_NE(focusRingOf(order), nullptr) << "下单 shows that it has the focus";
-
-  // Enter on 下单 opens order entry.
   keyToFocus(Qt::Key_Return);
-  CreateOrderPage* page = nullptr;
-  ASSERT_TRUE(waitUntil([&] { return (page = qobject_cast<CreateOrderPage*>(nav_->top())) && page->isVisible(); }));
-  c_ = page->controller();
+  EXPECT_TRUE(waitUntil([&] { return qobject_cast<CreateOrderPage*>(nav_->top()) && nav_->top()->isVisible(); }))
+      << "Enter on 下单 opens order entry";
+}
+
+// The order form's fields in reading order: the instrument, its search, the price, the volume,
+// then the buttons.
+TEST_F(KeyboardOrderTest, TheFormsFieldsComeInReadingOrder) {
+  CreateOrderPage* page = openOrderEntry();
+  ASSERT_NE(page, nullptr);
   CreateOrderForm* form = page->form();
   InstrumentSelect* select = form->instrumentSelect();
-
-  // The form's fields in reading order: the instrument, its search, the price, the volume, then
-  // the buttons.
   ASSERT_TRUE(tabTo(select->field()));
   const QList<QWidget*> formOrder{select->searchButton(), form->priceField()->focusNode(),
                                   form->volumeField()->focusNode(), form->buyButton(), form->sellButton()};
   for (QWidget* next : formOrder) {
     keyToFocus(Qt::Key_Tab);
-    EXPECT_EQ(focused(), next) << "after " << next->objectName().toStdString() << ": "
+    EXPECT_EQ(focused(), next) << "wanted " << next->objectName().toStdString() << ", the focus is on "
                                << (focused() ? focused()->objectName().toStdString() : "nothing");
+    if (focused() != next) next->setFocus(Qt::TabFocusReason);
   }
+}
 
-  // Space on the instrument field opens the favourites; Escape closes them.
+// Space on the instrument field opens the favourites, as a press does; Escape closes them.
+TEST_F(KeyboardOrderTest, TheInstrumentFieldOpensItsPickerFromTheKeyboard) {
+  CreateOrderPage* page = openOrderEntry();
+  ASSERT_NE(page, nullptr);
+  InstrumentSelect* select = page->form()->instrumentSelect();
   ASSERT_TRUE(tabTo(select->field()));
-  keyToFocus(Qt::Key_Space);
-  ASSERT_TRUE(waitUntil([] {
-    return !Overlay::open().isEmpty() && Overlay::open().last()->findChild<FavoriteInstrumentSelect*>();
-  })) << "the field opens its picker from the keyboard";
-  keyToFocus(Qt::Key_Escape);
-  ASSERT_TRUE(waitUntil([] { return Overlay::open().isEmpty(); }));
+  for (const auto& [key, name] : {std::pair{Qt::Key_Space, "Space"}, std::pair{Qt::Key_Return, "Enter"}}) {
+    keyToFocus(key);
+    ASSERT_TRUE(waitUntil([] {
+      return !Overlay::open().isEmpty() && Overlay::open().last()->findChild<FavoriteInstrumentSelect*>();
+    })) << "the field opens its picker to "
+        << name;
+    keyToFocus(Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([] { return Overlay::open().isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return focused() == select->field(); }) || tabTo(select->field()));
+  }
+}
 
-  // The search from its button: the hits of the typed text, one chosen with Tab and Enter.
+// The search from its button: the hits of the typed text, one chosen with Tab and Enter, which the
+// order entry then trades.
+TEST_F(KeyboardOrderTest, ASearchHitIsChosenWithTheKeyboard) {
+  CreateOrderPage* page = openOrderEntry();
+  ASSERT_NE(page, nullptr);
+  InstrumentSelect* select = page->form()->instrumentSelect();
   ASSERT_TRUE(tabTo(select->searchButton()));
   keyToFocus(Qt::Key_Space);
   QuotesSearch* search = nullptr;
@@ -138,31 +165,39 @@ TEST_F(KeyboardOrderTest, ATraderPlacesAnOrderFromTheKeyboard) {
       },
       10000));
   ASSERT_TRUE(tabTo(hit)) << "a hit takes the focus";
-  EXPECT_NE(focusRingOf(hit), nullptr);
+  EXPECT_NE(focusRingOf(hit), nullptr) << "the hit shows that it has the focus";
   keyToFocus(Qt::Key_Return);
-  ASSERT_TRUE(waitUntil([&] { return nav_->top() == page; }));
-  ASSERT_TRUE(waitUntil(
-      [&] {
-        return c_->instrument() && c_->instrument()->instrumentid() == rb_ && c_->tick() &&
-               c_->tick()->instrumentid() == rb_ && c_->instrumentInfo() && c_->marginRate();
-      },
-      10000));
-  test::processPending();
+  ASSERT_TRUE(waitUntil([&] { return nav_->top() == page; })) << "Enter chooses the hit";
+  EXPECT_TRUE(waitUntil([&] { return c_->instrument() && c_->instrument()->instrumentid() == rb_; }, 10000));
+}
 
-  // A price and a volume typed in, then 买多 by Space.
+// A price and a volume typed in, 买多 by Space: Enter is no answer to the confirmation, only a
+// deliberate press on 确定 places the order, which then fills in the gateway's book.
+TEST_F(KeyboardOrderTest, EnterNeverConfirmsAnOrder) {
+  CreateOrderPage* page = openOrderEntry();
+  ASSERT_NE(page, nullptr);
+  CreateOrderForm* form = page->form();
+  trade(rb_);
+  test::processPending();
   ASSERT_TRUE(tabTo(form->priceField()->focusNode()));
   QTest::keyClicks(focused(), QStringLiteral("3501"));
-  keyToFocus(Qt::Key_Tab);
-  ASSERT_EQ(focused(), form->volumeField()->focusNode());
+  ASSERT_TRUE(tabTo(form->volumeField()->focusNode()));
   QTest::keyClicks(focused(), QStringLiteral("1"));
   ASSERT_EQ(c_->orderRequest.orderprice(), 3501);
   ASSERT_EQ(c_->orderRequest.ordervolume(), 1);
   ASSERT_TRUE(tabTo(form->buyButton()));
   EXPECT_NE(focusRingOf(form->buyButton()), nullptr) << "the button shows that it has the focus";
+  {
+    // The mark reads on the button's own fill, along its edge.
+    test::processPending();
+    const QImage image = form->buyButton()->grab().toImage();
+    const QColor fill = image.pixelColor(8, image.height() / 2);
+    EXPECT_GE(test::strongestContrast(image, QRect(0, 0, 4, image.height()), fill), 3.0)
+        << "on " << fill.name().toStdString();
+  }
   keyToFocus(Qt::Key_Space);
   ASSERT_TRUE(waitUntil([] { return !confirmations().isEmpty(); }, 10000));
 
-  // Enter is no answer to the confirmation: nothing is sent, the question stays.
   for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
     keyToFocus(key);
     test::processPending();
@@ -170,7 +205,7 @@ TEST_F(KeyboardOrderTest, ATraderPlacesAnOrderFromTheKeyboard) {
   EXPECT_TRUE(sentOrders().empty()) << "Enter placed the order";
   ASSERT_EQ(confirmations().size(), 1);
 
-  // 确定, reached by Tab and pressed with Space: the order goes and fills in the gateway's book.
+  // 确定, reached by Tab and pressed with Space.
   auto* ok = confirmations().back()->findChild<QPushButton*>(QStringLiteral("okButton"));
   ASSERT_NE(ok, nullptr);
   ASSERT_TRUE(tabTo(ok)) << "确定 by Tab";
