@@ -2,6 +2,7 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
@@ -312,6 +313,17 @@ double CandlestickChart::velocity() {
   const double dt = double(samples_.back().first - samples_.front().first) / 1000.0;
   if (dt <= 0) return 0;
   return (samples_.back().second - samples_.front().second) / dt;
+}
+
+void CandlestickChart::keyPressEvent(QKeyEvent* event) {
+  // Escape puts the info window away, as a tap outside a dialog does; with nothing selected it goes
+  // on to the page.
+  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && controller_->activeIndex()) {
+    controller_->clearActive();
+    event->accept();
+    return;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 void CandlestickChart::wheelEvent(QWheelEvent* event) {

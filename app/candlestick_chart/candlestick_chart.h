@@ -3,8 +3,8 @@
 // pane and the time axis in one paintEvent, and turns mouse input into controller gestures:
 // a drag pans and flings on release, a click selects a bar, a 500 ms hold is a long press whose
 // moves keep selecting, and the wheel zooms about the pointer (inside a scrolling page only once
-// the chart was clicked, or with Ctrl held). Legend rows and the info window are child widgets
-// over it.
+// the chart was clicked, or with Ctrl held), and Escape closes the selected bar's info window
+// with its cursor. Legend rows and the info window are child widgets over it.
 //
 // Layout, top to bottom: the main pane (3 shares of the height) and each indicator pane (1 share),
 // each with its 16 px legend row, then the 20 px time axis.
@@ -70,6 +70,7 @@ class CandlestickChart : public QWidget {
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void onChanged();

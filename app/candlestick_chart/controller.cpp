@@ -199,6 +199,12 @@ void CandlestickController::updateActive(double x, double y) {
   emit changed();
 }
 
+void CandlestickController::clearActive() {
+  if (!activeIndex_) return;
+  activeIndex_.reset();
+  emit changed();
+}
+
 void CandlestickController::moveTo(double x, bool widthChanged) {
   // The setter notifies only when it is asked for another offset; a new width alone must notify too.
   if (x == offset_) {

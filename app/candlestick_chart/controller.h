@@ -105,6 +105,8 @@ class CandlestickController : public QObject {
   void onLongPressMove(double x, double globalY);
   // Selects the bar under x; beyond the bars the selection stays. Always notifies.
   void updateActive(double x, double y);
+  // No bar selected (the cursor and the info window go); notifies when one was.
+  void clearActive();
   // itemWidth = base * s within [3, 64], with the content rescaled about `anchor`. In minute mode
   // bars fitted narrower than 3 px (or wider than 64) may stay as narrow (or wide) as the fit.
   void scaleTo(double s, double anchor);

@@ -2,6 +2,8 @@
 
 #include <QDateTime>
 #include <QFontMetricsF>
+#include <algorithm>
+#include <optional>
 
 #include "utils/format/format.h"
 
@@ -45,6 +47,22 @@ TimeScales::Text TimeScales::layout(const QString& s, const QFont& font) {
 
 void TimeScales::paint(QPainter& painter, const QRectF& row, const CandlestickController& controller,
                        const ChartStyle& style) {
+  // Each text lies whole inside the row: one centred on the row's edge (the first and the last
+  // position) moves in rather than half of it being cut off.
+  const auto placed = [&row](double centre, double width) {
+    return std::clamp(centre - width / 2, row.left(), std::max(row.left(), row.right() - width));
+  };
+  // The selected bar's time, centred on the left edge of its slot, over a box 4 px wider on each
+  // side; the times it would stand over are left out rather than showing their ends beside it.
+  std::optional<Text> activeText;
+  QRectF activeBox;
+  const auto active = controller.activeIndex();
+  if (active && *active < controller.count()) {
+    activeText = layout(label(controller.data()[static_cast<size_t>(*active)]), style.font);
+    const double width = activeText->size.width() + 8;
+    const double edge = row.left() + *active * controller.itemWidth() - controller.offset();
+    activeBox = QRectF(placed(edge, width), row.top(), width, row.height());
+  }
   painter.setFont(style.font);
   painter.setPen(style.textColor);
   for (double x : labelPositions(row.width())) {
@@ -57,17 +75,15 @@ void TimeScales::paint(QPainter& painter, const QRectF& row, const CandlestickCo
       it = cache_.insert(s, layout(s, style.font));
     }
     const Text& t = *it;
-    painter.drawStaticText(
-        QPointF(row.left() + x - t.size.width() / 2, row.top() + (row.height() - t.size.height()) / 2), t.text);
+    const QRectF box(placed(row.left() + x, t.size.width()), row.top(), t.size.width(), row.height());
+    if (activeText && box.intersects(activeBox)) continue;
+    painter.drawStaticText(QPointF(box.left(), row.top() + (row.height() - t.size.height()) / 2), t.text);
   }
-  const auto active = controller.activeIndex();
-  if (!active || *active >= controller.count()) return;
-  // Drawn last, over the ordinary labels, centred on the selected slot's left edge.
-  const Text t = layout(label(controller.data()[static_cast<size_t>(*active)]), style.font);
-  const double left = row.left() + *active * controller.itemWidth() - controller.offset() - t.size.width() / 2;
-  painter.fillRect(QRectF(left - 4, row.top(), t.size.width() + 8, row.height()), style.grid.activeBackgroundColor);
+  if (!activeText) return;
+  painter.fillRect(activeBox, style.grid.activeBackgroundColor);
   painter.setPen(style.grid.activeTextColor);
-  painter.drawStaticText(QPointF(left, row.top() + (row.height() - t.size.height()) / 2), t.text);
+  painter.drawStaticText(QPointF(activeBox.left() + 4, row.top() + (row.height() - activeText->size.height()) / 2),
+                         activeText->text);
 }
 
 void paintGridLines(QPainter& painter, const QRectF& area, const CandlestickController& controller,

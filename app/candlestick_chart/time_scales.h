@@ -1,6 +1,6 @@
 #pragma once
-// The time axis under the panes: a bar's time every 100 px ("MM-dd HH:mm"), and the selected
-// bar's time highlighted over them.
+// The time axis under the panes: a bar's time every 100 px ("MM-dd HH:mm"), each whole inside the
+// row, and the selected bar's time highlighted in place of the ones it would cover.
 
 #include <QHash>
 #include <QPainter>

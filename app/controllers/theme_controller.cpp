@@ -72,14 +72,17 @@ ThemeMode storedThemeMode() {
 }
 
 QPalette themePalette(bool dark) {
-  // Colours of a scheme generated from a light blue seed.
+  // Colours of a scheme generated from a light blue seed. The hint is the app's secondary text and
+  // the outline of its controls (an off switch's track, an unticked box): it reaches 4.5:1 on the
+  // window, the fields and the containers of either theme, which the light scheme's own outline
+  // (#72787E, 4.4:1 on the window) misses. The divider only parts areas and never carries meaning.
   struct Scheme {
     QRgb window, base, alternate, text, button, highlight, onHighlight, secondary, hint, divider, tooltip, hover;
   };
   const Scheme s = dark ? Scheme{0xFF191C1E, 0xFF1F2529, 0xFF22272B, 0xFFE2E2E5, 0xFF334A5A, 0xFF89CEFF,
                                  0xFF00344D, 0xFFB6C9D8, 0xFF8C9198, 0xFF41484D, 0xFF2E3338, 0xFF2C3338}
                         : Scheme{0xFFFCFCFF, 0xFFFFFFFF, 0xFFEFF4F9, 0xFF1A1C1E, 0xFFD2E5F5, 0xFF00658E,
-                                 0xFFFFFFFF, 0xFF4F616E, 0xFF72787E, 0xFFC1C7CE, 0xFFF0F4F8, 0xFFE8EEF4};
+                                 0xFFFFFFFF, 0xFF4F616E, 0xFF656B71, 0xFFC1C7CE, 0xFFF0F4F8, 0xFFE8EEF4};
   QPalette p;
   p.setColor(QPalette::Window, QColor::fromRgba(s.window));
   p.setColor(QPalette::WindowText, QColor::fromRgba(s.text));
@@ -111,6 +114,9 @@ QString appStyleSheet() {
       "color:palette(button-text);}"
       "QPushButton:hover{background:palette(midlight);}"
       "QPushButton[tonal=\"true\"]{background:palette(button);}"
+      // The chosen one of a group of buttons (我的 and 模板 of the strategy page) is filled, as
+      // the segments that style themselves are.
+      "QPushButton:checked{background:palette(highlight);color:palette(highlighted-text);}"
       "QPushButton:default{background:palette(highlight);color:palette(highlighted-text);}"
       "QPushButton:default:hover{background:palette(link);}"
       "QPushButton:disabled{background:palette(alternate-base);color:palette(mid);}"

@@ -11,6 +11,7 @@
 #include "framework/overlay.h"
 #include "framework/root.h"
 #include "shell/page_groups.h"
+#include "widgets/focus_ring.h"
 #include "widgets/wheel_focus.h"
 
 namespace velkan {
@@ -105,6 +106,7 @@ AppWindow::AppWindow() : nav_(new Navigator) {
   setRestartHandler([this] { restart(); });
   qApp->installEventFilter(this);
   requireFocusForWheel();
+  showKeyboardFocus();
   update();
 }
 

@@ -5,8 +5,10 @@
 #include <QCategoryAxis>
 #include <QChart>
 #include <QCursor>
+#include <QEvent>
 #include <QFontMetrics>
 #include <QFontMetricsF>
+#include <QLegend>
 #include <QLineSeries>
 #include <QLocale>
 #include <QToolTip>
@@ -80,6 +82,29 @@ DateLineChart::DateLineChart(const QString& title, std::vector<SeriesSpec> serie
     }
   }
   fitAxes();
+  restyle();
+}
+
+void DateLineChart::restyle() {
+  // The chart's own theme is a light one whatever the app shows: its titles and labels are dark
+  // grey, which the dark theme's window swallows. They take the app's palette instead.
+  const QPalette p = palette();
+  const QColor text = p.color(QPalette::WindowText);
+  const QColor hint = p.color(QPalette::PlaceholderText);
+  const QColor line = p.color(QPalette::Mid);
+  QChart* c = chart();
+  c->setTitleBrush(text);
+  c->legend()->setLabelColor(text);
+  for (QAbstractAxis* axis : c->axes()) {
+    axis->setLabelsColor(hint);
+    axis->setLinePenColor(line);
+    axis->setGridLineColor(line);
+  }
+}
+
+void DateLineChart::changeEvent(QEvent* event) {
+  QChartView::changeEvent(event);
+  if (event->type() == QEvent::PaletteChange) restyle();
 }
 
 void DateLineChart::setPrimaryLabelFormat(const QString& format) { primary_->setLabelFormat(format); }

@@ -71,7 +71,12 @@ class DateLineChart : public QChartView {
   // A tap on point `index` of series `series`, as the chart's own click reports it.
   void tapPoint(int series, int index);
 
+ protected:
+  void changeEvent(QEvent* event) override;
+
  private:
+  // Titles, labels and lines in the app's palette of the moment.
+  void restyle();
   void fitAxes();
   void labelDates();
   int datesThatFit() const;

@@ -242,6 +242,11 @@ void CreateOrderForm::buildPriceField() {
       nullptr);
   price_->setObjectName(QStringLiteral("priceField"));
   priceHost_->layout()->addWidget(price_);
+  // Tab goes in reading order: the instrument and its search, the price, then the volume. A field
+  // made after the rest of the form (at its start and with each new tick size) would come last,
+  // after the order buttons and the tables.
+  QWidget::setTabOrder(select_->searchButton(), price_->focusNode());
+  QWidget::setTabOrder(price_->focusNode(), volume_->focusNode());
   if (focused) price_->focusNode()->setFocus();
 }
 

@@ -1,6 +1,5 @@
 #include "pages/create_order/instrument_select.h"
 
-#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,6 +12,7 @@
 #include "pages/quotes/quotes_search.h"
 #include "widgets/app_bar.h"
 #include "widgets/notify.h"
+#include "widgets/tap_target.h"
 
 namespace velkan {
 
@@ -30,7 +30,7 @@ InstrumentSelect::InstrumentSelect(std::optional<Code> value, std::function<void
   field_->setReadOnly(true);
   field_->setCursor(Qt::PointingHandCursor);
   if (label.isEmpty()) field_->setPlaceholderText(QStringLiteral("请选择合约"));
-  field_->installEventFilter(this);
+  makeTapTarget(field_, [this] { openFavorites(); });
   column->addWidget(field_);
   row->addLayout(column, 1);
   search_ = new QToolButton;
@@ -60,11 +60,6 @@ void InstrumentSelect::take(const std::optional<Code>& chosen) {
   if (!chosen || chosen->instrumentid().empty()) return;
   show(chosen);
   if (onChanged_) onChanged_(*chosen);
-}
-
-bool InstrumentSelect::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == field_ && event->type() == QEvent::MouseButtonRelease) openFavorites();
-  return QWidget::eventFilter(watched, event);
 }
 
 void InstrumentSelect::openFavorites() {

@@ -1,6 +1,7 @@
 #pragma once
 // The instrument picker: a read-only field with the chosen instrument's name that opens the
-// favourites when tapped, and a search button beside it. Both hand back the chosen instrument.
+// favourites to a tap, Space or Enter, and a search button beside it. Both hand back the chosen
+// instrument.
 //
 //   auto* pick = new InstrumentSelect(current, [c](const InstrumentCodeInfo& code) { c->setInstrument(code); });
 //   pick->setValue(elsewhere);   // follows an instrument set elsewhere
@@ -32,9 +33,6 @@ class InstrumentSelect : public QWidget {
   void take(const std::optional<Code>& chosen);
   void openFavorites();
   void openSearch();
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void show(const std::optional<Code>& code);

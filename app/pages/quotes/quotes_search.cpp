@@ -1,7 +1,6 @@
 #include "pages/quotes/quotes_search.h"
 
 #include <QHBoxLayout>
-#include <QMouseEvent>
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <cmath>
@@ -11,6 +10,7 @@
 #include "utils/format/format.h"
 #include "widgets/flow_layout.h"
 #include "widgets/press_hold.h"
+#include "widgets/tap_target.h"
 
 namespace velkan {
 namespace {
@@ -30,7 +30,7 @@ QLabel* sizedLabel(const QString& text, int pixelSize) {
 
 SearchItem::SearchItem(const goproto::quant::admin::InstrumentCodeInfo& instrument, std::function<void()> action,
                        QWidget* parent)
-    : QFrame(parent), instrument_(instrument), action_(std::move(action)) {
+    : QFrame(parent), instrument_(instrument) {
   store_ = Registry::put(std::make_unique<QuotesController>());
   setObjectName(QStringLiteral("searchItem"));
   setCursor(Qt::PointingHandCursor);
@@ -53,6 +53,7 @@ SearchItem::SearchItem(const goproto::quant::admin::InstrumentCodeInfo& instrume
   row->addWidget(favorite_);
   if (store_) connect(store_, &QuotesController::changed, this, &SearchItem::redraw);
   redraw();
+  makeTapTarget(this, std::move(action));
 }
 
 bool SearchItem::showsFavorite() const { return store_ && store_->isFavorite(instrument_.instrumentid()); }
@@ -93,11 +94,6 @@ void SearchItem::toggleFavorite(std::function<void()> done) {
     if (self) self->redraw();
     if (done) done();
   });
-}
-
-void SearchItem::mouseReleaseEvent(QMouseEvent* event) {
-  QFrame::mouseReleaseEvent(event);
-  if (event->button() == Qt::LeftButton && rect().contains(event->pos()) && action_) action_();
 }
 
 QuotesSearch::QuotesSearch(bool selectable, QWidget* parent) : Page(parent), selectable_(selectable) {

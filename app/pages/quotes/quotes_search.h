@@ -24,7 +24,8 @@ Q_DECLARE_METATYPE(goproto::quant::admin::InstrumentCodeInfo)
 
 namespace velkan {
 
-// One hit: name over code, and a "自选" button that adds (+) or removes (−) the favourite.
+// One hit: name over code, and a "自选" button that adds (+) or removes (−) the favourite. A tap,
+// Space or Enter chooses it.
 class SearchItem : public QFrame {
   Q_OBJECT
  public:
@@ -34,15 +35,11 @@ class SearchItem : public QFrame {
   bool showsFavorite() const;
   const goproto::quant::admin::InstrumentCodeInfo& instrument() const { return instrument_; }
 
- protected:
-  void mouseReleaseEvent(QMouseEvent* event) override;
-
  private:
   void redraw();
   void toggleFavorite(std::function<void()> done);
 
   goproto::quant::admin::InstrumentCodeInfo instrument_;
-  std::function<void()> action_;
   QPointer<QuotesController> store_;
   QPushButton* favorite_;
 };

@@ -15,7 +15,9 @@ void Switch::paintEvent(QPaintEvent*) {
   p.setRenderHint(QPainter::Antialiasing);
   p.setPen(Qt::NoPen);
   const QPalette& pal = palette();
-  QColor track = isChecked() ? pal.color(QPalette::Highlight) : pal.color(QPalette::Mid);
+  // Off, the track takes the theme's outline of controls (the hint colour) rather than a divider:
+  // it has to show where the switch is and, with the knob on it, which way it stands.
+  QColor track = isChecked() ? pal.color(QPalette::Highlight) : pal.color(QPalette::PlaceholderText);
   if (!isEnabled()) track.setAlpha(90);
   const QRectF r = QRectF(rect()).adjusted(1, 1, -1, -1);
   p.setBrush(track);

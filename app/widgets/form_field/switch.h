@@ -1,5 +1,6 @@
 #pragma once
-// An on/off switch: a rounded track with a round thumb, on the theme's highlight colour when on.
+// An on/off switch: a rounded track with a round thumb, on the theme's highlight colour when on and
+// on its outline of controls (the hint colour) when off.
 
 #include <QAbstractButton>
 

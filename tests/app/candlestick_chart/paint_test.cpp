@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QFontMetricsF>
 #include <QImage>
 #include <algorithm>
 #include <cmath>
@@ -173,6 +174,54 @@ TEST_F(PaintTest, TimeLabelsAndGridLinesEvery100Px) {
   EXPECT_EQ(labelsAt(image).size(), 11);
   // 2024-03-01 09:00 UTC, at the exchanges.
   EXPECT_EQ(TimeScales::label(chart->controller().data()[0]), "03-01 17:00");
+}
+
+// Every time on the axis is written whole inside the chart, the first and the last too, and the
+// selected bar's time hides the times it would stand over rather than leave their ends beside it.
+TEST_F(PaintTest, TimeLabelsStayWholeAndTheCursorsTimeHidesTheOnesItCovers) {
+  auto chart = make(1000, 620);
+  chart->controller().assignAll(test::fixtureBars(500));
+  test::deliverStreams();
+  chart->controller().setOffset(0);  // the oldest bar at the left edge, bars under the whole width
+  const auto inked = [&](const QImage& image, int x, const QColor& c) {
+    return x >= 0 && x < image.width() && test::countInColumn(image, x, 600, 620, c) > 0;
+  };
+  // The columns of the label that starts (or ends) at `from`, walking in `step`, up to a gap.
+  const auto labelSpan = [&](const QImage& image, int from, int step) {
+    int x = from;
+    while (x >= 0 && x < 1000 && !inked(image, x, style.textColor)) x += step;
+    int end = x;
+    for (int gap = 0; x >= 0 && x < 1000 && gap < 12; x += step) {
+      if (inked(image, x, style.textColor)) {
+        end = x;
+        gap = 0;
+      } else {
+        ++gap;
+      }
+    }
+    return std::abs(end - from) + 1;
+  };
+  QImage image = render(*chart);
+  // A time in the middle of the row, whole: the reach of its ink.
+  const double advance = QFontMetricsF(style.font).horizontalAdvance(TimeScales::label(chart->controller().data()[0]));
+  const int whole = labelSpan(image, 500 - static_cast<int>(advance), 1);
+  ASSERT_GT(whole, advance / 2);
+  EXPECT_GE(labelSpan(image, 0, 1), whole - 4) << "the first time, at the left edge";
+  EXPECT_GE(labelSpan(image, 999, -1), whole - 4) << "the last time, at the right edge";
+
+  // The bar whose slot starts at x = 120: its time stands over the one at x = 100.
+  const double w = chart->controller().itemWidth();
+  chart->controller().onTapUp(120 + w / 2, 0);
+  ASSERT_EQ(chart->controller().activeIndex(), static_cast<int>(120 / w));
+  image = render(*chart);
+  int left = 0;
+  while (left < 1000 && !inked(image, left, style.grid.activeBackgroundColor)) ++left;
+  int right = left;
+  while (inked(image, right + 1, style.grid.activeBackgroundColor)) ++right;
+  ASSERT_LT(left, 1000) << "the cursor's time is drawn";
+  for (int x = left - 12; x < left; ++x) EXPECT_FALSE(inked(image, x, style.textColor)) << "a time sticks out at " << x;
+  for (int x = right + 1; x <= right + 12; ++x)
+    EXPECT_FALSE(inked(image, x, style.textColor)) << "a time sticks out at " << x;
 }
 
 TEST_F(PaintTest, LastPriceDashesOnlyOverTheEmptyWidth) {

@@ -19,9 +19,12 @@
 #include "qt_app.h"
 #include "sandbox.h"
 #include "user_input.h"
+#include "utils/format/format.h"
+#include "widgets/date_line_chart.h"
 #include "widgets/expansion_tile.h"
 #include "widgets/form_field/dropdown_menu_field.h"
 #include "widgets/form_field/radio_field.h"
+#include "widgets/form_field/switch.h"
 
 namespace velkan {
 namespace {
@@ -114,6 +117,53 @@ TEST_P(ThemeLookTest, AnUnchosenRadioMarkStandsOut) {
   EXPECT_GE(test::contrastRatio(chosenImage.pixelColor(chosenMark.center()), otherImage.pixelColor(otherMark.center())),
             3.0)
       << "做多's dot";
+}
+
+// An off switch says that it is there and which way it stands: its track against the surface it
+// lies on (the window, the containers of the settings pages), its knob against its track.
+TEST_P(ThemeLookTest, AnOffSwitchStandsOut) {
+  const bool dark = GetParam() == ThemeMode::Dark;
+  for (const QColor& surface : {windowColor(), containerColor(dark)}) {
+    SCOPED_TRACE(surface.name().toStdString());
+    auto* box = new QWidget;
+    box->setAutoFillBackground(true);
+    QPalette p = box->palette();
+    p.setColor(QPalette::Window, surface);
+    box->setPalette(p);
+    box->setFixedSize(64, 40);
+    auto* off = new Switch(box);
+    off->move(10, 8);
+    sandbox_.root()->layout()->addWidget(box);
+    test::showExposed(sandbox_.root());
+    test::processPending();
+    ASSERT_FALSE(off->isChecked());
+    const QImage image = box->grab().toImage();
+    const QRect r = off->geometry();
+    // Off, the knob sits at the start of the track: its middle there, the bare track at the end.
+    const QColor knob = image.pixelColor(r.left() + 12, r.center().y());
+    const QColor track = image.pixelColor(r.right() - 8, r.center().y());
+    EXPECT_GE(test::contrastRatio(track, surface), 3.0) << "the track " << track.name().toStdString();
+    EXPECT_GE(test::contrastRatio(knob, track), 3.0) << "the knob " << knob.name().toStdString();
+  }
+}
+
+// The charts of the account and back-test reports (每日收益率, 累计收益率): their titles and the
+// values along their axis read on the page.
+TEST_P(ThemeLookTest, AChartsTitleAndValuesRead) {
+  auto* chart = new DateLineChart(QStringLiteral("每日收益率"), {{.name = QStringLiteral("收益率")}});
+  chart->setPrimaryLabelFormat(QStringLiteral("%.2f%%"));
+  chart->setData({20240102, 20240103, 20240104, 20240105}, {{0.5, -1.25, 2, 0.75}});
+  sandbox_.root()->layout()->addWidget(chart);
+  test::showExposed(sandbox_.root());
+  ASSERT_TRUE(test::waitUntil([&] { return chart->chart()->plotArea().width() > 100; }));
+  test::processPending();
+  const QImage image = chart->grab().toImage();
+  const QRect plot = chart->chart()->plotArea().toRect();
+  const QColor page = image.pixelColor(1, 1);
+  const QRect title(plot.left(), 0, plot.width(), plot.top() - 4);
+  const QRect values(0, plot.top() + 4, plot.left() - 4, plot.height() - 8);
+  EXPECT_GE(test::strongestContrast(image, title, page), 4.5) << "the title";
+  EXPECT_GE(test::strongestContrast(image, values, page), 4.5) << "the values";
 }
 
 // Widgets that follow the theme set their colours as their palette changes; the theme's style

@@ -150,6 +150,22 @@ void keyPress(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers) {
   processPending();
 }
 
+void keyToFocus(Qt::Key key, Qt::KeyboardModifiers modifiers) {
+  QWidget* focus = QApplication::focusWidget();
+  QWidget* window = focus ? focus->window() : QApplication::activeWindow();
+  if (!window || !window->windowHandle()) return;
+  QTest::keyClick(window->windowHandle(), key, modifiers);
+  processPending();
+}
+
+bool tabTo(QWidget* target, int limit) {
+  for (int i = 0; i < limit; ++i) {
+    if (QApplication::focusWidget() == target) return true;
+    keyToFocus(Qt::Key_Tab);
+  }
+  return QApplication::focusWidget() == target;
+}
+
 const ToggleWay kToggleWays[2] = {
     {"mouse", [](QWidget* w) { press(w); }},
     {"Space", [](QWidget* w) { keyPress(w, Qt::Key_Space); }},

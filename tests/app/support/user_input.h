@@ -11,6 +11,7 @@
 //   test::clicksAt(stepper, 10, {}, {}, 200);               // ten presses, 200 ms apart
 //   test::doubleClickAt(toggle, {}, [&] { return waitUntil(swapped); });  // a slow page between
 //   test::keyPress(field, Qt::Key_Return);
+//   ASSERT_TRUE(test::tabTo(page->buyButton()));  test::keyToFocus(Qt::Key_Space);
 
 #include <QPoint>
 #include <Qt>
@@ -49,6 +50,13 @@ void tripleClickAt(QWidget* widget, QPoint at = {}, const std::function<void()>&
 // A key press and release delivered through the window to `widget`, which takes the keyboard
 // focus first as a user's tab or click would give it.
 void keyPress(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
+// A key press and release to whatever has the keyboard focus now (the active window when nothing
+// has it), through its window, as the keyboard sends them: Tab moves the focus on from there.
+void keyToFocus(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+// Presses Tab, as a user does to reach `target`, until it has the focus; false when it does not
+// come within `limit` presses.
+bool tabTo(QWidget* target, int limit = 40);
 
 // The ways a hand flips a switch, a check box or a radio: a press of the mouse, or Space once the
 // focus is on it. A test of a toggle runs over both.

@@ -36,15 +36,13 @@ QWidget* textCell(const QString& text, std::optional<QColor> colour = std::nullo
   return label;
 }
 
-// Up to two lines at 11 pixels.
+// A name that may wrap to a second line, in the row's text and on its middle line as the texts
+// beside it: a smaller font and a box two lines high (which the row put at its top) drew it
+// smaller than its neighbours and above them.
 QWidget* twoLineCell(const QString& text) {
   auto* label = new QLabel(text);
   label->setWordWrap(true);
   label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-  QFont f = label->font();
-  f.setPixelSize(11);
-  label->setFont(f);
-  label->setMaximumHeight(QFontMetrics(f).lineSpacing() * 2);
   return label;
 }
 

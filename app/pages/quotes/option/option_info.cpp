@@ -2,7 +2,6 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QStyle>
 #include <QVBoxLayout>
 
 #include "model/merge.h"
@@ -59,7 +58,9 @@ OptionInfo::OptionInfo(OptionsController* controller, QWidget* parent) : QWidget
   variety_->setObjectName(QStringLiteral("optionVariety"));
   variety_->setFlat(true);
   variety_->setFont(sized(font(), 16, QFont::Bold));
-  variety_->setIcon(style()->standardIcon(QStyle::SP_TitleBarUnshadeButton));
+  // Drawn in the button's text colour (a flat button's is the highlight), in either theme; the
+  // style's title-bar arrow is a fixed grey that the dark page swallows.
+  variety_->setIcon(icons::expandMore(QPalette::Highlight));
   variety_->setLayoutDirection(Qt::RightToLeft);  // the arrow after the name
   variety_->setCursor(Qt::PointingHandCursor);
   // Absolute: the button lays its own content out right to left, the strip does not.

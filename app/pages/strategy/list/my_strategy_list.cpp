@@ -52,6 +52,12 @@ QTableView* makeTable(QWidget* parent) {
   t->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
   t->horizontalHeader()->setHighlightSections(false);
   t->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  // The header lies on the rows' own background, as the headers of the app's other grids do: its
+  // labels are in the secondary text colour, which the style's button-coloured sections swallow.
+  t->horizontalHeader()->setStyleSheet(
+      QStringLiteral("QHeaderView{background:palette(base);border:none;}"
+                     "QHeaderView::section{background:palette(base);border:none;"
+                     "border-bottom:1px solid palette(mid);padding:0 4px;}"));
   t->setFrameShape(QFrame::NoFrame);
   return t;
 }

@@ -1,12 +1,10 @@
 #include "pages/trade/account_report/bill_page.h"
 
-#include <QCalendarWidget>
-#include <QDialog>
-#include <QEvent>
 #include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -19,17 +17,17 @@
 #include "pages/trade/rules/relay.h"
 #include "utils/format/format.h"
 #include "widgets/app_bar.h"
+#include "widgets/form_field/pickers.h"
 #include "widgets/line_icons.h"
 #include "widgets/notify.h"
+#include "widgets/tap_target.h"
 
 namespace velkan {
 
 namespace relay = gateway::rules::relay;
 
-namespace {}  // namespace
-
-BillPage::BillPage(goproto::quant::db_model::UserAccountTradingInfo account, QWidget* parent)
-    : Page(parent), account_(std::move(account)) {
+BillPage::BillPage(goproto::quant::db_model::UserAccountTradingInfo account, NowFunction now, QWidget* parent)
+    : Page(parent), account_(std::move(account)), now_(std::move(now)) {
   auto* user = UserController::current();
   req_.set_userid(user && user->userId() ? *user->userId() : 0);
   req_.set_investorid(account_.investorid());
@@ -45,7 +43,7 @@ BillPage::BillPage(goproto::quant::db_model::UserAccountTradingInfo account, QWi
   date_ = new QLineEdit(this);
   date_->setReadOnly(true);
   date_->setPlaceholderText(QStringLiteral("请选择日期"));
-  date_->installEventFilter(this);
+  makeTapTarget(date_, [this] { pickDay(); });
   clear_ = new QToolButton(this);
   clear_->setIcon(icons::close());
   clear_->setToolTip(QStringLiteral("清除"));
@@ -114,21 +112,16 @@ void BillPage::fetch() {
 }
 
 void BillPage::pickDay() {
-  QDialog dialog(this);
-  dialog.setWindowTitle(QStringLiteral("请选择日期"));
-  auto* calendar = new QCalendarWidget(&dialog);
-  calendar->setMaximumDate(QDate::currentDate());
-  if (day_) calendar->setSelectedDate(*day_);
-  auto* l = new QVBoxLayout(&dialog);
-  l->addWidget(calendar);
-  connect(calendar, &QCalendarWidget::activated, &dialog, &QDialog::accept);
-  connect(calendar, &QCalendarWidget::clicked, &dialog, &QDialog::accept);
-  if (dialog.exec() == QDialog::Accepted) setDay(calendar->selectedDate());
-}
-
-bool BillPage::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == date_ && event->type() == QEvent::MouseButtonRelease) pickDay();
-  return Page::eventFilter(watched, event);
+  // Statements are by trading day, the exchanges' (UTC+8): at 20:00 in New York it is the next day
+  // there already, which the picker starts on and lets the trader pick.
+  const QDate today = now_().toTimeZone(exchangeTimeZone()).date();
+  // No context object: Qt wants one that outlives the picker, and the page may close under it.
+  // The answer comes where the picker closes, on this thread; the guard drops it once the page
+  // has gone.
+  QPointer<BillPage> self(this);
+  form::pickDate(day_.value_or(today), QDate(1900, 1, 1), today).then([self](const QVariant& picked) {
+    if (self && picked.isValid()) self->setDay(picked.toDate());
+  });
 }
 
 }  // namespace velkan

@@ -4,6 +4,8 @@
 // relay chooses it. "交易记录" opens the day's business log.
 
 #include <QDate>
+#include <QDateTime>
+#include <functional>
 #include <optional>
 
 #include "framework/observable.h"
@@ -21,7 +23,10 @@ namespace velkan {
 class BillPage : public Page {
   Q_OBJECT
  public:
-  explicit BillPage(goproto::quant::db_model::UserAccountTradingInfo account, QWidget* parent = nullptr);
+  // Now, for the exchanges' day the picker starts on; tests fix it.
+  using NowFunction = std::function<QDateTime()>;
+  explicit BillPage(goproto::quant::db_model::UserAccountTradingInfo account,
+                    NowFunction now = &QDateTime::currentDateTime, QWidget* parent = nullptr);
 
   Rx<QString> content;
   const goproto::quant::divozi_relay::GetSettlementInfoReq& request() const { return req_; }
@@ -35,12 +40,10 @@ class BillPage : public Page {
   QPushButton* logsButton() const { return logs_; }
   QPlainTextEdit* statementView() const { return text_; }
 
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
  private:
   void pickDay();
   goproto::quant::db_model::UserAccountTradingInfo account_;
+  NowFunction now_;
   goproto::quant::divozi_relay::GetSettlementInfoReq req_;
   std::optional<QDate> day_;
   QLineEdit* date_;

@@ -2,7 +2,6 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QProgressBar>
@@ -20,6 +19,7 @@
 #include "utils/message_rules/records.h"
 #include "widgets/line_icons.h"
 #include "widgets/paint_helpers.h"
+#include "widgets/tap_target.h"
 
 namespace velkan {
 
@@ -157,6 +157,7 @@ NavItem::NavItem(const QString& title, Glyph glyph, QColor light, QColor dark, s
   setCursor(Qt::PointingHandCursor);
   setMinimumSize(sizeHint());
   setToolTip(title);
+  makeTapTarget(this, [this] { onTap_(); });
 }
 
 void NavItem::paintEvent(QPaintEvent*) {
@@ -179,11 +180,6 @@ void NavItem::paintEvent(QPaintEvent*) {
   p.drawText(QRectF(0, 56, width(), 20), Qt::AlignCenter, title_);
 }
 
-void NavItem::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) onTap_();
-  QWidget::mouseReleaseEvent(event);
-}
-
 // ---- NavLinkItem ----
 
 NavLinkItem::NavLinkItem(const QString& title, const QString& subtitle, std::function<void()> onTap, QWidget* parent)
@@ -203,11 +199,7 @@ NavLinkItem::NavLinkItem(const QString& title, const QString& subtitle, std::fun
   texts->addWidget(sub);
   row->addLayout(texts, 1);
   row->addWidget(new IconLabel(icons::chevronRight(QPalette::PlaceholderText), 18));
-}
-
-void NavLinkItem::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) onTap_();
-  QWidget::mouseReleaseEvent(event);
+  makeTapTarget(this, [this] { onTap_(); });
 }
 
 // ---- TradeHome ----
@@ -239,7 +231,7 @@ TradeHome::TradeHome(TradeHomeController* c, QWidget* parent) : QWidget(parent),
   hinted(change, 13);
   tileRow->addWidget(change);
   tileRow->addWidget(new IconLabel(icons::chevronRight(QPalette::PlaceholderText), 14));
-  tile_->installEventFilter(this);
+  makeTapTarget(tile_, [this] { chooseAccount(); });
   accountColumn->addWidget(tile_);
   auto* divider = new QFrame;
   divider->setFrameShape(QFrame::HLine);
@@ -354,13 +346,6 @@ AccountInfoItem* TradeHome::figure(const QString& label) const {
 }
 
 void TradeHome::chooseAccount() { showAccountSelect(false); }
-
-bool TradeHome::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == tile_ && event->type() == QEvent::MouseButtonRelease &&
-      static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
-    chooseAccount();
-  return QWidget::eventFilter(watched, event);
-}
 
 void TradeHome::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);

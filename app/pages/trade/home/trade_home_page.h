@@ -64,7 +64,7 @@ class AccountInfoItem : public QWidget {
   QWidget* placeholder_;
 };
 
-// A tile: a white icon in a coloured circle over its title.
+// A tile: a white icon in a coloured circle over its title; a tap, Space or Enter opens its page.
 class NavItem : public QWidget {
   Q_OBJECT
  public:
@@ -76,7 +76,6 @@ class NavItem : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
   QSize sizeHint() const override { return {72, 76}; }
 
  private:
@@ -87,16 +86,13 @@ class NavItem : public QWidget {
   std::function<void()> onTap_;
 };
 
-// A link: its title over its subtitle, and a chevron.
+// A link: its title over its subtitle, and a chevron; a tap, Space or Enter opens its page.
 class NavLinkItem : public QWidget {
   Q_OBJECT
  public:
   NavLinkItem(const QString& title, const QString& subtitle, std::function<void()> onTap, QWidget* parent = nullptr);
   QString title() const { return title_; }
   void tap() { onTap_(); }
-
- protected:
-  void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
   QString title_;
@@ -119,7 +115,6 @@ class TradeHome : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void relayout();

@@ -1,6 +1,7 @@
 // The 持仓 table against the local gateway: paging by 100, the reload from the first page, the
 // picked position and when it goes, and rows kept when a reload brings them unchanged.
 #include <QEvent>
+#include <QFontInfo>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
@@ -18,6 +19,7 @@
 #include "trade_fixture.h"
 #include "trade_tab_window.h"
 #include "user_input.h"
+#include "widgets/data_grid/table_row.h"
 #include "widgets/shrink_label.h"
 
 namespace velkan::trade_test {
@@ -254,6 +256,36 @@ TEST_F(PositionsTest, ThePickedRowOffersItsButtons) {
     EXPECT_EQ(texts(k.row), k.buttons) << k.row;
   }
   routes::clear();
+}
+
+// The strategy's and the instrument's names sit in their row as its other texts do: in the row's
+// font, on the row's middle line.
+TEST_F(PositionsTest, NamesAreWrittenInTheRowsFontOnItsMiddleLine) {
+  startTrading();
+  auto named = position(1, "rb2610");
+  named.set_instrumentname("螺纹钢2610");
+  named.set_userstrategyname("突破");
+  answerPositions({named});
+  auto* list = showList();
+  test::showExposed(sandbox_.root());
+  ASSERT_TRUE(waitUntil([&] { return row(list, 0) != nullptr && row(list, 0)->isVisible(); }));
+  test::processPending();
+  auto* cells = row(list, 0)->findChild<TableRow*>();
+  ASSERT_NE(cells, nullptr);
+  const int rowFont = QFontInfo(row(list, 0)->font()).pixelSize();
+  const int middle = cells->height() / 2;
+  // 类型, one line of the row's text.
+  const QRect type = cells->cellRect(2);
+  EXPECT_NEAR(type.center().y(), middle, 1);
+  for (const int column : {0, 1}) {
+    auto* name = qobject_cast<QLabel*>(cells->cell(column));
+    ASSERT_NE(name, nullptr);
+    SCOPED_TRACE(name->text().toStdString());
+    EXPECT_EQ(QFontInfo(name->font()).pixelSize(), rowFont);
+    const QRect at = cells->cellRect(column);
+    EXPECT_NEAR(at.center().y(), middle, 1) << "the name's box from " << at.top() << " to " << at.bottom();
+    EXPECT_TRUE(name->alignment() & Qt::AlignVCenter);
+  }
 }
 
 TEST_F(PositionsTest, AReloadRebuildsOnlyTheRowsThatChanged) {

@@ -13,6 +13,7 @@
 #include "pages/home/home_page.h"
 #include "qt_app.h"
 #include "user_input.h"
+#include "widgets/focus_ring.h"
 #include "widgets/form_container.h"
 #include "widgets/nested_navigator.h"
 
@@ -203,6 +204,29 @@ TEST_F(HomePageTest, TheIconsFollowTheThemeAndReadOnTheirBar) {
     }
   }
   applyThemeMode(ThemeMode::Light);
+}
+
+// The rail from the keyboard: Tab reaches its destinations in order, the one with the focus is
+// marked on the rail, and Space opens its tab.
+TEST_F(HomePageTest, TheRailWorksFromTheKeyboard) {
+  applyThemeMode(ThemeMode::Light);
+  showKeyboardFocus();
+  HomePage* home = open(1280);
+  window_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+  const QColor rail = home->rail()->palette().color(QPalette::Base);
+  for (const int tab : {1, 3}) {
+    QAbstractButton* destination = home->railButtons()[tab];
+    SCOPED_TRACE(destination->text().toStdString());
+    ASSERT_TRUE(test::tabTo(destination));
+    test::processPending();
+    const QImage image = destination->grab().toImage();
+    // The destination's edge, which the rail shows bare while it has no focus.
+    const QRect edge(0, 0, 4, image.height());
+    EXPECT_GE(test::strongestContrast(image, edge, rail), 3.0) << "the focus shows";
+    test::keyToFocus(Qt::Key_Space);
+    EXPECT_EQ(home->controller()->index(), tab);
+  }
 }
 
 TEST(FormContainerTest, CardOnWideWindowsPlainColumnOnNarrowOnes) {

@@ -3,11 +3,6 @@
 // every tab, on the chart's axis, in its info window and in the tick list.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <ctime>
-#include <optional>
-#include <string>
-
 #include <QCalendarWidget>
 
 #include "candlestick_chart/time_scales.h"
@@ -18,6 +13,7 @@
 #include "pages/quote_detail/deep_test/seek_rules.h"
 #include "pages/quote_detail/tester_result/profit_rows.h"
 #include "pages/quote_detail/tick_list.h"
+#include "process_zone.h"
 #include "qt_app.h"
 #include "sandbox.h"
 #include "test_support.h"
@@ -28,27 +24,7 @@
 namespace velkan {
 namespace {
 
-// The process's zone for one case; the one before comes back after it.
-class ProcessZone {
- public:
-  explicit ProcessZone(const char* zone) {
-    if (const char* was = std::getenv("TZ")) before_ = was;
-    ::setenv("TZ", zone, 1);
-    ::tzset();
-  }
-  ~ProcessZone() {
-    if (before_)
-      ::setenv("TZ", before_->c_str(), 1);
-    else
-      ::unsetenv("TZ");
-    ::tzset();
-  }
-  ProcessZone(const ProcessZone&) = delete;
-  ProcessZone& operator=(const ProcessZone&) = delete;
-
- private:
-  std::optional<std::string> before_;
-};
+using test::ProcessZone;
 
 // Machines west of the exchanges by a day's part, on their side of midnight UTC, and at the
 // exchanges themselves.

@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "board_fixture.h"
+#include "contrast.h"
+#include "controllers/theme_controller.h"
 #include "pages/quote_detail/open_quote_detail.h"
 #include "pages/quotes/option/option_select_modal.h"
 #include "pages/quotes/option/options_home.h"
@@ -288,6 +290,34 @@ TEST_F(OptionViewsTest, PickerChoosesAVariety) {
   QTest::mouseClick(picker->button("铁矿石"), Qt::LeftButton);
   ASSERT_TRUE(settledOn(c_, "i2505"));
   EXPECT_EQ(home_->info()->varietyButton()->text(), "铁矿石期权");
+}
+
+// The drop-down arrow after the variety's name reads on the page in both themes, as the name does.
+TEST_F(OptionViewsTest, TheVarietysArrowReadsInBothThemes) {
+  open({3000, 3100});
+  QPushButton* variety = home_->info()->varietyButton();
+  for (const ThemeMode mode : {ThemeMode::Light, ThemeMode::Dark}) {
+    SCOPED_TRACE(mode == ThemeMode::Dark ? "dark" : "light");
+    applyThemeMode(mode);
+    test::processPending();
+    const QImage image = variety->grab().toImage();
+    const QColor page = image.pixelColor(1, 1);
+    // The arrow stands last, apart from the name: from the right edge, the first run of columns
+    // that differ from the page at all.
+    const auto marked = [&](int x) {
+      for (int y = 0; y < image.height(); ++y)
+        if (test::contrastRatio(image.pixelColor(x, y), page) > 1.05) return true;
+      return false;
+    };
+    int right = image.width() - 1;
+    while (right > 0 && !marked(right)) --right;
+    int left = right;
+    while (left > 0 && marked(left - 1)) --left;
+    ASSERT_GT(right, left) << "an arrow after the name";
+    EXPECT_LT(right - left, 24) << "the arrow alone, not the name";
+    EXPECT_GE(test::strongestContrast(image, QRect(left, 0, right - left + 1, image.height()), page), 3.0);
+  }
+  applyThemeMode(ThemeMode::Light);
 }
 
 // The controller outlives the tab: coming back shows the variety and underlying left there, and

@@ -1,5 +1,6 @@
 // The strategy page offscreen: the home tab's account filter and the segments.
 #include <QComboBox>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -7,6 +8,8 @@
 #include <QToolButton>
 #include <algorithm>
 
+#include "contrast.h"
+#include "controllers/theme_controller.h"
 #include "framework/route_names.h"
 #include "framework/routes.h"
 #include "pages/quote_detail/page_seams.h"
@@ -63,6 +66,71 @@ TEST_F(StrategyPageTest, SwitchingSegmentsStartsAFreshList) {
   page->setSegment(0);
   ASSERT_TRUE(page->findChild<MyStrategyList*>());
   EXPECT_TRUE(waitUntil([&] { return list.selectedIds().empty(); }));
+}
+
+// 我的 and 模板 say which of them is shown, in both themes: the chosen one is filled apart from the
+// other and its text reads on the fill; a press on the other moves the mark.
+TEST_F(StrategyPageTest, TheChosenSegmentShowsInBothThemes) {
+  sandbox_.root()->show();
+  for (const ThemeMode mode : {ThemeMode::Light, ThemeMode::Dark}) {
+    SCOPED_TRACE(mode == ThemeMode::Dark ? "dark" : "light");
+    applyThemeMode(mode);
+    auto* page = new StrategyPage(false, sandbox_.root());
+    page->resize(800, 600);
+    page->show();
+    auto* mine = page->findChild<QPushButton*>(QStringLiteral("segmentMine"));
+    auto* templates = page->findChild<QPushButton*>(QStringLiteral("segmentTemplates"));
+    ASSERT_TRUE(mine && templates);
+    for (const auto& [chosen, other] : {std::pair{mine, templates}, std::pair{templates, mine}}) {
+      SCOPED_TRACE(chosen->text().toStdString());
+      if (!chosen->isChecked()) test::press(chosen);
+      ASSERT_TRUE(chosen->isChecked());
+      test::processPending();
+      const QImage shown = chosen->grab().toImage();
+      const QImage beside = other->grab().toImage();
+      // Left of the text, clear of the rounded ends.
+      const QColor fill = shown.pixelColor(10, shown.height() / 2);
+      const QColor otherFill = beside.pixelColor(10, beside.height() / 2);
+      EXPECT_GE(test::contrastRatio(fill, otherFill), 3.0)
+          << fill.name().toStdString() << " beside " << otherFill.name().toStdString();
+      EXPECT_GE(test::strongestContrast(shown, shown.rect().adjusted(10, 4, -10, -4), fill), 4.5) << "its text";
+    }
+    delete page;
+    test::flushDeletes();
+  }
+  applyThemeMode(ThemeMode::Light);
+}
+
+// The headers of the columns that sort read on the header in both themes, the sorted one and the
+// others.
+TEST_F(StrategyPageTest, TheSortingHeadersReadInBothThemes) {
+  sandbox_.root()->show();
+  auto& c = *Registry::put(std::make_unique<MyStrategyListController>(60'000));
+  for (const ThemeMode mode : {ThemeMode::Light, ThemeMode::Dark}) {
+    SCOPED_TRACE(mode == ThemeMode::Dark ? "dark" : "light");
+    applyThemeMode(mode);
+    auto* list = new MyStrategyList(false, sandbox_.root());
+    list->resize(1200, 400);
+    list->show();
+    ASSERT_TRUE(waitUntil([&] { return !c.strategies().empty(); }, 20000));
+    test::processPending();
+    QHeaderView* header = list->scrollingView()->horizontalHeader();
+    const QImage image = header->grab().toImage();
+    for (int section = StrategyListModel::Status; section <= StrategyListModel::TotalProfit; ++section) {
+      const QString text = list->model()->headerData(section, Qt::Horizontal, Qt::DisplayRole).toString();
+      SCOPED_TRACE(text.toStdString());
+      // The texts stand at the right of their sections; the left end holds the header's own colour
+      // (and the sorted one's arrow a little further in).
+      const QRect rect(header->sectionViewportPosition(section), 0, header->sectionSize(section), header->height());
+      const QColor background = image.pixelColor(rect.left() + 2, rect.center().y());
+      const int textWidth = header->fontMetrics().horizontalAdvance(text);
+      const QRect written(rect.right() - textWidth - 8, rect.top() + 2, textWidth + 6, rect.height() - 4);
+      EXPECT_GE(test::strongestContrast(image, written, background), 4.5) << "on " << background.name().toStdString();
+    }
+    delete list;
+    test::flushDeletes();
+  }
+  applyThemeMode(ThemeMode::Light);
 }
 
 // The home tab's list shares its controller with the list in a quote detail page's 策略 panel;

@@ -1,4 +1,5 @@
 // 账户分析, 结算单 and 交易记录 against the local gateway, and the charts they draw.
+#include <QCalendarWidget>
 #include <QDir>
 #include <QGraphicsTextItem>
 #include <QImage>
@@ -27,10 +28,12 @@
 #include "pages/trade/account_report/trade_logs_page.h"
 #include "pages/trade/account_report/yield_chart.h"
 #include "pages/trade/trade_home_controller.h"
+#include "process_zone.h"
 #include "report_fixture.h"
 #include "user_input.h"
 #include "utils/format/format.h"
 #include "widgets/date_line_chart.h"
+#include "widgets/form_field/pickers.h"
 
 namespace velkan::trade_test {
 namespace {
@@ -304,6 +307,32 @@ TEST_F(BillTest, ASimulatedAccountIsWarnedAndNothingIsSent) {
   EXPECT_TRUE(toastShown("该交易账户的券商通道无效，无法办理此业务"));
   roundTrip();
   EXPECT_EQ(received(gateway::kSelectorDivoziRelay, kStatementCmd) + received(55, kStatementCmd), 0);
+}
+
+// The day picker of 结算单 stands on the exchanges' day. At 20:00 on the 15th in New York it is
+// the 16th at the exchanges: the picker opens on the 16th and lets the trader pick it, whatever the
+// machine's zone; the field opens it to a press and to the keyboard alike.
+TEST_F(BillTest, TheDayPickerStandsOnTheExchangesDay) {
+  const QDateTime now(QDate(2024, 5, 16), QTime(8, 0), exchangeTimeZone());
+  test::showExposed(sandbox_.root());  // the picker opens over the app's window
+  for (const char* zone : {"America/New_York", "UTC", "Asia/Shanghai"}) {
+    for (const auto& way : test::kToggleWays) {
+      SCOPED_TRACE(std::string(zone) + ", by " + way.how);
+      test::ProcessZone process(zone);
+      BillPage page(realAccount(), [now] { return now; });
+      page.resize(600, 600);
+      test::showExposed(&page);
+      way.toggle(page.dateInput());
+      ASSERT_TRUE(waitUntil([] { return !Overlay::open().isEmpty(); }));
+      auto* picker = qobject_cast<form::DatePicker*>(Overlay::open().last()->content());
+      ASSERT_NE(picker, nullptr);
+      EXPECT_EQ(picker->calendar()->selectedDate(), QDate(2024, 5, 16));
+      EXPECT_EQ(picker->calendar()->maximumDate(), QDate(2024, 5, 16));
+      picker->accept();
+      ASSERT_TRUE(waitUntil([] { return Overlay::open().isEmpty(); }));
+      EXPECT_EQ(page.request().tradingday(), "20240516");
+    }
+  }
 }
 
 TEST_F(BillTest, TradeLogsOpenFromTheFoot) {

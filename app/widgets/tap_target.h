@@ -1,0 +1,18 @@
+#pragma once
+// A view that acts as a button for the hand and for the keyboard alike: a tile, a link, a
+// read-only field that opens a picker. It takes the focus by Tab and by a click, shows it as
+// buttons do (focus_ring.h), and a left-button release over it, Space or Enter runs its action.
+//
+//   makeTapTarget(tile, [this] { openOrderEntry(); });
+
+#include <functional>
+
+class QWidget;
+
+namespace velkan {
+
+// `onTap` may take `target` away (a page that closes); nothing of it is touched afterwards.
+void makeTapTarget(QWidget* target, std::function<void()> onTap);
+bool isTapTarget(const QWidget* w);
+
+}  // namespace velkan
