@@ -11,6 +11,7 @@
 #include "goproto/quant/qgate/qgate.pb.h"
 #include "grpc/channel.h"
 #include "grpc/gateway_host.h"
+#include "grpc/request_scope.h"
 #include "grpc/transport_util.h"
 
 namespace velkan::gateway {
@@ -104,6 +105,16 @@ void sendUnary(const UnaryCommand& command, const google::protobuf::Message& req
                std::shared_ptr<google::protobuf::Message> response, bool quiet,
                std::function<void(const GatewayError*)> done) {
   openUiGate();
+  // A poll's run lasts until its requests are answered: this one settles after its caller has it.
+  if (auto settled = joinRequestScope()) {
+    done = [done = std::move(done), settled = std::move(settled)](const GatewayError* e) {
+      struct Settle {
+        const std::function<void()>& settled;
+        ~Settle() { settled(); }
+      } settle{settled};
+      done(e);
+    };
+  }
   if (!quiet) {
     spdlog::info("grpcRequest {}\n{}", command.name, requestLogText(request));
     if (!command.serverAddr.empty()) spdlog::info("serverAddr: {}", command.serverAddr);
