@@ -12,6 +12,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
+#include <QTemporaryDir>
 
 #include <grpcpp/grpcpp.h>
 #include <unistd.h>
@@ -159,7 +160,8 @@ void BM_TenApps(benchmark::State& state) {
     item->set_instrumentid(i->instrumentId);
   }
   for (auto _ : state) {
-    local_gateway::GatewayProcess gateway(LOCAL_GATEWAY_PROGRAM, {});
+    QTemporaryDir data;
+    local_gateway::GatewayProcess gateway(LOCAL_GATEWAY_PROGRAM, {"--data", data.path().toStdString()});
     std::string error;
     if (!gateway.start(&error)) return state.SkipWithError(error.c_str());
     // Each app loads its list once before the load is measured, as the first poll after a login.
