@@ -41,9 +41,9 @@
 namespace {
 
 using namespace velkan;
+using goproto::quant::msg::Msg;
 using local_gateway::sim::Instrument;
 using local_gateway::sim::Market;
-using goproto::quant::msg::Msg;
 using SteadyClock = std::chrono::steady_clock;
 
 constexpr std::int64_t kAfternoonMs = 1797177600000 + 14 * 3'600'000;  // 2026-12-14 14:00 Beijing
@@ -201,9 +201,12 @@ void BM_TenApps(benchmark::State& state) {
     for (auto& t : apps) t.join();
     const double wall = std::chrono::duration<double>(SteadyClock::now() - start).count();
     const double cpu = processCpuSeconds(pid) - cpuBefore;
-    LoadFigures f{cpu / wall, percentile(latencies, 0.5), percentile(latencies, 0.99),
+    LoadFigures f{cpu / wall,
+                  percentile(latencies, 0.5),
+                  percentile(latencies, 0.99),
                   latencies.empty() ? 0 : *std::max_element(latencies.begin(), latencies.end()),
-                  int(latencies.size()), failures.load()};
+                  int(latencies.size()),
+                  failures.load()};
     state.counters["cores"] = f.cores;
     state.counters["p99_ms"] = f.p99Ms;
     std::lock_guard lock(figuresMutex);
@@ -220,16 +223,18 @@ int main(int argc, char** argv) {
     const double p6 = figures.seconds("BM_Poll/6"), p30 = figures.seconds("BM_Poll/30"),
                  p300 = figures.seconds("BM_Poll/300");
     if (p30 > 0 && p300 > 0)
-      std::printf("one poll: 6 instruments %.3f ms, 30 instruments %.3f ms, 300 instruments %.3f ms; "
-                  "ratio 300 / 30: %.1f (goal <= 12)\n",
-                  p6 * 1e3, p30 * 1e3, p300 * 1e3, p300 / p30);
+      std::printf(
+          "one poll: 6 instruments %.3f ms, 30 instruments %.3f ms, 300 instruments %.3f ms; "
+          "ratio 300 / 30: %.1f (goal <= 12)\n",
+          p6 * 1e3, p30 * 1e3, p300 * 1e3, p300 / p30);
     const char* names[] = {"6", "300"};
     for (int k = 0; k < 2; ++k) {
       if (!tenAppsFigures[k]) continue;
       const LoadFigures& f = *tenAppsFigures[k];
-      std::printf("ten apps polling %s favourites: gateway %.2f cores%s, answered in p50 %.1f ms, p99 %.1f ms, "
-                  "max %.1f ms (%d polls, %d failed)\n",
-                  names[k], f.cores, k == 1 ? " (goal < 1)" : "", f.p50Ms, f.p99Ms, f.maxMs, f.polls, f.failures);
+      std::printf(
+          "ten apps polling %s favourites: gateway %.2f cores%s, answered in p50 %.1f ms, p99 %.1f ms, "
+          "max %.1f ms (%d polls, %d failed)\n",
+          names[k], f.cores, k == 1 ? " (goal < 1)" : "", f.p50Ms, f.p99Ms, f.maxMs, f.polls, f.failures);
     }
     if (tenAppsFigures[0] && tenAppsFigures[1] && tenAppsFigures[0]->cores > 0)
       std::printf("ratio gateway CPU 300 / 6 favourites: %.1f\n", tenAppsFigures[1]->cores / tenAppsFigures[0]->cores);
