@@ -13,6 +13,7 @@
 
 #include <QAbstractItemView>
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -168,6 +169,10 @@ int main(int argc, char* argv[]) {
   returnFreedMemoryPromptly();  // as the app starts
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
     qputenv("QT_QPA_PLATFORM", "offscreen");
+  // A profile of its own: the login scene types the demo user into an empty form.
+  QTemporaryDir profile;
+  for (const char* variable : {"HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"})
+    qputenv(variable, QDir(profile.path()).filePath(QString::fromLatin1(variable)).toLocal8Bit());
   dropLogsUntilInit();
   GuardedApplication app(argc, argv);
   installErrorHooks();
