@@ -18,6 +18,7 @@
 
 #include "code_editor.h"
 #include "run_summary.h"
+#include "temporary_profile.h"
 #include "utils/heap/heap.h"
 
 namespace {
@@ -114,6 +115,7 @@ BENCHMARK(BM_LeaveLongScript)->Iterations(1)->Unit(benchmark::kSecond)->UseRealT
 
 int main(int argc, char** argv) {
   velkan::returnFreedMemoryPromptly();  // as the app starts
+  velkan::bench::TemporaryProfile profile;
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   return velkan::bench::runWithSummary(&argc, argv, [](const velkan::bench::RunFigures&) {

@@ -13,7 +13,6 @@
 
 #include <QAbstractItemView>
 #include <QCoreApplication>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -38,6 +37,7 @@
 #include "run_summary.h"
 #include "session_demo/demo.h"
 #include "shell/startup.h"
+#include "temporary_profile.h"
 #include "utils/heap/heap.h"
 #include "utils/log/log.h"
 
@@ -169,17 +169,15 @@ int main(int argc, char* argv[]) {
   returnFreedMemoryPromptly();  // as the app starts
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
     qputenv("QT_QPA_PLATFORM", "offscreen");
-  // A profile of its own: the login scene types the demo user into an empty form.
-  QTemporaryDir profile;
-  for (const char* variable : {"HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME"})
-    qputenv(variable, QDir(profile.path()).filePath(QString::fromLatin1(variable)).toLocal8Bit());
+  // The login scene types the demo user into an empty form.
+  bench::TemporaryProfile profile;
   dropLogsUntilInit();
   GuardedApplication app(argc, argv);
   installErrorHooks();
   QTemporaryDir data;
   local_gateway::LocalGateway gateway({.port = 0, .dataDir = data.path().toStdString()});
   if (!demo::startAppOnLocalGateway(gateway, "quote_detail_open_bench")) return 1;
-  demo::Demo d(QDir::temp().filePath(QStringLiteral("quote_detail_open_bench")), gateway);
+  demo::Demo d(profile.filePath(QStringLiteral("screenshots")), gateway);
   theDemo = &d;
   int result = 0;
   QTimer::singleShot(0, [&] {

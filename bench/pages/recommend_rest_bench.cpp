@@ -26,6 +26,7 @@
 #include "pages/recommend/globe_recommend_items.h"
 #include "pages/recommend/recommend_page.h"
 #include "run_summary.h"
+#include "temporary_profile.h"
 #include "utils/heap/heap.h"
 
 namespace {
@@ -128,6 +129,7 @@ BENCHMARK(BM_StillPageAtRest)->Iterations(1)->Unit(benchmark::kSecond)->UseRealT
 
 int main(int argc, char** argv) {
   returnFreedMemoryPromptly();  // as the app starts
+  bench::TemporaryProfile profile;
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY"))
     qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
