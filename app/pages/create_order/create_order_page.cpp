@@ -172,9 +172,12 @@ void CreateOrderPage::followQuoteDetail() {
   if (detail->detail()) {
     take(detail);
   } else {
+    // The record may come after this page has gone (a 交易 panel closed with its page at once):
+    // the call belongs to the controller, so the page is checked here.
     QPointer<QuoteDetailController> d(detail);
-    detail->fetchDetail().then([this, d, take] {
-      if (d) take(d);
+    QPointer<CreateOrderPage> self(this);
+    detail->fetchDetail().then([self, d, take] {
+      if (self && d) take(d);
     });
   }
 }

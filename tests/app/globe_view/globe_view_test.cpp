@@ -268,7 +268,6 @@ TEST_F(GlobeViewTest, HiddenGlobeStopsItsTimer) {
   globe->show();
   EXPECT_TRUE(globe->isTurning());
   EXPECT_TRUE(globe->frameTimerActive());
-
 }
 
 // Out of sight with its window, the globe stops too: covered by a page pushed over it, or the
