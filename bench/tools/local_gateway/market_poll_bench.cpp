@@ -14,7 +14,6 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
-#include <grpcpp/grpcpp.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -31,8 +30,7 @@
 
 #include "command/quote_commands.h"
 #include "command/wire.h"
-#include "goproto/quant/gateway_rpc/gateway_rpc.grpc.pb.h"
-#include "goproto/quant/qgate/qgate.pb.h"
+#include "gateway_client.h"
 #include "local_gateway/gateway_process.h"
 #include "local_gateway/sim/market.h"
 #include "local_gateway/sim/messages.h"
@@ -41,7 +39,6 @@
 namespace {
 
 using namespace velkan;
-using goproto::quant::msg::Msg;
 using local_gateway::sim::Instrument;
 using local_gateway::sim::Market;
 using SteadyClock = std::chrono::steady_clock;
@@ -80,41 +77,13 @@ void BM_Poll(benchmark::State& state) {
 }
 BENCHMARK(BM_Poll)->Arg(6)->Arg(30)->Arg(300)->Unit(benchmark::kMillisecond);
 
-// One app's connection to the gateway: bare envelopes on a channel of its own.
-class App {
- public:
-  App(const std::string& endpoint, int id) {
-    grpc::ChannelArguments args;
-    args.SetInt("velkan.bench_app", id);  // a connection of its own, as each app has
-    stub_ = goproto::quant::gateway_rpc::GatewayRpc::NewStub(
-        grpc::CreateCustomChannel(endpoint, grpc::InsecureChannelCredentials(), args));
-  }
-
-  bool newestBars(const goproto::quant::quote::GetBatchNewestBarReq& req, int* bars) {
-    Msg inner;
-    inner.set_cmd(gateway::cmd::QUOTE_GET_BATCH_NEWEST_BAR_REQ_CMD.number);
-    inner.set_bigcmd(gateway::kSelectorQuote);
-    inner.set_body(req.SerializeAsString());
-    goproto::quant::qgate::QGateReq wrapper;
-    *wrapper.mutable_msg() = inner;
-    Msg outer;
-    outer.set_cmd(gateway::kUnaryOuterCmd);
-    outer.set_bigcmd(gateway::kSelectorQGate);
-    outer.set_body(wrapper.SerializeAsString());
-    Msg reply;
-    grpc::ClientContext context;
-    context.set_deadline(std::chrono::system_clock::now() + std::chrono::seconds(60));
-    if (!stub_->Request(&context, outer, &reply).ok() || reply.errmsg() != gateway::kSuccessText) return false;
-    goproto::quant::qgate::QGateRsp rsp;
-    goproto::quant::quote::GetBatchNewestBarRsp bars_;
-    if (!rsp.ParseFromString(reply.body()) || !bars_.ParseFromString(rsp.msg().body())) return false;
-    *bars = bars_.infolist_size();
-    return true;
-  }
-
- private:
-  std::unique_ptr<goproto::quant::gateway_rpc::GatewayRpc::Stub> stub_;
-};
+// One app polling the newest bars of its list.
+bool newestBars(bench::GatewayClient& app, const goproto::quant::quote::GetBatchNewestBarReq& req, int* bars) {
+  const auto rsp = app.call(gateway::cmd::QUOTE_GET_BATCH_NEWEST_BAR_REQ_CMD, gateway::kSelectorQuote, req);
+  if (!rsp) return false;
+  *bars = rsp->infolist_size();
+  return true;
+}
 
 // User and system CPU time of a process so far, in seconds.
 double processCpuSeconds(qint64 pid) {
@@ -166,9 +135,9 @@ void BM_TenApps(benchmark::State& state) {
     if (!gateway.start(&error)) return state.SkipWithError(error.c_str());
     // Each app loads its list once before the load is measured, as the first poll after a login.
     {
-      App app(gateway.endpoint(), 0);
+      bench::GatewayClient app(gateway.endpoint(), 0);
       int bars = 0;
-      if (!app.newestBars(req, &bars) || bars != favourites) return state.SkipWithError("no bars for the list");
+      if (!newestBars(app, req, &bars) || bars != favourites) return state.SkipWithError("no bars for the list");
     }
     std::vector<double> latencies;
     std::atomic<int> failures{0};
@@ -180,14 +149,14 @@ void BM_TenApps(benchmark::State& state) {
     std::vector<std::thread> apps;
     for (int a = 0; a < kApps; ++a) {
       apps.emplace_back([&, a] {
-        App app(gateway.endpoint(), a + 1);
+        bench::GatewayClient app(gateway.endpoint(), a + 1);
         // The apps' polls fall at different moments of the 2 seconds.
         auto next = start + kPollInterval * a / kApps;
         while (next < end) {
           std::this_thread::sleep_until(next);
           const auto sent = SteadyClock::now();
           int bars = 0;
-          if (!app.newestBars(req, &bars) || bars != favourites) ++failures;
+          if (!newestBars(app, req, &bars) || bars != favourites) ++failures;
           const auto answered = SteadyClock::now();
           {
             std::lock_guard lock(latenciesMutex);
