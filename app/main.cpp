@@ -4,9 +4,11 @@
 #include "shell/plugin_host.h"
 #include "shell/single_instance.h"
 #include "shell/startup.h"
+#include "utils/heap/heap.h"
 #include "utils/log/log.h"
 
 int main(int argc, char* argv[]) {
+  velkan::returnFreedMemoryPromptly();
   QStringList args;
   for (int i = 1; i < argc; ++i) args << QString::fromLocal8Bit(argv[i]);
   if (velkan::isWebViewTitleBar(args)) return velkan::runWebViewTitleBar(args.mid(2));

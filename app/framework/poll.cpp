@@ -5,6 +5,8 @@
 #include <QWidget>
 #include <algorithm>
 
+#include "grpc/request_scope.h"
+
 namespace velkan {
 
 Poll::Poll(int ms, std::function<void()> body, QObject* parent)
@@ -16,9 +18,29 @@ void Poll::run() {
   if (halted_) return;
   // A shortened first wait after a resume is over: back to the rhythm.
   if (timer_.interval() != interval_) timer_.setInterval(interval_);
+  if (waiting_) {
+    overdue_ = true;
+    return;
+  }
   last_.start();
-  body_();
+  waiting_ = true;
+  overdue_ = false;
+  const quint64 number = ++runs_;
+  gateway::RequestScope::run(body_, [self = QPointer<Poll>(this), number] {
+    if (self) self->answered(number);
+  });
   emit ran();
+}
+
+void Poll::answered(quint64 number) {
+  if (number != runs_) return;
+  waiting_ = false;
+  // The time of the next run came while this one waited: it goes now, and the rhythm counts
+  // from it.
+  if (overdue_ && timer_.isActive() && !halted_) {
+    timer_.start(interval_);
+    run();
+  }
 }
 
 void Poll::resume() {
@@ -33,7 +55,10 @@ void Poll::resume() {
   timer_.start(int(std::max<qint64>(0, due)));
 }
 
-void Poll::pause() { timer_.stop(); }
+void Poll::pause() {
+  timer_.stop();
+  overdue_ = false;  // resume() works out what is due
+}
 
 void Poll::halt() {
   halted_ = true;

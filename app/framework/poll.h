@@ -12,6 +12,10 @@
 // A paused poll that resumes after its interval has passed refreshes at once (what is on screen
 // is stale by then); one that resumes sooner keeps its rhythm, so a page that is hidden and shown
 // again within a moment (a navigator swapping pages) sends nothing extra.
+//
+// A run lasts until every gateway request its body started has been answered (or failed): the
+// next run waits for it, so a slow gateway never gets a second poll on top of the first, and a
+// run whose time came meanwhile goes out as soon as the answer is in.
 
 #include <QElapsedTimer>
 #include <QObject>
@@ -36,22 +40,28 @@ class Poll : public QObject {
   // The interval starts again from now (the owner has just loaded), when running.
   void restart();
   bool active() const { return timer_.isActive(); }
+  // A run's requests are still on their way.
+  bool waiting() const { return waiting_; }
   bool halted() const { return halted_; }
   int interval() const { return interval_; }
   void setInterval(int ms);
 
  signals:
-  // After each run of the body.
+  // After each run of the body (its requests may still be on their way).
   void ran();
 
  private:
   void run();
+  void answered(quint64 run);
 
   QTimer timer_;
   QElapsedTimer last_;
   std::function<void()> body_;
   int interval_;
   bool halted_ = false;
+  bool waiting_ = false;
+  bool overdue_ = false;  // a run's time came while the previous one waited
+  quint64 runs_ = 0;
 };
 
 // A poll of `view` that runs while the view is visible; it goes with the view.

@@ -23,6 +23,7 @@ GlobeView::GlobeView(QWidget* parent) : QWidget(parent) {
 void GlobeView::setParams(const GlobeViewParams& params) {
   params_ = params;
   globe::rotate(points_, 0, 0, radius_, opacityRange());  // the opacity range may have changed
+  syncTimer();                                            // and the turn's speed
   update();
 }
 
@@ -60,6 +61,7 @@ void GlobeView::updateRadius(double s) {
   if (s == radius_) return;
   radius_ = s;
   updateItems(true);
+  syncTimer();  // a larger disc moves its pictures faster
 }
 
 void GlobeView::syncRadius() {
@@ -179,7 +181,11 @@ void GlobeView::paintEvent(QPaintEvent*) {
   };
   std::for_each(paintOrder_.begin(), firstNear, draw);
   painter.setClipping(false);
+  // The outline lies on whole pixels: with smoothing on, the copy would take the transforming
+  // path, several times slower than a plain blend of the same pixels.
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
   painter.drawPixmap(disc.topLeft(), outline_);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
   std::for_each(firstNear, paintOrder_.end(), draw);
 }
 
@@ -275,13 +281,32 @@ void GlobeView::hideEvent(QHideEvent* event) {
   syncTimer();
 }
 
+std::chrono::milliseconds GlobeView::frameInterval() const {
+  if (flinging_) return kFrameInterval;
+  // The automatic turn moves a point of the sphere's front by (s / 2) times the angle on screen.
+  // A frame each kTurnStepPixels device pixels keeps that slow drift smooth (pictures are drawn
+  // at fractions of a pixel), where a frame at every refresh of the display kept a sixth of a
+  // core busy: each frame costs the window system about as much as its drawing.
+  const double radiansPerSecond =
+      std::abs(params_.rotationSpeed) * std::hypot(direction_.x(), direction_.y()) * globe::kTurnFrameRate;
+  const double pixelsPerSecond = radiansPerSecond * radius_ / 2 * devicePixelRatioF();
+  if (!(pixelsPerSecond > 0)) return kSlowestFrameInterval;
+  const double ms = std::clamp(1000 * kTurnStepPixels / pixelsPerSecond, double(kFrameInterval.count()),
+                               double(kSlowestFrameInterval.count()));
+  return std::chrono::milliseconds(std::lround(ms));
+}
+
 void GlobeView::syncTimer() {
   const bool run = shown_ && (turning_ || flinging_);
-  if (run && !frames_.isActive()) {
+  if (!run) {
+    frames_.stop();
+    return;
+  }
+  const int interval = static_cast<int>(frameInterval().count());
+  if (frames_.interval() != interval) frames_.setInterval(interval);
+  if (!frames_.isActive()) {
     lastFrame_ = seconds();  // time spent stopped does not count as turning time
     frames_.start();
-  } else if (!run) {
-    frames_.stop();
   }
 }
 

@@ -52,7 +52,12 @@ class GlobeView : public QWidget {
  public:
   // A monotonic time; tests inject their own.
   using Clock = std::function<std::chrono::nanoseconds()>;
+  // Frames of a fling, and the fastest the automatic turn draws: a 60 Hz display's.
   static constexpr std::chrono::milliseconds kFrameInterval{16};
+  // The slowest the automatic turn draws, so that it never looks like a slide show.
+  static constexpr std::chrono::milliseconds kSlowestFrameInterval{66};
+  // How far the automatic turn moves the fastest picture between two frames, in device pixels.
+  static constexpr double kTurnStepPixels = 2;
 
   explicit GlobeView(QWidget* parent = nullptr);
 
@@ -77,6 +82,9 @@ class GlobeView : public QWidget {
   bool isTurning() const { return turning_; }
   bool isFlinging() const { return flinging_; }
   bool frameTimerActive() const { return frames_.isActive(); }
+  // How often the globe draws now: the automatic turn once its fastest picture has moved about
+  // kTurnStepPixels device pixels (within the bounds above), a fling at every frame of the display.
+  std::chrono::milliseconds frameInterval() const;
 
  signals:
   void itemTapped(int index);

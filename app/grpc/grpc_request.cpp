@@ -12,6 +12,7 @@
 #include "grpc/channel.h"
 #include "grpc/gateway_host.h"
 #include "grpc/reachability.h"
+#include "grpc/request_scope.h"
 #include "grpc/transport_util.h"
 
 namespace velkan::gateway {
@@ -126,6 +127,16 @@ void sendUnary(const UnaryCommand& command, const google::protobuf::Message& req
                std::function<void(const GatewayError*)> done) {
   openUiGate();
   const Reporting reporting{quiet, userStarted};
+  // A poll's run lasts until its requests are answered: this one settles after its caller has it.
+  if (auto settled = joinRequestScope()) {
+    done = [done = std::move(done), settled = std::move(settled)](const GatewayError* e) {
+      struct Settle {
+        const std::function<void()>& settled;
+        ~Settle() { settled(); }
+      } settle{settled};
+      done(e);
+    };
+  }
   if (!quiet) {
     spdlog::info("grpcRequest {}\n{}", command.name, requestLogText(request));
     if (!command.serverAddr.empty()) spdlog::info("serverAddr: {}", command.serverAddr);

@@ -30,6 +30,8 @@ class GatewayProcess {
   bool start(std::string* error, std::chrono::milliseconds timeout = std::chrono::seconds(60));
   std::string endpoint() const { return endpoint_; }
   bool running() const { return process_.state() != QProcess::NotRunning; }
+  // The running program's process id (benchmarks read its CPU time); 0 when it does not run.
+  qint64 pid() const { return process_.processId(); }
   // Ends it with SIGKILL, or asks it to stop with SIGTERM, and waits until it has ended.
   void kill();
   void stop();

@@ -28,13 +28,15 @@ std::optional<std::string> currentInvestor() {
 void plugInCreateOrderPages(PageGroupPlugs& app) {
   app.route(routes::kCreateOrder,
             [](const QVariant& tab) -> QWidget* { return new CreateOrderPage(tab.toInt(), true, false); });
-  quote_detail::setPanelFactory(quote_detail::Panel::trade, [](const quote_detail::PanelOptions& options) -> QWidget* {
-    return new CreateOrderPage(0, false, options.compact);
-  });
-  quote_detail::setAccountLineFactory([]() -> QWidget* {
-    return new create_order::InvestorInfo({.selectable = true, .onChanged = [](const auto&) {
-                                             accountChosen(Registry::findOrNull<CreateOrderController>());
-                                           }});
+  quote_detail::setPanelFactory(quote_detail::Panel::trade,
+                                [](const quote_detail::PanelOptions& options, QWidget* parent) -> QWidget* {
+                                  return new CreateOrderPage(0, false, options.compact, parent);
+                                });
+  quote_detail::setAccountLineFactory([](QWidget* parent) -> QWidget* {
+    return new create_order::InvestorInfo(
+        {.selectable = true,
+         .onChanged = [](const auto&) { accountChosen(Registry::findOrNull<CreateOrderController>()); }},
+        parent);
   });
   quote_detail::setInvestorIdSource(&currentInvestor);
   quote_detail::setClearSelectedPosition([] {

@@ -60,40 +60,56 @@ CreateOrderPage::CreateOrderPage(int initialTab, bool showBackButton, bool compa
   connect(positions_, &PositionsController::selectionCleared, this, [this] { c_->volumeText->clear(); });
   followFills();
 
+  // Every part is made under the parent it stays in (the narrow layout's, which the panel of the
+  // quote detail page shows): moving a built part to another parent has the app's style sheet
+  // polish all of it again, which took most of the time of opening that page.
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
-  body_ = new QStackedWidget;
+  body_ = new QStackedWidget(this);
   outer->addWidget(body_);
 
   // The offer to trade the main contract instead of a continuous one.
-  switchPanel_ = new QWidget;
+  switchPanel_ = new QWidget(body_);
   switchPanel_->setObjectName(QStringLiteral("mainContractPanel"));
   auto* offer = new QVBoxLayout(switchPanel_);
   offer->setAlignment(Qt::AlignCenter);
-  auto* text = new QLabel(QStringLiteral("主连合约不支持交易，是否切换到对应的主力合约"));
+  auto* text = new QLabel(QStringLiteral("主连合约不支持交易，是否切换到对应的主力合约"), switchPanel_);
   text->setStyleSheet(QStringLiteral("color: %1;").arg(hintColor(this).name()));
   text->setAlignment(Qt::AlignCenter);
   text->setWordWrap(true);
   offer->addWidget(text);
-  switchButton_ = new QPushButton(QStringLiteral("切换主力合约"));
+  switchButton_ = new QPushButton(QStringLiteral("切换主力合约"), switchPanel_);
   switchButton_->setObjectName(QStringLiteral("switchMainContract"));
   offer->addWidget(switchButton_, 0, Qt::AlignCenter);
   connect(switchButton_, &QPushButton::clicked, this, [this] {
     if (c_->mainInstrument()) c_->setInstrument(codeOf(*c_->mainInstrument()));
   });
 
-  content_ = new QWidget;
+  content_ = new QWidget(body_);
   auto* contentLayout = new QHBoxLayout(content_);
   contentLayout->setContentsMargins(0, 0, 0, 0);
   contentLayout->setSpacing(0);
 
-  head_ = new QWidget;
+  tabArea_ = new QWidget(content_);
+  auto* tabColumn = new QVBoxLayout(tabArea_);
+  tabColumn->setContentsMargins(0, 0, 0, 0);
+  tabColumn->setSpacing(0);
+  scroll_ = new QScrollArea(tabArea_);
+  scroll_->setWidgetResizable(true);
+  scroll_->setFrameShape(QFrame::NoFrame);
+  column_ = new QWidget;
+  new QVBoxLayout(column_);
+  column_->layout()->setContentsMargins(0, 0, 0, 0);
+  scroll_->setWidget(column_);
+  contentLayout->addWidget(tabArea_, 1);
+
+  head_ = new QWidget(column_);
   head_->setObjectName(QStringLiteral("orderEntryHead"));
   auto* headColumn = new QVBoxLayout(head_);
   headColumn->setContentsMargins(0, 0, 0, 0);
   auto* accountRow = new QHBoxLayout;
   if (showBackButton) {
-    auto* back = new QToolButton;
+    auto* back = new QToolButton(head_);
     back->setObjectName(QStringLiteral("backButton"));
     back->setIcon(icons::back());
     back->setIconSize({24, 24});
@@ -101,22 +117,23 @@ CreateOrderPage::CreateOrderPage(int initialTab, bool showBackButton, bool compa
     connect(back, &QToolButton::clicked, this, [this] { pop(this); });
     accountRow->addWidget(back);
   }
-  accountRow->addWidget(
-      new create_order::InvestorInfo({.selectable = true, .onChanged = [this](const auto&) { accountChosen(c_); }}), 1);
+  accountRow->addWidget(new create_order::InvestorInfo(
+                            {.selectable = true, .onChanged = [this](const auto&) { accountChosen(c_); }}, head_),
+                        1);
   headColumn->addLayout(accountRow);
-  headColumn->addWidget(new create_order::AssetRow);
-  form_ = new CreateOrderForm(c_);
+  headColumn->addWidget(new create_order::AssetRow(head_));
+  form_ = new CreateOrderForm(c_, head_);
   headColumn->addWidget(form_);
 
-  tabs_ = new QTabBar;
+  tabs_ = new QTabBar(column_);
   tabs_->setObjectName(QStringLiteral("orderEntryTabs"));
   tabs_->setExpanding(false);
   tabs_->setFixedHeight(40);
   for (const char* t : {"持仓", "挂单", "委托", "成交", "资金明细"}) tabs_->addTab(QString::fromUtf8(t));
-  views_ = new QStackedWidget;
-  views_->addWidget(new create_order::PositionList);
-  for (int type = 1; type <= 3; ++type) views_->addWidget(new QWidget);
-  views_->addWidget(new create_order::BalanceRecords);
+  views_ = new QStackedWidget(column_);
+  views_->addWidget(new create_order::PositionList(views_));
+  for (int type = 1; type <= 3; ++type) views_->addWidget(new QWidget(views_));
+  views_->addWidget(new create_order::BalanceRecords(views_));
   buildOrders();
   // The orders tables belong to the account in use: another account builds them again.
   if (trade_)
@@ -126,19 +143,6 @@ CreateOrderPage::CreateOrderPage(int initialTab, bool showBackButton, bool compa
   connect(tabs_, &QTabBar::currentChanged, views_, &QStackedWidget::setCurrentIndex);
   tabs_->setCurrentIndex(std::clamp(initialTab, 0, kTabCount - 1));
   views_->setCurrentIndex(tabs_->currentIndex());
-
-  tabArea_ = new QWidget;
-  auto* tabColumn = new QVBoxLayout(tabArea_);
-  tabColumn->setContentsMargins(0, 0, 0, 0);
-  tabColumn->setSpacing(0);
-  scroll_ = new QScrollArea;
-  scroll_->setWidgetResizable(true);
-  scroll_->setFrameShape(QFrame::NoFrame);
-  column_ = new QWidget;
-  new QVBoxLayout(column_);
-  column_->layout()->setContentsMargins(0, 0, 0, 0);
-  scroll_->setWidget(column_);
-  contentLayout->addWidget(tabArea_, 1);
 
   body_->addWidget(content_);
   body_->addWidget(switchPanel_);
@@ -190,9 +194,12 @@ void CreateOrderPage::followQuoteDetail() {
   if (detail->detail()) {
     take(detail);
   } else {
+    // The record may come after this page has gone (a 交易 panel closed with its page at once):
+    // the call belongs to the controller, so the page is checked here.
     QPointer<QuoteDetailController> d(detail);
-    detail->fetchDetail().then([this, d, take] {
-      if (d) take(d);
+    QPointer<CreateOrderPage> self(this);
+    detail->fetchDetail().then([self, d, take] {
+      if (self && d) take(d);
     });
   }
 }
@@ -206,7 +213,7 @@ void CreateOrderPage::buildOrders() {
   ordersFor_ = investor;
   for (int type = 1; type <= 3; ++type) {
     QWidget* old = views_->widget(type);
-    auto* orders = new instrument_trading::Orders({.investorId = investor, .type = type});
+    auto* orders = new instrument_trading::Orders({.investorId = investor, .type = type}, views_);
     views_->insertWidget(type, orders);
     views_->removeWidget(old);
     old->deleteLater();

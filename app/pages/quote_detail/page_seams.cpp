@@ -45,16 +45,12 @@ std::unique_ptr<QuoteChart> makeQuoteChart() {
 QWidget* makePanel(Panel panel, const PanelOptions& options, QWidget* parent) {
   const PanelFactory& factory = filled().panels[static_cast<std::size_t>(panel)];
   if (!factory) return emptyView(parent, "placeholderPanel");
-  QWidget* view = factory(options);
-  view->setParent(parent);
-  return view;
+  return factory(options, parent);
 }
 
 QWidget* makeAccountLine(QWidget* parent) {
   if (!filled().accountLine) return emptyView(parent, "placeholderAccountLine");
-  QWidget* view = filled().accountLine();
-  view->setParent(parent);
-  return view;
+  return filled().accountLine(parent);
 }
 
 std::optional<std::string> currentInvestorId() {

@@ -31,8 +31,10 @@ struct PanelOptions {
 };
 
 using ChartFactory = std::function<std::unique_ptr<QuoteChart>()>;
-using PanelFactory = std::function<QWidget*(const PanelOptions&)>;
-using AccountLineFactory = std::function<QWidget*()>;
+// Views are made under the parent they stay in: moving a built view to another parent has the
+// app's style sheet polish every widget of it again.
+using PanelFactory = std::function<QWidget*(const PanelOptions&, QWidget* parent)>;
+using AccountLineFactory = std::function<QWidget*(QWidget* parent)>;
 using InvestorIdSource = std::function<std::optional<std::string>()>;
 // Each returns false when its controller is not registered (nothing done).
 using ClearSelectedPosition = std::function<bool()>;

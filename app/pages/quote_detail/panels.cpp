@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QTabBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "framework/registry.h"
@@ -16,8 +17,11 @@ constexpr int kPanelTabBarHeight = 40;
 
 }  // namespace
 
-Panels::Panels(int index, bool compact, QWidget* parent)
-    : QWidget(parent), controller_(Registry::findOrNull<QuoteDetailController>()), compact_(compact) {
+Panels::Panels(int index, bool compact, QWidget* parent, FirstView first)
+    : QWidget(parent),
+      controller_(Registry::findOrNull<QuoteDetailController>()),
+      compact_(compact),
+      waitingForPaint_(first == FirstView::afterFirstPaint) {
   column_ = new QVBoxLayout(this);
   column_->setContentsMargins(0, compact ? 4 : 0, 0, 0);
   column_->setSpacing(0);
@@ -47,7 +51,7 @@ Panels::Panels(int index, bool compact, QWidget* parent)
   });
 }
 
-int Panels::currentIndex() const { return shown_; }
+int Panels::currentIndex() const { return waitingForPaint_ ? wanted_ : shown_; }
 
 void Panels::setCompact(bool compact) {
   compact_ = compact;
@@ -56,11 +60,15 @@ void Panels::setCompact(bool compact) {
 
 void Panels::show(int index) {
   if (index < 0 || index >= quote_detail::kPanelCount || index == shown_) return;
-  shown_ = index;
   {
     const QSignalBlocker block(tabs_);
     tabs_->setCurrentIndex(index);
   }
+  if (waitingForPaint_) {
+    wanted_ = index;
+    return;
+  }
+  shown_ = index;
   // The panel left is disposed: a trading form or a strategy list polls only while it shows.
   delete view_;
   view_ = quote_detail::makePanel(static_cast<quote_detail::Panel>(index), {.compact = compact_}, this);
@@ -70,6 +78,14 @@ void Panels::show(int index) {
 void Panels::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.fillRect(rect(), palette().color(QPalette::Base));
+  if (waitingForPaint_) {
+    // On the event loop's next turn: this frame reaches the screen without the view.
+    QTimer::singleShot(0, this, [this] {
+      if (!waitingForPaint_) return;
+      waitingForPaint_ = false;
+      show(wanted_);
+    });
+  }
 }
 
 }  // namespace velkan

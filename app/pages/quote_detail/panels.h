@@ -17,8 +17,12 @@ class QuoteDetailController;
 class Panels : public QWidget {
   Q_OBJECT
  public:
+  // When the first panel's view is built: at once, or once the panels have been painted (with the
+  // page around them), so that a page opening with them shows before its trading form is made.
+  enum class FirstView { now, afterFirstPaint };
+
   // `index`: the panel to show first; `compact`: the narrow layout.
-  explicit Panels(int index, bool compact, QWidget* parent = nullptr);
+  explicit Panels(int index, bool compact, QWidget* parent = nullptr, FirstView first = FirstView::now);
 
   QTabBar* tabBar() const { return tabs_; }
   int currentIndex() const;
@@ -39,6 +43,9 @@ class Panels : public QWidget {
   QVBoxLayout* column_;
   QPointer<QWidget> view_;
   int shown_ = -1;
+  // Until the first paint: the panel asked for, built then.
+  bool waitingForPaint_ = false;
+  int wanted_ = -1;
 };
 
 }  // namespace velkan

@@ -429,7 +429,9 @@ void QuoteDetailPage::applyLayout() {
       panels->setVisible(true);
       side_ = panels;
     } else {
-      side_ = new Panels(controller_ && controller_->panelTab() ? *controller_->panelTab() : panelIndex_, false);
+      // Made in the splitter: moving it there after would polish all of it again.
+      side_ = new Panels(controller_ && controller_->panelTab() ? *controller_->panelTab() : panelIndex_, false,
+                         splitter_, Panels::FirstView::afterFirstPaint);
     }
     side_->setMinimumWidth(kPanelsWidth);
     splitter_->addWidget(side_);

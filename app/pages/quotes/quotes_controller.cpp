@@ -237,8 +237,8 @@ GatewayCall<Done> QuotesController::updateFavorites() {
 }
 
 GatewayCall<Done> QuotesController::fetchBars() {
-  // Polls do not wait for each other; a reply older than one already merged would put older
-  // bars over newer ones, so it is dropped.
+  // A poll waits for the previous one (framework/poll.h), but a list load fetches at once; a
+  // reply older than one already merged would put older bars over newer ones, so it is dropped.
   GatewayPromise<Done> promise(this);
   const auto number = barPolls_.next();
   fetch::fetchLatestBarInfo(bars, items(), this, [this, number] { return barPolls_.take(number); })

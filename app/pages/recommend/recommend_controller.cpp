@@ -29,7 +29,8 @@ RecommendController::RecommendController() {
 
 void RecommendController::init() {
   fetchItems();
-  fetchLatest();
+  // The list of an earlier page gets its prices at once; a first list brings its own.
+  if (!items().empty()) fetchLatest();
   goproto::quant::invest_recommend::GetAiPredictionStatReq req;
   if (const auto* user = UserController::current(); user && user->userId()) req.set_userid(*user->userId());
   gateway::onceGrpcStreamRequest(gateway::cmd::GET_AI_PREDICTION_STAT_REQ, req,
@@ -44,6 +45,9 @@ void RecommendController::fetchItems() {
                                  gateway::RequestOptions{.context = this})
       .then([this](const goproto::quant::invest_recommend::GetLatestRecommendListRsp& rsp) {
         items.update([&](std::vector<Item>& list) { list.assign(rsp.infolist().begin(), rsp.infolist().end()); });
+        // The prices follow the list at once, not a poll interval later; the poll counts from here.
+        fetchLatest();
+        poll_->restart();
       });
 }
 

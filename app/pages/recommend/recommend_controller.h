@@ -43,8 +43,8 @@ class RecommendController : public Controller {
   // Tests shorten the poll.
   void setPollInterval(std::chrono::milliseconds interval) { poll_->setInterval(int(interval.count())); }
 
-  // What each new page runs: the list (not waited for), the bars at once, then the accuracy
-  // averages. The bars are polled while a page that holds the controller is on screen.
+  // What each new page runs: the list (not waited for), its bars as soon as it is in, then the
+  // accuracy averages. The bars are polled while a page that holds the controller is on screen.
   void init();
   void fetchItems();
   void fetchLatest();

@@ -15,8 +15,6 @@
 
 #include <QCoreApplication>
 
-#include <grpcpp/grpcpp.h>
-
 #include <algorithm>
 #include <array>
 #include <atomic>
@@ -39,8 +37,7 @@
 #include "command/quote_commands.h"
 #include "command/velkan_commands.h"
 #include "command/wire.h"
-#include "goproto/quant/gateway_rpc/gateway_rpc.grpc.pb.h"
-#include "goproto/quant/qgate/qgate.pb.h"
+#include "gateway_client.h"
 #include "local_gateway/gateway_process.h"
 #include "local_gateway/sim/trading_book.h"
 #include "run_summary.h"
@@ -48,7 +45,6 @@
 namespace {
 
 using namespace velkan;
-using goproto::quant::msg::Msg;
 using Clock = std::chrono::steady_clock;
 namespace act = goproto::quant::velkan;
 namespace adm = goproto::quant::admin;
@@ -66,50 +62,7 @@ std::filesystem::path freshFolder(const std::string& name, bool inMemory = false
   return dir;
 }
 
-// One app's connection to the gateway: bare envelopes on a channel of its own.
-class Client {
- public:
-  explicit Client(const std::string& endpoint, int id) {
-    grpc::ChannelArguments args;
-    args.SetInt("velkan.bench_client", id);  // a connection of its own, as each app has
-    stub_ = goproto::quant::gateway_rpc::GatewayRpc::NewStub(
-        grpc::CreateCustomChannel(endpoint, grpc::InsecureChannelCredentials(), args));
-  }
-
-  // The reply, or nullopt with *error set.
-  template <typename C>
-  std::optional<typename C::Response> call(C, std::uint32_t selector, const typename C::Request& req,
-                                           std::string* error = nullptr, const std::string& serverAddr = {}) {
-    Msg inner;
-    inner.set_cmd(C::number);
-    inner.set_bigcmd(selector);
-    inner.set_body(req.SerializeAsString());
-    if (!serverAddr.empty()) inner.set_serveraddr(serverAddr);
-    if (!token.empty()) inner.mutable_logininfo()->set_token(token);
-    goproto::quant::qgate::QGateReq wrapper;
-    *wrapper.mutable_msg() = inner;
-    Msg outer;
-    outer.set_cmd(gateway::kUnaryOuterCmd);
-    outer.set_bigcmd(gateway::kSelectorQGate);
-    outer.set_body(wrapper.SerializeAsString());
-    Msg reply;
-    grpc::ClientContext context;
-    context.set_deadline(std::chrono::system_clock::now() + std::chrono::seconds(60));
-    const auto status = stub_->Request(&context, outer, &reply);
-    goproto::quant::qgate::QGateRsp rsp;
-    typename C::Response out;
-    if (status.ok() && reply.errmsg() == gateway::kSuccessText && rsp.ParseFromString(reply.body()) &&
-        rsp.msg().errmsg() == gateway::kSuccessText && out.ParseFromString(rsp.msg().body()))
-      return out;
-    if (error) *error = status.ok() ? reply.errmsg() + " " + rsp.msg().errmsg() : status.error_message();
-    return std::nullopt;
-  }
-
-  std::string token;
-
- private:
-  std::unique_ptr<goproto::quant::gateway_rpc::GatewayRpc::Stub> stub_;
-};
+using Client = bench::GatewayClient;
 
 // A trader with a broker account of its own, placing resting orders on one contract.
 struct Trader {

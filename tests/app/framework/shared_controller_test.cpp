@@ -5,8 +5,10 @@
 
 #include <QLabel>
 #include <QTabWidget>
+#include <QTimer>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "command/quote_commands.h"
@@ -36,10 +38,14 @@ class Ticker : public Controller {
     auto* item = req.add_itemlist();
     item->set_exchangeid("SHFE");
     item->set_instrumentid(instrument_);
-    gateway::grpcRequest(gateway::cmd::QUOTE_GET_BATCH_NEWEST_BAR_REQ_CMD, req, {.context = this, .quiet = true});
+    gateway::grpcRequest(gateway::cmd::QUOTE_GET_BATCH_NEWEST_BAR_REQ_CMD, req, {.context = this, .quiet = true})
+        .then([this] {
+          if (answered) answered();
+        });
   }
   Rx<QString> typed;
   int runs = 0;
+  std::function<void()> answered;
 
  private:
   std::string instrument_;
@@ -164,6 +170,31 @@ TEST_F(SharedControllerTest, APageOutOfSightSendsNoPollAndRefreshesAtOnceWhenSee
     test::flushDeletes();
     EXPECT_FALSE(Registry::isRegistered<Ticker>());
   }
+}
+
+// A slow answer: the poll's next runs wait for it instead of piling more requests on the gateway,
+// and the run whose time came meanwhile goes out as soon as it is in.
+TEST_F(SharedControllerTest, APollWaitsForItsPreviousAnswer) {
+  gateway_->setFault(gateway::kSelectorQuote, gateway::cmd::QUOTE_GET_BATCH_NEWEST_BAR_REQ_CMD.number,
+                     {.delay = std::chrono::milliseconds(500), .times = 1});
+  struct Slow : Ticker {
+    Slow() : Ticker("slow", 20) {}
+  };
+  auto* page = new Page(sandbox_.root());
+  Slow* c = page->useController(std::make_unique<Slow>());
+  std::optional<int> runsAtAnswer, runsAfterAnswer;
+  c->answered = [&] {
+    if (runsAtAnswer) return;
+    runsAtAnswer = c->runs;
+    QTimer::singleShot(0, c, [&] { runsAfterAnswer = c->runs; });
+  };
+  page->show();
+  ASSERT_TRUE(waitUntil([&] { return runsAfterAnswer.has_value(); }));
+  EXPECT_EQ(*runsAtAnswer, 1) << "runs while the first answer was on its way";
+  EXPECT_EQ(polls("slow"), 2) << "requests the gateway received";
+  EXPECT_EQ(*runsAfterAnswer, 2) << "the run that came due meanwhile goes at once";
+  EXPECT_TRUE(waitUntil([&] { return polls("slow") >= 5; })) << "then the rhythm goes on";
+  delete page;
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QSignalSpy>
+#include <QStackedWidget>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <numbers>
@@ -96,6 +98,52 @@ TEST_F(GlobeViewTest, TurnsByItselfByTheTimeThatPassed) {
   before = globe->points();
   advance(2 * kFrame);  // a late frame turns as far as two
   expectTurnedFrom(before, 0.004 * d, 0.004 * d);
+}
+
+// The slow turn draws a frame once its fastest picture has moved two device pixels, not at every
+// refresh of the display; the turn itself follows the time that passed, so it looks as fast.
+TEST_F(GlobeViewTest, DrawsAsOftenAsItsPicturesMove) {
+  struct Case {
+    const char* name;
+    int side;
+    std::function<void()> then;
+    std::chrono::milliseconds interval;
+  };
+  const Case cases[] = {
+      // 0.12 rad/s moves the front of a 400 px disc 24 px/s: a frame per 83 ms, at most 66.
+      {"the page's globe", 400, [] {}, GlobeView::kSlowestFrameInterval},
+      {"a globe three times as wide", 1200, [] {}, 28ms},  // 72 px/s
+      {"turning on along a drag ten times as long", 400,
+       [this] {
+         mouse(QEvent::MouseButtonPress, {200, 200});
+         mouse(QEvent::MouseMove, {200, 230});
+         mouse(QEvent::MouseMove, {200, 240});
+         now += 200ms;
+         mouse(QEvent::MouseButtonRelease, {200, 240});
+       },
+       GlobeView::kFrameInterval},
+      {"a fling", 400,
+       [this] {
+         mouse(QEvent::MouseButtonPress, {100, 200});
+         for (int i = 1; i <= 5; ++i) {
+           now += 10ms;
+           mouse(QEvent::MouseMove, {100.0 + 20 * i, 200});
+         }
+         mouse(QEvent::MouseButtonRelease, {200, 200});
+       },
+       GlobeView::kFrameInterval},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    globe = std::make_unique<GlobeView>();
+    globe->setClock([this] { return now; });
+    globe->resize(c.side, c.side);
+    setChips(32);
+    globe->show();
+    c.then();
+    EXPECT_TRUE(globe->frameTimerActive());
+    EXPECT_EQ(globe->frameInterval(), c.interval);
+  }
 }
 
 TEST_F(GlobeViewTest, DragTurnsTheGlobeAndARestingReleaseTurnsOnThatWay) {
@@ -220,6 +268,29 @@ TEST_F(GlobeViewTest, HiddenGlobeStopsItsTimer) {
   globe->show();
   EXPECT_TRUE(globe->isTurning());
   EXPECT_TRUE(globe->frameTimerActive());
+}
+
+// Out of sight with its window, the globe stops too: covered by a page pushed over it, or the
+// window minimised.
+TEST_F(GlobeViewTest, AGlobeOutOfSightWithItsWindowStops) {
+  QWidget window;
+  auto* pages = new QStackedWidget(&window);
+  auto* inPage = new GlobeView;
+  pages->addWidget(inPage);
+  pages->addWidget(new QWidget);
+  inPage->setChildren(QList<GlobeChild>(8, {solid(Qt::white), {}}));
+  window.resize(400, 400);
+  pages->resize(400, 400);
+  window.show();
+  ASSERT_TRUE(inPage->frameTimerActive());
+  pages->setCurrentIndex(1);
+  EXPECT_FALSE(inPage->frameTimerActive()) << "covered by another page";
+  pages->setCurrentIndex(0);
+  EXPECT_TRUE(inPage->frameTimerActive());
+  window.showMinimized();
+  EXPECT_FALSE(inPage->frameTimerActive()) << "minimised";
+  window.showNormal();
+  EXPECT_TRUE(inPage->frameTimerActive());
 }
 
 TEST_F(GlobeViewTest, NewSizeOrCountPlacesItemsAfresh) {

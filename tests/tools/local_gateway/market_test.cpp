@@ -5,6 +5,9 @@
 #include <map>
 #include <regex>
 #include <set>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "local_gateway/sim/blocks.h"
 #include "local_gateway/sim/calendar.h"
@@ -405,6 +408,50 @@ TEST_F(MarketTest, TheClockMovesTheMarketAndForgottenDaysComeBackTheSame) {
   EXPECT_EQ(again.volume, after.volume);
   EXPECT_EQ(again.openInterest, after.openInterest);
   EXPECT_EQ(again.high, after.high);
+}
+
+// The gateway answers many apps at once: callers on several threads, reading the same days in
+// different orders, today's and earlier ones, get what one caller alone gets.
+TEST_F(MarketTest, CallersOnManyThreadsReadTheSameMarket) {
+  std::vector<const Instrument*> polled;
+  for (std::size_t k = 0; k < market.instruments().size() && polled.size() < 40; k += 5)
+    polled.push_back(&market.instruments()[k]);
+  const std::int64_t now = market.clock().nowMs();
+  const std::int64_t yesterday = now - kDayMs;
+  struct Seen {
+    double last, volume, openInterest, barClose, barVolume;
+    std::size_t ticks;
+  };
+  const auto read = [&](const Market& m, const Instrument& i, std::int64_t at) {
+    const Quote q = m.quote(i, at);
+    const Bar b = m.bar(i, at / 1000 - 600, 300);
+    return Seen{q.last, q.volume, q.openInterest, b.close, b.volume, m.ticks(i, at - 30'000, at).size()};
+  };
+  Market alone({.startMs = now});
+  std::map<std::pair<std::string, std::int64_t>, Seen> expected;
+  for (const Instrument* i : polled)
+    for (const std::int64_t at : {now, yesterday})
+      expected[{i->instrumentId, at}] = read(alone, *alone.find(i->instrumentId), at);
+
+  constexpr int kCallers = 8;
+  std::vector<std::thread> callers;
+  std::vector<std::vector<std::string>> wrong(kCallers);
+  for (int c = 0; c < kCallers; ++c) {
+    callers.emplace_back([&, c] {
+      for (std::size_t n = 0; n < polled.size(); ++n) {
+        const Instrument& i = *polled[(n * 7 + std::size_t(c) * 3) % polled.size()];
+        const std::int64_t at = (n + std::size_t(c)) % 2 ? now : yesterday;
+        const Seen got = read(market, i, at);
+        const Seen& want = expected.at({i.instrumentId, at});
+        if (got.last != want.last || got.volume != want.volume || got.openInterest != want.openInterest ||
+            got.barClose != want.barClose || got.barVolume != want.barVolume || got.ticks != want.ticks)
+          wrong[std::size_t(c)].push_back(i.instrumentId + " at " + std::to_string(at));
+      }
+    });
+  }
+  for (auto& t : callers) t.join();
+  for (int c = 0; c < kCallers; ++c)
+    EXPECT_TRUE(wrong[std::size_t(c)].empty()) << "caller " << c << ": " << wrong[std::size_t(c)].front();
 }
 
 TEST_F(MarketTest, OverridesChangeWhatOneInstrumentReports) {

@@ -44,11 +44,17 @@ Favourites::List& Favourites::listOf(std::int64_t userId) {
 }
 
 goproto::quant::db_model::PortfolioInfoData Favourites::read(std::int64_t userId) {
-  std::lock_guard lock(mutex_);
-  List& list = listOf(userId);
-  goproto::quant::db_model::PortfolioInfoData out = list.data;
+  goproto::quant::db_model::PortfolioInfoData out;
+  std::set<std::string> withoutStats;
+  {
+    std::lock_guard lock(mutex_);
+    List& list = listOf(userId);
+    out = list.data;
+    withoutStats = list.withoutStats;
+  }
+  // The quotes are built outside the lock: a long list must not hold up other users' lists.
   for (auto& entry : *out.mutable_infolist()) {
-    if (list.withoutStats.count(entry.instrumentid())) continue;
+    if (withoutStats.count(entry.instrumentid())) continue;
     if (const Instrument* i = market_.find(entry.exchangeid(), entry.instrumentid()))
       *entry.mutable_statinfo() = dailyStat(market_.quote(*i));
   }

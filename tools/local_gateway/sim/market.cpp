@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 #include <list>
+#include <memory>
+#include <mutex>
 
 #include "local_gateway/sim/calendar.h"
 #include "local_gateway/sim/hash.h"
@@ -13,6 +15,7 @@
 namespace velkan::local_gateway::sim {
 namespace {
 
+// Days other than the clock's, most recently read first (bars and ticks of earlier days).
 constexpr std::size_t kCachedDays = 256;
 
 // What has traded from the day's open up to and including one tick.
@@ -29,11 +32,92 @@ struct Minute {
 };
 
 struct DayScan {
-  const Instrument* instrument = nullptr;
-  std::int64_t day = 0;
-  std::int64_t openTick = 0;
-  double preOpenInterest = 0;
+  DayScan(const Instrument* i, std::int64_t d, std::int64_t open, double oi)
+      : instrument(i), day(d), openTick(open), preOpenInterest(oi) {}
+  const Instrument* const instrument;
+  const std::int64_t day;
+  const std::int64_t openTick;
+  const double preOpenInterest;
+  std::mutex mutex;             // guards minutes: callers on other threads extend them too
   std::vector<Minute> minutes;  // complete minutes from the open
+};
+
+// The days read so far, shared by every caller. The clock's day of every instrument polled stays
+// for as long as it is the clock's day: polls cycle through their lists, and a list longer than
+// a recency cache would make every poll read every day from its open again. Other days are kept
+// by recency, up to kCachedDays.
+class DayCache {
+ public:
+  using Key = std::pair<const Instrument*, std::int64_t>;
+
+  // The day's scan, made by `make` when it is not kept (outside the cache's lock).
+  template <class Make>
+  std::shared_ptr<DayScan> get(const Instrument& ins, std::int64_t day, std::int64_t clockDay, Make&& make) {
+    if (auto found = find(ins, day, clockDay)) return found;
+    std::shared_ptr<DayScan> made = make();
+    std::lock_guard lock(mutex_);
+    // Another caller may have made it meanwhile: one scan per day, so work is never done twice.
+    if (auto found = findLocked(ins, day)) return found;
+    if (day == clockDay_) {
+      current_.emplace(&ins, made);
+    } else {
+      recent_.push_front(made);
+      index_[{&ins, day}] = recent_.begin();
+      trim();
+    }
+    return made;
+  }
+
+ private:
+  std::shared_ptr<DayScan> find(const Instrument& ins, std::int64_t day, std::int64_t clockDay) {
+    std::lock_guard lock(mutex_);
+    if (clockDay != clockDay_) {
+      // The clock moved to another day: the days kept as the clock's join the recent ones.
+      for (auto& [instrument, scan] : current_) {
+        if (index_.count({instrument, scan->day})) continue;
+        recent_.push_front(scan);
+        index_[{instrument, scan->day}] = recent_.begin();
+      }
+      current_.clear();
+      clockDay_ = clockDay;
+      // The clock's new day may have been read as an earlier one (a clock set back and forth).
+      for (auto it = recent_.begin(); it != recent_.end();) {
+        if ((*it)->day != clockDay) {
+          ++it;
+          continue;
+        }
+        current_.emplace((*it)->instrument, *it);
+        index_.erase({(*it)->instrument, clockDay});
+        it = recent_.erase(it);
+      }
+      trim();
+    }
+    return findLocked(ins, day);
+  }
+
+  std::shared_ptr<DayScan> findLocked(const Instrument& ins, std::int64_t day) {
+    if (day == clockDay_) {
+      auto it = current_.find(&ins);
+      return it == current_.end() ? nullptr : it->second;
+    }
+    auto it = index_.find({&ins, day});
+    if (it == index_.end()) return nullptr;
+    recent_.splice(recent_.begin(), recent_, it->second);
+    return recent_.front();
+  }
+
+  void trim() {
+    while (recent_.size() > kCachedDays) {
+      index_.erase({recent_.back()->instrument, recent_.back()->day});
+      recent_.pop_back();
+    }
+  }
+
+  std::mutex mutex_;
+  std::int64_t clockDay_ = std::numeric_limits<std::int64_t>::min();
+  std::map<const Instrument*, std::shared_ptr<DayScan>> current_;
+  std::list<std::shared_ptr<DayScan>> recent_;
+  std::map<Key, std::list<std::shared_ptr<DayScan>>::iterator> index_;
 };
 
 // One tick's own trade.
@@ -55,30 +139,22 @@ std::int64_t dayOpenMs(std::int64_t epochMs) {
   return floorDiv(epochMs + kBeijingOffsetMs, kDayMs) * kDayMs - kBeijingOffsetMs;
 }
 
-struct Market::Impl {
-  explicit Impl(const Market& m) : market(m), path(m) {}
+namespace {
+
+// One caller's work area: a path reader with its caches of its own, so callers on other threads
+// read the market at the same time; the days read are shared through the DayCache.
+class Reader {
+ public:
+  Reader(const Market& m, DayCache& cache) : market(m), path(m), days(cache) {}
 
   const Market& market;
-  std::mutex mutex;
   PathReader path;
+  DayCache& days;
 
-  // Recently read days, most recent first, and where each one is.
-  std::list<DayScan> days;
-  std::map<std::pair<const Instrument*, std::int64_t>, std::list<DayScan>::iterator> dayIndex;
-
-  DayScan& scan(const Instrument& ins, std::int64_t day) {
-    const auto key = std::make_pair(&ins, day);
-    if (auto it = dayIndex.find(key); it != dayIndex.end()) {
-      days.splice(days.begin(), days, it->second);
-      return days.front();
-    }
-    days.push_front(DayScan{&ins, day, firstTickOfDay(day), path.preOpenInterest(ins, day), {}});
-    dayIndex[key] = days.begin();
-    if (days.size() > kCachedDays) {
-      dayIndex.erase({days.back().instrument, days.back().day});
-      days.pop_back();
-    }
-    return days.front();
+  std::shared_ptr<DayScan> scan(const Instrument& ins, std::int64_t day) {
+    return days.get(ins, day, dayOfTick(floorDiv(market.clock().nowMs(), kTickMs)), [&] {
+      return std::make_shared<DayScan>(&ins, day, firstTickOfDay(day), path.preOpenInterest(ins, day));
+    });
   }
 
   // Busier and quieter two-hour spells; one draw per spell.
@@ -173,12 +249,16 @@ struct Market::Impl {
   template <class F>
   void walk(const Instrument& ins, std::int64_t from, std::int64_t to, F&& visit) {
     const std::int64_t day = dayOfTick(from);
-    DayScan& d = scan(ins, day);
-    const std::int64_t minute = (from - d.openTick) / kTicksPerMinute;
-    fill(d, ins, minute);
-    ScanState s = minute == 0 ? start(d) : d.minutes[std::size_t(minute - 1)].end;
-    for (std::int64_t k = d.openTick + minute * kTicksPerMinute; k <= to; ++k) {
-      const TickTrade t = trade(ins, k, s.openInterest, d.preOpenInterest);
+    const std::shared_ptr<DayScan> d = scan(ins, day);
+    const std::int64_t minute = (from - d->openTick) / kTicksPerMinute;
+    ScanState s;
+    {
+      std::lock_guard lock(d->mutex);
+      fill(*d, ins, minute);
+      s = minute == 0 ? start(*d) : d->minutes[std::size_t(minute - 1)].end;
+    }
+    for (std::int64_t k = d->openTick + minute * kTicksPerMinute; k <= to; ++k) {
+      const TickTrade t = trade(ins, k, s.openInterest, d->preOpenInterest);
       count(s, ins, k, t, s.ticks == 0);
       if (k >= from) visit(k, s, t);
     }
@@ -231,7 +311,7 @@ struct Market::Impl {
   // Adds the ticks [from, to] of one day to a bar.
   void addToBar(Bar& b, const Instrument& ins, std::int64_t from, std::int64_t to) {
     const std::int64_t day = dayOfTick(from);
-    DayScan& d = scan(ins, day);
+    const std::shared_ptr<DayScan> d = scan(ins, day);
     auto take = [&](double open, double high, double low, double close, double volume, double turnover, double oi,
                     int ticks) {
       if (b.tickCount == 0) {
@@ -251,12 +331,16 @@ struct Market::Impl {
     };
     std::int64_t k = from;
     while (k <= to) {
-      const std::int64_t minute = (k - d.openTick) / kTicksPerMinute;
-      const std::int64_t minuteStart = d.openTick + minute * kTicksPerMinute;
+      const std::int64_t minute = (k - d->openTick) / kTicksPerMinute;
+      const std::int64_t minuteStart = d->openTick + minute * kTicksPerMinute;
       const std::int64_t minuteEnd = minuteStart + kTicksPerMinute - 1;
       if (k == minuteStart && minuteEnd <= to) {
-        fill(d, ins, minute + 1);
-        const Minute& m = d.minutes[std::size_t(minute)];
+        Minute m;
+        {
+          std::lock_guard lock(d->mutex);
+          fill(*d, ins, minute + 1);
+          m = d->minutes[std::size_t(minute)];
+        }
         take(m.open, m.high, m.low, m.close, m.volume, m.turnover, m.end.openInterest, int(kTicksPerMinute));
         k = minuteEnd + 1;
         continue;
@@ -267,6 +351,38 @@ struct Market::Impl {
       });
       k = stop + 1;
     }
+  }
+};
+
+}  // namespace
+
+// The market's shared part: the days read, and the work areas of callers that have finished,
+// ready for the next ones.
+struct Market::Impl {
+  explicit Impl(const Market& m) : market(m) {}
+
+  const Market& market;
+  DayCache days;
+  std::mutex idleMutex;
+  std::vector<std::unique_ptr<Reader>> idle;
+
+  // A work area for one call; it goes back to the idle ones when the call is done.
+  struct Lease {
+    Impl& impl;
+    std::unique_ptr<Reader> reader;
+    Reader* operator->() const { return reader.get(); }
+    ~Lease() {
+      std::lock_guard lock(impl.idleMutex);
+      impl.idle.push_back(std::move(reader));
+    }
+  };
+  Lease reader() { return Lease{*this, takeIdle()}; }
+  std::unique_ptr<Reader> takeIdle() {
+    std::lock_guard lock(idleMutex);
+    if (idle.empty()) return std::make_unique<Reader>(market, days);
+    std::unique_ptr<Reader> r = std::move(idle.back());
+    idle.pop_back();
+    return r;
   }
 };
 
@@ -307,18 +423,14 @@ const Instrument* Market::mainContract(std::string_view productId) const {
 }
 
 double Market::priceAt(const Instrument& ins, std::int64_t epochSeconds) const {
-  std::lock_guard lock(impl_->mutex);
-  return impl_->path.price(ins, epochSeconds * 2);
+  return impl_->reader()->path.price(ins, epochSeconds * 2);
 }
 
 Quote Market::quote(const Instrument& ins) const { return quote(ins, clock_.nowMs()); }
 
 Quote Market::quote(const Instrument& ins, std::int64_t epochMs) const {
   Quote q;
-  {
-    std::lock_guard lock(impl_->mutex);
-    q = impl_->quoteAt(ins, floorDiv(epochMs, kTickMs));
-  }
+  q = impl_->reader()->quoteAt(ins, floorDiv(epochMs, kTickMs));
   applyOverrides(q);
   return q;
 }
@@ -330,12 +442,12 @@ std::vector<Quote> Market::ticks(const Instrument& ins, std::int64_t fromMs, std
   // at most a day of ticks, the newest: no bound, however far back, makes one call walk for years.
   std::int64_t k = std::max(fromMs / kTickMs + (fromMs % kTickMs > 0 ? 1 : 0), last - kTicksPerDay + 1);
   {
-    std::lock_guard lock(impl_->mutex);
+    const auto reader = impl_->reader();
     while (k <= last) {
       const std::int64_t dayEnd = firstTickOfDay(dayOfTick(k) + 1) - 1;
       const std::int64_t stop = std::min(last, dayEnd);
-      impl_->walk(ins, k, stop, [&](std::int64_t tick, const ScanState& s, const TickTrade& t) {
-        out.push_back(impl_->quoteOf(ins, tick, s, t));
+      reader->walk(ins, k, stop, [&](std::int64_t tick, const ScanState& s, const TickTrade& t) {
+        out.push_back(reader->quoteOf(ins, tick, s, t));
       });
       k = stop + 1;
     }
@@ -351,17 +463,17 @@ Bar Market::bar(const Instrument& ins, std::int64_t startSec, std::int64_t durat
   const std::int64_t first = startSec * 2;
   const std::int64_t last = std::min((startSec + durationSec) * 2 - 1, floorDiv(clock_.nowMs(), kTickMs));
   if (last < first) return b;
-  std::lock_guard lock(impl_->mutex);
+  const auto reader = impl_->reader();
   if (durationSec <= 86'400) {
     for (std::int64_t k = first; k <= last;) {
       const std::int64_t stop = std::min(last, firstTickOfDay(dayOfTick(k) + 1) - 1);
-      impl_->addToBar(b, ins, k, stop);
+      reader->addToBar(b, ins, k, stop);
       k = stop + 1;
     }
     return b;
   }
   // Long bars: the path read at up to 400 points, the volume at its mean pace.
-  PathReader& p = impl_->path;
+  PathReader& p = reader->path;
   b.open = p.price(ins, first);
   b.close = p.price(ins, last);
   b.high = std::max(b.open, b.close);

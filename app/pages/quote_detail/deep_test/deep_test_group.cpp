@@ -9,11 +9,13 @@
 namespace velkan {
 
 void plugInDeepTestPages(PageGroupPlugs&) {
-  quote_detail::setPanelFactory(quote_detail::Panel::tester,
-                                [](const quote_detail::PanelOptions&) -> QWidget* { return new TesterResultPage; });
-  quote_detail::setPanelFactory(quote_detail::Panel::deepTest, [](const quote_detail::PanelOptions&) -> QWidget* {
-    return new NestedNavigator(new DeepTestListPage);
-  });
+  quote_detail::setPanelFactory(
+      quote_detail::Panel::tester,
+      [](const quote_detail::PanelOptions&, QWidget* parent) -> QWidget* { return new TesterResultPage(parent); });
+  quote_detail::setPanelFactory(quote_detail::Panel::deepTest,
+                                [](const quote_detail::PanelOptions&, QWidget* parent) -> QWidget* {
+                                  return new NestedNavigator(new DeepTestListPage, std::nullopt, parent);
+                                });
 }
 
 }  // namespace velkan

@@ -17,8 +17,8 @@ using gateway::GatewayError;
 using gateway::GatewayPromise;
 
 OptionsController::OptionsController(OptionsSettings settings) : settings_(std::move(settings)) {
-  // Ticks do not wait for each other nor for a choice in progress; the reply gates keep late
-  // answers off the board.
+  // A tick waits for the previous one's answers (framework/poll.h) but not for a choice in
+  // progress; the reply gates keep late answers off the board.
   every(settings_.refreshMs, [this] { tick(); });
 }
 

@@ -197,6 +197,7 @@ CodeEditor::CodeEditor(Strategy& strategy, Options options, QWidget* parent)
 
   field_->setText(QString::fromStdString(strategy.scriptcode()));
   connect(field_, &QsciScintilla::textChanged, this, &CodeEditor::onTextChanged);
+  connect(field_, &QsciScintilla::linesChanged, this, &CodeEditor::fitLineNumbers);
   setLanguage(strategy.strategymode());
 
   watch(
@@ -387,18 +388,31 @@ void CodeEditor::applyLook() {
   field_->setExtraDescent(extra);
 
   // The gutter takes (size + 10) * 3 pixels: marks and folding handles a little wider than the
-  // text, the line numbers the rest.
+  // text, the line numbers the rest, or more when the numbers need it.
   const int gutter = static_cast<int>(std::lround((size + 10) * 3));
   const int symbol = static_cast<int>(std::lround(size)) + 4;
   field_->setMarginWidth(1, symbol);
   field_->setMarginWidth(2, symbol);
-  field_->setMarginWidth(0, std::max(0, gutter - 2 * symbol));
+  numbersWidth_ = std::max(0, gutter - 2 * symbol);
+  fitLineNumbers();
 
   readOnlyNote_->setStyleSheet(QStringLiteral("QLabel{background:%1;color:%2;}")
                                    .arg(blend(theme.background, theme.foreground, 0.12).name(),
                                         theme.style(QStringLiteral("comment")).color.name()));
   uncheckedNote_->setStyleSheet(QStringLiteral("QLabel{background:%1;color:%2;}")
                                     .arg(blend(theme.background, theme.foreground, 0.12).name(), kIssueColor.name()));
+}
+
+void CodeEditor::fitLineNumbers() {
+  // The widest number of the text must fit whole (a clipped 10000 would read 0000): the component
+  // draws it 3 pixels from the margin's right edge; 2 more keep it off the left edge.
+  constexpr long kNumberPadding = 3 + 2;
+  const QByteArray widest(QByteArray::number(std::max(1, field_->lines())).size(), '9');
+  const long needed = field_->SendScintilla(QsciScintillaBase::SCI_TEXTWIDTH, QsciScintillaBase::STYLE_LINENUMBER,
+                                            widest.constData()) +
+                      kNumberPadding;
+  const int width = std::max(numbersWidth_, static_cast<int>(needed));
+  if (field_->marginWidth(0) != width) field_->setMarginWidth(0, width);
 }
 
 void CodeEditor::applyReadOnly() {

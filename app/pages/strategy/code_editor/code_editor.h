@@ -79,6 +79,8 @@ class CodeEditor : public QWidget {
   void analyze();
   void applyResult(std::uint64_t generation, std::optional<code::AnalysisResult> result);
   void applyLook();
+  // Widens the line numbers' margin when the text's last number would not fit.
+  void fitLineNumbers();
   void applyReadOnly();
   // True for the font size keys, which the text does not take.
   bool handleKey(QKeyEvent* event);
@@ -98,6 +100,7 @@ class CodeEditor : public QWidget {
   std::uint64_t generation_ = 0;
   std::optional<QString> lastAnalyzed_;
   std::vector<code::Issue> issues_;
+  int numbersWidth_ = 0;  // the line numbers' share of the gutter at the font size
 };
 
 }  // namespace velkan

@@ -36,8 +36,8 @@ void plugInStrategyPages(PageGroupPlugs& app) {
         if (!shown.instrumentid().empty()) value = shown;
         return new InstrumentSelect(value, std::move(onChanged), QStringLiteral("合约"));
       });
-  quote_detail::setPanelFactory(quote_detail::Panel::strategy, [](const quote_detail::PanelOptions&) {
-    return new NestedNavigator(new StrategyPage(true));
+  quote_detail::setPanelFactory(quote_detail::Panel::strategy, [](const quote_detail::PanelOptions&, QWidget* parent) {
+    return new NestedNavigator(new StrategyPage(true), std::nullopt, parent);
   });
 }
 

@@ -282,6 +282,21 @@ TEST_F(CreateOrderPageTest, APageOverAnotherKeepsItsFieldsAndItsQuoteRunning) {
   EXPECT_TRUE(waitUntil([&] { return below->form()->buyButton()->text() == QStringLiteral("3,600\n买多"); }));
 }
 
+// The 交易 panel of a quote detail page closed before the page's detail record arrives: the late
+// record finds the panel gone and is left alone.
+TEST_F(CreateOrderPageTest, APanelClosedBeforeTheDetailRecordArrivesIsLeftAlone) {
+  Registry::put<QuoteChart>(std::make_unique<PlaceholderQuoteChart>())->init(rb_, "SHFE");
+  auto* detail = Registry::put(std::make_unique<QuoteDetailController>());
+  gateway_->setFault(gateway::kSelectorAdmin, gateway::cmd::GET_INSTRUMENT_DETAIL_REQ_CMD.number,
+                     {.delay = std::chrono::milliseconds(200), .times = 1});
+  open();
+  ASSERT_FALSE(detail->detail().has_value());
+  delete page_;
+  page_ = nullptr;
+  ASSERT_TRUE(waitUntil([&] { return detail->detail().has_value(); }, 5000));
+  test::processPending();
+}
+
 TEST_F(CreateOrderPageTest, PlusAndMinusOnAnEmptyPriceStartFromTheLiveBuyPrice) {
   open();
   trade(rb_);

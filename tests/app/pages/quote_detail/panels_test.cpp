@@ -55,11 +55,12 @@ TEST_F(PanelsTest, TabsWithHelpTipsAndOneSharedSelection) {
 TEST_F(PanelsTest, PanelViewsComeFromTheirGroupsOnlyWhileShown) {
   int strategyViews = 0;
   bool compact = false;
-  quote_detail::setPanelFactory(quote_detail::Panel::strategy, [&](const quote_detail::PanelOptions& options) {
-    ++strategyViews;
-    compact = options.compact;
-    return new QLabel(QStringLiteral("strategies"));
-  });
+  quote_detail::setPanelFactory(quote_detail::Panel::strategy,
+                                [&](const quote_detail::PanelOptions& options, QWidget* parent) {
+                                  ++strategyViews;
+                                  compact = options.compact;
+                                  return new QLabel(QStringLiteral("strategies"), parent);
+                                });
   controller_->panelTab.set(0);
   Panels sheet(0, true);
   EXPECT_EQ(sheet.currentView()->objectName(), "placeholderPanel");

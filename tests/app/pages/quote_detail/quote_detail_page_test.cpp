@@ -174,12 +174,13 @@ TEST_F(QuoteDetailPageTest, PanelIndexOpensTheSheetWhenNarrowAndTheSidePaneWhenW
 // The panels move between the side pane and the sheet with what they hold when the window
 // crosses the width limit: a page opened inside a panel, and what was typed there.
 TEST_F(QuoteDetailPageTest, ThePanelsKeepTheirPagesAcrossTheWidthLimit) {
-  quote_detail::setPanelFactory(quote_detail::Panel::strategy, [](const quote_detail::PanelOptions&) {
-    return new NestedNavigator(new QLabel(QStringLiteral("list")));
+  quote_detail::setPanelFactory(quote_detail::Panel::strategy, [](const quote_detail::PanelOptions&, QWidget* parent) {
+    return new NestedNavigator(new QLabel(QStringLiteral("list")), std::nullopt, parent);
   });
   nav_->resize(1400, 900);
   auto* page = open(codeOf(mainContract("rb")), {}, 1);
-  ASSERT_TRUE(waitUntil([&] { return page->sidePanels() != nullptr; }));
+  // The side pane's panel is made once the page has shown.
+  ASSERT_TRUE(waitUntil([&] { return page->sidePanels() && page->sidePanels()->currentView(); }));
   Panels* panels = page->sidePanels();
   auto* inner = panels->findChild<NestedNavigator*>();
   ASSERT_TRUE(inner);

@@ -12,6 +12,7 @@
 #include "controllers/user_controller.h"
 #include "framework/storage.h"
 #include "globe_view/globe_view.h"
+#include "grpc/grpc_request.h"
 #include "local_gateway/local_gateway.h"
 #include "local_gateway/services/recommend_service.h"
 #include "pages/quote_detail/open_quote_detail.h"
@@ -210,6 +211,22 @@ TEST_F(RecommendPageTest, CardsAndChipsFollowTheListAndTheBars) {
   EXPECT_EQ(page.chips()->renderCount(), renders);
 }
 
+// After a login the list arrives a moment after the page shows: its prices follow it at once,
+// not a whole poll interval later.
+TEST_F(RecommendPageTest, PricesFollowTheListAtOnce) {
+  logIn(7);
+  Registry::find<RecommendController>().setPollInterval(std::chrono::minutes(10));
+  RecommendPage page;
+  page.resize(1300, 900);
+  page.show();
+  ASSERT_TRUE(test::waitUntil([&] { return page.cards().size() == 32; }));
+  EXPECT_TRUE(test::waitUntil([&] {
+    for (RecommendListItem* card : page.cards())
+      if (card->changeLabel()->isHidden()) return false;
+    return true;
+  })) << "the cards still show no price";
+}
+
 TEST_F(RecommendPageTest, CardsAndChipsOpenTheirInstrument) {
   logIn(7);
   struct Opened {
@@ -257,12 +274,14 @@ TEST_F(RecommendPageTest, TheBarPollEndsWithThePage) {
   auto& controller = Registry::find<RecommendController>();
   controller.setPollInterval(std::chrono::milliseconds(1));
   const std::uint32_t bars = cmd::QUOTE_GET_BATCH_NEWEST_BAR_REQ_CMD.number;
-  // Round trips of the list request: while they travel, a live 1 ms poll would send bars.
+  // Round trips of a list request sent past the controller (whose list brings its bars): while
+  // they travel, a live 1 ms poll would send bars.
   auto roundTrips = [&](int count) {
     for (int i = 0; i < count; ++i) {
-      const std::size_t before = requestsOf(kLatest).size();
-      controller.fetchItems();
-      ASSERT_TRUE(test::waitUntil([&] { return requestsOf(kLatest).size() > before; }));
+      bool answered = false;
+      gateway::grpcRequest(cmd::GET_LATEST_RECOMMEND_LIST_REQ_CMD, ir::GetLatestRecommendListReq{}, {.quiet = true})
+          .finally([&] { answered = true; });
+      ASSERT_TRUE(test::waitUntil([&] { return answered; }));
     }
   };
   auto page = std::make_unique<RecommendPage>();

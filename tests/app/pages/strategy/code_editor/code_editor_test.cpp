@@ -122,6 +122,39 @@ TEST_F(CodeEditorTest, ControlMinusAndEqualChangeTheStoredFontSize) {
   EXPECT_EQ(editor->field()->text(), "x = 1\n");
 }
 
+// The gutter is (size + 10) * 3 wide, and wider when the line numbers need it: a five-digit line
+// number shows whole ("10000", not "0000"), and the gutter narrows again with the text.
+TEST_F(CodeEditorTest, LineNumbersOfALongScriptFitTheirMargin) {
+  struct Case {
+    double size;
+    int lines;
+  };
+  const Case cases[] = {{12, 99}, {12, 9999}, {12, 10000}, {8, 10000}, {20, 10000}, {12, 100000}};
+  for (const Case& c : cases) {
+    test::Sandbox::resetRegistry();
+    storage().setValue(CodeEditorController::kFontSizeKey, c.size);
+    QString text;
+    for (int i = 0; i < c.lines - 1; ++i) text += QStringLiteral("x = 1\n");
+    Strategy s = strategyOf(sm::Python, text.toStdString());
+    auto editor = open(s, scripted());
+    QsciScintilla* field = editor->field();
+    ASSERT_EQ(field->lines(), c.lines);
+    const QByteArray last = QByteArray::number(c.lines);
+    // The component draws a number this far from the margin's right edge.
+    constexpr long kNumberPadding = 3;
+    const long needed =
+        field->SendScintilla(QsciScintillaBase::SCI_TEXTWIDTH, QsciScintillaBase::STYLE_LINENUMBER, last.constData()) +
+        kNumberPadding;
+    EXPECT_GE(field->marginWidth(0), needed) << "size " << c.size << ", line " << last.constData();
+    EXPECT_GE(editor->gutterWidth(), int(c.size + 10) * 3) << "size " << c.size << ", " << c.lines << " lines";
+
+    s.set_scriptcode("x = 1\n");
+    editor->setStrategy(s);
+    EXPECT_EQ(editor->gutterWidth(), int(c.size + 10) * 3) << "back to a short text, size " << c.size;
+  }
+  storage().remove(CodeEditorController::kFontSizeKey);
+}
+
 TEST_F(CodeEditorTest, HeldKeysAndPlainKeysLeaveTheSize) {
   Strategy s = strategyOf(sm::Python, "");
   auto editor = open(s);

@@ -137,8 +137,8 @@ TEST_F(StrategyPageTest, TheSortingHeadersReadInBothThemes) {
 // when that page closes, the home tab's list goes on refreshing.
 TEST_F(StrategyPageTest, TheHomeListGoesOnRefreshingAfterADetailPageWithItsStrategyPanel) {
   sandbox_.root()->show();
-  quote_detail::setPanelFactory(quote_detail::Panel::strategy, [](const quote_detail::PanelOptions&) {
-    return new NestedNavigator(new StrategyPage(true));
+  quote_detail::setPanelFactory(quote_detail::Panel::strategy, [](const quote_detail::PanelOptions&, QWidget* parent) {
+    return new NestedNavigator(new StrategyPage(true), std::nullopt, parent);
   });
   auto& list = *Registry::put(std::make_unique<MyStrategyListController>(100));
   auto* nav = new Navigator(sandbox_.root());
@@ -168,8 +168,8 @@ TEST_F(StrategyPageTest, TheHomeListGoesOnRefreshingAfterADetailPageWithItsStrat
 // whole inside the part of the row on screen, none cut off by the panel's edge or out of sight.
 TEST_F(StrategyPageTest, TheActionRowOfThePanelShowsEveryButton) {
   routes::provide(routes::kStrategyEdit, [](const QVariant&) { return new QWidget; });
-  quote_detail::setPanelFactory(quote_detail::Panel::strategy, [](const quote_detail::PanelOptions&) {
-    return new NestedNavigator(new StrategyPage(true));
+  quote_detail::setPanelFactory(quote_detail::Panel::strategy, [](const quote_detail::PanelOptions&, QWidget* parent) {
+    return new NestedNavigator(new StrategyPage(true), std::nullopt, parent);
   });
   auto& c = *Registry::put(std::make_unique<MyStrategyListController>(100));
   auto* nav = new Navigator(sandbox_.root());

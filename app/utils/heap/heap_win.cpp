@@ -1,0 +1,8 @@
+#include "utils/heap/heap.h"
+
+namespace velkan {
+
+// The system heap releases freed pages by itself.
+void returnFreedMemoryPromptly() {}
+
+}  // namespace velkan
