@@ -28,6 +28,7 @@
 #include "local_gateway/sim/back_test.h"
 #include "local_gateway/sim/trading_book.h"
 #include "raw_client.h"
+#include "utils/message_rules/quote.h"
 
 namespace velkan::local_gateway {
 namespace {
@@ -622,6 +623,35 @@ TEST_F(GatewayFiguresTest, TheAverageLineIsTheQuotesAndSettlementsAreOnTheTick) 
     const sim::Quote q = market().quote(rb, (b.timestamp() - 1) * 1000);
     EXPECT_DOUBLE_EQ(b.presettlementprice(), q.preSettlement) << "bar at " << b.timestamp();
     EXPECT_NEAR(std::fmod(b.presettlementprice(), rb.priceTick), 0, 1e-9);
+  }
+}
+
+// The day's newest bar carries the quote's day average scaled as the app divides it, on every
+// exchange's convention: a future, a CZCE future, the ETF and its option.
+TEST_F(GatewayFiguresTest, TheNewestBarsAverageIsTheQuotesOnEveryExchange) {
+  const sim::Instrument* etfOption = nullptr;
+  for (const auto& i : market().instruments())
+    if (i.exchangeId == "SSE" && i.underlying) etfOption = &i;
+  ASSERT_TRUE(etfOption);
+  goproto::quant::quote::GetBatchNewestBarReq req;
+  for (const sim::Instrument* i : {market().mainContract("rb"), market().mainContract("SR"), market().find("510050"),
+                                   etfOption}) {
+    ASSERT_TRUE(i);
+    auto* item = req.add_itemlist();
+    item->set_exchangeid(i->exchangeId);
+    item->set_instrumentid(i->instrumentId);
+  }
+  const auto rsp = ask(gateway::cmd::QUOTE_GET_BATCH_NEWEST_BAR_REQ_CMD, req);
+  ASSERT_TRUE(rsp);
+  ASSERT_EQ(rsp->infolist_size(), 4);
+  for (const auto& bar : rsp->infolist()) {
+    SCOPED_TRACE(bar.instrumentid());
+    const sim::Instrument& i = *market().find(bar.exchangeid(), bar.instrumentid());
+    const sim::Quote q = market().quote(i);
+    ASSERT_GT(q.volume, 0);
+    const double divisor = gateway::rules::quote::averagePriceDivisor(bar.exchangeid(), i.volumeMultiple);
+    EXPECT_NEAR(bar.todayavgprice() / divisor, q.averagePrice(), 1e-6);
+    EXPECT_NEAR(bar.avgprice() / divisor, q.averagePrice(), 1e-6);
   }
 }
 

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <functional>
 
+#include "local_gateway/sim/messages.h"
+
 namespace velkan::local_gateway::sim {
 
 namespace quote = goproto::quant::quote;
@@ -49,11 +51,7 @@ std::int64_t chartBarStamp(std::int64_t start, std::int64_t duration) {
   return duration >= kDay ? start : start + duration;
 }
 
-double averagePriceScale(const BarPath& path) {
-  if (path.exchangeId == "CZCE") return 1;
-  if (path.exchangeId == "SSE" || path.exchangeId == "SZSE") return 10000;
-  return path.volumeMultiple;
-}
+double averagePriceScale(const BarPath& path) { return averagePriceScale(path.exchangeId, path.volumeMultiple); }
 
 quote::BarInfo chartBar(const BarPath& path, std::int64_t start, std::int64_t duration, std::int64_t now) {
   const std::int64_t last = std::max(start, std::min(start + duration - 1, now));

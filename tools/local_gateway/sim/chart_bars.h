@@ -45,8 +45,8 @@ std::int64_t chartBarStart(std::int64_t t, std::int64_t duration);
 // A bar's Timestamp: its end under a day (an order at t belongs to the bar whose time is the
 // first at or after t), its start for daily and longer bars.
 std::int64_t chartBarStamp(std::int64_t start, std::int64_t duration);
-// The divisor the app applies to todayAvgPrice: 1 on CZCE, 10000 on SSE and SZSE, else the
-// volume multiple; the gateway sends the average multiplied by it.
+// The divisor the app applies to todayAvgPrice, which the gateway sends the average multiplied by
+// (the exchanges' convention, as for every average it sends).
 double averagePriceScale(const BarPath& path);
 
 // The bar of `duration` starting at `start`, with the ticks up to `now` (a forming bar ends there).

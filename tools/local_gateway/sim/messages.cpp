@@ -19,10 +19,15 @@ std::string bizTime(std::int64_t ms) {
 
 }  // namespace
 
+double averagePriceScale(std::string_view exchangeId, double volumeMultiple) {
+  if (exchangeId == "CZCE") return 1;
+  if (exchangeId == "SSE" || exchangeId == "SZSE") return 10000;
+  return volumeMultiple;
+}
+
 double exchangeAveragePrice(const Quote& q) {
   if (q.volume <= 0 || !q.instrument) return 0;
-  const double perLot = q.turnover / q.volume;
-  return q.instrument->exchangeId == "CZCE" ? perLot / q.instrument->volumeMultiple : perLot;
+  return q.averagePrice() * averagePriceScale(q.instrument->exchangeId, q.instrument->volumeMultiple);
 }
 
 goproto::quant::quote::BarInfo newestBar(const Quote& q) {
@@ -74,8 +79,8 @@ goproto::quant::quote::BarInfo barInfo(const Instrument& i, const Bar& bar) {
   b.set_ticktotal(bar.tickCount);
   b.set_biztime(bizTime(bar.startSec * 1000));
   b.set_totalamount(bar.turnover);
-  const double perLot = bar.volume > 0 ? bar.turnover / bar.volume : 0;
-  b.set_avgprice(i.exchangeId == "CZCE" ? perLot / i.volumeMultiple : perLot);
+  const double price = bar.volume > 0 && i.volumeMultiple > 0 ? bar.turnover / bar.volume / i.volumeMultiple : 0;
+  b.set_avgprice(price * averagePriceScale(i.exchangeId, i.volumeMultiple));
   return b;
 }
 

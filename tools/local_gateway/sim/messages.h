@@ -6,6 +6,8 @@
 //   *rsp.add_instrumentinfolist() = sim::instrumentInfo(*instrument);      // 3833, 38023, 38039
 //   *rsp.add_infolist() = sim::dailyStat(market.quote(*instrument));       // 5305, favourites
 
+#include <string_view>
+
 #include "goproto/quant/admin/admin.pb.h"
 #include "goproto/quant/db_model/db_model.pb.h"
 #include "goproto/quant/quote/quote.pb.h"
@@ -28,8 +30,10 @@ goproto::quant::db_model::InstrumentDailyQuoteStatInfo dailyStat(const Quote& qu
 
 goproto::quant::db_model::QuoteBlockInfo quoteBlockInfo(const Block& block);
 
-// The exchanges' average-price convention: turnover / volume, which carries the volume
-// multiple except on CZCE.
+// The factor the exchanges' average prices carry over the price: none on CZCE, 10000 on SSE and
+// SZSE, the volume multiple elsewhere. The app divides by it.
+double averagePriceScale(std::string_view exchangeId, double volumeMultiple);
+// The quote's day average in that convention.
 double exchangeAveragePrice(const Quote& quote);
 
 }  // namespace velkan::local_gateway::sim
