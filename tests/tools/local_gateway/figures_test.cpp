@@ -634,8 +634,8 @@ TEST_F(GatewayFiguresTest, TheNewestBarsAverageIsTheQuotesOnEveryExchange) {
     if (i.exchangeId == "SSE" && i.underlying) etfOption = &i;
   ASSERT_TRUE(etfOption);
   goproto::quant::quote::GetBatchNewestBarReq req;
-  for (const sim::Instrument* i : {market().mainContract("rb"), market().mainContract("SR"), market().find("510050"),
-                                   etfOption}) {
+  for (const sim::Instrument* i :
+       {market().mainContract("rb"), market().mainContract("SR"), market().find("510050"), etfOption}) {
     ASSERT_TRUE(i);
     auto* item = req.add_itemlist();
     item->set_exchangeid(i->exchangeId);
