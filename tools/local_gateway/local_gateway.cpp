@@ -206,8 +206,8 @@ LocalGateway::LocalGateway(GatewayOptions options)
       http_(std::make_unique<HttpResponder>()),
       simulator_(std::make_unique<sim::SimulatorTasks>(market_, *http_, *kept_)),
       strategies_(std::make_unique<sim::StrategyStore>(market_, sessions_.demoUserId(), *kept_)) {
-  services_ =
-      makeServices(ServiceSetup{options_, sessions_, market_, *margins_, *book_, *http_, *simulator_, *strategies_, *kept_});
+  services_ = makeServices(
+      ServiceSetup{options_, sessions_, market_, *margins_, *book_, *http_, *simulator_, *strategies_, *kept_});
   for (const auto& service : services_) {
     for (const auto& [key, handler] : service->handlers().entries()) {
       if (!serviceHandlers_.emplace(key, &handler).second)

@@ -128,7 +128,8 @@ StrategyStore::Entry StrategyStore::entryOf(const kept::Strategy& saved) {
   e.createdSec = saved.created_sec();
   e.enteredSec = saved.entered_sec();
   for (const auto& t : saved.closed())
-    e.closed.push_back({.openSec = t.open_sec(), .closeSec = t.close_sec(), .profit = t.profit(), .remark = t.remark()});
+    e.closed.push_back(
+        {.openSec = t.open_sec(), .closeSec = t.close_sec(), .profit = t.profit(), .remark = t.remark()});
   return e;
 }
 
