@@ -4,18 +4,13 @@
 #include <QEvent>
 #include <cstdlib>
 
+#include "qt_app.h"
+
 namespace velkan::test {
 
-QApplication& chartApp() {
-  static int argc = 1;
-  static char name[] = "candlestick_chart_test";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = [] {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    return new QApplication(argc, argv);
-  }();
-  return *app;
-}
+// The support library's application, which its presses and key presses make too: a second one
+// would replace the first's toolkit state and leak it.
+QApplication& chartApp() { return app(); }
 
 void deliverStreams() {
   chartApp();
