@@ -141,13 +141,19 @@ void editorSwitch(Demo& d) {
   QPointer<StrategyEditPage> page =
       openEditor(d, QStringLiteral("a switch"), [](const auto& s) { return s.strategymode() == spb::ZeroCode; });
   if (!page) return;
-  auto* shown = page->form()->findChild<QWidget*>(QStringLiteral("openAutoCancel"));
-  auto* row = qobject_cast<form::SwitchListTileField*>(shown);
-  if (!row && shown) row = shown->findChild<form::SwitchListTileField*>();
-  if (!row) return d.fail(QStringLiteral("no 开仓自动撤单 row"));
-  Switch* toggle = row->toggle();
-  // Scrolled into view, with room below for the row the switch opens, once the form has its size.
-  if (!d.waitFor(
+  // The steps; whatever step fails, the editor closes after them, so that the scenes after this
+  // one find the strategy list.
+  [&] {
+    auto* shown = page->form()->findChild<QWidget*>(QStringLiteral("openAutoCancel"));
+    auto* row = qobject_cast<form::SwitchListTileField*>(shown);
+    if (!row && shown) row = shown->findChild<form::SwitchListTileField*>();
+    if (!row) return d.fail(QStringLiteral("no 开仓自动撤单 row"));
+    Switch* toggle = row->toggle();
+    // Scrolled into view, with room below for the row the switch opens, once the form has its size.
+    // Asked again before each press: a late layout of the form (seen on a loaded machine) can put the
+    // view back at the top after the first look.
+    const auto inView = [&] {
+      return d.waitFor(
           [&] {
             for (QWidget* p = toggle->parentWidget(); p; p = p->parentWidget())
               if (auto* area = qobject_cast<QScrollArea*>(p)) area->ensureWidgetVisible(toggle, 0, 160);
@@ -159,18 +165,22 @@ void editorSwitch(Demo& d) {
             return toggle->visibleRegion().boundingRect() == toggle->rect() &&
                    window->rect().contains(QRect(toggle->mapTo(window, room.topLeft()), room.size()));
           },
-          10000, QStringLiteral("开仓自动撤单 did not come into view")))
-    return;
-  const bool was = page->controller().req().mainconfig().openorderautocancel();
-  d.shot("strategy-editor-switch-before");
-  pressAsAHand(toggle);
-  if (!d.waitFor([&] { return page && page->controller().req().mainconfig().openorderautocancel() != was; }, 5000,
-                 QStringLiteral("the press did not turn 开仓自动撤单")))
-    return;
-  d.shot("strategy-editor-switch-after");
-  pressAsAHand(toggle);
-  d.waitFor([&] { return page && page->controller().req().mainconfig().openorderautocancel() == was; }, 5000,
-            QStringLiteral("the second press did not turn 开仓自动撤单 back"));
+          10000, QStringLiteral("开仓自动撤单 did not come into view"));
+    };
+    if (!inView()) return;
+    const bool was = page->controller().req().mainconfig().openorderautocancel();
+    d.shot("strategy-editor-switch-before");
+    if (!inView()) return;
+    pressAsAHand(toggle);
+    if (!d.waitFor([&] { return page && page->controller().req().mainconfig().openorderautocancel() != was; }, 5000,
+                   QStringLiteral("the press did not turn 开仓自动撤单")))
+      return;
+    d.shot("strategy-editor-switch-after");
+    if (!page || !inView()) return;
+    pressAsAHand(toggle);
+    d.waitFor([&] { return page && page->controller().req().mainconfig().openorderautocancel() == was; }, 5000,
+              QStringLiteral("the second press did not turn 开仓自动撤单 back"));
+  }();
   if (page) page->back();
   d.waitFor([&] { return !page || !page->isVisible(); }, 10000, QStringLiteral("the editor stayed"));
 }
