@@ -182,16 +182,17 @@ TEST_F(SharedControllerTest, APollWaitsForItsPreviousAnswer) {
   };
   auto* page = new Page(sandbox_.root());
   Slow* c = page->useController(std::make_unique<Slow>());
-  std::optional<int> runsAtAnswer, runsAfterAnswer;
+  std::optional<int> runsAtAnswer, runsAfterAnswer, pollsAtAnswer;
   c->answered = [&] {
     if (runsAtAnswer) return;
     runsAtAnswer = c->runs;
+    pollsAtAnswer = polls("slow");
     QTimer::singleShot(0, c, [&] { runsAfterAnswer = c->runs; });
   };
   page->show();
   ASSERT_TRUE(waitUntil([&] { return runsAfterAnswer.has_value(); }));
   EXPECT_EQ(*runsAtAnswer, 1) << "runs while the first answer was on its way";
-  EXPECT_EQ(polls("slow"), 2) << "requests the gateway received";
+  EXPECT_EQ(*pollsAtAnswer, 1) << "requests the gateway received while the first answer was on its way";
   EXPECT_EQ(*runsAfterAnswer, 2) << "the run that came due meanwhile goes at once";
   EXPECT_TRUE(waitUntil([&] { return polls("slow") >= 5; })) << "then the rhythm goes on";
   delete page;

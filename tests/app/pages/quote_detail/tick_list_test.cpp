@@ -182,8 +182,12 @@ TEST_F(TickListTest, AnUnreadableReplyShowsThatTheTicksCouldNotBeLoaded) {
   EXPECT_TRUE(list->book().rows().empty());
 
   gateway_.clearFaults();
-  if (!list->book().loading() && list->view()->model()->canFetchMore({})) list->view()->model()->fetchMore({});
-  ASSERT_TRUE(waitUntil([&] { return !list->book().rows().empty(); }));
+  // A reader at the end of the list asks again; a request the view sent before the fault was
+  // cleared may still come back unreadable, and the reader then asks once more.
+  ASSERT_TRUE(waitUntil([&] {
+    if (!list->book().loading() && list->view()->model()->canFetchMore({})) list->view()->model()->fetchMore({});
+    return !list->book().rows().empty();
+  }));
   EXPECT_FALSE(list->emptyLabel()->isVisible());
 }
 
