@@ -284,7 +284,7 @@ std::optional<st::StrategyRsp> StrategyStore::load(std::int64_t userId, std::int
 }
 
 std::optional<StrategyStore::Record> StrategyStore::record(std::int64_t userId, std::int64_t id) {
-  std::lock_guard lock(mutex_);
+  KeptAccess lock(mutex_, kept_);
   ensureUser(userId);
   const Entry* e = find(userId, id);
   if (!e) return std::nullopt;
