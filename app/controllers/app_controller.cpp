@@ -125,28 +125,27 @@ void AppController::initPush() {
 void AppController::notify(const QString& title, const QString& content, const QString& textForm) {
   // As much of the gateway's text as a log line holds.
   spdlog::info("notification:\n{:.2000}", textForm.toStdString());
-  // Both switches are read now, so a change of the settings applies to the next notification.
-  const bool inApp = notifySettingController_->inApp();
-  // Without a root window (at start, during a restart) there is nowhere to show a toast.
-  if (inApp && rootWindow()) message(title, content);
-  if (notifySettingController_->local()) {
-    const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    // When the desktop cannot show it, the user still sees it in the app.
-    notifier_->show(id, title, content, [title, content, inApp] {
-      if (!inApp && rootWindow()) message(title, content);
-    });
-  }
+  deliver(title, content, title, content);
 }
 
 void AppController::notificationsHeld(std::uint64_t count) {
   // Where the notifications go, one line says how many more came; the notification centre
   // lists them all.
   const QString text = QStringLiteral("另有 %1 条通知未逐条显示，可在通知中心查看").arg(count);
+  deliver(text, {}, QStringLiteral("Orbenta"), text);
+}
+
+void AppController::deliver(const QString& toastTitle, const QString& toastContent, const QString& desktopTitle,
+                            const QString& desktopContent) {
+  // Both switches are read now, so a change of the settings applies to the next notification.
   const bool inApp = notifySettingController_->inApp();
-  if (inApp && rootWindow()) message(text);
+  // Without a root window (at start, during a restart) there is nowhere to show a toast.
+  if (inApp && rootWindow()) message(toastTitle, toastContent);
   if (notifySettingController_->local()) {
-    notifier_->show(QUuid::createUuid().toString(QUuid::WithoutBraces), QStringLiteral("Orbenta"), text, [text, inApp] {
-      if (!inApp && rootWindow()) message(text);
+    const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    // When the desktop cannot show it, the user still sees it in the app.
+    notifier_->show(id, desktopTitle, desktopContent, [toastTitle, toastContent, inApp] {
+      if (!inApp && rootWindow()) message(toastTitle, toastContent);
     });
   }
 }

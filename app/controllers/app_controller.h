@@ -66,6 +66,11 @@ class AppController : public Controller {
   static void setStartWidthForTests(int width);
 
  private:
+  // A toast when in-app notifications are on, and the desktop's notification when local ones are
+  // (a toast in its place when the desktop cannot show it and no toast went up).
+  void deliver(const QString& toastTitle, const QString& toastContent, const QString& desktopTitle,
+               const QString& desktopContent);
+
   QSettings* storage_ = nullptr;
   PackageInfo packageInfo_;
   QString logFile_;
