@@ -54,11 +54,21 @@ void TimeScales::paint(QPainter& painter, const QRectF& row, const CandlestickCo
   };
   // The selected bar's time, centred on the left edge of its slot, over a box 4 px wider on each
   // side; the times it would stand over are left out rather than showing their ends beside it.
+  // Laid-out labels are kept, the selected bar's too: a drag of the cursor repaints on every move.
+  // A copy is returned, since a later insert may clear the cache (the text itself is shared).
+  const auto cached = [&](const QString& s) -> Text {
+    auto it = cache_.constFind(s);
+    if (it == cache_.constEnd()) {
+      if (cache_.size() >= kCacheLimit) cache_.clear();
+      it = cache_.insert(s, layout(s, style.font));
+    }
+    return *it;
+  };
   std::optional<Text> activeText;
   QRectF activeBox;
   const auto active = controller.activeIndex();
   if (active && *active < controller.count()) {
-    activeText = layout(label(controller.data()[static_cast<size_t>(*active)]), style.font);
+    activeText = cached(label(controller.data()[static_cast<size_t>(*active)]));
     const double width = activeText->size.width() + 8;
     const double edge = row.left() + *active * controller.itemWidth() - controller.offset();
     activeBox = QRectF(placed(edge, width), row.top(), width, row.height());
@@ -68,13 +78,7 @@ void TimeScales::paint(QPainter& painter, const QRectF& row, const CandlestickCo
   for (double x : labelPositions(row.width())) {
     const int index = barAt(x, controller);
     if (index < 0) continue;
-    const QString s = label(controller.data()[static_cast<size_t>(index)]);
-    auto it = cache_.constFind(s);
-    if (it == cache_.constEnd()) {
-      if (cache_.size() >= kCacheLimit) cache_.clear();
-      it = cache_.insert(s, layout(s, style.font));
-    }
-    const Text& t = *it;
+    const Text t = cached(label(controller.data()[static_cast<size_t>(index)]));
     const QRectF box(placed(row.left() + x, t.size.width()), row.top(), t.size.width(), row.height());
     if (activeText && box.intersects(activeBox)) continue;
     painter.drawStaticText(QPointF(box.left(), row.top() + (row.height() - t.size.height()) / 2), t.text);
