@@ -31,7 +31,7 @@
 #include "local_gateway/gateway_process.h"
 #include "local_gateway/service.h"
 #include "local_gateway/sim/market.h"
-#include "raw_client.h"
+#include "local_gateway/raw_client.h"
 
 namespace velkan::local_gateway {
 namespace {

@@ -27,7 +27,7 @@
 #include "local_gateway/services/order_service.h"
 #include "local_gateway/sim/back_test.h"
 #include "local_gateway/sim/trading_book.h"
-#include "raw_client.h"
+#include "local_gateway/raw_client.h"
 #include "utils/message_rules/quote.h"
 
 namespace velkan::local_gateway {

@@ -23,7 +23,7 @@
 #include "command/trade_report_commands.h"
 #include "command/wire.h"
 #include "local_gateway/gateway_process.h"
-#include "raw_client.h"
+#include "local_gateway/raw_client.h"
 
 namespace velkan::local_gateway {
 namespace {

@@ -54,7 +54,7 @@
 #include "local_gateway/services/upload_service.h"
 #include "local_gateway/sim/notifications.h"
 #include "local_gateway/sim/trading_book.h"
-#include "raw_client.h"
+#include "local_gateway/raw_client.h"
 
 namespace velkan::local_gateway {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
-// The local gateway spoken to with bare gRPC calls, so that it is checked on its own, without the
-// app's request function.
+// The local gateway spoken to with bare gRPC calls, so that it is checked (tests) and loaded
+// (benchmarks) on its own, without the app's request function.
 
 #include <chrono>
 #include <memory>
@@ -9,6 +9,7 @@
 
 #include <grpcpp/grpcpp.h>
 
+#include "command/wire.h"
 #include "goproto/quant/gateway_rpc/gateway_rpc.grpc.pb.h"
 #include "goproto/quant/msg/msg.pb.h"
 #include "goproto/quant/qgate/qgate.pb.h"
@@ -19,9 +20,16 @@ class Client {
  public:
   using Msg = goproto::quant::msg::Msg;
 
-  explicit Client(const std::string& endpoint)
-      : stub_(goproto::quant::gateway_rpc::GatewayRpc::NewStub(
-            grpc::CreateChannel(endpoint, grpc::InsecureChannelCredentials()))) {}
+  // `connection` other than 0 gives the client a connection of its own, as each app has, where
+  // clients would otherwise share one.
+  explicit Client(const std::string& endpoint, std::chrono::seconds deadline = std::chrono::seconds(5),
+                  int connection = 0)
+      : deadline_(deadline) {
+    grpc::ChannelArguments args;
+    if (connection != 0) args.SetInt("velkan.raw_client", connection);
+    stub_ = goproto::quant::gateway_rpc::GatewayRpc::NewStub(
+        grpc::CreateCustomChannel(endpoint, grpc::InsecureChannelCredentials(), args));
+  }
 
   // Returns the outer reply; *inner gets the inner reply when there is one.
   Msg send(std::uint32_t selector, std::uint32_t cmd, const google::protobuf::Message& req, Msg* inner,
@@ -35,12 +43,12 @@ class Client {
     goproto::quant::qgate::QGateReq wrapper;
     *wrapper.mutable_msg() = in;
     Msg outer;
-    outer.set_cmd(1001);
-    outer.set_bigcmd(10);
+    outer.set_cmd(gateway::kUnaryOuterCmd);
+    outer.set_bigcmd(gateway::kSelectorQGate);
     outer.set_body(wrapper.SerializeAsString());
     Msg reply;
     grpc::ClientContext context;
-    context.set_deadline(std::chrono::system_clock::now() + std::chrono::seconds(5));
+    context.set_deadline(std::chrono::system_clock::now() + deadline_);
     status = stub_->Request(&context, outer, &reply);
     goproto::quant::qgate::QGateRsp rsp;
     if (inner && rsp.ParseFromString(reply.body())) *inner = rsp.msg();
@@ -52,15 +60,19 @@ class Client {
                                            const std::string& serverAddr = {}) {
     Msg inner;
     Msg outer = send(selector, C::number, req, &inner, token, serverAddr);
+    outerError = outer.errmsg();
     if (innerOut) *innerOut = inner;
-    if (outer.errmsg() != "suc" || inner.errmsg() != "suc") return std::nullopt;
+    if (outer.errmsg() != gateway::kSuccessText || inner.errmsg() != gateway::kSuccessText) return std::nullopt;
     typename C::Response rsp;
     if (!rsp.ParseFromString(inner.body())) return std::nullopt;
     return rsp;
   }
+  // Of the last call: the transport's status, and the outer envelope's error text.
   grpc::Status status;
+  std::string outerError;
 
  private:
+  std::chrono::seconds deadline_;
   std::unique_ptr<goproto::quant::gateway_rpc::GatewayRpc::Stub> stub_;
 };
 
