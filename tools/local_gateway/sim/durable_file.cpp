@@ -1,6 +1,7 @@
 #include "local_gateway/sim/durable_file.h"
 
 #include <fcntl.h>
+#include <google/protobuf/util/json_util.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -422,6 +423,43 @@ bool SnapshotJournal::writeSnapshot(std::string_view text, std::string* error) {
 
 void SnapshotJournal::say(const std::string& problem) {
   if (said_.insert(problem).second) std::cerr << "local_gateway: " << problem << std::endl;
+}
+
+bool readSnapshotMessage(SnapshotJournal& files, google::protobuf::Message* into, std::string* why) {
+  std::optional<std::string> text;
+  if (!files.readSnapshot(&text, why)) return false;
+  if (!text) return true;
+  google::protobuf::util::JsonParseOptions parse;
+  parse.ignore_unknown_fields = true;
+  const auto parsed = google::protobuf::util::JsonStringToMessage(*text, into, parse);
+  if (!parsed.ok()) {
+    // Its first line: the lines after it quote the text around the fault.
+    *why = std::string(parsed.message());
+    why->erase(std::min(why->find('\n'), why->size()));
+    return false;
+  }
+  return true;
+}
+
+bool writeSnapshotMessage(SnapshotJournal& files, const google::protobuf::Message& message, std::string_view what,
+                          std::string* error) {
+  std::string text;
+  google::protobuf::util::JsonPrintOptions print;
+  print.preserve_proto_field_names = true;  // on one line: half the size, written in half the time
+  if (!google::protobuf::util::MessageToJsonString(message, &text, print).ok()) {
+    if (error)
+      *error = std::string(what) + " could not be written as a snapshot; its changes stay in " +
+               files.journalPath().string();
+    return false;
+  }
+  return files.writeSnapshot(text, error);
+}
+
+std::string unreadableSnapshot(const SnapshotJournal& files, std::string_view what, std::string_view why,
+                               std::string_view folder, std::string_view otherwise) {
+  return std::string(what) + " " + files.snapshotPath().string() + " cannot be read (" + std::string(why) +
+         "); nothing in " + std::string(folder) + " was changed: put a good copy in its place, or move it away with " +
+         files.journalPath().filename().string() + " to " + std::string(otherwise);
 }
 
 }  // namespace velkan::local_gateway::sim

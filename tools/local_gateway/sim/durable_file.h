@@ -22,6 +22,10 @@
 #include <string>
 #include <string_view>
 
+namespace google::protobuf {
+class Message;
+}
+
 namespace velkan::local_gateway::sim {
 
 // Replaces `path` by `content`: written beside it, flushed to disk, renamed over it and the
@@ -92,7 +96,7 @@ class AppendJournal {
   std::filesystem::path path_;
   bool ownerOnly_ = false;
   int fd_ = -1;
-  bool broken_ = false;  // a failed append could not be taken back: no more appends
+  bool broken_ = false;       // a failed append could not be taken back: no more appends
   std::string flushFailure_;  // why a flush failed: no more appends or flushes (under syncMutex_)
   std::uint64_t nextSeq_ = 1;
   std::uint64_t bytes_ = 0;
@@ -159,5 +163,22 @@ class SnapshotJournal {
   std::uint64_t retryAt_ = 0;  // the journal's size from which a failed snapshot is tried again
   std::set<std::string> said_;
 };
+
+// The snapshots of the book and of the other kept data are protobuf records written as JSON, read
+// and written the same way by both.
+
+// The snapshot into *into, left as it is when there is none. False with *why (the reason alone)
+// when it is there but cannot be read. Fields it does not know are passed over: a snapshot that a
+// newer gateway wrote is still read.
+bool readSnapshotMessage(SnapshotJournal& files, google::protobuf::Message* into, std::string* why);
+// Writes `message` as the new snapshot (see SnapshotJournal::writeSnapshot). False with *error
+// when it could not be, `what` naming the state in it ("the book").
+bool writeSnapshotMessage(SnapshotJournal& files, const google::protobuf::Message& message, std::string_view what,
+                          std::string* error);
+// What the owner of a snapshot that cannot be read says: `what` names the state ("the saved
+// book"), `why` is readSnapshotMessage's reason, `folder` the data folder and `otherwise` what
+// moving both files away leads to ("start with a new book").
+std::string unreadableSnapshot(const SnapshotJournal& files, std::string_view what, std::string_view why,
+                               std::string_view folder, std::string_view otherwise);
 
 }  // namespace velkan::local_gateway::sim

@@ -1,9 +1,6 @@
 #include "local_gateway/sim/kept_store.h"
 
-#include <google/protobuf/util/json_util.h>
-
 #include <filesystem>
-#include <optional>
 
 #include "local_gateway/sim/durable_file.h"
 #include "local_gateway/sim/kept_state.pb.h"
@@ -44,24 +41,10 @@ KeptStore::KeptStore(const std::string& dataDir) : state_(std::make_unique<kept:
   std::filesystem::create_directories(folder, ec);
   // It holds the scripts of encrypted strategies: its owner's alone.
   auto files = std::make_unique<SnapshotJournal>(folder / kSnapshotFile, folder / kJournalFile, /*ownerOnly=*/true);
-  std::optional<std::string> text;
   std::string why;
-  bool read = files->readSnapshot(&text, &why);
-  if (read && text) {
-    google::protobuf::util::JsonParseOptions parse;
-    parse.ignore_unknown_fields = true;
-    const auto parsed = google::protobuf::util::JsonStringToMessage(*text, state_.get(), parse);
-    if (!parsed.ok()) {
-      why = std::string(parsed.message());
-      why.erase(std::min(why.find('\n'), why.size()));
-      read = false;
-    }
-  }
-  if (!read) {
+  if (!readSnapshotMessage(*files, state_.get(), &why)) {
     // Served in its place, nothing would pass for what the users made; written over, it would be gone.
-    unusable_ = "the kept data " + files->snapshotPath().string() + " cannot be read (" + why + "); nothing in " +
-                dataDir + " was changed: put a good copy in its place, or move it away with " +
-                files->journalPath().filename().string() + " to start without it";
+    unusable_ = unreadableSnapshot(*files, "the kept data", why, dataDir, "start without it");
     state_->Clear();
     return;
   }
@@ -121,17 +104,10 @@ bool KeptStore::sync() {
 
 void KeptStore::writeSnapshot() {
   state_->set_journal_seq(static_cast<std::int64_t>(files_->lastSeq()));
-  std::string text;
-  google::protobuf::util::JsonPrintOptions print;
-  print.preserve_proto_field_names = true;
-  const bool printed = google::protobuf::util::MessageToJsonString(*state_, &text, print).ok();
-  state_->clear_journal_seq();
   std::string error;
-  if (!printed)
-    files_->say("the kept data could not be written as a snapshot; its changes stay in " +
-                files_->journalPath().string());
-  else if (!files_->writeSnapshot(text, &error))
-    files_->say(error);
+  const bool written = writeSnapshotMessage(*files_, *state_, "the kept data", &error);
+  state_->clear_journal_seq();
+  if (!written) files_->say(error);
 }
 
 }  // namespace velkan::local_gateway::sim

@@ -1,13 +1,11 @@
 #include "local_gateway/sim/trading_book.h"
 
-#include <google/protobuf/util/json_util.h>
-
 #include <algorithm>
+#include <cmath>
 #include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <cmath>
-#include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <functional>
@@ -166,7 +164,7 @@ struct TradingBook::State {
   // Why the book cannot be served: its saved state cannot be read whole. It then keeps no change
   // and writes nothing.
   std::string unusable;
-  bool flushFailed = false;    // the journal may have lost changes answered before it failed
+  bool flushFailed = false;  // the journal may have lost changes answered before it failed
 
   // What changed since the last record written: the next change record holds these whole,
   // and the rows appended past the counts kept.
@@ -178,8 +176,7 @@ struct TradingBook::State {
   std::set<CardKey> changedCards;
   std::size_t keptJournal = 0, keptApplications = 0, keptBizLogs = 0, keptTransfers = 0;
   std::unique_ptr<SnapshotJournal> changes;  // the snapshot and journal, once open; none without a data folder
-  std::uint64_t keptUpTo = 0;   // the last journal record the snapshot holds
-  std::uint64_t openedSeq = 0;  // the last journal record when it was opened
+  std::uint64_t openedSeq = 0;               // the last journal record when it was opened
 
   std::int64_t now() const { return market.nowMs(); }
 
@@ -689,25 +686,6 @@ struct TradingBook::State {
     newUsers.clear();
     changedCards.clear();
     keptJournal = keptApplications = keptBizLogs = keptTransfers = 0;
-    keptUpTo = 0;
-  }
-
-  // The snapshot into *saved; an absent one is an empty book. False with *why when it is there
-  // but cannot be read.
-  static bool readSnapshot(SnapshotJournal& files, book::State* saved, std::string* why) {
-    std::optional<std::string> text;
-    if (!files.readSnapshot(&text, why)) return false;
-    if (!text) return true;
-    google::protobuf::util::JsonParseOptions parse;
-    parse.ignore_unknown_fields = true;
-    const auto parsed = google::protobuf::util::JsonStringToMessage(*text, saved, parse);
-    if (!parsed.ok()) {
-      // Its first line: the lines after it quote the text around the fault.
-      *why = std::string(parsed.message());
-      why->erase(std::min(why->find('\n'), why->size()));
-      return false;
-    }
-    return true;
   }
 
   // Takes one change record of the journal; false when it is no change the book can read.
@@ -732,18 +710,17 @@ struct TradingBook::State {
     auto opened = std::make_unique<SnapshotJournal>(file(), journalFile());
     book::State saved;
     std::string why;
-    if (!readSnapshot(*opened, &saved, &why)) {
+    // An absent snapshot is an empty book.
+    if (!readSnapshotMessage(*opened, &saved, &why)) {
       // Served in its place, an empty book would pass for the account; written over, the
       // saved one would be gone.
-      unusable = "the saved book " + file().string() + " cannot be read (" + why + "); nothing in " + options.dataDir +
-                 " was changed: put a good copy in its place, or move it away with " +
-                 journalFile().filename().string() + " to start with a new book";
+      unusable = unreadableSnapshot(*opened, "the saved book", why, options.dataDir, "start with a new book");
       storageError = unusable;
       forgetContent();
       return;
     }
     apply(saved);
-    keptUpTo = static_cast<std::uint64_t>(saved.journal_seq());
+    const auto keptUpTo = static_cast<std::uint64_t>(saved.journal_seq());
     if (!opened->open(
             keptUpTo, [&](std::uint64_t, std::string_view record) { return applyRecord(record); }, &why)) {
       // Without its changes the book would be served as it was at the snapshot.
@@ -777,10 +754,10 @@ struct TradingBook::State {
     if (!unusable.empty() || !changes) return;
     book::State saved;
     std::string why;
-    bool read = readSnapshot(*changes, &saved, &why);
+    bool read = readSnapshotMessage(*changes, &saved, &why);
     if (read) {
       apply(saved);
-      keptUpTo = static_cast<std::uint64_t>(saved.journal_seq());
+      const auto keptUpTo = static_cast<std::uint64_t>(saved.journal_seq());
       read = changes->replay(
           keptUpTo, [&](std::uint64_t, std::string_view record) { return applyRecord(record); }, &why);
     }
@@ -901,15 +878,8 @@ struct TradingBook::State {
     if (!changes || !unusable.empty()) return;
     book::State out = snapshot();
     out.set_journal_seq(static_cast<std::int64_t>(changes->lastSeq()));
-    std::string text;
-    google::protobuf::util::JsonPrintOptions print;
-    print.preserve_proto_field_names = true;  // on one line: half the size, written in half the time
-    if (!google::protobuf::util::MessageToJsonString(out, &text, print).ok()) {
-      report("the book could not be written as a snapshot; its changes stay in " + journalFile().string());
-      return;
-    }
     std::string error;
-    if (!changes->writeSnapshot(text, &error)) report(error);
+    if (!writeSnapshotMessage(*changes, out, "the book", &error)) report(error);
   }
 };
 
@@ -1454,7 +1424,7 @@ std::int64_t dayOfText(const std::string& text) {
 }  // namespace
 
 BookAnswer<std::vector<std::string>> TradingBook::statement(std::int64_t userId, const std::string& investorId,
-                                                           std::int64_t day) {
+                                                            std::int64_t day) {
   Access lock(*this);
   auto& s = *state_;
   s.ensureUser(userId);
@@ -1483,11 +1453,14 @@ BookAnswer<std::vector<std::string>> TradingBook::statement(std::int64_t userId,
     if (rowDay >= day && !opening) opening = cents(row.balance() - row.amount());
     if (rowDay != day) continue;
     rows.push_back(&row);
-    if (row.remark() == book_text::kCloseProfit) closeProfit += row.amount();
+    if (row.remark() == book_text::kCloseProfit)
+      closeProfit += row.amount();
     else if (row.remark() == book_text::kPremium)
       premiums += row.amount();
-    else if (row.remark() == book_text::kCommission) fees += row.fee();
-    else inOut += row.amount();
+    else if (row.remark() == book_text::kCommission)
+      fees += row.fee();
+    else
+      inOut += row.amount();
   }
   std::vector<const db::Order*> trades;
   for (const auto& [id, o] : s.orders)
