@@ -14,6 +14,7 @@
 #include "pages/candlestick/page_icons.h"
 #include "utils/format/format.h"
 #include "widgets/loading.h"
+#include "widgets/no_data_text.h"
 
 namespace velkan {
 
@@ -84,7 +85,7 @@ CandlestickWidget::CandlestickWidget(QWidget* parent, ChartClock clock, NativeLi
       this,
       [this] {
         spinner_->setVisible(c_.loading());
-        empty_->setText(c_.loadFailed() ? utf8Text(gateway::kLoadFailedText) : QStringLiteral("暂无 K 线数据"));
+        empty_->setText(noDataText(c_.loadFailed(), QStringLiteral("暂无 K 线数据")));
         empty_->setVisible(!c_.loading() && c_.bars().empty());
         placeOverlay();
       },

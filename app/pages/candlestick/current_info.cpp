@@ -12,6 +12,7 @@
 #include "pages/candlestick/cell_grid.h"
 #include "pages/candlestick/page_icons.h"
 #include "utils/format/format.h"
+#include "utils/format/number_text.h"
 #include "widgets/wiki_tip.h"
 
 namespace velkan {
@@ -85,10 +86,7 @@ void setCurrentOptionSource(CurrentOptionSource source) { optionSource() = std::
 
 double changePercent(double close, double preSettlement) {
   if (preSettlement == 0) return 0;
-  // A change from a price that cannot be true cannot be true either.
-  if (impossibleFigure(close, FigureKind::price) || impossibleFigure(preSettlement, FigureKind::price))
-    return std::nan("");
-  return (close - preSettlement) / preSettlement * 100;
+  return priceDifference(close, preSettlement) / preSettlement * 100;
 }
 
 QString changeText(double percent) { return changePercentText(percent, true); }

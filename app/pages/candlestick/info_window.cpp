@@ -11,6 +11,7 @@
 #include "framework/registry.h"
 #include "pages/candlestick/candlestick_chart_controller.h"
 #include "utils/format/format.h"
+#include "utils/format/number_text.h"
 #include "utils/message_rules/records.h"
 
 namespace velkan {
@@ -117,11 +118,7 @@ InfoWindow::InfoWindow(const CandlestickData& bar, bool wide, QWidget* parent)
   column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
   column->setSpacing(2);
 
-  // A change from a price that cannot be true cannot be true either.
-  const double d =
-      impossibleFigure(bar.close, FigureKind::price) || impossibleFigure(bar.preSettlement, FigureKind::price)
-          ? std::nan("")
-          : bar.close - bar.preSettlement;
+  const double d = priceDifference(bar.close, bar.preSettlement);
   const QColor c = d > 0 ? kRiseColor : kFallColor;
   // Without a previous settlement there is no change to speak of: 0.00%, not inf or NaN.
   const double pct = calcChange(bar.preSettlement, bar.close, c).percent;

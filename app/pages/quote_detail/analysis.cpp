@@ -18,6 +18,7 @@
 #include "pages/quote_detail/quote_detail_controller.h"
 #include "utils/format/format.h"
 #include "widgets/app_bar.h"
+#include "widgets/no_data_text.h"
 #include "widgets/shrink_label.h"
 #include "widgets/skeleton.h"
 #include "widgets/tip.h"
@@ -305,7 +306,7 @@ void Analysis::showRanks() {
       rows_.push_back(row);
     }
   }
-  empty_->setText(controller_->failed() ? utf8Text(gateway::kLoadFailedText) : QStringLiteral("暂无数据"));
+  empty_->setText(noDataText(controller_->failed()));
   empty_->setVisible(rows_.isEmpty());
 }
 

@@ -18,6 +18,7 @@
 #include "pages/quote_detail/quote_detail_controller.h"
 #include "utils/format/format.h"
 #include "utils/message_rules/quote.h"
+#include "widgets/no_data_text.h"
 
 namespace velkan {
 namespace {
@@ -312,7 +313,7 @@ void TickList::updateLive() {
 void TickList::updateEmpty() {
   // The line after the last row: blank under rows, "暂无数据" without any, unless the page could
   // not be loaded.
-  const QString none = pageFailed_ ? utf8Text(gateway::kLoadFailedText) : QStringLiteral("暂无数据");
+  const QString none = noDataText(pageFailed_);
   empty_->setText(book_.rows().empty() ? none : QString());
   empty_->setVisible(book_.rows().empty());
 }

@@ -9,6 +9,7 @@
 #include "pages/quote_detail/open_quote_detail.h"
 #include "pages/quotes/quote_columns.h"
 #include "utils/format/format.h"
+#include "widgets/no_data_text.h"
 #include "widgets/shrink_label.h"
 
 namespace velkan {
@@ -211,7 +212,7 @@ void QuoteTable::setEmptyText(const QString& text) {
 void QuoteTable::showEmpty() {
   // A list that could not be loaded is not known to be empty.
   const bool failed = model_->store() && model_->store()->listFailed();
-  empty_->setText(failed && !emptyText_.isEmpty() ? utf8Text(gateway::kLoadFailedText) : emptyText_);
+  empty_->setText(noDataText(failed && !emptyText_.isEmpty(), emptyText_));
   empty_->setVisible(!emptyText_.isEmpty() && model_->rowCount() == 0);
   empty_->setGeometry(viewport()->rect());
   frozen_->setVisible(model_->rowCount() > 0 || emptyText_.isEmpty());

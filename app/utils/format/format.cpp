@@ -107,9 +107,9 @@ QColor changeColor(const QWidget* context, std::optional<double> change) {
 }
 
 Change calcChange(double a, double b, const QColor& hint) {
-  double pct = a != 0 ? (b - a) / a * 100.0 : 0.0;
-  // A change from a price that cannot be true cannot be true either.
-  if (impossibleFigure(a, FigureKind::price) || impossibleFigure(b, FigureKind::price)) pct = std::nan("");
+  const double difference = priceDifference(b, a);
+  // Without a starting price there is no change to speak of, unless a price cannot be true.
+  const double pct = a != 0 || std::isnan(difference) ? difference / a * 100.0 : 0.0;
   QColor color = pct > 0 ? kRiseColor : kFallColor;
   if (b == 0) color = hint;
   return {pct, color};

@@ -24,6 +24,12 @@ bool impossibleFigure(double value, FigureKind kind) {
   return kind != FigureKind::amount && value < 0;
 }
 
+double priceDifference(double current, double reference) {
+  if (impossibleFigure(current, FigureKind::price) || impossibleFigure(reference, FigureKind::price))
+    return std::nan("");
+  return current - reference;
+}
+
 std::string fixedDecimal(double value, int fraction) {
   // to_chars never consults the locale, unlike printf's "%f".
   char buffer[64];

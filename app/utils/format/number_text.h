@@ -27,6 +27,9 @@ enum class FigureKind {
 // reaches it.
 inline constexpr double kLargestFigure = 1e15;
 bool impossibleFigure(double value, FigureKind kind = FigureKind::amount);
+// current - reference, or NaN when either price cannot be true: a change worked out from such a
+// price cannot be true either, and NaN carries that on to every percentage and colour made of it.
+double priceDifference(double current, double reference);
 // How a figure that cannot be true shows.
 inline constexpr std::string_view kNoFigure = "--";
 

@@ -65,12 +65,7 @@ pb::TicksHistoryReq tickHistoryRequest(std::string exchangeId, std::string instr
 
 std::int64_t firstTickPageBound(std::int64_t nowMilliseconds) { return nowMilliseconds - 100; }
 
-double priceChange(const pb::BarInfo& bar) {
-  // A change from a price that cannot be true cannot be true either.
-  if (impossibleFigure(bar.close(), FigureKind::price) || impossibleFigure(bar.presettlementprice(), FigureKind::price))
-    return std::numeric_limits<double>::quiet_NaN();
-  return bar.close() - bar.presettlementprice();
-}
+double priceChange(const pb::BarInfo& bar) { return priceDifference(bar.close(), bar.presettlementprice()); }
 
 std::optional<double> changePercent(const pb::BarInfo& bar) {
   if (bar.presettlementprice() == 0) return std::nullopt;

@@ -16,6 +16,7 @@
 #include "utils/format/format.h"
 #include "widgets/data_grid/data_grid_controller.h"
 #include "widgets/loading.h"
+#include "widgets/no_data_text.h"
 #include "widgets/skeleton.h"
 
 namespace velkan {
@@ -40,7 +41,7 @@ QWidget* moreCell() {
 
 }  // namespace
 
-const QString DataGridWidget::kLoadFailedText = utf8Text(gateway::kLoadFailedText);
+const QString DataGridWidget::kLoadFailedText = noDataText(true);
 
 DataGridWidget::DataGridWidget(DataGridLayout layout, QWidget* parent)
     : QAbstractScrollArea(parent), layout_(std::move(layout)) {
@@ -99,8 +100,8 @@ bool DataGridWidget::showsEmptyText() const {
 
 QString DataGridWidget::noticeText() const {
   if (!controller_ || !controller_->loaded()) return {};
-  if (controller_->failed()) return kLoadFailedText;
-  return showsEmptyText() ? kEmptyText : QString();
+  if (!controller_->failed() && !showsEmptyText()) return {};
+  return noDataText(controller_->failed(), kEmptyText);
 }
 
 int DataGridWidget::cellCount() const {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "utils/format/format.h"
+#include "utils/format/number_text.h"
 
 namespace velkan::options {
 namespace {
@@ -19,12 +20,7 @@ QString fixed4Text(double v) {
   return impossibleFigure(v) ? utf8Text(kNoFigure) : QString::fromStdString(fixedDecimal(v, 4));
 }
 
-// No change from a price that cannot be true.
-double change(const TQuoteInfo& q) {
-  if (impossibleFigure(q.close(), FigureKind::price) || impossibleFigure(q.presettlementprice(), FigureKind::price))
-    return std::nan("");
-  return q.close() - q.presettlementprice();
-}
+double change(const TQuoteInfo& q) { return priceDifference(q.close(), q.presettlementprice()); }
 
 }  // namespace
 
