@@ -217,7 +217,8 @@ std::set<long long> missingFrom(const std::set<long long>& answered, const std::
 }
 
 // A second gateway started on the folder of a running one goes away without a write, whether its
-// port is the first one's or one of its own, and the first one loses nothing it answered.
+// port is the first one's or one of its own, and whether the lock file is still there or someone
+// deleted it; the first one loses nothing it answered.
 TEST(LocalGatewayProgram, ASecondGatewayOnTheFolderLeavesTheFirstOneAlone) {
   const fs::path data = freshFolder("second_gateway_data");
   GatewayProcess first(LOCAL_GATEWAY_PROGRAM, {"--data", data.string()});
@@ -226,19 +227,25 @@ TEST(LocalGatewayProgram, ASecondGatewayOnTheFolderLeavesTheFirstOneAlone) {
   auto trader = std::make_unique<Trader>(first.endpoint());
   ASSERT_TRUE(trader->ready());
   const std::string firstPort = first.endpoint().substr(first.endpoint().rfind(':') + 1);
+  const fs::path lockFile = data / "local_gateway.lock";
   struct Case {
     const char* name;
     std::vector<std::string> port;
     std::string said;
+    bool deleteLockFile = false;
   };
   const Case cases[] = {
       {"on the first one's port", {"--port", firstPort}, "127.0.0.1:" + firstPort + ": the port is already in use"},
       {"on a port of its own", {}, "the data folder " + data.string() + " is in use by another local gateway"},
+      {"with the lock file deleted", {}, "the data folder " + data.string() + " is in use by another local gateway",
+       true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     for (int i = 0; i < 20; ++i) ASSERT_TRUE(trader->buy());
+    if (c.deleteLockFile) ASSERT_TRUE(fs::remove(lockFile));
     const auto before = folderContents(data);
+    const bool lockFileBefore = fs::exists(lockFile);
     std::vector<std::string> arguments{"--data", data.string()};
     arguments.insert(arguments.end(), c.port.begin(), c.port.end());
     GatewayProcess second(LOCAL_GATEWAY_PROGRAM, arguments);
@@ -248,6 +255,7 @@ TEST(LocalGatewayProgram, ASecondGatewayOnTheFolderLeavesTheFirstOneAlone) {
     EXPECT_EQ(second.exitCode(), 1);
     EXPECT_NE(second.errors().find(c.said), std::string::npos) << second.errors();
     EXPECT_EQ(folderContents(data), before) << "the second gateway wrote in the folder";
+    EXPECT_EQ(fs::exists(lockFile), lockFileBefore) << "the second gateway wrote in the folder";
     for (int i = 0; i < 20; ++i) ASSERT_TRUE(trader->buy()) << "the first gateway stopped keeping changes";
   }
   first.kill();
@@ -492,7 +500,7 @@ TEST(LocalGatewayProgram, StartUpOnWhatWasLeftBehind) {
     ASSERT_GT(dead, 0);
     ::waitpid(dead, nullptr, 0);
     writeFile(data / "local_gateway.lock", std::to_string(dead) + "\n");
-    const int held = ::open((data / "local_gateway.lock").c_str(), O_RDWR);
+    const int held = ::open(data.c_str(), O_RDONLY | O_DIRECTORY);
     ASSERT_GE(held, 0);
     ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
     GatewayProcess second(LOCAL_GATEWAY_PROGRAM, {"--data", data.string()});
