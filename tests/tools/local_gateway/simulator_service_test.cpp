@@ -236,7 +236,10 @@ TEST_F(SimulatorServiceTest, DeepBackTestsAreListedRerunTerminatedAndDeleted) {
     EXPECT_EQ(rsp->retmsg(), "提交成功");
     return rsp->taskid();
   };
-  const auto a = submit("均线 a", "rb2505"), b = submit("均线 b [fail]", "au2506");
+  const auto a = submit("均线 a", "rb2505");
+  tasks().setKnobs({.failWith = "回测数据不足"});
+  const auto b = submit("均线 b", "au2506");
+  tasks().setKnobs({});
   quickTest();  // quick tests are not listed
   auto list = [&](const std::string& instrument, const std::string& search) {
     sp::GetSimulatorTaskV2ListReq req;
@@ -255,7 +258,7 @@ TEST_F(SimulatorServiceTest, DeepBackTestsAreListedRerunTerminatedAndDeleted) {
   EXPECT_EQ(list("rb2505", ""), (std::vector<std::int64_t>{a}));
   EXPECT_EQ(list("", "b"), (std::vector<std::int64_t>{b}));
   finishTasks();
-  EXPECT_EQ(result(b)->taskstatus(), 3);  // the label's marker
+  EXPECT_EQ(result(b)->taskstatus(), 3);  // the knob in force when it was submitted
   EXPECT_EQ(result(b)->retmsg(), "回测数据不足");
   const auto first = result(a);
   ASSERT_EQ(first->taskstatus(), 2);
@@ -291,6 +294,51 @@ TEST_F(SimulatorServiceTest, DeepBackTestsAreListedRerunTerminatedAndDeleted) {
   EXPECT_FALSE(result(b, &error));
   EXPECT_FALSE(error.empty());
   EXPECT_TRUE(list("", "").empty());
+}
+
+// Whatever a user names a deep back-test, it runs by the same rules: a label is a label, never a
+// switch of the simulation (its money rule, its failures, its files or its pace).
+TEST_F(SimulatorServiceTest, ALabelChangesNothingOfTheBackTest) {
+  auto submit = [&](const std::string& label) {
+    sp::SubmitSimulatorTaskV2Req req;
+    req.set_strategyid(42);
+    req.set_instrumentid("rb2505");
+    req.set_tasklabel(label);
+    req.set_starttime(kSimulatorNow - 10 * 86400);
+    req.set_endtime(kSimulatorNow - 3 * 86400);
+    auto rsp = reply(cmd::SUBMIT_SIMULATOR_TASK_V2_REQ_CMD, req);
+    EXPECT_TRUE(rsp && rsp->retcode() == 0) << label;
+    return rsp ? rsp->taskid() : 0;
+  };
+  const char* labels[] = {"Z[orders=3000]", "均线 [fail]", "均线 [slow]",      "均线 [404]", "均线 [truncated]",
+                          "均线 [non-utf8]", "均线 [inline]", "均线 [two][orders=8]"};
+  const auto plain = submit("均线");
+  std::vector<std::pair<std::string, std::int64_t>> marked;
+  for (const char* label : labels) marked.emplace_back(label, submit(label));
+  finishTasks();
+  const auto expected = result(plain);
+  ASSERT_TRUE(expected);
+  ASSERT_EQ(expected->taskstatus(), 2);
+  const auto expectedOrders = download<Order>(expected->orderlisturl());
+  ASSERT_TRUE(expectedOrders.ok()) << expectedOrders.detail;
+  for (const auto& [label, id] : marked) {
+    SCOPED_TRACE(label);
+    const auto view = tasks().view(gateway_->sessions().demoUserId(), id);
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->replyDelay.count(), 0) << "answered late";
+    const auto rsp = result(id);
+    ASSERT_TRUE(rsp);
+    EXPECT_EQ(rsp->taskstatus(), 2);
+    EXPECT_GE(rsp->fundinfo().periodfinalequity(), 0);
+    EXPECT_DOUBLE_EQ(rsp->fundinfo().periodfinalequity(), expected->fundinfo().periodfinalequity());
+    EXPECT_EQ(rsp->investstat().totalordernum(), expected->investstat().totalordernum());
+    EXPECT_FALSE(rsp->orderlisturl().empty()) << "the orders come in their file";
+    const auto orders = download<Order>(rsp->orderlisturl());
+    EXPECT_TRUE(orders.ok()) << orders.detail;
+    EXPECT_EQ(orders.skipped, 0u);
+    EXPECT_EQ(orders.records->size(), expectedOrders.records->size());
+    for (const auto& o : *orders.records) EXPECT_EQ(o.instrumentid(), "rb2505");
+  }
 }
 
 TEST_F(SimulatorServiceTest, ARunningStrategysFiguresAgreeWithItsProfitList) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <regex>
 
 #include "local_gateway/http_responder.h"
 #include "local_gateway/sim/kept_state.pb.h"
@@ -22,23 +21,6 @@ constexpr std::int64_t kMaxOrders = 1'000'000;
 std::int64_t runningMs(std::int32_t speed) {
   const std::int32_t s = speed > 0 ? speed : 120;
   return std::max<std::int64_t>(1, kRunningMsAt120 * 120 / s);
-}
-
-// The knobs a deep back-test's label names, over those in force.
-SimulatorKnobs withMarkers(SimulatorKnobs k, const std::string& label) {
-  auto has = [&](const char* marker) { return label.find(marker) != std::string::npos; };
-  if (has("[fail]")) k.failWith = "回测数据不足";
-  if (has("[slow]")) k.slowReplies = std::chrono::milliseconds(3000);
-  if (has("[404]")) k.filesNotFound = true;
-  if (has("[truncated]")) k.truncatedFiles = true;
-  if (has("[non-utf8]")) k.nonUtf8Order = true;
-  if (has("[inline]")) k.inlineOrdersOnly = true;
-  if (has("[two]")) k.twoInstruments = true;
-  static const std::regex orders(R"(\[orders=(\d{1,7})\])");
-  std::smatch m;
-  if (std::regex_search(label, m, orders)) k.orderCount = std::stoll(m[1].str());
-  k.orderCount = std::clamp<std::int64_t>(k.orderCount, 0, kMaxOrders);
-  return k;
 }
 
 // The files' special bytes: the first order's remark and position cost hold the separator, the
@@ -241,7 +223,7 @@ std::vector<std::string> SimulatorTasks::filePaths(std::int64_t taskId) const {
 std::optional<SimulatorTasks::Submitted> SimulatorTasks::submit(TaskRequest request, bool* notKept) {
   KeptAccess lock(mutex_, kept_);
   ++submissions_;
-  SimulatorKnobs knobs = request.deep ? withMarkers(knobs_, request.label) : knobs_;
+  SimulatorKnobs knobs = knobs_;
   if (knobs.rejectSubmissions) return std::nullopt;
   if (request.startSec == 0 && request.endSec == 0) {
     std::tie(request.startSec, request.endSec) = lastWeekdays(market_.clock().nowSeconds(), 5);

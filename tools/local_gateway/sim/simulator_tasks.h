@@ -3,11 +3,11 @@
 // queued (about 1 s) to running (3 s × 120 / speed, the day reached advancing) to finished on a
 // clock of their own that tests speed up or step. A finished task's result is computed once
 // (sim::runBackTest) and its order and profit files are written once, in the real framing, and
-// served on the web responder. Knobs shape the odd cases the app must survive; for manual runs a
-// deep back-test's label may carry the same knobs as markers ("[fail]", "[slow]", "[404]",
-// "[truncated]", "[non-utf8]", "[inline]", "[two]", "[orders=N]"). A task, as asked and as it
-// went, is kept (KeptStore) before it is answered, and runs on after a restart on a clock that
-// goes on from one run to the next; its result and files are made again. Thread-safe; no Qt.
+// served on the web responder. Knobs, set by tests alone, shape the odd cases the app must
+// survive; nothing a request carries (a label included) changes the rules a task runs by. A task,
+// as asked and as it went, is kept (KeptStore) before it is answered, and runs on after a restart
+// on a clock that goes on from one run to the next; its result and files are made again.
+// Thread-safe; no Qt.
 //
 //   sim::SimulatorTasks tasks(market, http, kept);
 //   auto id = tasks.submit({.owner = 7, .strategyId = 42, .instrumentId = "rb2505", ...});
