@@ -384,6 +384,73 @@ TEST_F(TradingServicesTest, FaultsAfterHandlingLeaveTheActionDone) {
   EXPECT_TRUE(answered);
 }
 
+// A futures account trades futures and options. The spot ETF under the ETF options is listed and
+// quoted, but no account takes an order on it, open or close, long or short: the refusal says why and
+// nothing of it reaches the orders, the positions or the money.
+TEST_F(TradingServicesTest, NoAccountTradesTheSpotInstrument) {
+  const sim::Instrument* etf = market().find("510050");
+  ASSERT_NE(etf, nullptr);
+  ASSERT_EQ(etf->productClass, gateway::kProductClassSpot);
+  const sim::Quote quote = market().quote(*etf);
+  struct Case {
+    const char* name;
+    goproto::quant::velkan::OrderType type;
+    int direction;
+    double price;
+  };
+  const Case cases[] = {
+      {"buy to open", goproto::quant::velkan::ORDER_TYPE_OPEN, 0, quote.ask1},
+      {"sell to open", goproto::quant::velkan::ORDER_TYPE_OPEN, 1, quote.bid1},
+      {"sell to close", goproto::quant::velkan::ORDER_TYPE_CLOSE, 0, quote.bid1},
+  };
+  for (const char* investor : {"S10001", "88001234"}) {
+    const auto money = [&] { return book().investorStat(gateway_.sessions().demoUserId(), investor).value; };
+    const auto before = money();
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(investor) + ", " + c.name);
+      auto req = marketableBuy(investor);
+      req.set_ordertype(c.type);
+      req.set_buydirection(c.direction);
+      req.set_exchangeid(etf->exchangeId);
+      req.set_instrumentid(etf->instrumentId);
+      req.set_orderprice(c.price);
+      req.set_ordervolume(2);
+      Msg inner;
+      EXPECT_FALSE(client_->call(gateway::cmd::ORDER_ACTION_REQ_CMD, gateway::kSelectorTrading, req, token_, &inner,
+                                 route(investor)));
+      EXPECT_EQ(inner.errmsg(), std::string(sim::book_text::kNotTradable));
+    }
+    goproto::quant::admin::InvestorOrderListReq orders;
+    orders.set_investorid(investor);
+    orders.set_instrumentid(etf->instrumentId);
+    auto listed = client_->call(gateway::cmd::INVESTOR_ORDER_LIST_REQ, gateway::kSelectorAdmin, orders, token_);
+    ASSERT_TRUE(listed);
+    EXPECT_EQ(listed->orderlist_size(), 0) << investor;
+    goproto::quant::admin::GetInvestorPositionV2Req positions;
+    positions.set_investorid(investor);
+    auto held =
+        client_->call(gateway::cmd::GET_INVESTOR_POSITION_V2_REQ_CMD, gateway::kSelectorAdmin, positions, token_);
+    ASSERT_TRUE(held);
+    for (const auto& p : held->positionlist()) EXPECT_NE(p.instrumentid(), etf->instrumentId) << investor;
+    EXPECT_EQ(money().availableamt(), before.availableamt()) << investor;
+    EXPECT_EQ(money().currentequity(), before.currentequity()) << investor;
+  }
+  EXPECT_EQ(book().actionCounts().accepted, 0);
+  // The options on it trade as before.
+  const sim::Instrument* option = nullptr;
+  for (const auto& i : market().instruments())
+    if (i.underlying == etf && i.isCall()) option = &i;
+  ASSERT_NE(option, nullptr);
+  auto buy = marketableBuy("S10001");
+  buy.set_exchangeid(option->exchangeId);
+  buy.set_instrumentid(option->instrumentId);
+  buy.set_orderprice(market().quote(*option).ask1);
+  Msg inner;
+  EXPECT_TRUE(client_->call(gateway::cmd::ORDER_ACTION_REQ_CMD, gateway::kSelectorTrading, buy, token_, &inner,
+                            route("S10001")))
+      << inner.errmsg();
+}
+
 TEST_F(LocalGatewayTest, NotificationHistoryIsPagedNewestFirst) {
   goproto::quant::push::NotificationsListReq req;
   Msg inner;

@@ -43,6 +43,9 @@ class ScriptedMarket : public MarketFeed {
     setQuote("MA505", 2600, 5, 2601, 5, 2600);
     setQuote("i2505", 780, 5, 780.5, 5, 780);
     setQuote("SR505", 5900, 5, 5901, 5, 5900);
+    // The spot ETF under the ETF options: quoted, not traded on a futures account.
+    instruments_["510050"] = {"SSE", "510050", "上证50ETF", 1, 0.001, std::nullopt, "4"};
+    setQuote("510050", 3.090, 500, 3.091, 500, 3.091);
   }
   std::int64_t nowMs() const override { return now_; }
   std::optional<MarketInstrument> instrument(const std::string& exchangeId,
@@ -325,6 +328,13 @@ TEST_F(TradingBookTest, RefusesWithTheReason) {
        },
        text::kNoCloseQuantity},
       {"add to position", [](auto& r, auto&) { r.set_ordertype(act::ORDER_TYPE_APPEND); }, text::kUnsupportedAction},
+      {"the spot ETF",
+       [](auto& r, auto&) {
+         r.set_exchangeid("SSE");
+         r.set_instrumentid("510050");
+         r.set_orderprice(3);  // inside the scripted limits, which are whole numbers
+       },
+       text::kNotTradable},
   };
   const auto countsBefore = book_->actionCounts();
   for (const auto& c : cases) {

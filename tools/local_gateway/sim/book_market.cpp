@@ -6,6 +6,7 @@ namespace {
 
 MarketInstrument describe(const Instrument& i) {
   MarketInstrument out{i.exchangeId, i.instrumentId, i.name, i.volumeMultiple, i.priceTick};
+  out.productClass = i.productClass;
   if (i.isOption() && i.underlying)
     out.option =
         OptionTerms{i.productClass, i.isCall(), i.strikePrice, i.underlying->exchangeId, i.underlying->instrumentId};

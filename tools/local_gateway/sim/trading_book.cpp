@@ -1120,6 +1120,7 @@ BookAnswer<std::int64_t> TradingBook::act(std::int64_t userId, const act::OrderA
     return refuse(book_text::kWrongRoute);
   const auto instrument = s.market.instrument(req.exchangeid(), req.instrumentid());
   if (!instrument || req.instrumentid().empty()) return refuse(book_text::kUnknownInstrument);
+  if (instrument->productClass == gateway::kProductClassSpot) return refuse(book_text::kNotTradable);
   const double volume = req.ordervolume();
   if (!std::isfinite(volume) || volume < 1 || volume != std::floor(volume)) return refuse(book_text::kBadVolume);
   const double price = req.orderprice();

@@ -9,6 +9,8 @@
 // on the same market the quote services show (and tests can script one).
 //
 // Orders:
+// - The accounts are futures accounts: they trade futures and options, and refuse the spot
+//   instrument an ETF option is written on (kNotTradable), opens and closes alike.
 // - An accepted order starts in status 6 and is matched at once: a buy fills at ask1
 //   when its price is at or above ask1, a sell at bid1 when its price is at or below
 //   bid1, each up to the volume left at that level of the current quote; what is left
@@ -90,6 +92,7 @@ struct MarketInstrument {
   double volumeMultiple = 1;
   double priceTick = 0;  // 0: any price
   std::optional<OptionTerms> option = std::nullopt;  // options only
+  std::string productClass = {};  // gateway::kProductClass*; empty counts as a future
 };
 
 struct MarketQuote {
@@ -134,6 +137,7 @@ inline constexpr std::string_view kWrongRoute = "交易通道不匹配";
 inline constexpr std::string_view kWrongRelay = "券商通道不匹配";
 inline constexpr std::string_view kNoAccount = "交易账户不存在";
 inline constexpr std::string_view kUnknownInstrument = "合约不存在";
+inline constexpr std::string_view kNotTradable = "期货账户不能交易该合约";
 inline constexpr std::string_view kBadVolume = "委托数量须为不小于1的整数";
 inline constexpr std::string_view kBadPrice = "委托价格须大于0";
 inline constexpr std::string_view kOutsideLimits = "委托价格超出涨跌停板";

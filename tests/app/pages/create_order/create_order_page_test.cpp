@@ -380,6 +380,28 @@ TEST_F(CreateOrderPageTest, APriceOfZeroOrBelowIsRefused) {
   EXPECT_TRUE(sentOrders().empty());
 }
 
+// The spot ETF under the ETF options has a quote page and an order form like any instrument, but a
+// futures account cannot trade it: 买多 pressed and confirmed shows the book's refusal on screen,
+// and the account holds nothing of it.
+TEST_F(CreateOrderPageTest, AnInstrumentTheAccountCannotTradeIsRefusedOnScreen) {
+  open();
+  c_->priceType.set(create_order::rules::PriceType::counter);
+  c_->setInstrument(code("510050", "上证50ETF"));
+  ASSERT_TRUE(
+      waitUntil([&] { return c_->tick() && c_->tick()->instrumentid() == "510050" && c_->instrumentInfo(); }, 10000));
+  ASSERT_TRUE(waitUntil([&] { return form()->buyButton()->text().endsWith(QStringLiteral("\n买多")); }));
+  QTest::keyClicks(form()->volumeField()->focusNode(), "2");
+  test::press(form()->buyButton());
+  answer(true);
+  ASSERT_TRUE(waitUntil([&] { return sentOrders().size() == 1 && !c_->placing(); }, 10000));
+  // The error toast the transport's host shows, with the book's words.
+  const std::string refusal(local_gateway::sim::book_text::kNotTradable);
+  EXPECT_TRUE(waitUntil([&] { return std::count(host_->toasts.begin(), host_->toasts.end(), refusal) == 1; }));
+  EXPECT_FALSE(toastShown(QStringLiteral("委托结果未知")));
+  EXPECT_EQ(positions().positionlist_size(), 0);
+  EXPECT_EQ(gateway_->service<local_gateway::OrderService>().book().actionCounts().accepted, 0);
+}
+
 // A gateway that sends nonsense: the quote card and the order buttons show "--" for each figure
 // that cannot be true, and the three buttons stay on the page.
 TEST_F(CreateOrderPageTest, FiguresThatCannotBeTrueShowAsDashesAndKeepTheButtonsOnThePage) {
