@@ -63,6 +63,12 @@ void reloadOrdersOf(const std::string& investorId) {
 
 gateway::GatewayCall<std::vector<Order>> OrdersController::fetchItemsInternal(const PageInfo& page) {
   gateway::GatewayPromise<std::vector<Order>> rows(this);
+  // A trading configuration without an ID has no orders of its own; asked for by ID 0 the gateway
+  // would list every order of the user, on every account.
+  if (params_.instrumentTrading && params_.instrumentTrading->id() == 0) {
+    rows.resolve({});
+    return rows.call();
+  }
   gateway::grpcRequest(gateway::cmd::INVESTOR_ORDER_LIST_REQ,
                        ordersRequest(UserController::currentUserId().value_or(0), page, params_.type, params_.investorId, tradingIdOf(params_)),
                        {.context = this})

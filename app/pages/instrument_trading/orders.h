@@ -32,7 +32,7 @@ namespace velkan::instrument_trading {
 using Order = goproto::quant::db_model::Order;
 
 struct OrdersParams {
-  // Only the orders of this trading configuration (its ID alone is read).
+  // Only the orders of this trading configuration (its ID alone is read; without one, none).
   std::optional<goproto::quant::db_model::InstrumentTrading> instrumentTrading{};
   // Only the orders of this trading account.
   std::optional<std::string> investorId{};

@@ -451,6 +451,56 @@ TEST_F(TradingServicesTest, NoAccountTradesTheSpotInstrument) {
       << inner.errmsg();
 }
 
+// Each strategy's orders are its own: its row names a trading record of its own, and the orders
+// asked for by it hold none of its account's, whatever the account has resting or traded. The
+// simulated strategies place no orders in the book, so each lists none.
+TEST_F(TradingServicesTest, AStrategyListsOnlyItsOwnOrders) {
+  for (const double price : {upperLimit(), market().quote(*market().find("rb2505")).bid1 - 10}) {
+    auto buy = marketableBuy("S10001");
+    buy.set_orderprice(price);
+    Msg inner;
+    ASSERT_TRUE(client_->call(gateway::cmd::ORDER_ACTION_REQ_CMD, gateway::kSelectorTrading, buy, token_, &inner,
+                              route("S10001")))
+        << inner.errmsg();
+  }
+  goproto::quant::strategy::StrategyEditReq made;
+  made.mutable_mainconfig()->set_label("新策略");
+  made.mutable_mainconfig()->set_investorid("S10001");
+  made.mutable_mainconfig()->set_instrumentid("rb2505");
+  ASSERT_TRUE(client_->call(gateway::cmd::USER_STRATEGY_EDIT_REQ_CMD, gateway::kSelectorAdmin, made, token_));
+
+  goproto::quant::admin::GetAiStrategyInfoListReq mine;
+  mine.set_wantnum(200);
+  auto strategies = client_->call(gateway::cmd::GET_AI_STRATEGY_LIST_REQ_CMD, gateway::kSelectorAdmin, mine, token_);
+  ASSERT_TRUE(strategies);
+  ASSERT_EQ(strategies->infolist_size(), 7);
+  goproto::quant::admin::UserInstrumentTradingListReq records;
+  records.set_tradertype(1);
+  auto manual =
+      client_->call(gateway::cmd::USER_INSTRUMENT_TRADING_LIST_REQ_CMD, gateway::kSelectorAdmin, records, token_);
+  ASSERT_TRUE(manual);
+  std::set<std::int64_t> accountRecords, strategyRecords;
+  for (const auto& r : manual->infolist()) accountRecords.insert(r.id());
+  for (const auto& s : strategies->infolist()) {
+    SCOPED_TRACE(s.strategylabel());
+    EXPECT_NE(s.tradingid(), 0) << "a strategy names its trading record";
+    EXPECT_FALSE(accountRecords.count(s.tradingid())) << "a strategy's record is not its account's";
+    strategyRecords.insert(s.tradingid());
+    goproto::quant::admin::InvestorOrderListReq orders;
+    orders.set_tradingid(s.tradingid());
+    orders.mutable_page()->set_pagesize(100);
+    auto listed = client_->call(gateway::cmd::INVESTOR_ORDER_LIST_REQ, gateway::kSelectorAdmin, orders, token_);
+    ASSERT_TRUE(listed);
+    EXPECT_EQ(listed->orderlist_size(), 0);
+  }
+  EXPECT_EQ(strategyRecords.size(), std::size_t(strategies->infolist_size())) << "each strategy a record of its own";
+  // The same strategy is listed with the same record each time.
+  auto again = client_->call(gateway::cmd::GET_AI_STRATEGY_LIST_REQ_CMD, gateway::kSelectorAdmin, mine, token_);
+  ASSERT_TRUE(again);
+  for (int k = 0; k < again->infolist_size(); ++k)
+    EXPECT_EQ(again->infolist(k).tradingid(), strategies->infolist(k).tradingid());
+}
+
 TEST_F(LocalGatewayTest, NotificationHistoryIsPagedNewestFirst) {
   goproto::quant::push::NotificationsListReq req;
   Msg inner;

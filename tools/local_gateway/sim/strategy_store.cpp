@@ -426,6 +426,9 @@ AiStrategyInfo StrategyStore::row(const Entry& e, std::int64_t nowSec) const {
   const auto& m = e.record.mainconfig();
   AiStrategyInfo r;
   r.set_id(m.id());
+  // Each strategy trades under a trading configuration of its own, numbered as the strategy, so
+  // that its orders are asked for by it and never by 0, which the order list reads as any.
+  r.set_tradingid(m.id());
   r.set_strategylabel(m.label());
   r.set_instrumentid(m.instrumentid());
   r.set_exchangeid(m.exchangeid());

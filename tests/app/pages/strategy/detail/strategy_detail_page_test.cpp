@@ -21,8 +21,12 @@
 #include "framework/overlay.h"
 #include "gateway_requests.h"
 #include "local_gateway/local_gateway.h"
+#include "local_gateway/services/market_service.h"
+#include "local_gateway/services/order_service.h"
 #include "local_gateway/services/strategy_service.h"
+#include "local_gateway/sim/trading_book.h"
 #include "local_gateway/sim/running_figures.h"
+#include "pages/instrument_trading/orders.h"
 #include "pages/product_detail/backtest/backtest_stat_rows.h"
 #include "pages/product_detail/backtest/daily_profit_chart.h"
 #include "pages/product_detail/backtest/stat_info.h"
@@ -114,6 +118,9 @@ class StrategyDetailPageTest : public ::testing::Test {
     s.set_id(strategyId_);
     s.set_tradingid(77);
     if (tradingStatus) s.set_tradingstatus(*tradingStatus);
+    return open(s);
+  }
+  StrategyDetailPage* open(const StrategyDetailPage::Strategy& s) {
     page_ = new StrategyDetailPage(s);
     page_->resize(900, 800);
     page_->show();
@@ -310,6 +317,53 @@ TEST_F(StrategyDetailPageTest, TheStatisticsTabShowsTheGatewaysFiguresAndCharts)
   EXPECT_EQ(profits->dailyChart()->values(0), daily);
   ASSERT_EQ(profits->totals().size(), daily.size());
   EXPECT_DOUBLE_EQ(profits->totals().back(), std::accumulate(daily.begin(), daily.end(), 0.0));
+}
+
+// 做单明细 lists the strategy's own orders: none of its account's, whose resting order stays
+// out of reach of the tab's 撤单, whether the strategy comes as the gateway lists it or without a
+// trading record at all.
+TEST_F(StrategyDetailPageTest, TheOrdersTabListsOnlyTheStrategysOwnOrders) {
+  const std::int64_t demo = gateway_.sessions().demoUserId();
+  auto& book = gateway_.service<local_gateway::OrderService>().book();
+  adminpb::UserInstrumentTradingListReq records;
+  records.set_investorid("S" + std::to_string(demo));
+  records.set_tradertype(1);
+  const auto route = book.tradingRecords(demo, records);
+  ASSERT_EQ(route.infolist_size(), 1);
+  const auto& rb = *gateway_.service<local_gateway::MarketService>().market().mainContract("rb");
+  goproto::quant::velkan::OrderActionReq resting;
+  resting.set_ordertype(goproto::quant::velkan::ORDER_TYPE_OPEN);
+  resting.set_orderprice(gateway_.service<local_gateway::MarketService>().market().quote(rb).downLimit + rb.priceTick);
+  resting.set_ordervolume(1);
+  resting.set_exchangeid(rb.exchangeId);
+  resting.set_instrumentid(rb.instrumentId);
+  resting.set_investorid(records.investorid());
+  const auto placed = book.act(demo, resting, route.infolist(0).serveraddr());
+  ASSERT_TRUE(placed.ok()) << placed.error;
+
+  StrategyDetailPage::Strategy listed;
+  for (const auto& row : gateway_.service<local_gateway::StrategyService>().store().list(
+           demo, adminpb::GetAiStrategyInfoListReq{}))
+    if (row.strategylabel() == "MA金叉做多") listed = row;
+  ASSERT_NE(listed.id(), 0);
+  StrategyDetailPage::Strategy unrecorded = listed;
+  unrecorded.clear_tradingid();
+  const struct {
+    const char* name;
+    StrategyDetailPage::Strategy strategy;
+  } cases[] = {{"as the gateway lists it", listed}, {"without a trading record", unrecorded}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    open(c.strategy);
+    page_->tabs()->setCurrentIndex(1);
+    auto* orders = qobject_cast<instrument_trading::Orders*>(page_->tabView(1));
+    ASSERT_NE(orders, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return orders->controller()->loaded() && !orders->controller()->loading(); }));
+    std::vector<std::int64_t> shown;
+    for (const auto& o : orders->controller()->items()) shown.push_back(o.id());
+    EXPECT_EQ(shown, std::vector<std::int64_t>{});
+    delete page_;
+  }
 }
 
 TEST_F(StrategyDetailPageTest, ClosingGivesAnOpenChartItsOwnOrdersBack) {
