@@ -182,5 +182,55 @@ TEST_F(ChartServiceTest, SystemFormulasForEveryoneAndNoUserFormulas) {
   EXPECT_EQ(own->infolist_size(), 0);
 }
 
+// Both formula lists come page by page as asked: each formula once, in the same order as the whole
+// list, with the whole list's count.
+TEST_F(ChartServiceTest, TheFormulaListsPageAsAsked) {
+  for (int k = 1; k <= 25; ++k) {
+    adm::KLineFormulaEditReq made;
+    made.mutable_info()->set_name("公式" + std::to_string(k));
+    ASSERT_TRUE(call(cmd::KLINE_FORMULA_EDIT_REQ_CMD, made).value) << k;
+  }
+  const auto list = [&](int type, int offset, int want, std::int64_t* total = nullptr) {
+    adm::KLineFormulaListReq req;
+    req.set_indicatortype(type);
+    req.set_offset(offset);
+    req.set_wantnum(want);
+    if (type == 1) req.set_status(1);
+    std::vector<std::int64_t> ids;
+    auto rsp = call(cmd::KLINE_FORMULA_LIST_REQ_CMD, req).value;
+    EXPECT_TRUE(rsp);
+    if (rsp) {
+      for (const auto& f : rsp->infolist()) ids.push_back(f.id());
+      if (total) *total = rsp->total();
+    }
+    return ids;
+  };
+  struct Case {
+    const char* name;
+    int type;
+    int pageSize;
+    std::size_t count;
+  };
+  const Case cases[] = {{"the user's, ten a page", 2, 10, 25u},
+                        {"the user's, all at once", 2, 100, 25u},
+                        {"the system's, four a page", 1, 4, local_gateway::sim::systemFormulas().size()}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::int64_t total = 0;
+    const auto whole = list(c.type, 0, 1000, &total);
+    EXPECT_EQ(whole.size(), c.count);
+    EXPECT_EQ(total, std::int64_t(c.count));
+    std::vector<std::int64_t> walked;
+    for (int pages = 0; pages < 100; ++pages) {
+      const auto ids = list(c.type, int(walked.size()), c.pageSize, &total);
+      EXPECT_LE(ids.size(), std::size_t(c.pageSize));
+      EXPECT_EQ(total, std::int64_t(c.count)) << "the whole list's count on every page";
+      walked.insert(walked.end(), ids.begin(), ids.end());
+      if (ids.size() != std::size_t(c.pageSize)) break;
+    }
+    EXPECT_EQ(walked, whole);
+  }
+}
+
 }  // namespace
 }  // namespace velkan::gateway::testing

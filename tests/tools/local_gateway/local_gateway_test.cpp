@@ -501,6 +501,45 @@ TEST_F(TradingServicesTest, AStrategyListsOnlyItsOwnOrders) {
     EXPECT_EQ(again->infolist(k).tradingid(), strategies->infolist(k).tradingid());
 }
 
+// A user's strategies come page by page as asked, newest first: every one of them is reached, once,
+// however many there are.
+TEST_F(LocalGatewayTest, TheStrategyListPagesAsAsked) {
+  const std::string token = login();
+  ASSERT_FALSE(token.empty());
+  for (int k = 1; k <= 250; ++k) {
+    goproto::quant::strategy::StrategyEditReq made;
+    made.mutable_mainconfig()->set_label("策略" + std::to_string(k));
+    ASSERT_TRUE(client_->call(gateway::cmd::USER_STRATEGY_EDIT_REQ_CMD, gateway::kSelectorAdmin, made, token));
+  }
+  auto page = [&](int offset, int want) {
+    goproto::quant::admin::GetAiStrategyInfoListReq req;
+    req.set_offset(offset);
+    req.set_wantnum(want);
+    std::vector<std::int64_t> ids;
+    if (auto rsp = client_->call(gateway::cmd::GET_AI_STRATEGY_LIST_REQ_CMD, gateway::kSelectorAdmin, req, token))
+      for (const auto& s : rsp->infolist()) ids.push_back(s.id());
+    return ids;
+  };
+  const auto whole = page(0, 1000);
+  ASSERT_EQ(whole.size(), 256u) << "the 250 made and the six every user starts with";
+  struct Case {
+    int pageSize;
+    std::vector<std::size_t> sizes;
+  };
+  const Case cases[] = {{200, {200, 56}}, {100, {100, 100, 56}}, {256, {256}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pageSize);
+    std::vector<std::int64_t> walked;
+    for (std::size_t n = 0; n < c.sizes.size(); ++n) {
+      const auto ids = page(int(walked.size()), c.pageSize);
+      EXPECT_EQ(ids.size(), c.sizes[n]) << "page " << n;
+      walked.insert(walked.end(), ids.begin(), ids.end());
+    }
+    EXPECT_EQ(walked, whole);
+    EXPECT_TRUE(page(int(walked.size()), c.pageSize).empty()) << "nothing after the last";
+  }
+}
+
 TEST_F(LocalGatewayTest, NotificationHistoryIsPagedNewestFirst) {
   goproto::quant::push::NotificationsListReq req;
   Msg inner;

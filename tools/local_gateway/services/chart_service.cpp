@@ -3,6 +3,7 @@
 #include "local_gateway/services/chart_service.h"
 
 #include <algorithm>
+#include <iterator>
 #include <map>
 #include <mutex>
 
@@ -14,6 +15,7 @@
 #include "local_gateway/sim/kept_state.pb.h"
 #include "local_gateway/sim/kept_store.h"
 #include "local_gateway/sim/market.h"
+#include "local_gateway/sim/paging.h"
 
 namespace velkan::local_gateway {
 namespace {
@@ -155,20 +157,16 @@ class ChartServiceImpl final : public ChartService {
 
   HandlerResult formulas(const admin::KLineFormulaListReq& req, const CallInfo& call) const {
     if (!call.session) return HandlerResult::error("请先登录");
-    admin::KLineFormulaListRsp rsp;
     // The system list is everyone's; the user list holds the session's own formulas only.
-    if (req.indicatortype() == goproto::quant::indicator::USER) {
-      const auto list = userFormulas(call.session->userId);
-      for (const auto& f : list) *rsp.add_infolist() = f;
-      rsp.set_total(std::int64_t(list.size()));
-    }
-    if (req.indicatortype() == goproto::quant::indicator::SYSTEM) {
-      const auto& list = sim::systemFormulas();
-      const int want = req.wantnum() > 0 ? req.wantnum() : 20;
-      for (std::size_t k = std::size_t(std::max(0, req.offset())); k < list.size() && rsp.infolist_size() < want; ++k)
-        if (req.status() == 0 || list[k].status() == req.status()) *rsp.add_infolist() = list[k];
-      rsp.set_total(std::int64_t(list.size()));
-    }
+    std::vector<KLineFormulaInfo> list;
+    if (req.indicatortype() == goproto::quant::indicator::USER) list = userFormulas(call.session->userId);
+    if (req.indicatortype() == goproto::quant::indicator::SYSTEM)
+      std::copy_if(sim::systemFormulas().begin(), sim::systemFormulas().end(), std::back_inserter(list),
+                   [&](const KLineFormulaInfo& f) { return req.status() == 0 || f.status() == req.status(); });
+    admin::KLineFormulaListRsp rsp;
+    for (auto& f : sim::page(list, req.offset(), req.wantnum() > 0 ? req.wantnum() : 20))
+      *rsp.add_infolist() = std::move(f);
+    rsp.set_total(std::int64_t(list.size()));
     return HandlerResult::ok(rsp);
   }
 

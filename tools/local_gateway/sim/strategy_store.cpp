@@ -6,6 +6,7 @@
 
 #include "command/wire.h"
 #include "local_gateway/sim/kept_state.pb.h"
+#include "local_gateway/sim/paging.h"
 
 namespace velkan::local_gateway::sim {
 namespace {
@@ -471,12 +472,8 @@ std::vector<AiStrategyInfo> StrategyStore::list(std::int64_t userId,
     return a->createdSec != b->createdSec ? a->createdSec > b->createdSec
                                           : a->record.mainconfig().id() > b->record.mainconfig().id();
   });
-  const std::size_t want = req.wantnum() > 0 ? static_cast<std::size_t>(req.wantnum()) : 20;
   std::vector<AiStrategyInfo> rows;
-  for (const Entry* e : mine) {
-    if (rows.size() >= want) break;
-    rows.push_back(row(*e, now));
-  }
+  for (const Entry* e : page(mine, req.offset(), req.wantnum() > 0 ? req.wantnum() : 20)) rows.push_back(row(*e, now));
   return rows;
 }
 

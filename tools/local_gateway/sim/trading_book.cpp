@@ -14,6 +14,7 @@
 #include "command/wire.h"
 #include "local_gateway/sim/durable_file.h"
 #include "local_gateway/sim/option_margin.h"
+#include "local_gateway/sim/paging.h"
 #include "local_gateway/sim/trading_book_state.pb.h"
 
 namespace velkan::local_gateway::sim {
@@ -87,16 +88,6 @@ bool sameSecret(std::string_view typed, std::string_view expected) {
 }
 
 bool blank(std::string_view text) { return text.find_first_not_of(" \t") == std::string_view::npos; }
-
-template <typename T>
-std::vector<T> page(const std::vector<T>& all, std::int64_t offset, std::int64_t wanted) {
-  std::vector<T> out;
-  const std::int64_t begin = std::max<std::int64_t>(0, offset);
-  const std::int64_t end = wanted > 0 ? std::min<std::int64_t>(static_cast<std::int64_t>(all.size()), begin + wanted)
-                                      : static_cast<std::int64_t>(all.size());
-  for (std::int64_t i = begin; i < end; ++i) out.push_back(all[static_cast<std::size_t>(i)]);
-  return out;
-}
 
 struct Broker {
   std::uint32_t selector;
