@@ -12,6 +12,7 @@
 #include "grpc/push_stream.h"
 #include "pages/candlestick/bar_rules.h"
 #include "pages/candlestick/chart_order_context.h"
+#include "utils/fetch/all_pages.h"
 #include "utils/fetch/fetch.h"
 #include "utils/message_rules/admin_session.h"
 #include "utils/message_rules/quote.h"
@@ -345,15 +346,21 @@ GatewayCall<Done> CandlestickChartController::fetchIndicators() {
   namespace admin = gateway::rules::admin;
   GatewayPromise<Done> promise(this);
   assign(formulas, {});
-  gateway::grpcRequest(cmd::KLINE_FORMULA_LIST_REQ_CMD, admin::formulaListRequest(admin::FormulaList::System),
-                       {.context = this})
-      .then([this, promise](const goproto::quant::admin::KLineFormulaListRsp& system) {
-        gateway::grpcRequest(cmd::KLINE_FORMULA_LIST_REQ_CMD,
-                             admin::formulaListRequest(admin::FormulaList::User, sessionUserId()), {.context = this})
-            .then([this, promise, system](const goproto::quant::admin::KLineFormulaListRsp& user) {
+  // Each list whole, page after page.
+  const auto wholeList = [this](admin::FormulaList which, std::int64_t userId) {
+    return fetch::fetchAllPages(
+        cmd::KLINE_FORMULA_LIST_REQ_CMD, admin::kFormulaListLimit,
+        [which, userId](std::int32_t offset) { return admin::formulaListRequest(which, userId, offset); },
+        [](const goproto::quant::admin::KLineFormulaListRsp& rsp) -> const auto& { return rsp.infolist(); },
+        {.context = this});
+  };
+  wholeList(admin::FormulaList::System, 0)
+      .then([this, promise, wholeList](const std::vector<KLineFormulaInfo>& system) {
+        wholeList(admin::FormulaList::User, sessionUserId())
+            .then([this, promise, system](const std::vector<KLineFormulaInfo>& user) {
               // Both lists go in together, so that overlapping fetches never list a formula twice.
-              std::vector<KLineFormulaInfo> list(system.infolist().begin(), system.infolist().end());
-              list.insert(list.end(), user.infolist().begin(), user.infolist().end());
+              std::vector<KLineFormulaInfo> list = system;
+              list.insert(list.end(), user.begin(), user.end());
               gateway::rules::indicator::sortForListing(list);
               formulasById.update([&](std::map<std::int64_t, KLineFormulaInfo>& byId) {
                 for (const KLineFormulaInfo& f : list) byId[f.id()] = f;

@@ -26,9 +26,10 @@ pb::CommitAppBizLogReq commitBizLogRequest(std::int64_t userId, std::string inve
 }
 
 pb::GetAiStrategyInfoListReq strategyListRequest(std::int64_t userId, std::optional<std::string> instrumentId,
-                                                 std::optional<std::string> investorId) {
+                                                 std::optional<std::string> investorId, std::int32_t offset) {
   pb::GetAiStrategyInfoListReq req;
   req.set_userid(userId);
+  req.set_offset(offset);
   req.set_wantnum(kStrategyListLimit);
   if (instrumentId) req.set_instrumentid(std::move(*instrumentId));
   if (investorId) req.set_investorid(std::move(*investorId));

@@ -24,9 +24,11 @@ pb::CommitAppBizLogReq commitBizLogRequest(std::int64_t userId, std::string inve
 inline constexpr std::string_view kBizLogTitle = "交易下单";
 
 inline constexpr std::int32_t kStrategyListLimit = 200;
-// Instrument and investor are sent only when given and not empty.
+// Instrument and investor are sent only when given and not empty. A page of WantNum 200 from
+// `offset` (sent only above 0): the list is asked page after page until the last
+// (fetch/all_pages.h).
 pb::GetAiStrategyInfoListReq strategyListRequest(std::int64_t userId, std::optional<std::string> instrumentId,
-                                                 std::optional<std::string> investorId);
+                                                 std::optional<std::string> investorId, std::int32_t offset = 0);
 pb::GetAiStrategyDetailInfoReq strategyDetailRequest(std::int64_t strategyId);
 
 // AiStrategyOperateType values and their labels.

@@ -46,7 +46,7 @@ pb::TradingIndicatorEditReq tradingIndicatorEditRequest(std::int64_t userId,
   return req;
 }
 
-pb::KLineFormulaListReq formulaListRequest(FormulaList list, std::int64_t userId) {
+pb::KLineFormulaListReq formulaListRequest(FormulaList list, std::int64_t userId, std::int32_t offset) {
   pb::KLineFormulaListReq req;
   if (list == FormulaList::System) {
     req.set_indicatortype(goproto::quant::indicator::SYSTEM);
@@ -55,6 +55,7 @@ pb::KLineFormulaListReq formulaListRequest(FormulaList list, std::int64_t userId
     req.set_userid(userId);
     req.set_indicatortype(goproto::quant::indicator::USER);
   }
+  req.set_offset(offset);
   req.set_wantnum(kFormulaListLimit);
   return req;
 }

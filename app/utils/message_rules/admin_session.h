@@ -39,8 +39,9 @@ pb::TradingIndicatorEditReq tradingIndicatorEditRequest(std::int64_t userId,
 enum class FormulaList { System, User };
 inline constexpr std::int32_t kFormulaListLimit = 100;
 // System formulas: IndicatorType SYSTEM with Status 1; the user's: IndicatorType USER
-// with the user's ID. Always WantNum 100.
-pb::KLineFormulaListReq formulaListRequest(FormulaList list, std::int64_t userId = 0);
+// with the user's ID. A page of WantNum 100 from `offset` (sent only above 0): the lists are
+// asked page after page until the last (fetch/all_pages.h).
+pb::KLineFormulaListReq formulaListRequest(FormulaList list, std::int64_t userId = 0, std::int32_t offset = 0);
 pb::KLineFormulaEditReq formulaEditRequest(const goproto::quant::indicator::KLineFormulaInfo& formula);
 
 }  // namespace velkan::gateway::rules::admin

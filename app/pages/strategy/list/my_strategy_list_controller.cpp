@@ -9,6 +9,7 @@
 #include "grpc/grpc_request.h"
 #include "pages/strategy/list/quote_detail_link.h"
 #include "pages/trade/trade_home_controller.h"
+#include "utils/fetch/all_pages.h"
 #include "widgets/notify.h"
 
 namespace velkan {
@@ -65,11 +66,16 @@ void MyStrategyListController::fetch() {
 
   inFlight_ = true;
   const int generation = generation_;
-  gateway::grpcRequest(gateway::cmd::GET_AI_STRATEGY_LIST_REQ_CMD,
-                       admin::strategyListRequest(*user, instrument, investor), {.context = this, .quiet = true})
-      .then([this, generation](const goproto::quant::admin::GetAiStrategyInfoListRsp& rsp) {
+  // The whole list, page after page: the search and the sorting work on every strategy.
+  fetch::fetchAllPages(
+      gateway::cmd::GET_AI_STRATEGY_LIST_REQ_CMD, admin::kStrategyListLimit,
+      [user = *user, instrument, investor](std::int32_t offset) {
+        return admin::strategyListRequest(user, instrument, investor, offset);
+      },
+      [](const goproto::quant::admin::GetAiStrategyInfoListRsp& rsp) -> const auto& { return rsp.infolist(); },
+      {.context = this, .quiet = true})
+      .then([this, generation](std::vector<StrategyInfo> rows) {
         if (generation != generation_) return;
-        std::vector<StrategyInfo> rows(rsp.infolist().begin(), rsp.infolist().end());
         sortStrategies(rows, sortOrder());
         strategies.update([&](auto& shown) { shown = std::move(rows); });
       })

@@ -8,8 +8,9 @@
 //   list.sort(SortKey::TotalProfit);    // descending, then flips
 //   list.actionAll(StrategyOperation::Run);
 //
-// One list request is outstanding at a time: a tick while one runs only marks that another is
-// due when it ends. A change of filter (account, instrument), a cleared search and a batch
+// The list is the whole of it, asked for page after page (200 a page), so that the search and
+// the sorting reach every strategy. One list fetch is outstanding at a time: a tick while one runs
+// only marks that another is due when it ends. A change of filter (account, instrument), a cleared search and a batch
 // operation start a new generation; a reply of an older generation is dropped, so a slow reply
 // for the previous filter never shows another account's strategies.
 

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <mutex>
+#include <set>
 
 #include "candlestick_chart/candlestick_chart.h"
 #include "command/admin_commands.h"
@@ -975,6 +976,21 @@ class SimulationTest : public ControllerTest {
     gatewayOptions_.marketStartMs = kNow * 1000;  // the market's clock stopped at the page's
   }
 };
+
+// More formulas of the user's than one page of the list holds: every one of them reaches the chart.
+TEST_F(SimulationTest, EveryOneOfTheUsersFormulasReachesTheChart) {
+  constexpr int kMade = 150;
+  for (int k = 1; k <= kMade; ++k) {
+    goproto::quant::admin::KLineFormulaEditReq made;
+    made.mutable_info()->set_name("公式" + std::to_string(k));
+    ASSERT_TRUE(await(gateway::grpcRequest(cmd::KLINE_FORMULA_EDIT_REQ_CMD, made))) << k;
+  }
+  init(gateway_->service<local_gateway::MarketService>().market().mainContract("rb")->instrumentId);
+  EXPECT_EQ(page_->formulas().size(), local_gateway::sim::systemFormulas().size() + kMade);
+  std::set<std::int64_t> ids;
+  for (const auto& f : page_->formulas()) ids.insert(f.id());
+  EXPECT_EQ(ids.size(), page_->formulas().size()) << "each formula once";
+}
 
 TEST_F(SimulationTest, TheDemoUserStartsOnFiveMinuteBarsWithTheStoredFormulas) {
   auto& chart = gateway_->service<local_gateway::ChartService>();

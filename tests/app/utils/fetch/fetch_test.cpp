@@ -2,8 +2,10 @@
 
 #include <cmath>
 
+#include "command/admin_commands.h"
 #include "local_gateway/local_gateway.h"
 #include "test_support.h"
+#include "utils/fetch/all_pages.h"
 #include "utils/fetch/fetch.h"
 
 namespace velkan::fetch {
@@ -215,6 +217,73 @@ TEST_F(FetchTest, InstrumentSearchAsksForTwentyByName) {
   EXPECT_EQ(sent.instrumentname(), "黄金");
   EXPECT_EQ(sent.offset(), 0);
   EXPECT_EQ(sent.wantnum(), 20);
+}
+
+// A list asked for whole, page after page, from gateways that page as asked, that list a new row in
+// front between two pages, that ignore the offset, and whose second page fails.
+TEST_F(FetchTest, AllPagesAreAskedForUntilTheLastAndEachRowIsTakenOnce) {
+  using goproto::quant::admin::GetAiStrategyInfoListReq;
+  using goproto::quant::admin::GetAiStrategyInfoListRsp;
+  using goproto::quant::db_model::AiStrategyInfo;
+  enum class Gateway { AsAsked, NewRowInFront, IgnoresOffset, SecondPageFails };
+  struct Case {
+    const char* name;
+    Gateway gateway;
+    std::vector<std::int64_t> rows;  // none: the walk fails
+    int asked;
+  };
+  std::vector<std::int64_t> all;
+  for (std::int64_t id = 45; id >= 1; --id) all.push_back(id);
+  const std::vector<std::int64_t> firstPage(all.begin(), all.begin() + 20);
+  const Case cases[] = {
+      {"as asked", Gateway::AsAsked, all, 3},
+      {"a new row in front between pages", Gateway::NewRowInFront, all, 3},
+      {"the offset ignored", Gateway::IgnoresOffset, firstPage, 2},
+      {"the second page fails", Gateway::SecondPageFails, {}, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    int asked = 0;
+    gateway_.handlers().on(gateway::cmd::GET_AI_STRATEGY_LIST_REQ_CMD,
+                           [&](const GetAiStrategyInfoListReq& req, const CallInfo&) {
+                             ++asked;
+                             std::vector<std::int64_t> listed = all;
+                             if (c.gateway == Gateway::NewRowInFront && asked > 1) listed.insert(listed.begin(), 46);
+                             const std::size_t from = c.gateway == Gateway::IgnoresOffset ? 0 : req.offset();
+                             if (c.gateway == Gateway::SecondPageFails && asked == 2)
+                               return HandlerResult::error("列表服务不可用");
+                             GetAiStrategyInfoListRsp rsp;
+                             for (std::size_t k = from; k < listed.size() && k < from + req.wantnum(); ++k)
+                               rsp.add_infolist()->set_id(listed[k]);
+                             return HandlerResult::ok(rsp);
+                           });
+    std::optional<std::vector<std::int64_t>> rows;
+    bool failed = false;
+    fetchAllPages(
+        gateway::cmd::GET_AI_STRATEGY_LIST_REQ_CMD, 20,
+        [](std::int32_t offset) {
+          GetAiStrategyInfoListReq req;
+          req.set_offset(offset);
+          req.set_wantnum(20);
+          return req;
+        },
+        [](const GetAiStrategyInfoListRsp& rsp) -> const auto& { return rsp.infolist(); },
+        {.context = &context_, .quiet = true})
+        .then([&](const std::vector<AiStrategyInfo>& got) {
+          rows.emplace();
+          for (const auto& r : got) rows->push_back(r.id());
+        })
+        .fail([&](const gateway::GatewayError&) { failed = true; });
+    ASSERT_TRUE(waitFor([&] { return rows.has_value() || failed; })) << log_.dump();
+    if (c.rows.empty()) {
+      EXPECT_TRUE(failed);
+      EXPECT_FALSE(rows.has_value()) << "no part of the list stands for the whole";
+    } else {
+      ASSERT_TRUE(rows.has_value());
+      EXPECT_EQ(*rows, c.rows);
+    }
+    EXPECT_EQ(asked, c.asked);
+  }
 }
 
 }  // namespace

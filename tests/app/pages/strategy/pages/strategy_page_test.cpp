@@ -5,6 +5,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTableView>
+#include <QTest>
 #include <QToolButton>
 #include <algorithm>
 
@@ -259,6 +260,43 @@ TEST_F(StrategyPageTest, ARefreshUpdatesTheRowsInPlace) {
   ASSERT_EQ(model->strategyAt(row)->id(), last.id());
   EXPECT_EQ(model->index(row, StrategyListModel::Position).data().toString(), QStringLiteral("3"));
   EXPECT_TRUE(closeAll->isVisible()) << "a position to close now";
+}
+
+// Past the first page of the gateway's list: with 250 strategies of the user's own besides the six
+// every user starts with, each one is reached, by scrolling to the end of the list and by search.
+TEST_F(StrategyPageTest, EveryStrategyIsReachedHoweverManyThereAre) {
+  const std::int64_t demo = gateway_->sessions().demoUserId();
+  for (int k = 1; k <= 250; ++k) {
+    goproto::quant::strategy::StrategyEditReq made;
+    made.mutable_mainconfig()->set_label(QStringLiteral("批量策略 B%1").arg(k, 3, 10, QLatin1Char('0')).toStdString());
+    ASSERT_TRUE(store().store().save(demo, made).error.empty()) << k;
+  }
+  sandbox_.root()->show();
+  auto& c = *Registry::put(std::make_unique<MyStrategyListController>(60'000));
+  auto* list = new MyStrategyList(false, sandbox_.root());
+  list->resize(760, 400);
+  list->show();
+  ASSERT_TRUE(waitUntil([&] { return c.repliesReceived() > 0 && !c.fetching(); }, 20000));
+  auto* model = list->model();
+  EXPECT_EQ(model->rowCount(), 256);
+  // Newest first: the oldest strategy, one of the six, ends the list, on screen once the wheel has
+  // turned it there.
+  QScrollBar* bar = list->scrollingView()->verticalScrollBar();
+  for (int turns = 0; turns < 1000 && bar->value() < bar->maximum(); ++turns) {
+    test::wheelOver(list->scrollingView()->viewport(), -360);
+    test::processPending();
+  }
+  ASSERT_EQ(bar->value(), bar->maximum());
+  const int last = model->rowCount() - 1;
+  ASSERT_GE(last, 0);
+  EXPECT_EQ(model->strategyAt(last)->strategylabel(), "MA金叉做多");
+  const QRect lastRow = list->scrollingView()->visualRect(model->index(last, StrategyListModel::Instrument));
+  EXPECT_TRUE(list->scrollingView()->viewport()->rect().intersects(lastRow))
+      << "the last row is not on screen: " << lastRow.y() << " in " << list->scrollingView()->viewport()->height();
+  // The first one made, typed into the search.
+  QTest::keyClicks(list->searchBar(), QStringLiteral("B001"));
+  ASSERT_EQ(model->rowCount(), 1);
+  EXPECT_EQ(model->strategyAt(0)->strategylabel(), "批量策略 B001");
 }
 
 // A double click on a button that asks first: the question opens at the first click, and the
