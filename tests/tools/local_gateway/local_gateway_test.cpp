@@ -215,6 +215,13 @@ class TradingServicesTest : public LocalGatewayTest {
     return req;
   }
   double upperLimit() { return market().quote(*market().find("rb2505")).upLimit; }
+  // An order action on its account's route; true when it was done, the inner reply in `inner`.
+  bool act(const goproto::quant::velkan::OrderActionReq& req, Msg* inner) {
+    return client_
+        ->call(gateway::cmd::ORDER_ACTION_REQ_CMD, gateway::kSelectorTrading, req, token_, inner,
+               route(req.investorid()))
+        .has_value();
+  }
   goproto::quant::divozi_relay::UserLoginRsp brokerLogin(std::uint32_t relay, const std::string& investor,
                                                          const std::string& password, const std::string& info) {
     goproto::quant::divozi_relay::UserLoginReq req;
@@ -416,8 +423,7 @@ TEST_F(TradingServicesTest, NoAccountTradesTheSpotInstrument) {
       req.set_orderprice(c.price);
       req.set_ordervolume(2);
       Msg inner;
-      EXPECT_FALSE(client_->call(gateway::cmd::ORDER_ACTION_REQ_CMD, gateway::kSelectorTrading, req, token_, &inner,
-                                 route(investor)));
+      EXPECT_FALSE(act(req, &inner));
       EXPECT_EQ(inner.errmsg(), std::string(sim::book_text::kNotTradable));
     }
     goproto::quant::admin::InvestorOrderListReq orders;
@@ -446,9 +452,7 @@ TEST_F(TradingServicesTest, NoAccountTradesTheSpotInstrument) {
   buy.set_instrumentid(option->instrumentId);
   buy.set_orderprice(market().quote(*option).ask1);
   Msg inner;
-  EXPECT_TRUE(client_->call(gateway::cmd::ORDER_ACTION_REQ_CMD, gateway::kSelectorTrading, buy, token_, &inner,
-                            route("S10001")))
-      << inner.errmsg();
+  EXPECT_TRUE(act(buy, &inner)) << inner.errmsg();
 }
 
 // Each strategy's orders are its own: its row names a trading record of its own, and the orders
@@ -459,9 +463,7 @@ TEST_F(TradingServicesTest, AStrategyListsOnlyItsOwnOrders) {
     auto buy = marketableBuy("S10001");
     buy.set_orderprice(price);
     Msg inner;
-    ASSERT_TRUE(client_->call(gateway::cmd::ORDER_ACTION_REQ_CMD, gateway::kSelectorTrading, buy, token_, &inner,
-                              route("S10001")))
-        << inner.errmsg();
+    ASSERT_TRUE(act(buy, &inner)) << inner.errmsg();
   }
   goproto::quant::strategy::StrategyEditReq made;
   made.mutable_mainconfig()->set_label("新策略");
