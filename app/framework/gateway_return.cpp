@@ -1,7 +1,6 @@
 #include "framework/gateway_return.h"
 
 #include <QPointer>
-#include <QTimer>
 #include <vector>
 
 #include "grpc/reachability.h"
@@ -12,15 +11,28 @@ void onGatewayReturn(QObject* owner, std::function<void()> reload) {
   QObject::connect(gateway::reachability(), &gateway::Reachability::returned, owner, std::move(reload));
 }
 
-Reloads::Reloads(QObject* owner) : QObject(owner) {
-  onGatewayReturn(this, [this] { gatewayReturned(); });
+Reloads::Reloads(QObject* owner) : QObject(owner), probe_(new QTimer(this)) {
+  onGatewayReturn(this, [this] { runSoon(); });
+  // Whether the gateway answers again is known only by asking: a page whose own loads failed and
+  // that polls nothing asks with them. A gateway that answered, if with a refusal, is not asked
+  // again before it goes away and returns.
+  probe_->setInterval(kProbeInterval);
+  connect(probe_, &QTimer::timeout, this, [this] {
+    if (gateway::reachability()->away()) runSoon();
+  });
 }
 
-void Reloads::failed(const std::string& name, std::function<void()> again) { again_[name] = std::move(again); }
+void Reloads::failed(const std::string& name, std::function<void()> again) {
+  again_[name] = std::move(again);
+  if (!probe_->isActive()) probe_->start();
+}
 
-void Reloads::done(const std::string& name) { again_.erase(name); }
+void Reloads::done(const std::string& name) {
+  again_.erase(name);
+  if (again_.empty()) probe_->stop();
+}
 
-void Reloads::gatewayReturned() {
+void Reloads::runSoon() {
   if (again_.empty() || runWaiting_) return;
   const auto since = std::chrono::milliseconds(lastRun_.isValid() ? lastRun_.elapsed() : kReloadGap.count());
   if (since >= kReloadGap) return run();
@@ -46,6 +58,7 @@ void Reloads::run() {
     again();
     if (!alive) return;
   }
+  if (again_.empty()) probe_->stop();
 }
 
 }  // namespace velkan

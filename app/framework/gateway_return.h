@@ -14,12 +14,14 @@
 // At the gateway's return every step still named runs once; one that fails again is named again
 // and waits for the next return. The return is the first readable answer of any call after
 // calls that could not reach the gateway or could not be read (grpc/reachability.h), so it
-// comes with the next poll of whatever is on screen. A gateway that answers some calls and not
-// others returns at every poll: one owner's steps run at most once in `kReloadGap`, the later
-// return's run waiting out the rest of it.
+// comes with the next poll of whatever is on screen; where nothing polls, the steps themselves
+// ask every `kProbeInterval` while the gateway does not answer. A gateway that answers some calls
+// and not others returns at every poll: one owner's steps run at most once in `kReloadGap`, the
+// later return's run waiting out the rest of it.
 
 #include <QElapsedTimer>
 #include <QObject>
+#include <QTimer>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -35,6 +37,7 @@ void onGatewayReturn(QObject* owner, std::function<void()> reload);
 class Reloads : public QObject {
  public:
   static constexpr std::chrono::milliseconds kReloadGap{2000};
+  static constexpr std::chrono::milliseconds kProbeInterval{5000};
 
   explicit Reloads(QObject* owner);
 
@@ -46,12 +49,14 @@ class Reloads : public QObject {
   bool pending(const std::string& name) const { return again_.count(name) > 0; }
 
  private:
-  void gatewayReturned();
+  // Runs the steps now, or once `kReloadGap` has passed since the last run.
+  void runSoon();
   void run();
 
   std::map<std::string, std::function<void()>> again_;
   QElapsedTimer lastRun_;
   bool runWaiting_ = false;
+  QTimer* probe_;  // runs while steps wait
 };
 
 }  // namespace velkan

@@ -191,6 +191,19 @@ TEST_F(TickListTest, AnUnreadableReplyShowsThatTheTicksCouldNotBeLoaded) {
   EXPECT_FALSE(list->emptyLabel()->isVisible());
 }
 
+// A tape whose first page could not be read loads once the gateway answers again, without the
+// reader scrolling, though nothing else on screen polls.
+TEST_F(TickListTest, ATapeThatCouldNotBeReadLoadsOnceTheGatewayAnswersAgain) {
+  const auto& future = mainContract("rb");
+  gateway_.setFault(gateway::kSelectorQuote, cmd::HISTORY_TICK_REQ_CMD.number, {.malformedInnerBody = true});
+  auto list = shownList(future);
+  ASSERT_TRUE(waitUntil([&] { return list->emptyLabel()->text() == "数据加载失败"; }))
+      << list->emptyLabel()->text().toStdString();
+  gateway_.clearFaults();
+  EXPECT_TRUE(waitUntil([&] { return !list->book().rows().empty(); }, 20000));
+  EXPECT_FALSE(list->emptyLabel()->isVisible());
+}
+
 // Shortly after the day's open the tape is a few pages long.
 class TickPagingTest : public TickListTest, public ::testing::WithParamInterface<bool> {
  protected:
