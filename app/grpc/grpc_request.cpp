@@ -193,8 +193,13 @@ void sendUnary(const UnaryCommand& command, const google::protobuf::Message& req
        done](grpc::Status status) {
         const bool unsent = !status.ok() && neverConnected(status, atStart, channel->GetState(false));
         postToUi([exchange, status, unsent, tls, response, reporting, replyBodyRead, done] {
-          reachability()->callEnded(status.error_code());
-          readReply(status, unsent, tls, exchange->reply, response, reporting, replyBodyRead, done);
+          // Whether the gateway answers is known once the reply has been read: one that cannot
+          // be read is no answer.
+          readReply(status, unsent, tls, exchange->reply, response, reporting, replyBodyRead,
+                    [done](const GatewayError* e) {
+                      reachability()->callEnded(e);
+                      done(e);
+                    });
         });
       });
 }

@@ -283,6 +283,21 @@ void PushStream::ended(std::uint64_t generation, int status, const std::string& 
   // like an error does, so every end of the current call counts as a failure.
   spdlog::warn("grpc stream ended: {} {}", detail::statusName(status), message);
   if (lastCode_ == kSessionEndedCode) return;  // the session is being ended
+  reopen(generation);
+}
+
+void PushStream::unanswered(std::uint64_t generation) {
+  if (generation != generation_ || !call_ || lastCode_ == kSessionEndedCode) return;
+  // The connection is kept but nothing comes back on it: the gateway's notifications do not
+  // either, so the stream has failed as surely as one that ended.
+  spdlog::warn("grpc stream: heart-beat unanswered, the stream is opened again");
+  if (heartbeat_) heartbeat_->stop();
+  reopen(generation);
+}
+
+void PushStream::reopen(std::uint64_t generation) {
+  if (reopening_ == generation) return;  // the call's end after its silence, or the other way round
+  reopening_ = generation;
   // A stream that never answered, or one that had worked, leaves a gap; one that answered and
   // ended at once does not, or a gateway doing that would have every view reload at every try.
   if (firstMessage_ || working_) announce_ = true;
@@ -365,9 +380,13 @@ void PushStream::heartbeat() {
     working_ = true;
     failures_ = 0;
   }
-  // Nothing waits for the reply; a failure only reaches the log.
-  grpcStreamRequest(cmd::GATE_BIZ_HEARTBEAT_REQ_CMD, goproto::quant::qgate::QGateHeartbeatReq())
-      .fail([](const GatewayError& error) { spdlog::error("heart-beat failed: {}", error.describe()); });
+  // Nothing waits for the reply; a failure reaches the log, and one that got no reply at all
+  // says the stream no longer carries anything.
+  grpcStreamRequest(cmd::GATE_BIZ_HEARTBEAT_REQ_CMD, goproto::quant::qgate::QGateHeartbeatReq(), this)
+      .fail([this, generation = generation_](const GatewayError& error) {
+        spdlog::error("heart-beat failed: {}", error.describe());
+        if (error.kind == GatewayError::Kind::Timeout) unanswered(generation);
+      });
 }
 
 bool startGrpcStream() { return PushStream::instance()->start(); }

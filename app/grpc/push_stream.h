@@ -3,7 +3,8 @@
 // heart-beat and stream requests out, and notifications and stream replies in, and reopens
 // itself after every failure: at once after a stream that worked, every 2 s while failures
 // follow each other. A stream works once it has stayed open for a heart-beat interval; one
-// that the gateway ends right after its first message is a failure like any other.
+// that the gateway ends right after its first message is a failure like any other, and so is
+// one whose heart-beat gets no reply in time (the connection kept, nothing coming back).
 //
 //   startGrpcStream();   // after a login or a restored session
 //   stopGrpcStream();    // on logout
@@ -94,6 +95,10 @@ class PushStream : public QObject {
   void drain(std::uint64_t generation, const std::shared_ptr<PushInbox>& inbox, bool everything = false);
   void deliver(std::uint64_t generation, const goproto::quant::msg::Msg& outer);
   void ended(std::uint64_t generation, int status, const std::string& message, const std::shared_ptr<PushInbox>& inbox);
+  // A heart-beat of the stream of that generation got no reply in time.
+  void unanswered(std::uint64_t generation);
+  // Opens the stream again after the failure of the one of that generation (once per stream).
+  void reopen(std::uint64_t generation);
   void onReply(const goproto::quant::msg::Msg& inner);
   void finishPending(std::uint32_t seq, const GatewayError* error);
   void heartbeat();
@@ -107,6 +112,7 @@ class PushStream : public QObject {
   int failures_ = 0;
   bool working_ = false;  // the current stream has stayed open for a heart-beat interval
   bool announce_ = true;  // the next stream's first message signals `connected`
+  std::uint64_t reopening_ = 0;  // the generation whose failure a reconnection answers
   QTimer* heartbeat_ = nullptr;
   std::map<std::uint32_t, Pending> pending_;
   FloodGate* shown_;   // notifications handed to the host

@@ -4,15 +4,28 @@
 
 namespace velkan::gateway {
 
-void Reachability::callEnded(int statusCode) {
-  const auto code = static_cast<grpc::StatusCode>(statusCode);
-  // Only a missing connection or a missing answer says the gateway is away, and only an answer
-  // says it is back; other failures say neither.
-  if (code == grpc::StatusCode::UNAVAILABLE || code == grpc::StatusCode::DEADLINE_EXCEEDED) {
+namespace {
+
+// A missing connection, a missing answer, or an answer that cannot be read: the gateway does
+// not answer as it should.
+bool notAnswering(const GatewayError& error) {
+  if (error.kind == GatewayError::Kind::Malformed) return true;
+  if (error.kind != GatewayError::Kind::Transport) return false;
+  const auto code = static_cast<grpc::StatusCode>(error.status);
+  return code == grpc::StatusCode::UNAVAILABLE || code == grpc::StatusCode::DEADLINE_EXCEEDED;
+}
+
+}  // namespace
+
+void Reachability::callEnded(const GatewayError* error) {
+  // Only a readable answer says the gateway is back, a refusal in its own words included; other
+  // failures (a refused certificate, an endpoint that cannot be used) say neither.
+  if (error && notAnswering(*error)) {
     away_ = true;
     return;
   }
-  if (code != grpc::StatusCode::OK || !away_) return;
+  if (error && !error->isEnvelope()) return;
+  if (!away_) return;
   away_ = false;
   emit returned();
 }

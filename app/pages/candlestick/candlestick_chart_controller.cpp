@@ -48,13 +48,9 @@ CandlestickChartController::CandlestickChartController(Options options) : option
   refresh_ = every(static_cast<int>(options_.refreshInterval.count()), [this] {
     if (live_) fetchLatestBar();
   });
-  // Bars or orders that failed to load while the gateway was away are stale: a live chart loads
-  // them again once it answers.
-  onGatewayReturn(this, [this] {
-    if (!live_) return;
-    if (barsFailed_) fetchCandlestickData({.reload = true});
-    if (ordersFailed_ && fixedEndTime == 0) fetchOrders();
-  });
+  // What failed to load while the gateway was away, or answered what could not be read, a live
+  // chart loads again once it answers.
+  reloads_ = new Reloads(this);
 }
 
 CandlestickChartController::~CandlestickChartController() { stopTimer(); }
@@ -86,6 +82,8 @@ GatewayCall<Done> CandlestickChartController::init(std::string instrumentId, std
     assign(orderMap, {});
   }
   stopTimer();
+  // This start loads all of it again.
+  for (const char* part : {"configuration", "bars", "orders"}) reloads_->done(part);
 
   GatewayPromise<Done> promise(this);
   const auto current = [this, generation] { return generation == initGeneration_; };
@@ -98,6 +96,13 @@ GatewayCall<Done> CandlestickChartController::init(std::string instrumentId, std
   };
   initIndicatorsConfig().finally([this, promise, current, finish] {
     if (!current()) return promise.resolve({});
+    // Without its configuration the chart has no duration to ask for: bars of duration 0 would
+    // look like an instrument without bars. It says the load failed, and goes live, so that its
+    // refresh notices the gateway's return.
+    if (!configKnown_ && displayDuration() == 0) {
+      loadFailed.set(true);
+      return finish();
+    }
     // A failed load has shown its message; the chart still goes live.
     fetchCandlestickData({.reload = true}).finally([this, promise, current, finish] {
       if (!current()) return promise.resolve({});
@@ -146,7 +151,7 @@ GatewayCall<CandlestickChartController::LoadResult> CandlestickChartController::
         if (reload) {
           heldDuration_ = barDuration;
           heldChoice_ = HeldChoice{duration(), minuteMode()};
-          barsFailed_ = false;
+          reloads_->done("bars");
         }
         apply(std::move(list), reload);
         loadFailed.set(false);
@@ -156,7 +161,10 @@ GatewayCall<CandlestickChartController::LoadResult> CandlestickChartController::
       .fail([this, promise, generation, reload](const GatewayError& e) {
         if (generation != loadGeneration_) return promise.resolve(LoadResult::superseded);
         loadFailed.set(true);
-        if (reload) barsFailed_ = true;
+        if (reload)
+          reloads_->failed("bars", [this] {
+            if (!closed()) this->reload();
+          });
         loading.set(false);
         promise.reject(e);
       });
@@ -195,9 +203,16 @@ void CandlestickChartController::startTimer() {
     refresh_->restart();
   }
   if (!reconnect_) {
-    reconnect_ = connect(gateway::connectionStream(), &gateway::PushStream::connected, this,
-                         [this] { fetchCandlestickData({.reload = true}); });
+    reconnect_ = connect(gateway::connectionStream(), &gateway::PushStream::connected, this, [this] { reload(); });
   }
+}
+
+void CandlestickChartController::reload() {
+  if (!configKnown_ && displayDuration() == 0) {
+    init(instrumentId_, exchangeId_);
+    return;
+  }
+  fetchCandlestickData({.reload = true});
 }
 
 void CandlestickChartController::stopTimer() {
@@ -277,13 +292,16 @@ GatewayCall<Done> CandlestickChartController::fetchOrders() {
       .then([this, promise, instrument, exchange](const std::vector<Order>& orders) {
         // Orders asked for before a switch belong to the other instrument.
         if (instrument == instrumentId_ && exchange == exchangeId_) {
-          ordersFailed_ = false;
+          reloads_->done("orders");
           updateOrders(orders);
         }
         promise.resolve({});
       })
       .fail([this, promise, instrument, exchange](const GatewayError& e) {
-        if (instrument == instrumentId_ && exchange == exchangeId_) ordersFailed_ = true;
+        if (instrument == instrumentId_ && exchange == exchangeId_)
+          reloads_->failed("orders", [this] {
+            if (!closed() && fixedEndTime == 0) fetchOrders();
+          });
         promise.reject(e);
       });
   return promise.call();
@@ -320,7 +338,8 @@ void CandlestickChartController::updateIndicators() {
 
 GatewayCall<Done> CandlestickChartController::initIndicatorsConfig() {
   GatewayPromise<Done> promise(this);
-  if (duration() != 0) {
+  // Read until it names a duration: a user without one may store one meanwhile.
+  if (configKnown_ && duration() != 0) {
     promise.resolve({});
     return promise.call();
   }
@@ -328,6 +347,7 @@ GatewayCall<Done> CandlestickChartController::initIndicatorsConfig() {
                        gateway::rules::admin::tradingIndicatorRequest(sessionUserId()),
                        {.context = this, .quiet = true})
       .then([this, promise](const goproto::quant::admin::GetTradingIndicatorRsp& rsp) {
+        configKnown_ = true;
         auto stored = gateway::rules::indicator::takeStoredConfiguration(rsp.info());
         // Without a stored duration the defaults stay and no formula is listed.
         if (!stored) return promise.resolve({});
@@ -338,7 +358,15 @@ GatewayCall<Done> CandlestickChartController::initIndicatorsConfig() {
           promise.resolve({});
         });
       })
-      .fail([promise](const GatewayError&) { promise.resolve({}); });
+      .fail([this, promise](const GatewayError& e) {
+        // Unknown, not the defaults: read again once the gateway answers, and then the start runs
+        // again on what it holds.
+        if (!configKnown_)
+          reloads_->failed("configuration", [this] {
+            if (!closed()) initIndicatorsConfig().then([this] { init(instrumentId_, exchangeId_); });
+          });
+        promise.reject(e);
+      });
   return promise.call();
 }
 
@@ -374,17 +402,33 @@ GatewayCall<Done> CandlestickChartController::fetchIndicators() {
                 }
               }
               assign(formulas, std::move(list));
+              reloads_->done("formulas");
               promise.resolve({});
             })
-            .fail([promise](const GatewayError& e) { promise.reject(e); });
+            .fail([this, promise](const GatewayError& e) {
+              formulasFailed();
+              promise.reject(e);
+            });
       })
-      .fail([promise](const GatewayError& e) { promise.reject(e); });
+      .fail([this, promise](const GatewayError& e) {
+        formulasFailed();
+        promise.reject(e);
+      });
   return promise.call();
+}
+
+void CandlestickChartController::formulasFailed() {
+  reloads_->failed("formulas", [this] {
+    if (!closed()) fetchIndicators().then([this] { notifyListeners(); });
+  });
 }
 
 void CandlestickChartController::saveIndicatorsConfig() {
   indicatorsConfig.set_currentduration(duration());
   notifyListeners();
+  // What is held of a configuration that could not be read is the defaults: saved, they would
+  // take the place of the user's own.
+  if (!configKnown_) return;
   gateway::grpcRequest(cmd::TRADING_INDICATOR_EDIT_REQ_CMD,
                        gateway::rules::admin::tradingIndicatorEditRequest(sessionUserId(), indicatorsConfig),
                        {.context = this, .quiet = true});

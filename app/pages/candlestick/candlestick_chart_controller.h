@@ -15,10 +15,14 @@
 // minute-mode toggle starts a new generation of bar requests, and replies of an older one (a
 // page of bars, a one-bar refresh) change nothing.
 //
-// A live chart whose last reload of the bars, or last fetch of the orders, failed loads them
-// again when the gateway answers after it could not be reached (framework/gateway_return.h). A
-// new bar places the orders that no bar held yet (a fill in the bar still forming), so their
-// marks never wait for a reload.
+// The user's chart configuration is read at the first start (and at later ones while it names no
+// duration); until a read succeeds it is unknown, not the defaults: nothing is saved over it, and
+// a chart without a duration says its load failed rather than that there are no bars. A live
+// chart whose configuration, formula list, last reload of the bars or last fetch of the orders
+// failed loads them again when the gateway answers again (framework/gateway_return.h), and ends
+// as a good first start would have. A new bar places the
+// orders that no bar held yet (a fill in the bar still forming), so their marks never wait for a
+// reload.
 
 #include <QPointer>
 #include <chrono>
@@ -32,6 +36,7 @@
 #include "candlestick_chart/candlestick_data.h"
 #include "candlestick_chart/controller.h"
 #include "candlestick_chart/main_chart.h"
+#include "framework/gateway_return.h"
 #include "framework/observable.h"
 #include "framework/poll.h"
 #include "framework/registry.h"
@@ -108,7 +113,7 @@ class CandlestickChartController : public Controller {
   // it shows again (a chart of a page opened over it may have taken the bars meanwhile).
   QPointer<CandlestickController> chartController;
   Rx<bool> minuteMode{false};
-  Rx<int> duration{0};  // seconds; 0 until a stored configuration names one
+  Rx<int> duration{0};  // seconds; 0 until a stored configuration names one (or the user picks one)
   Rx<std::vector<int>> favoriteDurations{std::vector<int>{60, 300, 900, 1800, 3600, 86400}};
   Indicators indicatorsConfig = defaultIndicatorsConfig();  // edited in place by the configuration pages
   Rx<MainChartType> mainChartType{MainChartType::candle};
@@ -152,8 +157,13 @@ class CandlestickChartController : public Controller {
   void updateOrderMap();
   void updateIndicators();
 
+  // Reads the stored configuration unless one naming a duration was read already; fails when the
+  // read fails.
   gateway::GatewayCall<gateway::Done> initIndicatorsConfig();
+  // The stored configuration has been read (the user may have none): it may be saved.
+  bool configurationKnown() const { return configKnown_; }
   gateway::GatewayCall<gateway::Done> fetchIndicators();
+  // Saves the configuration with the duration; nothing while the stored one is unknown.
   void saveIndicatorsConfig();
   // True once the bars of the new duration are shown and the configuration is being saved;
   // false when the load failed (the duration and minute mode of the bars on screen are back,
@@ -182,6 +192,10 @@ class CandlestickChartController : public Controller {
     bool minuteMode;
   };
   void restoreHeldChoice(HeldChoice fallback);
+  // The bars again: a whole start while the configuration, and so the duration, is unknown.
+  void reload();
+  // The formula list failed: it is asked again at the gateway's return.
+  void formulasFailed();
 
   Options options_;
   std::string instrumentId_;
@@ -192,8 +206,8 @@ class CandlestickChartController : public Controller {
   std::uint64_t initGeneration_ = 0;  // bumped by init
   std::uint64_t loadGeneration_ = 0;  // bumped by init and by every reload
   int heldDuration_ = 0;              // the duration of the bars the last reload brought
-  bool barsFailed_ = false;           // the last reload of the bars failed
-  bool ordersFailed_ = false;         // the last order fetch of the instrument failed
+  bool configKnown_ = false;          // the stored configuration has been read
+  Reloads* reloads_;                  // what failed to load, asked again at the gateway's return
   std::optional<HeldChoice> heldChoice_;
   mutable Notifier listeners_;
 };

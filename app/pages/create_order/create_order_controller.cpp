@@ -54,7 +54,8 @@ struct CreateOrderController::OrdersBefore {
 CreateOrderController::CreateOrderController(CreateOrderOptions options)
     : priceText(new form::TextController(this)),
       volumeText(new form::TextController(this)),
-      options_(std::move(options)) {
+      options_(std::move(options)),
+      reloads_(new Reloads(this)) {
   tickPoll_ = every(options_.tickMs, [this] { fetchLastTick(); });
 }
 
@@ -103,16 +104,23 @@ void CreateOrderController::fetchLastTick() {
   const auto take = [this, generation, id = code.instrumentid()](const Tick& t) {
     // Only this instrument's tick prices this instrument's orders.
     if (!current(generation) || t.instrumentid() != id) return;
+    sinceRefused_ = false;
     tick.set(t);
     update();
   };
-  if (tick() && tick()->instrumentid() == code.instrumentid()) {
+  if (tick() && tick()->instrumentid() == code.instrumentid() && !sinceRefused_) {
     gateway::grpcRequest(
         gateway::cmd::TICKS_LAST_REQ_CMD,
         gateway::rules::quote::lastTicksRequest(code.exchangeid(), code.instrumentid(), tick()->timestamp()),
         {.context = this, .quiet = true})
         .then([take](const goproto::quant::quote::TicksLastRsp& rsp) {
           if (!rsp.data().empty()) take(rsp.data(rsp.data_size() - 1));
+        })
+        .fail([this, generation](const gateway::GatewayError&) {
+          // Asked again with the same time, the ticks after the held one would fail for good (a
+          // time the gateway refuses) and the prices would stay as they were: the next poll asks
+          // for the newest tick instead.
+          if (current(generation)) sinceRefused_ = true;
         })
         .finally(done);
     return;
@@ -140,6 +148,9 @@ void CreateOrderController::setInstrument(const InstrumentCode& code, std::optio
   // A tick of the previous instrument never prices this one, not even until the first reply.
   tick.set(std::nullopt);
   tickInFlight_ = false;
+  sinceRefused_ = false;
+  // What failed for the previous instrument is not asked again.
+  for (const char* part : {"main instrument", "instrument info", "margin rate"}) reloads_->done(part);
   // The selected position belongs to one instrument; another instrument drops it.
   if (auto position = selectedPosition(); position && position->instrumentid() != code.instrumentid())
     clearSelectedPosition();
@@ -172,6 +183,9 @@ void CreateOrderController::fetchMainInstrument() {
                        {.context = this})
       .then([this, generation](const goproto::quant::admin::GetMainInstrumentRsp& rsp) {
         if (current(generation)) mainInstrument.set(rsp.info());
+      })
+      .fail([this, generation](const gateway::GatewayError&) {
+        if (current(generation)) reloads_->failed("main instrument", [this] { fetchMainInstrument(); });
       });
 }
 
@@ -201,10 +215,21 @@ void CreateOrderController::fetchInstrumentInfo() {
               else
                 underlyingInfo.set(u.instrumentinfolist(0));
               update();
-            });
+            })
+            .fail([this, generation](const gateway::GatewayError&) { instrumentInfoFailed(generation); });
         // An option's margin rate is its underlying's: asked once the underlying is known.
         if (rules::showsOptionEstimates(info.productclass())) fetchInstrumentMarginRate();
-      });
+      })
+      .fail([this, generation](const gateway::GatewayError&) { instrumentInfoFailed(generation); });
+}
+
+void CreateOrderController::instrumentInfoFailed(int generation) {
+  if (current(generation)) reloads_->failed("instrument info", [this] { fetchInstrumentInfo(); });
+}
+
+void CreateOrderController::marginRateFailed(int generation, int asking) {
+  if (current(generation) && asking == marginGeneration_)
+    reloads_->failed("margin rate", [this] { fetchInstrumentMarginRate(); });
 }
 
 void CreateOrderController::fetchInstrumentMarginRate() {
@@ -243,8 +268,10 @@ void CreateOrderController::fetchInstrumentMarginRate() {
               else
                 underlyingTick.set(ticks.data(0));
               update();
-            });
-      });
+            })
+            .fail([this, generation, asking](const gateway::GatewayError&) { marginRateFailed(generation, asking); });
+      })
+      .fail([this, generation, asking](const gateway::GatewayError&) { marginRateFailed(generation, asking); });
 }
 
 gateway::GatewayCall<gateway::Done> CreateOrderController::fetchInstrumentTrading(

@@ -9,7 +9,10 @@
 //
 // Replies belong to the instrument they were asked for: a reply that arrives after the
 // instrument changed is dropped, and a tick is taken only when it names the current instrument,
-// so one instrument's quote never prices another's orders. One tick poll at a time.
+// so one instrument's quote never prices another's orders. One tick poll at a time; after a
+// failed ask for the ticks after the held one, the next asks for the newest tick, so that a
+// held time the gateway refuses never freezes the prices. The reference data that failed to
+// load is asked again when the gateway answers again (framework/gateway_return.h).
 //
 // An attempt works on its own copy of the order: the form's record holds only what the user
 // typed. From the press until the attempt ends the controller is placing, and the buttons are
@@ -31,6 +34,7 @@
 #include <set>
 #include <string>
 
+#include "framework/gateway_return.h"
 #include "framework/observable.h"
 #include "framework/poll.h"
 #include "framework/registry.h"
@@ -161,10 +165,14 @@ class CreateOrderController : public Controller {
   void reconcile(int generation);
   void endAttempt();
   void positionMayHaveChanged();
+  // A load of the instrument's reference data failed: asked again at the gateway's return.
+  void instrumentInfoFailed(int generation);
+  void marginRateFailed(int generation, int asking);
 
   CreateOrderOptions options_;
   Poll* tickPoll_;
   bool tickInFlight_ = false;
+  bool sinceRefused_ = false;  // the last ask for the ticks after the held one failed
   int generation_ = 0;
   // While the quote page follows this controller to a new instrument.
   bool followingQuotePage_ = false;
@@ -177,6 +185,7 @@ class CreateOrderController : public Controller {
   int reconcileSettled_ = 0;      // checks of the unresolved order that ended
   bool reconcileListed_ = false;  // one of them read the orders list
   int marginGeneration_ = 0;
+  Reloads* reloads_;
 };
 
 // The user chose the account in use on an account line of order entry: the chart's order marks

@@ -7,6 +7,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <memory>
 
 #include "pages/create_order/create_order_controller.h"
 #include "pages/create_order/create_order_form.h"
@@ -186,22 +187,23 @@ void CreateOrderPage::followFills() {
 void CreateOrderPage::followQuoteDetail() {
   auto* detail = Registry::findOrNull<QuoteDetailController>();
   if (!detail) return;
+  // Order entry takes the page's instrument from its record, once. The record may come after
+  // this panel: its load still runs, or failed and runs again when the gateway answers again.
   const auto take = [this](QuoteDetailController* d) {
-    if (!d->detail() || !d->detail()->has_info()) return;
+    if (!d->detail() || !d->detail()->has_info()) return false;
     const auto code = codeOf(d->detail()->info());
     QTimer::singleShot(0, this, [this, code] { c_->setInstrument(code); });
+    return true;
   };
-  if (detail->detail()) {
-    take(detail);
-  } else {
-    // The record may come after this page has gone (a 交易 panel closed with its page at once):
-    // the call belongs to the controller, so the page is checked here.
-    QPointer<QuoteDetailController> d(detail);
-    QPointer<CreateOrderPage> self(this);
-    detail->fetchDetail().then([self, d, take] {
-      if (self && d) take(d);
-    });
-  }
+  if (take(detail)) return;
+  // The record may also come after this page has gone (a 交易 panel closed with its page at once):
+  // the connection goes with the page.
+  QPointer<QuoteDetailController> d(detail);
+  auto arrival = std::make_shared<QMetaObject::Connection>();
+  *arrival = connect(detail->detail.notifier(), &Notifier::changed, this, [d, take, arrival] {
+    if (d && take(d)) disconnect(*arrival);
+  });
+  detail->fetchDetail();
 }
 
 void CreateOrderPage::buildOrders() {

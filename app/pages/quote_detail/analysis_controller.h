@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 
+#include "framework/gateway_return.h"
 #include "framework/observable.h"
 #include "framework/registry.h"
 #include "goproto/quant/invest_recommend/invest_recommend.pb.h"
@@ -30,11 +31,13 @@ class AnalysisController : public Controller {
   Rx<int> rankChoice{longPositions};
 
   // Asks quietly for the instrument's scores. What was shown for another instrument is dropped
-  // at once, and so is a late reply for it.
+  // at once, and so is a late reply for it. A failed request is asked again when the gateway
+  // answers again.
   void load(const std::string& exchangeId, const std::string& instrumentId);
 
  private:
   int generation_ = 0;
+  Reloads* reloads_ = new Reloads(this);
 };
 
 }  // namespace velkan

@@ -29,23 +29,36 @@ bool takesMarginRate(std::string_view productClass) {
 }  // namespace
 
 QuoteDetailController::QuoteDetailController()
-    : chart_(&Registry::find<QuoteChart>()), store_(Registry::findOrNull<QuotesController>()) {}
+    : chart_(&Registry::find<QuoteChart>()),
+      store_(Registry::findOrNull<QuotesController>()),
+      reloads_(new Reloads(this)) {}
 
 GatewayCall<Done> QuoteDetailController::init(bool tmpUpdate) {
-  GatewayPromise<Done> promise(this);
   const int generation = ++generation_;
   instrumentInfo.set(std::nullopt);
   underlying.set(std::nullopt);
   marginRate.set(std::nullopt);
   detail.set(std::nullopt);
   switches.set(switches() + 1);
+  // What failed for the instrument before is not asked again.
+  for (const char* part : {"records", "margin rate"}) reloads_->done(part);
+  return load(generation, tmpUpdate);
+}
 
+GatewayCall<Done> QuoteDetailController::load(int generation, bool tmpUpdate) {
+  GatewayPromise<Done> promise(this);
+  const auto failed = [this, promise, generation, tmpUpdate](const GatewayError& e) {
+    if (current(generation))
+      reloads_->failed("records", [this, generation, tmpUpdate] {
+        if (current(generation)) load(generation, tmpUpdate);
+      });
+    promise.reject(e);
+  };
   fetchInstrumentInfo()
-      .then([this, promise, generation, tmpUpdate] {
+      .then([this, promise, generation, tmpUpdate, failed] {
         if (!current(generation)) return promise.resolve({});
         const auto& info = instrumentInfo();
-        if (!underlying() && info && takesMarginRate(info->productclass()))
-          fetchInstrumentMarginRate().fail([](const GatewayError&) {});  // the rate stays as it was
+        if (!underlying() && info && takesMarginRate(info->productclass())) loadMarginRate(generation);
         fetchDetail()
             .then([this, promise, generation, tmpUpdate] {
               if (!current(generation)) return promise.resolve({});
@@ -54,10 +67,24 @@ GatewayCall<Done> QuoteDetailController::init(bool tmpUpdate) {
               if (store_ && !tmpUpdate && detail()) store_->tmpUpdateItems(detail()->blockinfo().blockid());
               promise.resolve({});
             })
-            .fail([promise](const GatewayError& e) { promise.reject(e); });
+            .fail(failed);
       })
-      .fail([promise](const GatewayError& e) { promise.reject(e); });
+      .fail(failed);
   return promise.call();
+}
+
+void QuoteDetailController::loadMarginRate(int generation) {
+  fetchInstrumentMarginRate()
+      .then([this, generation] {
+        if (current(generation)) reloads_->done("margin rate");
+      })
+      .fail([this, generation](const GatewayError&) {
+        // The rate stays as it was until the gateway answers again.
+        if (current(generation))
+          reloads_->failed("margin rate", [this, generation] {
+            if (current(generation)) loadMarginRate(generation);
+          });
+      });
 }
 
 void QuoteDetailController::setInstrument(const std::string& instrumentId, const std::string& exchangeId) {

@@ -9,12 +9,14 @@
 //
 // Each switch is a generation of its own: the four records are emptied at once and a reply
 // for an earlier instrument is dropped, so the page never shows one instrument's figures with
-// another's.
+// another's. Records that failed to load are asked again when the gateway answers again
+// (framework/gateway_return.h), for the instrument shown only.
 
 #include <QPointer>
 #include <optional>
 #include <string>
 
+#include "framework/gateway_return.h"
 #include "framework/observable.h"
 #include "framework/registry.h"
 #include "goproto/quant/admin/admin.pb.h"
@@ -48,8 +50,8 @@ class QuoteDetailController : public Controller {
   QPointer<QuoteDetailPage> pageState;
 
   // Loads the instrument's records; completes when the steps have run, fails at the first
-  // failed load. Unless `tmpUpdate`, the quote store then polls the instrument's block for the
-  // related tab.
+  // failed load (which runs again at the gateway's return). Unless `tmpUpdate`, the quote store
+  // then polls the instrument's block for the related tab.
   gateway::GatewayCall<gateway::Done> init(bool tmpUpdate = false);
   // Switches the page (chart and records) to another instrument; returns at once.
   void setInstrument(const std::string& instrumentId, const std::string& exchangeId);
@@ -68,10 +70,14 @@ class QuoteDetailController : public Controller {
 
  private:
   bool current(int generation) const { return generation == generation_ && chart_; }
+  // The steps of init for the instrument of `generation`.
+  gateway::GatewayCall<gateway::Done> load(int generation, bool tmpUpdate);
+  void loadMarginRate(int generation);
 
   QPointer<QuoteChart> chart_;
   QPointer<QuotesController> store_;
   int generation_ = 0;
+  Reloads* reloads_;
 };
 
 }  // namespace velkan

@@ -81,7 +81,9 @@ QuoteDetailPage::QuoteDetailPage(InstrumentCodeInfo instrument,
       ownsControllers_(ownsControllers),
       panelIndex_(panelIndex),
       current_(instrument_),
-      store_(Registry::findOrNull<QuotesController>()) {
+      // The star reads and changes the favourites of the session's quote store: a page opened
+      // before any quotes list registers it, as order entry does.
+      store_(Registry::put(std::make_unique<QuotesController>())) {
   // The detail controller reads the chart's instrument, so the chart comes first. A page that owns
   // them registers them for its holders: they go with the last page holding them (a page opened
   // over this one from the underlying strip holds them too), chart first.
@@ -158,6 +160,9 @@ QuoteDetailPage::QuoteDetailPage(InstrumentCodeInfo instrument,
     QuotesController* store = store_;
     watch(
         star_, [this] { updateStar(); }, store->favorites);
+    // Favourites that were never read (their load failed) are read now, and again when the
+    // gateway answers again if this read fails too.
+    if (!store->favoritesKnown()) store->fetchFavorites();
   }
   watch(
       this, [this] { updateStrip(); }, c->underlying);
@@ -302,7 +307,10 @@ void QuoteDetailPage::updateTitle() {
 
 void QuoteDetailPage::updateStar() {
   const InstrumentCodeInfo shown = shownInstrument();
-  const bool favourite = store_ && store_->isFavorite(shown.instrumentid());
+  // Until the favourites have been read the star is inactive, and not filled.
+  const bool known = store_ && store_->favoritesKnown();
+  star_->setEnabled(known);
+  const bool favourite = known && store_->isFavorite(shown.instrumentid());
   star_->setIcon(favourite ? quote_detail_icons::star(textColor(this, kYellow), true)
                            : quote_detail_icons::star(hintColor(this), false));
   star_->setProperty("favourite", favourite);
@@ -363,9 +371,10 @@ QWidget* QuoteDetailPage::buildAppBar() {
   }
   row->addStretch(1);
   star_ = iconButton(bar);
-  // Inactive until the favourites are stored: a second press would take the change back.
+  // Inactive until the favourites are stored: a second press would take the change back. It acts
+  // only on favourites it has read.
   onPress(star_, [this](PressHold hold) {
-    if (!store_) return;
+    if (!store_ || !store_->favoritesKnown()) return;
     const InstrumentCodeInfo shown = shownInstrument();
     auto call = store_->isFavorite(shown.instrumentid()) ? store_->removeFavorite(shown) : store_->addFavorite(shown);
     call.finally(hold.releaser());

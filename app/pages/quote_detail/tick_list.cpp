@@ -211,6 +211,7 @@ void TickList::restart() {
   model_->cleared();
   firstPageDone_ = false;
   pageFailed_ = false;
+  reloads_->done("page");
   updateLive();
   updateEmpty();
   // A tab out of view starts when it is shown again.
@@ -267,16 +268,20 @@ void TickList::fetchPage() {
         }
         firstPageDone_ = true;
         pageFailed_ = false;
+        reloads_->done("page");
         updateEmpty();
         updateLive();
       })
       .fail([this, generation](const gateway::GatewayError&) {
         // The request function has shown the error; the next time the end of the list comes
-        // into view the page is asked for again.
+        // into view the page is asked for again, and so it is when the gateway answers again.
         if (generation != generation_) return;
         book_.pageFailed();
         pageFailed_ = true;
         updateEmpty();
+        reloads_->failed("page", [this, generation] {
+          if (generation == generation_) fetchPage();
+        });
       });
 }
 

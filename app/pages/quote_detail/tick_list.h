@@ -11,6 +11,7 @@
 #include <QWidget>
 #include <functional>
 
+#include "framework/gateway_return.h"
 #include "framework/poll.h"
 #include "pages/quote_detail/quote_chart.h"
 #include "pages/quote_detail/tick_rules.h"
@@ -93,6 +94,7 @@ class TickList : public QWidget {
   bool started_ = false;
   bool firstPageDone_ = false;
   bool pageFailed_ = false;  // the last page could not be loaded
+  Reloads* reloads_ = new Reloads(this);
 };
 
 }  // namespace velkan

@@ -210,12 +210,14 @@ void QuoteTable::setEmptyText(const QString& text) {
 }
 
 void QuoteTable::showEmpty() {
-  // A list that could not be loaded is not known to be empty.
+  // A list that could not be loaded is not known to be empty, and says so: the favourites too,
+  // whose empty list shows its header alone.
   const bool failed = model_->store() && model_->store()->listFailed();
-  empty_->setText(noDataText(failed && !emptyText_.isEmpty(), emptyText_));
-  empty_->setVisible(!emptyText_.isEmpty() && model_->rowCount() == 0);
+  const bool notice = model_->rowCount() == 0 && (failed || !emptyText_.isEmpty());
+  empty_->setText(noDataText(failed, emptyText_));
+  empty_->setVisible(notice);
   empty_->setGeometry(viewport()->rect());
-  frozen_->setVisible(model_->rowCount() > 0 || emptyText_.isEmpty());
+  frozen_->setVisible(!notice);
 }
 
 void QuoteTable::open(const QModelIndex& index) {

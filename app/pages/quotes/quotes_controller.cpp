@@ -37,7 +37,7 @@ void QuoteTabModel::select(int index) {
   emit changed(index);
 }
 
-QuotesController::QuotesController() {
+QuotesController::QuotesController() : reloads_(new Reloads(this)) {
   barPoll_ = every(kDefaultPollMs, [this] { fetchBars(); });
 }
 
@@ -84,8 +84,10 @@ void QuotesController::initBlockList() {
           }
         }
         replace(blocks, std::move(top));
+        reloads_->done("blocks");
         initTab();
-      });
+      })
+      .fail([this](const GatewayError&) { reloads_->failed("blocks", [this] { initBlockList(); }); });
 }
 
 bool QuotesController::childCheckIfExists(const Block& block) const {
@@ -112,7 +114,7 @@ void QuotesController::setCurrentBlock(const Block& block) {
   replace(currentBlock, block);
   sortColumn.set(std::nullopt);
   ascending.set(false);
-  const auto generation = listGeneration_.next();
+  const auto generation = nextList();
   gateway::grpcRequest(cmd::QUOTE_STAT_BLOCK_INSTRUMENT_LIST_REQ_CMD,
                        gateway::rules::quote_stat::blockInstrumentsRequest(block.blockid()), {.context = this})
       .then([this, generation](const goproto::quant::quote_stat::GetInstrumentDailyStatRsp& rsp) {
@@ -120,7 +122,23 @@ void QuotesController::setCurrentBlock(const Block& block) {
         if (!listGeneration_.isCurrent(generation)) return;
         setList({rsp.infolist().begin(), rsp.infolist().end()});
         fetchBars();
+      })
+      .fail([this, generation, block](const GatewayError&) {
+        listLoadFailed(generation, [this, block] { setCurrentBlock(block); });
       });
+}
+
+std::uint64_t QuotesController::nextList() {
+  reloads_->done("list");  // a list chosen since replaces one that failed
+  return listGeneration_.next();
+}
+
+void QuotesController::listLoadFailed(std::uint64_t generation, std::function<void()> again) {
+  // The list asked for is not known: the rows of the list before it must not show in its place.
+  if (!listGeneration_.isCurrent(generation)) return;
+  setList({});
+  listFailed.set(true);
+  if (again) reloads_->failed("list", std::move(again));
 }
 
 std::vector<QuotesController::Item> QuotesController::itemsOf(const std::vector<Row>& list) {
@@ -143,10 +161,19 @@ GatewayCall<Done> QuotesController::fetchFavorites() {
   gateway::grpcRequest(cmd::GET_USER_PORTFOLIO_REQ_CMD, gateway::rules::admin::portfolioRequest(userId().value_or(0)),
                        {.context = this})
       .then([this, promise](const goproto::quant::admin::GetUserPortfolioRsp& rsp) {
+        // The favourites and what is asked of them (a star, an add or remove) come from one read.
         portfolioData = rsp.info();
+        std::map<std::string, PortfolioInfo> byId;
+        for (const PortfolioInfo& p : portfolioData->infolist())
+          byId[p.instrumentid()] = p;  // a later entry of the same instrument wins
+        replace(favorites, std::move(byId));
+        reloads_->done("favorites");
         promise.resolve({});
       })
-      .fail([promise](const GatewayError& e) { promise.reject(e); });
+      .fail([this, promise](const GatewayError& e) {
+        reloads_->failed("favorites", [this] { initFavorites(); });
+        promise.reject(e);
+      });
   return promise.call();
 }
 
@@ -157,17 +184,11 @@ GatewayCall<Done> QuotesController::initFavorites() {
   // The favourites take the shown list only for the favourites tab; loaded for anyone else (order
   // entry's picker, a star) they change the favourites alone, and leave a block's list, or the
   // related list the detail page borrowed, and its pending reply as they are.
-  const std::optional<std::uint64_t> generation =
-      showsFavorites() ? std::make_optional(listGeneration_.next()) : std::nullopt;
+  const std::optional<std::uint64_t> generation = showsFavorites() ? std::make_optional(nextList()) : std::nullopt;
   fetchFavorites()
       .then([this, promise, generation] {
-        std::map<std::string, PortfolioInfo> byId;
         std::vector<Row> list;
-        for (const PortfolioInfo& p : portfolioData->infolist()) {
-          byId[p.instrumentid()] = p;  // a later entry of the same instrument wins
-          list.push_back(records::favouriteRow(p));
-        }
-        replace(favorites, std::move(byId));
+        for (const PortfolioInfo& p : portfolioData->infolist()) list.push_back(records::favouriteRow(p));
         // What the quote detail page puts back on the favourites tab is this list, also when a
         // related list took the screen meanwhile.
         if (tabIndex == 0) {
@@ -182,7 +203,12 @@ GatewayCall<Done> QuotesController::initFavorites() {
         emit changed();
         promise.resolve({});
       })
-      .fail([promise](const GatewayError& e) { promise.reject(e); });
+      .fail([this, promise, generation](const GatewayError& e) {
+        // Shown, the favourites that could not be read say so (their load runs again once the
+        // gateway answers).
+        if (generation && showsFavorites()) listLoadFailed(*generation, nullptr);
+        promise.reject(e);
+      });
   return promise.call();
 }
 
@@ -264,7 +290,7 @@ GatewayCall<Done> QuotesController::tmpUpdateItems(const std::string& blockId) {
     savedRows = rows();
     hasSaved_ = true;
   }
-  const auto generation = listGeneration_.next();
+  const auto generation = nextList();
   if (blockId.empty()) {
     setList({});
     promise.resolve({});
@@ -276,11 +302,11 @@ GatewayCall<Done> QuotesController::tmpUpdateItems(const std::string& blockId) {
         if (listGeneration_.isCurrent(generation)) setList({rsp.infolist().begin(), rsp.infolist().end()});
         promise.resolve({});
       })
-      .fail([this, promise, generation](const GatewayError& e) {
-        if (listGeneration_.isCurrent(generation)) {
-          setList({});
-          listFailed.set(true);
-        }
+      .fail([this, promise, generation, blockId](const GatewayError& e) {
+        listLoadFailed(generation, [this, blockId] {
+          // Still borrowed: the related list again, in its place.
+          if (hasSaved_) tmpUpdateItems(blockId);
+        });
         promise.reject(e);
       });
   return promise.call();
@@ -290,7 +316,7 @@ void QuotesController::restoreItems() {
   // A saved empty list is put back too: the list before the detail page may have been empty.
   if (!hasSaved_) return;
   hasSaved_ = false;
-  listGeneration_.next();  // a related list still on its way must not come back over it
+  nextList();  // a related list still on its way must not come back over it
   listFailed.set(false);
   replace(items, std::exchange(savedItems, {}));
   replace(rows, std::exchange(savedRows, {}));

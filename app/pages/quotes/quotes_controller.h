@@ -12,17 +12,22 @@
 //
 // Replies are taken in the order the user asked: a list reply (block or favourites) that a
 // newer list choice overtook is dropped, and a bar poll older than one already merged is too.
+// A list on show that could not be loaded is empty and marked failed, never the list before it;
+// it is asked again when the gateway answers again, and so are the favourites and the blocks
+// (framework/gateway_return.h).
 
 #include <QObject>
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "framework/gateway_return.h"
 #include "framework/observable.h"
 #include "framework/poll.h"
 #include "framework/registry.h"
@@ -68,7 +73,8 @@ class QuotesController : public Controller {
 
   QuotesController();
 
-  // The favourites as the gateway returned them; none until they were loaded once.
+  // The favourites as the gateway returned them; none until they were loaded once. `favorites`
+  // holds the same read, by instrument.
   std::optional<PortfolioInfoData> portfolioData;
   Rx<std::map<std::string, PortfolioInfo>> favorites;
   // The newest bar of every instrument ever polled; barsMoved names those whose Close moved.
@@ -112,6 +118,8 @@ class QuotesController : public Controller {
   gateway::GatewayCall<gateway::Done> removeFavorite(const Instrument& instrument);
   gateway::GatewayCall<gateway::Done> updateFavorites();
   bool isFavorite(const std::string& instrumentId) const { return favorites().count(instrumentId) > 0; }
+  // The favourites have been read: what is shown of them, and done to them, is known.
+  bool favoritesKnown() const { return portfolioData.has_value(); }
 
   void setPollInterval(int ms) { barPoll_->setInterval(ms); }
   int pollInterval() const { return barPoll_->interval(); }
@@ -139,6 +147,11 @@ class QuotesController : public Controller {
   std::optional<std::int64_t> userId() const;
   // The favourites tab is selected and no page borrowed the list: the favourites are on show.
   bool showsFavorites() const;
+  // A new list choice (its generation); one that failed before is not asked again.
+  std::uint64_t nextList();
+  // The list of `generation` could not be loaded; `again`, when given, asks for it at the
+  // gateway's return.
+  void listLoadFailed(std::uint64_t generation, std::function<void()> again);
 
   QPointer<QuoteTabModel> tab_;
   QPointer<QWidget> page_;
@@ -146,6 +159,7 @@ class QuotesController : public Controller {
   quotes::Generation listGeneration_;
   quotes::Sequence barPolls_;
   bool hasSaved_ = false;  // the detail page saved a list to put back
+  Reloads* reloads_;
 };
 
 }  // namespace velkan

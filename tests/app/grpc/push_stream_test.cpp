@@ -122,6 +122,34 @@ TEST_F(PushStreamTest, UnansweredHeartbeatTimesOut) {
   ASSERT_TRUE(waitFor([&] { return log_.contains("heart-beat failed: no reply"); }, 3000)) << log_.dump();
 }
 
+// A gateway that keeps the connection but answers nothing on it hears no heart-beat, and sends
+// no notification either: the stream is opened again, as after its end, and what listens for
+// (re)connections hears of it. Once the gateway answers, the new stream stays.
+TEST_F(PushStreamTest, AStreamWhoseHeartbeatsGoUnansweredIsOpenedAgain) {
+  open();
+  ASSERT_TRUE(waitFor([&] { return heartbeatsReceived() >= 1; })) << log_.dump();
+  const int opened = gateway_->streamsOpened();
+  gateway_->setFault(10, 1011, Fault{.noReply = true});
+  ASSERT_TRUE(waitFor([&] { return gateway_->streamsOpened() > opened; }, 5000)) << log_.dump();
+  EXPECT_TRUE(waitFor([&] { return connections_ == 2; })) << log_.dump();
+  EXPECT_EQ(gateway_->openStreams(), 1);
+
+  gateway_->clearFaults();
+  // Heart-beats sent before the gateway answered again may still time out meanwhile; after that
+  // every heart-beat is answered and the stream stays.
+  int beats = heartbeatsReceived();
+  ASSERT_TRUE(waitFor([&] { return heartbeatsReceived() >= beats + 8; }, 10000)) << log_.dump();
+  const int settled = gateway_->streamsOpened();
+  beats = heartbeatsReceived();
+  ASSERT_TRUE(waitFor([&] { return heartbeatsReceived() >= beats + 8; }, 10000)) << log_.dump();
+  EXPECT_EQ(gateway_->streamsOpened(), settled) << log_.dump();
+
+  goproto::quant::push::Notification n;
+  n.set_title("成交通知");
+  gateway_->pushNotification(n);
+  EXPECT_TRUE(waitFor([&] { return !host_->notifications.empty(); })) << "the app hears pushes again";
+}
+
 TEST_F(PushStreamTest, StreamRequestsAreMatchedBySeq) {
   open();
   std::map<std::int64_t, std::int64_t> answers;

@@ -1,5 +1,5 @@
-// Whether the gateway answers, as the calls find out: calls that cannot reach it mark it away, and
-// the first answer after that marks its return, once.
+// Whether the gateway answers, as the calls find out: calls that cannot reach it, or whose answers
+// cannot be read, mark it away, and the first readable answer after that marks its return, once.
 #include <gtest/gtest.h>
 
 #include <QObject>
@@ -61,6 +61,9 @@ TEST(Reachability, TheFirstAnswerAfterCallsThatCouldNotReachTheGatewayIsItsRetur
       {"an answer that comes too late", true, {.delay = std::chrono::milliseconds(1500)}, true, 1},
       {"a call the gateway fails", true, {.transportFailure = true}, true, 1},
       {"a refusal worded by the gateway after them", true, {.innerError = std::string("拒绝")}, false, 2},
+      {"an answer that cannot be read", true, {.malformedInnerBody = true}, true, 2},
+      {"an envelope that cannot be read", true, {.malformedOuterBody = true}, true, 2},
+      {"the first readable answer after them", true, {}, false, 3},
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.what);

@@ -22,11 +22,16 @@ OptionsController::OptionsController(OptionsSettings settings) : settings_(std::
   every(settings_.refreshMs, [this] { tick(); });
 }
 
-void OptionsController::onInit() {
-  fetch().then([this] {
-    const VarietyGroups& groups = varieties();
-    if (!groups.empty() && !groups.front().second.empty()) setOption(groups.front().second.front());
-  });
+void OptionsController::onInit() { loadFirstVariety(); }
+
+void OptionsController::loadFirstVariety() {
+  fetch()
+      .then([this] {
+        reloads_->done("varieties");
+        const VarietyGroups& groups = varieties();
+        if (!groups.empty() && !groups.front().second.empty()) setOption(groups.front().second.front());
+      })
+      .fail([this](const GatewayError&) { reloads_->failed("varieties", [this] { loadFirstVariety(); }); });
 }
 
 GatewayCall<Done> OptionsController::fetch() {
@@ -49,10 +54,17 @@ void OptionsController::setOption(const db::InstrumentVarietyInfo& variety) {
       .then([this, variety](const pb::GetUnderlyingInstrumentRsp& rsp) {
         // The user picked another variety while this one's list was on its way.
         if (!google::protobuf::util::MessageDifferencer::Equals(currentVariety(), variety)) return;
+        reloads_->done("underlyings");
         underlyings.update([&](std::vector<pb::UnderlyingInstrument>& list) {
           list.assign(rsp.infolist().begin(), rsp.infolist().end());
         });
         if (!underlyings().empty()) setInstrument(underlyings().front());
+      })
+      .fail([this, variety](const GatewayError&) {
+        if (!google::protobuf::util::MessageDifferencer::Equals(currentVariety(), variety)) return;
+        reloads_->failed("underlyings", [this, variety] {
+          if (google::protobuf::util::MessageDifferencer::Equals(currentVariety(), variety)) setOption(variety);
+        });
       });
 }
 

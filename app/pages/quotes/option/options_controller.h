@@ -7,7 +7,9 @@
 //   c->setInstrument(underlying);   // its board, its bar, then the row at the money in view
 //
 // While a page that uses it is shown, the board and the underlying's bar refresh every two
-// seconds, each without waiting for the other or for the previous tick.
+// seconds, each without waiting for the other or for the previous tick. The varieties and the
+// underlyings that failed to load are asked again when the gateway answers again
+// (framework/gateway_return.h).
 
 #include <QObject>
 #include <chrono>
@@ -17,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "framework/gateway_return.h"
 #include "framework/observable.h"
 #include "framework/registry.h"
 #include "goproto/quant/db_model/db_model.pb.h"
@@ -88,6 +91,8 @@ class OptionsController : public Controller {
 
  private:
   void tick();
+  // The varieties, then the first one's underlyings.
+  void loadFirstVariety();
   bool isCurrent(const pb::UnderlyingInstrument& underlying) const;
   goproto::quant::quote::BarInfo barOf(const pb::UnderlyingInstrument& underlying) const;
 
@@ -96,6 +101,7 @@ class OptionsController : public Controller {
   ReplyGate quoteReplies_;
   ReplyGate barReplies_;
   double pricedAt_ = 0;
+  Reloads* reloads_ = new Reloads(this);
 };
 
 }  // namespace velkan::options

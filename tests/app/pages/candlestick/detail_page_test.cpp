@@ -1,19 +1,33 @@
 // The candlestick chart in the quote detail page, as the app puts it there, with the order entry
 // panel beside it, against the local gateway's simulated market: the chart on screen is the one
 // the page controller drives, it polls only while it is seen, the wheel belongs to the page until
-// the chart is clicked, and the page's title, chart and 交易 panel always name one contract.
+// the chart is clicked, and the page's title, chart and 交易 panel always name one contract. A
+// page opened while the gateway cannot be reached, stalls or answers what cannot be read comes
+// back whole once it answers, and never saves over the user's chart configuration meanwhile.
 #include <gtest/gtest.h>
 
+#include <google/protobuf/util/message_differencer.h>
+
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
+#include <QToolButton>
+#include <functional>
 
+#include "command/admin_commands.h"
+#include "command/invest_recommend_commands.h"
 #include "command/quote_commands.h"
 #include "framework/page.h"
 #include "framework/routes.h"
 #include "gateway_fixture.h"
+#include "grpc/channel.h"
+#include "grpc/reachability.h"
+#include "local_gateway/services/chart_service.h"
 #include "local_gateway/services/market_service.h"
+#include "local_gateway/sim/chart_formulas.h"
 #include "pages/candlestick/bar_durations.h"
 #include "pages/candlestick/candlestick_chart_controller.h"
 #include "pages/candlestick/candlestick_widget.h"
@@ -21,12 +35,19 @@
 #include "pages/candlestick/current_info.h"
 #include "pages/candlestick/settings.h"
 #include "pages/create_order/create_order_controller.h"
+#include "pages/create_order/create_order_form.h"
+#include "pages/create_order/instrument_select.h"
 #include "pages/home/page_group.h"
+#include "pages/quote_detail/analysis.h"
+#include "pages/quote_detail/analysis_controller.h"
 #include "pages/quote_detail/page_seams.h"
+#include "pages/quote_detail/quote_detail_controller.h"
 #include "pages/quote_detail/quote_detail_page.h"
 #include "pages/quote_detail/target_instrument_info.h"
+#include "pages/quotes/quotes_controller.h"
 #include "qt_app.h"
 #include "sim_instruments.h"
+#include "test_support.h"
 #include "user_input.h"
 
 namespace velkan {
@@ -36,7 +57,10 @@ void plugInCreateOrderPages(PageGroupPlugs& app);
 
 namespace {
 
+using namespace std::chrono_literals;
 using goproto::quant::admin::InstrumentCodeInfo;
+using goproto::quant::admin::UpdateUserPortfolioReq;
+using goproto::quant::indicator::Indicators;
 using goproto::quant::quote::GetBarReq;
 using goproto::quant::quote_stat::TQuoteInfo;
 using test::codeOf;
@@ -73,13 +97,30 @@ class DetailPageTest : public test::GatewayFixture {
   std::vector<TQuoteInfo> callSide(int n) { return test::callSide(market(), "m", n); }
 
   QuoteDetailPage* open(const InstrumentCodeInfo& code, const std::vector<TQuoteInfo>& options, int width) {
+    auto* page = show(code, options, width);
+    EXPECT_TRUE(test::waitUntil([&] { return chartController() && !chartController()->bars().empty(); }, 20000));
+    return page;
+  }
+  // The page on screen, whatever its loads bring.
+  QuoteDetailPage* show(const InstrumentCodeInfo& code, const std::vector<TQuoteInfo>& options, int width) {
     nav_->resize(width, 900);
     auto* page = new QuoteDetailPage(code, options);
     nav_->push(page);
     test::showExposed(nav_.get());
-    EXPECT_TRUE(test::waitUntil([&] { return chartController() && !chartController()->bars().empty(); }, 20000));
     return page;
   }
+  void closeTop() {
+    nav_->pop();
+    test::flushDeletes();
+  }
+  // The duration label of the chart on screen.
+  static QLabel* durationLabel(QuoteDetailPage* page, int seconds) {
+    for (QLabel* item : chartOf(page)->barDurations()->items())
+      if (item->text() == barDurationLabel(seconds)) return item;
+    return nullptr;
+  }
+  local_gateway::ChartService& charts() { return gateway_->service<local_gateway::ChartService>(); }
+  std::int64_t demoUser() const { return gateway_->sessions().demoUserId(); }
   static CandlestickChartController* chartController() { return Registry::findOrNull<CandlestickChartController>(); }
   static CandlestickWidget* chartOf(QuoteDetailPage* page) { return page->findChild<CandlestickWidget*>(); }
   int barRequests() const { return received(cmd::QUOTE_GET_BAR_REQ_CMD.number); }
@@ -98,6 +139,71 @@ class DetailPageTest : public test::GatewayFixture {
   static void expectAgreeOn(QuoteDetailPage* page, const std::string& id, const char* when) {
     const std::string all = "title " + id + ", chart " + id + ", order entry " + id;
     EXPECT_TRUE(test::waitUntil([&] { return shown(page) == all; }, 20000)) << when << ": " << shown(page);
+  }
+
+  // The answers to what the page loads and polls, all alike.
+  void faultPageCommands(const local_gateway::Fault& fault) {
+    const auto on = [&](auto command) { gateway_->setFault(command.defaultSelector, command.number, fault); };
+    on(cmd::INSTRUMENTINFO_LIST_REQ);
+    on(cmd::GET_INSTRUMENT_DETAIL_REQ_CMD);
+    on(cmd::GET_INVESTOR_MARGIN_RATE_REQ_CMD);
+    on(cmd::GET_TRADING_INDICATOR_REQ_CMD);
+    on(cmd::KLINE_FORMULA_LIST_REQ_CMD);
+    on(cmd::GET_INSTRUMENT_PREDICT_SCORE_REQ_CMD);
+    on(cmd::GET_MAIN_INSTRUMENT_REQ_CMD);
+    on(cmd::GET_USER_PORTFOLIO_REQ_CMD);
+    on(cmd::INVESTOR_ORDER_LIST_REQ);
+    on(cmd::QUOTE_GET_BAR_REQ_CMD);
+    on(cmd::QUOTE_GET_BATCH_NEWEST_BAR_REQ_CMD);
+    on(cmd::TICK_REQ_CMD);
+    on(cmd::TICKS_LAST_REQ_CMD);
+  }
+
+  // What a good start shows and the page does not show yet: the chart on the demo user's stored
+  // five-minute bars with the formula list, the instrument's records, the 交易 panel on the
+  // page's contract with its figures, and the analysis tab's ranks.
+  static std::vector<std::string> missing(QuoteDetailPage* page, const std::string& id) {
+    std::vector<std::string> out;
+    const auto* c = chartController();
+    const CandlestickWidget* chart = chartOf(page);
+    if (!c || c->duration() != 300) out.emplace_back("the stored duration");
+    if (!c || c->loading() || c->bars().empty() || c->loadFailed() || !chart || chart->emptyText()->isVisible())
+      out.emplace_back("the bars");
+    if (!c || c->formulas().empty()) out.emplace_back("the formulas");
+    const auto* detail = Registry::findOrNull<QuoteDetailController>();
+    if (!detail || !detail->instrumentInfo() || !detail->detail()) out.emplace_back("the records");
+    if (!detail || !detail->marginRate()) out.emplace_back("the margin rate");
+    const auto* order = Registry::findOrNull<CreateOrderController>();
+    const auto* form = page->findChild<CreateOrderForm*>();
+    if (!order || !order->instrument() || order->instrument()->instrumentid() != id || !form ||
+        form->instrumentSelect()->field()->text().isEmpty())
+      out.emplace_back("the 交易 panel's contract");
+    if (!order || !order->instrumentInfo() || !order->marginRate() || !order->mainInstrument() || !order->tick())
+      out.emplace_back("the 交易 panel's figures");
+    const auto* analysis = page->findChild<Analysis*>();
+    if (!analysis || !analysis->controller() || analysis->controller()->failed() || analysis->rankRows().isEmpty())
+      out.emplace_back("the ranks");
+    return out;
+  }
+  static std::string listed(const std::vector<std::string>& parts) {
+    std::string text;
+    for (const std::string& p : parts) text += (text.empty() ? "" : ", ") + p;
+    return text.empty() ? "nothing" : text;
+  }
+
+  // The panes of the stored configuration are the demo user's own.
+  void expectStoredPanes(const char* when) {
+    const std::optional<Indicators> stored = charts().storedConfiguration(demoUser());
+    ASSERT_TRUE(stored.has_value()) << when;
+    const Indicators own = local_gateway::sim::demoChartConfiguration();
+    EXPECT_EQ(std::vector<std::int64_t>(stored->subindicator().begin(), stored->subindicator().end()),
+              std::vector<std::int64_t>(own.subindicator().begin(), own.subindicator().end()))
+        << when << ": the VOL and MACD panes";
+    EXPECT_EQ(std::vector<std::int64_t>(stored->mainindicator().begin(), stored->mainindicator().end()),
+              std::vector<std::int64_t>(own.mainindicator().begin(), own.mainindicator().end()))
+        << when;
+    EXPECT_TRUE(google::protobuf::util::MessageDifferencer::Equals(stored->vol(), own.vol())) << when;
+    EXPECT_TRUE(google::protobuf::util::MessageDifferencer::Equals(stored->macd(), own.macd())) << when;
   }
 
   std::unique_ptr<Navigator> nav_;
@@ -205,6 +311,184 @@ TEST_F(DetailPageTest, TheWheelScrollsThePageUntilTheChartIsClicked) {
     test::processPending();
     EXPECT_GT(bars.itemWidth(), width) << k.name << ": the chart zooms in";
     EXPECT_EQ(scroll->value(), top) << k.name << ": the page stays";
+  }
+}
+
+// Opened while the gateway cannot be reached, or answers only after the deadline, or answers what
+// cannot be read, the page comes back whole once the gateway answers well: the chart on the stored
+// duration with its formulas, the records, the 交易 panel on the page's contract and the ranks,
+// as after a good start (the first row), without the page being opened again.
+TEST_F(DetailPageTest, APageOpenedDuringAnOutageComesBackWholeWhenTheGatewayAnswersAgain) {
+  const auto& rb = *market().mainContract("rb");
+  const std::string refusing = gateway::testing::refusingEndpoint();
+  ASSERT_FALSE(refusing.empty());
+  struct Outage {
+    const char* what;
+    std::function<void()> begin, end;
+  };
+  const Outage outages[] = {
+      {"no outage", [] {}, [] {}},
+      {"the gateway cannot be reached", [&] { host_->endpointAddress = refusing; },
+       [&] { host_->endpointAddress = gateway_->endpoint(); }},
+      {"every answer comes after the deadline",
+       [&] {
+         gateway::setTransportSettings({.unaryDeadline = 500ms});
+         faultPageCommands({.delay = 2000ms});
+       },
+       [&] { gateway_->clearFaults(); }},
+      {"every answer cannot be read", [&] { faultPageCommands({.malformedInnerBody = true}); },
+       [&] { gateway_->clearFaults(); }},
+  };
+  for (const Outage& o : outages) {
+    SCOPED_TRACE(o.what);
+    o.begin();
+    auto* page = show(codeOf(rb), {}, 1280);  // wide: the 交易 panel stands beside the chart
+    if (std::string(o.what) != "no outage") {
+      ASSERT_TRUE(test::waitUntil(
+          [&] {
+            const auto* analysis = page->findChild<Analysis*>();
+            return gateway::reachability()->away() && chartController() && !chartController()->loading() && analysis &&
+                   analysis->controller() && analysis->controller()->failed();
+          },
+          20000));
+      EXPECT_NE(listed(missing(page, rb.instrumentId)), "nothing") << "the outage left the page as it was";
+    }
+    o.end();
+    EXPECT_TRUE(test::waitUntil([&] { return missing(page, rb.instrumentId).empty(); }, 30000))
+        << "still missing: " << listed(missing(page, rb.instrumentId));
+    closeTop();
+  }
+  gateway::setTransportSettings({});
+}
+
+// The chart configuration whose read failed is unknown, not the app's defaults: nothing is saved
+// over the stored one, and a chart without a duration says its load failed. Once the gateway
+// answers the configuration is read, and a duration chosen then is saved with the user's panes.
+TEST_F(DetailPageTest, AChartConfigurationThatCouldNotBeReadIsNeverSavedOver) {
+  const auto& rb = *market().mainContract("rb");
+  using Edit = decltype(cmd::TRADING_INDICATOR_EDIT_REQ_CMD);
+  using Read = decltype(cmd::GET_TRADING_INDICATOR_REQ_CMD);
+  const std::string refusing = gateway::testing::refusingEndpoint();
+  ASSERT_FALSE(refusing.empty());
+  expectStoredPanes("at the start");
+
+  // Opened while the gateway cannot be reached; 1分 once it answers again.
+  host_->endpointAddress = refusing;
+  auto* page = show(codeOf(rb), {}, 800);
+  ASSERT_TRUE(test::waitUntil(
+      [&] { return gateway::reachability()->away() && chartController() && !chartController()->loading(); }, 20000));
+  host_->endpointAddress = gateway_->endpoint();
+  auto* c = chartController();
+  // Whatever the page brings back, the choice comes once the chart shows bars again or has had
+  // its time to.
+  test::waitUntil([&] { return !c->loading() && !c->bars().empty(); }, 20000);
+  QLabel* minute = durationLabel(page, 60);
+  ASSERT_TRUE(minute);
+  test::press(minute);
+  ASSERT_TRUE(test::waitUntil(
+      [&] {
+        const auto stored = charts().storedConfiguration(demoUser());
+        return stored && stored->currentduration() == 60;
+      },
+      20000))
+      << "1分 is saved";
+  expectStoredPanes("after 1分 was chosen on a page opened during the outage");
+  closeTop();
+
+  // Only the configuration cannot be read: bars come, a duration can be chosen, nothing is saved.
+  const int edits = received(Edit::number);
+  gateway_->setFault(Read::defaultSelector, Read::number, {.malformedInnerBody = true});
+  page = show(codeOf(rb), {}, 800);
+  c = chartController();
+  ASSERT_TRUE(test::waitUntil([&] { return c && received(Read::number) > 0 && !c->loading(); }, 20000));
+  ASSERT_TRUE(test::waitUntil([&] { return chartOf(page)->emptyText()->isVisible(); }, 20000));
+  EXPECT_EQ(chartOf(page)->emptyText()->text(), QStringLiteral("数据加载失败")) << "not that there are no bars";
+  QLabel* quarter = durationLabel(page, 900);
+  ASSERT_TRUE(quarter);
+  test::press(quarter);
+  ASSERT_TRUE(test::waitUntil([&] { return c->duration() == 900 && !c->loading() && !c->bars().empty(); }, 20000));
+  // A save would have left with the bars' arrival; the newest-bar polls that follow it arrive
+  // after it.
+  const int polls = received(cmd::QUOTE_GET_BATCH_NEWEST_BAR_REQ_CMD.number);
+  ASSERT_TRUE(
+      test::waitUntil([&] { return received(cmd::QUOTE_GET_BATCH_NEWEST_BAR_REQ_CMD.number) >= polls + 2; }, 10000));
+  EXPECT_EQ(received(Edit::number), edits) << "nothing is saved over the configuration that could not be read";
+  expectStoredPanes("while the configuration could not be read");
+
+  // Readable again: the page takes the stored configuration (1分, saved above), as a good start
+  // would.
+  gateway_->clearFaults();
+  const auto minuteBars = [&] {
+    const auto& bars = c->bars();
+    return bars.size() > 1 && bars[bars.size() - 1].timeKey - bars[bars.size() - 2].timeKey == 60;
+  };
+  EXPECT_TRUE(test::waitUntil(
+      [&] { return c->duration() == 60 && !c->loading() && minuteBars() && !c->formulas().empty(); }, 20000))
+      << "the chart shows " << c->duration() << " s bars and " << c->formulas().size() << " formulas";
+  expectStoredPanes("once it was read");
+  closeTop();
+}
+
+// The star shows the favourites as read and acts on them: on a page opened before any quotes
+// list was shown (from 策略), the demo user's rb is a favourite and one press takes it off.
+// While the favourites cannot be read the star is inactive and a press sends nothing; it comes
+// back once the gateway answers.
+TEST_F(DetailPageTest, TheStarActsOnlyOnFavouritesItHasRead) {
+  const auto& rb = *market().mainContract("rb");  // one of the demo user's favourites
+  using Portfolio = decltype(cmd::GET_USER_PORTFOLIO_REQ_CMD);
+  const std::uint32_t update = cmd::UPDATE_USER_PORTFOLIO_REQ_CMD.number;
+  struct Case {
+    const char* what;
+    bool storeAtLogin;  // the home page registered the quote store, which read the favourites
+    bool unreadableAtFirst;
+  };
+  const Case cases[] = {
+      {"no quote store yet", false, false},
+      {"the quote store read them at the login", true, false},
+      {"they could not be read at first", true, true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Registry::remove<QuotesController>();
+    if (k.unreadableAtFirst)
+      gateway_->setFault(Portfolio::defaultSelector, Portfolio::number, {.malformedInnerBody = true});
+    if (k.storeAtLogin) {
+      const int asked = received(Portfolio::number);
+      auto* store = Registry::put(std::make_unique<QuotesController>());
+      ASSERT_TRUE(test::waitUntil(
+          [&] {
+            return k.unreadableAtFirst ? gateway::reachability()->away() && received(Portfolio::number) > asked
+                                       : store->portfolioData.has_value();
+          },
+          10000));
+    }
+    auto* page = show(codeOf(rb), {}, 800);
+    QToolButton* star = page->favoriteButton();
+    if (k.unreadableAtFirst) {
+      EXPECT_FALSE(star->isEnabled()) << "favourites not read";
+      const int updates = received(update);
+      test::press(star);
+      test::processPending();
+      EXPECT_EQ(received(update), updates) << "a press sends nothing";
+      gateway_->clearFaults();
+    }
+    ASSERT_TRUE(test::waitUntil([&] { return star->isEnabled() && star->property("favourite").toBool(); }, 20000))
+        << "the star shows the favourite";
+    int updates = received(update);
+    test::press(star);
+    ASSERT_TRUE(test::waitUntil([&] { return received(update) > updates && star->isEnabled(); }, 10000));
+    const auto sent = lastRequest<UpdateUserPortfolioReq>(update);
+    EXPECT_TRUE(std::none_of(sent.info().infolist().begin(), sent.info().infolist().end(), [&](const auto& p) {
+      return p.instrumentid() == rb.instrumentId;
+    })) << "one press takes the favourite off";
+    EXPECT_TRUE(test::waitUntil([&] { return !star->property("favourite").toBool(); }));
+    // Back on the list for the next case.
+    updates = received(update);
+    test::press(star);
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return received(update) > updates && star->isEnabled() && star->property("favourite").toBool(); },
+        10000));
+    closeTop();
   }
 }
 

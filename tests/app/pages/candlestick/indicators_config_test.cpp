@@ -80,8 +80,12 @@ class IndicatorsConfigTest : public ::testing::Test {
     CandlestickChartController::Options options;
     options.refreshInterval = 1h;
     page_ = Registry::put(std::make_unique<CandlestickChartController>(options));
-    page_->indicatorsConfig = sim::demoChartConfiguration();
-    page_->duration.set(300);
+    // The demo user's stored configuration (five-minute bars, MA over VOL and MACD), read as a
+    // chart's start reads it: a configuration never read is not saved over.
+    bool read = false;
+    page_->initIndicatorsConfig().then([&] { read = true; });
+    ASSERT_TRUE(test::waitUntil([&] { return read; }, 10000));
+    ASSERT_EQ(page_->duration(), 300);
     fetch();
   }
   void TearDown() override {

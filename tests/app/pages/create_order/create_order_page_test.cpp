@@ -4,12 +4,17 @@
 #include <QTabBar>
 #include <QTest>
 #include <QToolButton>
+#include <atomic>
 #include <cmath>
 #include <limits>
 
+#include "command/quote_commands.h"
 #include "create_order_fixture.h"
 #include "framework/page.h"
 #include "framework/routes.h"
+#include "local_gateway/request_bounds.h"
+#include "local_gateway/services/market_service.h"
+#include "local_gateway/sim/messages.h"
 #include "pages/create_order/create_order_form.h"
 #include "pages/create_order/create_order_page.h"
 #include "pages/create_order/instrument_select.h"
@@ -295,6 +300,45 @@ TEST_F(CreateOrderPageTest, APanelClosedBeforeTheDetailRecordArrivesIsLeftAlone)
   page_ = nullptr;
   ASSERT_TRUE(waitUntil([&] { return detail->detail().has_value(); }, 5000));
   test::processPending();
+}
+
+// A tick whose time the gateway then refuses to ask after (a time no tick can carry) never
+// freezes the panel: the next refresh asks for the newest tick, the buttons follow the market,
+// and the order goes out at the ask the button shows.
+TEST_F(CreateOrderPageTest, ATickTimeTheGatewayRefusesNeverFreezesThePrices) {
+  constexpr std::int64_t kImpossible = std::numeric_limits<std::int64_t>::max();
+  auto& market = gateway_->service<local_gateway::MarketService>().market();
+  std::atomic<bool> poison{false};
+  // The ticks after a held one, as the gateway answers them (the newest), the refusal of a time
+  // out of range included; once, a reply whose tick carries such a time.
+  gateway_->handlers().on(gateway::cmd::TICKS_LAST_REQ_CMD,
+                          [&](const goproto::quant::quote::TicksLastReq& req, const local_gateway::CallInfo&) {
+                            if (!local_gateway::requestMilliseconds(req.timestamp()))
+                              return local_gateway::timeRefusal();
+                            goproto::quant::quote::TicksLastRsp rsp;
+                            if (const auto* i = market.find(req.instrumentid())) {
+                              auto tick = local_gateway::sim::tick(market.quote(*i));
+                              if (poison.exchange(false)) tick.set_timestamp(kImpossible);
+                              *rsp.add_data() = tick;
+                            }
+                            return local_gateway::HandlerResult::ok(rsp);
+                          });
+  open();
+  trade(rb_);
+  c_->priceType.set(create_order::rules::PriceType::counter);
+  ASSERT_TRUE(waitUntil([&] { return form()->buyButton()->text() == QStringLiteral("3,501\n买多"); }));
+
+  poison = true;
+  ASSERT_TRUE(waitUntil([&] { return c_->tick() && c_->tick()->timestamp() == kImpossible; }, 10000));
+  entry_->scriptQuote(rb_, {.last = 3600, .bid1 = 3599, .ask1 = 3601});
+  EXPECT_TRUE(waitUntil([&] { return form()->buyButton()->text() == QStringLiteral("3,601\n买多"); }, 10000))
+      << "the buy button still shows " << form()->buyButton()->text().toStdString();
+
+  QTest::keyClicks(form()->volumeField()->focusNode(), "1");
+  test::press(form()->buyButton());
+  pressAnswer(QStringLiteral("确定"));
+  ASSERT_TRUE(waitUntil([&] { return sentOrders().size() == 1 && !c_->placing(); }, 10000));
+  EXPECT_DOUBLE_EQ(sentOrders()[0].orderprice(), 3601) << "the ask of the market, not of the frozen tick";
 }
 
 TEST_F(CreateOrderPageTest, PlusAndMinusOnAnEmptyPriceStartFromTheLiveBuyPrice) {

@@ -171,24 +171,32 @@ TEST_F(TickListTest, FailedPageIsAskedForAgain) {
   EXPECT_EQ(pageRequests(), 2);
 }
 
-// A reply that cannot be read is no empty tape: the list says the ticks could not be loaded.
+// A reply that cannot be read is no empty tape: the list says the ticks could not be loaded. Once
+// the gateway answers again the tape loads, when a reader at the end of the list asks again and
+// also when nobody does (nothing else on screen polls).
 TEST_F(TickListTest, AnUnreadableReplyShowsThatTheTicksCouldNotBeLoaded) {
   const auto& future = mainContract("rb");
-  gateway_.setFault(gateway::kSelectorQuote, cmd::HISTORY_TICK_REQ_CMD.number, {.malformedInnerBody = true});
-  auto list = shownList(future);
-  ASSERT_TRUE(waitUntil([&] { return list->emptyLabel()->text() == "数据加载失败"; }))
-      << list->emptyLabel()->text().toStdString();
-  EXPECT_TRUE(list->emptyLabel()->isVisible());
-  EXPECT_TRUE(list->book().rows().empty());
+  for (const bool readerAsks : {true, false}) {
+    SCOPED_TRACE(readerAsks ? "a reader at the end asks again" : "nobody asks");
+    gateway_.setFault(gateway::kSelectorQuote, cmd::HISTORY_TICK_REQ_CMD.number, {.malformedInnerBody = true});
+    auto list = shownList(future);
+    ASSERT_TRUE(waitUntil([&] { return list->emptyLabel()->text() == "数据加载失败"; }))
+        << list->emptyLabel()->text().toStdString();
+    EXPECT_TRUE(list->emptyLabel()->isVisible());
+    EXPECT_TRUE(list->book().rows().empty());
 
-  gateway_.clearFaults();
-  // A reader at the end of the list asks again; a request the view sent before the fault was
-  // cleared may still come back unreadable, and the reader then asks once more.
-  ASSERT_TRUE(waitUntil([&] {
-    if (!list->book().loading() && list->view()->model()->canFetchMore({})) list->view()->model()->fetchMore({});
-    return !list->book().rows().empty();
-  }));
-  EXPECT_FALSE(list->emptyLabel()->isVisible());
+    gateway_.clearFaults();
+    // A request the view sent before the fault was cleared may still come back unreadable, and
+    // the reader then asks once more.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+          if (readerAsks && !list->book().loading() && list->view()->model()->canFetchMore({}))
+            list->view()->model()->fetchMore({});
+          return !list->book().rows().empty();
+        },
+        20000));
+    EXPECT_FALSE(list->emptyLabel()->isVisible());
+  }
 }
 
 // Shortly after the day's open the tape is a few pages long.

@@ -7,6 +7,7 @@
 #include <limits>
 #include <mutex>
 
+#include "command/admin_commands.h"
 #include "command/quote_commands.h"
 #include "command/quote_stat_commands.h"
 #include "framework/page.h"
@@ -19,6 +20,7 @@
 #include "pages/quotes/quotes_search.h"
 #include "pages/quotes/quotes_search_controller.h"
 #include "quotes_fixture.h"
+#include "user_input.h"
 #include "utils/format/format.h"
 
 namespace velkan {
@@ -474,6 +476,58 @@ TEST_F(QuotesPageTest, AListThatCannotBeLoadedSaysSo) {
   store->rows.update([](auto& rows) { rows.clear(); });
   EXPECT_EQ(notice->text(), QStringLiteral("暂无数据"));
   store->restoreItems();
+}
+
+// A list that cannot be loaded is never shown as the list chosen before it: its tab says the load
+// failed, with no rows; once the gateway answers again, its rows come without another tap.
+TEST_F(QuotesPageTest, AListThatCannotBeLoadedNeverShowsTheListBeforeIt) {
+  auto* store = startedStore();
+  Navigator nav;
+  auto* page = new QuotesPage;
+  nav.push(page);
+  nav.resize(1200, 800);
+  nav.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&nav));
+  ASSERT_TRUE(waitUntil([&] { return store->rows().size() == 6; }));
+  const auto tap = [&](int tab) {
+    test::press(page->tabBar(), page->tabBar()->tabRect(tab).center());
+    ASSERT_EQ(page->tabBar()->currentIndex(), tab);
+  };
+  const auto rowsOnTab = [&] {
+    QWidget* shown = page->currentTabPage();
+    if (auto* f = qobject_cast<FavoriteQuotesPage*>(shown)) return f->table();
+    auto* b = qobject_cast<BlockQuotes*>(shown);
+    return b ? b->table() : nullptr;
+  };
+  using Portfolio = decltype(gateway::cmd::GET_USER_PORTFOLIO_REQ_CMD);
+  using Block = decltype(gateway::cmd::QUOTE_STAT_BLOCK_INSTRUMENT_LIST_REQ_CMD);
+  struct Case {
+    const char* what;
+    int from, to;
+    std::uint32_t selector, command;
+  };
+  const Case cases[] = {
+      {"自选 after 主力合约", 1, 0, Portfolio::defaultSelector, Portfolio::number},
+      {"a block after 自选", 0, 2, Block::defaultSelector, Block::number},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    tap(c.from);
+    ASSERT_TRUE(waitUntil([&] { return !store->rows().empty() && !store->listFailed(); }));
+    gateway_->setFault(c.selector, c.command, {.malformedInnerBody = true});
+    tap(c.to);
+    QuoteTable* table = rowsOnTab();
+    ASSERT_TRUE(table);
+    EXPECT_TRUE(waitUntil([&] { return table->emptyLabel()->isVisible(); }))
+        << store->rows().size() << " rows of another list under the tab";
+    EXPECT_EQ(table->emptyLabel()->text(), QStringLiteral("数据加载失败"));
+    EXPECT_EQ(table->quoteModel()->rowCount(), 0);
+
+    gateway_->clearFaults();
+    EXPECT_TRUE(waitUntil([&] { return !store->rows().empty() && !table->emptyLabel()->isVisible(); }, 10000))
+        << "the list comes once the gateway answers";
+  }
+  nav.replaceAll(new QWidget);
 }
 
 TEST_F(QuotesPageTest, ThePageShowsTheTabsAndOpensTheSearch) {

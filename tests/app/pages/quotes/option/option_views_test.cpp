@@ -10,6 +10,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
@@ -18,6 +19,7 @@
 #include "board_fixture.h"
 #include "contrast.h"
 #include "controllers/theme_controller.h"
+#include "grpc/reachability.h"
 #include "pages/quote_detail/open_quote_detail.h"
 #include "pages/quotes/option/option_select_modal.h"
 #include "pages/quotes/option/options_home.h"
@@ -70,6 +72,43 @@ class OptionViewsTest : public BoardFixture {
   OptionsController* c_ = nullptr;
   std::unique_ptr<OptionsHome> home_;
 };
+
+// Opened while the gateway answers what cannot be read, the tab has nothing of its own that
+// polls; once the gateway answers again it loads what failed and settles on the first
+// underlying's board, as a good start does.
+TEST_F(OptionViewsTest, ATabOpenedWhileTheGatewayCannotBeReadLoadsOnceItAnswersAgain) {
+  using Varieties = decltype(gateway::cmd::QUOTE_STAT_INSTRUMENT_VARIETY_LIST_REQ_CMD);
+  using Underlyings = decltype(gateway::cmd::QUOTE_STAT_GET_UNDERLYING_INSTRUMENT_REQ_CMD);
+  struct Case {
+    const char* what;
+    std::uint32_t selector, command;
+  };
+  const Case cases[] = {
+      {"the varieties", Varieties::defaultSelector, Varieties::number},
+      {"the underlyings", Underlyings::defaultSelector, Underlyings::number},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    home_.reset();
+    Registry::reset();
+    gateway_.setFault(k.selector, k.command, {.malformedInnerBody = true});
+    const auto asked = [&] {
+      const auto sent = commandsSent();
+      return std::count(sent.begin(), sent.end(), k.command);
+    };
+    const auto before = asked();
+    c_ = start();
+    home_ = std::make_unique<OptionsHome>();
+    home_->resize(1200, 700);
+    home_->show();
+    ASSERT_TRUE(waitUntil([&] { return asked() > before && gateway::reachability()->away(); }));
+    EXPECT_TRUE(c_->board().rows.empty());
+
+    gateway_.clearFaults();
+    EXPECT_TRUE(waitUntil([&] { return !c_->board().rows.empty(); }, 20000)) << "the board never came";
+    EXPECT_TRUE(settledOn(c_, "m2505"));
+  }
+}
 
 TEST_F(OptionViewsTest, ShowsBothSidesAroundTheStrike) {
   open({3000, 3100, 3200});
