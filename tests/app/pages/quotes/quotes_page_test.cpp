@@ -81,6 +81,7 @@ TEST(QuoteTableModelTest, CellsShowTheBarAndTheDailyRecord) {
     std::function<void(BarInfo&)> change;
     std::vector<QString> texts;  // the ten columns
     QColor color;
+    std::function<void(goproto::quant::db_model::InstrumentDailyQuoteStatInfo&)> changeRecord = {};
   };
   const Case cases[] = {
       {"a rise",
@@ -115,12 +116,23 @@ TEST(QuoteTableModelTest, CellsShowTheBarAndTheDailyRecord) {
        },
        {"3,125.5", "0.82%", "25.5", "--", "1,234,567", "1.29%", "1235万", "-250万", "3,099", "--"},
        kRiseColor},
+      // Capital held in a market is never below 0; a flow of it goes either way.
+      {"negative capital held",
+       [](BarInfo&) {},
+       {"3,125.5", "0.82%", "25.5", "123,456", "1,234,567", "1.29%", "--", "-416亿", "3,099", "3,110"},
+       kRiseColor,
+       [](auto& r) {
+         r.set_depositcapitalvalue(-41'600'000'000);
+         r.set_captialflowvalue(-41'600'000'000);
+       }},
   };
-  showRows(store, {stat});
   QuoteTableModel model(&store);
   ASSERT_EQ(model.columnCount(), 11);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    auto record = stat;
+    if (c.changeRecord) c.changeRecord(record);
+    showRows(store, {record});
     BarInfo b = bar;
     c.change(b);
     store.bars["a"] = b;
