@@ -55,6 +55,10 @@ class OptionsController : public Controller {
   Rx<Board> board;
   // True from a reload of the board until a reply for it is shown.
   Rx<bool> loading{false};
+  // The last refresh of the board or of the underlying's bar failed (no connection, no answer in
+  // time, an unreadable reply): what is shown is the last that arrived, and the views mark it as
+  // old until both have been answered again.
+  Rx<bool> stale{false};
   // The call nearest the money; an empty record until one was found.
   Rx<pb::TQuoteInfo> atTheMoney;
   // Height of the row area, written by the view on every layout.
@@ -88,6 +92,8 @@ class OptionsController : public Controller {
 
  private:
   void tick();
+  // The outcome of a refresh that still counts (no newer one was shown): the board or the bar.
+  void refreshed(bool& failedFlag, bool failed);
   bool isCurrent(const pb::UnderlyingInstrument& underlying) const;
   goproto::quant::quote::BarInfo barOf(const pb::UnderlyingInstrument& underlying) const;
 
@@ -95,6 +101,8 @@ class OptionsController : public Controller {
   fetch::BarMap bars_;
   ReplyGate quoteReplies_;
   ReplyGate barReplies_;
+  bool boardFailed_ = false;
+  bool barFailed_ = false;
   double pricedAt_ = 0;
 };
 

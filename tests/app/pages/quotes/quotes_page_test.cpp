@@ -9,6 +9,7 @@
 
 #include "command/quote_commands.h"
 #include "command/quote_stat_commands.h"
+#include "contrast.h"
 #include "framework/page.h"
 #include "framework/route_names.h"
 #include "framework/routes.h"
@@ -397,15 +398,6 @@ TEST_F(QuotesPageTest, EmptyListsSayNoDataOnlyUnderABlock) {
   EXPECT_TRUE(block.table()->emptyLabel()->isVisible());
 }
 
-// Whether any pixel of the widget is painted in exactly this colour (text strokes are).
-bool paintsIn(QWidget* w, const QColor& color) {
-  const QImage image = w->grab().toImage();
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x)
-      if (image.pixelColor(x, y).rgb() == color.rgb()) return true;
-  return false;
-}
-
 // A bar poll that fails or cannot be read leaves the favourites' last prices on screen, marked
 // as old: greyed, with "行情未更新" over the names. The next poll that succeeds shows them as
 // current again.
@@ -430,7 +422,7 @@ TEST_F(QuotesPageTest, FavouritesKeepTheirLastPricesMarkedAsOldWhileThePollsFail
     return out;
   };
   const auto changeColoured = [&] {
-    return paintsIn(table->viewport(), kRiseColor) || paintsIn(table->viewport(), kFallColor);
+    return test::paintsIn(table->viewport(), kRiseColor) || test::paintsIn(table->viewport(), kFallColor);
   };
   ASSERT_TRUE(changeColoured());
   const QStringList shown = texts();
