@@ -12,6 +12,7 @@
 #include "create_order_fixture.h"
 #include "framework/page.h"
 #include "framework/routes.h"
+#include "gateway_outage.h"
 #include "pages/create_order/create_order_form.h"
 #include "pages/create_order/create_order_page.h"
 #include "pages/create_order/instrument_select.h"
@@ -51,6 +52,11 @@ class CreateOrderPageTest : public CreateOrderFixture {
     return page_;
   }
   CreateOrderForm* form() const { return page_->form(); }
+  // The text of the estimate named `name` ("openable", "orderMargin", "premium", "sellMargin").
+  std::string estimate(const char* name) const {
+    auto* label = form()->estimates()->findChild<QLabel*>(QString::fromLatin1(name));
+    return label ? label->text().toStdString() : std::string();
+  }
   // Answers the confirmation with a press on its button.
   void pressAnswer(const QString& text) {
     ASSERT_TRUE(waitUntil([] { return !confirmations().isEmpty(); }, 10000));
@@ -352,11 +358,7 @@ TEST_F(CreateOrderPageTest, APriceOfZeroOrBelowIsRefused) {
   trade(rb_);
   test::keyPress(form()->volumeField()->focusNode(), Qt::Key_1);
   ASSERT_EQ(c_->orderRequest.ordervolume(), 1);
-  const auto estimate = [&](const char* name) {
-    auto* label = form()->estimates()->findChild<QLabel*>(QString::fromLatin1(name));
-    return label ? label->text() : QString();
-  };
-  ASSERT_TRUE(waitUntil([&] { return estimate("openable").endsWith(QStringLiteral(" 手")); }));
+  ASSERT_TRUE(waitUntil([&] { return estimate("openable").ends_with(" 手"); }));
   const struct {
     std::vector<Qt::Key> keys;
     QString committed;  // then committed by an input method
@@ -382,8 +384,8 @@ TEST_F(CreateOrderPageTest, APriceOfZeroOrBelowIsRefused) {
     const QString price = form()->priceField()->focusNode()->text();
     SCOPED_TRACE(price.toStdString());
     ASSERT_TRUE(price.endsWith(committed));
-    EXPECT_EQ(estimate("openable").toStdString(), "--");
-    EXPECT_EQ(estimate("orderMargin").toStdString(), "--");
+    EXPECT_EQ(estimate("openable"), "--");
+    EXPECT_EQ(estimate("orderMargin"), "--");
     // No price while the text is none: never a 0 that reads as one.
     EXPECT_EQ(form()->buyButton()->text().toStdString(), "--\n买多");
     EXPECT_EQ(form()->sellButton()->text().toStdString(), "--\n卖空");
@@ -430,15 +432,6 @@ TEST_F(CreateOrderPageTest, FiguresThatCannotBeTrueShowAsDashesAndKeepTheButtons
 // margin and no lots are known, and the form says so ("--", never a 0 that reads as a figure); a
 // press on 买多 is refused. Once the gateway answers, the prices and the estimates come.
 TEST_F(CreateOrderPageTest, WhatIsNotKnownReadsAsDashesUntilTheGatewayAnswers) {
-  using namespace std::chrono_literals;
-  const struct {
-    const char* name;
-    local_gateway::Fault fault;
-  } outages[] = {
-      {"failing", {.transportFailure = true}},
-      {"answering nonsense", {.malformedInnerBody = true}},
-      {"stalling", {.delay = 5s}},
-  };
   const std::pair<std::uint32_t, std::uint32_t> calls[] = {
       {decltype(gateway::cmd::TICK_REQ_CMD)::defaultSelector, decltype(gateway::cmd::TICK_REQ_CMD)::number},
       {decltype(gateway::cmd::TICKS_LAST_REQ_CMD)::defaultSelector, decltype(gateway::cmd::TICKS_LAST_REQ_CMD)::number},
@@ -447,11 +440,7 @@ TEST_F(CreateOrderPageTest, WhatIsNotKnownReadsAsDashesUntilTheGatewayAnswers) {
       {decltype(gateway::cmd::GET_INVESTOR_MARGIN_RATE_REQ_CMD)::defaultSelector,
        decltype(gateway::cmd::GET_INVESTOR_MARGIN_RATE_REQ_CMD)::number},
   };
-  const auto estimate = [&](const char* name) {
-    auto* label = form()->estimates()->findChild<QLabel*>(QString::fromLatin1(name));
-    return label ? label->text().toStdString() : std::string();
-  };
-  for (const auto& outage : outages) {
+  for (const auto& outage : test::kOutages) {
     SCOPED_TRACE(outage.name);
     for (const auto& [selector, number] : calls) gateway_->setFault(selector, number, outage.fault);
     open();
@@ -472,8 +461,7 @@ TEST_F(CreateOrderPageTest, WhatIsNotKnownReadsAsDashesUntilTheGatewayAnswers) {
     gateway_->clearFaults();
     EXPECT_TRUE(waitUntil([&] { return form()->buyButton()->text() == QStringLiteral("3,500\n买多"); }, 15000))
         << form()->buyButton()->text().toStdString();
-    EXPECT_TRUE(waitUntil([&] { return QString::fromStdString(estimate("orderMargin")).endsWith(" 元"); }, 15000))
-        << estimate("orderMargin");
+    EXPECT_TRUE(waitUntil([&] { return estimate("orderMargin").ends_with(" 元"); }, 15000)) << estimate("orderMargin");
     delete page_;
     test::processPending();
   }
@@ -487,10 +475,6 @@ TEST_F(CreateOrderPageTest, AnOrderIsNeverSentAtAPriceItsConfirmationCannotShow)
   open();
   trade(rb_);
   test::keyPress(form()->volumeField()->focusNode(), Qt::Key_1);
-  const auto estimate = [&](const char* name) {
-    auto* label = form()->estimates()->findChild<QLabel*>(QString::fromLatin1(name));
-    return label ? label->text().toStdString() : std::string();
-  };
   for (const double last : {1e308, -3500.0, 2e15}) {
     SCOPED_TRACE(last);
     entry_->scriptQuote(rb_, {.last = last, .bid1 = 3499, .ask1 = 3501});

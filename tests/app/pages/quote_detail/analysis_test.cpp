@@ -9,7 +9,7 @@
 
 #include "command/invest_recommend_commands.h"
 #include "command/wire.h"
-#include "grpc/channel.h"
+#include "gateway_outage.h"
 #include "pages/quote_detail/analysis.h"
 #include "pages/quote_detail/analysis_controller.h"
 #include "pages/quote_detail/analysis_rules.h"
@@ -142,22 +142,14 @@ TEST_F(AnalysisViewTest, SkeletonUntilTheScoresThenBarsAndRankLists) {
 TEST_F(AnalysisViewTest, FailureShowsUnknownBarsAndRanksThatCouldNotBeLoadedQuietly) {
   const auto& future = mainContract("rb");
   registerControllers(future.instrumentId, future.exchangeId);
-  // A stalled answer fails at the deadline; one still out when the test ends is cut short first.
-  struct Restore {
-    local_gateway::LocalGateway& server;
-    ~Restore() {
-      server.stop();
-      gateway::setTransportSettings({});
-    }
-  } restore{gateway_};
-  gateway::setTransportSettings({.unaryDeadline = std::chrono::milliseconds(1000)});
+  ShortDeadline deadline(gateway_, std::chrono::milliseconds(1000));
   const struct {
     const char* name;
     local_gateway::Fault fault;
   } cases[] = {
       {"refused", {.innerError = std::string("分析不可用")}},
       {"unreadable", {.malformedInnerBody = true}},
-      {"stalled", {.delay = std::chrono::seconds(5)}},
+      {"stalled", {.delay = std::chrono::seconds(3)}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -7,7 +7,7 @@
 #include "contrast.h"
 #include "framework/route_names.h"
 #include "framework/routes.h"
-#include "grpc/channel.h"
+#include "gateway_outage.h"
 #include "pages/trade/accounts/account_select.h"
 #include "pages/trade/accounts/account_type_switch.h"
 #include "pages/trade/ctp_apply/apply_list_page.h"
@@ -104,14 +104,7 @@ TEST_F(TradeHomePageTest, TheLastFiguresStayMarkedAsOldWhileTheRefreshesFail) {
   answerFigures(1234567.891, -345.5, 1000000, 0.1234);
   start();
   ASSERT_TRUE(waitUntil([&] { return loaded() && c_->assetsInfo().has_value(); }, 10000));
-  struct Restore {
-    local_gateway::LocalGateway& server;
-    ~Restore() {
-      server.stop();
-      gateway::setTransportSettings({});
-    }
-  } restore{*gateway_};
-  gateway::setTransportSettings({.unaryDeadline = std::chrono::milliseconds(700)});
+  test::ShortDeadline deadline(*gateway_, std::chrono::milliseconds(700));
   test::showExposed(page_);
   auto* home = page_->dashboard();
   auto* mark = home->findChild<QLabel*>(QStringLiteral("staleMark"));
@@ -126,15 +119,7 @@ TEST_F(TradeHomePageTest, TheLastFiguresStayMarkedAsOldWhileTheRefreshesFail) {
     ASSERT_TRUE(waitUntil([&] { return !c_->assetsRequestInFlight(); }, 10000));
     test::processPending();
   };
-  const struct {
-    const char* name;
-    local_gateway::Fault fault;
-  } outages[] = {
-      {"failing", {.transportFailure = true}},
-      {"answering nonsense", {.malformedInnerBody = true}},
-      {"stalling", {.delay = std::chrono::seconds(3)}},
-  };
-  for (const auto& outage : outages) {
+  for (const auto& outage : test::kOutages) {
     SCOPED_TRACE(outage.name);
     gateway_->setFault(43, 4421, outage.fault);
     refresh();

@@ -18,7 +18,7 @@
 #include "board_fixture.h"
 #include "contrast.h"
 #include "controllers/theme_controller.h"
-#include "grpc/channel.h"
+#include "gateway_outage.h"
 #include "pages/quote_detail/open_quote_detail.h"
 #include "pages/quotes/option/option_select_modal.h"
 #include "pages/quotes/option/options_home.h"
@@ -404,14 +404,7 @@ TEST_F(OptionViewsTest, TheRefreshStopsWhileTheBoardIsOutOfSight) {
 // the underlying's price. The next refreshes that succeed show them as current again.
 TEST_F(OptionViewsTest, TheLastFiguresStayMarkedAsOldWhileTheRefreshesFail) {
   open();
-  struct Restore {
-    local_gateway::LocalGateway& server;
-    ~Restore() {
-      server.stop();
-      gateway::setTransportSettings({});
-    }
-  } restore{gateway_};
-  gateway::setTransportSettings({.unaryDeadline = std::chrono::milliseconds(700)});
+  test::ShortDeadline deadline(gateway_, std::chrono::milliseconds(700));
   OptionInfo* info = home_->info();
   auto* mark = info->findChild<QLabel*>(QStringLiteral("staleMark"));
   ASSERT_NE(mark, nullptr);
@@ -431,33 +424,27 @@ TEST_F(OptionViewsTest, TheLastFiguresStayMarkedAsOldWhileTheRefreshesFail) {
   };
   using Board = decltype(gateway::cmd::QUOTE_STAT_GET_T_QUOTE_REQ_CMD);
   using Bar = decltype(gateway::cmd::QUOTE_GET_BATCH_NEWEST_BAR_REQ_CMD);
-  const struct {
-    const char* name;
-    std::uint32_t selector, command;
-    local_gateway::Fault fault;
-  } outages[] = {
-      {"a board that fails", Board::defaultSelector, Board::number, {.transportFailure = true}},
-      {"a bar of nonsense", Bar::defaultSelector, Bar::number, {.malformedInnerBody = true}},
-      {"a board that stalls", Board::defaultSelector, Board::number, {.delay = std::chrono::seconds(3)}},
-  };
-  for (const auto& outage : outages) {
-    SCOPED_TRACE(outage.name);
-    gateway_.setFault(outage.selector, outage.command, outage.fault);
-    refresh();
-    EXPECT_TRUE(mark->isVisible());
-    EXPECT_EQ(mark->text(), QStringLiteral("行情未更新"));
-    EXPECT_EQ(cell.data().toString(), shown) << "the last figures stay";
-    EXPECT_EQ(info->priceLabel()->text(), price);
-    EXPECT_EQ(cell.data(Qt::ForegroundRole).value<QColor>(), hint) << "greyed";
-    EXPECT_FALSE(test::paintsIn(info->priceLabel(), kRiseColor) || test::paintsIn(info->priceLabel(), kFallColor))
-        << "the underlying's price is greyed";
+  // The board's and the bar's refreshes, each fails in each way.
+  for (const auto& [selector, command] :
+       {std::pair{Board::defaultSelector, Board::number}, std::pair{Bar::defaultSelector, Bar::number}})
+    for (const auto& outage : test::kOutages) {
+      SCOPED_TRACE(std::to_string(command) + " " + outage.name);
+      gateway_.setFault(selector, command, outage.fault);
+      refresh();
+      EXPECT_TRUE(mark->isVisible());
+      EXPECT_EQ(mark->text(), QStringLiteral("行情未更新"));
+      EXPECT_EQ(cell.data().toString(), shown) << "the last figures stay";
+      EXPECT_EQ(info->priceLabel()->text(), price);
+      EXPECT_EQ(cell.data(Qt::ForegroundRole).value<QColor>(), hint) << "greyed";
+      EXPECT_FALSE(test::paintsIn(info->priceLabel(), kRiseColor) || test::paintsIn(info->priceLabel(), kFallColor))
+          << "the underlying's price is greyed";
 
-    gateway_.clearFaults();
-    refresh();
-    EXPECT_FALSE(mark->isVisible());
-    EXPECT_NE(cell.data(Qt::ForegroundRole).value<QColor>(), hint);
-    EXPECT_TRUE(test::paintsIn(info->priceLabel(), kRiseColor));
-  }
+      gateway_.clearFaults();
+      refresh();
+      EXPECT_FALSE(mark->isVisible());
+      EXPECT_NE(cell.data(Qt::ForegroundRole).value<QColor>(), hint);
+      EXPECT_TRUE(test::paintsIn(info->priceLabel(), kRiseColor));
+    }
 }
 
 TEST_F(OptionViewsTest, LoadingLook) {
