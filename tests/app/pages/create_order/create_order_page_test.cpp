@@ -74,6 +74,20 @@ class CreateOrderPageTest : public CreateOrderFixture {
     return std::any_of(grid->items().begin(), grid->items().end(),
                        [](const auto& o) { return instrument_trading::statusText(o.status()) == "交易中"; });
   }
+  // Nothing prices an order: the buttons and the estimates read "--", and a press on 买多 is
+  // refused for want of a price before any confirmation.
+  void expectNoPrice() {
+    EXPECT_EQ(form()->buyButton()->text().toStdString(), "--\n买多");
+    EXPECT_EQ(form()->sellButton()->text().toStdString(), "--\n卖空");
+    EXPECT_EQ(estimate("orderMargin"), "--");
+    EXPECT_EQ(estimate("openable"), "--");
+    test::press(form()->buyButton());
+    EXPECT_TRUE(toastShown(QStringLiteral("暂无行情价格，请输入价格")));
+    test::processPending();
+    EXPECT_TRUE(confirmations().isEmpty());
+    for (Overlay* o : confirmations()) o->closeWith();
+    for (Toast* t : openToasts()) t->dismiss();
+  }
   CreateOrderPage* page_ = nullptr;
 };
 
@@ -448,15 +462,7 @@ TEST_F(CreateOrderPageTest, WhatIsNotKnownReadsAsDashesUntilTheGatewayAnswers) {
     c_->setInstrument(code(rb_));
     test::keyPress(form()->volumeField()->focusNode(), Qt::Key_1);
     ASSERT_EQ(c_->orderRequest.ordervolume(), 1);
-    EXPECT_EQ(form()->buyButton()->text().toStdString(), "--\n买多");
-    EXPECT_EQ(form()->sellButton()->text().toStdString(), "--\n卖空");
-    EXPECT_EQ(estimate("orderMargin"), "--");
-    EXPECT_EQ(estimate("openable"), "--");
-    test::press(form()->buyButton());
-    EXPECT_TRUE(toastShown(QStringLiteral("暂无行情价格，请输入价格")));
-    test::processPending();
-    EXPECT_TRUE(confirmations().isEmpty());
-    for (Toast* t : openToasts()) t->dismiss();
+    expectNoPrice();
 
     gateway_->clearFaults();
     EXPECT_TRUE(waitUntil([&] { return form()->buyButton()->text() == QStringLiteral("3,500\n买多"); }, 15000))
@@ -480,15 +486,7 @@ TEST_F(CreateOrderPageTest, AnOrderIsNeverSentAtAPriceItsConfirmationCannotShow)
     entry_->scriptQuote(rb_, {.last = last, .bid1 = 3499, .ask1 = 3501});
     ASSERT_TRUE(waitUntil([&] { return c_->tick() && c_->tick()->lastprice() == last; }, 10000));
     test::processPending();
-    EXPECT_EQ(form()->buyButton()->text().toStdString(), "--\n买多");
-    EXPECT_EQ(estimate("orderMargin"), "--");
-    EXPECT_EQ(estimate("openable"), "--");
-    test::press(form()->buyButton());
-    EXPECT_TRUE(toastShown(QStringLiteral("暂无行情价格，请输入价格")));
-    test::processPending();
-    EXPECT_TRUE(confirmations().isEmpty());
-    for (Overlay* o : confirmations()) o->closeWith();
-    for (Toast* t : openToasts()) t->dismiss();
+    expectNoPrice();
     ASSERT_TRUE(waitUntil([&] { return !c_->placing(); }));
   }
   EXPECT_TRUE(sentOrders().empty());
