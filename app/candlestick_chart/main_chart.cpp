@@ -119,6 +119,9 @@ void MainChart::drawCandles(ChartPainter& painter) {
   if (w >= 3) wicks.reserve(painter.last() - painter.first() + 1);
   for (int i = painter.last(); i >= painter.first(); --i) {
     const CandlestickData& bar = bars[static_cast<size_t>(i)];
+    // A bar without its prices has nothing to draw.
+    if (!std::isfinite(bar.open) || !std::isfinite(bar.close) || !std::isfinite(bar.high) || !std::isfinite(bar.low))
+      continue;
     // A level bar is drawn as falling.
     const bool rise = bar.close - bar.open > 0;
     const double top = painter.y(std::max(bar.open, bar.close));

@@ -8,6 +8,9 @@ namespace velkan {
 ShrinkLabel::ShrinkLabel(const QString& text, int pixelSize, QWidget* parent)
     : QWidget(parent), text_(text), pixelSize_(pixelSize) {
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  // The text colour, whatever the parent's background (a button's would give its own): a
+  // figure shown as old switches it (widgets/stale_mark.h).
+  setForegroundRole(QPalette::WindowText);
 }
 
 void ShrinkLabel::setText(const QString& text) {
@@ -70,7 +73,7 @@ void ShrinkLabel::paintEvent(QPaintEvent*) {
   const QRect area = contentsRect();
   const QFont f = fittedFont(baseFont(), text_, area.width(), minimumPixelSize_);
   p.setFont(f);
-  p.setPen(palette().color(QPalette::WindowText));
+  p.setPen(palette().color(foregroundRole()));
   p.drawText(area, int(alignment_), fittedText(f, text_, area.width()));
 }
 

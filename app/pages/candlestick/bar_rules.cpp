@@ -3,7 +3,10 @@
 #include <QByteArray>
 #include <QHash>
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
+#include "utils/format/number_text.h"
 #include "utils/message_rules/quote.h"
 
 namespace velkan {
@@ -20,14 +23,17 @@ CandlestickData toCandlestickData(const goproto::quant::quote::BarInfo& bar, std
   const std::string bytes = bar.SerializeAsString();
   d.id = static_cast<int>(qHash(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())), 0));
   d.time = ChartTime(std::chrono::seconds(bar.timestamp()));
-  d.open = bar.open();
-  d.high = bar.high();
-  d.low = bar.low();
-  d.close = bar.close();
-  d.preSettlement = bar.presettlementprice();
-  d.vol = bar.volume();
+  const auto figure = [](double value, FigureKind kind) {
+    return impossibleFigure(value, kind) ? std::numeric_limits<double>::quiet_NaN() : value;
+  };
+  d.open = figure(bar.open(), FigureKind::price);
+  d.high = figure(bar.high(), FigureKind::price);
+  d.low = figure(bar.low(), FigureKind::price);
+  d.close = figure(bar.close(), FigureKind::price);
+  d.preSettlement = figure(bar.presettlementprice(), FigureKind::price);
+  d.vol = figure(bar.volume(), FigureKind::volume);
   d.timeKey = bar.timestamp();
-  d.average = divisor ? bar.todayavgprice() / *divisor : 0;
+  d.average = divisor ? figure(bar.todayavgprice() / *divisor, FigureKind::price) : 0;
   return d;
 }
 
@@ -36,7 +42,9 @@ bool endsHistory(int barsInReply) { return barsInReply == 0 || barsInReply > gat
 RefreshAction refreshAction(const std::vector<CandlestickData>& bars, const CandlestickData& bar) {
   if (bars.empty()) return RefreshAction::ignore;
   const CandlestickData& last = bars.back();
-  if (bar.close == last.close && bar.vol == last.vol) return RefreshAction::ignore;
+  // No value is the same as no value: a bar that stays unknown is no change.
+  const auto same = [](double a, double b) { return a == b || (std::isnan(a) && std::isnan(b)); };
+  if (same(bar.close, last.close) && same(bar.vol, last.vol)) return RefreshAction::ignore;
   if (bar.time == last.time) return RefreshAction::replace;
   // A late reply from before the newest bar must not be appended after it.
   if (bar.time < last.time) return RefreshAction::ignore;

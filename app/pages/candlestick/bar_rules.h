@@ -22,7 +22,9 @@ namespace velkan {
 // stays unknown rather than off by the multiple.
 std::optional<double> averageDivisor(const std::string& exchangeId, std::optional<double> volumeMultiple);
 
-// One chart bar from one gateway bar; `average` is 0 (no average) without a divisor.
+// One chart bar from one gateway bar; `average` is 0 (no average) without a divisor. A price or a
+// volume that cannot be true (below 0, beyond any market, no number) is no value (NaN) on the
+// chart: it neither stretches a pane's scale nor enters an indicator as a figure.
 CandlestickData toCandlestickData(const goproto::quant::quote::BarInfo& bar, std::optional<double> divisor);
 
 // Whether a load's reply ends the history: no bar, or more than a load asks for.

@@ -337,22 +337,24 @@ std::optional<double> CreateOrderController::closePrice() const {
                                  priceType());
 }
 
-double CreateOrderController::orderPrice() const {
+std::optional<double> CreateOrderController::orderPrice() const {
+  if (typedPriceUnusable()) return std::nullopt;
   return rules::estimatePrice(orderRequest.orderprice(), tick() ? &*tick() : nullptr);
 }
 
-double CreateOrderController::marginPrice() const {
+std::optional<double> CreateOrderController::marginPrice() const {
   return rules::marginPrice(orderPrice(), instrumentInfo() ? &*instrumentInfo() : nullptr,
                             marginRate() ? &*marginRate() : nullptr, tick() ? &*tick() : nullptr);
 }
 
-double CreateOrderController::orderMargin() const {
+std::optional<double> CreateOrderController::orderMargin() const {
   return rules::orderMargin(marginPrice(), orderRequest.ordervolume());
 }
 
-double CreateOrderController::openableLots() const {
+std::optional<double> CreateOrderController::openableLots() const {
   auto* t = trade();
-  const double available = t && t->assetsInfo() ? t->assetsInfo()->availableamt() : 0;
+  std::optional<double> available;
+  if (t && t->assetsInfo()) available = t->assetsInfo()->availableamt();
   return rules::openableLots(available, marginPrice());
 }
 
@@ -362,7 +364,7 @@ double CreateOrderController::targetMarginPrice() const {
                                   marginRate() ? &*marginRate() : nullptr);
 }
 
-double CreateOrderController::premium() const {
+std::optional<double> CreateOrderController::premium() const {
   return rules::premium(orderPrice(), instrumentInfo() ? &*instrumentInfo() : nullptr);
 }
 
@@ -374,7 +376,7 @@ double CreateOrderController::optionSellMargin() const {
        .tick = tick() ? &*tick() : nullptr,
        .underlyingTick = underlyingTick() ? &*underlyingTick() : nullptr,
        .targetMarginPrice = targetMarginPrice(),
-       .price = orderPrice(),
+       .price = orderPrice().value_or(0),
        .nowLocalMs = now.toMSecsSinceEpoch() + static_cast<std::int64_t>(now.offsetFromUtc()) * 1000},
       options_.theoreticalPrice);
 }
@@ -398,7 +400,9 @@ void CreateOrderController::createOrder(OrderType type, int direction) {
   const std::optional<std::string> investor = investorId();
   if (!investor) return warningMessage(utf8Text(rules::kNoAccount));
   // A typed price of 0 or below is no price: never replaced by the quote's.
-  if (typedPriceUnusable()) return warningMessage(utf8Text(rules::typedPriceWarning(priceText->text().toStdString())));
+  if (typedPriceUnusable())
+    return warningMessage(
+        utf8Text(rules::typedPriceWarning(priceText->text().toStdString(), orderRequest.orderprice())));
   // The price of the side the order trades on; the wire's direction stays the position's.
   const auto price = rules::checkPrice(rules::tradingSide(type, direction), orderRequest.orderprice(),
                                        tick() ? &*tick() : nullptr, priceType());

@@ -115,19 +115,20 @@ class CreateOrderController : public Controller {
   std::optional<Position> selectedPosition() const;
   void clearSelectedPosition();
 
-  // The price field holds a price no order may carry (0 or below): the buttons have no price,
-  // the form shows no estimate, and an order is refused.
+  // The price field holds a price no order may carry (0 or below, no number, beyond any price):
+  // the buttons have no price, the form shows no estimate, and an order is refused.
   bool typedPriceUnusable() const;
   std::optional<double> buyPrice() const;
   std::optional<double> sellPrice() const;
   // The price a close of the selected position sends; none without a selection.
   std::optional<double> closePrice() const;
-  double orderPrice() const;
-  double marginPrice() const;
-  double orderMargin() const;
-  double openableLots() const;
+  // The estimates; none while what they rest on is not known (no price, no funds).
+  std::optional<double> orderPrice() const;
+  std::optional<double> marginPrice() const;
+  std::optional<double> orderMargin() const;
+  std::optional<double> openableLots() const;
   double targetMarginPrice() const;
-  double premium() const;
+  std::optional<double> premium() const;
   double optionSellMargin() const;
 
   // One attempt: checks, confirmation, order. Does nothing while another attempt runs.

@@ -24,8 +24,9 @@ using goproto::quant::velkan::ORDER_TYPE_OPEN;
 
 namespace {
 
+// A button without a price (no quote, a typed text that is no price) says it has none.
 QString priceText(std::optional<double> price) {
-  return price ? decimal(*price, FigureKind::price) : QStringLiteral("0");
+  return price ? decimal(*price, FigureKind::price) : utf8Text(kNoFigure);
 }
 
 QPushButton* orderButton(const char* name, const QString& background) {
@@ -234,7 +235,7 @@ void CreateOrderForm::buildPriceField() {
        // price there is nothing to step from, and + and − do nothing.
        .defaultValue = form::StepStart::required([c]() -> std::optional<double> {
          const std::optional<double> price = rules::buyPrice(0, c->tick() ? &*c->tick() : nullptr, c->priceType());
-         if (!price || !std::isfinite(*price) || *price <= 0) return std::nullopt;
+         if (!price || !rules::orderablePrice(*price)) return std::nullopt;
          return price;
        }),
        .showZero = false,
@@ -305,20 +306,24 @@ void CreateOrderForm::refreshEstimates() {
     b->setStyleSheet(QStringLiteral("border: 1px solid %1; color: %1; font-size: 10pt;").arg(color.name()));
     return b;
   };
-  // A typed price no order may carry gives no estimate, rather than figures of that price.
+  // A figure that rests on nothing known (no price, a typed price no order may carry, no funds)
+  // or cannot be true says so, rather than a figure of it.
   const bool estimated = !c_->typedPriceUnusable();
-  const auto figure = [estimated](double value, const QString& unit) {
-    return estimated ? decimal(value) + unit : QStringLiteral("--");
+  const auto figure = [estimated](std::optional<double> value, FigureKind kind, const QString& unit) {
+    if (!estimated || !value || impossibleFigure(*value, kind)) return utf8Text(kNoFigure);
+    return decimal(*value, kind) + unit;
   };
+  const QString yuan = QStringLiteral(" 元");
   const std::string productClass = c_->instrumentInfo() ? c_->instrumentInfo()->productclass() : std::string();
   if (rules::showsOptionEstimates(productClass)) {
     line(badge(QStringLiteral("买"), kRiseColor), QStringLiteral("权利金"),
-         figure(c_->premium(), QStringLiteral(" 元")), "premium");
+         figure(c_->premium(), FigureKind::holding, yuan), "premium");
     line(badge(QStringLiteral("卖"), kFallColor), QStringLiteral("保证金"),
-         figure(c_->optionSellMargin(), QStringLiteral(" 元")), "sellMargin");
+         figure(c_->optionSellMargin(), FigureKind::holding, yuan), "sellMargin");
   } else {
-    line(nullptr, QStringLiteral("可开仓约"), figure(c_->openableLots(), QStringLiteral(" 手")), "openable");
-    line(nullptr, QStringLiteral("保证金约"), figure(c_->orderMargin(), QStringLiteral(" 元")), "orderMargin");
+    line(nullptr, QStringLiteral("可开仓约"), figure(c_->openableLots(), FigureKind::volume, QStringLiteral(" 手")),
+         "openable");
+    line(nullptr, QStringLiteral("保证金约"), figure(c_->orderMargin(), FigureKind::holding, yuan), "orderMargin");
   }
 }
 

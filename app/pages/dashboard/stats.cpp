@@ -16,6 +16,8 @@ namespace {
 constexpr int kGap = 8;
 
 QString tileText(const dashboard::TileSpec& tile, std::optional<double> value) {
+  // A fraction of a whole (the win rate) outside 0..1 cannot be true.
+  if (tile.asPercent && value && impossibleFigure(*value, FigureKind::share)) return utf8Text(kNoFigure);
   const double shown = dashboard::shownNumber(tile, value.value_or(0));
   return tile.asPercent ? decimal(shown) + QStringLiteral(" %") : decimal(shown);
 }

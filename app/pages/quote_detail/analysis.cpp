@@ -80,15 +80,18 @@ PositionItem::PositionItem(const goproto::quant::db_model::FuturesPositionRankIn
   setFixedHeight(kRowHeight);
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);
-  auto* rank = new QLabel(QString::number(info.rank()), this);
+  auto* rank = new QLabel(utf8Text(rankText(info.rank())), this);
   rank->setFixedWidth(kRankWidth);
   row->addWidget(rank);
   auto* name = new ShrinkLabel(QString::fromStdString(info.orgname()), 14, this);
   name->setMinimumPixelSize(8);
   row->addWidget(name, 2);
-  row->addWidget(rightAligned(decimal(std::int64_t(info.qty())), this), 1);
-  change_ = rightAligned(QString::number(info.changeqty()), this);
-  change_->setStyleSheet(colorStyle(info.changeqty() > 0 ? kRiseColor : kFallColor));
+  row->addWidget(rightAligned(utf8Text(rankQuantityText(info.qty())), this), 1);
+  const QString change = utf8Text(rankChangeText(info.changeqty()));
+  change_ = rightAligned(change, this);
+  // A change that cannot be true is no rise or fall.
+  const QColor tone = change == utf8Text(kNoFigure) ? hintColor(this) : info.changeqty() > 0 ? kRiseColor : kFallColor;
+  change_->setStyleSheet(colorStyle(tone));
   row->addWidget(change_, 1);
 }
 
@@ -256,7 +259,7 @@ Analysis::Analysis(QWidget* parent)
 
   AnalysisController* c = controller_;
   watch(
-      this, [this] { showScores(); }, c->score);
+      this, [this] { showScores(); }, c->score, c->failed);
   watch(
       this, [this] { showRanks(); }, c->score, c->rankChoice, c->failed);
   if (chart_) {
@@ -285,6 +288,12 @@ void Analysis::showScores() {
   const auto& score = controller_->score();
   skeleton_->setLoading(!score.has_value());
   if (!score) return;
+  // Scores that could not be loaded are not known: never an even split.
+  if (controller_->failed()) {
+    scores_->setUnknown();
+    positions_->setUnknown();
+    return;
+  }
   scores_->setValues(score->airecommendinfo().longscore(), score->airecommendinfo().shortscore());
   positions_->setValues(score->positionstat().longposition(), score->positionstat().shortposition());
 }

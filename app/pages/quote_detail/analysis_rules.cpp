@@ -4,6 +4,8 @@
 #include <cmath>
 #include <utility>
 
+#include "utils/format/number_text.h"
+
 namespace velkan {
 
 PkShares pkShares(double longValue, double shortValue) {
@@ -18,6 +20,20 @@ PkShares pkShares(double longValue, double shortValue) {
   shares.longParts = std::max(0, static_cast<int>(std::lround(shares.longShare)));
   shares.shortParts = std::max(0, static_cast<int>(std::lround(shares.shortShare)));
   return shares;
+}
+
+std::string rankText(std::int64_t rank) {
+  if (rank < 1 || rank > kMostRanks) return std::string(kNoFigure);
+  return std::to_string(rank);
+}
+
+std::string rankQuantityText(std::int64_t quantity) {
+  return groupedDecimal(static_cast<double>(quantity), 0, false, FigureKind::volume);
+}
+
+std::string rankChangeText(std::int64_t change) {
+  if (impossibleFigure(static_cast<double>(change))) return std::string(kNoFigure);
+  return std::to_string(change);
 }
 
 GaugeReading readGauge(const std::vector<IndicatorAnalysisItem>& items) {

@@ -2,6 +2,7 @@
 // The figures of the analysis tab: the long and short shares of a two-sided bar and where the
 // indicator gauge's marker stands, and the request of the instrument's predict scores.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,14 @@ struct PkShares {
 // The shares of long value L and short value S; a value that is not a finite number counts as 0,
 // and 50 against 50 when nothing is on either side.
 PkShares pkShares(double longValue, double shortValue);
+
+// A rank row's figures as the row shows them: "--" for one that cannot be true. Ranks count from
+// 1 among an exchange's members, far fewer than kMostRanks; quantities are counts of lots, never
+// below 0; a change takes either sign. The change is written plainly, without grouping.
+inline constexpr std::int64_t kMostRanks = 10'000;
+std::string rankText(std::int64_t rank);
+std::string rankQuantityText(std::int64_t quantity);
+std::string rankChangeText(std::int64_t change);
 
 struct GaugeReading {
   int buy = 0;

@@ -6,6 +6,7 @@
 #include <QPainterPath>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 
 #include "utils/format/format.h"
 
@@ -34,6 +35,8 @@ class PKBar::Strip : public QWidget {
     QPainterPath whole;
     const double radius = std::min(16.0, height() / 2.0);
     whole.addRoundedRect(QRectF(rect()), radius, radius);
+    // Nothing known: the empty track.
+    if (longLength <= 0 && shortLength <= 0) p.fillPath(whole, palette().color(QPalette::Midlight));
     if (longLength > 0) {
       p.save();
       p.setClipRect(QRectF(0, 0, longLength, height()));
@@ -73,6 +76,13 @@ void PKBar::setValues(double longValue, double shortValue) {
   shares_ = pkShares(longValue, shortValue);
   long_->setText(QStringLiteral("多 ") + QString::number(shares_.longShare, 'f', 1) + QLatin1Char('%'));
   short_->setText(QStringLiteral("空 ") + QString::number(shares_.shortShare, 'f', 1) + QLatin1Char('%'));
+  strip_->update();
+}
+
+void PKBar::setUnknown() {
+  shares_ = {.longShare = std::nan(""), .shortShare = std::nan(""), .longParts = 0, .shortParts = 0};
+  long_->setText(QStringLiteral("多 ") + utf8Text(kNoFigure));
+  short_->setText(QStringLiteral("空 ") + utf8Text(kNoFigure));
   strip_->update();
 }
 

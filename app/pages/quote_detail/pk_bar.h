@@ -1,6 +1,7 @@
 #pragma once
 // A two-sided bar of long against short: "多 75.0%" on the left, "空 25.0%" on the right and
-// under them an 8 px bar split in the ratio of the rounded shares.
+// under them an 8 px bar split in the ratio of the rounded shares; an empty track while the
+// shares are not known.
 //
 //   auto* bar = new PKBar;
 //   bar->setValues(rsp.airecommendinfo().longscore(), rsp.airecommendinfo().shortscore());
@@ -19,6 +20,9 @@ class PKBar : public QWidget {
  public:
   explicit PKBar(QWidget* parent = nullptr);
   void setValues(double longValue, double shortValue);
+  // Neither share is known (the scores could not be loaded): "多 --" and "空 --" over an empty
+  // track, never an even split; shares() then holds no share (NaN) and no part.
+  void setUnknown();
   const PkShares& shares() const { return shares_; }
   QLabel* longLabel() const { return long_; }
   QLabel* shortLabel() const { return short_; }

@@ -34,7 +34,8 @@ const std::vector<QuoteColumn>& quoteColumns() {
          return a ? percent(*a) : QString();
        },
        [](const QuoteInfo& q) { return rules::amplitude(q.bar); }, false},
-      {QStringLiteral("沉淀资金"), 100, [](const QuoteInfo& q) { return compactDecimal(q.stat.depositcapitalvalue()); },
+      {QStringLiteral("沉淀资金"), 100,
+       [](const QuoteInfo& q) { return compactDecimal(q.stat.depositcapitalvalue(), FigureKind::holding); },
        [](const QuoteInfo& q) -> std::optional<double> { return q.stat.depositcapitalvalue(); }, false},
       {QStringLiteral("资金流向"), 100, [](const QuoteInfo& q) { return compactDecimal(q.stat.captialflowvalue()); },
        [](const QuoteInfo& q) -> std::optional<double> { return q.stat.captialflowvalue(); }, false},

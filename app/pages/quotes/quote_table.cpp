@@ -11,6 +11,7 @@
 #include "utils/format/format.h"
 #include "widgets/no_data_text.h"
 #include "widgets/shrink_label.h"
+#include "widgets/stale_mark.h"
 
 namespace velkan {
 namespace {
@@ -41,7 +42,7 @@ void drawArrow(QPainter* p, const QRectF& box, int degrees, const QColor& color)
 
 }  // namespace
 
-const QString QuoteHeader::kStaleText = QStringLiteral("行情未更新");
+const QString QuoteHeader::kStaleText = staleQuotesText();
 
 QuoteHeader::QuoteHeader(QuotesController* store, QWidget* parent)
     : QHeaderView(Qt::Horizontal, parent), store_(store) {

@@ -104,22 +104,31 @@ void TradeHomeController::accountInUseMayHaveChanged() {
   if (investor == assetsFor_) return;
   assetsFor_ = investor;
   assetsInfo.set(std::nullopt);
+  assetsStale.set(false);
 }
 
 void TradeHomeController::fetchAssetsInfo() {
   const auto current = currentAccount();
   if (!current) {
     assetsInfo.set(std::nullopt);
+    assetsStale.set(false);
     return;
   }
   const std::string investor = current->investorid();
   ++assetsInFlight_;
   gateway::grpcRequest(gateway::cmd::TRADE_REPORT_INVESTOR_STAT_REQ_CMD,
-                       trade::rules::investorStatRequest(UserController::currentUserId().value_or(0), investor), {.context = this, .quiet = true})
+                       trade::rules::investorStatRequest(UserController::currentUserId().value_or(0), investor),
+                       {.context = this, .quiet = true})
       .then([this, investor](const goproto::quant::trade_report::InvestorStatRsp& rsp) {
         // The reply's own InvestorID is not relied on; the account asked for is.
         const auto now = currentAccount();
-        if (now && now->investorid() == investor) assetsInfo.set(rsp.info());
+        if (!now || now->investorid() != investor) return;
+        assetsInfo.set(rsp.info());
+        assetsStale.set(false);
+      })
+      .fail([this, investor](const gateway::GatewayError&) {
+        const auto now = currentAccount();
+        if (now && now->investorid() == investor) assetsStale.set(true);
       })
       .finally([this] { --assetsInFlight_; });
 }

@@ -11,7 +11,8 @@
 // controller is shown (the controller's page-bound timer), so a page closed over another never
 // stops the other's refresh. A refresh falls due only when none is in flight. Figures belong
 // to the account they were asked for: a reply that arrives after the account in use changed
-// is dropped, and the figures are cleared the moment the account in use changes.
+// is dropped, and the figures are cleared the moment the account in use changes. A refresh that
+// fails keeps the figures, marked as old.
 
 #include <QString>
 #include <optional>
@@ -41,6 +42,10 @@ class TradeHomeController : public Controller {
   Rx<std::optional<Account>> simulationAccount;
   Rx<std::optional<Account>> realAccount;
   Rx<std::optional<Assets>> assetsInfo;
+  // The last refresh of the figures failed (no connection, no answer in time, an unreadable
+  // reply): assetsInfo holds the last that arrived, and the views mark them as old until a
+  // refresh succeeds.
+  Rx<bool> assetsStale{false};
   Rx<bool> loading{true};  // until the first account list arrived
 
   // The account in use: the simulated slot in mode 1, the real slot otherwise.

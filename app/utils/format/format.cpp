@@ -53,8 +53,8 @@ QString compactDecimal(double value, FigureKind kind) {
   }
 }
 
-QString percent(double ratio) {
-  if (impossibleFigure(ratio * 100.0)) return utf8Text(kNoFigure);
+QString percent(double ratio, FigureKind kind) {
+  if (impossibleFigure(ratio * 100.0) || impossibleFigure(ratio, kind)) return utf8Text(kNoFigure);
   return groupedText(ratio * 100.0, 2, true, FigureKind::amount) + QLatin1Char('%');
 }
 

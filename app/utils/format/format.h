@@ -31,8 +31,9 @@ QString shortDecimal(double value, FigureKind kind = FigureKind::amount);
 QString longDecimal(double value, FigureKind kind = FigureKind::amount);
 // Chinese short compact form: 12345 gives "1.2万", 123456789 gives "1.2亿".
 QString compactDecimal(double value, FigureKind kind = FigureKind::amount);
-// A ratio as percent text with exactly two fraction digits: 0.1234 gives "12.34%".
-QString percent(double ratio);
+// A ratio as percent text with exactly two fraction digits: 0.1234 gives "12.34%"; "--" for a
+// ratio that cannot be true for its kind (a win rate below 0 or above 1).
+QString percent(double ratio, FigureKind kind = FigureKind::amount);
 // A change already in percent with exactly two fraction digits and "%", not grouped, with "+"
 // before one above 0 when `plus` (0.004 gives "+0.00%"): "+1.23%", "-0.50%"; "--" for a change
 // that cannot be true.

@@ -9,7 +9,8 @@
 //   groupedDecimal(NAN, 4) == "--"                groupedDecimal(-1, 4, false, FigureKind::price) == "--"
 //
 // A figure from the gateway that cannot be true is shown as "--", never as fact: not a number,
-// infinite, beyond any exchange's range, or below 0 where its kind cannot be.
+// infinite, beyond any exchange's range, below 0 where its kind cannot be, or above the whole
+// for a part of one.
 
 #include <cstdint>
 #include <string>
@@ -19,9 +20,11 @@ namespace velkan {
 
 // What a figure is, for telling whether it can be true.
 enum class FigureKind {
-  amount,  // money, a change, a profit, a ratio: either sign
-  price,   // never below 0
-  volume,  // lots, open interest: never below 0
+  amount,   // money, a change, a profit, a ratio: either sign
+  price,    // never below 0
+  volume,   // lots, open interest: never below 0
+  holding,  // money held or set aside (deposited capital, a margin): never below 0
+  share,    // a part of a whole (a win rate) as a ratio: 0 to 1
 };
 // A thousand 万亿, above the whole market's yearly turnover: no price, volume, amount or account
 // reaches it.

@@ -1,5 +1,6 @@
 #include "contrast.h"
 
+#include <QWidget>
 #include <algorithm>
 #include <cmath>
 
@@ -29,6 +30,14 @@ double strongestContrast(const QImage& image, const QRect& area, const QColor& b
     for (int x = inside.left(); x <= inside.right(); ++x)
       best = std::max(best, contrastRatio(image.pixelColor(x, y), background));
   return best;
+}
+
+bool paintsIn(QWidget* widget, const QColor& color) {
+  const QImage image = widget->grab().toImage();
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (image.pixelColor(x, y).rgb() == color.rgb()) return true;
+  return false;
 }
 
 }  // namespace velkan::test

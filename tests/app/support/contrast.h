@@ -9,6 +9,8 @@
 #include <QImage>
 #include <QRect>
 
+class QWidget;
+
 namespace velkan::test {
 
 double relativeLuminance(const QColor& color);
@@ -16,5 +18,7 @@ double contrastRatio(const QColor& a, const QColor& b);
 // The highest contrast against `background` of any pixel of `image` inside `area`: how well the
 // strongest mark there (a text's stems, a box's border) stands out.
 double strongestContrast(const QImage& image, const QRect& area, const QColor& background);
+// Whether any pixel of the widget as it paints now is exactly this colour (text strokes are).
+bool paintsIn(QWidget* widget, const QColor& color);
 
 }  // namespace velkan::test

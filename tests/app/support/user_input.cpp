@@ -3,6 +3,7 @@
 #include <QtTest/qtestspontaneevent.h>
 #include <QAbstractAnimation>
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QPointer>
 #include <QScrollArea>
 #include <QTest>
@@ -147,6 +148,18 @@ void keyPress(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers) {
   if (!widget->hasFocus()) widget->setFocus(Qt::OtherFocusReason);
   processPending();
   QTest::keyClick(widget->window()->windowHandle(), key, modifiers);
+  processPending();
+}
+
+void commitText(QWidget* widget, const QString& text) {
+  showExposed(widget);
+  widget->activateWindow();
+  if (!widget->hasFocus()) widget->setFocus(Qt::OtherFocusReason);
+  processPending();
+  // The platform's input method hands its committed text to the focus object, as here.
+  QInputMethodEvent commit;
+  commit.setCommitString(text);
+  QCoreApplication::sendEvent(QApplication::focusWidget() ? QApplication::focusWidget() : widget, &commit);
   processPending();
 }
 

@@ -14,6 +14,7 @@
 //   ASSERT_TRUE(test::tabTo(page->buyButton()));  test::keyToFocus(Qt::Key_Space);
 
 #include <QPoint>
+#include <QString>
 #include <Qt>
 #include <functional>
 
@@ -50,6 +51,10 @@ void tripleClickAt(QWidget* widget, QPoint at = {}, const std::function<void()>&
 // A key press and release delivered through the window to `widget`, which takes the keyboard
 // focus first as a user's tab or click would give it.
 void keyPress(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+
+// Text as an input method commits it (a Chinese full stop, full-width digits: characters no key
+// code names) to `widget`, which takes the keyboard focus first.
+void commitText(QWidget* widget, const QString& text);
 
 // A key press and release to whatever has the keyboard focus now (the active window when nothing
 // has it), through its window, as the keyboard sends them: Tab moves the focus on from there.

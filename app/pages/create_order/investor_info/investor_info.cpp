@@ -18,6 +18,7 @@
 #include "widgets/data_grid/scroll_group.h"
 #include "widgets/line_icons.h"
 #include "widgets/shrink_label.h"
+#include "widgets/stale_mark.h"
 #include "widgets/tip.h"
 
 namespace velkan::create_order {
@@ -132,6 +133,7 @@ AssetInfoItem::AssetInfoItem(const QString& label, const QString& value, QWidget
 
 void AssetInfoItem::setValue(const QString& value) { value_->setText(value); }
 QString AssetInfoItem::value() const { return value_->text(); }
+void AssetInfoItem::setOld(bool old) { showAsOld(value_, old); }
 
 QString AssetRow::tipText() {
   return QStringList{"权益：",
@@ -150,20 +152,25 @@ AssetRow::AssetRow(QWidget* parent) : QWidget(parent) {
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);
   row->addWidget(new Tip(tipText()));
+  auto* mark = new StaleMark(staleFundsText());
+  row->addWidget(mark);
   for (const char* label : {"权益", "可用", "使用率"}) {
     auto* item = new AssetInfoItem(QString::fromUtf8(label), QString());
     items_.append(item);
     row->addWidget(item, 1);
   }
-  auto show = [this] {
+  auto show = [this, mark] {
     auto* trade = tradeHome();
     const auto& figures = trade ? trade->assetsInfo() : std::optional<TradeHomeController::Assets>();
     items_[0]->setValue(figures ? shortDecimal(figures->currentequity()) : "0");
     items_[1]->setValue(figures ? shortDecimal(figures->availableamt()) : "0");
     items_[2]->setValue(percent(figures ? figures->amtusagerate() : 0));
+    const bool old = figures && trade->assetsStale();
+    mark->setStale(old);
+    for (auto* item : items_) item->setOld(old);
   };
   if (auto* trade = tradeHome())
-    watch(this, show, trade->assetsInfo);
+    watch(this, show, trade->assetsInfo, trade->assetsStale);
   else
     show();
 }

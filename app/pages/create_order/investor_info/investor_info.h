@@ -52,13 +52,15 @@ class AssetInfoItem : public QWidget {
   AssetInfoItem(const QString& label, const QString& value, QWidget* parent = nullptr);
   void setValue(const QString& value);
   QString value() const;
+  // The value is the last that arrived before the refreshes failed: greyed.
+  void setOld(bool old);
 
  private:
   QLabel* value_;
 };
 
 // The order form's asset row: its tip, then 权益, 可用 and 使用率 of the account in use, 0 without
-// figures.
+// figures; while their refreshes fail, greyed after the mark "资金未更新".
 class AssetRow : public QWidget {
   Q_OBJECT
  public:

@@ -72,9 +72,9 @@ std::vector<DataGridColumn<Position>> positionColumns() {
                                        return twoLineCell(str(p.instrumentname()));
                                      })},
       {.width = 48, .label = "类型", .cellBuilder = cell([=](const Position& p) {
+                                       const auto colour = rules::directionColour(p.posidirection());
                                        return textCell(str(rules::directionText(p.posidirection())),
-                                                       QColor::fromRgba(p.posidirection() == 0 ? rules::kGainColour
-                                                                                               : rules::kLossColour),
+                                                       colour ? std::optional(QColor::fromRgba(*colour)) : std::nullopt,
                                                        Qt::AlignCenter);
                                      })},
       {.width = 80, .label = "可用/总仓", .cellBuilder = cell([](const Position& p) {

@@ -15,7 +15,17 @@ goproto::quant::admin::GetInvestorPositionV2Req positionsRequest(std::int64_t us
   return req;
 }
 
-std::string directionText(std::int32_t posiDirection) { return posiDirection == 0 ? "多" : "空"; }
+std::string directionText(std::int32_t posiDirection) {
+  if (posiDirection == 0) return "多";
+  if (posiDirection == 1) return "空";
+  return "--";
+}
+
+std::optional<std::uint32_t> directionColour(std::int32_t posiDirection) {
+  if (posiDirection == 0) return kGainColour;
+  if (posiDirection == 1) return kLossColour;
+  return std::nullopt;
+}
 
 std::uint32_t signedColour(double value) { return value >= 0 ? kGainColour : kLossColour; }
 

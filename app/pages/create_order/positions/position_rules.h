@@ -2,6 +2,7 @@
 // The positions table's Qt-free rules: the page request and what the cells show.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "goproto/quant/admin/admin.pb.h"
@@ -14,8 +15,12 @@ namespace velkan::create_order::positions {
 goproto::quant::admin::GetInvestorPositionV2Req positionsRequest(std::int64_t userId, const std::string& investorId,
                                                                  const goproto::quant::admin::PageInfo& page);
 
-// "多" for a long position (posiDirection 0), "空" for anything else.
+// "多" for a long position (posiDirection 0), "空" for a short one (1), "--" for a direction
+// that is neither: a position of unknown direction is never shown as either side.
 std::string directionText(std::int32_t posiDirection);
+// The colour of the direction: the gain colour for a long, the loss colour for a short, none
+// (the text's own) for an unknown direction.
+std::optional<std::uint32_t> directionColour(std::int32_t posiDirection);
 
 // The colours of signed figures: red from 0 up, green below.
 inline constexpr std::uint32_t kGainColour = 0xFFC15466;

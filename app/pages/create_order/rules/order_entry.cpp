@@ -71,36 +71,64 @@ int tradingSide(OrderType type, int direction) {
   return direction;
 }
 
-double estimatePrice(double typedPrice, const Tick* tick) {
-  if (typedPrice != 0) return typedPrice;
-  return tick ? tick->lastprice() : 0;
+bool orderablePrice(double price) { return price > 0 && !impossibleFigure(price, FigureKind::price); }
+
+std::optional<double> estimatePrice(double typedPrice, const Tick* tick) {
+  const double price = typedPrice != 0 ? typedPrice : (tick ? tick->lastprice() : 0);
+  if (!orderablePrice(price)) return std::nullopt;
+  return price;
 }
 
 bool unusableTypedPrice(std::string_view text, double value) {
-  if (!std::isfinite(value) || value < 0) return true;
   const bool written =
       std::any_of(text.begin(), text.end(), [](char ch) { return !std::isspace(static_cast<unsigned char>(ch)); });
-  return value == 0 && written;
+  if (value == 0) return written;
+  return !orderablePrice(value);
 }
 
-std::string_view typedPriceWarning(std::string_view text) {
+std::string typedPriceWarning(std::string_view text, double value) {
   // A comma that is no thousands separator (those read as a number): the decimal comma of many
   // locales, or the full-width one of a Chinese input method.
-  const bool comma = text.find(',') != std::string_view::npos || text.find("，") != std::string_view::npos;
-  return comma ? kCommaPrice : kBadPrice;
+  if (text.find(',') != std::string_view::npos || text.find("，") != std::string_view::npos)
+    return std::string(kCommaPrice);
+  // The first character no price is written with, as it was typed: a Chinese full stop or a
+  // full-width digit looks like its ASCII form, and only its name tells the trader what to mend.
+  for (std::size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+    const bool accepted = (lead >= '0' && lead <= '9') || lead == '.' || lead == '+' || lead == '-';
+    if (!accepted) return unacceptedCharacterWarning(text.substr(i, length));
+    i += length;
+  }
+  return std::string(value > 0 ? kPriceOutOfRange : kBadPrice);
 }
 
-double marginPrice(double price, const InstrumentInfo* info, const InstrumentMarginRate* rate, const Tick* tick) {
-  const double product = price * (info ? info->volumemultiple() : 0) * (rate ? rate->longmarginratiobymoney() : 0);
-  if (product == 0 && tick) return tick->lastprice();
+std::string unacceptedCharacterWarning(std::string_view character) {
+  return "委托价格不能含有“" + std::string(character) + "”，请用半角数字和小数点(.)";
+}
+
+std::optional<double> marginPrice(std::optional<double> price, const InstrumentInfo* info,
+                                  const InstrumentMarginRate* rate, const Tick* tick) {
+  const double product =
+      price ? *price * (info ? info->volumemultiple() : 0) * (rate ? rate->longmarginratiobymoney() : 0) : 0;
+  if (product == 0) {
+    // Without a rate or the instrument's information the last price stands in; without either,
+    // the margin is not known.
+    if (tick && orderablePrice(tick->lastprice())) return tick->lastprice();
+    return std::nullopt;
+  }
+  if (impossibleFigure(product, FigureKind::holding)) return std::nullopt;
   return product;
 }
 
-double orderMargin(double marginPrice, double volume) { return marginPrice * (volume == 0 ? 1 : volume); }
+std::optional<double> orderMargin(std::optional<double> marginPrice, double volume) {
+  if (!marginPrice) return std::nullopt;
+  return *marginPrice * (volume == 0 ? 1 : volume);
+}
 
-double openableLots(double availableAmount, double marginPrice) {
-  if (marginPrice == 0 || !std::isfinite(marginPrice)) return 0;
-  return std::trunc(availableAmount / marginPrice);
+std::optional<double> openableLots(std::optional<double> availableAmount, std::optional<double> marginPrice) {
+  if (!availableAmount || !marginPrice || *marginPrice == 0 || !std::isfinite(*marginPrice)) return std::nullopt;
+  return std::trunc(*availableAmount / *marginPrice);
 }
 
 double targetMarginPrice(const Tick* underlyingTick, const InstrumentInfo* underlyingInfo,
@@ -109,7 +137,10 @@ double targetMarginPrice(const Tick* underlyingTick, const InstrumentInfo* under
          (rate ? rate->longmarginratiobymoney() : 0);
 }
 
-double premium(double price, const InstrumentInfo* info) { return price * (info ? info->volumemultiple() : 0); }
+std::optional<double> premium(std::optional<double> price, const InstrumentInfo* info) {
+  if (!price || !info) return std::nullopt;
+  return *price * info->volumemultiple();
+}
 
 TheoreticalPriceFn defaultTheoreticalPrice() {
   return [](std::string_view type, double S, double K, double T, double P) {
@@ -232,7 +263,7 @@ std::string volumeLimitWarning(double maxVolume) { return "单笔委托数量不
 
 Checked<double> checkPrice(int side, double typedPrice, const Tick* tick, PriceType type) {
   const std::optional<double> price = directionPrice(side, typedPrice, tick, type);
-  if (!price || !std::isfinite(*price) || *price <= 0) return Refusal{std::string(kNoPrice)};
+  if (!price || !orderablePrice(*price)) return Refusal{std::string(kNoPrice)};
   return *price;
 }
 

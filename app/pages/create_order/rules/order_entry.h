@@ -43,22 +43,31 @@ std::optional<double> directionPrice(int direction, double typedPrice, const Tic
 // a close the other side of its position (`direction` the position's: 0 long, else short), so
 // a long is closed by a sale and a short by a purchase.
 int tradingSide(OrderType type, int direction);
-// The price the estimates use: the typed one, else the tick's last price, else 0.
-double estimatePrice(double typedPrice, const Tick* tick);
-// A price in the price field that no order may carry: below 0 or no number, or a 0 written out
-// (an empty field leaves the price to the price type). The form shows no estimate for it and
-// an order is refused.
+// A price an order may carry: above 0, and one its confirmation shows as a number (the display's
+// bound on figures that cannot be true, utils/format/number_text.h). One rule for the buttons,
+// the estimates and the order.
+bool orderablePrice(double price);
+// The price the estimates use: the typed one, else the tick's last price; none when neither is
+// a price an order may carry.
+std::optional<double> estimatePrice(double typedPrice, const Tick* tick);
+// A price in the price field that no order may carry: below 0, no number, beyond any price, or a
+// 0 written out (an empty field leaves the price to the price type). The form shows no price and
+// no estimate for it, and an order is refused.
 bool unusableTypedPrice(std::string_view text, double value);
-// Why an unusable typed price is refused: a decimal comma ("2805,5") by name, else kBadPrice.
-std::string_view typedPriceWarning(std::string_view text);
+// Why an unusable typed price (`value` as the field read it, 0 for no number) is refused: a
+// decimal comma ("2805,5") or another character that is no part of a number ("3500。5",
+// full-width digits) by name, a price beyond any price, else kBadPrice.
+std::string typedPriceWarning(std::string_view text, double value);
 
-// The figures of one lot and of the order. A missing message counts as 0.
-double marginPrice(double price, const InstrumentInfo* info, const InstrumentMarginRate* rate, const Tick* tick);
-double orderMargin(double marginPrice, double volume);  // a volume of 0 counts as 1
-double openableLots(double availableAmount, double marginPrice);
+// The figures of one lot and of the order. A missing message counts as 0, and a figure that
+// rests on nothing known (no price, no funds) is none.
+std::optional<double> marginPrice(std::optional<double> price, const InstrumentInfo* info,
+                                  const InstrumentMarginRate* rate, const Tick* tick);
+std::optional<double> orderMargin(std::optional<double> marginPrice, double volume);  // a volume of 0 counts as 1
+std::optional<double> openableLots(std::optional<double> availableAmount, std::optional<double> marginPrice);
 double targetMarginPrice(const Tick* underlyingTick, const InstrumentInfo* underlyingInfo,
                          const InstrumentMarginRate* rate);
-double premium(double price, const InstrumentInfo* info);
+std::optional<double> premium(std::optional<double> price, const InstrumentInfo* info);
 
 // The option model's price (type "call" or "put", underlying S, strike K, years T, market
 // price P); injected so that the estimate can be checked on its own.
@@ -107,7 +116,7 @@ Checked<double> checkVolume(double volume, double maxVolume = kFallbackMaxOrderV
 // "单笔委托数量不能超过 1,000 手"
 std::string volumeLimitWarning(double maxVolume);
 // The price an attempt sends: the typed one, else the quote's for the side it trades on
-// (tradingSide). An order never goes out at 0 or at a price that is no number.
+// (tradingSide). An order never goes out at a price that is not orderablePrice.
 Checked<double> checkPrice(int side, double typedPrice, const Tick* tick, PriceType type);
 inline constexpr std::string_view kNoInstrument = "请选择合约";
 inline constexpr std::string_view kNoVolume = "请输入交易数量";
@@ -115,6 +124,9 @@ inline constexpr std::string_view kNoAccount = "请选择交易账户";
 inline constexpr std::string_view kNoPrice = "暂无行情价格，请输入价格";
 inline constexpr std::string_view kBadPrice = "委托价格须大于0";
 inline constexpr std::string_view kCommaPrice = "委托价格须用小数点(.)表示小数，不能用逗号";
+inline constexpr std::string_view kPriceOutOfRange = "委托价格超出有效范围";
+// "委托价格不能含有“。”，请用半角数字和小数点(.)"
+std::string unacceptedCharacterWarning(std::string_view character);
 
 // The close button shows the price a close of this position sends: a long's sell price, a
 // short's buy price.

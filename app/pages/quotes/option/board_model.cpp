@@ -47,6 +47,13 @@ void BoardModel::setDark(bool dark) {
   if (shownRows_ > 0) emit dataChanged(index(0, 0), index(shownRows_ - 1, kTotalColumns - 1), {Qt::BackgroundRole});
 }
 
+void BoardModel::setStale(bool stale, const QColor& hint) {
+  if (stale_ == stale && hint_ == hint) return;
+  stale_ = stale;
+  hint_ = hint;
+  if (shownRows_ > 0) emit dataChanged(index(0, 0), index(shownRows_ - 1, kTotalColumns - 1), {Qt::ForegroundRole});
+}
+
 const pb::TQuoteInfo* BoardModel::optionAt(const QModelIndex& index) const {
   if (!board_ || !index.isValid() || index.row() >= shownRows_) return nullptr;
   const BoardRow& row = board_->rows[index.row()];
@@ -79,6 +86,8 @@ QVariant BoardModel::data(const QModelIndex& index, int role) const {
     }
     case Qt::TextAlignmentRole:
       return QVariant::fromValue(Qt::AlignCenter);
+    case Qt::ForegroundRole:
+      return stale_ ? QVariant(hint_) : QVariant();
     case Qt::BackgroundRole: {
       const RowTint tint = rowTint(*board_, row, atTheMoney_);
       if (half == Half::Strike) return tint.strikeMarked ? QVariant(containerColor(dark_)) : QVariant();

@@ -5,6 +5,7 @@
 // columns and texts out from left to right: a mirrored view would mirror the figures too.
 
 #include <QAbstractTableModel>
+#include <QColor>
 
 #include "pages/quotes/option/board.h"
 #include "pages/quotes/option/board_columns.h"
@@ -30,6 +31,9 @@ class BoardModel : public QAbstractTableModel {
   // tinted against the call at the money.
   void setBoard(const Board* board, const pb::TQuoteInfo& atTheMoney);
   void setDark(bool dark);
+  // The board shown is the last that arrived before its refreshes failed: its figures are drawn in
+  // the hint colour `hint` until it is current again.
+  void setStale(bool stale, const QColor& hint);
 
   // The option in the cell's half of its row: nullptr for the strike and for a half without an
   // option at that strike.
@@ -44,6 +48,8 @@ class BoardModel : public QAbstractTableModel {
   const Board* board_ = nullptr;
   pb::TQuoteInfo atTheMoney_;
   bool dark_ = false;
+  bool stale_ = false;
+  QColor hint_;
   int shownRows_ = 0;
 };
 

@@ -13,6 +13,7 @@
 #include "widgets/line_icons.h"
 #include "widgets/notify.h"
 #include "widgets/shrink_label.h"
+#include "widgets/stale_mark.h"
 
 namespace velkan::options {
 namespace {
@@ -70,8 +71,10 @@ OptionInfo::OptionInfo(OptionsController* controller, QWidget* parent) : QWidget
   price_ = new QLabel;
   price_->setFont(sized(font(), 20, QFont::DemiBold));
   change_ = new QLabel;
+  stale_ = new StaleMark(staleQuotesText());
   quote->addWidget(price_);
   quote->addWidget(change_);
+  quote->addWidget(stale_, 0, Qt::AlignBottom);
   quote->addStretch(1);
   left->addLayout(quote);
   row->addLayout(left, 1);
@@ -120,7 +123,7 @@ OptionInfo::OptionInfo(OptionsController* controller, QWidget* parent) : QWidget
   connect(underlying_, &QPushButton::clicked, this, &OptionInfo::openUnderlying);
   if (c_)
     watch(
-        this, [this] { rebuild(); }, c_->currentVariety, c_->currentUnderlying, c_->barInfo);
+        this, [this] { rebuild(); }, c_->currentVariety, c_->currentUnderlying, c_->barInfo, c_->stale);
 }
 
 ShrinkLabel* OptionInfo::infoValue(const QString& label) const {
@@ -145,6 +148,11 @@ void OptionInfo::rebuild() {
   infoValue(QStringLiteral("持仓"))->setText(compactDecimal(bar.openinterest(), FigureKind::volume));
   setTextColor(infoValue(QStringLiteral("最高")), kRiseColor);
   setTextColor(infoValue(QStringLiteral("最低")), kFallColor);
+  const bool old = c_->stale();
+  stale_->setStale(old);
+  showAsOld(price_, old);
+  showAsOld(change_, old);
+  for (const auto& [name, value] : values_) showAsOld(value, old);
 }
 
 void OptionInfo::openPicker() {

@@ -2,6 +2,7 @@
 // The strip over the board: the variety (a button that opens the variety picker) with the
 // underlying's price and change against the previous settlement; on the right the underlying
 // (a button that opens its quote detail page) with its high, volume, low and open interest.
+// While the board's refreshes fail, the figures are greyed and "行情未更新" follows the change.
 
 #include <QLabel>
 #include <QPointer>
@@ -12,6 +13,7 @@
 
 namespace velkan {
 class ShrinkLabel;
+class StaleMark;
 }
 
 namespace velkan::options {
@@ -44,6 +46,7 @@ class OptionInfo : public QWidget {
   QPushButton* underlying_;
   QLabel* name_;
   QList<QPair<QString, ShrinkLabel*>> values_;
+  StaleMark* stale_;
 };
 
 }  // namespace velkan::options

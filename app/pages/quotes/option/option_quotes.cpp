@@ -188,7 +188,7 @@ OptionQuotes::OptionQuotes(OptionsController* controller, QWidget* parent)
   if (c_) {
     connect(c_, &OptionsController::scrollRequested, this, &OptionQuotes::scrollTo);
     watch(
-        this, [this] { showBoard(); }, c_->board, c_->loading, c_->atTheMoney);
+        this, [this] { showBoard(); }, c_->board, c_->loading, c_->atTheMoney, c_->stale);
   }
 }
 
@@ -246,6 +246,7 @@ void OptionQuotes::showBoard() {
   if (!c_) return;
   const Board& board = c_->board();
   model_->setBoard(&board, c_->atTheMoney());
+  model_->setStale(c_->stale(), putView_->palette().color(QPalette::PlaceholderText));
   const bool loading = c_->loading();
   if (board.rows.empty()) {
     body_->setCurrentIndex(loading ? 1 : 2);
@@ -290,6 +291,7 @@ void OptionQuotes::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
   if (event->type() == QEvent::PaletteChange) {
     model_->setDark(isDark(this));
+    if (c_) model_->setStale(c_->stale(), putView_->palette().color(QPalette::PlaceholderText));
     current_->setIcon(returnIcon(palette().color(QPalette::WindowText)));
   }
 }

@@ -70,6 +70,9 @@ void OptionsController::setOption(const db::InstrumentVarietyInfo& variety) {
 
 void OptionsController::setInstrument(const pb::UnderlyingInstrument& underlying) {
   currentUnderlying.set(underlying);
+  // What failed for the previous underlying says nothing of this one's.
+  boardFailed_ = barFailed_ = false;
+  stale.set(false);
   barInfo.set(barOf(underlying));
   fetchOptionQuotes(true).then([this, underlying] {
     if (!isCurrent(underlying)) return;
@@ -94,10 +97,14 @@ GatewayCall<Done> OptionsController::fetchOptionQuotes(bool reload) {
           pricedAt_ = barInfo().close();
           board.set(prepareBoard(rsp, pricedAt_, settings_.clock()));
           loading.set(false);
+          refreshed(boardFailed_, false);
         }
         done.resolve({});
       })
-      .fail([done](const GatewayError& e) { done.reject(e); });
+      .fail([this, stamp, done](const GatewayError& e) {
+        if (quoteReplies_.wanted(stamp, currentUnderlying())) refreshed(boardFailed_, true);
+        done.reject(e);
+      });
   return done.call();
 }
 
@@ -121,10 +128,14 @@ GatewayCall<Done> OptionsController::fetchBarInfo() {
           }
           const auto& calls = board().quote.calllist();
           if (const auto i = atTheMoneyCall(calls, close)) atTheMoney.set(calls[*i]);
+          refreshed(barFailed_, false);
         }
         done.resolve({});
       })
-      .fail([done](const GatewayError& e) { done.reject(e); });
+      .fail([this, stamp, done](const GatewayError& e) {
+        if (barReplies_.wanted(stamp, currentUnderlying())) refreshed(barFailed_, true);
+        done.reject(e);
+      });
   return done.call();
 }
 
@@ -139,6 +150,11 @@ void OptionsController::tick() {
   if (currentUnderlying().instrumentid().empty()) return;
   fetchBarInfo();
   fetchOptionQuotes(false);
+}
+
+void OptionsController::refreshed(bool& failedFlag, bool failed) {
+  failedFlag = failed;
+  stale.set(boardFailed_ || barFailed_);
 }
 
 bool OptionsController::isCurrent(const pb::UnderlyingInstrument& underlying) const {

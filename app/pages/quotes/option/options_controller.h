@@ -58,6 +58,10 @@ class OptionsController : public Controller {
   Rx<Board> board;
   // True from a reload of the board until a reply for it is shown.
   Rx<bool> loading{false};
+  // The last refresh of the board or of the underlying's bar failed (no connection, no answer in
+  // time, an unreadable reply): what is shown is the last that arrived, and the views mark it as
+  // old until both have been answered again.
+  Rx<bool> stale{false};
   // The call nearest the money; an empty record until one was found.
   Rx<pb::TQuoteInfo> atTheMoney;
   // Height of the row area, written by the view on every layout.
@@ -93,6 +97,8 @@ class OptionsController : public Controller {
   void tick();
   // The varieties, then the first one's underlyings.
   void loadFirstVariety();
+  // The outcome of a refresh that still counts (no newer one was shown): the board or the bar.
+  void refreshed(bool& failedFlag, bool failed);
   bool isCurrent(const pb::UnderlyingInstrument& underlying) const;
   goproto::quant::quote::BarInfo barOf(const pb::UnderlyingInstrument& underlying) const;
 
@@ -100,6 +106,8 @@ class OptionsController : public Controller {
   fetch::BarMap bars_;
   ReplyGate quoteReplies_;
   ReplyGate barReplies_;
+  bool boardFailed_ = false;
+  bool barFailed_ = false;
   double pricedAt_ = 0;
   Reloads* reloads_ = new Reloads(this);
 };

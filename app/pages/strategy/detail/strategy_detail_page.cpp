@@ -140,7 +140,7 @@ StrategyDetailPage::StrategyDetailPage(Strategy strategy, QWidget* parent)
         profit->setText(decimal(d.accuprofit()));
         positionProfit->setValue(decimal(d.positionprofit()));
         yield->setValue(percent(d.yield()));
-        winRate->setValue(percent(d.winrate()));
+        winRate->setValue(percent(d.winrate(), FigureKind::share));
         yearYield->setValue(percent(d.yearyield()));
       },
       detail);

@@ -115,13 +115,13 @@ QVariant StrategyListModel::data(const QModelIndex& index, int role) const {
       case Status:
         return tradingStatusText(s->tradingstatus());
       case Position:
-        return decimal(s->position());
+        return decimal(s->position(), FigureKind::volume);
       case PositionProfit:
         return decimal(s->positionprofit());
       case Yield:
         return percent(s->yield());
       case WinRate:
-        return percent(s->winrate());
+        return percent(s->winrate(), FigureKind::share);
       case TotalProfit:
         return decimal(s->totalprofit());
       case Type:

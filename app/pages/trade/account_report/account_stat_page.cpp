@@ -143,7 +143,7 @@ void AccountStat::rebuild() {
   auto* tiles = new QGridLayout;
   tiles->setHorizontalSpacing(16);
   const std::pair<QString, QString> figures[] = {
-      {QStringLiteral("胜率"), percent(stat.winrate())},
+      {QStringLiteral("胜率"), percent(stat.winrate(), FigureKind::share)},
       {QStringLiteral("盈亏比"), decimal(stat.profitlossratio())},
       {QStringLiteral("最大回撤"), decimal(stat.maxdrawdown())},
       {QStringLiteral("最大使用率"), percent(stat.maxamtusagerate())},

@@ -19,6 +19,7 @@
 #include "utils/message_rules/records.h"
 #include "widgets/line_icons.h"
 #include "widgets/paint_helpers.h"
+#include "widgets/stale_mark.h"
 #include "widgets/tap_target.h"
 
 namespace velkan {
@@ -143,6 +144,8 @@ AccountInfoItem::AccountInfoItem(const QString& label, QWidget* parent) : QWidge
   setValue(std::nullopt);
 }
 
+void AccountInfoItem::setOld(bool old) { showAsOld(value_, old); }
+
 void AccountInfoItem::setValue(const std::optional<QString>& text) {
   value_->setText(text.value_or(QString()));
   value_->setVisible(text.has_value());
@@ -238,6 +241,8 @@ TradeHome::TradeHome(TradeHomeController* c, QWidget* parent) : QWidget(parent),
   divider->setFrameShadow(QFrame::Plain);
   divider->setStyleSheet(QStringLiteral("color:palette(midlight);"));
   accountColumn->addWidget(divider);
+  staleMark_ = new StaleMark(staleFundsText());
+  accountColumn->addWidget(staleMark_);
   auto* figureGrid = new CellGrid(300, 42, 8);
   for (const QString& label : {QStringLiteral("当前权益"), QStringLiteral("持仓盈亏"), QStringLiteral("可用资金"),
                                QStringLiteral("资金使用率")}) {
@@ -315,6 +320,8 @@ TradeHome::TradeHome(TradeHomeController* c, QWidget* parent) : QWidget(parent),
       this,
       [this] {
         const auto& info = c_->assetsInfo();
+        staleMark_->setStale(info && c_->assetsStale());
+        for (auto* f : figures_) f->setOld(c_->assetsStale());
         if (!info) {
           for (auto* f : figures_) f->setValue(std::nullopt);
           return;
@@ -324,7 +331,7 @@ TradeHome::TradeHome(TradeHomeController* c, QWidget* parent) : QWidget(parent),
         figures_[2]->setValue(decimal(info->availableamt()));
         figures_[3]->setValue(percent(info->amtusagerate()));
       },
-      c_->assetsInfo);
+      c_->assetsInfo, c_->assetsStale);
   watch(
       this,
       [this, links] {

@@ -17,6 +17,7 @@ namespace velkan {
 
 class TradeHomeController;
 class TradeHome;
+class StaleMark;
 class AccountTypeSwitch;
 
 class TradeHomePage : public Page {
@@ -58,6 +59,8 @@ class AccountInfoItem : public QWidget {
   QLabel* value() const { return value_; }
   // No value yet: a grey bar stands in for it.
   void setValue(const std::optional<QString>& text);
+  // The value is the last that arrived before the refreshes failed: greyed.
+  void setOld(bool old);
 
  private:
   QLabel* value_;
@@ -125,6 +128,7 @@ class TradeHome : public QWidget {
   QWidget* accountPart_;
   QWidget* actionPart_;
   QList<AccountInfoItem*> figures_;
+  StaleMark* staleMark_;
   QList<NavItem*> tiles_;
   QList<NavLinkItem*> links_;
   QWidget* linkGrid_;

@@ -3,6 +3,7 @@
 // orders, minute mode, and replies that a newer request overtook.
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
 #include <QTest>
 #include <algorithm>
 #include <cmath>
@@ -1012,6 +1013,58 @@ TEST_F(SimulationTest, TheDemoUserStartsOnFiveMinuteBarsWithTheStoredFormulas) {
   ASSERT_EQ(await(page_->changeBarDuration(900)), true);
   EXPECT_EQ(page_->bars().back().timeKey - page_->bars().front().timeKey, 499 * 900);
   EXPECT_TRUE(test::waitUntil([&] { return chart.storedConfiguration(kDemoUser)->currentduration() == 900; }));
+}
+
+// A gateway that sends a bar of prices and a volume below 0 among true ones: the chart takes them
+// as no values. The price scale stays above 0, and the volume pane neither reaches below 0 nor
+// names a negative volume; the bars beside it keep their figures.
+TEST_F(SimulationTest, PricesAndVolumesBelowZeroNeitherScaleNorIndicate) {
+  const auto* rb = gateway_->service<local_gateway::MarketService>().market().mainContract("rb");
+  ASSERT_TRUE(rb);
+  gateway_->handlers().on(cmd::QUOTE_GET_BAR_REQ_CMD, [](const GetBarReq& req, const CallInfo&) {
+    GetBarRsp rsp;
+    const int64_t d = std::max<int64_t>(static_cast<int64_t>(req.barduration()), 60);
+    const int64_t newest = kNow / d * d;
+    for (int64_t k = 59; k >= 0; --k) {
+      BarInfo b = barAt(req.instrumentid(), newest - k * d, d);
+      if (k == 0) {
+        // The newest bar: nonsense.
+        b.set_open(-2990);
+        b.set_close(-2995);
+        b.set_high(-2980);
+        b.set_low(-3000);
+        b.set_volume(-540000);
+      }
+      *rsp.add_infolist() = b;
+    }
+    return HandlerResult::ok(rsp);
+  });
+  CandlestickWidget widget(nullptr, {}, &test::engine());
+  widget.resize(800, 700);
+  widget.show();
+  init(rb->instrumentId);
+  ASSERT_EQ(page_->bars().size(), 60u);
+  CandlestickChart& chart = widget.chart()->chart();
+  ASSERT_TRUE(test::waitUntil([&] { return chart.controller().count() == 60 && chart.paneCount() >= 2; }));
+  test::processPending();
+  const int newest = chart.controller().count() - 1;
+  const auto names = [&](int k, int index) {
+    QStringList out;
+    for (const LegendEntry& e : chart.pane(k).legend(index)) out << e.text;
+    return out.join(QStringLiteral(" | "));
+  };
+  EXPECT_GE(chart.pane(0).range().min, 0) << "the price scale";
+  int volumePane = -1;
+  for (int k = 1; k < chart.paneCount(); ++k)
+    if (names(k, newest).startsWith(QStringLiteral("VOL("))) volumePane = k;
+  ASSERT_GT(volumePane, 0);
+  EXPECT_GE(chart.pane(volumePane).range().min, 0);
+  for (int k = 0; k < chart.paneCount(); ++k) {
+    SCOPED_TRACE(names(k, newest).toStdString());
+    EXPECT_FALSE(names(k, newest).contains(QRegularExpression(QStringLiteral("-\\d")))) << "a negative figure";
+  }
+  EXPECT_TRUE(names(volumePane, newest - 1).contains(QStringLiteral("VOLUME: 100")))
+      << names(volumePane, newest - 1).toStdString();
 }
 
 }  // namespace

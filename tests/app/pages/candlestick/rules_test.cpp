@@ -1,6 +1,7 @@
 // The page's rules without an event loop: bar conversion and refresh decisions, order
 // bucketing against the plain scan, tables and labels, formula records, the order request.
 #include <gtest/gtest.h>
+#include <cmath>
 
 #include <random>
 
@@ -146,6 +147,18 @@ TEST(BarRules, ConversionTakesPricesTimeAndTheDividedAverage) {
   EXPECT_EQ(toCandlestickData(info, 1).id, b.id);
   info.set_close(3511);
   EXPECT_NE(toCandlestickData(info, 1).id, b.id);
+
+  // Figures that cannot be true are no values; the others stay.
+  info.set_low(-3490);
+  info.set_high(1e308);
+  info.set_volume(-1200);
+  info.set_todayavgprice(-35050);
+  const CandlestickData nonsense = toCandlestickData(info, 10.0);
+  for (double v : {nonsense.low, nonsense.high, nonsense.vol, nonsense.average}) EXPECT_TRUE(std::isnan(v)) << v;
+  EXPECT_EQ(nonsense.open, 3500);
+  EXPECT_EQ(nonsense.close, 3511);
+  // A bar that stays unknown is no change to the held one.
+  EXPECT_EQ(refreshAction({nonsense}, nonsense), RefreshAction::ignore);
 }
 
 TEST(BarRules, TheAverageDivisorWaitsForTheMultipleWhereTheExchangeNeedsIt) {

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 
+#include "command/admin_commands.h"
 #include "command/quote_commands.h"
 #include "create_order_fixture.h"
 #include "framework/page.h"
@@ -15,6 +16,7 @@
 #include "local_gateway/request_bounds.h"
 #include "local_gateway/services/market_service.h"
 #include "local_gateway/sim/messages.h"
+#include "gateway_outage.h"
 #include "pages/create_order/create_order_form.h"
 #include "pages/create_order/create_order_page.h"
 #include "pages/create_order/instrument_select.h"
@@ -54,6 +56,11 @@ class CreateOrderPageTest : public CreateOrderFixture {
     return page_;
   }
   CreateOrderForm* form() const { return page_->form(); }
+  // The text of the estimate named `name` ("openable", "orderMargin", "premium", "sellMargin").
+  std::string estimate(const char* name) const {
+    auto* label = form()->estimates()->findChild<QLabel*>(QString::fromLatin1(name));
+    return label ? label->text().toStdString() : std::string();
+  }
   // Answers the confirmation with a press on its button.
   void pressAnswer(const QString& text) {
     ASSERT_TRUE(waitUntil([] { return !confirmations().isEmpty(); }, 10000));
@@ -70,6 +77,20 @@ class CreateOrderPageTest : public CreateOrderFixture {
   static bool working(const instrument_trading::OrdersController* grid) {
     return std::any_of(grid->items().begin(), grid->items().end(),
                        [](const auto& o) { return instrument_trading::statusText(o.status()) == "交易中"; });
+  }
+  // Nothing prices an order: the buttons and the estimates read "--", and a press on 买多 is
+  // refused for want of a price before any confirmation.
+  void expectNoPrice() {
+    EXPECT_EQ(form()->buyButton()->text().toStdString(), "--\n买多");
+    EXPECT_EQ(form()->sellButton()->text().toStdString(), "--\n卖空");
+    EXPECT_EQ(estimate("orderMargin"), "--");
+    EXPECT_EQ(estimate("openable"), "--");
+    test::press(form()->buyButton());
+    EXPECT_TRUE(toastShown(QStringLiteral("暂无行情价格，请输入价格")));
+    test::processPending();
+    EXPECT_TRUE(confirmations().isEmpty());
+    for (Overlay* o : confirmations()) o->closeWith();
+    for (Toast* t : openToasts()) t->dismiss();
   }
   CreateOrderPage* page_ = nullptr;
 };
@@ -363,8 +384,8 @@ TEST_F(CreateOrderPageTest, PlusAndMinusOnAnEmptyPriceStartFromTheLiveBuyPrice) 
   }
 }
 
-// Before the first quote there is no price to step from: + and − leave the field empty, and the
-// quote, once it comes, prices the buttons.
+// Before the first quote there is no price to step from: + and − leave the field empty, the
+// buttons say they have no price, and the quote, once it comes, prices them.
 TEST_F(CreateOrderPageTest, PlusAndMinusDoNothingBeforeTheFirstQuote) {
   open();
   entry_->setTickDelay(rb_, std::chrono::milliseconds(1500));
@@ -377,7 +398,7 @@ TEST_F(CreateOrderPageTest, PlusAndMinusDoNothingBeforeTheFirstQuote) {
     test::press(button);
     EXPECT_TRUE(form()->priceField()->focusNode()->text().isEmpty());
     EXPECT_EQ(c_->orderRequest.orderprice(), 0);
-    EXPECT_EQ(form()->buyButton()->text(), QStringLiteral("0\n买多"));
+    EXPECT_EQ(form()->buyButton()->text(), QStringLiteral("--\n买多"));
   }
   entry_->setTickDelay(rb_, std::chrono::milliseconds(0));
   ASSERT_TRUE(waitUntil([&] { return c_->tick().has_value(); }, 10000));
@@ -385,34 +406,46 @@ TEST_F(CreateOrderPageTest, PlusAndMinusDoNothingBeforeTheFirstQuote) {
   EXPECT_TRUE(form()->priceField()->focusNode()->text().isEmpty());
 }
 
-// A typed price of 0 or below is no price: no estimate is shown, and an order is refused with a
-// warning before any confirmation. A price written with a decimal comma is refused by name.
+// A typed price of 0 or below is no price: the buttons and the estimates show none, and an order
+// is refused with a warning before any confirmation. A price written with a decimal comma, or
+// with a character an input method gives (a Chinese full stop, full-width digits), is refused by
+// naming it.
 TEST_F(CreateOrderPageTest, APriceOfZeroOrBelowIsRefused) {
   open();
   trade(rb_);
   test::keyPress(form()->volumeField()->focusNode(), Qt::Key_1);
   ASSERT_EQ(c_->orderRequest.ordervolume(), 1);
-  const auto estimate = [&](const char* name) {
-    auto* label = form()->estimates()->findChild<QLabel*>(QString::fromLatin1(name));
-    return label ? label->text() : QString();
-  };
-  ASSERT_TRUE(waitUntil([&] { return estimate("openable").endsWith(QStringLiteral(" 手")); }));
+  ASSERT_TRUE(waitUntil([&] { return estimate("openable").ends_with(" 手"); }));
   const struct {
     std::vector<Qt::Key> keys;
+    QString committed;  // then committed by an input method
     QString warning;
   } typed[] = {
-      {{Qt::Key_Minus, Qt::Key_1, Qt::Key_0}, QStringLiteral("委托价格须大于0")},
-      {{Qt::Key_0}, QStringLiteral("委托价格须大于0")},
+      {{Qt::Key_Minus, Qt::Key_1, Qt::Key_0}, {}, QStringLiteral("委托价格须大于0")},
+      {{Qt::Key_0}, {}, QStringLiteral("委托价格须大于0")},
       {{Qt::Key_2, Qt::Key_8, Qt::Key_0, Qt::Key_5, Qt::Key_Comma, Qt::Key_5},
+       {},
        QStringLiteral("委托价格须用小数点(.)表示小数，不能用逗号")},
+      {{Qt::Key_3, Qt::Key_5, Qt::Key_0, Qt::Key_0},
+       QStringLiteral("。5"),
+       QStringLiteral("委托价格不能含有“。”，请用半角数字和小数点(.)")},
+      {{}, QStringLiteral("３５００"), QStringLiteral("委托价格不能含有“３”，请用半角数字和小数点(.)")},
+      {{Qt::Key_3, Qt::Key_5}, QStringLiteral("０0"), QStringLiteral("委托价格不能含有“０”，请用半角数字和小数点(.)")},
+      // Digits enough to pass any price: no confirmation could show it.
+      {std::vector<Qt::Key>(20, Qt::Key_9), {}, QStringLiteral("委托价格超出有效范围")},
   };
-  for (const auto& [keys, warning] : typed) {
+  for (const auto& [keys, committed, warning] : typed) {
     form()->priceField()->text()->clear();
     for (Qt::Key key : keys) test::keyPress(form()->priceField()->focusNode(), key);
+    if (!committed.isEmpty()) test::commitText(form()->priceField()->focusNode(), committed);
     const QString price = form()->priceField()->focusNode()->text();
     SCOPED_TRACE(price.toStdString());
-    EXPECT_EQ(estimate("openable").toStdString(), "--");
-    EXPECT_EQ(estimate("orderMargin").toStdString(), "--");
+    ASSERT_TRUE(price.endsWith(committed));
+    EXPECT_EQ(estimate("openable"), "--");
+    EXPECT_EQ(estimate("orderMargin"), "--");
+    // No price while the text is none: never a 0 that reads as one.
+    EXPECT_EQ(form()->buyButton()->text().toStdString(), "--\n买多");
+    EXPECT_EQ(form()->sellButton()->text().toStdString(), "--\n卖空");
     test::press(form()->buyButton());
     EXPECT_TRUE(toastShown(warning)) << (openToasts().isEmpty() ? "no toast"
                                                                 : openToasts().back()->title().toStdString());
@@ -472,6 +505,62 @@ TEST_F(CreateOrderPageTest, FiguresThatCannotBeTrueShowAsDashesAndKeepTheButtons
     EXPECT_TRUE(page_->rect().contains(onPage)) << b->text().toStdString();
     EXPECT_LE(b->minimumSizeHint().width(), b->width()) << b->text().toStdString();
   }
+}
+
+// A gateway that fails, stalls or answers nonsense while an instrument is opened: no price, no
+// margin and no lots are known, and the form says so ("--", never a 0 that reads as a figure); a
+// press on 买多 is refused. Once the gateway answers, the prices and the estimates come.
+TEST_F(CreateOrderPageTest, WhatIsNotKnownReadsAsDashesUntilTheGatewayAnswers) {
+  const std::pair<std::uint32_t, std::uint32_t> calls[] = {
+      {decltype(gateway::cmd::TICK_REQ_CMD)::defaultSelector, decltype(gateway::cmd::TICK_REQ_CMD)::number},
+      {decltype(gateway::cmd::TICKS_LAST_REQ_CMD)::defaultSelector, decltype(gateway::cmd::TICKS_LAST_REQ_CMD)::number},
+      {decltype(gateway::cmd::INSTRUMENTINFO_LIST_REQ)::defaultSelector,
+       decltype(gateway::cmd::INSTRUMENTINFO_LIST_REQ)::number},
+      {decltype(gateway::cmd::GET_INVESTOR_MARGIN_RATE_REQ_CMD)::defaultSelector,
+       decltype(gateway::cmd::GET_INVESTOR_MARGIN_RATE_REQ_CMD)::number},
+  };
+  for (const auto& outage : test::kOutages) {
+    SCOPED_TRACE(outage.name);
+    for (const auto& [selector, number] : calls) gateway_->setFault(selector, number, outage.fault);
+    open();
+    test::processPending();
+    c_->setInstrument(code(rb_));
+    test::keyPress(form()->volumeField()->focusNode(), Qt::Key_1);
+    ASSERT_EQ(c_->orderRequest.ordervolume(), 1);
+    expectNoPrice();
+
+    gateway_->clearFaults();
+    EXPECT_TRUE(waitUntil([&] { return form()->buyButton()->text() == QStringLiteral("3,500\n买多"); }, 15000))
+        << form()->buyButton()->text().toStdString();
+    EXPECT_TRUE(waitUntil([&] { return estimate("orderMargin").ends_with(" 元"); }, 15000)) << estimate("orderMargin");
+    delete page_;
+    test::processPending();
+  }
+  EXPECT_TRUE(sentOrders().empty());
+}
+
+// A quote that cannot be true prices no order: the buttons and the margin show "--" (never a
+// margin of a negative price), and 买多 is refused rather than confirmed at a price the
+// confirmation could not show. A good quote then trades at its price.
+TEST_F(CreateOrderPageTest, AnOrderIsNeverSentAtAPriceItsConfirmationCannotShow) {
+  open();
+  trade(rb_);
+  test::keyPress(form()->volumeField()->focusNode(), Qt::Key_1);
+  for (const double last : {1e308, -3500.0, 2e15}) {
+    SCOPED_TRACE(last);
+    entry_->scriptQuote(rb_, {.last = last, .bid1 = 3499, .ask1 = 3501});
+    ASSERT_TRUE(waitUntil([&] { return c_->tick() && c_->tick()->lastprice() == last; }, 10000));
+    test::processPending();
+    expectNoPrice();
+    ASSERT_TRUE(waitUntil([&] { return !c_->placing(); }));
+  }
+  EXPECT_TRUE(sentOrders().empty());
+  entry_->scriptQuote(rb_, {.last = 3500, .bid1 = 3499, .ask1 = 3501});
+  ASSERT_TRUE(waitUntil([&] { return form()->buyButton()->text() == QStringLiteral("3,500\n买多"); }, 10000));
+  test::press(form()->buyButton());
+  pressAnswer(QStringLiteral("确定"));
+  ASSERT_TRUE(waitUntil([&] { return sentOrders().size() == 1 && !c_->placing(); }, 10000));
+  EXPECT_DOUBLE_EQ(sentOrders()[0].orderprice(), 3500);
 }
 
 // Picking a position of another instrument straight after one of the first: its instrument, its

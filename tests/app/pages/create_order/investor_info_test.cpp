@@ -76,6 +76,40 @@ TEST_F(InvestorInfoTest, WithoutAnAccountTheLineAsksForOneAndTheFiguresAreZero) 
   EXPECT_TRUE(asked);
 }
 
+// The asset row of the order form (and of the quote page's 交易 panel) shows the account's figures
+// as the trade home does: a refresh that fails leaves them on screen marked as old, "资金未更新" and
+// greyed, until a refresh succeeds.
+TEST_F(InvestorInfoTest, TheAssetRowMarksItsFiguresAsOldWhileTheRefreshesFail) {
+  auto& trade = startTrading();
+  ASSERT_TRUE(trade.currentAccount().has_value());
+  AssetRow assets;
+  assets.resize(400, 40);
+  test::showExposed(&assets);
+  const auto refresh = [&] {
+    ASSERT_TRUE(waitUntil([&] { return !trade.assetsRequestInFlight(); }, 10000));
+    trade.fetchAssetsInfo();
+    ASSERT_TRUE(waitUntil([&] { return !trade.assetsRequestInFlight(); }, 10000));
+    test::processPending();
+  };
+  refresh();
+  ASSERT_TRUE(trade.assetsInfo().has_value());
+  auto* mark = assets.findChild<QLabel*>(QStringLiteral("staleMark"));
+  ASSERT_NE(mark, nullptr);
+  EXPECT_FALSE(mark->isVisible());
+  const QString equity = assets.items()[0]->value();
+  for (const local_gateway::Fault& fault :
+       {local_gateway::Fault{.transportFailure = true}, local_gateway::Fault{.malformedInnerBody = true}}) {
+    gateway_->setFault(43, 4421, fault);
+    refresh();
+    EXPECT_TRUE(mark->isVisible());
+    EXPECT_EQ(mark->text(), QStringLiteral("资金未更新"));
+    EXPECT_EQ(assets.items()[0]->value(), equity) << "the last figures stay";
+    gateway_->clearFaults();
+    refresh();
+    EXPECT_FALSE(mark->isVisible());
+  }
+}
+
 TEST_F(InvestorInfoTest, ClosingThePickerCallsOnChangedEvenWithoutAChange) {
   auto& trade = startTrading();
   std::vector<std::optional<TradingAccount>> heard;

@@ -44,8 +44,15 @@ TEST(OrderEntryPrices, ByTypeAndTypedPrice) {
   EXPECT_FALSE(buyPrice(0, nullptr, PriceType::counter));
   EXPECT_EQ(buyPrice(7, nullptr, PriceType::counter), 7);
   EXPECT_EQ(estimatePrice(0, &t), 100);
-  EXPECT_EQ(estimatePrice(0, nullptr), 0);
+  EXPECT_FALSE(estimatePrice(0, nullptr)) << "no price known";
   EXPECT_EQ(estimatePrice(12, &t), 12);
+  // A last price that no order may carry is no price for the estimates either.
+  for (const double last : {-100.0, 1e308, 0.0}) {
+    Tick nonsense = t;
+    nonsense.set_lastprice(last);
+    EXPECT_FALSE(estimatePrice(0, &nonsense)) << last;
+    EXPECT_FALSE(checkPrice(0, 0, &nonsense, PriceType::last)) << last;
+  }
   EXPECT_EQ(priceTypeLabel(PriceType::counter), "对手价");
   ASSERT_EQ(panelPriceTypes().size(), 4u);
   EXPECT_EQ(panelPriceTypes()[1], PriceType::queue);
@@ -56,10 +63,29 @@ TEST(OrderEntryPrices, ATypedPriceOfZeroOrBelowIsNoPrice) {
     const char* text;
     double value;
     bool unusable;
-  } cases[] = {{"", 0, false},     {" ", 0, false},  {"3500", 3500, false}, {"", 3500, false}, {"0", 0, true},
-               {"-10", -10, true}, {"abc", 0, true}, {"", -1, true},        {"", NAN, true}};
+  } cases[] = {{"", 0, false},        {" ", 0, false},
+               {"3500", 3500, false}, {"", 3500, false},
+               {"0", 0, true},        {"-10", -10, true},
+               {"abc", 0, true},      {"", -1, true},
+               {"", NAN, true},       {"99999999999999999999", 1e20, true}};
   for (const auto& c : cases)
     EXPECT_EQ(unusableTypedPrice(c.text, c.value), c.unusable) << "\"" << c.text << "\" " << c.value;
+  // The warning names what to mend.
+  const struct {
+    const char* text;
+    double value;
+    const char* warning;
+  } warnings[] = {
+      {"0", 0, "委托价格须大于0"},
+      {"-10", -10, "委托价格须大于0"},
+      {"2805,5", 0, "委托价格须用小数点(.)表示小数，不能用逗号"},
+      {"2805，5", 0, "委托价格须用小数点(.)表示小数，不能用逗号"},
+      {"3500。5", 0, "委托价格不能含有“。”，请用半角数字和小数点(.)"},
+      {"３５００", 0, "委托价格不能含有“３”，请用半角数字和小数点(.)"},
+      {"35a", 0, "委托价格不能含有“a”，请用半角数字和小数点(.)"},
+      {"99999999999999999999", 1e20, "委托价格超出有效范围"},
+  };
+  for (const auto& w : warnings) EXPECT_EQ(typedPriceWarning(w.text, w.value), w.warning) << w.text;
 }
 
 TEST(OrderEntryPrices, CloseButtonShowsWhatTheCloseSends) {
@@ -92,18 +118,25 @@ TEST(OrderEntryEstimates, MarginLotsAndPremium) {
   InstrumentMarginRate rate;
   rate.set_longmarginratiobymoney(0.1);
   const Tick t = quote();
-  EXPECT_DOUBLE_EQ(marginPrice(100, &info, &rate, &t), 100);
-  EXPECT_DOUBLE_EQ(marginPrice(3500, &info, &rate, nullptr), 3500);
-  // Without a rate or information the last price stands in; without a tick it is 0.
-  EXPECT_DOUBLE_EQ(marginPrice(3500, nullptr, &rate, &t), 100);
-  EXPECT_DOUBLE_EQ(marginPrice(3500, &info, nullptr, nullptr), 0);
-  EXPECT_DOUBLE_EQ(orderMargin(350, 0), 350);
-  EXPECT_DOUBLE_EQ(orderMargin(350, 3), 1050);
-  EXPECT_DOUBLE_EQ(openableLots(10000, 350), 28);
-  EXPECT_DOUBLE_EQ(openableLots(10000, 0), 0);
+  EXPECT_DOUBLE_EQ(*marginPrice(100, &info, &rate, &t), 100);
+  EXPECT_DOUBLE_EQ(*marginPrice(3500, &info, &rate, nullptr), 3500);
+  // Without a rate or information the last price stands in; without a tick nothing is known.
+  EXPECT_DOUBLE_EQ(*marginPrice(3500, nullptr, &rate, &t), 100);
+  EXPECT_FALSE(marginPrice(3500, &info, nullptr, nullptr));
+  EXPECT_FALSE(marginPrice(std::nullopt, &info, &rate, nullptr));
+  Tick negative = t;
+  negative.set_lastprice(-3500);
+  EXPECT_FALSE(marginPrice(std::nullopt, &info, &rate, &negative)) << "no margin of a price that cannot be true";
+  EXPECT_DOUBLE_EQ(*orderMargin(350, 0), 350);
+  EXPECT_DOUBLE_EQ(*orderMargin(350, 3), 1050);
+  EXPECT_FALSE(orderMargin(std::nullopt, 3));
+  EXPECT_DOUBLE_EQ(*openableLots(10000, 350), 28);
+  EXPECT_FALSE(openableLots(10000, std::nullopt));
+  EXPECT_FALSE(openableLots(std::nullopt, 350)) << "no funds known";
   EXPECT_DOUBLE_EQ(targetMarginPrice(&t, &info, &rate), 100);
-  EXPECT_DOUBLE_EQ(premium(12.5, &info), 125);
-  EXPECT_DOUBLE_EQ(premium(12.5, nullptr), 0);
+  EXPECT_DOUBLE_EQ(*premium(12.5, &info), 125);
+  EXPECT_FALSE(premium(12.5, nullptr));
+  EXPECT_FALSE(premium(std::nullopt, &info));
 }
 
 std::int64_t localMs(int y, unsigned m, unsigned d, int hour = 0) {

@@ -364,9 +364,11 @@ TEST_F(PositionsTest, QuotesOpenedFromARowStayInTheTabsAreaAfterTheRowsAreRebuil
   }
 }
 
-// A gateway that sends nonsense: each figure of a position that cannot be true shows as "--".
+// A gateway that sends nonsense: each figure of a position that cannot be true shows as "--", and
+// so does a direction that is neither long nor short.
 TEST_F(PositionsTest, FiguresThatCannotBeTrueShowAsDashes) {
   Position p = position(1, "rb2610");
+  p.set_posidirection(7);
   p.set_availableqty(-2);
   p.set_totalposition(std::numeric_limits<double>::infinity());
   p.set_openavgprice(-3100);
@@ -380,7 +382,8 @@ TEST_F(PositionsTest, FiguresThatCannotBeTrueShowAsDashes) {
   for (const ShrinkLabel* l : row(list, 0)->findChildren<ShrinkLabel*>()) texts << l->text();
   SCOPED_TRACE(texts.join(QLatin1String(" | ")).toStdString());
   EXPECT_EQ(texts.count(QStringLiteral("--/--")), 1);  // 可用/总仓
-  EXPECT_EQ(texts.count(QStringLiteral("--")), 3);     // 开仓均价, 逐笔盈亏, 保证金
+  EXPECT_EQ(texts.count(QStringLiteral("--")), 4);     // 类型, 开仓均价, 逐笔盈亏, 保证金
+  EXPECT_EQ(texts.count(QStringLiteral("空")), 0);
 }
 
 TEST(PositionRules, RequestsAndCells) {
@@ -395,7 +398,8 @@ TEST(PositionRules, RequestsAndCells) {
 
   EXPECT_EQ(create_order::positions::directionText(0), "多");
   EXPECT_EQ(create_order::positions::directionText(1), "空");
-  EXPECT_EQ(create_order::positions::directionText(7), "空");
+  EXPECT_EQ(create_order::positions::directionText(7), "--");
+  EXPECT_EQ(create_order::positions::directionText(-1), "--");
   // Zero counts as a gain.
   EXPECT_EQ(create_order::positions::signedColour(0), create_order::positions::kGainColour);
   EXPECT_EQ(create_order::positions::signedColour(-0.01), create_order::positions::kLossColour);

@@ -145,6 +145,25 @@ TEST_F(DashboardPageTest, TileColours) {
   EXPECT_EQ(tile(page, "持仓浮盈")->valueColor(), textColor(&page, kLossSwatch));
 }
 
+// A win rate outside 0..100% cannot be true: "--", as in the strategy list.
+TEST_F(DashboardPageTest, AWinRateThatCannotBeTrueShowsAsDashes) {
+  gateway_.handlers().on(cmd::TRADE_REPORT_USER_INVEST_ACCOUNT_STAT_REQ_CMD,
+                         [](const tr::UserAccountInvestStatReq&, const local_gateway::CallInfo&) {
+                           tr::UserAccountInvestStatRsp rsp;
+                           rsp.mutable_info()->set_winrate(-12345.5);
+                           rsp.mutable_info()->set_totalasset(1000);
+                           return local_gateway::HandlerResult::ok(rsp);
+                         });
+  DashboardPage page;
+  page.resize(1400, 900);
+  page.show();
+  ASSERT_TRUE(test::waitUntil([&] { return allLoaded(*page.controller()); }));
+  choose(page, "模拟盘");
+  ASSERT_NE(tile(page, "胜率"), nullptr);
+  EXPECT_EQ(tile(page, "胜率")->valueText(), "--");
+  EXPECT_EQ(tile(page, "总资金")->valueText(), "1,000");
+}
+
 TEST_F(DashboardPageTest, FailuresStopTheirSequence) {
   failRealMode(true);
   DashboardPage page;

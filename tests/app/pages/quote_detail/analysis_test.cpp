@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <limits>
+#include <utility>
 
 #include "command/invest_recommend_commands.h"
 #include "command/wire.h"
+#include "gateway_outage.h"
 #include "pages/quote_detail/analysis.h"
 #include "pages/quote_detail/analysis_controller.h"
 #include "pages/quote_detail/analysis_rules.h"
@@ -131,32 +135,95 @@ TEST_F(AnalysisViewTest, SkeletonUntilTheScoresThenBarsAndRankLists) {
   EXPECT_EQ(view.rankRows().size(), 20);
 }
 
-// A failed request (refused, or a reply that cannot be read) shows even bars quietly, and the
-// rank lists say that they could not be loaded, not that they are empty.
-TEST_F(AnalysisViewTest, FailureShowsEvenBarsAndRanksThatCouldNotBeLoadedQuietly) {
+// A failed request (refused, a reply that cannot be read, one that comes too late) shows bars
+// whose shares are not known, "--" and no part drawn, never an even 50 against 50, and the rank
+// lists say that they could not be loaded, not that they are empty; all quietly. A panel opened
+// once the gateway answers again shows the scores.
+TEST_F(AnalysisViewTest, FailureShowsUnknownBarsAndRanksThatCouldNotBeLoadedQuietly) {
   const auto& future = mainContract("rb");
   registerControllers(future.instrumentId, future.exchangeId);
+  ShortDeadline deadline(gateway_, std::chrono::milliseconds(1000));
   const struct {
     const char* name;
     local_gateway::Fault fault;
   } cases[] = {
       {"refused", {.innerError = std::string("分析不可用")}},
       {"unreadable", {.malformedInnerBody = true}},
+      {"stalled", {.delay = std::chrono::seconds(3)}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     gateway_.setFault(gateway::kSelectorInvestRecommend, cmd::GET_INSTRUMENT_PREDICT_SCORE_REQ_CMD.number, c.fault);
-    Analysis view;
-    view.show();
-    ASSERT_TRUE(waitUntil([&] { return !view.skeleton()->loading(); }));
-    for (const PKBar* bar : {view.scoreBar(), view.positionBar()}) {
-      EXPECT_DOUBLE_EQ(bar->shares().longShare, 50);
-      EXPECT_DOUBLE_EQ(bar->shares().shortShare, 50);
+    {
+      Analysis view;
+      view.resize(800, 900);
+      view.show();
+      ASSERT_TRUE(waitUntil([&] { return !view.skeleton()->loading(); }, 10000));
+      for (const PKBar* bar : {view.scoreBar(), view.positionBar()}) {
+        EXPECT_EQ(bar->longLabel()->text(), "多 --");
+        EXPECT_EQ(bar->shortLabel()->text(), "空 --");
+        EXPECT_EQ(bar->partLengths(), std::make_pair(0.0, 0.0));
+      }
+      EXPECT_EQ(view.rankTitle()->text(), "多单");
+      EXPECT_TRUE(view.rankEmpty()->isVisible());
+      EXPECT_EQ(view.rankEmpty()->text(), "数据加载失败");
+      EXPECT_TRUE(host_->toasts.empty());
     }
-    EXPECT_EQ(view.rankTitle()->text(), "多单");
-    EXPECT_TRUE(view.rankEmpty()->isVisible());
-    EXPECT_EQ(view.rankEmpty()->text(), "数据加载失败");
-    EXPECT_TRUE(host_->toasts.empty());
+    gateway_.clearFaults();
+    Analysis view;
+    view.resize(800, 900);
+    view.show();
+    ASSERT_TRUE(waitUntil([&] { return !view.skeleton()->loading(); }, 10000));
+    const auto& score = *view.controller()->score();
+    const double l = score.airecommendinfo().longscore(), s = score.airecommendinfo().shortscore();
+    EXPECT_EQ(view.scoreBar()->longLabel()->text(), "多 " + QString::number(l / (l + s) * 100, 'f', 1) + "%");
+    EXPECT_GT(view.scoreBar()->partLengths().first, 0);
+    EXPECT_EQ(view.rankRows().size(), 20);
+  }
+}
+
+// A gateway that sends nonsense ranks: a rank that no list holds and a count beyond any market
+// (or below 0) show as "--", never as figures; a real row beside them stays as it is.
+TEST_F(AnalysisViewTest, RanksAndCountsThatCannotBeTrueShowAsDashes) {
+  using goproto::quant::invest_recommend::GetInstrumentPredictScoreReq;
+  using goproto::quant::invest_recommend::GetInstrumentPredictScoreRsp;
+  const auto& future = mainContract("rb");
+  registerControllers(future.instrumentId, future.exchangeId);
+  struct Row {
+    std::int64_t rank, qty, change;
+    QStringList texts;  // rank, quantity, change
+  };
+  const Row rows[] = {
+      {1, 12345, -678, {"1", "12,345", "-678"}},
+      {std::numeric_limits<std::int32_t>::max(),
+       std::numeric_limits<std::int64_t>::max(),
+       std::numeric_limits<std::int64_t>::max(),
+       {"--", "--", "--"}},
+      {0, -12345, std::numeric_limits<std::int64_t>::min(), {"--", "--", "--"}},
+  };
+  gateway_.handlers().on<GetInstrumentPredictScoreReq>(
+      gateway::kSelectorInvestRecommend, cmd::GET_INSTRUMENT_PREDICT_SCORE_REQ_CMD.number,
+      [&](const GetInstrumentPredictScoreReq&, const local_gateway::CallInfo&) {
+        GetInstrumentPredictScoreRsp rsp;
+        for (const Row& r : rows) {
+          auto* info = rsp.add_buyranklist();
+          info->set_rank(static_cast<std::int32_t>(r.rank));
+          info->set_orgname("期货公司");
+          info->set_qty(r.qty);
+          info->set_changeqty(r.change);
+        }
+        return local_gateway::HandlerResult::ok(rsp);
+      });
+  Analysis view;
+  view.resize(800, 900);
+  view.show();
+  ASSERT_TRUE(waitUntil([&] { return !view.skeleton()->loading(); }));
+  ASSERT_EQ(view.rankRows().size(), std::ssize(rows));
+  for (qsizetype i = 0; i < view.rankRows().size(); ++i) {
+    QStringList texts;
+    for (const QLabel* l : view.rankRows()[i]->findChildren<QLabel*>())
+      if (l->text() != "期货公司") texts << l->text();
+    EXPECT_EQ(texts, rows[i].texts) << i;
   }
 }
 

@@ -10,6 +10,7 @@
 #include "command/admin_commands.h"
 #include "command/quote_commands.h"
 #include "command/quote_stat_commands.h"
+#include "contrast.h"
 #include "framework/page.h"
 #include "framework/route_names.h"
 #include "framework/routes.h"
@@ -83,6 +84,7 @@ TEST(QuoteTableModelTest, CellsShowTheBarAndTheDailyRecord) {
     std::function<void(BarInfo&)> change;
     std::vector<QString> texts;  // the ten columns
     QColor color;
+    std::function<void(goproto::quant::db_model::InstrumentDailyQuoteStatInfo&)> changeRecord = {};
   };
   const Case cases[] = {
       {"a rise",
@@ -117,12 +119,23 @@ TEST(QuoteTableModelTest, CellsShowTheBarAndTheDailyRecord) {
        },
        {"3,125.5", "0.82%", "25.5", "--", "1,234,567", "1.29%", "1235万", "-250万", "3,099", "--"},
        kRiseColor},
+      // Capital held in a market is never below 0; a flow of it goes either way.
+      {"negative capital held",
+       [](BarInfo&) {},
+       {"3,125.5", "0.82%", "25.5", "123,456", "1,234,567", "1.29%", "--", "-416亿", "3,099", "3,110"},
+       kRiseColor,
+       [](auto& r) {
+         r.set_depositcapitalvalue(-41'600'000'000);
+         r.set_captialflowvalue(-41'600'000'000);
+       }},
   };
-  showRows(store, {stat});
   QuoteTableModel model(&store);
   ASSERT_EQ(model.columnCount(), 11);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    auto record = stat;
+    if (c.changeRecord) c.changeRecord(record);
+    showRows(store, {record});
     BarInfo b = bar;
     c.change(b);
     store.bars["a"] = b;
@@ -387,15 +400,6 @@ TEST_F(QuotesPageTest, EmptyListsSayNoDataOnlyUnderABlock) {
   EXPECT_TRUE(block.table()->emptyLabel()->isVisible());
 }
 
-// Whether any pixel of the widget is painted in exactly this colour (text strokes are).
-bool paintsIn(QWidget* w, const QColor& color) {
-  const QImage image = w->grab().toImage();
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x)
-      if (image.pixelColor(x, y).rgb() == color.rgb()) return true;
-  return false;
-}
-
 // A bar poll that fails or cannot be read leaves the favourites' last prices on screen, marked
 // as old: greyed, with "行情未更新" over the names. The next poll that succeeds shows them as
 // current again.
@@ -420,7 +424,7 @@ TEST_F(QuotesPageTest, FavouritesKeepTheirLastPricesMarkedAsOldWhileThePollsFail
     return out;
   };
   const auto changeColoured = [&] {
-    return paintsIn(table->viewport(), kRiseColor) || paintsIn(table->viewport(), kFallColor);
+    return test::paintsIn(table->viewport(), kRiseColor) || test::paintsIn(table->viewport(), kFallColor);
   };
   ASSERT_TRUE(changeColoured());
   const QStringList shown = texts();

@@ -4,8 +4,10 @@
 #include <cmath>
 #include <limits>
 
+#include "contrast.h"
 #include "framework/route_names.h"
 #include "framework/routes.h"
+#include "gateway_outage.h"
 #include "pages/trade/accounts/account_select.h"
 #include "pages/trade/accounts/account_type_switch.h"
 #include "pages/trade/ctp_apply/apply_list_page.h"
@@ -92,6 +94,44 @@ TEST_F(TradeHomePageTest, FiguresThatCannotBeTrueShowAsDashes) {
     QLabel* value = home->figure(name)->value();
     EXPECT_EQ(value->text().toStdString(), "--") << name;
     EXPECT_TRUE(page_->rect().contains(QRect(value->mapTo(page_, QPoint(0, 0)), value->size()))) << name;
+  }
+}
+
+// A refresh of the figures that fails, stalls past its deadline or answers nonsense leaves the
+// last figures on screen marked as old: greyed, with "资金未更新" over them. The next refresh that
+// succeeds shows them as current again.
+TEST_F(TradeHomePageTest, TheLastFiguresStayMarkedAsOldWhileTheRefreshesFail) {
+  answerFigures(1234567.891, -345.5, 1000000, 0.1234);
+  start();
+  ASSERT_TRUE(waitUntil([&] { return loaded() && c_->assetsInfo().has_value(); }, 10000));
+  test::ShortDeadline deadline(*gateway_, std::chrono::milliseconds(700));
+  test::showExposed(page_);
+  auto* home = page_->dashboard();
+  auto* mark = home->findChild<QLabel*>(QStringLiteral("staleMark"));
+  ASSERT_NE(mark, nullptr);
+  EXPECT_FALSE(mark->isVisible());
+  QLabel* equity = home->figure("当前权益")->value();
+  const QColor own = equity->palette().color(QPalette::WindowText);
+  ASSERT_TRUE(test::paintsIn(equity, own));
+  const auto refresh = [&] {
+    ASSERT_TRUE(waitUntil([&] { return !c_->assetsRequestInFlight(); }, 10000));
+    c_->fetchAssetsInfo();
+    ASSERT_TRUE(waitUntil([&] { return !c_->assetsRequestInFlight(); }, 10000));
+    test::processPending();
+  };
+  for (const auto& outage : test::kOutages) {
+    SCOPED_TRACE(outage.name);
+    gateway_->setFault(43, 4421, outage.fault);
+    refresh();
+    EXPECT_TRUE(mark->isVisible());
+    EXPECT_EQ(mark->text(), QStringLiteral("资金未更新"));
+    EXPECT_EQ(equity->text(), QStringLiteral("1,234,567.891")) << "the last figures stay";
+    EXPECT_FALSE(test::paintsIn(equity, own)) << "greyed";
+
+    gateway_->clearFaults();
+    refresh();
+    EXPECT_FALSE(mark->isVisible());
+    EXPECT_TRUE(test::paintsIn(equity, own));
   }
 }
 

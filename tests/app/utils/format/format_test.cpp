@@ -72,7 +72,14 @@ TEST(FormatTest, FiguresThatCannotBeTrueByKind) {
     EXPECT_EQ(decimal(c.value).toStdString(), c.amount);
     EXPECT_EQ(decimal(c.value, FigureKind::price).toStdString(), c.price);
     EXPECT_EQ(decimal(c.value, FigureKind::volume).toStdString(), c.price);
+    EXPECT_EQ(decimal(c.value, FigureKind::holding).toStdString(), c.price);
   }
+  // A part of a whole: a ratio from 0 to 1.
+  const std::pair<double, const char*> shares[] = {
+      {0, "0.00%"}, {0.625, "62.50%"}, {1, "100.00%"}, {-0.0001, "--"}, {1.0001, "--"}, {-12345.5, "--"},
+  };
+  for (const auto& [ratio, text] : shares) EXPECT_EQ(percent(ratio, FigureKind::share).toStdString(), text) << ratio;
+  EXPECT_EQ(percent(-12345.5).toStdString(), "-1,234,550.00%") << "a change of any sign";
   EXPECT_EQ(compactDecimal(-540000).toStdString(), "-54万");
   EXPECT_EQ(compactDecimal(-540000, FigureKind::volume).toStdString(), "--");
   // A change in percent: signed as asked, never grouped, "--" when it cannot be true.

@@ -11,7 +11,7 @@
 #include "command/simulator_commands.h"
 #include "command/trade_report_commands.h"
 #include "deep_test_fixture.h"
-#include "grpc/channel.h"
+#include "gateway_outage.h"
 #include "grpc/grpc_request.h"
 #include "local_gateway/http_responder.h"
 #include "local_gateway/services/simulator_service.h"
@@ -339,14 +339,7 @@ TEST_F(DeepTestResultPageTest, FinalStatesAndFailuresShowTheirBodies) {
 TEST_F(DeepTestResultPageTest, AFailedPollSaysWhyInTheAppsWords) {
   // A late answer still out when the test ends is cut short, before the handler it would call
   // goes with this fixture.
-  struct Restore {
-    local_gateway::LocalGateway& server;
-    ~Restore() {
-      server.stop();
-      gateway::setTransportSettings({});
-    }
-  } restore{gateway_};
-  gateway::setTransportSettings({.unaryDeadline = std::chrono::milliseconds(300)});
+  test::ShortDeadline deadline(gateway_, std::chrono::milliseconds(300));
   const struct {
     const char* name;
     local_gateway::Fault fault;

@@ -20,6 +20,7 @@
 #include "contrast.h"
 #include "controllers/theme_controller.h"
 #include "grpc/reachability.h"
+#include "gateway_outage.h"
 #include "pages/quote_detail/open_quote_detail.h"
 #include "pages/quotes/option/option_select_modal.h"
 #include "pages/quotes/option/options_home.h"
@@ -435,6 +436,54 @@ TEST_F(OptionViewsTest, TheRefreshStopsWhileTheBoardIsOutOfSight) {
     Registry::reset();
     test::flushDeletes();
   }
+}
+
+// A refresh of the board or of the underlying's bar that fails, stalls past its deadline or
+// answers nonsense leaves the last figures on screen marked as old: greyed, with "行情未更新" by
+// the underlying's price. The next refreshes that succeed show them as current again.
+TEST_F(OptionViewsTest, TheLastFiguresStayMarkedAsOldWhileTheRefreshesFail) {
+  open();
+  test::ShortDeadline deadline(gateway_, std::chrono::milliseconds(700));
+  OptionInfo* info = home_->info();
+  auto* mark = info->findChild<QLabel*>(QStringLiteral("staleMark"));
+  ASSERT_NE(mark, nullptr);
+  EXPECT_FALSE(mark->isVisible());
+  const BoardModel* model = quotes()->model();
+  const QModelIndex cell = model->index(0, BoardModel::putColumn(0));
+  const QString shown = cell.data().toString();
+  const QString price = info->priceLabel()->text();
+  const QColor hint = quotes()->putView()->palette().color(QPalette::PlaceholderText);
+  // Both refreshes of one tick, waited for.
+  const auto refresh = [&] {
+    int settled = 0;
+    c_->fetchBarInfo().finally([&] { ++settled; });
+    c_->fetchOptionQuotes(false).finally([&] { ++settled; });
+    EXPECT_TRUE(waitUntil([&] { return settled == 2; }, 10000));
+    test::processPending();
+  };
+  using Board = decltype(gateway::cmd::QUOTE_STAT_GET_T_QUOTE_REQ_CMD);
+  using Bar = decltype(gateway::cmd::QUOTE_GET_BATCH_NEWEST_BAR_REQ_CMD);
+  // The board's and the bar's refreshes, each fails in each way.
+  for (const auto& [selector, command] :
+       {std::pair{Board::defaultSelector, Board::number}, std::pair{Bar::defaultSelector, Bar::number}})
+    for (const auto& outage : test::kOutages) {
+      SCOPED_TRACE(std::to_string(command) + " " + outage.name);
+      gateway_.setFault(selector, command, outage.fault);
+      refresh();
+      EXPECT_TRUE(mark->isVisible());
+      EXPECT_EQ(mark->text(), QStringLiteral("行情未更新"));
+      EXPECT_EQ(cell.data().toString(), shown) << "the last figures stay";
+      EXPECT_EQ(info->priceLabel()->text(), price);
+      EXPECT_EQ(cell.data(Qt::ForegroundRole).value<QColor>(), hint) << "greyed";
+      EXPECT_FALSE(test::paintsIn(info->priceLabel(), kRiseColor) || test::paintsIn(info->priceLabel(), kFallColor))
+          << "the underlying's price is greyed";
+
+      gateway_.clearFaults();
+      refresh();
+      EXPECT_FALSE(mark->isVisible());
+      EXPECT_NE(cell.data(Qt::ForegroundRole).value<QColor>(), hint);
+      EXPECT_TRUE(test::paintsIn(info->priceLabel(), kRiseColor));
+    }
 }
 
 TEST_F(OptionViewsTest, LoadingLook) {

@@ -83,7 +83,7 @@ class StrategyDetailPageTest : public ::testing::Test {
       info->set_accuprofit(12345.5);
       info->set_positionprofit(-20);
       info->set_yield(0.25);
-      info->set_winrate(0.5);
+      info->set_winrate(winRate_);
       info->set_yearyield(1.5);
       return HandlerResult::ok(rsp);
     });
@@ -152,6 +152,7 @@ class StrategyDetailPageTest : public ::testing::Test {
   std::shared_ptr<gateway::testing::FakeHost> host_;
   std::mutex mutex_;
   std::vector<std::string> logLines_{"策略启动"};
+  double winRate_ = 0.5;
   QPointer<StrategyDetailPage> page_;
 };
 
@@ -237,6 +238,24 @@ TEST_F(StrategyDetailPageTest, TheHeaderAndTheTabsShowTheStrategysFigures) {
   }
   EXPECT_EQ(titles, (QStringList{"日期", "盈亏", "累计盈亏", "备注"}));
   EXPECT_FALSE(profits->findChildren<StrategyProfitItemWidget*>().isEmpty());
+}
+
+// A win rate outside 0..100% cannot be true: "--", as in the strategy list.
+TEST_F(StrategyDetailPageTest, AWinRateThatCannotBeTrueShowsAsDashes) {
+  for (const auto& [rate, text] :
+       {std::pair{-12345.5, "胜率=--"}, std::pair{1.5, "胜率=--"}, std::pair{0.5, "胜率=50.00%"}}) {
+    {
+      std::lock_guard lock(mutex_);
+      winRate_ = rate;
+    }
+    delete page_;
+    open(1);
+    ASSERT_TRUE(waitUntil([&] { return page_->detail().has_value(); }));
+    QStringList values;
+    for (strategy::StatItem* item : page_->findChildren<strategy::StatItem*>())
+      values << item->labelText()->text() + "=" + item->valueText()->text();
+    EXPECT_TRUE(values.contains(QString::fromUtf8(text))) << values.join("|").toStdString();
+  }
 }
 
 TEST_F(StrategyDetailPageTest, TheHeaderFiguresStandInCellsOfAtMost200Px) {

@@ -299,6 +299,58 @@ TEST_F(StrategyPageTest, EveryStrategyIsReachedHoweverManyThereAre) {
   EXPECT_EQ(model->strategyAt(0)->strategylabel(), "批量策略 B001");
 }
 
+// A gateway that sends nonsense: a position below 0 and a win rate outside 0..100% show as "--",
+// never as figures; a loss and a negative yield, which can be true, stay figures.
+TEST_F(StrategyPageTest, FiguresThatCannotBeTrueShowAsDashes) {
+  using local_gateway::CallInfo;
+  using local_gateway::HandlerResult;
+  struct Case {
+    double position, winRate;
+    const char *positionText, *winRateText;
+  };
+  const Case cases[] = {
+      {-12345.5, -12345.5, "--", "--"},
+      {3, 1.5, "3", "--"},
+      {2, 0.625, "2", "62.50%"},
+  };
+  gateway_->handlers().on<goproto::quant::admin::GetAiStrategyInfoListReq>(
+      kAdmin, 38019, [&](const goproto::quant::admin::GetAiStrategyInfoListReq&, const CallInfo&) {
+        goproto::quant::admin::GetAiStrategyInfoListRsp rsp;
+        std::int64_t id = 1;
+        for (const Case& c : cases) {
+          auto* s = rsp.add_infolist();
+          s->set_id(id++);
+          s->set_strategylabel("策略" + std::to_string(s->id()));
+          s->set_instrumentname("螺纹钢");
+          s->set_position(c.position);
+          s->set_winrate(c.winRate);
+          s->set_positionprofit(-420.5);
+          s->set_yield(-0.25);
+        }
+        return HandlerResult::ok(rsp);
+      });
+  sandbox_.root()->show();
+  auto& c = *Registry::put(std::make_unique<MyStrategyListController>(100));
+  auto* list = new MyStrategyList(false, sandbox_.root());
+  list->resize(900, 300);
+  list->show();
+  ASSERT_TRUE(waitUntil([&] { return c.strategies().size() == std::size(cases); }, 20000));
+  test::processPending();
+  auto* model = list->model();
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(i);
+    int row = -1;
+    for (int r = 0; r < model->rowCount(); ++r)
+      if (model->strategyAt(r) && model->strategyAt(r)->id() == std::int64_t(i + 1)) row = r;
+    ASSERT_GE(row, 0);
+    const auto text = [&](int column) { return model->index(row, column).data().toString().toStdString(); };
+    EXPECT_EQ(text(StrategyListModel::Position), cases[i].positionText);
+    EXPECT_EQ(text(StrategyListModel::WinRate), cases[i].winRateText);
+    EXPECT_EQ(text(StrategyListModel::PositionProfit), "-420.5");
+    EXPECT_EQ(text(StrategyListModel::Yield), "-25.00%");
+  }
+}
+
 // A double click on a button that asks first: the question opens at the first click, and the
 // second press, on the barrier that now covers the button, does not close it again.
 TEST_F(StrategyPageTest, ADoubleClickOnAnActionThatAsksLeavesTheQuestionOpen) {

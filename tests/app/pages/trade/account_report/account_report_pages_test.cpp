@@ -143,6 +143,25 @@ TEST_F(AccountStatTest, FiguresAndChartsFromTheReplySegmentsAskNothing) {
   }
 }
 
+// A win rate outside 0..100% cannot be true: "--", as in the strategy list.
+TEST_F(AccountStatTest, AWinRateThatCannotBeTrueShowsAsDashes) {
+  double rate = 0;
+  gateway_->handlers().on<tr::InvestorIntervalStatReq>(
+      kReport, kStatCmd, [&rate](const tr::InvestorIntervalStatReq&, const local_gateway::CallInfo&) {
+        tr::InvestorIntervalStatRsp rsp;
+        rsp.mutable_tradestat()->set_winrate(rate);
+        return local_gateway::HandlerResult::ok(rsp);
+      });
+  for (const auto& [winRate, text] : {std::pair{-12345.5, "--"}, std::pair{1.5, "--"}, std::pair{0.625, "62.50%"}}) {
+    rate = winRate;
+    AccountStatPage page(realAccount());
+    page.resize(800, 1200);
+    page.show();
+    ASSERT_TRUE(waitUntil([&] { return !page.period(0)->isSkeleton(); }, 10000));
+    EXPECT_EQ(page.period(0)->figure("胜率"), QString::fromUtf8(text)) << winRate;
+  }
+}
+
 TEST_F(AccountStatTest, StaysASkeletonAfterAFailure) {
   gateway_->setFault(kReport, kStatCmd, Fault{.innerError = "统计暂不可用"});
   AccountStatPage page(realAccount());

@@ -1,0 +1,53 @@
+#pragma once
+// A gateway that fails for a while, for the tests of what a page shows then and once it answers
+// again: the ways it fails, and a deadline short enough that a stalled answer fails within the
+// test.
+//
+//   test::ShortDeadline deadline(gateway, std::chrono::milliseconds(700));
+//   for (const auto& outage : test::kOutages) {
+//     SCOPED_TRACE(outage.name);
+//     gateway.setFault(selector, command, outage.fault);
+//     ...
+//     gateway.clearFaults();
+//   }
+//
+// Header-only: the tests that use it link the gateway and the transport already.
+
+#include <chrono>
+
+#include "grpc/channel.h"
+#include "local_gateway/local_gateway.h"
+
+namespace velkan::test {
+
+struct Outage {
+  const char* name;
+  local_gateway::Fault fault;
+};
+// The call fails, its answer cannot be read, or it comes only after 3 seconds (past a
+// ShortDeadline, within the transport's own).
+inline const Outage kOutages[] = {
+    {"failing", {.transportFailure = true}},
+    {"answering nonsense", {.malformedInnerBody = true}},
+    {"stalling", {.delay = std::chrono::seconds(3)}},
+};
+
+// The calls' deadline while it lives. When the test ends the gateway stops first, cutting short
+// an answer it still holds, before the handler that answer would reach goes with the test.
+class ShortDeadline {
+ public:
+  ShortDeadline(local_gateway::LocalGateway& gateway, std::chrono::milliseconds deadline) : gateway_(gateway) {
+    gateway::setTransportSettings({.unaryDeadline = deadline});
+  }
+  ~ShortDeadline() {
+    gateway_.stop();
+    gateway::setTransportSettings({});
+  }
+  ShortDeadline(const ShortDeadline&) = delete;
+  ShortDeadline& operator=(const ShortDeadline&) = delete;
+
+ private:
+  local_gateway::LocalGateway& gateway_;
+};
+
+}  // namespace velkan::test
