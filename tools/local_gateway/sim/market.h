@@ -145,6 +145,9 @@ class Market {
   std::vector<Quote> ticks(const Instrument& instrument, std::int64_t fromMs, std::int64_t toMs) const;
   // Bars up to a day long are exact (every tick counted); longer ones sample the path.
   Bar bar(const Instrument& instrument, std::int64_t startSec, std::int64_t durationSec) const;
+  // The open interest the trading day of a second closed with: what the next day's quote gives as
+  // its previous one.
+  double closingOpenInterest(const Instrument& instrument, std::int64_t epochSeconds) const;
 
   // Overrides change what quote() and ticks() report for one instrument (applied in the
   // order set); they do not move the price path itself.
