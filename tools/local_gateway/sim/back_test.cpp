@@ -124,7 +124,7 @@ std::vector<Trade> crossoverTrades(const Market& market, const BackTestSetup& s,
       } else if (unopened.unpaidSignals++ == 0) {
         unopened.sec = closeSec;
         unopened.money = money;
-        unopened.perLot = marginPerLot(*inst, price) + tradeFee(*inst, price, 1);
+        unopened.perLot = lotCost(*inst, price);
       }
     }
   }
@@ -198,8 +198,10 @@ db::Order order(const BackTestSetup& s, const Trade& t, bool opening, std::int64
 
 double tradeFee(const Instrument& i, double price, double lots) { return price * lots * i.volumeMultiple * kFeeRate; }
 
+double lotCost(const Instrument& i, double price) { return marginPerLot(i, price) + tradeFee(i, price, 1); }
+
 double lotsPaidFor(const Instrument& i, double price, double money) {
-  const double perLot = marginPerLot(i, price) + tradeFee(i, price, 1);
+  const double perLot = lotCost(i, price);
   return perLot > 0 ? std::min(std::floor(money / perLot), 1000.0) : 0;
 }
 

@@ -65,9 +65,10 @@ BackTestResult runBackTest(const Market& market, const BackTestSetup& setup);
 
 // What one side of a trade of `lots` at `price` costs in fees.
 double tradeFee(const Instrument& instrument, double price, double lots);
-// The lots `money` pays the margins and fees of at `price`, at the ratio the broker charges: at
-// most 1000, and 0 when it does not pay one. A back-test opens what the opening share of its
-// money pays for.
+// What opening one lot at `price` takes: its margin at the ratio the broker charges, and its fee.
+double lotCost(const Instrument& instrument, double price);
+// The lots `money` pays for at `price`: at most 1000, and 0 when it does not pay one. A back-test
+// opens what the opening share of its money pays for.
 double lotsPaidFor(const Instrument& instrument, double price, double money);
 
 // What a result's figures are reckoned from besides its profit list.
