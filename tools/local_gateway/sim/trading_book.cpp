@@ -311,16 +311,24 @@ struct TradingBook::State {
   }
 
   // ---- Funds ----
-  // What one lot of a sold option holds at `premium` and its underlying's last price.
-  double sellerMargin(const std::string& investorId, const MarketInstrument& option, double premium) const {
+  // What one lot of a sold option holds at `price`, with the option's and its underlying's quotes.
+  double sellerMargin(const std::string& investorId, const MarketInstrument& option, double price) const {
     const OptionTerms& terms = *option.option;
     OptionSale sale{.productClass = terms.productClass,
                     .call = terms.call,
                     .strike = terms.strike,
-                    .premium = premium,
-                    .multiple = option.volumeMultiple};
+                    .price = price,
+                    .multiple = option.volumeMultiple,
+                    .priceTick = option.priceTick,
+                    .expireDate = terms.expireDate,
+                    .nowMs = now()};
+    if (auto q = market.quote(option)) sale.preSettlement = q->preSettlement;
     if (auto underlying = market.instrument(terms.underlyingExchangeId, terms.underlyingInstrumentId)) {
-      sale.underlyingPrice = markPrice(*underlying, 0);
+      if (auto q = market.quote(*underlying)) {
+        sale.underlyingLast = q->last;
+        sale.underlyingPreClose = q->preClose;
+        sale.underlyingPreSettlement = q->preSettlement;
+      }
       sale.underlyingMultiple = underlying->volumeMultiple;
       sale.underlyingMarginRatio = market.marginRatio(investorId, *underlying);
     }

@@ -29,9 +29,9 @@
 //   short. Both change the balance and add a journal row ("手续费", "平仓盈亏").
 // - Options trade for their premium: a purchase pays price × multiple per lot, a sale
 //   receives it, each as a journal row ("权利金"), and that is all a close realises. A
-//   bought option holds no margin (opening it freezes the premium); a sold one holds the
-//   seller's margin of its product class (option_margin.h) at its price and its
-//   underlying's.
+//   bought option holds no margin (opening it freezes the premium); a sold one freezes and
+//   holds the seller's margin of its product class (option_margin.h), the rule the order
+//   form estimates it with, at the order's price or the last.
 // - Cancelling is allowed in statuses 1 to 4 and 6; it moves the order to 5 and
 //   releases what it froze or reserved.
 //
@@ -81,6 +81,7 @@ struct OptionTerms {
   double strike = 0;
   std::string underlyingExchangeId;
   std::string underlyingInstrumentId;
+  int expireDate = 0;  // yyyymmdd
 };
 
 struct MarketInstrument {
@@ -88,7 +89,7 @@ struct MarketInstrument {
   std::string instrumentId;
   std::string name;
   double volumeMultiple = 1;
-  double priceTick = 0;  // 0: any price
+  double priceTick = 0;                              // 0: any price
   std::optional<OptionTerms> option = std::nullopt;  // options only
 };
 
@@ -102,6 +103,8 @@ struct MarketQuote {
   double askVolume1 = 0;
   double upperLimit = 0;  // 0: no limit known
   double lowerLimit = 0;
+  double preSettlement = 0;
+  double preClose = 0;
 };
 
 // What the book needs of the market. Called under the book's lock, from any thread.
@@ -279,8 +282,7 @@ class TradingBook {
   // The settlement statement of one day at the exchanges (yyyymmdd; 0 the latest day with any
   // money movement): three pieces of fixed-width lines (funds, trades, journal), none for a day
   // on which nothing happened. The funds open at the balance the day started with.
-  BookAnswer<std::vector<std::string>> statement(std::int64_t userId, const std::string& investorId,
-                                                 std::int64_t day);
+  BookAnswer<std::vector<std::string>> statement(std::int64_t userId, const std::string& investorId, std::int64_t day);
 
   // ---- Account opening ----
   static std::vector<goproto::quant::db_model::BrokerInfo> brokers();
