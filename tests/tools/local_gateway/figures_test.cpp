@@ -849,7 +849,7 @@ TEST_F(GatewayFiguresTest, TheStatementsColumnsLineUpUnderTheirHeadings) {
   struct Table {
     const char* name;
     std::size_t piece;
-    std::size_t firstLine;        // the heading's
+    std::size_t firstLine;          // the heading's
     std::vector<bool> leftAligned;  // by word
   };
   const Table tables[] = {
@@ -872,7 +872,9 @@ TEST_F(GatewayFiguresTest, TheStatementsColumnsLineUpUnderTheirHeadings) {
       if (row.size() != heading.size()) continue;
       for (std::size_t w = 0; w < row.size(); ++w)
         EXPECT_EQ(t.leftAligned[w] ? row[w].from : row[w].to, t.leftAligned[w] ? heading[w].from : heading[w].to)
-            << "word " << w << " of\n" << all[t.firstLine] << "\n" << all[n];
+            << "word " << w << " of\n"
+            << all[t.firstLine] << "\n"
+            << all[n];
     }
   }
 }

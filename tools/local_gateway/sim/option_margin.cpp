@@ -33,8 +33,9 @@ double optionSellerMargin(const OptionSale& s) {
   // previous settlement (a tick at least), before them the order's.
   const double settled = s.underlyingPreSettlement, mu = s.underlyingMultiple;
   const double future = s.underlyingLast * mu * s.underlyingMarginRatio;
-  const double premium =
-      wholeDaysToExpiry(s.expireDate, s.nowMs) < 2 ? std::max(s.call ? settled - k : k - settled, s.priceTick) : s.price;
+  const double premium = wholeDaysToExpiry(s.expireDate, s.nowMs) < 2
+                             ? std::max(s.call ? settled - k : k - settled, s.priceTick)
+                             : s.price;
   const double outOfTheMoney = s.call ? std::max(k - settled, 0.0) : std::max(settled - k, 0.0);
   return std::max(premium * mu + future - 0.5 * outOfTheMoney * mu, premium * mu + 0.5 * future);
 }

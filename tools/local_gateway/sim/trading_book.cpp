@@ -1520,11 +1520,15 @@ BookAnswer<std::vector<std::string>> TradingBook::statement(std::int64_t userId,
   const double closing = rows.empty() ? start : rows.back()->balance();
   std::string funds = statementLine({{"客户号", 8}, {investorId, 16}, {"日期", 6}, {std::to_string(day), 8}}) + "\n";
   funds += "资金状况\n";
-  const std::pair<const char*, double> figures[] = {{"期初结存", start},           {"出入金", cents(inOut)},
-                                                    {"平仓盈亏", cents(closeProfit)}, {"权利金收支", cents(premiums)},
-                                                    {"手续费", cents(fees)},         {"期末结存", closing}};
+  const std::pair<const char*, double> figures[] = {{"期初结存", start},
+                                                    {"出入金", cents(inOut)},
+                                                    {"平仓盈亏", cents(closeProfit)},
+                                                    {"权利金收支", cents(premiums)},
+                                                    {"手续费", cents(fees)},
+                                                    {"期末结存", closing}};
   for (std::size_t k = 0; k < std::size(figures); ++k)
-    funds += (k > 0 ? "\n" : "") + statementLine({{figures[k].first, 12}, {statementAmount(figures[k].second), 18, true}});
+    funds +=
+        (k > 0 ? "\n" : "") + statementLine({{figures[k].first, 12}, {statementAmount(figures[k].second), 18, true}});
 
   // Widths that an option's code fits in (IO2606-C-4000 and the like).
   constexpr std::size_t kCode = 14, kWord = 4, kPrice = 12, kLots = 6, kFee = 10;

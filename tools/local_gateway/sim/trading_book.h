@@ -89,7 +89,7 @@ struct MarketInstrument {
   std::string instrumentId;
   std::string name;
   double volumeMultiple = 1;
-  double priceTick = 0;                              // 0: any price
+  double priceTick = 0;  // 0: any price
   std::optional<OptionTerms> option = std::nullopt;  // options only
 };
 
@@ -282,7 +282,8 @@ class TradingBook {
   // The settlement statement of one day at the exchanges (yyyymmdd; 0 the latest day with any
   // money movement): three pieces of fixed-width lines (funds, trades, journal), none for a day
   // on which nothing happened. The funds open at the balance the day started with.
-  BookAnswer<std::vector<std::string>> statement(std::int64_t userId, const std::string& investorId, std::int64_t day);
+  BookAnswer<std::vector<std::string>> statement(std::int64_t userId, const std::string& investorId,
+                                                 std::int64_t day);
 
   // ---- Account opening ----
   static std::vector<goproto::quant::db_model::BrokerInfo> brokers();
