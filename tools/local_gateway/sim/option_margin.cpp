@@ -1,18 +1,21 @@
 #include "local_gateway/sim/option_margin.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "command/wire.h"
-#include "local_gateway/sim/calendar.h"
-#include "local_gateway/sim/market.h"
 
 namespace velkan::local_gateway::sim {
 
 namespace {
 
-// Whole days from now to the start of the expiry day, counted towards zero.
+// Whole days from now to the start of the expiry day at the exchanges, counted towards zero.
 std::int64_t wholeDaysToExpiry(int expireDate, std::int64_t nowMs) {
-  return (daysFromYmd(expireDate) * kDayMs - (nowMs + kBeijingOffsetMs)) / kDayMs;
+  using namespace std::chrono;
+  const year_month_day date{year(expireDate / 10000), month(unsigned(expireDate / 100 % 100)),
+                            day(unsigned(expireDate % 100))};
+  const std::int64_t startMs = duration_cast<milliseconds>(sys_days(date).time_since_epoch()).count();
+  return (startMs - (nowMs + std::int64_t(gateway::kExchangeUtcOffsetSeconds) * 1000)) / 86'400'000;
 }
 
 }  // namespace
