@@ -668,7 +668,8 @@ TEST_F(GatewayFiguresTest, TheNewestBarsAverageIsTheQuotesOnEveryExchange) {
 
 // Today's bars count the trades the quote counts: the day bar carries the quote's volume and open
 // interest, and today's bars of every shorter duration add up to that volume, the newest of them
-// standing at the quote's open interest.
+// standing at the quote's open interest; yesterday's day bar closed at the open interest today's
+// quote gives as the previous one.
 TEST_F(GatewayFiguresTest, TodaysBarsCountTheTradesTheQuoteCounts) {
   const std::int64_t nowSec = kFiguresNowMs / 1000;
   const std::int64_t todayStart = (nowSec + 8 * 3600) / 86400 * 86400 - 8 * 3600;
@@ -678,9 +679,10 @@ TEST_F(GatewayFiguresTest, TodaysBarsCountTheTradesTheQuoteCounts) {
     const sim::Quote q = market().quote(i);
     ASSERT_GT(q.volume, 0);
     const auto day = bars(i, 86400, 2);
-    ASSERT_FALSE(day.empty());
+    ASSERT_EQ(day.size(), 2u);
     EXPECT_DOUBLE_EQ(day.back().volume(), q.volume) << "the day bar";
     EXPECT_DOUBLE_EQ(day.back().openinterest(), q.openInterest) << "the day bar";
+    EXPECT_DOUBLE_EQ(day.front().openinterest(), q.preOpenInterest) << "yesterday's, as today's quote has it";
     for (const double duration : {60.0, 300.0, 3600.0}) {
       SCOPED_TRACE(duration);
       const auto list = bars(i, duration, int((nowSec - todayStart) / duration) + 10);
