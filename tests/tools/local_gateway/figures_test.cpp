@@ -2,7 +2,9 @@
 // same thing shows too (the order form's margin estimate and the book's frozen margin, an option's
 // premium in the funds and the statement, a running strategy's row and its detail, a back-test's
 // equity and its positions, the statement's trades and the orders, broker accounts and their users,
-// the templates and the instruments they trade, the minute chart's average line and the quote).
+// the templates and the instruments they trade, the minute chart's average line and the quote, the
+// chart's volume and open interest and the quote's, an option's price and what exercising it gives,
+// a seeded strategy's trades and the market it traded on, a statement's columns and its headings).
 // Spoken to with bare gRPC calls, on a market whose clock stands still.
 #include <gtest/gtest.h>
 
@@ -18,6 +20,7 @@
 #include "command/admin_commands.h"
 #include "command/divozi_relay_commands.h"
 #include "command/quote_commands.h"
+#include "command/quote_stat_commands.h"
 #include "command/trade_report_commands.h"
 #include "command/velkan_commands.h"
 #include "local_gateway/local_gateway.h"
@@ -25,10 +28,14 @@
 #include "local_gateway/services/account_service.h"
 #include "local_gateway/services/market_service.h"
 #include "local_gateway/services/order_service.h"
+#include "local_gateway/services/strategy_service.h"
 #include "local_gateway/sim/back_test.h"
+#include "local_gateway/sim/calendar.h"
 #include "local_gateway/sim/trading_book.h"
 #include "local_gateway/raw_client.h"
 #include "utils/message_rules/quote.h"
+#include "utils/option_price_cal/expiry_time.h"
+#include "utils/option_price_cal/option_values.h"
 
 namespace velkan::local_gateway {
 namespace {
@@ -40,6 +47,8 @@ namespace relay = goproto::quant::divozi_relay;
 namespace tr = goproto::quant::trade_report;
 namespace pb = goproto::quant::strategy;
 namespace sp = goproto::quant::strategy_product;
+namespace qpb = goproto::quant::quote;
+namespace qstat = goproto::quant::quote_stat;
 
 // Monday 2025-03-03 10:00 in Beijing: the main contracts are rb2505, m2505 and au2506.
 constexpr std::int64_t kFiguresNowMs = 1'740'967'200'000;
@@ -134,6 +143,21 @@ class GatewayFiguresTest : public ::testing::Test {
     if (rsp)
       for (const auto& a : rsp->infolist()) out.push_back(a.investorid());
     return out;
+  }
+
+  // Bars of an instrument, oldest first: up to the forming one, or those before `endTime`.
+  std::vector<qpb::BarInfo> bars(const sim::Instrument& i, double duration, int want, std::int64_t endTime = 0) {
+    qpb::GetBarReq req;
+    req.set_exchangeid(i.exchangeId);
+    req.set_instrumentid(i.instrumentId);
+    req.set_bartype(qpb::TIME);
+    req.set_barduration(duration);
+    req.set_wantnum(want);
+    if (endTime) req.set_endtime(endTime);
+    auto rsp = ask(gateway::cmd::QUOTE_GET_BAR_REQ_CMD, req);
+    EXPECT_TRUE(rsp);
+    return rsp ? std::vector<qpb::BarInfo>(rsp->infolist().begin(), rsp->infolist().end())
+               : std::vector<qpb::BarInfo>{};
   }
 
   // The option of a product nearest the money, of its first expiry, call or put.
@@ -590,24 +614,11 @@ TEST_F(GatewayFiguresTest, EachTemplateTradesTheProductItsNameNames) {
 // price tick.
 TEST_F(GatewayFiguresTest, TheAverageLineIsTheQuotesAndSettlementsAreOnTheTick) {
   const sim::Instrument& rb = *market().mainContract("rb");
-  auto bars = [&](double duration, int want, std::int64_t endTime) {
-    goproto::quant::quote::GetBarReq req;
-    req.set_exchangeid(rb.exchangeId);
-    req.set_instrumentid(rb.instrumentId);
-    req.set_bartype(goproto::quant::quote::TIME);
-    req.set_barduration(duration);
-    req.set_wantnum(want);
-    if (endTime) req.set_endtime(endTime);
-    auto rsp = ask(gateway::cmd::QUOTE_GET_BAR_REQ_CMD, req);
-    EXPECT_TRUE(rsp);
-    return rsp ? std::vector<goproto::quant::quote::BarInfo>(rsp->infolist().begin(), rsp->infolist().end())
-               : std::vector<goproto::quant::quote::BarInfo>{};
-  };
   const std::int64_t nowSec = kFiguresNowMs / 1000;
   const std::int64_t todayStart = (nowSec + 8 * 3600) / 86400 * 86400 - 8 * 3600;
   for (const double duration : {3.0, 60.0, 300.0, 3600.0}) {
     SCOPED_TRACE(duration);
-    const auto list = bars(duration, 30, 0);
+    const auto list = bars(rb, duration, 30);
     ASSERT_FALSE(list.empty());
     for (const auto& b : list) {
       if (b.timestamp() - std::int64_t(duration) < todayStart) continue;
@@ -617,7 +628,7 @@ TEST_F(GatewayFiguresTest, TheAverageLineIsTheQuotesAndSettlementsAreOnTheTick) 
       EXPECT_NEAR(b.todayavgprice() / rb.volumeMultiple, q.averagePrice(), 1e-6) << "bar at " << b.timestamp();
     }
   }
-  const auto yesterday = bars(300, 20, todayStart - 86400 + 3600 * 10);
+  const auto yesterday = bars(rb, 300, 20, todayStart - 86400 + 3600 * 10);
   ASSERT_FALSE(yesterday.empty());
   for (const auto& b : yesterday) {
     const sim::Quote q = market().quote(rb, (b.timestamp() - 1) * 1000);
@@ -652,6 +663,221 @@ TEST_F(GatewayFiguresTest, TheNewestBarsAverageIsTheQuotesOnEveryExchange) {
     const double divisor = gateway::rules::quote::averagePriceDivisor(bar.exchangeid(), i.volumeMultiple);
     EXPECT_NEAR(bar.todayavgprice() / divisor, q.averagePrice(), 1e-6);
     EXPECT_NEAR(bar.avgprice() / divisor, q.averagePrice(), 1e-6);
+  }
+}
+
+// Today's bars count the trades the quote counts: the day bar carries the quote's volume and open
+// interest, and today's bars of every shorter duration add up to that volume, the newest of them
+// standing at the quote's open interest; yesterday's day bar closed at the open interest today's
+// quote gives as the previous one.
+TEST_F(GatewayFiguresTest, TodaysBarsCountTheTradesTheQuoteCounts) {
+  const std::int64_t nowSec = kFiguresNowMs / 1000;
+  const std::int64_t todayStart = (nowSec + 8 * 3600) / 86400 * 86400 - 8 * 3600;
+  for (const char* product : {"rb", "au", "SR"}) {
+    SCOPED_TRACE(product);
+    const sim::Instrument& i = *market().mainContract(product);
+    const sim::Quote q = market().quote(i);
+    ASSERT_GT(q.volume, 0);
+    const auto day = bars(i, 86400, 2);
+    ASSERT_EQ(day.size(), 2u);
+    EXPECT_DOUBLE_EQ(day.back().volume(), q.volume) << "the day bar";
+    EXPECT_DOUBLE_EQ(day.back().openinterest(), q.openInterest) << "the day bar";
+    EXPECT_DOUBLE_EQ(day.front().openinterest(), q.preOpenInterest) << "yesterday's, as today's quote has it";
+    for (const double duration : {60.0, 300.0, 3600.0}) {
+      SCOPED_TRACE(duration);
+      const auto list = bars(i, duration, int((nowSec - todayStart) / duration) + 10);
+      double volume = 0;
+      for (const auto& b : list)
+        if (b.timestamp() - std::int64_t(duration) >= todayStart) volume += b.volume();
+      EXPECT_DOUBLE_EQ(volume, q.volume) << "today's bars";
+      ASSERT_FALSE(list.empty());
+      EXPECT_DOUBLE_EQ(list.back().openinterest(), q.openInterest) << "the forming bar";
+    }
+  }
+}
+
+// No option on any board is priced at or below what exercising it gives at the underlying's price
+// the board is read with, at any moment: the app then finds an implied volatility for each.
+TEST_F(GatewayFiguresTest, NoOptionIsPricedAtOrBelowItsIntrinsicValue) {
+  const auto varieties =
+      ask(gateway::cmd::QUOTE_STAT_INSTRUMENT_VARIETY_LIST_REQ_CMD, qstat::GetInstrumentVarietyListReq{});
+  ASSERT_TRUE(varieties);
+  ASSERT_GE(varieties->infolist_size(), 8);
+  int inTheMoney = 0;
+  for (const std::int64_t later : {0LL, 37'500LL, 1'234'000LL, 3 * 3'600'000LL + 2'500}) {
+    market().clock().set(kFiguresNowMs + later);
+    const auto now = std::chrono::system_clock::time_point(std::chrono::milliseconds(kFiguresNowMs + later));
+    for (const auto& variety : varieties->infolist()) {
+      qstat::GetUnderlyingInstrumentReq underReq;
+      underReq.set_exchangeid(variety.exchangeid());
+      underReq.set_productid(variety.productid());
+      underReq.set_productclass(variety.productclass());
+      const auto underlyings = ask(gateway::cmd::QUOTE_STAT_GET_UNDERLYING_INSTRUMENT_REQ_CMD, underReq);
+      ASSERT_TRUE(underlyings);
+      for (const auto& u : underlyings->infolist()) {
+        SCOPED_TRACE(u.tagname() + " at +" + std::to_string(later) + " ms");
+        qpb::GetBatchNewestBarReq barReq;
+        auto* item = barReq.add_itemlist();
+        item->set_exchangeid(u.exchangeid());
+        item->set_instrumentid(u.instrumentid());
+        const auto bar = ask(gateway::cmd::QUOTE_GET_BATCH_NEWEST_BAR_REQ_CMD, barReq);
+        ASSERT_TRUE(bar && bar->infolist_size() == 1);
+        const double S = bar->infolist(0).close();
+        qstat::GetTQuoteReq boardReq;
+        boardReq.set_exchangeid(u.exchangeid());
+        boardReq.set_instrumentid(u.instrumentid());
+        boardReq.set_underlyinginstrumentid(u.underlyinginstrumentid());
+        const auto board = ask(gateway::cmd::QUOTE_STAT_GET_T_QUOTE_REQ_CMD, boardReq);
+        ASSERT_TRUE(board);
+        for (const bool call : {true, false})
+          for (const auto& row : call ? board->calllist() : board->putlist()) {
+            const double intrinsic = std::max(call ? S - row.strikeprice() : row.strikeprice() - S, 0.0);
+            if (intrinsic > 0) {
+              ++inTheMoney;
+              EXPECT_GT(row.close(), intrinsic + 1e-9) << row.instrumentid() << " against " << S;
+            }
+            const double years = option_price_cal::yearsToExpiry(row.expiredate(), now);
+            const auto values =
+                option_price_cal::CalculateValue(call ? "call" : "put", S, row.strikeprice(), years, row.close());
+            EXPECT_TRUE(std::isfinite(values[option_price_cal::kImpliedVolatility]))
+                << row.instrumentid() << " at " << row.close() << " against " << S;
+          }
+      }
+    }
+  }
+  EXPECT_GT(inTheMoney, 100);
+}
+
+// The seeded strategies traded as a broker and their money let them: on weekdays within the
+// sessions, for whole ticks less the fees, holding no more than the opening share of their
+// investment pays the margin of (what their own back-test opens).
+TEST_F(GatewayFiguresTest, SeededStrategiesTradedAsTheMarketAndTheirMoneyLetThem) {
+  adm::GetAiStrategyInfoListReq listReq;
+  listReq.set_wantnum(50);
+  const auto list = ask(gateway::cmd::GET_AI_STRATEGY_LIST_REQ_CMD, listReq);
+  ASSERT_TRUE(list);
+  ASSERT_GE(list->infolist_size(), 6);
+  int holding = 0;
+  for (const auto& row : list->infolist()) {
+    SCOPED_TRACE(row.strategylabel());
+    pb::StrategyReq loadReq;
+    loadReq.set_id(row.id());
+    const auto strategy = ask(gateway::cmd::USER_STRATEGY_REQ_CMD, loadReq);
+    ASSERT_TRUE(strategy);
+    const auto& main = strategy->mainconfig();
+    const sim::Instrument& i = *market().find(main.instrumentid());
+    tr::GetStrategyProfitDetailListReq profitsReq;
+    profitsReq.set_strategyid(row.id());
+    const auto profits = ask(gateway::cmd::TRADE_REPORT_GET_STRATEGY_PROFIT_DETAIL_LIST_REQ_CMD, profitsReq);
+    tr::GetStrategyOverviewStatReq overviewReq;
+    overviewReq.set_strategyid(row.id());
+    const auto overview = ask(gateway::cmd::TRADE_REPORT_GET_STRATEGY_OVERVIEW_STAT_REQ_CMD, overviewReq);
+    ASSERT_TRUE(profits && overview);
+    ASSERT_GT(profits->infolist_size(), 0);
+    double closed = 0;
+    for (const auto& p : profits->infolist()) {
+      const std::int64_t minute = p.tradingtime() / 60 * 60;
+      const int weekday = sim::weekday((p.tradingtime() + 8 * 3600) / 86400);
+      EXPECT_TRUE(weekday != 0 && weekday != 6) << "closed on a weekend: " << sim::beijingDateTime(p.tradingtime());
+      EXPECT_FALSE(sim::tradingMinutes(minute, minute + 60).empty())
+          << "closed outside the sessions: " << sim::beijingDateTime(p.tradingtime());
+      closed += p.profit();
+    }
+    const double fees = overview->fundinfo().costfee();
+    EXPECT_GT(fees, 0) << "fees paid";
+    const double tickValue = i.priceTick * i.volumeMultiple;
+    const double ticks = (closed + fees) / tickValue;
+    EXPECT_NEAR(ticks, std::round(ticks), 1e-6) << "before fees, whole ticks of " << tickValue;
+    if (row.position() <= 0) continue;
+    ++holding;
+    adm::GetInvestorMarginRateReq rateReq;
+    rateReq.set_investorid(main.investorid());
+    rateReq.set_exchangeid(i.exchangeId);
+    rateReq.set_instrumentid(i.instrumentId);
+    const auto rate = ask(gateway::cmd::GET_INVESTOR_MARGIN_RATE_REQ_CMD, rateReq);
+    ASSERT_TRUE(rate);
+    const double margin = market().quote(i).last * i.volumeMultiple * rate->info().longmarginratiobymoney();
+    EXPECT_LE(row.position() * margin, main.investment() * main.openratio() / 100)
+        << row.position() << " lots of " << i.instrumentId << " on " << main.investment();
+  }
+  EXPECT_GE(holding, 2);
+}
+
+// The statement reads as a table in a fixed-width font, where a Chinese character takes two
+// columns: each column starts (text) or ends (figures) where its heading does, an option's code
+// stands apart from its side, and a figure of nothing prints without a sign.
+TEST_F(GatewayFiguresTest, TheStatementsColumnsLineUpUnderTheirHeadings) {
+  actAs(30401);
+  const std::string investor = "S30401";
+  const sim::Instrument& rb = *market().mainContract("rb");
+  const sim::Instrument& option = *nearTheMoney("m_o", true);
+  // One price on both sides: a short opened and closed there closes for nothing.
+  const double flat = market().quote(rb).last;
+  market().setOverride(rb.instrumentId, [flat](sim::Quote& q) { q.last = q.bid1 = q.ask1 = flat; });
+  ASSERT_EQ(place(investor, rb, act::ORDER_TYPE_OPEN, 1, flat, 1), "");
+  ASSERT_EQ(place(investor, rb, act::ORDER_TYPE_CLOSE, 1, flat, 1), "");
+  const sim::Quote oq = market().quote(option);
+  ASSERT_EQ(place(investor, option, act::ORDER_TYPE_OPEN, 0, oq.ask1, 1), "");
+  ASSERT_EQ(place(investor, option, act::ORDER_TYPE_CLOSE, 0, oq.bid1, 1), "");
+
+  const auto statement = book().statement(30401, investor, 0);
+  ASSERT_TRUE(statement.ok()) << statement.error;
+  ASSERT_EQ(statement.value.size(), 3u);
+  for (const auto& piece : statement.value) EXPECT_EQ(piece.find("-0.00"), std::string::npos) << piece;
+  // Where each blank-separated word of a line starts and ends, in columns.
+  struct Word {
+    std::size_t from, to;
+  };
+  const auto words = [](const std::string& line) {
+    std::vector<Word> out;
+    std::size_t column = 0;
+    bool inWord = false;
+    for (std::size_t k = 0; k < line.size();) {
+      const unsigned char c = static_cast<unsigned char>(line[k]);
+      const std::size_t bytes = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+      const std::size_t width = bytes >= 3 ? 2 : 1;  // the statement's CJK characters are three bytes
+      if (c == ' ') {
+        inWord = false;
+      } else {
+        if (!inWord) out.push_back({column, column});
+        inWord = true;
+        out.back().to = column + width;
+      }
+      column += width;
+      k += bytes;
+    }
+    return out;
+  };
+  struct Table {
+    const char* name;
+    std::size_t piece;
+    std::size_t firstLine;          // the heading's
+    std::vector<bool> leftAligned;  // by word
+  };
+  const Table tables[] = {
+      {"资金状况", 0, 2, {true, false}},
+      {"成交记录", 1, 1, {true, true, true, false, false, false}},
+      {"资金明细", 2, 1, {true, true, false, false}},
+  };
+  for (const auto& t : tables) {
+    SCOPED_TRACE(t.name);
+    const std::string& piece = statement.value[t.piece];
+    std::istringstream lines(piece);
+    std::vector<std::string> all;
+    for (std::string line; std::getline(lines, line);) all.push_back(line);
+    ASSERT_GT(all.size(), t.firstLine + 1) << piece;
+    const auto heading = words(all[t.firstLine]);
+    ASSERT_EQ(heading.size(), t.leftAligned.size()) << all[t.firstLine];
+    for (std::size_t n = t.firstLine + 1; n < all.size(); ++n) {
+      const auto row = words(all[n]);
+      EXPECT_EQ(row.size(), heading.size()) << all[n];
+      if (row.size() != heading.size()) continue;
+      for (std::size_t w = 0; w < row.size(); ++w)
+        EXPECT_EQ(t.leftAligned[w] ? row[w].from : row[w].to, t.leftAligned[w] ? heading[w].from : heading[w].to)
+            << "word " << w << " of\n"
+            << all[t.firstLine] << "\n"
+            << all[n];
+    }
   }
 }
 

@@ -114,6 +114,14 @@ class Demo {
       for (const auto& p : listed->infolist()) out.push_back(p.profit());
     return out;
   }
+  // The fees a strategy's closed trades paid, as its statistics give them.
+  std::optional<double> fees(std::int64_t id) {
+    goproto::quant::trade_report::GetStrategyOverviewStatReq req;
+    req.set_strategyid(id);
+    auto rsp = call(cmd::TRADE_REPORT_GET_STRATEGY_OVERVIEW_STAT_REQ_CMD, req);
+    if (!rsp) return std::nullopt;
+    return rsp->fundinfo().costfee();
+  }
   std::optional<tpl::StrategyTemplateInfo> ownTemplate(const std::string& name) {
     tpl::StrategyTemplateInfoListReq req;
     req.set_userid(kDemo);
@@ -191,6 +199,7 @@ TEST(KeptData, EveryKindOutlivesAKillNineAndARestart) {
 
   std::int64_t saved = 0, stopped = 0, deleted = 0, closedOut = 0, formula = 0, task = 0;
   std::vector<double> closedProfits;
+  std::optional<double> closedFees;
   std::string shareCode, uploadUrl, reportUrl;
   spb::StrategyShareInfo exported;
   std::int64_t favouritesVersion = 0;
@@ -258,10 +267,14 @@ TEST(KeptData, EveryKindOutlivesAKillNineAndARestart) {
          ASSERT_TRUE(d.call(cmd::AI_STRATEGY_OPERATE_REQ_CMD, close)) << d.failure;
          closedProfits = d.closedProfits(closedOut);
          ASSERT_FALSE(closedProfits.empty());
+         closedFees = d.fees(closedOut);
+         ASSERT_TRUE(closedFees) << d.failure;
+         EXPECT_GT(*closedFees, 0) << "the trades paid their fees";
        },
        [&](Demo& d) {
-         // The detail's trades are the row's: both as they were before the restart.
+         // The detail's trades are the row's: both as they were before the restart, fees and all.
          EXPECT_EQ(d.closedProfits(closedOut), closedProfits);
+         EXPECT_EQ(d.fees(closedOut), closedFees);
          auto row = d.strategy(closedOut);
          ASSERT_TRUE(row);
          EXPECT_EQ(row->position(), 0);

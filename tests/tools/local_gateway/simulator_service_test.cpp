@@ -14,6 +14,7 @@
 #include "grpc/grpc_request.h"
 #include "local_gateway/http_responder.h"
 #include "local_gateway/local_gateway.h"
+#include "local_gateway/services/market_service.h"
 #include "local_gateway/services/simulator_service.h"
 #include "local_gateway/sim/back_test.h"
 #include "local_gateway/sim/calendar.h"
@@ -405,6 +406,51 @@ TEST_F(SimulatorServiceTest, ScriptsLogTheirStartEachOrderAndTheirEnd) {
   ASSERT_EQ(result(plain->taskid())->taskstatus(), 2);
   req.set_taskid(plain->taskid());
   EXPECT_EQ(reply(cmd::GET_SIMILATOR_LOG_REQ_CMD, req)->loglist_size(), 0);
+}
+
+// A script's back-test that opened nothing says why between its start and its end: no lot the
+// money pays for, or no signal in the window.
+TEST_F(SimulatorServiceTest, AScriptThatTradedNothingSaysWhy) {
+  const auto [from, to] = local_gateway::sim::lastWeekdays(kSimulatorNow, 5);
+  struct Case {
+    const char* name;
+    const char* product;
+    std::int64_t start, end;
+    const char* why;
+  };
+  const Case cases[] = {
+      // A lot of gold holds more margin than the default script's 100,000.
+      {"gold on the default investment", "au", from, to, "资金不足开仓一手"},
+      // Ten minutes: the slow average never forms.
+      {"ten minutes of rebar", "rb", from + 9 * 3600 + 3600, from + 9 * 3600 + 4200, "无开仓信号"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto* instrument = gateway_->service<local_gateway::MarketService>().market().mainContract(c.product);
+    ASSERT_TRUE(instrument);
+    sp::SubmitSimulatorTaskReq submit;
+    submit.set_strategyid(kPythonTemplateStrategyId);
+    submit.set_exchangeid(instrument->exchangeId);
+    submit.set_instrumentid(instrument->instrumentId);
+    submit.set_starttime(c.start);
+    submit.set_endtime(c.end);
+    const auto submitted = reply(cmd::SUBMIT_SIMULATOR_TASK_REQ_CMD, submit);
+    ASSERT_TRUE(submitted);
+    finishTasks();
+    const auto done = result(submitted->taskid());
+    ASSERT_EQ(done->taskstatus(), 2);
+    EXPECT_EQ(done->investstat().totalordernum(), 0);
+    goproto::quant::admin::GetSimulatorLogReq req;
+    req.set_taskid(submitted->taskid());
+    const auto logs = reply(cmd::GET_SIMILATOR_LOG_REQ_CMD, req);
+    ASSERT_TRUE(logs);
+    ASSERT_EQ(logs->loglist_size(), 3);
+    EXPECT_EQ(logs->loglist(0).logcontent(), "策略启动");
+    EXPECT_NE(logs->loglist(1).logcontent().find(c.why), std::string::npos) << logs->loglist(1).logcontent();
+    EXPECT_NE(logs->loglist(1).logcontent().find(instrument->instrumentId), std::string::npos)
+        << logs->loglist(1).logcontent();
+    EXPECT_EQ(logs->loglist(2).logcontent(), "策略结束");
+  }
 }
 
 TEST_F(SimulatorServiceTest, ARunningStrategysDetailAgreesWithItsOverview) {

@@ -65,13 +65,20 @@ class ChartServiceImpl final : public ChartService {
     auto preSettlementAt = [&market, i](std::int64_t t) {
       return market.quote(*i, sim::chartBarStart(t, 86400) * 1000).preSettlement;
     };
+    auto tradedIn = [&market, i](std::int64_t from, std::int64_t to) {
+      const sim::Bar traded = market.bar(*i, from, to - from + 1);
+      return sim::Traded{.volume = traded.volume, .turnover = traded.turnover, .openInterest = traded.openInterest};
+    };
+    auto closingOpenInterestAt = [&market, i](std::int64_t t) { return market.closingOpenInterest(*i, t); };
     return sim::BarPath{.exchangeId = i->exchangeId,
                         .instrumentId = i->instrumentId,
                         .volumeMultiple = i->volumeMultiple,
                         .lotsPerSecond = std::max(0.1, i->volumePerSecond),
                         .priceAt = [&market, i](std::int64_t t) { return market.priceAt(*i, t); },
                         .dayAverageAt = dayAverageAt,
-                        .preSettlementAt = preSettlementAt};
+                        .preSettlementAt = preSettlementAt,
+                        .tradedIn = tradedIn,
+                        .closingOpenInterestAt = closingOpenInterestAt};
   }
 
   std::optional<Indicators> storedConfiguration(std::int64_t userId) const override {

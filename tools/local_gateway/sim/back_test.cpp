@@ -35,7 +35,6 @@ struct Trade {
 double grossProfit(const Trade& t) {
   return (t.closePrice - t.openPrice) * t.direction * t.volume * t.instrument->volumeMultiple;
 }
-double fee(const Instrument& i, double price, double volume) { return price * volume * i.volumeMultiple * kFeeRate; }
 // The margin of one lot, at the ratio the broker charges (the one the strategy editor's estimate
 // of the lots it may open reads).
 double marginPerLot(const Instrument& i, double price) {
@@ -44,8 +43,23 @@ double marginPerLot(const Instrument& i, double price) {
 
 double roundTo(double v, double step) { return step > 0 ? std::round(v / step) * step : v; }
 
+std::string amountText(double amount) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", amount);
+  return text;
+}
+
+// Why a run opened nothing: the opening signals its money did not pay a lot for, and of the first
+// of them, when, what the opening share was and what a lot took.
+struct Unopened {
+  int unpaidSignals = 0;
+  std::int64_t sec = 0;
+  double money = 0;
+  double perLot = 0;
+};
+
 // The trades of the crossover over the bars.
-std::vector<Trade> crossoverTrades(const Market& market, const BackTestSetup& s) {
+std::vector<Trade> crossoverTrades(const Market& market, const BackTestSetup& s, Unopened& unopened) {
   std::vector<Trade> trades;
   const auto minutes = tradingMinutes(s.startSec, s.endSec);
   const int fast = std::max(1, s.fastPeriod), slow = std::max(fast + 1, s.slowPeriod);
@@ -95,17 +109,23 @@ std::vector<Trade> crossoverTrades(const Market& market, const BackTestSetup& s)
         open->closeSec = closeSec;
         open->closePrice = exitPrice;
         open->exitReason = reason;
-        capital += grossProfit(*open) - fee(*open->instrument, open->openPrice, open->volume) -
-                   fee(*open->instrument, exitPrice, open->volume);
+        capital += grossProfit(*open) - tradeFee(*open->instrument, open->openPrice, open->volume) -
+                   tradeFee(*open->instrument, exitPrice, open->volume);
         trades.push_back(*open);
         open.reset();
         ++legs;
         continue;
       }
     } else if ((direction > 0 && crossUp) || (direction < 0 && crossDown)) {
-      const double perLot = marginPerLot(*inst, price) + fee(*inst, price, 1);
-      const double volume = perLot > 0 ? std::floor(capital * s.openRatio / 100 / perLot) : 0;
-      if (volume >= 1) open = Trade{inst, closeSec, 0, price, 0, std::min(volume, 1000.0), direction, ""};
+      const double money = capital * s.openRatio / 100;
+      const double volume = lotsPaidFor(*inst, price, money);
+      if (volume >= 1) {
+        open = Trade{inst, closeSec, 0, price, 0, volume, direction, ""};
+      } else if (unopened.unpaidSignals++ == 0) {
+        unopened.sec = closeSec;
+        unopened.money = money;
+        unopened.perLot = lotCost(*inst, price);
+      }
     }
   }
   if (open && !minutes.empty()) {
@@ -164,7 +184,7 @@ db::Order order(const BackTestSetup& s, const Trade& t, bool opening, std::int64
     o.set_closeprofitpoint((t.closePrice - t.openPrice) * t.direction);
     o.set_orderclosevolume(t.volume);
   }
-  o.set_commission(fee(*t.instrument, price, t.volume));
+  o.set_commission(tradeFee(*t.instrument, price, t.volume));
   o.set_status(0);
   const std::string created = beijingDateTime(sec);
   o.set_datecreated(created.substr(0, 10) + "T" + created.substr(11) + "+08:00");
@@ -175,6 +195,15 @@ db::Order order(const BackTestSetup& s, const Trade& t, bool opening, std::int64
 }
 
 }  // namespace
+
+double tradeFee(const Instrument& i, double price, double lots) { return price * lots * i.volumeMultiple * kFeeRate; }
+
+double lotCost(const Instrument& i, double price) { return marginPerLot(i, price) + tradeFee(i, price, 1); }
+
+double lotsPaidFor(const Instrument& i, double price, double money) {
+  const double perLot = lotCost(i, price);
+  return perLot > 0 ? std::min(std::floor(money / perLot), 1000.0) : 0;
+}
 
 std::int64_t beijingYmd(std::int64_t sec) { return ymdFromDays(floorDiv(sec + kBeijingOffset, 86400)); }
 
@@ -251,7 +280,8 @@ BackTestSetup withStrategy(BackTestSetup base, const st::StrategyRsp& strategy) 
 BackTestResult runBackTest(const Market& market, const BackTestSetup& s) {
   BackTestResult r;
   if (!s.instrument) return r;
-  const std::vector<Trade> trades = s.orderCount > 0 ? countedTrades(market, s) : crossoverTrades(market, s);
+  Unopened unopened;
+  const std::vector<Trade> trades = s.orderCount > 0 ? countedTrades(market, s) : crossoverTrades(market, s, unopened);
   const bool script = s.strategyMode != 0;
   auto log = [&](std::int64_t sec, std::string text) {
     db::QuantSDKLogInfo line;
@@ -271,7 +301,7 @@ BackTestResult runBackTest(const Market& market, const BackTestSetup& s) {
   for (const Trade& t : trades) {
     if (s.orderCount > 0 && std::int64_t(r.orders.size()) >= s.orderCount) break;
     r.orders.push_back(order(s, t, true, nextId++));
-    const double openFee = fee(*t.instrument, t.openPrice, t.volume);
+    const double openFee = tradeFee(*t.instrument, t.openPrice, t.volume);
     fees += openFee;
     if (script) {
       log(t.openSec, std::string(t.direction > 0 ? "买开 " : "卖开 ") + t.instrument->instrumentId + " " +
@@ -279,7 +309,7 @@ BackTestResult runBackTest(const Market& market, const BackTestSetup& s) {
     }
     if (s.orderCount > 0 && std::int64_t(r.orders.size()) >= s.orderCount) break;
     r.orders.push_back(order(s, t, false, nextId++));
-    const double closeFee = fee(*t.instrument, t.closePrice, t.volume);
+    const double closeFee = tradeFee(*t.instrument, t.closePrice, t.volume);
     fees += closeFee;
     const double net = grossProfit(t) - openFee - closeFee;
     accumulated += net;
@@ -293,6 +323,14 @@ BackTestResult runBackTest(const Market& market, const BackTestSetup& s) {
       log(t.closeSec, std::string(t.direction > 0 ? "卖平 " : "买平 ") + t.instrument->instrumentId + " " +
                           std::to_string(int(t.volume)) + "手 @ " + std::to_string(t.closePrice));
     }
+  }
+  if (script && trades.empty()) {
+    const std::string& id = s.instrument->instrumentId;
+    if (unopened.unpaidSignals > 0)
+      log(unopened.sec, "未开仓 " + id + " 资金不足开仓一手 开仓资金 " + amountText(unopened.money) + " 每手需 " +
+                            amountText(unopened.perLot));
+    else
+      log(s.endSec, "未开仓 " + id + " 区间内无开仓信号");
   }
   if (script) log(s.endSec, "策略结束");
 

@@ -11,7 +11,7 @@
 // left of its investment pays the margins and fees of (none when that is not one lot), and leaves
 // at the opposite cross, at its stop-loss or take-profit percentage, or at the end of the period.
 // Scripts trade the default cross (nothing runs them here) and log their start, each order and
-// their end.
+// their end, or, when they opened nothing, why: no signal, or no lot the money paid for.
 
 #include <cstdint>
 #include <string>
@@ -63,14 +63,22 @@ struct BackTestResult {
 
 BackTestResult runBackTest(const Market& market, const BackTestSetup& setup);
 
+// What one side of a trade of `lots` at `price` costs in fees.
+double tradeFee(const Instrument& instrument, double price, double lots);
+// What opening one lot at `price` takes: its margin at the ratio the broker charges, and its fee.
+double lotCost(const Instrument& instrument, double price);
+// The lots `money` pays for at `price`: at most 1000, and 0 when it does not pay one. A back-test
+// opens what the opening share of its money pays for.
+double lotsPaidFor(const Instrument& instrument, double price, double money);
+
 // What a result's figures are reckoned from besides its profit list.
 struct ResultBasis {
   double investment = 0;
   std::int64_t startSec = 0;  // the period, whose weekdays the daily series cover
   std::int64_t endSec = 0;
   std::vector<std::int64_t> holdDays = {};  // of each closed trade
-  double firstLots = 0;                // of the first opening
-  double maxMargin = 0;                // the most margin a position held
+  double firstLots = 0;                     // of the first opening
+  double maxMargin = 0;                     // the most margin a position held
   double fees = 0;
   double heldProfit = 0;  // of what is still held at the end, counted on the last day
 };

@@ -8,8 +8,8 @@ MarketInstrument describe(const Instrument& i) {
   MarketInstrument out{i.exchangeId, i.instrumentId, i.name, i.volumeMultiple, i.priceTick};
   out.productClass = i.productClass;
   if (i.isOption() && i.underlying)
-    out.option =
-        OptionTerms{i.productClass, i.isCall(), i.strikePrice, i.underlying->exchangeId, i.underlying->instrumentId};
+    out.option = OptionTerms{
+        i.productClass, i.isCall(), i.strikePrice, i.underlying->exchangeId, i.underlying->instrumentId, i.expireDate};
   return out;
 }
 
@@ -41,6 +41,8 @@ std::optional<MarketQuote> SimMarketFeed::quote(const MarketInstrument& instrume
   out.askVolume1 = q.askVolume1;
   out.upperLimit = q.upLimit;
   out.lowerLimit = q.downLimit;
+  out.preSettlement = q.preSettlement;
+  out.preClose = q.preClose;
   return out;
 }
 

@@ -73,8 +73,24 @@ quote::BarInfo chartBar(const BarPath& path, std::int64_t start, std::int64_t du
   // Reading every trade of a day for each daily or longer bar would cost more than it shows.
   const double traded = path.dayAverageAt && duration < kDay ? path.dayAverageAt(last) : 0;
   const double average = traded > 0 ? traded : meanPrice(path, day, last);
-  const double lots = std::round(path.lotsPerSecond * double(last - start + 1) *
-                                 (0.6 + 0.8 * noise(path.instrumentId, start, duration)));
+  // Under a day, and for the bar the clock stands in, what the ticks traded; a closed daily or
+  // longer bar, which would take every tick of its days to count, a volume at the path's pace and
+  // the open interest it closed with.
+  const bool forming = start + duration > now;
+  Traded trades;
+  if (path.tradedIn && (duration < kDay || (duration == kDay && forming))) {
+    trades = path.tradedIn(start, last);
+  } else {
+    trades.volume = std::round(path.lotsPerSecond * double(last - start + 1) *
+                               (0.6 + 0.8 * noise(path.instrumentId, start, duration)));
+    trades.turnover = trades.volume * (open + close) / 2 * path.volumeMultiple;
+    if (forming && path.tradedIn)
+      trades.openInterest = path.tradedIn(day, last).openInterest;
+    else if (path.closingOpenInterestAt)
+      trades.openInterest = path.closingOpenInterestAt(last);
+    else
+      trades.openInterest = std::round(50000 + 20000 * noise(path.instrumentId, day, kDay));
+  }
 
   quote::BarInfo bar;
   bar.set_exchangeid(path.exchangeId);
@@ -83,9 +99,9 @@ quote::BarInfo chartBar(const BarPath& path, std::int64_t start, std::int64_t du
   bar.set_high(high);
   bar.set_low(low);
   bar.set_close(close);
-  bar.set_volume(lots);
-  bar.set_amount(lots * (open + close) / 2 * path.volumeMultiple);
-  bar.set_openinterest(std::round(50000 + 20000 * noise(path.instrumentId, day, kDay)));
+  bar.set_volume(trades.volume);
+  bar.set_amount(trades.turnover);
+  bar.set_openinterest(trades.openInterest);
   bar.set_timestamp(chartBarStamp(start, duration));
   bar.set_barduration(static_cast<std::int32_t>(duration));
   bar.set_presettlementprice(preSettlement);

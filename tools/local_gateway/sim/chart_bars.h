@@ -2,7 +2,8 @@
 // Bars of every chart duration drawn from one instrument's price path at the gateway's clock:
 // aligned to the duration, the newest one still forming, 20,000 deep, with the previous
 // settlement and the day's average price as the exchanges send them: those the quote of the bar's
-// last moment shows, when the path gives them.
+// last moment shows, when the path gives them; and with the volume and open interest the trades
+// give, so that today's bars add up to the quote's volume and end at its open interest.
 //
 //   sim::BarPath path{.exchangeId = "SHFE", .instrumentId = "rb2505", .volumeMultiple = 10,
 //                     .priceAt = [&](std::int64_t t) { return market.priceAt(*rb, t); }};
@@ -25,6 +26,13 @@ inline constexpr int kChartHistoryDepth = 20000;
 // Bars of a day or longer start at midnight in Beijing time, when the trading day starts.
 inline constexpr std::int64_t kChartDayOffset = 8 * 3600;
 
+// What traded over some seconds: lots, money, and the open interest after the last trade.
+struct Traded {
+  double volume = 0;
+  double turnover = 0;
+  double openInterest = 0;
+};
+
 struct BarPath {
   std::string exchangeId;
   std::string instrumentId;
@@ -37,6 +45,13 @@ struct BarPath {
   // The previous settlement of the trading day a second belongs to. Without it, the mean of the
   // path over the day before's last hour.
   std::function<double(std::int64_t)> preSettlementAt = {};
+  // What traded in the seconds [from, to] of one day, tick by tick: read for every bar under a day
+  // and for the bars that hold the clock, so that they count what the quote counts. Without it,
+  // lots drawn at the path's pace.
+  std::function<Traded(std::int64_t from, std::int64_t to)> tradedIn = {};
+  // The open interest the trading day of a second closed with: a closed daily or longer bar's.
+  // Without it, one drawn.
+  std::function<double(std::int64_t)> closingOpenInterestAt = {};
 };
 
 bool isChartDuration(std::int64_t seconds);

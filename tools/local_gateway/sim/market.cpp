@@ -492,6 +492,10 @@ Bar Market::bar(const Instrument& ins, std::int64_t startSec, std::int64_t durat
   return b;
 }
 
+double Market::closingOpenInterest(const Instrument& ins, std::int64_t epochSeconds) const {
+  return impl_->reader()->path.preOpenInterest(ins, dayOfTick(epochSeconds * 2) + 1);
+}
+
 void Market::setOverride(const std::string& instrumentId, QuoteOverride change) {
   std::lock_guard lock(overridesMutex_);
   overrides_[instrumentId].push_back(std::move(change));

@@ -32,7 +32,9 @@
 //   tick, kept inside the day's price limits. Illiquid contracts hold their price for minutes
 //   (`holdSeconds`) while volume keeps trading; options reprice every 5 seconds from their
 //   underlying's last price, their strike and a volatility smile (Black's formula for futures
-//   options, Black-Scholes for ETF options), never below one tick.
+//   options, Black-Scholes for ETF options), never below one tick, and never at or below what
+//   exercising them gives at the underlying's last of the moment (deep in the money they follow
+//   it within the 5 seconds).
 // - Day statistics. The previous settlement is the mean of the previous day's last hour, the
 //   previous close its last tick; limits are the previous settlement plus or minus the
 //   product's limit ratio. Volume, turnover and open interest accumulate tick by tick from the
@@ -143,6 +145,9 @@ class Market {
   std::vector<Quote> ticks(const Instrument& instrument, std::int64_t fromMs, std::int64_t toMs) const;
   // Bars up to a day long are exact (every tick counted); longer ones sample the path.
   Bar bar(const Instrument& instrument, std::int64_t startSec, std::int64_t durationSec) const;
+  // The open interest the trading day of a second closed with: what the next day's quote gives as
+  // its previous one.
+  double closingOpenInterest(const Instrument& instrument, std::int64_t epochSeconds) const;
 
   // Overrides change what quote() and ticks() report for one instrument (applied in the
   // order set); they do not move the price path itself.

@@ -34,6 +34,29 @@ double octaveAmplitude(double dailyVolatility, int octave) {
 
 double normalCdf(double x) { return 0.5 * std::erfc(-x / std::sqrt(2.0)); }
 
+// Years from a tick to 15:00 of the option's expiry day, when it stops trading.
+double yearsLeft(const Instrument& o, std::int64_t tick) {
+  const std::int64_t expiryMs = daysFromYmd(o.expireDate) * kDayMs - kBeijingOffsetMs + 15 * 3'600'000;
+  return double(expiryMs - tick * kTickMs) / kYearMs;
+}
+
+// The rate an option board reads implied volatilities at, with Black-Scholes on the underlying's
+// price: a call above the underlying less the strike's present value at it has a volatility there.
+constexpr double kBoardRate = 0.01;
+
+// The least an option trades at with its underlying at `f`, given the strike's present value (the
+// strike itself once no time is left): the first price on its grid above what exercising it gives
+// and, for a call, above the underlying less the strike's present value. So no option reads at or
+// below its intrinsic value, and a board finds a volatility for each one.
+double optionFloor(const Instrument& o, double f, double presentStrike) {
+  const double exercise = o.isCall() ? f - presentStrike : o.strikePrice - f;
+  if (exercise < 0) return 0;
+  // Once no time is left, what exercising gives is all it is worth.
+  const double steps = exercise / o.priceTick;
+  const double least = presentStrike < o.strikePrice ? std::floor(steps + 1e-9) + 1 : std::ceil(steps - 1e-9);
+  return onGrid(least * o.priceTick, o.priceTick);
+}
+
 }  // namespace
 
 double onGrid(double price, double tick) {
@@ -63,9 +86,7 @@ double PathReader::rawPrice(const Instrument& ins, std::int64_t tick) {
 
 double PathReader::optionValue(const Instrument& o, double f, std::int64_t tick) const {
   const double k = o.strikePrice;
-  const std::int64_t expiryMs =
-      daysFromYmd(o.expireDate) * kDayMs - kBeijingOffsetMs + 15 * 3'600'000;  // 15:00 on the expiry day
-  const double t = double(expiryMs - tick * kTickMs) / kYearMs;
+  const double t = yearsLeft(o, tick);
   const double intrinsic = std::max(0.0, o.isCall() ? f - k : k - f);
   if (t <= 0 || f <= 0) return intrinsic;
   // A smile: dearer away from the money, more so on the low side.
@@ -80,22 +101,45 @@ double PathReader::optionValue(const Instrument& o, double f, std::int64_t tick)
   const double discount = std::exp(-kRate * t);
   const double value = o.isCall() ? discount * (forward * normalCdf(d1) - k * normalCdf(d2))
                                   : discount * (k * normalCdf(-d2) - forward * normalCdf(-d1));
-  return std::max(intrinsic * (onFuture ? discount : 1.0), value);
+  // Exercised at once, an option gives its intrinsic value: it is never worth less.
+  return std::max(intrinsic, value);
 }
 
-double PathReader::price(const Instrument& ins, std::int64_t tick) {
-  if (ins.holdSeconds > 0) tick = floorDiv(tick, ins.holdSeconds * 2) * (ins.holdSeconds * 2);
-  if (ins.isOption()) {
-    if (ins.holdSeconds == 0) tick = floorDiv(tick, kOptionStepTicks) * kOptionStepTicks;
-    KnotSlot& slot = optionSteps_[(std::uint64_t(tick) * 7 + ins.contractSeed) % optionSteps_.size()];
-    if (slot.instrument == &ins && slot.j == tick) return slot.value;
-    const Instrument* under = market_.underlying(ins);
-    if (!under) return ins.priceTick;
-    const double value = optionValue(ins, price(*under, tick), tick);
-    const Limits& l = limits(ins, dayOfTick(tick));
-    slot = {&ins, tick, std::clamp(onGrid(value, ins.priceTick), l.downLimit, l.upLimit)};
-    return slot.value;
+const PathReader::OptionStep& PathReader::optionStep(const Instrument& o, const Instrument& under,
+                                                     std::int64_t stepTick, std::int64_t stepTicks) {
+  OptionStep& s = optionSteps_[(std::uint64_t(stepTick) * 7 + o.contractSeed) % optionSteps_.size()];
+  if (s.instrument == &o && s.tick == stepTick) return s;
+  const std::int64_t day = dayOfTick(stepTick);
+  s.instrument = &o;
+  s.tick = stepTick;
+  s.underlying = limits(under, day);
+  s.own = limits(o, day);
+  // A later tick has less time left: the strike's present value at the step's start is the least.
+  const double t = yearsLeft(o, stepTick);
+  s.presentStrike = t > 0 ? o.strikePrice * std::exp(-kBoardRate * t) : o.strikePrice;
+  s.value =
+      std::clamp(onGrid(optionValue(o, price(under, stepTick), stepTick), o.priceTick), s.own.downLimit, s.own.upLimit);
+  // How far the underlying's last can go within the step: its path between the knots the step
+  // spans (from the tick its held price comes from), half a tick of rounding and a tick of bounce,
+  // within its limits.
+  const std::int64_t last = stepTick + stepTicks - 1;
+  const std::int64_t hold = under.holdSeconds * 2;
+  const std::int64_t first = hold > 0 ? floorDiv(stepTick, hold) * hold : stepTick;
+  double low = std::min(rawPrice(under, first), rawPrice(under, last)),
+         high = std::max(rawPrice(under, first), rawPrice(under, last));
+  for (std::int64_t j = floorDiv(first * kTickMs, kKnotMs) + 1; j * kKnotMs <= last * kTickMs; ++j) {
+    low = std::min(low, knot(under, j));
+    high = std::max(high, knot(under, j));
   }
+  const double slack = 1.5 * under.priceTick;
+  s.highestFloor =
+      optionFloor(o, std::clamp(o.isCall() ? high + slack : low - slack, s.underlying.downLimit, s.underlying.upLimit),
+                  s.presentStrike);
+  return s;
+}
+
+double PathReader::unlimitedPrice(const Instrument& ins, std::int64_t tick) {
+  if (ins.holdSeconds > 0) tick = floorDiv(tick, ins.holdSeconds * 2) * (ins.holdSeconds * 2);
   double p = onGrid(rawPrice(ins, tick), ins.priceTick);
   if (ins.holdSeconds == 0) {
     // The last trade bounces between the bid and the ask around the path.
@@ -103,8 +147,23 @@ double PathReader::price(const Instrument& ins, std::int64_t tick) {
     if (u < 0.25) p = onGrid(p - ins.priceTick, ins.priceTick);
     if (u >= 0.75) p = onGrid(p + ins.priceTick, ins.priceTick);
   }
+  return p;
+}
+
+double PathReader::price(const Instrument& ins, std::int64_t tick) {
+  if (ins.isOption()) {
+    const Instrument* under = market_.underlying(ins);
+    if (!under) return ins.priceTick;
+    const std::int64_t step = ins.holdSeconds > 0 ? ins.holdSeconds * 2 : kOptionStepTicks;
+    const OptionStep& s = optionStep(ins, *under, floorDiv(tick, step) * step, step);
+    if (s.value >= s.highestFloor) return s.value;
+    const double f = std::clamp(unlimitedPrice(*under, tick), s.underlying.downLimit, s.underlying.upLimit);
+    // A held price on the grid above what exercising gives is at or above the floor already.
+    if (s.value > (ins.isCall() ? f - s.presentStrike : ins.strikePrice - f) + 1e-9) return s.value;
+    return std::clamp(optionFloor(ins, f, s.presentStrike), s.own.downLimit, s.own.upLimit);
+  }
   const Limits& l = limits(ins, dayOfTick(tick));
-  return std::clamp(p, l.downLimit, l.upLimit);
+  return std::clamp(unlimitedPrice(ins, tick), l.downLimit, l.upLimit);
 }
 
 double PathReader::settlement(const Instrument& ins, std::int64_t day) {

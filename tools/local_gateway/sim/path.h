@@ -60,8 +60,22 @@ class PathReader {
     double value = 0;
   };
   std::array<KnotSlot, 16> knots_{};
-  // An option's price holds for a step, so each step is priced once.
-  std::array<KnotSlot, 16> optionSteps_{};
+  // An option's price holds for a step, so each step is priced once; a step never spans two days.
+  // Deep in the money it follows its underlying within the step, so as never to read at or below
+  // what exercising it gives; the step keeps what that needs.
+  struct OptionStep {
+    const Instrument* instrument = nullptr;
+    std::int64_t tick = 0;
+    double value = 0;
+    double highestFloor = 0;  // no tick of the step has a higher floor
+    double presentStrike = 0;
+    Limits own, underlying;
+  };
+  const OptionStep& optionStep(const Instrument& option, const Instrument& underlying, std::int64_t stepTick,
+                               std::int64_t stepTicks);
+  // A futures contract's or the ETF's last price before the day's limits bound it.
+  double unlimitedPrice(const Instrument& instrument, std::int64_t tick);
+  std::array<OptionStep, 16> optionSteps_{};
   std::map<std::pair<const Instrument*, std::int64_t>, Limits> limits_;
   const Instrument* lastLimitsOf_ = nullptr;
   std::int64_t lastLimitsDay_ = 0;

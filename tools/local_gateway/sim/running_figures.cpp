@@ -41,6 +41,7 @@ BackTestResult runningFigures(const StrategyStore::Record& record) {
     p.set_remark(t.remark);
     r.profits.push_back(std::move(p));
     basis.holdDays.push_back((t.closeSec - t.openSec) / 86400);
+    basis.fees += t.fees;
     if (script) log(t.closeSec, t.remark + " " + row.instrumentid() + " 盈亏 " + money(t.profit));
   }
   if (script && row.position() > 0)

@@ -2,9 +2,11 @@
 #include "local_gateway/sim/strategy_store.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "command/wire.h"
+#include "local_gateway/sim/back_test.h"
 #include "local_gateway/sim/kept_state.pb.h"
 #include "local_gateway/sim/paging.h"
 
@@ -19,6 +21,8 @@ constexpr std::string_view kPythonDefault =
     "def on_bar(ctx, bar):\n"
     "    if bar.close > ctx.ma(20):\n"
     "        ctx.buy(1)\n";
+// The share of its investment a seeded strategy opens with, in percent.
+constexpr double kSeededOpenRatio = 30;
 constexpr std::string_view kFormulaDefault =
     "MA5:=MA(CLOSE,5);\n"
     "MA20:=MA(CLOSE,20);\n"
@@ -64,28 +68,30 @@ st::Indicator rsi(double below) {
   return i;
 }
 
-// The closed trades behind seeded counts: `wins` of them gained and the others lost, adding up to
-// `realised`, spread evenly over [fromSec, toSec), each held for a while.
-std::vector<StrategyStore::ClosedTrade> seededHistory(int trades, int wins, double realised, std::int64_t fromSec,
-                                                      std::int64_t toSec) {
+// A round trip of `lots` in `direction` (1 long, -1 short) at the given prices, with what it made
+// after the fees of its opening and its close; without a remark, a gain is taken as 止盈 and a loss
+// cut as 止损.
+StrategyStore::ClosedTrade roundTrip(const Instrument& i, double lots, int direction, std::int64_t openSec, double open,
+                                     std::int64_t closeSec, double close, std::string remark) {
+  const double fees = tradeFee(i, open, lots) + tradeFee(i, close, lots);
+  const double profit = (close - open) * direction * lots * i.volumeMultiple - fees;
+  if (remark.empty()) remark = profit > 0 ? "止盈" : "止损";
+  return {.openSec = openSec, .closeSec = closeSec, .profit = profit, .remark = std::move(remark), .fees = fees};
+}
+
+// The round trips behind a seeded strategy: `count` of them, spread over the trading minutes of
+// [fromSec, toSec), each held for half the time to the next, at the market's prices then.
+std::vector<StrategyStore::ClosedTrade> seededHistory(const Market& market, const Instrument& i, int count, double lots,
+                                                      int direction, std::int64_t fromSec, std::int64_t toSec) {
   std::vector<StrategyStore::ClosedTrade> out;
-  if (trades <= 0) return out;
-  wins = std::clamp(wins, 0, trades);
-  const int losses = trades - wins;
-  // Losses large enough that the gains stay gains whatever the total.
-  double lossEach = losses > 0 ? 600.0 + (realised < 0 ? -realised / losses : 0) : 0;
-  double winEach = wins > 0 ? (realised + losses * lossEach) / wins : 0;
-  if (wins == 0) lossEach = -realised / losses;
-  const std::int64_t step = std::max<std::int64_t>(1, (toSec - fromSec) / (trades + 1));
-  for (int k = 0; k < trades; ++k) {
-    // Gains and losses interleaved, as evenly as their counts allow.
-    const bool won = (k + 1) * wins / trades > k * wins / trades;
-    StrategyStore::ClosedTrade t;
-    t.closeSec = fromSec + (k + 1) * step;
-    t.openSec = t.closeSec - step / 2;
-    t.profit = won ? winEach : -lossEach;
-    t.remark = won ? "止盈" : "止损";
-    out.push_back(std::move(t));
+  const auto minutes = tradingMinutes(fromSec, toSec);
+  count = std::min<int>(count, int(minutes.size() / 2));
+  if (count <= 0) return out;
+  const std::size_t step = minutes.size() / std::size_t(count);
+  for (std::size_t k = 0; k < std::size_t(count); ++k) {
+    const std::int64_t openSec = minutes[k * step] + 59, closeSec = minutes[k * step + step / 2] + 59;
+    out.push_back(
+        roundTrip(i, lots, direction, openSec, market.priceAt(i, openSec), closeSec, market.priceAt(i, closeSec), {}));
   }
   return out;
 }
@@ -129,8 +135,11 @@ StrategyStore::Entry StrategyStore::entryOf(const kept::Strategy& saved) {
   e.createdSec = saved.created_sec();
   e.enteredSec = saved.entered_sec();
   for (const auto& t : saved.closed())
-    e.closed.push_back(
-        {.openSec = t.open_sec(), .closeSec = t.close_sec(), .profit = t.profit(), .remark = t.remark()});
+    e.closed.push_back({.openSec = t.open_sec(),
+                        .closeSec = t.close_sec(),
+                        .profit = t.profit(),
+                        .remark = t.remark(),
+                        .fees = t.fees()});
   return e;
 }
 
@@ -152,6 +161,7 @@ void StrategyStore::keptOf(const Entry& e, kept::Strategy* out) {
     c->set_close_sec(t.closeSec);
     c->set_profit(t.profit);
     c->set_remark(t.remark);
+    c->set_fees(t.fees);
   }
 }
 
@@ -212,9 +222,14 @@ void StrategyStore::ensureUser(std::int64_t userId) {
   int n = 0;
   for (const Seed& s : seeds) {
     const Instrument* inst = pick(s.instrument);
+    // Made at the start of a weekday some days back, so that it has traded in the sessions since,
+    // with an investment whose opening share pays for the lots it trades at the week's prices.
+    const double lots = std::max(1.0, s.position);
+    const double needed = lots * lotCost(*inst, price(inst->instrumentId, now)) * 1.25 / (kSeededOpenRatio / 100);
+    const double investment = std::max(100'000.0, std::ceil(needed / 100'000) * 100'000);
     Entry e;
     e.owner = userId;
-    e.createdSec = now - 86'400 * (7 - n);
+    e.createdSec = lastWeekdays(now, 7 - n).first;
     auto* m = e.record.mutable_mainconfig();
     m->set_id(newId());
     m->set_label(s.label);
@@ -222,8 +237,8 @@ void StrategyStore::ensureUser(std::int64_t userId) {
     m->set_instrumentid(inst->instrumentId);
     m->set_exchangeid(inst->exchangeId);
     m->set_investorid(*s.investor);
-    m->set_investment(100'000);
-    m->set_openratio(30);
+    m->set_investment(investment);
+    m->set_openratio(kSeededOpenRatio);
     m->set_stoplossratio(10);
     m->set_openbuydirection(s.direction);
     m->set_strategymode(s.mode);
@@ -252,12 +267,17 @@ void StrategyStore::ensureUser(std::int64_t userId) {
     }
     e.tradingStatus = s.status;
     e.position = s.position;
-    e.enteredSec = now - 3'600 * (n + 1);
+    // What it holds was opened in the last session minute an hour or more before now.
+    const auto before = tradingMinutes(e.createdSec, now - 3'600 * (n + 1));
+    e.enteredSec = before.empty() ? e.createdSec : before.back() + 59;
     e.entryPrice = price(inst->instrumentId, e.enteredSec);
-    e.trades = 4 + n * 3;
-    e.wins = 2 + n;
-    e.realised = (n % 2 ? -1 : 1) * 1'250.0 * (n + 1);
-    e.closed = seededHistory(e.trades, e.wins, e.realised, e.createdSec, e.enteredSec);
+    const int direction = s.direction == st::BUY_DIRECTION_SHORT ? -1 : 1;
+    e.closed = seededHistory(market_, *inst, 4 + n * 3, lots, direction, e.createdSec, e.enteredSec);
+    e.trades = int(e.closed.size());
+    for (const auto& t : e.closed) {
+      e.realised += t.profit;
+      if (t.profit > 0) ++e.wins;
+    }
     made[m->id()] = std::move(e);
     ++n;
   }
@@ -480,15 +500,16 @@ std::vector<AiStrategyInfo> StrategyStore::list(std::int64_t userId,
 void StrategyStore::realise(Entry& e, std::int64_t nowSec) {
   if (e.position <= 0) return;
   const auto& m = e.record.mainconfig();
-  double multiple = 1;
-  if (const Instrument* i = market_.find(m.instrumentid())) multiple = i->volumeMultiple;
-  const double sign = m.openbuydirection() == st::BUY_DIRECTION_SHORT ? -1 : 1;
-  const double profit = (price(m.instrumentid(), nowSec) - e.entryPrice) * e.position * multiple * sign;
-  e.realised += profit;
+  const std::int64_t openSec = e.enteredSec ? e.enteredSec : e.createdSec;
+  ClosedTrade t{.openSec = openSec, .closeSec = nowSec, .profit = 0, .remark = "平仓"};
+  // An instrument no longer listed closes where it was opened.
+  if (const Instrument* i = market_.find(m.instrumentid()))
+    t = roundTrip(*i, e.position, m.openbuydirection() == st::BUY_DIRECTION_SHORT ? -1 : 1, openSec, e.entryPrice,
+                  nowSec, price(m.instrumentid(), nowSec), "平仓");
+  e.realised += t.profit;
   ++e.trades;
-  if (profit > 0) ++e.wins;
-  e.closed.push_back(
-      {.openSec = e.enteredSec ? e.enteredSec : e.createdSec, .closeSec = nowSec, .profit = profit, .remark = "平仓"});
+  if (t.profit > 0) ++e.wins;
+  e.closed.push_back(std::move(t));
   e.position = 0;
 }
 

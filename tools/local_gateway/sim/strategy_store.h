@@ -77,8 +77,9 @@ class StrategyStore {
   struct ClosedTrade {
     std::int64_t openSec = 0;
     std::int64_t closeSec = 0;
-    double profit = 0;
+    double profit = 0;  // after the fees
     std::string remark;
+    double fees = 0;  // of its opening and its close
   };
   struct Record {
     goproto::quant::db_model::AiStrategyInfo row;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -34,7 +33,8 @@ constexpr double kPriceEpsilon = 1e-9;
 constexpr std::int32_t kManualTrader = 1;
 constexpr std::int32_t kRecordActive = 1;
 
-double cents(double amount) { return std::round(amount * 100.0) / 100.0; }
+// Adding 0 turns a -0 (a loss of nothing on a short) into 0, which prints without a sign.
+double cents(double amount) { return std::round(amount * 100.0) / 100.0 + 0.0; }
 
 bool isOpen(const db::Order& order) { return order.ordertype() == act::ORDER_TYPE_OPEN; }
 
@@ -302,16 +302,24 @@ struct TradingBook::State {
   }
 
   // ---- Funds ----
-  // What one lot of a sold option holds at `premium` and its underlying's last price.
-  double sellerMargin(const std::string& investorId, const MarketInstrument& option, double premium) const {
+  // What one lot of a sold option holds at `price`, with the option's and its underlying's quotes.
+  double sellerMargin(const std::string& investorId, const MarketInstrument& option, double price) const {
     const OptionTerms& terms = *option.option;
     OptionSale sale{.productClass = terms.productClass,
                     .call = terms.call,
                     .strike = terms.strike,
-                    .premium = premium,
-                    .multiple = option.volumeMultiple};
+                    .price = price,
+                    .multiple = option.volumeMultiple,
+                    .priceTick = option.priceTick,
+                    .expireDate = terms.expireDate,
+                    .nowMs = now()};
+    if (auto q = market.quote(option)) sale.preSettlement = q->preSettlement;
     if (auto underlying = market.instrument(terms.underlyingExchangeId, terms.underlyingInstrumentId)) {
-      sale.underlyingPrice = markPrice(*underlying, 0);
+      if (auto q = market.quote(*underlying)) {
+        sale.underlyingLast = q->last;
+        sale.underlyingPreClose = q->preClose;
+        sale.underlyingPreSettlement = q->preSettlement;
+      }
       sale.underlyingMultiple = underlying->volumeMultiple;
       sale.underlyingMarginRatio = market.marginRatio(investorId, *underlying);
     }
@@ -1396,14 +1404,53 @@ BookAnswer<TradingBook::BankCard> TradingBook::openBankCard(
 
 namespace {
 
-std::string statementLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string statementLine(const char* format, ...) {
-  char line[256];
-  va_list args;
-  va_start(args, format);
-  std::vsnprintf(line, sizeof line, format, args);
-  va_end(args);
+// The statement is read in a fixed-width font, where a Chinese character takes two columns: its
+// columns are padded by what they take on screen, not by their bytes.
+bool wideCharacter(char32_t c) {
+  return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF) || (c >= 0xAC00 && c <= 0xD7A3) ||
+         (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) || (c >= 0xFF00 && c <= 0xFF60) ||
+         (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x20000 && c <= 0x3FFFD);
+}
+
+std::size_t screenColumns(std::string_view text) {
+  std::size_t columns = 0;
+  for (std::size_t k = 0; k < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[k]);
+    const std::size_t bytes = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    char32_t c = bytes == 1 ? lead : lead & (0x3F >> (bytes - 1));
+    for (std::size_t n = 1; n < bytes && k + n < text.size(); ++n)
+      c = (c << 6) | (static_cast<unsigned char>(text[k + n]) & 0x3F);
+    columns += wideCharacter(c) ? 2 : 1;
+    k += bytes;
+  }
+  return columns;
+}
+
+// One cell of a statement line: its text, the columns it fills, figures to the right.
+struct StatementCell {
+  std::string text;
+  std::size_t columns;
+  bool right = false;
+};
+
+// The cells side by side, a blank between each two, so that a text as wide as its column still
+// stands apart from the next.
+std::string statementLine(std::initializer_list<StatementCell> cells) {
+  std::string line;
+  for (const auto& cell : cells) {
+    if (!line.empty()) line += ' ';
+    const std::size_t used = screenColumns(cell.text);
+    const std::string fill(cell.columns > used ? cell.columns - used : 0, ' ');
+    line += cell.right ? fill + cell.text : cell.text + fill;
+  }
+  while (!line.empty() && line.back() == ' ') line.pop_back();
   return line;
+}
+
+std::string statementAmount(double amount) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", amount);
+  return text;
 }
 
 // "2026-12-14T09:30:00" → 20261214.
@@ -1463,28 +1510,46 @@ BookAnswer<std::vector<std::string>> TradingBook::statement(std::int64_t userId,
 
   const double start = opening.value_or(account->balance);
   const double closing = rows.empty() ? start : rows.back()->balance();
-  std::string funds;
-  funds += statementLine("%-12s%-20s%-10s%lld\n", "客户号", investorId.c_str(), "日期", static_cast<long long>(day));
+  std::string funds = statementLine({{"客户号", 8}, {investorId, 16}, {"日期", 6}, {std::to_string(day), 8}}) + "\n";
   funds += "资金状况\n";
-  funds += statementLine("%-16s%18.2f\n", "期初结存", start);
-  funds += statementLine("%-16s%18.2f\n", "出入金", cents(inOut));
-  funds += statementLine("%-16s%18.2f\n", "平仓盈亏", cents(closeProfit));
-  funds += statementLine("%-16s%18.2f\n", "权利金收支", cents(premiums));
-  funds += statementLine("%-16s%18.2f\n", "手续费", cents(fees));
-  funds += statementLine("%-16s%18.2f", "期末结存", closing);
+  const std::pair<const char*, double> figures[] = {{"期初结存", start},
+                                                    {"出入金", cents(inOut)},
+                                                    {"平仓盈亏", cents(closeProfit)},
+                                                    {"权利金收支", cents(premiums)},
+                                                    {"手续费", cents(fees)},
+                                                    {"期末结存", closing}};
+  for (std::size_t k = 0; k < std::size(figures); ++k)
+    funds +=
+        (k > 0 ? "\n" : "") + statementLine({{figures[k].first, 12}, {statementAmount(figures[k].second), 18, true}});
 
+  // Widths that an option's code fits in (IO2606-C-4000 and the like).
+  constexpr std::size_t kCode = 14, kWord = 4, kPrice = 12, kLots = 6, kFee = 10;
   std::string traded = "成交记录\n";
-  traded += statementLine("%-12s%-8s%-8s%14s%8s%14s", "合约", "买卖", "开平", "成交价", "手数", "手续费");
-  for (const auto* o : trades)
-    traded += "\n" + statementLine("%-12s%-8s%-8s%14.2f%8.0f%14.2f", o->instrumentid().c_str(),
-                                   executionSide(*o) == 0 ? "买" : "卖", isOpen(*o) ? "开" : "平", o->pricetraded(),
-                                   o->ordertradedvolume(), o->commission());
+  traded += statementLine({{"合约", kCode},
+                           {"买卖", kWord},
+                           {"开平", kWord},
+                           {"成交价", kPrice, true},
+                           {"手数", kLots, true},
+                           {"手续费", kFee, true}});
+  for (const auto* o : trades) {
+    char lots[32];
+    std::snprintf(lots, sizeof lots, "%.0f", o->ordertradedvolume());
+    traded += "\n" + statementLine({{o->instrumentid(), kCode},
+                                    {executionSide(*o) == 0 ? "买" : "卖", kWord},
+                                    {isOpen(*o) ? "开" : "平", kWord},
+                                    {statementAmount(o->pricetraded()), kPrice, true},
+                                    {lots, kLots, true},
+                                    {statementAmount(o->commission()), kFee, true}});
+  }
 
+  constexpr std::size_t kTime = 19, kRemark = 10, kAmount = 14, kBalance = 16;
   std::string journal = "资金明细\n";
-  journal += statementLine("%-20s%-12s%16s%18s", "时间", "摘要", "发生额", "余额");
+  journal += statementLine({{"时间", kTime}, {"摘要", kRemark}, {"发生额", kAmount, true}, {"余额", kBalance, true}});
   for (const auto* row : rows)
-    journal += "\n" + statementLine("%-20s%-12s%16.2f%18.2f", exchangeText(row->datecreated() * 1000).c_str(),
-                                    row->remark().c_str(), row->amount(), row->balance());
+    journal += "\n" + statementLine({{exchangeText(row->datecreated() * 1000), kTime},
+                                     {row->remark(), kRemark},
+                                     {statementAmount(row->amount()), kAmount, true},
+                                     {statementAmount(row->balance()), kBalance, true}});
   answer.value = {std::move(funds), std::move(traded), std::move(journal)};
   return answer;
 }

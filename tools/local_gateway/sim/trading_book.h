@@ -31,9 +31,9 @@
 //   short. Both change the balance and add a journal row ("手续费", "平仓盈亏").
 // - Options trade for their premium: a purchase pays price × multiple per lot, a sale
 //   receives it, each as a journal row ("权利金"), and that is all a close realises. A
-//   bought option holds no margin (opening it freezes the premium); a sold one holds the
-//   seller's margin of its product class (option_margin.h) at its price and its
-//   underlying's.
+//   bought option holds no margin (opening it freezes the premium); a sold one freezes and
+//   holds the seller's margin of its product class (option_margin.h), the rule the order
+//   form estimates it with, at the order's price or the last.
 // - Cancelling is allowed in statuses 1 to 4 and 6; it moves the order to 5 and
 //   releases what it froze or reserved.
 //
@@ -83,6 +83,7 @@ struct OptionTerms {
   double strike = 0;
   std::string underlyingExchangeId;
   std::string underlyingInstrumentId;
+  int expireDate = 0;  // yyyymmdd
 };
 
 struct MarketInstrument {
@@ -105,6 +106,8 @@ struct MarketQuote {
   double askVolume1 = 0;
   double upperLimit = 0;  // 0: no limit known
   double lowerLimit = 0;
+  double preSettlement = 0;
+  double preClose = 0;
 };
 
 // What the book needs of the market. Called under the book's lock, from any thread.

@@ -193,7 +193,9 @@ double optionSellMargin(const OptionMarginInputs& in, const TheoreticalPriceFn& 
   if (*d < 2) {
     q = call ? std::max(Us - K, info.pricetick()) : std::max(K - Us, info.pricetick());
   } else if (theoreticalPrice) {
-    q = usable(theoreticalPrice(call ? "call" : "put", Ul, K, static_cast<double>(*d) / 365, in.price));
+    // A price the model cannot reach is still the premium the sale takes in, as the book counts it.
+    const double theoretical = theoreticalPrice(call ? "call" : "put", Ul, K, static_cast<double>(*d) / 365, in.price);
+    q = std::isfinite(theoretical) ? theoretical : usable(in.price);
   }
   // The seller's margin falls by the amount the option is out of the money.
   const double I = call ? std::max(K - Us, 0.0) : std::max(Us - K, 0.0);

@@ -1,5 +1,6 @@
 // The order entry page offscreen: orders placed and closed by clicks, the two layouts, the
-// price panel and the switch from a continuous contract to its main contract.
+// price panel, the switch from a continuous contract to its main contract, and a sold option's
+// margin as the form shows it and the book takes it.
 #include <QLineEdit>
 #include <QTabBar>
 #include <QTest>
@@ -13,10 +14,11 @@
 #include "create_order_fixture.h"
 #include "framework/page.h"
 #include "framework/routes.h"
+#include "gateway_outage.h"
 #include "local_gateway/request_bounds.h"
 #include "local_gateway/services/market_service.h"
+#include "local_gateway/sim/market.h"
 #include "local_gateway/sim/messages.h"
-#include "gateway_outage.h"
 #include "pages/create_order/create_order_form.h"
 #include "pages/create_order/create_order_page.h"
 #include "pages/create_order/instrument_select.h"
@@ -29,6 +31,7 @@
 #include "pages/quote_detail/page_seams.h"
 #include "pages/quote_detail/quote_chart.h"
 #include "pages/quote_detail/quote_detail_controller.h"
+#include "process_zone.h"
 #include "user_input.h"
 #include "widgets/form_field/number_field.h"
 
@@ -646,6 +649,104 @@ TEST_F(CreateOrderPageTest, AVolumeBeyondTheInstrumentsLimitIsRefusedWithAWarnin
     for (Toast* t : openToasts()) t->dismiss();
   }
   EXPECT_TRUE(sentOrders().empty());
+}
+
+// Selling an option through the form: the 保证金 shown beside 卖 is what the book freezes for a
+// sale that rests, and what it holds for one that trades, on a future's, an index's and a fund's
+// options, calls and puts alike.
+TEST_F(CreateOrderPageTest, ASoldOptionFreezesAndHoldsTheMarginTheFormShows) {
+  // The exchanges' days, as a trader in China counts them; prices that stand still while the form
+  // and the book are compared.
+  test::ProcessZone beijing("Asia/Shanghai");
+  auto& market = gateway_->service<local_gateway::MarketService>().market();
+  market.clock().set(local_gateway::sim::Clock::wallMs());
+  struct Case {
+    const char* name;
+    const char* product;
+    bool call;
+  };
+  const Case cases[] = {
+      {"a soybean meal call", "m_o", true}, {"a soybean meal put", "m_o", false}, {"an index call", "IO", true},
+      {"an index put", "IO", false},        {"a fund call", "510050_O", true},    {"a fund put", "510050_O", false},
+  };
+  const auto shownMargin = [&] {
+    auto* label = form()->findChild<QLabel*>(QStringLiteral("sellMargin"));
+    if (!label) return std::numeric_limits<double>::quiet_NaN();
+    QString text = label->text();
+    text.remove(QLatin1Char(',')).remove(QStringLiteral(" 元"));
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    return ok ? value : std::numeric_limits<double>::quiet_NaN();
+  };
+  const auto investorStat = [&] {
+    return gateway_->service<local_gateway::OrderService>()
+        .book()
+        .investorStat(*user_->userId(), trade_->currentAccount()->investorid())
+        .value;
+  };
+  open();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // The option nearest the money of the first expiry.
+    const local_gateway::sim::Instrument* option = nullptr;
+    for (const auto& i : market.instruments()) {
+      if (i.productId != c.product || i.isCall() != c.call || !i.underlying) continue;
+      const double away = std::abs(i.strikePrice - market.quote(*i.underlying).last);
+      if (!option || i.expireDate < option->expireDate ||
+          (i.expireDate == option->expireDate &&
+           away < std::abs(option->strikePrice - market.quote(*option->underlying).last)))
+        option = &i;
+    }
+    ASSERT_TRUE(option);
+    goproto::quant::admin::InstrumentCodeInfo code;
+    code.set_exchangeid(option->exchangeId);
+    code.set_instrumentid(option->instrumentId);
+    code.set_instrumentname(option->name);
+    code.set_productclass(option->productClass);
+    // A new instrument empties the price field a moment after it is set: the mark shows when.
+    test::processPending();
+    c_->priceText->setText(QStringLiteral("1"));
+    c_->setInstrument(code);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+          return c_->tick() && c_->tick()->instrumentid() == option->instrumentId && c_->instrumentInfo() &&
+                 c_->instrumentInfo()->instrumentid() == option->instrumentId && c_->underlyingInfo() &&
+                 c_->underlyingTick() && c_->underlyingTick()->instrumentid() == option->underlyingId &&
+                 c_->marginRate() && c_->priceText->text().isEmpty() && shownMargin() > 0;
+        },
+        10000));
+
+    // Above the ask, a sale rests: the book freezes the margin the form shows at that price.
+    const local_gateway::sim::Quote q = market.quote(*option);
+    const auto typePrice = [&](double price) {
+      QTest::keyClicks(form()->priceField()->focusNode(), QString::number(price, 'f', 4));
+      QTest::keyClicks(form()->volumeField()->focusNode(), "1");
+      return waitUntil([&] { return std::abs(c_->orderRequest.orderprice() - price) < 1e-9; });
+    };
+    const double resting = q.ask1 + 5 * option->priceTick;
+    ASSERT_TRUE(typePrice(resting));
+    const double atResting = shownMargin();
+    const double freeBefore = investorStat().availableamt();
+    const std::size_t sent = sentOrders().size();
+    test::press(form()->sellButton());
+    pressAnswer(QStringLiteral("确定"));
+    ASSERT_TRUE(waitUntil([&] { return sentOrders().size() == sent + 1 && !c_->placing(); }, 10000));
+    EXPECT_NEAR(freeBefore - investorStat().availableamt(), atResting, 0.01) << "frozen at " << resting;
+
+    // At the bid, it trades: the position holds the margin the form shows at the last price.
+    ASSERT_TRUE(typePrice(q.bid1));
+    test::press(form()->sellButton());
+    pressAnswer(QStringLiteral("确定"));
+    ASSERT_TRUE(waitUntil([&] { return sentOrders().size() == sent + 2 && !c_->placing(); }, 10000));
+    c_->priceText->clear();
+    ASSERT_TRUE(waitUntil([&] { return c_->orderRequest.orderprice() == 0; }));
+    const double atLast = shownMargin();
+    double held = 0;
+    const auto book = positions();
+    for (const auto& p : book.positionlist())
+      if (p.instrumentid() == option->instrumentId) held = p.marginamt();
+    EXPECT_NEAR(held, atLast, 0.01) << "held at " << q.last;
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <limits>
 
 #include "pages/create_order/rules/order_entry.h"
 #include "process_locale.h"
@@ -215,6 +216,22 @@ TEST(OrderEntryEstimates, OptionSellMarginByClass) {
   }
   // Without information the class-2 margin is 0.
   EXPECT_EQ(optionSellMargin({.nowLocalMs = localMs(2026, 1, 1)}, theoretical), 0);
+  // A price the model cannot reach is still the premium the sale takes in, as the book counts it.
+  InstrumentInfo call = option;
+  call.set_productclass("2");
+  call.set_optionstype("1");
+  const auto unreachable = [](std::string_view, double, double, double, double) {
+    return std::numeric_limits<double>::quiet_NaN();
+  };
+  EXPECT_NEAR(optionSellMargin({.info = &call,
+                                .underlyingInfo = &underlying,
+                                .tick = &optionTick,
+                                .underlyingTick = &under,
+                                .targetMarginPrice = T,
+                                .price = 60,
+                                .nowLocalMs = localMs(2026, 1, 1)},
+                               unreachable),
+              std::max(60 * 10 + T, 60 * 10 + 0.5 * T), 1e-6);
   EXPECT_TRUE(showsOptionEstimates("2"));
   EXPECT_FALSE(showsOptionEstimates("1"));
   EXPECT_FALSE(showsOptionEstimates(""));
