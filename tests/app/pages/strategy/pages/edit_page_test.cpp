@@ -77,10 +77,8 @@ class EditPageTest : public EditPageFixture {
     if (auto* field = qobject_cast<form::NumberFieldState*>(shown)) return field;
     return shown ? shown->findChild<form::NumberFieldState*>() : nullptr;
   }
-  // Saves with 保存 and waits for the end of the save. The toast of an earlier save, which
-  // stands over the button for a while, has gone.
+  // Saves with 保存 and waits for the end of the save.
   void save(StrategyEditPage& page) {
-    for (Toast* t : openToasts()) t->dismiss();
     test::press(page.saveButton());
     ASSERT_TRUE(waitUntil([&] { return !page.controller().saving(); }, 20000));
   }
