@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyleOptionViewItem>
 #include <QTableView>
 #include <QToolButton>
 #include <algorithm>
@@ -27,6 +28,17 @@ namespace velkan::strategy_test {
 namespace {
 
 class StrategyPageTest : public StrategyFixture {};
+
+// The middle of the check mark that the table draws in a cell.
+QPoint tickOf(QTableView* view, const QModelIndex& index) {
+  QStyleOptionViewItem option;
+  option.initFrom(view->viewport());
+  option.rect = view->visualRect(index);
+  option.features = QStyleOptionViewItem::HasCheckIndicator;
+  option.displayAlignment = Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt());
+  option.widget = view;
+  return view->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, view).center();
+}
 
 TEST_F(StrategyPageTest, TheAccountFilterWritesTheFilterWithoutAsking) {
   sandbox_.root()->show();
@@ -259,6 +271,34 @@ TEST_F(StrategyPageTest, ARefreshUpdatesTheRowsInPlace) {
   ASSERT_EQ(model->strategyAt(row)->id(), last.id());
   EXPECT_EQ(model->index(row, StrategyListModel::Position).data().toString(), QStringLiteral("3"));
   EXPECT_TRUE(closeAll->isVisible()) << "a position to close now";
+}
+
+// Each click on a row's tick turns it over once, the quick ones of a double or triple click
+// included, as a check box does.
+TEST_F(StrategyPageTest, EveryClickOnARowsTickTurnsItOverOnce) {
+  sandbox_.root()->show();
+  auto& c = *Registry::put(std::make_unique<MyStrategyListController>(60'000));
+  auto* list = new MyStrategyList(false, sandbox_.root());
+  list->resize(760, 400);
+  list->show();
+  ASSERT_TRUE(waitUntil([&] { return c.strategies().size() == 6u; }, 20000));
+  test::processPending();
+  const std::int64_t id = list->model()->strategyAt(0)->id();
+  const auto ticked = [&] { return std::count(c.selectedIds().begin(), c.selectedIds().end(), id) == 1; };
+  QTableView* view = list->fixedView();
+  for (int clicks : {1, 2, 3, 2, 1}) {
+    SCOPED_TRACE(::testing::Message() << clicks << " quick clicks");
+    const bool before = ticked();
+    int flips = 0;
+    QObject counting;
+    QObject::connect(c.selectedIds.notifier(), &Notifier::changed, &counting, [&] { ++flips; });
+    test::clicksAt(view->viewport(), clicks, tickOf(view, list->model()->index(0, StrategyListModel::Tick)));
+    test::processPending();
+    EXPECT_EQ(flips, clicks);
+    EXPECT_EQ(ticked(), before != (clicks % 2 == 1));
+    EXPECT_EQ(list->model()->index(0, StrategyListModel::Tick).data(Qt::CheckStateRole).toInt(),
+              ticked() ? Qt::Checked : Qt::Unchecked);
+  }
 }
 
 // A double click on a button that asks first: the question opens at the first click, and the
