@@ -70,6 +70,8 @@ class ToastColumn : public QObject {
     toasts_.removeIf([t](const Entry& e) { return e.toast == t; });
     place();
   }
+  // A toast's text changed: the ones below it move with its height.
+  void refit() { place(); }
   QList<Toast*> toasts() const {
     QList<Toast*> out;
     for (const Entry& e : toasts_) out.append(e.toast);
@@ -280,6 +282,12 @@ bool Toast::says(const QString& title, const QString& description, ToastType typ
 void Toast::renew() {
   timer_->start();
   raise();
+}
+
+void Toast::setTitle(const QString& title) {
+  title_->setText(shownTitle(title));
+  ToastColumn::of().refit();
+  renew();
 }
 
 void Toast::dismiss() {
