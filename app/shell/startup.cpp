@@ -38,6 +38,11 @@ GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(ar
   // The toolkit has taken the environment's locale for the C library; its numbers stay C's, so
   // that no library in the process writes or reads a decimal comma ("2,5" read as 2).
   std::setlocale(LC_NUMERIC, "C");
+  // Dates and the toolkit's own texts in Chinese from the first thing the program may show (a
+  // second start's message, before the app itself starts); numbers use "," and "." like every
+  // locale we run in.
+  QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+  installToolkitTranslations(QLocale());
 }
 
 bool GuardedApplication::notify(QObject* receiver, QEvent* event) {
@@ -88,9 +93,6 @@ void nameApp() {
 }
 
 void startApp() {
-  // Dates and the toolkit's own texts in Chinese; numbers use "," and "." like every locale we run in.
-  QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
-  installToolkitTranslations(QLocale());
   QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
   QFont font = QApplication::font();
   font.setFamilies({QStringLiteral("Source Han Sans CN"), QStringLiteral("Noto Sans CJK SC"),
