@@ -74,8 +74,26 @@ void installErrorHooks() {
   });
 }
 
+namespace {
+
+// The toolkit's catalogue still files the kinds of the file dialog's entries ("Folder",
+// "Drive") under the dialog, where the toolkit looked them up before it moved them to its file
+// icons: they are looked up there as well.
+class ToolkitTranslator : public QTranslator {
+ public:
+  using QTranslator::QTranslator;
+  QString translate(const char* context, const char* source, const char* disambiguation, int n) const override {
+    QString text = QTranslator::translate(context, source, disambiguation, n);
+    if (text.isEmpty() && qstrcmp(context, "QAbstractFileIconProvider") == 0)
+      text = QTranslator::translate("QFileDialog", source, disambiguation, n);
+    return text;
+  }
+};
+
+}  // namespace
+
 bool installToolkitTranslations(const QLocale& locale) {
-  auto* translator = new QTranslator(qApp);
+  auto* translator = new ToolkitTranslator(qApp);
   if (!translator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
     spdlog::warn("the toolkit's translation for {} is not installed", locale.name().toStdString());

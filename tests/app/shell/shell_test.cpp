@@ -3,11 +3,14 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFileIconProvider>
+#include <QFileInfo>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -60,6 +63,9 @@ TEST(StartupTest, ToolkitTextsAreChinese) {
   for (QAbstractButton* b : box.buttons()) texts << b->text();
   texts.sort();
   EXPECT_EQ(texts, (QStringList{"取消", "确定"}));
+  // The kinds of the file dialog's entries, which the catalogue keeps under the dialog's texts.
+  QTemporaryDir dir;
+  EXPECT_EQ(QFileIconProvider().type(QFileInfo(dir.path())).toStdString(), "文件夹");
 }
 
 TEST(StartupTest, ScreenTable) {
