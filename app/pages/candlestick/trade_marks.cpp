@@ -154,6 +154,12 @@ void TradeMarks::paint(ChartPainter& painter, QPainter& canvas, double w, const 
   }
 
   const double columnTop = c.above ? y - (kStem + c.step * c.kinds) - shift : y + kStem + shift;
+  // The labels go over every bar's stem: a column moved out has stems of its neighbours beside it.
+  if (c.kinds > 0)
+    painter.postDraw([this, c, columnTop, cx, dark](QPainter& over) { drawLabels(over, c, columnTop, cx, dark); });
+}
+
+void TradeMarks::drawLabels(QPainter& canvas, const Column& c, double columnTop, double cx, bool dark) {
   canvas.save();
   canvas.setRenderHint(QPainter::Antialiasing, true);
   int k = 0;

@@ -69,6 +69,8 @@ class TradeMarks {
   // drawing now; the bars come newest first, so a bar at or after the last one drawn begins the
   // next paint.
   void layOut(ChartPainter& painter, const CandlestickChartController& page, bool dark);
+  // The column's labels from `columnTop` down, centred on `cx`.
+  void drawLabels(QPainter& canvas, const Column& c, double columnTop, double cx, bool dark);
 
   QHash<QString, Text> cache_;
   QHash<int, double> shifts_;

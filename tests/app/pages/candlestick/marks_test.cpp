@@ -7,6 +7,7 @@
 #include "pages/candlestick/constants.h"
 #include "pages/candlestick/trade_marks.h"
 #include "sandbox.h"
+#include "user_input.h"
 
 namespace velkan {
 namespace {
@@ -73,8 +74,8 @@ class MarksTest : public ::testing::Test {
   }
 
   // 30 bars over 80..100 in a pane of 80..120 (room above every bar), with `orders` on the bars
-  // they name, rendered.
-  QImage renderBars(const std::map<int, std::vector<Order>>& orders) {
+  // they name, rendered after the wheel turned by `wheel` over the bar with orders (a zoom).
+  QImage renderBars(const std::map<int, std::vector<Order>>& orders, int wheel = 0) {
     std::vector<CandlestickData> bars;
     for (int i = 0; i < 30; ++i) bars.push_back(test::rangeBar(kStart + 60 * i, 80, i == 0 ? 120 : 100));
     chart = test::chartHost(1000, 620, bars);
@@ -91,6 +92,7 @@ class MarksTest : public ::testing::Test {
                        marks.paint(p, c, w, bar, page, /*dark*/ false, kPrimary);
                      },
                      {});
+    if (wheel) test::wheelOver(chart.get(), wheel, QPoint(kCentre, 300));
     return test::render(*chart, kCanvas);
   }
 
@@ -183,7 +185,7 @@ TEST_F(MarksTest, MarksOfNeighbouringBarsLieApart) {
       {"卖 after 买", {order(1, 0, 90, 1)}, {order(1, 1, 95, 1)}},
       {"买 and 卖 after 买 and 卖", {order(1, 0, 90, 1), order(1, 1, 95, 1)}, {order(1, 0, 90, 1), order(1, 1, 95, 1)}},
   };
-  const QImage bare = renderBars({});
+  QImage bare;
   // The pixels the marks painted, their stems and anchors (in the primary colour) left out: the
   // stem of a column moved further out is longer.
   const auto marked = [&](const QImage& image) {
@@ -194,19 +196,31 @@ TEST_F(MarksTest, MarksOfNeighbouringBarsLieApart) {
              !test::near(image.pixelColor(x, y), kPrimary, 60);
     return n;
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    const QImage before = renderBars({{kTarget, c.before}});
-    const QImage next = renderBars({{kTarget + 1, c.next}});
-    const QImage both = renderBars({{kTarget, c.before}, {kTarget + 1, c.next}});
-    int changed = 0;
-    for (int y = 0; y < before.height(); ++y)
-      for (int x = 0; x < before.width(); ++x)
-        if (!test::near(before.pixelColor(x, y), bare.pixelColor(x, y), 10))
-          changed += !test::near(both.pixelColor(x, y), before.pixelColor(x, y), 10);
-    EXPECT_EQ(changed, 0) << "pixels of the first bar's marks painted over";
-    EXPECT_GE(marked(both) - marked(before), marked(next) - 4) << "the second bar's marks partly hidden";
-  }
+  // At the chart's first zoom, and with the bars narrower after the wheel zoomed out.
+  for (const int wheel : {0, -240})
+    for (const auto& c : cases) {
+      SCOPED_TRACE(::testing::Message() << c.name << ", wheel " << wheel);
+      bare = renderBars({}, wheel);
+      const QImage before = renderBars({{kTarget, c.before}}, wheel);
+      const QImage next = renderBars({{kTarget + 1, c.next}}, wheel);
+      const QImage both = renderBars({{kTarget, c.before}, {kTarget + 1, c.next}}, wheel);
+      if (wheel) {
+        ASSERT_LT(chart->controller().itemWidth(), 8) << "the wheel left the bars as wide";
+      }
+      // The first bar's labels: their boxes, texts and counts (a stem may pass behind a label).
+      int changed = 0;
+      for (int y = 0; y < before.height(); ++y)
+        for (int x = 0; x < before.width(); ++x) {
+          const QColor was = before.pixelColor(x, y);
+          if (test::near(was, bare.pixelColor(x, y), 10)) continue;
+          if (!test::near(was, kRed) && !test::near(was, kGreen) && !test::near(was, Qt::white)) continue;
+          changed += !test::near(both.pixelColor(x, y), was, 10);
+        }
+      // A neighbour's stem behind a label shows only through the few edge pixels of its rounded
+      // corners.
+      EXPECT_LE(changed, 4) << "pixels of the first bar's labels painted over";
+      EXPECT_GE(marked(both) - marked(before), marked(next) - 8) << "the second bar's marks partly hidden";
+    }
 }
 
 TEST_F(MarksTest, LabelsAreLaidOutOncePerTextAndColour) {
