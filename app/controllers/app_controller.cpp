@@ -130,17 +130,21 @@ void AppController::notify(const QString& title, const QString& content, const Q
 
 void AppController::notificationsHeld(std::uint64_t count) {
   // Where the notifications go, one line says how many more came; the notification centre
-  // lists them all.
-  const QString text = QStringLiteral("另有 %1 条通知未逐条显示，可在通知中心查看").arg(count);
-  deliver(text, {}, QStringLiteral("Orbenta"), text);
+  // lists them all. While the toast of the last count is up it goes on counting: a flood that
+  // lasts keeps one toast, not one more every second.
+  const bool counting = heldToast_ && heldToast_->isVisible();
+  heldCount_ = counting ? heldCount_ + count : count;
+  const QString text = QStringLiteral("另有 %1 条通知未逐条显示，可在通知中心查看").arg(heldCount_);
+  if (counting) heldToast_->setTitle(text);
+  if (Toast* shown = deliver(text, {}, QStringLiteral("Orbenta"), text)) heldToast_ = shown;
 }
 
-void AppController::deliver(const QString& toastTitle, const QString& toastContent, const QString& desktopTitle,
-                            const QString& desktopContent) {
+Toast* AppController::deliver(const QString& toastTitle, const QString& toastContent, const QString& desktopTitle,
+                              const QString& desktopContent) {
   // Both switches are read now, so a change of the settings applies to the next notification.
   const bool inApp = notifySettingController_->inApp();
   // Without a root window (at start, during a restart) there is nowhere to show a toast.
-  if (inApp && rootWindow()) message(toastTitle, toastContent);
+  Toast* shown = inApp && rootWindow() ? showToast(toastTitle, toastContent, ToastType::Info) : nullptr;
   if (notifySettingController_->local()) {
     const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
     // When the desktop cannot show it, the user still sees it in the app.
@@ -148,6 +152,7 @@ void AppController::deliver(const QString& toastTitle, const QString& toastConte
       if (!inApp && rootWindow()) message(toastTitle, toastContent);
     });
   }
+  return shown;
 }
 
 }  // namespace velkan

@@ -5,6 +5,7 @@
 //   auto& app = velkan::Registry::find<velkan::AppController>();
 //   app.guid(); app.packageInfo().version; app.userController()->userId();
 
+#include <QPointer>
 #include <QSettings>
 #include <QString>
 #include <cstdint>
@@ -16,6 +17,8 @@
 #include "controllers/theme_controller.h"
 
 namespace velkan {
+
+class Toast;
 
 struct PackageInfo {
   QString appName;
@@ -68,8 +71,9 @@ class AppController : public Controller {
  private:
   // A toast when in-app notifications are on, and the desktop's notification when local ones are
   // (a toast in its place when the desktop cannot show it and no toast went up).
-  void deliver(const QString& toastTitle, const QString& toastContent, const QString& desktopTitle,
-               const QString& desktopContent);
+  // Returns the toast that went up, if one did.
+  Toast* deliver(const QString& toastTitle, const QString& toastContent, const QString& desktopTitle,
+                 const QString& desktopContent);
 
   QSettings* storage_ = nullptr;
   PackageInfo packageInfo_;
@@ -79,6 +83,9 @@ class AppController : public Controller {
   NotifySettingController* notifySettingController_;
   std::unique_ptr<DesktopNotifier> notifier_;
   bool pushReady_ = false;
+  // The toast that counts the notifications held back, while it is up, and its count.
+  QPointer<Toast> heldToast_;
+  std::uint64_t heldCount_ = 0;
 };
 
 }  // namespace velkan

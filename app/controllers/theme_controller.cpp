@@ -127,6 +127,9 @@ QString appStyleSheet() {
       "border-radius:4px;padding:6px 12px;background:palette(base);}"
       "QLineEdit:focus,QTextEdit:focus,QPlainTextEdit:focus,QSpinBox:focus,QDoubleSpinBox:focus,QComboBox:focus,"
       "QDateTimeEdit:focus{border:1px solid palette(highlight);}"
+      // The fields' padding leaves the step buttons a few pixels, in which their arrows shrink to
+      // bare lines: the buttons keep the width an arrow needs.
+      "QAbstractSpinBox::up-button,QAbstractSpinBox::down-button{width:20px;}"
       // The list of a styled field draws its rows as the field's menu items, and the sheet gives
       // the chosen one the field's background: without this rule the selection's text colour
       // stands on the list's own background (white on white, navy on dark grey).

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -96,12 +97,24 @@ void Splash::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) emit tapped();
 }
 
+namespace {
+
+const QSize kSmallestSize(360, 600);
+
+}  // namespace
+
+QRect openingGeometry(const QRect& available, const QMargins& frame, QSize size) {
+  const QRect room = available.marginsRemoved(frame);
+  size = size.boundedTo(room.size());
+  return QRect(room.left() + (room.width() - size.width()) / 2, room.top() + (room.height() - size.height()) / 2,
+               size.width(), size.height());
+}
+
 AppWindow::AppWindow() : nav_(new Navigator) {
   setWindowTitle(QStringLiteral("Orbenta"));
   setCentralWidget(nav_);
   // The size is known before the first root page, which decides on the splash by the width.
-  resize(1280, 800);
-  setMinimumSize(360, 600);
+  fitOnScreen();
   setRootWindow(this);
   setRestartHandler([this] { restart(); });
   qApp->installEventFilter(this);
@@ -114,6 +127,31 @@ AppWindow::~AppWindow() {
   qApp->removeEventFilter(this);
   setRestartHandler({});
   if (rootWindow() == this) setRootWindow(nullptr);
+}
+
+void AppWindow::fitOnScreen() {
+  const QScreen* shownOn = screen();
+  if (!shownOn) return;
+  const QRect available = shownOn->availableGeometry();
+  // Once shown, only the place the window chose for itself is corrected: a size or place given to
+  // it since (the session demo's, a test's) stays.
+  if (isVisible() && (geometry() != placed_ || available.contains(frameGeometry()))) return;
+  // The frame that the window manager put around the window, once it is shown.
+  const QRect inside = geometry(), outside = frameGeometry();
+  const QMargins frame(inside.left() - outside.left(), inside.top() - outside.top(), outside.right() - inside.right(),
+                       outside.bottom() - inside.bottom());
+  setMinimumSize(kSmallestSize.boundedTo(available.marginsRemoved(frame).size()));
+  placed_ = openingGeometry(available, frame);
+  setGeometry(placed_);
+}
+
+void AppWindow::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (shown_) return;
+  shown_ = true;
+  // The frame is known now, or once the window manager has framed the window.
+  fitOnScreen();
+  QTimer::singleShot(0, this, [this] { fitOnScreen(); });
 }
 
 Home* AppWindow::home() const { return nav_->depth() ? qobject_cast<Home*>(nav_->widget(0)) : nullptr; }

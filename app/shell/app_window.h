@@ -43,6 +43,11 @@ class Splash : public QWidget {
   QPixmap background_;
 };
 
+// Where the main window (its inside; `frame` the window manager's frame around it) opens on a
+// screen whose free area (without its panels) is `available`: at `size` (the app's usual 1280 ×
+// 800) where that fits with the frame, else as large as the area holds; centred in it.
+QRect openingGeometry(const QRect& available, const QMargins& frame = {}, QSize size = {1280, 800});
+
 class AppWindow : public QMainWindow {
   Q_OBJECT
  public:
@@ -58,9 +63,15 @@ class AppWindow : public QMainWindow {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
+  // Places the window whole on its screen's free area, unless it already lies there.
+  void fitOnScreen();
+
   Navigator* nav_;
+  bool shown_ = false;
+  QRect placed_;  // where the window put itself
 };
 
 }  // namespace velkan

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QMessageBox>
+#include <QSaveFile>
 #include <QStandardPaths>
 #include <QThread>
 #include <QWidget>
@@ -74,6 +75,11 @@ void SingleInstance::listen() {
     spdlog::warn("later starts cannot reach this one: {}", server_.errorString().toStdString());
     return;
   }
+  // A later start from another session of the user has a runtime folder of its own: it finds
+  // the handle by what this one notes beside the lock.
+  QSaveFile note(addressFile());
+  if (!note.open(QIODevice::WriteOnly) || note.write(server_.fullServerName().toUtf8()) < 0 || !note.commit())
+    spdlog::warn("starts from other sessions cannot reach this one: {}", note.errorString().toStdString());
   connect(&server_, &QLocalServer::newConnection, this, [this] {
     while (QLocalSocket* socket = server_.nextPendingConnection()) {
       connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
@@ -98,12 +104,30 @@ void SingleInstance::answer(QLocalSocket* socket) {
   socket->disconnectFromServer();
 }
 
+QString SingleInstance::addressFile() const { return folder_ + QStringLiteral("/instance.address"); }
+
+QStringList SingleInstance::runningCopyAddresses() const {
+  QStringList out;
+  // Only a handle of the name this folder's copies give theirs: the note steers where this start
+  // connects to.
+  QFile note(addressFile());
+  if (note.open(QIODevice::ReadOnly)) {
+    const QString noted = QString::fromUtf8(note.read(4096)).trimmed();
+    const QFileInfo at(noted);
+    if (at.isAbsolute() && at.fileName() == QFileInfo(socketPath_).fileName() && noted != socketPath_) out << noted;
+  }
+  out << socketPath_;
+  return out;
+}
+
 bool SingleInstance::handOver(bool held) {
   QDeadlineTimer deadline(kHandOverMs);
   while (!deadline.hasExpired()) {
-    QLocalSocket socket;
-    socket.connectToServer(socketPath_);
-    if (socket.waitForConnected(int(deadline.remainingTime()))) {
+    // Where the running copy noted its handle, then where this session's runtime folder has it.
+    for (const QString& address : runningCopyAddresses()) {
+      QLocalSocket socket;
+      socket.connectToServer(address);
+      if (!socket.waitForConnected(int(deadline.remainingTime()))) continue;
       socket.write(kForward);
       if (!socket.waitForBytesWritten(int(deadline.remainingTime()))) return false;
       while (!socket.canReadLine())

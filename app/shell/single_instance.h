@@ -12,6 +12,7 @@
 #include <QLockFile>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class QLocalSocket;
@@ -37,6 +38,10 @@ class SingleInstance : public QObject {
   void listen();
   bool handOver(bool held);
   void answer(QLocalSocket* socket);
+  // The note beside the lock that says where the running copy listens.
+  QString addressFile() const;
+  // Where a running copy may listen, the place it noted first.
+  QStringList runningCopyAddresses() const;
 
   QString folder_;
   QString socketPath_;

@@ -38,6 +38,11 @@ GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(ar
   // The toolkit has taken the environment's locale for the C library; its numbers stay C's, so
   // that no library in the process writes or reads a decimal comma ("2,5" read as 2).
   std::setlocale(LC_NUMERIC, "C");
+  // Dates and the toolkit's own texts in Chinese from the first thing the program may show (a
+  // second start's message, before the app itself starts); numbers use "," and "." like every
+  // locale we run in.
+  QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+  installToolkitTranslations(QLocale());
 }
 
 bool GuardedApplication::notify(QObject* receiver, QEvent* event) {
@@ -69,8 +74,26 @@ void installErrorHooks() {
   });
 }
 
+namespace {
+
+// The toolkit's catalogue still files the kinds of the file dialog's entries ("Folder",
+// "Drive") under the dialog, where the toolkit looked them up before it moved them to its file
+// icons: they are looked up there as well.
+class ToolkitTranslator : public QTranslator {
+ public:
+  using QTranslator::QTranslator;
+  QString translate(const char* context, const char* source, const char* disambiguation, int n) const override {
+    QString text = QTranslator::translate(context, source, disambiguation, n);
+    if (text.isEmpty() && qstrcmp(context, "QAbstractFileIconProvider") == 0)
+      text = QTranslator::translate("QFileDialog", source, disambiguation, n);
+    return text;
+  }
+};
+
+}  // namespace
+
 bool installToolkitTranslations(const QLocale& locale) {
-  auto* translator = new QTranslator(qApp);
+  auto* translator = new ToolkitTranslator(qApp);
   if (!translator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
     spdlog::warn("the toolkit's translation for {} is not installed", locale.name().toStdString());
@@ -88,9 +111,6 @@ void nameApp() {
 }
 
 void startApp() {
-  // Dates and the toolkit's own texts in Chinese; numbers use "," and "." like every locale we run in.
-  QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
-  installToolkitTranslations(QLocale());
   QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
   QFont font = QApplication::font();
   font.setFamilies({QStringLiteral("Source Han Sans CN"), QStringLiteral("Noto Sans CJK SC"),

@@ -14,8 +14,9 @@ bool isWebViewTitleBar(const QStringList& args);
 // Hands the process to the web-view support; returns the exit code.
 int runWebViewTitleBar(const QStringList& args);
 
-// The application object, named "Orbenta", with the error guard: an exception that escapes an
-// event handler is logged (text, line feed, stack trace) and the app keeps running.
+// The application object, named "Orbenta", speaking Chinese (dates, the toolkit's own texts), with
+// the error guard: an exception that escapes an event handler is logged (text, line feed, stack
+// trace) and the app keeps running.
 class GuardedApplication : public QApplication {
  public:
   GuardedApplication(int& argc, char** argv);
@@ -29,7 +30,7 @@ void installErrorHooks();
 bool installToolkitTranslations(const QLocale& locale);
 // The program's name, which its settings, cache and log folders go by.
 void nameApp();
-// Name, locale, stored theme mode, font, routes and the root window; throws when the start fails.
+// Stored theme mode, style, font, routes and the root window; throws when the start fails.
 void startApp();
 // Shown instead of a blank window when the start failed.
 void showStartFailure(const QString& reason);

@@ -1,9 +1,13 @@
 #include "widgets/notify.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QPainter>
+#include <QTabBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -11,6 +15,7 @@
 #include "framework/page.h"
 #include "widgets/line_icons.h"
 #include "widgets/loading.h"
+#include "widgets/tap_target.h"
 
 namespace velkan {
 namespace {
@@ -49,7 +54,8 @@ class ToastColumn : public QObject {
     // never reached or converted back through a pointer to it.
     connect(t, &QObject::destroyed, this, [this](QObject* gone) {
       toasts_.removeIf([gone](const Entry& e) { return e.key == gone; });
-      place();
+      // Not now: the window itself may be going, its other toasts and controls with it.
+      QTimer::singleShot(0, this, [this] { place(); });
     });
     // A column taller than the window shows nothing more: the oldest make room.
     while (toasts_.size() > Toast::kMaxOnScreen) toasts_.first().toast->dismiss();
@@ -64,6 +70,8 @@ class ToastColumn : public QObject {
     toasts_.removeIf([t](const Entry& e) { return e.toast == t; });
     place();
   }
+  // A toast's text changed: the ones below it move with its height.
+  void refit() { place(); }
   QList<Toast*> toasts() const {
     QList<Toast*> out;
     for (const Entry& e : toasts_) out.append(e.toast);
@@ -88,17 +96,76 @@ class ToastColumn : public QObject {
   void raiseAll() {
     for (Toast* t : toasts()) t->raise();
   }
+  // Down the right edge, each toast at the first place where it covers none of the controls
+  // beneath it (the button just pressed, the tab to go to next), or as few as there is room for.
   void place() {
-    int y = 16;
+    QWidget* controlsOf = nullptr;
+    QList<QRect> controls;
+    int y = kMargin;
     for (Toast* t : toasts()) {
-      const QWidget* root = t->parentWidget();
-      t->setFixedWidth(std::min(360, std::max(160, root->width() - 32)));
+      QWidget* root = t->parentWidget();
+      if (root != controlsOf) {
+        controlsOf = root;
+        controls = controlRects(root);
+        y = kMargin;
+      }
+      t->setFixedWidth(std::min(360, std::max(160, root->width() - 2 * kMargin)));
       t->adjustSize();
-      t->move(root->width() - t->width() - 16, y);
+      const int x = root->width() - t->width() - kMargin;
+      y = freeTop(controls, QRect(x, y, t->width(), t->height()), root->height() - kMargin);
+      t->move(x, y);
       t->raise();
-      y += t->height() + 8;
+      y += t->height() + kGap;
     }
   }
+  // The top at or below `at`'s where a toast of its size covers the fewest controls, the
+  // highest of those; `at`'s own top when the toast does not fit above `bottom` anywhere.
+  static int freeTop(const QList<QRect>& controls, const QRect& at, int bottom) {
+    QList<int> tops{at.top()};
+    for (const QRect& c : controls)
+      if (c.bottom() + 1 + kGap > at.top()) tops << c.bottom() + 1 + kGap;
+    std::sort(tops.begin(), tops.end());
+    int best = at.top();
+    int fewest = -1;
+    for (int top : tops) {
+      const QRect r(at.left(), top, at.width(), at.height());
+      if (r.bottom() > bottom) break;
+      const auto covered =
+          std::count_if(controls.begin(), controls.end(), [&](const QRect& c) { return c.intersects(r); });
+      if (fewest < 0 || covered < fewest) {
+        best = top;
+        fewest = int(covered);
+      }
+      if (fewest == 0) break;
+    }
+    return best;
+  }
+  // Where the window's controls are shown, in its coordinates: what a hand presses or types into
+  // next. Larger areas (lists, editors, charts) are what toasts may lie over for a while.
+  static QList<QRect> controlRects(QWidget* root) {
+    QList<QRect> out;
+    for (QWidget* w : root->findChildren<QWidget*>()) {
+      if (!isControl(w) || !w->isVisible() || !w->isEnabled() || w->height() > kControlMaxHeight) continue;
+      if (insideToast(w, root)) continue;
+      const QRegion shown = w->visibleRegion();
+      if (shown.isEmpty()) continue;
+      out << shown.boundingRect().translated(w->mapTo(root, QPoint(0, 0)));
+    }
+    return out;
+  }
+  static bool isControl(const QWidget* w) {
+    return qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QTabBar*>(w) ||
+           qobject_cast<const QLineEdit*>(w) || qobject_cast<const QComboBox*>(w) ||
+           qobject_cast<const QAbstractSpinBox*>(w) || isTapTarget(w);
+  }
+  static bool insideToast(const QWidget* w, const QWidget* root) {
+    for (; w && w != root; w = w->parentWidget())
+      if (qobject_cast<const Toast*>(w)) return true;
+    return false;
+  }
+  static constexpr int kMargin = 16;
+  static constexpr int kGap = 8;
+  static constexpr int kControlMaxHeight = 80;
   // Every entry is removed when its toast is destroyed, before anything else can see it.
   struct Entry {
     const QObject* key;
@@ -215,6 +282,12 @@ bool Toast::says(const QString& title, const QString& description, ToastType typ
 void Toast::renew() {
   timer_->start();
   raise();
+}
+
+void Toast::setTitle(const QString& title) {
+  title_->setText(shownTitle(title));
+  ToastColumn::of().refit();
+  renew();
 }
 
 void Toast::dismiss() {

@@ -50,6 +50,8 @@ class Toast : public QFrame {
   bool says(const QString& title, const QString& description, ToastType type) const;
   // Shown again for a full duration, as a toast that has just come.
   void renew();
+  // Says `title` from now on (a count that goes on), shown again for a full duration.
+  void setTitle(const QString& title);
   void dismiss();
 
  private:

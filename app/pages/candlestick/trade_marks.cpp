@@ -1,6 +1,7 @@
 #include "pages/candlestick/trade_marks.h"
 
 #include <QPainterPath>
+#include <algorithm>
 #include <array>
 
 #include "pages/candlestick/candlestick_chart_controller.h"
@@ -42,22 +43,97 @@ void TradeMarks::draw(QPainter& canvas, QPointF at, const Text& text) {
   canvas.drawStaticText(at, text.text);
 }
 
+namespace {
+
+const QString kLabels[4] = {QStringLiteral("买"), QStringLiteral("卖"), QStringLiteral("平"), QStringLiteral("平")};
+// How far a column moves out at most before it stays where it is.
+constexpr int kMaxMoves = 40;
+
+QColor kindColor(int kind, bool dark) {
+  static const Swatch red = colorSwatch(QStringLiteral("red"));
+  static const Swatch green = colorSwatch(QStringLiteral("green"));
+  const Swatch& swatch = kind == TradeMarks::buy || kind == TradeMarks::closeRed ? red : green;
+  return dark ? swatch.shade300 : swatch.shade700;
+}
+
+bool filledKind(int kind) { return kind == TradeMarks::buy || kind == TradeMarks::sell; }
+
+}  // namespace
+
+TradeMarks::Column TradeMarks::column(ChartPainter& painter, const CandlestickData& bar,
+                                      const std::vector<goproto::quant::db_model::Order>& orders, bool dark) {
+  Column c;
+  const MaxMin range = painter.range();
+  // The marks go where the bar leaves more room.
+  c.above = range.max - bar.high > bar.low - range.min;
+  c.y = painter.y(c.above ? bar.high : bar.low);
+  for (const auto& order : orders)
+    if (order.ordertradedvolume() != 0) ++c.counts[kindOf(order)];
+  for (int kind = 0; kind < 4; ++kind) {
+    if (c.counts[kind] == 0) continue;
+    ++c.kinds;
+    const QColor color = kindColor(kind, dark);
+    const Text& label = text(kLabels[kind], filledKind(kind) ? QColor(Qt::white) : color);
+    const double half = label.size.width() / 2;
+    // A row is never lower than its label: a font taller than the row would lay one over the next.
+    c.step = std::max(c.step, label.size.height());
+    c.left = std::min(c.left, -half - 1);
+    c.right = std::max(c.right, half + 1);
+    if (c.counts[kind] > 1)
+      c.right =
+          std::max(c.right, half + 2 + text(QStringLiteral("×") + QString::number(c.counts[kind]), color).size.width());
+  }
+  return c;
+}
+
+void TradeMarks::layOut(ChartPainter& painter, const CandlestickChartController& page, bool dark) {
+  shifts_.clear();
+  const OrderMap& orders = page.orderMap();
+  const auto& bars = painter.controller().data();
+  const double w = painter.controller().itemWidth();
+  std::vector<QRectF> placed;
+  for (int i = painter.first(); i <= painter.last(); ++i) {
+    const CandlestickData& bar = bars[static_cast<size_t>(i)];
+    const auto entry = orders.find(bar.timeKey);
+    if (entry == orders.end()) continue;
+    const Column c = column(painter, bar, entry->second, dark);
+    double shift = 0;
+    if (c.kinds > 0) {
+      const double height = c.step * c.kinds;
+      const double top = c.above ? c.y - (kStem + height) : c.y + kStem;
+      QRectF r(painter.slotLeft(i) + w / 2 + c.left, top, c.right - c.left, height);
+      const auto meets = [&] {
+        return std::any_of(placed.begin(), placed.end(),
+                           [&](const QRectF& other) { return other.intersects(r.adjusted(-1, -1, 1, 1)); });
+      };
+      for (int moves = 0; moves < kMaxMoves && meets(); ++moves) {
+        shift += c.step;
+        r.translate(0, c.above ? -c.step : c.step);
+      }
+      placed.push_back(r);
+    }
+    shifts_.insert(i, shift);
+  }
+}
+
 void TradeMarks::paint(ChartPainter& painter, QPainter& canvas, double w, const CandlestickData& bar,
                        const CandlestickChartController& page, bool dark, const QColor& primary) {
   if (!page.showTradePoints()) return;
   const OrderMap& orders = page.orderMap();
   const auto entry = orders.find(bar.timeKey);
   if (entry == orders.end()) return;
-  const MaxMin range = painter.range();
-  // The marks go where the bar leaves more room.
-  const bool above = range.max - bar.high > bar.low - range.min;
-  const double y = painter.y(above ? bar.high : bar.low);
+  const auto& bars = painter.controller().data();
+  const int index = bars.empty() ? -1 : static_cast<int>(&bar - bars.data());
+  if (index >= lastIndex_ || !shifts_.contains(index)) layOut(painter, page, dark);
+  lastIndex_ = index;
+  const double shift = shifts_.value(index, 0);
+  const Column c = column(painter, bar, entry->second, dark);
+  const double y = c.y;
   const double cx = w / 2;
 
   canvas.save();
   canvas.setRenderHint(QPainter::Antialiasing, true);
   canvas.setPen(Qt::NoPen);
-  std::array<int, 4> counts{};
   for (const auto& order : entry->second) {
     if (order.ordertradedvolume() == 0) continue;
     const double price = order.orderprice();
@@ -65,52 +141,49 @@ void TradeMarks::paint(ChartPainter& painter, QPainter& canvas, double w, const 
       canvas.setBrush(order.buydirection() != 0 ? QColor(Qt::white) : kBuyDotColor);
       canvas.drawEllipse(QPointF(cx, painter.y(price)), kPriceDotRadius, kPriceDotRadius);
     }
-    ++counts[kindOf(order)];
   }
   canvas.setBrush(primary);
-  canvas.drawEllipse(QPointF(cx, above ? y - kAnchorRadius : y + kAnchorRadius), kAnchorRadius, kAnchorRadius);
+  canvas.drawEllipse(QPointF(cx, c.above ? y - kAnchorRadius : y + kAnchorRadius), kAnchorRadius, kAnchorRadius);
   canvas.restore();
 
   const QPen stem(primary, 2);
-  if (above) {
-    painter.drawYDashLine(stem, y - kStem - 3, y, cx);
+  if (c.above) {
+    painter.drawYDashLine(stem, y - kStem - 3 - shift, y, cx);
   } else {
-    painter.drawYDashLine(stem, y + 3, y + kStem, cx);
+    painter.drawYDashLine(stem, y + 3, y + kStem + shift, cx);
   }
 
-  int kinds = 0;
-  for (int n : counts) kinds += n > 0;
-  const double columnTop = above ? y - (kStem + kLabelStep * kinds) : y + kStem;
-  static const Swatch red = colorSwatch(QStringLiteral("red"));
-  static const Swatch green = colorSwatch(QStringLiteral("green"));
-  static const QString labels[4] = {QStringLiteral("买"), QStringLiteral("卖"), QStringLiteral("平"),
-                                    QStringLiteral("平")};
+  const double columnTop = c.above ? y - (kStem + c.step * c.kinds) - shift : y + kStem + shift;
+  // The labels go over every bar's stem: a column moved out has stems of its neighbours beside it.
+  if (c.kinds > 0)
+    painter.postDraw([this, c, columnTop, cx, dark](QPainter& over) { drawLabels(over, c, columnTop, cx, dark); });
+}
 
+void TradeMarks::drawLabels(QPainter& canvas, const Column& c, double columnTop, double cx, bool dark) {
   canvas.save();
   canvas.setRenderHint(QPainter::Antialiasing, true);
   int k = 0;
   for (int kind = 0; kind < 4; ++kind) {
-    if (counts[kind] == 0) continue;
-    const Swatch& swatch = kind == buy || kind == closeRed ? red : green;
-    const QColor c = dark ? swatch.shade300 : swatch.shade700;
-    const bool filled = kind == buy || kind == sell;
-    const Text& label = text(labels[kind], filled ? QColor(Qt::white) : c);
+    if (c.counts[kind] == 0) continue;
+    const QColor color = kindColor(kind, dark);
+    const bool filled = filledKind(kind);
+    const Text& label = text(kLabels[kind], filled ? QColor(Qt::white) : color);
     const double tw = label.size.width();
-    const double top = columnTop + kLabelStep * k;
+    const double top = columnTop + c.step * k;
     const QRectF box(cx - tw / 2 - 1, top, tw + 2, label.size.height());
     if (filled) {
       QPainterPath path;
       path.addRoundedRect(box, 2, 2);
-      canvas.fillPath(path, c);
+      canvas.fillPath(path, color);
     } else {
       // The 1 px outline runs along the box's edge pixels rather than between two of them.
-      canvas.setPen(QPen(c, 1));
+      canvas.setPen(QPen(color, 1));
       canvas.setBrush(Qt::NoBrush);
       canvas.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 2, 2);
     }
     draw(canvas, QPointF(cx - tw / 2, top), label);
-    if (counts[kind] > 1) {
-      const Text& times = text(QStringLiteral("×") + QString::number(counts[kind]), c);
+    if (c.counts[kind] > 1) {
+      const Text& times = text(QStringLiteral("×") + QString::number(c.counts[kind]), color);
       draw(canvas, QPointF(cx + tw / 2 + 2, top + 2), times);
     }
     ++k;

@@ -1,7 +1,9 @@
 #pragma once
 // The order marks on the main pane: for a bar with orders, a dot at each traded order's price
 // inside the bar, an anchor dot and a dashed stem at the bar's roomier end, and a column of
-// labels ("买", "卖", "平") with their counts.
+// labels ("买", "卖", "平") with their counts. Columns of neighbouring bars never lie over each
+// other: from the oldest visible bar on, a column that would meet one placed before it moves
+// further out, its stem longer, one label row at a time.
 //
 //   settings.itemPainter = [&](ChartPainter& p, QPainter& c, double w, const CandlestickData& bar) {
 //     marks.paint(p, c, w, bar, pageController, isDark(this), primaryColour);
@@ -11,6 +13,9 @@
 #include <QHash>
 #include <QStaticText>
 #include <QString>
+#include <array>
+#include <climits>
+#include <vector>
 
 #include "candlestick_chart/chart_pane.h"
 #include "pages/candlestick/order_buckets.h"
@@ -48,7 +53,28 @@ class TradeMarks {
              const CandlestickChartController& page, bool dark, const QColor& primary);
 
  private:
+  // A bar's label column: how many orders of each kind, on which side of the bar, its anchor's
+  // row, the height of one label row and how far it reaches left and right of the bar's middle.
+  struct Column {
+    std::array<int, 4> counts{};
+    int kinds = 0;
+    bool above = false;
+    double y = 0;
+    double step = kLabelStep;
+    double left = 0, right = 0;
+  };
+  Column column(ChartPainter& painter, const CandlestickData& bar,
+                const std::vector<goproto::quant::db_model::Order>& orders, bool dark);
+  // Where each visible bar's column goes, as the distance it moved out, for the paint that is
+  // drawing now; the bars come newest first, so a bar at or after the last one drawn begins the
+  // next paint.
+  void layOut(ChartPainter& painter, const CandlestickChartController& page, bool dark);
+  // The column's labels from `columnTop` down, centred on `cx`.
+  void drawLabels(QPainter& canvas, const Column& c, double columnTop, double cx, bool dark);
+
   QHash<QString, Text> cache_;
+  QHash<int, double> shifts_;
+  int lastIndex_ = INT_MIN;
 };
 
 }  // namespace velkan

@@ -95,6 +95,10 @@ std::string testFailureText(const pb::GetSimulatorTestResultRsp& rsp) {
   return "测试失败: " + (rsp.retmsg().empty() ? std::string("未知原因") : rsp.retmsg());
 }
 
+std::string waitingText(TestPhase phase) {
+  return phase == TestPhase::Finished ? "测试已完成, 结果加载中..." : "测试进行中, 请耐心等待...";
+}
+
 std::optional<std::string> orderFileAddress(const pb::GetSimulatorTestResultRsp& rsp) {
   if (!isWebAddress(rsp.orderlisturl())) return std::nullopt;
   return rsp.orderlisturl();

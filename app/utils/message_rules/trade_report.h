@@ -38,6 +38,9 @@ enum class TestPhase { Running, Finished, Failed, Ended };
 TestPhase testPhase(std::int32_t taskStatus);
 // "测试失败: " and the reply's reason, "未知原因" when it gives none.
 std::string testFailureText(const pb::GetSimulatorTestResultRsp& rsp);
+// What a result page says while it waits: that the test runs, or, once it has finished, that its
+// result is on the way.
+std::string waitingText(TestPhase phase);
 
 // The order and profit-list files of a result are fetched only from web addresses;
 // without one the page keeps the reply's order list and an empty profit list.

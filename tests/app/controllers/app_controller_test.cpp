@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QToolButton>
 #include <QUuid>
 #include <map>
 
@@ -156,6 +157,34 @@ TEST_F(AppControllerTest, NotifyFollowsTheSwitchesAtEachCall) {
   EXPECT_NO_THROW(app->notify("标题", "内容", "Title: \"标题\""));
   EXPECT_EQ(fake->titles.size(), 1);
   setRootWindow(sandbox_.root());
+}
+
+// Notifications that come too fast are counted each second: while the toast that counts them is
+// up it goes on counting, one toast, not one more per second. Once the user closes it, the next
+// count has a toast of its own again.
+TEST_F(AppControllerTest, AFloodThatGoesOnKeepsOneToastCountingIt) {
+  AppController* app = start(1280);
+  app->setDesktopNotifier(std::make_unique<FakeNotifier>());
+  sandbox_.root()->show();
+  const auto counts = [] {
+    QStringList out;
+    for (Toast* t : openToasts())
+      if (t->title().startsWith(QStringLiteral("另有 "))) out << t->title();
+    return out.join(QStringLiteral(" | ")).toStdString();
+  };
+  for (std::uint64_t held : {12, 30, 7}) app->notificationsHeld(held);
+  EXPECT_EQ(counts(), "另有 49 条通知未逐条显示，可在通知中心查看");
+  ASSERT_EQ(openToasts().size(), 1);
+  Toast* toast = openToasts()[0];
+  EXPECT_TRUE(toast->closeTimer()->isActive());
+
+  auto* close = toast->findChild<QToolButton*>();
+  ASSERT_NE(close, nullptr);
+  test::press(close);
+  test::processPending();
+  EXPECT_EQ(counts(), "");
+  app->notificationsHeld(5);
+  EXPECT_EQ(counts(), "另有 5 条通知未逐条显示，可在通知中心查看");
 }
 
 TEST_F(AppControllerTest, NotificationSwitchesDefaultOnAndPersist) {

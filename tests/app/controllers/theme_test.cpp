@@ -7,14 +7,19 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRadioButton>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QStyleOptionButton>
+#include <QStyleOptionSpinBox>
+#include <QTimeEdit>
 #include <QVBoxLayout>
+#include <cmath>
 
 #include "contrast.h"
 #include "controllers/theme_controller.h"
+#include "framework/overlay.h"
 #include "goproto/quant/strategy/strategy.pb.h"
 #include "qt_app.h"
 #include "sandbox.h"
@@ -23,8 +28,10 @@
 #include "widgets/date_line_chart.h"
 #include "widgets/expansion_tile.h"
 #include "widgets/form_field/dropdown_menu_field.h"
+#include "widgets/form_field/pickers.h"
 #include "widgets/form_field/radio_field.h"
 #include "widgets/form_field/switch.h"
+#include "widgets/form_field/time_field.h"
 
 namespace velkan {
 namespace {
@@ -164,6 +171,69 @@ TEST_P(ThemeLookTest, AChartsTitleAndValuesRead) {
   const QRect values(0, plot.top() + 4, plot.left() - 4, plot.height() - 8);
   EXPECT_GE(test::strongestContrast(image, title, page), 4.5) << "the title";
   EXPECT_GE(test::strongestContrast(image, values, page), 4.5) << "the values";
+}
+
+// The marks that stand out against `background` inside `area` of `image`, row by row: the first
+// and last column of each row that has any, from the top.
+std::vector<std::pair<int, int>> markedRows(const QImage& image, const QRect& area, const QColor& background) {
+  std::vector<std::pair<int, int>> rows;
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    int first = -1, last = -1;
+    for (int x = area.left(); x <= area.right(); ++x) {
+      if (test::contrastRatio(image.pixelColor(x, y), background) < 2.0) continue;
+      if (first < 0) first = x;
+      last = x;
+    }
+    if (first >= 0) rows.emplace_back(first, last);
+  }
+  return rows;
+}
+
+// An arrow: a few rows of marks, narrow at its point and wide at its base, the point over the
+// middle of the base; `up` when the point is on top.
+bool isArrow(const std::vector<std::pair<int, int>>& rows, bool up) {
+  if (rows.size() < 3) return false;
+  const auto& point = up ? rows.front() : rows.back();
+  const auto& base = up ? rows.back() : rows.front();
+  const int pointWidth = point.second - point.first + 1, baseWidth = base.second - base.first + 1;
+  const double middle = (base.first + base.second) / 2.0, pointMiddle = (point.first + point.second) / 2.0;
+  return baseWidth >= 5 && pointWidth < baseWidth && std::abs(pointMiddle - middle) <= 1.5;
+}
+
+// The time picker that a time field opens (the strategy editor's 切换时间) steps its hours
+// with two arrows that look like arrows, each where a press steps the time its way.
+TEST_P(ThemeLookTest, TheTimePickersArrowsPointUpAndDown) {
+  goproto::quant::strategy::Strategy strategy;
+  auto* field = new form::TimeField(&strategy, "OptionSwitchTime", {.label = QStringLiteral("切换时间")});
+  sandbox_.root()->layout()->addWidget(field);
+  test::showExposed(sandbox_.root());
+  test::press(field->input());
+  ASSERT_TRUE(test::waitUntil([] { return !Overlay::open().isEmpty(); }));
+  auto* picker = qobject_cast<form::TimePicker*>(Overlay::open().last()->content());
+  ASSERT_NE(picker, nullptr);
+  QTimeEdit* editor = picker->editor();
+  test::processPending();
+  QStyleOptionSpinBox option;
+  option.initFrom(editor);
+  option.subControls = QStyle::SC_All;
+  option.buttonSymbols = editor->buttonSymbols();
+  option.frame = editor->hasFrame();
+  const QImage image = editor->grab().toImage();
+  const QColor base = editor->palette().color(QPalette::Base);
+  for (const auto& [part, up] : {std::pair{QStyle::SC_SpinBoxUp, true}, std::pair{QStyle::SC_SpinBoxDown, false}}) {
+    SCOPED_TRACE(up ? "up" : "down");
+    const QRect button = editor->style()->subControlRect(QStyle::CC_SpinBox, &option, part, editor);
+    // Inside the button, clear of the lines that part it from the time and from the other one.
+    EXPECT_TRUE(isArrow(markedRows(image, button.adjusted(2, 2, -2, -2), base), up));
+  }
+  ASSERT_EQ(editor->time(), QTime(0, 0));
+  test::press(editor,
+              editor->style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxUp, editor).center());
+  EXPECT_EQ(editor->time(), QTime(1, 0));
+  test::press(editor,
+              editor->style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxDown, editor).center());
+  EXPECT_EQ(editor->time(), QTime(0, 0));
+  picker->cancel();
 }
 
 // Widgets that follow the theme set their colours as their palette changes; the theme's style

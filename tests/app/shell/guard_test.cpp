@@ -1,6 +1,7 @@
 // The error guard needs its own application object, so it has a binary of its own.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QFile>
 #include <QMessageBox>
 #include <QTemporaryDir>
@@ -9,7 +10,10 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "qt_app.h"
+#include "shell/single_instance.h"
 #include "shell/startup.h"
+#include "user_input.h"
 #include "utils/log/log.h"
 
 namespace velkan {
@@ -78,6 +82,29 @@ TEST(GuardTest, AFailedStartShowsAMessage) {
   ASSERT_NE(box, nullptr);
   EXPECT_TRUE(box->text().contains("settings store unavailable"));
   box->close();
+}
+
+// Before anything else of the app is up, a second start may have to say that the running copy
+// does not answer: in the app's language, its button too, which a press closes.
+TEST(GuardTest, ACopyThatDoesNotAnswerIsToldInChinese) {
+  guardedApp();
+  QString text;
+  QStringList buttons;
+  QTimer::singleShot(0, [&] {
+    QMessageBox* box = nullptr;
+    ASSERT_TRUE(test::waitUntil([&] {
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* b = qobject_cast<QMessageBox*>(w); b && b->isVisible()) box = b;
+      return box != nullptr;
+    }));
+    text = box->text();
+    for (QAbstractButton* b : box->buttons()) buttons << b->text();
+    ASSERT_EQ(box->buttons().size(), 1);
+    test::press(box->buttons()[0]);
+  });
+  EXPECT_EQ(showRunningElsewhere(), 1);
+  EXPECT_TRUE(text.contains(QStringLiteral("已在运行"))) << text.toStdString();
+  EXPECT_EQ(buttons.join(QLatin1Char(',')).toStdString(), "确定");
 }
 
 }  // namespace

@@ -53,16 +53,18 @@ class SecondStartTest : public ::testing::Test {
     gateway_.stop();
   }
 
-  // The program as a user starts it, with `home` as its home (settings, cache, runtime folders).
-  QProcess* startApp(const QString& home) {
+  // The program as a user starts it, with `home` as its home (settings, cache, runtime folders),
+  // from a session whose runtime folder is `run` under it.
+  QProcess* startApp(const QString& home, const QString& run = QStringLiteral("run")) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* folder : {"config", "cache", "data", "run"}) QDir().mkpath(home + "/" + folder);
-    QFile::setPermissions(home + "/run", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    for (const QString& folder : {QStringLiteral("config"), QStringLiteral("cache"), QStringLiteral("data"), run})
+      QDir().mkpath(home + "/" + folder);
+    QFile::setPermissions(home + "/" + run, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     env.insert("HOME", home);
     env.insert("XDG_CONFIG_HOME", home + "/config");
     env.insert("XDG_CACHE_HOME", home + "/cache");
     env.insert("XDG_DATA_HOME", home + "/data");
-    env.insert("XDG_RUNTIME_DIR", home + "/run");
+    env.insert("XDG_RUNTIME_DIR", home + "/" + run);
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("VELKAN_GATEWAY", QString::fromStdString(gateway_.endpoint()));
     // No desktop session: no keychain, no desktop notifications.
@@ -125,6 +127,25 @@ TEST_F(SecondStartTest, OnTheSameHomeTheRunningWindowComesForwardAndNothingElseH
   ASSERT_TRUE(cameUp(dir_.filePath("another-home"), 1)) << elsewhere->readAllStandardError().toStdString();
   EXPECT_EQ(elsewhere->state(), QProcess::Running);
   EXPECT_EQ(first->state(), QProcess::Running);
+}
+
+// A second start from another session of the same user (another login, a terminal opened
+// elsewhere) has a runtime folder of its own: it still finds the running copy on the same home,
+// which comes forward, and ends.
+TEST_F(SecondStartTest, FromAnotherRuntimeFolderTheRunningWindowStillComesForward) {
+  const QString home = dir_.filePath("home");
+  QProcess* first = startApp(home);
+  ASSERT_TRUE(cameUp(home, 1)) << first->readAllStandardError().toStdString();
+  gateway_.clearReceived();
+
+  QProcess* second = startApp(home, QStringLiteral("another-run"));
+  ASSERT_TRUE(second->waitForFinished(30000))
+      << "the second start did not end: " << second->readAllStandardError().toStdString();
+  EXPECT_EQ(second->exitCode(), 0) << second->readAllStandardError().toStdString();
+  EXPECT_EQ(first->state(), QProcess::Running);
+  EXPECT_TRUE(test::waitUntil([&] { return logOf(home).contains("the window comes forward"); }, 20000))
+      << "the running copy was not asked to come forward";
+  EXPECT_TRUE(gateway_.received().empty()) << "the second start talked to the gateway";
 }
 
 // A running copy that does not answer (stopped here) still keeps its home: the second start says

@@ -3,11 +3,15 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFileIconProvider>
+#include <QFileInfo>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
@@ -60,6 +64,9 @@ TEST(StartupTest, ToolkitTextsAreChinese) {
   for (QAbstractButton* b : box.buttons()) texts << b->text();
   texts.sort();
   EXPECT_EQ(texts, (QStringList{"取消", "确定"}));
+  // The kinds of the file dialog's entries, which the catalogue keeps under the dialog's texts.
+  QTemporaryDir dir;
+  EXPECT_EQ(QFileIconProvider().type(QFileInfo(dir.path())).toStdString(), "文件夹");
 }
 
 TEST(StartupTest, ScreenTable) {
@@ -120,6 +127,45 @@ TEST(HelpTest, HelpThatCannotOpenSaysWhy) {
   EXPECT_EQ(opened.size(), 2u) << "only a web address is handed to the help window";
   setWikiBaseUrl({});
   installHelpWindow();
+}
+
+// The main window opens whole on the screen's free area: at the app's usual size where that fits,
+// as large as the area on a small screen (a netbook's 1024 × 600, a panel along an edge), its
+// frame included, centred in it.
+TEST(OpeningGeometry, WholeOnTheFreeAreaCentred) {
+  struct Case {
+    QRect available;
+    QMargins frame;
+    QRect opened;
+  } cases[] = {
+      {{0, 0, 1920, 1080}, {}, {320, 140, 1280, 800}},
+      {{0, 0, 1280, 800}, {}, {0, 0, 1280, 800}},
+      {{0, 0, 1024, 600}, {}, {0, 0, 1024, 600}},
+      {{0, 0, 1024, 600}, {2, 30, 2, 2}, {2, 30, 1020, 568}},  // a title bar above, thin borders
+      {{0, 27, 1366, 741}, {}, {43, 27, 1280, 741}},           // a panel at the top
+      {{1920, 0, 1024, 768}, {}, {1920, 0, 1024, 768}},        // a second screen to the right
+  };
+  for (const Case& c : cases) {
+    const QRect opened = openingGeometry(c.available, c.frame);
+    EXPECT_EQ(opened, c.opened) << c.available.width() << "x" << c.available.height() << " at " << c.available.x()
+                                << "," << c.available.y();
+    EXPECT_TRUE(c.available.contains(opened.marginsAdded(c.frame)));
+  }
+}
+
+// Shown on a screen smaller than the app's usual size (the offscreen screen; a 1024 × 600 one in
+// ctest's shell_small_screen_test), the window lies on it whole, its frame too.
+TEST_F(ShellTest, TheWindowOpensWholeOnTheScreen) {
+  window_ = std::make_unique<AppWindow>();
+  window_->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+  test::processPending();
+  const QRect available = window_->screen()->availableGeometry();
+  ASSERT_FALSE(available.contains(QRect(available.topLeft(), QSize(1280, 800))))
+      << "the test's screen holds the window's usual size";
+  const QRect frame = window_->frameGeometry();
+  EXPECT_TRUE(available.contains(frame)) << frame.x() << "," << frame.y() << " " << frame.width() << "x"
+                                         << frame.height() << " on " << available.width() << "x" << available.height();
 }
 
 TEST_F(ShellTest, ShowsLoginWithoutSessionAndRestartsWithFreshControllers) {

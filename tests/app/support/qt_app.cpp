@@ -11,6 +11,8 @@ QApplication& app() {
   static char name[] = "velkan_test";
   static char* argv[] = {name, nullptr};
   static QApplication* a = [] {
+    // A program that made its own (the error guard's) uses that one.
+    if (auto* own = qobject_cast<QApplication*>(QCoreApplication::instance())) return own;
     // Headless unless the test run names a platform (the tests of real windows under xvfb-run).
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     auto* created = new QApplication(argc, argv);

@@ -2,7 +2,9 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
+#include <QTabBar>
 #include <QtConcurrent>
 #include <functional>
 
@@ -11,6 +13,7 @@
 #include "user_input.h"
 #include "widgets/loading.h"
 #include "widgets/notify.h"
+#include "widgets/tap_target.h"
 
 namespace velkan {
 namespace {
@@ -127,6 +130,102 @@ TEST_F(NotifyTest, OneToastPerMessageAtATime) {
   EXPECT_LE(big->description().size(), Toast::kMaxDescriptionChars + 1);
   message(huge, huge);
   EXPECT_EQ(openToasts().last(), big) << "a cut text is still the same message";
+}
+
+// A toast comes where it covers no control the user may want next: a button, a tab, a field or a
+// view that acts as a button, each pressed through the window while the toast is up. What is only
+// shown (a label, a list's rows) may lie beneath it, and so may a control where there is no room
+// at all.
+TEST_F(NotifyTest, ToastsLeaveTheControlsBeneathThemFree) {
+  struct Case {
+    const char* name;
+    std::function<QWidget*(QWidget* parent, std::function<void()> used)> make;
+  } cases[] = {
+      {"a button in the corner",
+       [](QWidget* parent, std::function<void()> used) {
+         auto* b = new QPushButton(QStringLiteral("保存"), parent);
+         QObject::connect(b, &QPushButton::clicked, b, used);
+         return b;
+       }},
+      {"a row of tabs",
+       [](QWidget* parent, std::function<void()> used) {
+         auto* tabs = new QTabBar(parent);
+         tabs->setExpanding(true);
+         for (const char* t : {"交易", "策略", "测试器", "深度测试"}) tabs->addTab(QString::fromUtf8(t));
+         tabs->setCurrentIndex(0);
+         QObject::connect(tabs, &QTabBar::currentChanged, tabs, used);
+         return tabs;
+       }},
+      {"a field",
+       [](QWidget* parent, std::function<void()> used) {
+         auto* field = new QLineEdit(parent);
+         QObject::connect(qApp, &QApplication::focusChanged, field, [field, used](QWidget*, QWidget* now) {
+           if (now == field) used();
+         });
+         return field;
+       }},
+      {"a view that acts as a button",
+       [](QWidget* parent, std::function<void()> used) {
+         auto* tile = new QLabel(QStringLiteral("开户"), parent);
+         makeTapTarget(tile, used);
+         return tile;
+       }},
+  };
+  // Under the right edge's first rows, and further down, wherever the toasts would stand.
+  const int tops[] = {10, 70, 130};
+  for (const Case& c : cases) {
+    for (int top : tops) {
+      SCOPED_TRACE(::testing::Message() << c.name << " at " << top);
+      int used = 0;
+      QWidget* control = c.make(root_.get(), [&used] { ++used; });
+      control->setGeometry(root_->width() - 420, top, 400, 40);
+      control->show();
+      message("已保存");
+      errorMessage("请求超时");
+      ASSERT_EQ(openToasts().size(), 2);
+      test::processPending();
+      const QRect at(control->mapTo(root_.get(), QPoint(0, 0)), control->size());
+      for (Toast* t : openToasts()) EXPECT_FALSE(t->geometry().intersects(at)) << t->title().toStdString();
+      test::press(control, {control->width() * 7 / 8, control->height() / 2});
+      EXPECT_EQ(used, 1) << "the press reached the control";
+      for (Toast* t : openToasts()) t->dismiss();
+      delete control;
+      test::flushDeletes();
+    }
+  }
+
+  // What only shows may lie beneath: the toasts stay in the corner.
+  auto* text = new QLabel(QStringLiteral("说明"), root_.get());
+  text->setGeometry(root_->width() - 420, 10, 400, 40);
+  auto* rows = new QListWidget(root_.get());
+  rows->addItems({QStringLiteral("一"), QStringLiteral("二")});
+  rows->setGeometry(root_->width() - 420, 60, 400, 600);
+  // Nor does a control count that is hidden, or scrolled out of its area.
+  auto* hidden = new QPushButton(QStringLiteral("隐藏"), root_.get());
+  hidden->setGeometry(root_->width() - 420, 10, 400, 40);
+  hidden->hide();
+  for (QWidget* w : {static_cast<QWidget*>(text), static_cast<QWidget*>(rows)}) w->show();
+  message("通知");
+  ASSERT_EQ(openToasts().size(), 1);
+  EXPECT_EQ(openToasts()[0]->y(), 16);
+  openToasts()[0]->dismiss();
+
+  // A right edge full of controls leaves no free place: the toast covers as few as it can.
+  QList<QPushButton*> column;
+  for (int y = 0; y + 40 <= root_->height(); y += 44) {
+    auto* b = new QPushButton(QStringLiteral("按钮"), root_.get());
+    b->setGeometry(root_->width() - 420, y, 400, 40);
+    b->show();
+    column << b;
+  }
+  message("通知");
+  ASSERT_EQ(openToasts().size(), 1);
+  const QRect toast = openToasts()[0]->geometry();
+  int covered = 0;
+  for (QPushButton* b : column) covered += b->geometry().intersects(toast);
+  EXPECT_LE(covered, (toast.height() + 4) / 44 + 1);
+  EXPECT_GE(toast.top(), 0);
+  EXPECT_LE(toast.bottom(), root_->height());
 }
 
 TEST_F(NotifyTest, AlertButtons) {

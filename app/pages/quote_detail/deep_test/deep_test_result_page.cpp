@@ -293,6 +293,9 @@ void DeepTestResultPage::reTest() {
     gateway::grpcRequest(cmd::UPDATE_SIMULATOR_TASK_INFO_V2_REQ_CMD, updateReq, {.context = this, .userStarted = true})
         .then([this] {
           gate_.restart();  // a poll of the earlier run no longer counts
+          // The earlier run's result is not this one's: the task is queued again.
+          info_.set_taskstatus(0);
+          result.set(std::nullopt);
           startTimer();
         });
   });
@@ -382,7 +385,10 @@ void DeepTestResultPage::buildBody() {
   }
   QWidget* view = nullptr;
   if (loading()) {
-    view = waitingView(body_);
+    // A test known to have finished (by the last poll, else by the list it was opened from) is
+    // loading its result, not running.
+    const auto phase = report::testPhase(result() ? result()->taskstatus() : info_.taskstatus());
+    view = waitingView(QString::fromStdString(report::waitingText(phase)), body_);
   } else if (finished(result())) {
     switch (tab()) {
       case 0:

@@ -103,14 +103,14 @@ void ResultTabs::setCurrent(int index) {
 int ResultTabs::current() const { return group_->checkedId(); }
 int ResultTabs::count() const { return static_cast<int>(group_->buttons().size()); }
 
-QWidget* waitingView(QWidget* parent) {
+QWidget* waitingView(const QString& text, QWidget* parent) {
   auto* view = new QWidget(parent);
   view->setObjectName(QStringLiteral("waitingView"));
   auto* column = new QVBoxLayout(view);
   column->addStretch(1);
   auto* spinner = new Loading(view);
   column->addWidget(spinner, 0, Qt::AlignHCenter);
-  auto* label = new QLabel(QStringLiteral("测试进行中, 请耐心等待..."), view);
+  auto* label = new QLabel(text, view);
   label->setObjectName(QStringLiteral("waitingText"));
   QPalette p = label->palette();
   p.setColor(QPalette::WindowText, hintColor(view));

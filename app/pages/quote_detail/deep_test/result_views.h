@@ -32,8 +32,8 @@ class ResultTabs : public QWidget {
   QButtonGroup* group_;
 };
 
-// Centred spinner over "测试进行中, 请耐心等待...".
-QWidget* waitingView(QWidget* parent);
+// Centred spinner over `text` ("测试进行中, 请耐心等待...").
+QWidget* waitingView(const QString& text, QWidget* parent);
 // The text in the error colour, scrollable.
 QWidget* errorView(const QString& text, QWidget* parent);
 // The report of a finished test; `onDateTap` gets the yyyyMMdd of a tapped chart day.

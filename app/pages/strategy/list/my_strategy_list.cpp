@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -121,6 +122,7 @@ MyStrategyList::MyStrategyList(bool inPanel, QWidget* parent)
   actionBand_->hide();
   actionBand_->installEventFilter(this);
   scrolling_->viewport()->installEventFilter(this);
+  fixed_->viewport()->installEventFilter(this);
   connect(scrolling_->verticalScrollBar(), &QScrollBar::valueChanged, this, &MyStrategyList::placeActionBar);
 
   headerTick_ = new QCheckBox(fixed_->horizontalHeader());
@@ -177,6 +179,18 @@ bool MyStrategyList::eventFilter(QObject* watched, QEvent* event) {
   if (watched == actionBand_ && event->type() == QEvent::Wheel) {
     QCoreApplication::sendEvent(scrolling_->viewport(), event);
     return true;
+  }
+  // The table takes the second press of a double click for the double click alone and lets its
+  // release go by, so a quick second click left the tick as it was. On the tick it is a press like
+  // any other: every click turns the tick over once, as on a check box.
+  if (watched == fixed_->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+    const auto* twice = static_cast<QMouseEvent*>(event);
+    if (fixed_->indexAt(twice->position().toPoint()).column() == StrategyListModel::Tick) {
+      QMouseEvent press(QEvent::MouseButtonPress, twice->position(), twice->scenePosition(), twice->globalPosition(),
+                        twice->button(), twice->buttons(), twice->modifiers(), twice->pointingDevice());
+      QCoreApplication::sendEvent(fixed_->viewport(), &press);
+      return true;
+    }
   }
   return QWidget::eventFilter(watched, event);
 }

@@ -1,7 +1,8 @@
 #include "pages/strategy/share/file_chooser.h"
 
-#include <QFileDialog>
 #include <QPointer>
+
+#include "widgets/file_dialog.h"
 
 namespace velkan::share {
 namespace {
@@ -17,7 +18,7 @@ OpenChooser& openChooser() {
 
 // open() rather than exec(): the dialog is window-modal and the event loop keeps running.
 void showDialog(QWidget* context, QFileDialog::AcceptMode mode, const QString& fileName, PathChosen done) {
-  auto* dialog = new QFileDialog(context ? context->window() : nullptr);
+  auto* dialog = makeFileDialog(context ? context->window() : nullptr);
   dialog->setAttribute(Qt::WA_DeleteOnClose);
   dialog->setAcceptMode(mode);
   dialog->setFileMode(mode == QFileDialog::AcceptSave ? QFileDialog::AnyFile : QFileDialog::ExistingFile);

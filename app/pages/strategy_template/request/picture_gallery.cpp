@@ -2,7 +2,6 @@
 
 #include <QEvent>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMouseEvent>
@@ -18,6 +17,7 @@
 #include "controllers/user_controller.h"
 #include "grpc/grpc_request.h"
 #include "utils/net_image/net_image_loader.h"
+#include "widgets/file_dialog.h"
 #include "widgets/line_icons.h"
 #include "widgets/notify.h"
 #include "widgets/paint_helpers.h"
@@ -45,7 +45,7 @@ ImagePicker& installedPicker() {
 
 void pickWithDialog(QWidget* context, std::function<void(QStringList)> done) {
   // Not exec(): the event loop keeps running while the dialog is open.
-  auto* dialog = new QFileDialog(context->window(), QStringLiteral("选择图片"));
+  auto* dialog = makeFileDialog(context->window(), QStringLiteral("选择图片"));
   dialog->setFileMode(QFileDialog::ExistingFiles);
   dialog->setNameFilter(QStringLiteral("图片 (*.png *.jpg *.jpeg *.gif *.bmp *.webp)"));
   dialog->setAttribute(Qt::WA_DeleteOnClose);

@@ -1,10 +1,13 @@
 // The order marks on the main pane, probed pixel by pixel on offscreen renders of a chart host.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "page_fixture.h"
 #include "pages/candlestick/constants.h"
 #include "pages/candlestick/trade_marks.h"
 #include "sandbox.h"
+#include "user_input.h"
 
 namespace velkan {
 namespace {
@@ -68,6 +71,29 @@ class MarksTest : public ::testing::Test {
     const int area = inner.width() * inner.height();
     const int ring = test::countIn(image, r, c) - test::countIn(image, inner.adjusted(-1, -1, 1, 1), c);
     return test::countIn(image, inner, kCanvas, 10) > area / 4 && ring > (r.width() + r.height()) * 2 / 3;
+  }
+
+  // 30 bars over 80..100 in a pane of 80..120 (room above every bar), with `orders` on the bars
+  // they name, rendered after the wheel turned by `wheel` over the bar with orders (a zoom).
+  QImage renderBars(const std::map<int, std::vector<Order>>& orders, int wheel = 0) {
+    std::vector<CandlestickData> bars;
+    for (int i = 0; i < 30; ++i) bars.push_back(test::rangeBar(kStart + 60 * i, 80, i == 0 ? 120 : 100));
+    chart = test::chartHost(1000, 620, bars);
+    page.chartController = &chart->controller();
+    std::vector<Order> all;
+    for (const auto& [bar, list] : orders)
+      for (Order o : list) {
+        o.set_ticktimestamp(kStart + 60 * bar);
+        all.push_back(o);
+      }
+    page.updateOrders(std::move(all));
+    chart->setCharts(MainChartType::candle, {},
+                     [this](ChartPainter& p, QPainter& c, double w, const CandlestickData& bar) {
+                       marks.paint(p, c, w, bar, page, /*dark*/ false, kPrimary);
+                     },
+                     {});
+    if (wheel) test::wheelOver(chart.get(), wheel, QPoint(kCentre, 300));
+    return test::render(*chart, kCanvas);
   }
 
   test::Sandbox sandbox;
@@ -145,6 +171,56 @@ TEST_F(MarksTest, NothingWithoutOrdersOrWithTradePointsOff) {
   image = test::render(*chart, kCanvas);
   EXPECT_EQ(count(0, 16, 1000, 600, kPrimary), 0);
   EXPECT_EQ(count(0, 16, 1000, 600, kRed), 0);
+}
+
+// Marks of neighbouring bars never lie over each other: a bar's column leaves the one of the bar
+// before as it was drawn alone, and shows whole itself (on the 5-minute chart a 买 beside the
+// 平 ×2 of the bar before; on the 1-minute chart a buy and a sell a minute apart).
+TEST_F(MarksTest, MarksOfNeighbouringBarsLieApart) {
+  const struct {
+    const char* name;
+    std::vector<Order> before, next;
+  } cases[] = {
+      {"买 after 平 ×2", {order(0, 1, 90, 1), order(0, 1, 95, 1)}, {order(1, 0, 90, 1)}},
+      {"卖 after 买", {order(1, 0, 90, 1)}, {order(1, 1, 95, 1)}},
+      {"买 and 卖 after 买 and 卖", {order(1, 0, 90, 1), order(1, 1, 95, 1)}, {order(1, 0, 90, 1), order(1, 1, 95, 1)}},
+  };
+  QImage bare;
+  // The pixels the marks painted, their stems and anchors (in the primary colour) left out: the
+  // stem of a column moved further out is longer.
+  const auto marked = [&](const QImage& image) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        n += !test::near(image.pixelColor(x, y), bare.pixelColor(x, y), 10) &&
+             !test::near(image.pixelColor(x, y), kPrimary, 60);
+    return n;
+  };
+  // At the chart's first zoom, and with the bars narrower after the wheel zoomed out.
+  for (const int wheel : {0, -240})
+    for (const auto& c : cases) {
+      SCOPED_TRACE(::testing::Message() << c.name << ", wheel " << wheel);
+      bare = renderBars({}, wheel);
+      const QImage before = renderBars({{kTarget, c.before}}, wheel);
+      const QImage next = renderBars({{kTarget + 1, c.next}}, wheel);
+      const QImage both = renderBars({{kTarget, c.before}, {kTarget + 1, c.next}}, wheel);
+      if (wheel) {
+        ASSERT_LT(chart->controller().itemWidth(), 8) << "the wheel left the bars as wide";
+      }
+      // The first bar's labels: their boxes, texts and counts (a stem may pass behind a label).
+      int changed = 0;
+      for (int y = 0; y < before.height(); ++y)
+        for (int x = 0; x < before.width(); ++x) {
+          const QColor was = before.pixelColor(x, y);
+          if (test::near(was, bare.pixelColor(x, y), 10)) continue;
+          if (!test::near(was, kRed) && !test::near(was, kGreen) && !test::near(was, Qt::white)) continue;
+          changed += !test::near(both.pixelColor(x, y), was, 10);
+        }
+      // A neighbour's stem behind a label shows only through the few edge pixels of its rounded
+      // corners.
+      EXPECT_LE(changed, 4) << "pixels of the first bar's labels painted over";
+      EXPECT_GE(marked(both) - marked(before), marked(next) - 8) << "the second bar's marks partly hidden";
+    }
 }
 
 TEST_F(MarksTest, LabelsAreLaidOutOncePerTextAndColour) {

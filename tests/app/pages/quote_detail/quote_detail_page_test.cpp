@@ -28,6 +28,7 @@
 #include "user_input.h"
 #include "widgets/draggable_sheet.h"
 #include "widgets/nested_navigator.h"
+#include "widgets/notify.h"
 #include "widgets/wheel_focus.h"
 
 namespace velkan::test {
@@ -169,6 +170,31 @@ TEST_F(QuoteDetailPageTest, PanelIndexOpensTheSheetWhenNarrowAndTheSidePaneWhenW
   QCoreApplication::processEvents();  // past the first frame
   EXPECT_FALSE(wide->sheet());
   EXPECT_FALSE(wide->bottomBar());
+}
+
+// What the tester says comes in the window's top right corner, where the side pane's tabs are:
+// every tab stays free to press while the toasts are up.
+TEST_F(QuoteDetailPageTest, ToastsLeaveThePanelTabsFree) {
+  // The window holds the navigator and the toasts over it, as the app's does.
+  QWidget window;
+  window.resize(1400, 900);
+  nav_->setParent(&window);
+  nav_->resize(window.size());
+  window.show();
+  setRootWindow(&window);
+  auto* page = open(codeOf(mainContract("rb")), {}, 2);
+  ASSERT_TRUE(waitUntil([&] { return page->sidePanels() && page->sidePanels()->currentView(); }));
+  QTabBar* tabs = page->sidePanels()->tabBar();
+  warningMessage(QStringLiteral("收益明细文件读取失败，已显示 12 条"));
+  errorMessage(QStringLiteral("请求超时"));
+  for (int i : {0, 1, 3, 2}) {
+    SCOPED_TRACE(tabs->tabText(i).toStdString());
+    test::press(tabs, tabs->tabRect(i).center());
+    EXPECT_EQ(tabs->currentIndex(), i) << "the press did not reach the tab";
+  }
+  for (Toast* t : openToasts()) t->dismiss();
+  setRootWindow(nullptr);
+  nav_->setParent(nullptr);
 }
 
 // The panels move between the side pane and the sheet with what they hold when the window

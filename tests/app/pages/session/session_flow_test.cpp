@@ -970,9 +970,13 @@ TEST_F(SessionFlowTest, AFloodOfPushedNotificationsShowsAFewAndCountsTheRest) {
   };
   int shown = 0, counted = 0;
   qsizetype mostToasts = 0;
+  int mostCounts = 0;  // toasts that count the rest, at once
   const bool all = waitUntil(
       [&] {
         mostToasts = std::max(mostToasts, openToasts().size());
+        int counts = 0;
+        for (const QString& t : toastTitles()) counts += t.startsWith(QStringLiteral("另有 "));
+        mostCounts = std::max(mostCounts, counts);
         return accounted(&shown, &counted) == kSent;
       },
       60000);
@@ -984,6 +988,7 @@ TEST_F(SessionFlowTest, AFloodOfPushedNotificationsShowsAFewAndCountsTheRest) {
   bool summary = false;
   for (const QString& t : toastTitles()) summary |= t.startsWith(QStringLiteral("另有 "));
   EXPECT_TRUE(summary) << "no toast counts the notifications not shown";
+  EXPECT_EQ(mostCounts, 1) << "one toast goes on counting them";
   EXPECT_EQ(screen(), Home::Screen::Home);
 }
 

@@ -3,11 +3,15 @@
 // pictures refused by name while the rest go up, 移除 over a hovered picture.
 #include "pages/strategy_template/request/picture_gallery.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
+#include <QTreeView>
 
 #include "local_gateway/services/upload_service.h"
 #include "template_pages_fixture.h"
@@ -146,6 +150,34 @@ TEST_F(PictureGalleryTest, CancelledPickUploadsNothing) {
   processPending();
   EXPECT_FALSE(g->uploading());
   EXPECT_EQ(received(2925), 0);
+}
+
+// Without a picker of the test's, the press opens the app's file dialog: the files' times read as
+// the app's other times, not in the system's locale ("16 Dec 2026").
+TEST_F(PictureGalleryTest, TheDialogWritesTheFilesTimesAsTheAppDoes) {
+  strategy_template::setImagePicker({});
+  PictureGallery* g = gallery();
+  test::press(g->picker());
+  QFileDialog* dialog = nullptr;
+  ASSERT_TRUE(waitUntil([&] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* d = qobject_cast<QFileDialog*>(w); d && d->isVisible()) dialog = d;
+    return dialog != nullptr;
+  }));
+  dialog->setDirectory(dir_.path());
+  auto* rows = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+  ASSERT_NE(rows, nullptr);
+  QString shown;
+  ASSERT_TRUE(waitUntil([&] {
+    const QModelIndex root = rows->rootIndex();
+    for (int r = 0; r < rows->model()->rowCount(root); ++r)
+      if (rows->model()->index(r, 0, root).data().toString() == QStringLiteral("p0.png"))
+        shown = rows->model()->index(r, 3, root).data().toString();
+    return !shown.isEmpty();
+  }));
+  const QString written = QFileInfo(files_[0]).lastModified().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+  EXPECT_EQ(shown.toStdString(), written.toStdString());
+  dialog->reject();
 }
 
 // 移除 shows only while the pointer is over a picture and removes the first cell with that

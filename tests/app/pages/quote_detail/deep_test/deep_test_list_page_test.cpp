@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
@@ -18,6 +19,7 @@
 #include "user_input.h"
 #include "widgets/nested_navigator.h"
 #include "widgets/notify.h"
+#include "widgets/shrink_label.h"
 
 namespace velkan::test {
 namespace {
@@ -189,6 +191,42 @@ TEST_F(DeepTestListPageTest, RowActionsFollowTheStatus) {
   }
   EXPECT_EQ(stop, 1) << "queued only, now that 101 is stopped";
   EXPECT_EQ(download, 1);
+}
+
+// A task opened from the list waits for its first poll with what the list knows of it: a running
+// test says so, a finished one that its result is on the way.
+TEST_F(DeepTestListPageTest, AnOpenedTaskWaitsSayingWhatTheListKnows) {
+  ASSERT_TRUE(waitUntil([&] { return loaded(3); }));
+  // The result takes its time.
+  gateway_.setFault(gateway::kSelectorTradeReport, cmd::TRADE_REPORT_SIMULATOR_RESULT_REQ_CMD.number,
+                    {.delay = std::chrono::milliseconds(60'000)});
+  const struct {
+    const char* label;
+    const char* waiting;
+  } cases[] = {
+      {"标签101", "测试进行中, 请耐心等待..."},
+      {"标签102", "测试已完成, 结果加载中..."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    ShrinkLabel* row = nullptr;
+    for (ShrinkLabel* l : page_->findChildren<ShrinkLabel*>())
+      if (l->text() == QString::fromUtf8(c.label) && l->isVisible()) row = l;
+    ASSERT_NE(row, nullptr);
+    test::press(row);
+    ASSERT_TRUE(waitUntil([&] { return panel_->navigator()->depth() == 2; }));
+    auto* result = qobject_cast<DeepTestResultPage*>(panel_->navigator()->top());
+    ASSERT_NE(result, nullptr);
+    test::processPending();
+    auto* waiting = result->findChild<QLabel*>(QStringLiteral("waitingText"));
+    ASSERT_NE(waiting, nullptr);
+    EXPECT_TRUE(waiting->isVisible());
+    EXPECT_EQ(waiting->text().toStdString(), c.waiting);
+    pop(result);
+    ASSERT_TRUE(waitUntil([&] { return panel_->navigator()->depth() == 1; }));
+    test::processPending();
+  }
+  gateway_.stop();  // the answers still held are cut short
 }
 
 TEST_F(DeepTestListPageTest, ATapOpensTheResultInsideThePanel) {

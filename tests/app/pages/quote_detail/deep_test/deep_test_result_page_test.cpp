@@ -2,10 +2,12 @@
 // re-test and what closing leaves behind, against the local gateway.
 #include "pages/quote_detail/deep_test/deep_test_result_page.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <atomic>
 #include <mutex>
+#include <thread>
 
 #include "command/admin_commands.h"
 #include "command/simulator_commands.h"
@@ -254,6 +256,44 @@ TEST_F(DeepTestResultPageTest, EachRecordFileLoadsOnItsOwn) {
     delete page_;
     processPending();
   }
+}
+
+// A test that has finished says so while its record files are on their way, and a re-test of it
+// says that it runs again.
+TEST_F(DeepTestResultPageTest, AFinishedTestWaitsForItsFilesSayingSo) {
+  using local_gateway::HttpReply;
+  using local_gateway::HttpRequest;
+  std::atomic<bool> release{false};
+  auto& http = gateway_.http();
+  http.route("/deep/profits.gz", [&](const HttpRequest&) {
+    for (int i = 0; i < 2000 && !release; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return HttpReply{.body = local_gateway::sim::recordFile(std::vector<DeepTestResultPage::ProfitItem>(3))};
+  });
+  setStatus(2);
+  {
+    std::lock_guard lock(mutex_);
+    reply_.set_strategyprofitlisturl(http.url("/deep/profits.gz"));
+  }
+  const auto waiting = [&] {
+    for (auto* label : page_->findChildren<QLabel*>(QStringLiteral("waitingText")))
+      if (label->isVisible()) return label->text().toStdString();
+    return std::string();
+  };
+  open(true, 100);
+  ASSERT_TRUE(waitUntil([&] { return page_->result() && page_->result()->taskstatus() == 2; }));
+  processPending();
+  EXPECT_TRUE(page_->loading());
+  EXPECT_EQ(waiting(), "测试已完成, 结果加载中...");
+  release = true;
+  ASSERT_TRUE(waitUntil([&] { return !page_->loading(); }));
+  EXPECT_TRUE(bodyShows("reportView"));
+
+  setStatus(1);
+  press(page_->findChild<QPushButton*>("retestButton"));
+  answer("确定");
+  ASSERT_TRUE(waitUntil([&] { return page_->loading(); }));
+  processPending();
+  EXPECT_EQ(waiting(), "测试进行中, 请耐心等待...");
 }
 
 TEST_F(DeepTestResultPageTest, ClosingBringsTheChartBackToLiveBarsAndDropsLateReplies) {

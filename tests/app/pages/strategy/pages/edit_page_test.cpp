@@ -77,10 +77,8 @@ class EditPageTest : public EditPageFixture {
     if (auto* field = qobject_cast<form::NumberFieldState*>(shown)) return field;
     return shown ? shown->findChild<form::NumberFieldState*>() : nullptr;
   }
-  // Saves with 保存 and waits for the end of the save. The toast of an earlier save, which
-  // stands over the button for a while, has gone.
+  // Saves with 保存 and waits for the end of the save.
   void save(StrategyEditPage& page) {
-    for (Toast* t : openToasts()) t->dismiss();
     test::press(page.saveButton());
     ASSERT_TRUE(waitUntil([&] { return !page.controller().saving(); }, 20000));
   }
@@ -440,6 +438,35 @@ TEST_F(EditPageTest, ANegativeInvestmentIsRefused) {
   test::processPending();
   EXPECT_TRUE(toastShown("投资额不能小于0"));
   EXPECT_EQ(sentCount(kPageSave), saves);
+}
+
+// What a save says stands in the window's top right corner, where 保存 is on a window as wide as
+// the editor: the button stays free to press again at once, after a save that went through and
+// after one that the form refused.
+TEST_F(EditPageTest, TheSavesToastLeavesSaveFree) {
+  struct Case {
+    const char* name;
+    const char* investment;
+    const char* toast;
+  } cases[] = {
+      {"saved", "1000", "保存成功"},
+      {"refused", "-5", "投资额不能小于0"},
+  };
+  auto& page = openSaved(seeded("Python趋势跟踪"));
+  nav_->resize(sandbox_.root()->size());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    numberRow(page, "investment")->text()->setText(QString::fromUtf8(c.investment));
+    int presses = 0;
+    QObject counting;
+    QObject::connect(page.saveButton(), &QPushButton::clicked, &counting, [&] { ++presses; });
+    test::press(page.saveButton());
+    ASSERT_TRUE(waitUntil([&] { return toastShown(c.toast) && !page.controller().saving(); }, 20000));
+    test::press(page.saveButton());
+    EXPECT_EQ(presses, 2) << "the second press did not reach 保存";
+    ASSERT_TRUE(waitUntil([&] { return !page.controller().saving(); }, 20000));
+    for (Toast* t : openToasts()) t->dismiss();
+  }
 }
 
 TEST_F(EditPageTest, ADoubleClickInTheConflictDialogSavesOnce) {

@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyleOptionViewItem>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -28,6 +29,17 @@ namespace velkan::strategy_test {
 namespace {
 
 class StrategyPageTest : public StrategyFixture {};
+
+// The middle of the check mark that the table draws in a cell.
+QPoint tickOf(QTableView* view, const QModelIndex& index) {
+  QStyleOptionViewItem option;
+  option.initFrom(view->viewport());
+  option.rect = view->visualRect(index);
+  option.features = QStyleOptionViewItem::HasCheckIndicator;
+  option.displayAlignment = Qt::Alignment(index.data(Qt::TextAlignmentRole).toInt());
+  option.widget = view;
+  return view->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, view).center();
+}
 
 TEST_F(StrategyPageTest, TheAccountFilterWritesTheFilterWithoutAsking) {
   sandbox_.root()->show();
@@ -348,6 +360,34 @@ TEST_F(StrategyPageTest, FiguresThatCannotBeTrueShowAsDashes) {
     EXPECT_EQ(text(StrategyListModel::WinRate), cases[i].winRateText);
     EXPECT_EQ(text(StrategyListModel::PositionProfit), "-420.5");
     EXPECT_EQ(text(StrategyListModel::Yield), "-25.00%");
+  }
+}
+
+// Each click on a row's tick turns it over once, the quick ones of a double or triple click
+// included, as a check box does.
+TEST_F(StrategyPageTest, EveryClickOnARowsTickTurnsItOverOnce) {
+  sandbox_.root()->show();
+  auto& c = *Registry::put(std::make_unique<MyStrategyListController>(60'000));
+  auto* list = new MyStrategyList(false, sandbox_.root());
+  list->resize(760, 400);
+  list->show();
+  ASSERT_TRUE(waitUntil([&] { return c.strategies().size() == 6u; }, 20000));
+  test::processPending();
+  const std::int64_t id = list->model()->strategyAt(0)->id();
+  const auto ticked = [&] { return std::count(c.selectedIds().begin(), c.selectedIds().end(), id) == 1; };
+  QTableView* view = list->fixedView();
+  for (int clicks : {1, 2, 3, 2, 1}) {
+    SCOPED_TRACE(::testing::Message() << clicks << " quick clicks");
+    const bool before = ticked();
+    int flips = 0;
+    QObject counting;
+    QObject::connect(c.selectedIds.notifier(), &Notifier::changed, &counting, [&] { ++flips; });
+    test::clicksAt(view->viewport(), clicks, tickOf(view, list->model()->index(0, StrategyListModel::Tick)));
+    test::processPending();
+    EXPECT_EQ(flips, clicks);
+    EXPECT_EQ(ticked(), before != (clicks % 2 == 1));
+    EXPECT_EQ(list->model()->index(0, StrategyListModel::Tick).data(Qt::CheckStateRole).toInt(),
+              ticked() ? Qt::Checked : Qt::Unchecked);
   }
 }
 
