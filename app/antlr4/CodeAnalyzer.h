@@ -36,7 +36,8 @@ public:
     using ResultCallback = std::function<void(std::optional<AnalysisResult>)>;
 
     virtual ~CodeAnalyzer() = default;
-    virtual void analyze(const std::string& text, ResultCallback done) = 0;
+    // The text is the checker's own: a caller that keeps no copy moves it in.
+    virtual void analyze(std::string text, ResultCallback done) = 0;
 };
 
 } // namespace velkan::code

@@ -428,7 +428,7 @@ PythonAnalyzer::~PythonAnalyzer()
     pthread_join(worker, nullptr);
 }
 
-void PythonAnalyzer::analyze(const std::string& text, ResultCallback done)
+void PythonAnalyzer::analyze(std::string text, ResultCallback done)
 {
     if (codeCallback)
         codeCallback(text);
@@ -437,7 +437,7 @@ void PythonAnalyzer::analyze(const std::string& text, ResultCallback done)
         std::lock_guard lock(mutex);
         const std::uint64_t mine = ++generation;
         replaced.swap(pending);
-        pending = Job { text, std::move(done), mine };
+        pending = Job { std::move(text), std::move(done), mine };
     }
     wake.notify_all();
     if (replaced && replaced->done)

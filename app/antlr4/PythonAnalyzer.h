@@ -44,7 +44,7 @@ public:
     PythonAnalyzer& operator=(const PythonAnalyzer&) = delete;
 
     // Calls codeCallback with the text at once, then analyses it on the worker.
-    void analyze(const std::string& text, ResultCallback done) override;
+    void analyze(std::string text, ResultCallback done) override;
 
     // Runs analyze() and waits for its outcome (tools and tests).
     std::optional<AnalysisResult> analyzeAndWait(const std::string& text);

@@ -55,9 +55,12 @@ class GlobeView : public QWidget {
   // Frames of a fling, and the fastest the automatic turn draws: a 60 Hz display's.
   static constexpr std::chrono::milliseconds kFrameInterval{16};
   // The slowest the automatic turn draws, so that it never looks like a slide show.
-  static constexpr std::chrono::milliseconds kSlowestFrameInterval{66};
-  // How far the automatic turn moves the fastest picture between two frames, in device pixels.
-  static constexpr double kTurnStepPixels = 2;
+  static constexpr std::chrono::milliseconds kSlowestFrameInterval{83};
+  // How far the automatic turn moves the fastest picture between two frames, in device pixels:
+  // the page's globe at rest then draws twelve frames a second, which still read as a turn, and
+  // stays under 3 % of a core (a frame costs the app about a millisecond, and the window system
+  // as much again).
+  static constexpr double kTurnStepPixels = 2.5;
 
   explicit GlobeView(QWidget* parent = nullptr);
 

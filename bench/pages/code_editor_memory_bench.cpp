@@ -1,16 +1,28 @@
-// What the script editor keeps after it is left: the process's resident memory before a
-// 10,000-line script is opened, while it is open (checked, and checked again after a few keys),
-// and after the editor has gone, with the heap set up as the app sets it up. The goal: what
-// stays is at most a tenth of what opening took (the ratio printed last).
+// What the script editor keeps after it is left, and what a key costs in a long script, with the
+// heap set up as the app sets it up. The editor opens a strategy's script, and a user types into
+// it: one key at a time at places spread over the text, each followed by the pause after which
+// the checker's thread checks the text again; then the editor goes.
+// - BM_LeaveLongScript: the process's resident memory before a 10,000-line script is opened,
+//   while it is open (checked and typed into), and after the editor has gone. Goal: what stays is
+//   at most 5 MB (kept_MB).
+// - BM_TypeInto/<lines>: the UI thread's page faults and CPU time per key, the key's own handling
+//   and the check that follows its pause, in a 10,000-line script against a 100-line one. Goal: a
+//   key in the long script costs the UI thread a handful of page faults at most, not a number that
+//   grows with the script (a copy of it); its check, which hands the checker a copy, may take more.
+// - BM_RedrawUnchanged/<lines>: the form's redraw of an editor whose script did not change, as
+//   every reply shown on its page redraws it, in both scripts.
+// The figures are printed below the table.
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
 #include <unistd.h>
 #include <QApplication>
 #include <QSignalSpy>
 #include <QTest>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -24,6 +36,10 @@
 namespace {
 
 using goproto::quant::strategy::Strategy;
+
+constexpr int kLongScript = 10'000;
+constexpr int kShortScript = 100;
+constexpr int kKeys = 8;
 
 // A strategy script as users write them: functions over bars with conditions, loops and calls.
 std::string script(int lines) {
@@ -65,6 +81,21 @@ double residentBytes() {
   return double(resident) * double(sysconf(_SC_PAGESIZE));
 }
 
+// The UI thread's own counters.
+struct ThreadUse {
+  long faults = 0;
+  double cpuSeconds = 0;
+  static ThreadUse now() {
+    rusage u{};
+    getrusage(RUSAGE_THREAD, &u);
+    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return {u.ru_minflt + u.ru_majflt, seconds(u.ru_utime) + seconds(u.ru_stime)};
+  }
+  ThreadUse operator-(const ThreadUse& earlier) const {
+    return {faults - earlier.faults, cpuSeconds - earlier.cpuSeconds};
+  }
+};
+
 void settle() {
   for (int turn = 0; turn < 3; ++turn) {
     QCoreApplication::processEvents();
@@ -72,23 +103,62 @@ void settle() {
   }
 }
 
-// Opens an editor on the script, waits for its check, types a few keys and waits again.
-void openTypeAndLeave(const std::string& text, double* open) {
+// An editor on a script of `lines` lines, shown, its first check done.
+struct OpenEditor {
   Strategy strategy;
-  strategy.set_strategymode(goproto::quant::strategy::Python);
-  strategy.set_scriptcode(text);
-  auto editor = std::make_unique<velkan::CodeEditor>(strategy);
-  editor->resize(900, 700);
-  editor->show();
-  QSignalSpy checked(editor.get(), &velkan::CodeEditor::analysisApplied);
-  if (checked.isEmpty()) checked.wait(20000);
-  for (const char* key : {"x", " ", "=", " ", "1"}) QTest::keyClicks(editor->field(), QString::fromLatin1(key));
-  checked.clear();
-  checked.wait(20000);
-  settle();
-  if (open) *open = residentBytes();
-  editor.reset();
-  settle();
+  std::unique_ptr<velkan::CodeEditor> editor;
+
+  explicit OpenEditor(int lines) {
+    strategy.set_strategymode(goproto::quant::strategy::Python);
+    strategy.set_scriptcode(script(lines));
+    editor = std::make_unique<velkan::CodeEditor>(strategy);
+    editor->resize(900, 700);
+    editor->show();
+    QSignalSpy checked(editor.get(), &velkan::CodeEditor::analysisApplied);
+    if (checked.isEmpty()) checked.wait(20000);
+    settle();
+  }
+
+  // A key typed at line `line`, then the check that follows its pause, on the checker's thread;
+  // the UI thread's use by each.
+  struct KeyUse {
+    ThreadUse key, check;
+  };
+  KeyUse typeAndWaitForCheck(int line) {
+    QsciScintilla* field = editor->field();
+    field->setCursorPosition(line, 4);
+    settle();  // the caret's place scrolled into view and painted, as before the user types there
+    QSignalSpy applied(editor.get(), &velkan::CodeEditor::analysisApplied);
+    QSignalSpy dropped(editor.get(), &velkan::CodeEditor::analysisDropped);
+    const ThreadUse start = ThreadUse::now();
+    QTest::keyClick(field, Qt::Key_X);
+    QCoreApplication::processEvents();  // what the key changed on screen
+    const ThreadUse typed = ThreadUse::now();
+    while (applied.isEmpty() && dropped.isEmpty())
+      if (!applied.wait(20000)) break;
+    const ThreadUse checked = ThreadUse::now();
+    return {typed - start, checked - typed};
+  }
+};
+
+// Per key, on the UI thread: its own handling, and the check after it.
+struct KeyCost {
+  double keyFaults = 0, keyCpuSeconds = 0, checkFaults = 0, checkCpuSeconds = 0;
+};
+
+// Types kKeys keys spread over the script, each with its check.
+KeyCost typeKeys(OpenEditor& open, int lines) {
+  // The first key lays out what typing needs once (the undo history, the caret's line).
+  open.typeAndWaitForCheck(lines / 2);
+  KeyCost cost;
+  for (int k = 0; k < kKeys; ++k) {
+    const auto use = open.typeAndWaitForCheck((k * 997 + 13) % lines);
+    cost.keyFaults += double(use.key.faults) / kKeys;
+    cost.keyCpuSeconds += use.key.cpuSeconds / kKeys;
+    cost.checkFaults += double(use.check.faults) / kKeys;
+    cost.checkCpuSeconds += use.check.cpuSeconds / kKeys;
+  }
+  return cost;
 }
 
 struct Levels {
@@ -97,19 +167,47 @@ struct Levels {
 Levels levels;
 
 void BM_LeaveLongScript(benchmark::State& state) {
-  const std::string small = script(100);
-  const std::string large = script(10'000);
   for (auto _ : state) {
     // What a first editor loads once (fonts, the checker's tables) is part of the level before.
-    openTypeAndLeave(small, nullptr);
+    {
+      OpenEditor warm(kShortScript);
+      typeKeys(warm, kShortScript);
+    }
+    settle();
     levels.before = residentBytes();
-    openTypeAndLeave(large, &levels.open);
+    {
+      OpenEditor open(kLongScript);
+      typeKeys(open, kLongScript);
+      levels.open = residentBytes();
+    }
+    settle();
     levels.after = residentBytes();
   }
   state.counters["kept_MB"] = (levels.after - levels.before) / 1e6;
   state.counters["open_MB"] = (levels.open - levels.before) / 1e6;
 }
 BENCHMARK(BM_LeaveLongScript)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// By the script's lines.
+std::map<int, KeyCost> keyCosts;
+
+void BM_TypeInto(benchmark::State& state) {
+  const int lines = int(state.range(0));
+  OpenEditor open(lines);
+  KeyCost& cost = keyCosts[lines];
+  for (auto _ : state) cost = typeKeys(open, lines);
+  state.counters["key_faults"] = cost.keyFaults;
+  state.counters["key_cpu_ms"] = cost.keyCpuSeconds * 1e3;
+  state.counters["check_faults"] = cost.checkFaults;
+  state.counters["check_cpu_ms"] = cost.checkCpuSeconds * 1e3;
+}
+BENCHMARK(BM_TypeInto)->Arg(kShortScript)->Arg(kLongScript)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+void BM_RedrawUnchanged(benchmark::State& state) {
+  OpenEditor open(int(state.range(0)));
+  for (auto _ : state) open.editor->setStrategy(open.strategy);
+}
+BENCHMARK(BM_RedrawUnchanged)->Arg(kShortScript)->Arg(kLongScript)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
@@ -118,12 +216,25 @@ int main(int argc, char** argv) {
   velkan::bench::TemporaryProfile profile;
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
-  return velkan::bench::runWithSummary(&argc, argv, [](const velkan::bench::RunFigures&) {
+  return velkan::bench::runWithSummary(&argc, argv, [](const velkan::bench::RunFigures& figures) {
     const double opened = levels.open - levels.before, kept = levels.after - levels.before;
-    if (opened <= 0) return;
-    std::printf(
-        "resident memory: before %.1f MB, with the 10,000-line script open %.1f MB (+%.1f), after leaving "
-        "it %.1f MB (+%.1f); ratio kept / opened: %.2f (goal <= 0.1)\n",
-        levels.before / 1e6, levels.open / 1e6, opened / 1e6, levels.after / 1e6, kept / 1e6, kept / opened);
+    if (opened > 0)
+      std::printf(
+          "resident memory: before %.1f MB, with the 10,000-line script open and typed into %.1f MB (+%.1f), after "
+          "leaving it %.1f MB (+%.1f, goal <= 5 MB); ratio kept / opened: %.2f\n",
+          levels.before / 1e6, levels.open / 1e6, opened / 1e6, levels.after / 1e6, kept / 1e6, kept / opened);
+    if (keyCosts.count(kLongScript) && keyCosts.count(kShortScript)) {
+      const KeyCost& longKey = keyCosts[kLongScript];
+      const KeyCost& shortKey = keyCosts[kShortScript];
+      std::printf(
+          "UI thread per key, in 10,000 lines: the key %.1f page faults and %.2f ms CPU, its check %.1f and %.2f ms; "
+          "in 100 lines: the key %.1f and %.2f ms, its check %.1f and %.2f ms; ratio of a key's faults long / short "
+          "(one added to each): %.1f (goal: a handful at most)\n",
+          longKey.keyFaults, longKey.keyCpuSeconds * 1e3, longKey.checkFaults, longKey.checkCpuSeconds * 1e3,
+          shortKey.keyFaults, shortKey.keyCpuSeconds * 1e3, shortKey.checkFaults, shortKey.checkCpuSeconds * 1e3,
+          (longKey.keyFaults + 1) / (shortKey.keyFaults + 1));
+    }
+    std::printf("redraw of an unchanged editor: %.1f us in 10,000 lines, %.2f us in 100 lines\n",
+                figures.seconds("BM_RedrawUnchanged/10000") * 1e6, figures.seconds("BM_RedrawUnchanged/100") * 1e6);
   });
 }

@@ -42,6 +42,9 @@ void CandlestickQuoteChart::onInit() {
   watch(
       this, [this, c] { indicatorAnalysis.update([c](auto& held) { held = c->indicatorAnalysis(); }); },
       c->indicatorAnalysis);
+  // The controller's start ends its loading with the bars in (or their failure).
+  watch(
+      this, [this, c] { verdictsPending.set(verdictsPending() && c->loading()); }, c->loading);
 }
 
 void CandlestickQuoteChart::onClose() {
@@ -58,7 +61,9 @@ const std::string& CandlestickQuoteChart::exchangeId() const {
 }
 
 void CandlestickQuoteChart::init(const std::string& instrumentId, const std::string& exchangeId) {
-  if (controller_) controller_->init(instrumentId, exchangeId);
+  if (!controller_) return;
+  verdictsPending.set(true);
+  controller_->init(instrumentId, exchangeId);
 }
 
 void CandlestickQuoteChart::fetchOrders() {

@@ -154,9 +154,11 @@ void CreateOrderController::setInstrument(const InstrumentCode& code, std::optio
   // The selected position belongs to one instrument; another instrument drops it.
   if (auto position = selectedPosition(); position && position->instrumentid() != code.instrumentid())
     clearSelectedPosition();
-  if (auto* detail = Registry::findOrNull<QuoteDetailController>()) {
+  if (auto* detail = Registry::findOrNull<QuoteDetailController>();
+      detail && !detail->shows(code.instrumentid(), code.exchangeid())) {
     // The quote page follows, and drops the selected position as any change of its instrument
-    // does; a position picked on this instrument (what brought the change) stays.
+    // does; a position picked on this instrument (what brought the change) stays. The page that
+    // opened the 交易 panel shows its instrument already and is not loaded a second time.
     followingQuotePage_ = true;
     detail->setInstrument(code.instrumentid(), code.exchangeid());
     followingQuotePage_ = false;

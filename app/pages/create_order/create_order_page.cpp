@@ -141,9 +141,9 @@ CreateOrderPage::CreateOrderPage(int initialTab, bool showBackButton, bool compa
     for (Notifier* n :
          {trade_->tradeMode.notifier(), trade_->realAccount.notifier(), trade_->simulationAccount.notifier()})
       connect(n, &Notifier::changed, this, &CreateOrderPage::buildOrders);
-  connect(tabs_, &QTabBar::currentChanged, views_, &QStackedWidget::setCurrentIndex);
   tabs_->setCurrentIndex(std::clamp(initialTab, 0, kTabCount - 1));
-  views_->setCurrentIndex(tabs_->currentIndex());
+  connect(tabs_, &QTabBar::currentChanged, this, &CreateOrderPage::showView);
+  showView(tabs_->currentIndex());
 
   body_->addWidget(content_);
   body_->addWidget(switchPanel_);
@@ -213,14 +213,25 @@ void CreateOrderPage::buildOrders() {
   if (investor == ordersFor_ && ordersBuilt_) return;
   ordersBuilt_ = true;
   ordersFor_ = investor;
-  for (int type = 1; type <= 3; ++type) {
-    QWidget* old = views_->widget(type);
-    auto* orders = new instrument_trading::Orders({.investorId = investor, .type = type}, views_);
-    views_->insertWidget(type, orders);
-    views_->removeWidget(old);
-    old->deleteLater();
-  }
-  views_->setCurrentIndex(tabs_->currentIndex());
+  // The tables of the account before go; each is built for this one when its tab shows.
+  for (int type = 1; type <= 3; ++type)
+    if (qobject_cast<instrument_trading::Orders*>(views_->widget(type))) placeView(type, new QWidget(views_));
+  showView(tabs_->currentIndex());
+}
+
+void CreateOrderPage::showView(int index) {
+  // Only the tab shown is built: each orders table is a grid of rows and its own loads, and
+  // opening the page (the 交易 panel of every quote detail page) waited for all three.
+  if (index >= 1 && index <= 3 && !qobject_cast<instrument_trading::Orders*>(views_->widget(index)))
+    placeView(index, new instrument_trading::Orders({.investorId = ordersFor_, .type = index}, views_));
+  views_->setCurrentIndex(index);
+}
+
+void CreateOrderPage::placeView(int index, QWidget* view) {
+  QWidget* old = views_->widget(index);
+  views_->insertWidget(index, view);
+  views_->removeWidget(old);
+  old->deleteLater();
 }
 
 void CreateOrderPage::showMainContractOffer() {

@@ -53,6 +53,9 @@ class CreateOrderPage : public Page {
   void followQuoteDetail();
   void followFills();
   void buildOrders();
+  void showView(int index);
+  // Puts `view` in the place of tab `index`'s view, which goes.
+  void placeView(int index, QWidget* view);
 
   CreateOrderController* c_;
   TradeHomeController* trade_;

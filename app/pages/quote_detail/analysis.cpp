@@ -201,7 +201,10 @@ Analysis::Analysis(QWidget* parent)
   analysis->addSpacing(8);
   gauge_ = new IndicatorAnalysis(analysisCard_);
   connect(gauge_, &QAbstractButton::clicked, this, &Analysis::openDetail);
-  analysis->addWidget(gauge_);
+  // Until the chart's bars are in, its verdicts are not known: the gauge is a placeholder, not
+  // counts of none.
+  gaugeSkeleton_ = new Skeleton(gauge_, analysisCard_);
+  analysis->addWidget(gaugeSkeleton_);
   analysis->addSpacing(32);
   analysis->addWidget(
       titleRow(QStringLiteral("机构持仓"), QStringLiteral("多空交易排名前20的机构持仓数据。"), analysisCard_));
@@ -266,6 +269,8 @@ Analysis::Analysis(QWidget* parent)
     QuoteChart* chart = chart_;
     watch(
         gauge_, [this] { gauge_->setItems(chart_->indicatorAnalysis()); }, chart->indicatorAnalysis);
+    watch(
+        gauge_, [this] { gaugeSkeleton_->setLoading(chart_->verdictsPending()); }, chart->verdictsPending);
   }
   // Asked at once, and again for every instrument the page switches to.
   if (auto* detail = Registry::findOrNull<QuoteDetailController>())

@@ -60,6 +60,7 @@ class Analysis : public QWidget {
   PKBar* scoreBar() const { return scores_; }
   PKBar* positionBar() const { return positions_; }
   IndicatorAnalysis* gauge() const { return gauge_; }
+  Skeleton* gaugeSkeleton() const { return gaugeSkeleton_; }
   QList<QAbstractButton*> rankChoices() const;
   QList<PositionItem*> rankRows() const;
   QLabel* rankEmpty() const { return empty_; }
@@ -87,6 +88,7 @@ class Analysis : public QWidget {
   PKBar* scores_;
   PKBar* positions_;
   IndicatorAnalysis* gauge_;
+  Skeleton* gaugeSkeleton_;
   QButtonGroup* choices_;
   QLabel* rankTitle_;
   QWidget* rankHeader_;

@@ -35,6 +35,11 @@ Panels::Panels(int index, bool compact, QWidget* parent, FirstView first)
   tabs_->setTabButton(2, QTabBar::RightSide, new WikiTip(QStringLiteral("blog/81"), tabs_));
   tabs_->setTabButton(3, QTabBar::RightSide, new WikiTip(QStringLiteral("blog/85"), tabs_));
   column_->addWidget(tabs_);
+  if (waitingForPaint_) {
+    // The place of the view until it is built: the tab bar stands at the top from the first frame.
+    placeholder_ = new QWidget(this);
+    column_->addWidget(placeholder_, 1);
+  }
 
   if (controller_) {
     if (controller_->panelTab()) controller_->panelTab.set(index);
@@ -71,8 +76,16 @@ void Panels::show(int index) {
   shown_ = index;
   // The panel left is disposed: a trading form or a strategy list polls only while it shows.
   delete view_;
+  delete placeholder_;
   view_ = quote_detail::makePanel(static_cast<quote_detail::Panel>(index), {.compact = compact_}, this);
   column_->addWidget(view_, 1);
+  // A view added to panels on screen is shown by the layout only on the event loop's next turn,
+  // and its first frame then had only part of it drawn (a table header cut in half in the middle
+  // of the pane): it is laid out and shown whole at once.
+  if (isVisible()) {
+    column_->activate();
+    view_->show();
+  }
 }
 
 void Panels::paintEvent(QPaintEvent*) {

@@ -42,6 +42,7 @@ class Panels : public QWidget {
   QTabBar* tabs_;
   QVBoxLayout* column_;
   QPointer<QWidget> view_;
+  QPointer<QWidget> placeholder_;
   int shown_ = -1;
   // Until the first paint: the panel asked for, built then.
   bool waitingForPaint_ = false;

@@ -47,6 +47,9 @@ class QuoteChart : public Controller {
   Rx<std::optional<goproto::quant::quote::BarInfo>> newestBar;
   // The indicator verdicts of the loaded bars, refilled at once (one notification per refill).
   Rx<std::vector<IndicatorAnalysisItem>> indicatorAnalysis;
+  // From a start on an instrument until its bars have loaded (or failed to): the verdicts are not
+  // known yet, and none of them is not a verdict of none.
+  Rx<bool> verdictsPending{false};
 };
 
 // The chart that stands in until the chart page group plugs in its own: the ids, the newest bar

@@ -93,6 +93,10 @@ void QuoteDetailController::setInstrument(const std::string& instrumentId, const
   init(Registry::isRegistered<QuoteDetailController>());
 }
 
+bool QuoteDetailController::shows(const std::string& instrumentId, const std::string& exchangeId) const {
+  return chart_ && chart_->instrumentId() == instrumentId && chart_->exchangeId() == exchangeId;
+}
+
 GatewayCall<Done> QuoteDetailController::fetchInstrumentInfo() {
   GatewayPromise<Done> promise(this);
   if (!chart_) {  // the page is closing: nothing is shown any more

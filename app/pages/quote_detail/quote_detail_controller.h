@@ -55,6 +55,9 @@ class QuoteDetailController : public Controller {
   gateway::GatewayCall<gateway::Done> init(bool tmpUpdate = false);
   // Switches the page (chart and records) to another instrument; returns at once.
   void setInstrument(const std::string& instrumentId, const std::string& exchangeId);
+  // Whether the page shows that instrument already (its chart does): following it there would
+  // load everything again.
+  bool shows(const std::string& instrumentId, const std::string& exchangeId) const;
 
   gateway::GatewayCall<gateway::Done> fetchInstrumentInfo();
   gateway::GatewayCall<gateway::Done> fetchInstrumentMarginRate();

@@ -218,7 +218,7 @@ void QuoteDetailPage::switchTo(const InstrumentCodeInfo& code) {
   // instrument and switches the page's chart and records as it does. When it trades that one
   // already, or there is none, the page switches alone.
   quote_detail::setOrderEntryInstrument(code);
-  if (!chart_ || chart_->instrumentId() != code.instrumentid() || chart_->exchangeId() != code.exchangeid())
+  if (!controller_->shows(code.instrumentid(), code.exchangeid()))
     controller_->setInstrument(code.instrumentid(), code.exchangeid());
 }
 

@@ -20,4 +20,10 @@ void returnFreedMemoryPromptly() {
 #endif
 }
 
+void returnFreedMemory() {
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
+}
+
 }  // namespace velkan

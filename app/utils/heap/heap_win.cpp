@@ -4,5 +4,6 @@ namespace velkan {
 
 // The system heap releases freed pages by itself.
 void returnFreedMemoryPromptly() {}
+void returnFreedMemory() {}
 
 }  // namespace velkan

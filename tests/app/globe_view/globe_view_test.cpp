@@ -100,7 +100,7 @@ TEST_F(GlobeViewTest, TurnsByItselfByTheTimeThatPassed) {
   expectTurnedFrom(before, 0.004 * d, 0.004 * d);
 }
 
-// The slow turn draws a frame once its fastest picture has moved two device pixels, not at every
+// The slow turn draws a frame once its fastest picture has moved 2.5 device pixels, not at every
 // refresh of the display; the turn itself follows the time that passed, so it looks as fast.
 TEST_F(GlobeViewTest, DrawsAsOftenAsItsPicturesMove) {
   struct Case {
@@ -110,9 +110,9 @@ TEST_F(GlobeViewTest, DrawsAsOftenAsItsPicturesMove) {
     std::chrono::milliseconds interval;
   };
   const Case cases[] = {
-      // 0.12 rad/s moves the front of a 400 px disc 24 px/s: a frame per 83 ms, at most 66.
+      // 0.12 rad/s moves the front of a 400 px disc 24 px/s: a frame per 104 ms, at most 83.
       {"the page's globe", 400, [] {}, GlobeView::kSlowestFrameInterval},
-      {"a globe three times as wide", 1200, [] {}, 28ms},  // 72 px/s
+      {"a globe three times as wide", 1200, [] {}, 35ms},  // 72 px/s
       {"turning on along a drag ten times as long", 400,
        [this] {
          mouse(QEvent::MouseButtonPress, {200, 200});

@@ -130,19 +130,23 @@ PositionList::PositionList(QWidget* parent) : QWidget(parent), group_(new Scroll
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
-  auto* header = new DataGridHeader<Position>(group_, columns, PositionRow::kPadding);
+  // The header and the grid are made in the list: moved into it after, with their rows, they
+  // would have the app's style sheet polish them again.
+  auto* header = new DataGridHeader<Position>(group_, columns, PositionRow::kPadding, false, this);
   QFont f = header->font();
   f.setPixelSize(14);
   header->setFont(f);
   layout->addWidget(header);
-  grid_ = new DataGrid<Position>({
-      .controller = controller_,
-      .itemBuilder = [this, columns](const Position* p) -> QWidget* {
-        if (!p) return new DataGridItem<Position>(group_, columns, nullptr, PositionRow::kPadding);
-        return new PositionRow(controller_, group_, columns, *p);
+  grid_ = new DataGrid<Position>(
+      {
+          .controller = controller_,
+          .itemBuilder = [this, columns](const Position* p) -> QWidget* {
+            if (!p) return new DataGridItem<Position>(group_, columns, nullptr, PositionRow::kPadding);
+            return new PositionRow(controller_, group_, columns, *p);
+          },
+          .refreshInterval = PositionsController::kReloadMs,
       },
-      .refreshInterval = PositionsController::kReloadMs,
-  });
+      this);
   layout->addWidget(grid_, 1);
 }
 

@@ -24,6 +24,7 @@
 #include "formula_lexer.h"
 #include "formula_scanner.h"
 #include "framework/observable.h"
+#include "utils/heap/heap.h"
 #include "word_completion.h"
 
 namespace velkan {
@@ -131,7 +132,7 @@ CodeEditor::CodeEditor(Strategy& strategy, Options options, QWidget* parent)
           // The checker writes the text it checks into the script, as typing does; not while the
           // editor window owns the script, whose newer text the field may not show yet.
           return std::make_unique<code::PythonAnalyzer>([this, &strategy](const std::string& text) {
-            if (!field_->isReadOnly()) strategy.set_scriptcode(text);
+            if (!field_->isReadOnly() && strategy.scriptcode() != text) strategy.set_scriptcode(text);
           });
         case CodeLanguage::Formula:
           return std::make_unique<code::FormulaAnalyzer>(code::formulaParse());
@@ -209,6 +210,12 @@ CodeEditor::CodeEditor(Strategy& strategy, Options options, QWidget* parent)
 CodeEditor::~CodeEditor() {
   // The checker may still call back while it stops; its answers find the editor gone.
   analyzer_.reset();
+  // A long script's text, its layout and its checks leave tens of megabytes free in the
+  // allocator's pools, most in the checker thread's, which nothing else reuses. They go back on
+  // the event loop's next turn, once the page around the editor has gone with it.
+  if (QCoreApplication* app = QCoreApplication::instance())
+    QMetaObject::invokeMethod(
+        app, [] { returnFreedMemory(); }, Qt::QueuedConnection);
 }
 
 QsciScintilla* CodeEditor::field() const { return field_; }
@@ -217,26 +224,36 @@ void CodeEditor::setStrategy(Strategy& strategy) {
   const bool another = &strategy != strategy_;
   strategy_ = &strategy;
   applyReadOnly();
-  const QString text = QString::fromStdString(strategy.scriptcode());
-  if (text != field_->text()) replaceText(text);
+  // Compared in place: the form redraws on every reply it shows, and a long script is not copied
+  // for each of them.
+  if (strategy.scriptcode() != shownText()) takeScriptText();
   // A checker is made for one strategy; another message gets its own.
   if (strategy.strategymode() != mode_ || another) setLanguage(strategy.strategymode());
 }
 
-void CodeEditor::replaceText(const QString& text) {
+std::string_view CodeEditor::shownText() const {
+  const auto length = static_cast<std::size_t>(field_->SendScintilla(QsciScintillaBase::SCI_GETLENGTH));
+  if (length == 0) return {};
+  return {static_cast<const char*>(field_->SendScintillaPtrResult(QsciScintillaBase::SCI_GETCHARACTERPOINTER)), length};
+}
+
+void CodeEditor::takeScriptText() {
   int line = 0;
   int index = 0;
   field_->getCursorPosition(&line, &index);
   const int firstVisible = field_->firstVisibleLine();
   const bool readOnly = field_->isReadOnly();
   field_->setReadOnly(false);
-  // One undoable step, so that the user can take back a text that came from elsewhere.
-  const QByteArray bytes = text.toUtf8();
+  // One undoable step, so that the user can take back a text that came from elsewhere. The field
+  // reads the text from the script itself, so the changes on the way write nothing back into it,
+  // which would change the text under the reading.
+  const std::string& text = strategy_->scriptcode();
+  takingScript_ = true;
   field_->SendScintilla(QsciScintillaBase::SCI_BEGINUNDOACTION);
   field_->SendScintilla(QsciScintillaBase::SCI_TARGETWHOLEDOCUMENT);
-  field_->SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, static_cast<unsigned long>(bytes.size()),
-                        bytes.constData());
+  field_->SendScintilla(QsciScintillaBase::SCI_REPLACETARGET, static_cast<unsigned long>(text.size()), text.data());
   field_->SendScintilla(QsciScintillaBase::SCI_ENDUNDOACTION);
+  takingScript_ = false;
   field_->setReadOnly(readOnly);
   const int lastLine = std::max(0, field_->lines() - 1);
   line = std::min(line, lastLine);
@@ -269,7 +286,7 @@ void CodeEditor::setLanguage(StrategyMode mode) {
   analyzer_.reset();
   analyzer_ = options_.analyzerFactory(language_, *strategy_);
   ++generation_;
-  lastAnalyzed_.reset();
+  analyzedRevision_.reset();
   issues_.clear();
   field_->markerDeleteAll(kIssueMarker);
   uncheckedNote_->hide();
@@ -277,22 +294,28 @@ void CodeEditor::setLanguage(StrategyMode mode) {
 }
 
 void CodeEditor::onTextChanged() {
+  ++textRevision_;
   // While the editor window owns the script, the field changes only by taking the script's text.
-  if (!field_->isReadOnly()) strategy_->set_scriptcode(field_->text().toStdString());
+  // The script takes the text into the room it has already: a key in a long script allocates
+  // nothing.
+  if (!field_->isReadOnly() && !takingScript_) {
+    const std::string_view text = shownText();
+    strategy_->mutable_scriptcode()->assign(text.data(), text.size());
+  }
   analysisTimer_->start();
 }
 
 void CodeEditor::analyze() {
   analysisTimer_->stop();
   if (!analyzer_) return;
-  const QString text = field_->text();
-  if (lastAnalyzed_ && *lastAnalyzed_ == text) return;
-  lastAnalyzed_ = text;
+  if (analyzedRevision_ == textRevision_) return;
+  analyzedRevision_ = textRevision_;
   const std::uint64_t generation = ++generation_;
   QPointer<CodeEditor> self(this);
   // The checker answers on its own thread; the answer hops to the UI thread and finds out there
-  // whether the editor still exists and still wants it.
-  analyzer_->analyze(text.toStdString(), [self, generation](std::optional<code::AnalysisResult> result) {
+  // whether the editor still exists and still wants it. The checker's copy of the text is the one
+  // copy a check needs.
+  analyzer_->analyze(std::string(shownText()), [self, generation](std::optional<code::AnalysisResult> result) {
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
         [self, generation, result = std::move(result)]() mutable {
@@ -304,9 +327,9 @@ void CodeEditor::analyze() {
 
 void CodeEditor::applyResult(std::uint64_t generation, std::optional<code::AnalysisResult> result) {
   const bool latest = generation == generation_;
-  if (!latest || !result || !lastAnalyzed_ || *lastAnalyzed_ != field_->text()) {
+  if (!latest || !result || analyzedRevision_ != textRevision_) {
     // When the latest request did not come through, the next check asks again.
-    if (latest) lastAnalyzed_.reset();
+    if (latest) analyzedRevision_.reset();
     emit analysisDropped();
     return;
   }

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "CodeAnalyzer.h"
@@ -74,7 +75,10 @@ class CodeEditor : public QWidget {
 
  private:
   void setLanguage(goproto::quant::strategy::StrategyMode mode);
-  void replaceText(const QString& text);
+  // The text on screen as the component holds it (UTF-8), read in place: valid until it changes.
+  std::string_view shownText() const;
+  // Shows the strategy's text in place of the field's, as one step the user can undo.
+  void takeScriptText();
   void onTextChanged();
   void analyze();
   void applyResult(std::uint64_t generation, std::optional<code::AnalysisResult> result);
@@ -98,7 +102,12 @@ class CodeEditor : public QWidget {
   // Each text change and each new checker starts a new generation; a result of an older one is
   // stale.
   std::uint64_t generation_ = 0;
-  std::optional<QString> lastAnalyzed_;
+  // Counts the text's changes, so that a check knows whether its text is still the one on screen
+  // without keeping a copy of a long script to compare.
+  std::uint64_t textRevision_ = 0;
+  std::optional<std::uint64_t> analyzedRevision_;
+  // While the field takes the script's text, which the script holds already.
+  bool takingScript_ = false;
   std::vector<code::Issue> issues_;
   int numbersWidth_ = 0;  // the line numbers' share of the gutter at the font size
 };

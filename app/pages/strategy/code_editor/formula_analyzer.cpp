@@ -75,12 +75,12 @@ FormulaAnalyzer::~FormulaAnalyzer() {
   worker_.join();
 }
 
-void FormulaAnalyzer::analyze(const std::string& text, ResultCallback done) {
+void FormulaAnalyzer::analyze(std::string text, ResultCallback done) {
   std::optional<Job> replaced;
   {
     std::lock_guard lock(mutex_);
     replaced.swap(pending_);
-    pending_ = Job{text, std::move(done), ++generation_};
+    pending_ = Job{std::move(text), std::move(done), ++generation_};
   }
   wake_.notify_all();
   if (replaced && replaced->done) replaced->done(std::nullopt);

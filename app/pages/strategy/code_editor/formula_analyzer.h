@@ -47,7 +47,7 @@ class FormulaAnalyzer final : public CodeAnalyzer {
 
   // A newer text cancels the one still waiting; the engine's check of a text that has started
   // runs to its end, and its result is dropped when a newer text arrived meanwhile.
-  void analyze(const std::string& text, ResultCallback done) override;
+  void analyze(std::string text, ResultCallback done) override;
 
  private:
   struct Job {

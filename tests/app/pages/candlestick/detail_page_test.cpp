@@ -8,11 +8,16 @@
 
 #include <google/protobuf/util/message_differencer.h>
 
+#include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTabBar>
 #include <QTimer>
 #include <QToolButton>
 #include <functional>
@@ -20,6 +25,7 @@
 #include "command/admin_commands.h"
 #include "command/invest_recommend_commands.h"
 #include "command/quote_commands.h"
+#include "controllers/theme_controller.h"
 #include "framework/page.h"
 #include "framework/routes.h"
 #include "gateway_fixture.h"
@@ -36,11 +42,15 @@
 #include "pages/candlestick/settings.h"
 #include "pages/create_order/create_order_controller.h"
 #include "pages/create_order/create_order_form.h"
+#include "pages/create_order/create_order_page.h"
 #include "pages/create_order/instrument_select.h"
+#include "pages/create_order/positions/position_list.h"
+#include "pages/create_order/positions/positions_controller.h"
 #include "pages/home/page_group.h"
 #include "pages/quote_detail/analysis.h"
 #include "pages/quote_detail/analysis_controller.h"
 #include "pages/quote_detail/page_seams.h"
+#include "pages/quote_detail/panels.h"
 #include "pages/quote_detail/quote_detail_controller.h"
 #include "pages/quote_detail/quote_detail_page.h"
 #include "pages/quote_detail/target_instrument_info.h"
@@ -49,6 +59,7 @@
 #include "sim_instruments.h"
 #include "test_support.h"
 #include "user_input.h"
+#include "widgets/skeleton.h"
 
 namespace velkan {
 
@@ -206,8 +217,71 @@ class DetailPageTest : public test::GatewayFixture {
     EXPECT_TRUE(google::protobuf::util::MessageDifferencer::Equals(stored->macd(), own.macd())) << when;
   }
 
+  // A page with a button that opens the detail page of `code`, as a row of a quotes list does.
+  QPushButton* pageOpening(const InstrumentCodeInfo& code) {
+    auto* from = new Page;
+    auto* button = new QPushButton(QString::fromStdString(code.instrumentid()), from);
+    button->setGeometry(20, 20, 200, 40);
+    QObject::connect(button, &QPushButton::clicked, from, [button, code] { openQuoteDetailPage(button, code, {}, 0); });
+    nav_->push(from);
+    return button;
+  }
+
   std::unique_ptr<Navigator> nav_;
 };
+
+// Whether a placeholder is drawn over `w` now.
+bool underPlaceholder(const QWidget* w) {
+  for (const QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+    if (auto* skeleton = qobject_cast<const Skeleton*>(p); skeleton && skeleton->loading()) return true;
+  return false;
+}
+
+// What the page showed in one frame the window put on screen, read as the frame was drawn.
+struct Frame {
+  bool page = false;
+  int sideTabBarY = -1;       // the side pane's tab bar, within the pane (-1: no side pane)
+  double sideDiffers = 0;     // the share of the side pane's pixels on screen that its widgets do not draw
+  bool figuresShown = false;  // the 概览's AI figures without their placeholder
+  bool scored = false;        // the scores are in
+  bool gaugeShown = false;    // the 技术指标 gauge without a placeholder
+  bool barsIn = false;        // the chart's bars are in, and with them its verdicts
+};
+
+// Records each frame the window flushes, with what `read` says of it.
+class FrameLog : public QObject {
+ public:
+  FrameLog(QWidget* window, std::function<Frame(const QImage&)> read) : window_(window), read_(std::move(read)) {
+    window_->installEventFilter(this);
+  }
+  std::vector<Frame> frames;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != window_ || event->type() != QEvent::UpdateRequest || drawing_) return false;
+    drawing_ = true;
+    static_cast<QObject*>(window_)->event(event);  // draws the frame and puts it on screen
+    drawing_ = false;
+    frames.push_back(read_(window_->screen()->grabWindow(window_->winId()).toImage()));
+    return true;
+  }
+
+ private:
+  QWidget* window_;
+  std::function<Frame(const QImage&)> read_;
+  bool drawing_ = false;
+};
+
+// The share of the pixels of `drawn` that differ from the same place of `screen`.
+double differing(const QImage& screen, const QImage& drawn, QPoint at) {
+  const QImage a = screen.copy(QRect(at, drawn.size())).convertToFormat(QImage::Format_RGB32);
+  const QImage b = drawn.convertToFormat(QImage::Format_RGB32);
+  if (a.size() != b.size() || b.isNull()) return 1;
+  qint64 differ = 0;
+  for (int y = 0; y < b.height(); ++y)
+    for (int x = 0; x < b.width(); ++x) differ += a.pixel(x, y) != b.pixel(x, y);
+  return double(differ) / (double(b.width()) * b.height());
+}
 
 // 购 » then the underlying's strip and ‹: at each point one contract everywhere, and back on the
 // option's page its chart is live: a duration pressed there loads the option's bars.
@@ -489,6 +563,66 @@ TEST_F(DetailPageTest, TheStarActsOnlyOnFavouritesItHasRead) {
         [&] { return received(update) > updates && star->isEnabled() && star->property("favourite").toBool(); },
         10000));
     closeTop();
+  }
+}
+
+// Opened by a press, the page's first frame is its final layout with placeholders, and nothing
+// moves after: the side pane's tab bar stands at its top, the 交易 panel appears whole, the 概览's
+// figures show once they are in and stay, and the indicator gauge waits for the chart's bars.
+TEST_F(DetailPageTest, EveryFrameOfTheOpeningIsTheFinalLayoutWithPlaceholders) {
+  // The app's look, whose style sheet polishes each part as it shows; the program's other tests go
+  // on without it.
+  const QString sheet = qApp->styleSheet();
+  const QPalette palette = QApplication::palette();
+  const auto restore = qScopeGuard([&] {
+    qApp->setStyleSheet(sheet);
+    QApplication::setPalette(palette);
+  });
+  applyThemeMode(ThemeMode::Light);
+  nav_->resize(1400, 900);  // wide: the panels stand beside the chart
+  QPushButton* row = pageOpening(codeOf(*market().mainContract("rb")));
+  test::showExposed(nav_.get());
+  const auto read = [this](const QImage& screen) {
+    Frame f;
+    auto* page = qobject_cast<QuoteDetailPage*>(nav_->top());
+    if (!page || !page->isVisible()) return f;
+    f.page = true;
+    if (Panels* side = page->sidePanels(); side && side->isVisible()) {
+      f.sideTabBarY = side->tabBar()->y();
+      f.sideDiffers = differing(screen, side->grab().toImage(), side->mapTo(nav_.get(), QPoint(0, 0)));
+    }
+    if (auto* analysis = page->findChild<Analysis*>()) {
+      f.figuresShown = analysis->scoreBar()->isVisible() && !underPlaceholder(analysis->scoreBar());
+      f.scored = analysis->controller() && analysis->controller()->score().has_value();
+      f.gaugeShown = analysis->gauge()->isVisible() && !underPlaceholder(analysis->gauge());
+    }
+    f.barsIn = chartController() && !chartController()->bars().empty();
+    return f;
+  };
+  FrameLog log(nav_.get(), read);
+  test::press(row);
+  ASSERT_TRUE(test::waitUntil(
+      [&] {
+        auto* page = qobject_cast<QuoteDetailPage*>(nav_->top());
+        auto* entry = page ? page->findChild<CreateOrderPage*>() : nullptr;
+        auto* positions = entry ? entry->findChild<create_order::PositionList*>() : nullptr;
+        return positions && positions->isVisible() && positions->controller()->loaded() && !log.frames.empty() &&
+               log.frames.back().gaugeShown && log.frames.back().figuresShown;
+      },
+      20000));
+  test::processPending();
+
+  bool figuresWereShown = false;
+  for (std::size_t i = 0; i < log.frames.size(); ++i) {
+    const Frame& f = log.frames[i];
+    if (!f.page) continue;
+    SCOPED_TRACE("frame " + std::to_string(i) + " of " + std::to_string(log.frames.size()));
+    EXPECT_EQ(f.sideTabBarY, 0) << "the side pane's tab bar stands at its top";
+    EXPECT_LT(f.sideDiffers, 0.02) << "the side pane on screen is what its widgets draw, not a part of it";
+    EXPECT_TRUE(!f.figuresShown || f.scored) << "the 概览's figures show only once they are in";
+    EXPECT_TRUE(f.figuresShown || !figuresWereShown) << "the 概览's figures went back to their placeholders";
+    EXPECT_TRUE(!f.gaugeShown || f.barsIn) << "the gauge shows counts before the chart's verdicts";
+    figuresWereShown = figuresWereShown || f.figuresShown;
   }
 }
 

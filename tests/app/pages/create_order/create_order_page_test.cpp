@@ -71,6 +71,17 @@ class CreateOrderPageTest : public CreateOrderFixture {
       if (b->text() == text) return test::press(b);
     FAIL() << "no button " << text.toStdString();
   }
+  // Presses the tabs one after the other, then 持仓 again: each orders table is built when its tab
+  // first shows, and stays.
+  void visitTabs(std::initializer_list<int> tabs) {
+    QTabBar* bar = page_->tabs();
+    for (int tab : tabs) {
+      test::press(bar, bar->tabRect(tab).center());
+      ASSERT_EQ(bar->currentIndex(), tab);
+    }
+    test::press(bar, bar->tabRect(0).center());
+    ASSERT_EQ(bar->currentIndex(), 0);
+  }
   // The page's orders grid of StatusType `type`.
   instrument_trading::OrdersController* ordersGrid(int type) const {
     for (auto* orders : page_->findChildren<instrument_trading::Orders*>())
@@ -140,6 +151,7 @@ TEST_F(CreateOrderPageTest, PlaceAndCloseAnOrderByClicks) {
 TEST_F(CreateOrderPageTest, AnOrderReloadsEveryOrdersGridOfTheAccount) {
   open();
   trade(rb_);
+  ASSERT_NO_FATAL_FAILURE(visitTabs({3}));
   instrument_trading::Orders* filled = nullptr;
   for (auto* orders : page_->findChildren<instrument_trading::Orders*>())
     if (orders->tag().startsWith(QStringLiteral("3_"))) filled = orders;
@@ -164,6 +176,7 @@ TEST_F(CreateOrderPageTest, ACloseThatFillsAfterItsReplyLeavesNoWorkingOrderOnce
   trade(rb_);
   auto* list = page_->findChild<create_order::PositionList*>();
   ASSERT_NE(list, nullptr);
+  ASSERT_NO_FATAL_FAILURE(visitTabs({1, 2}));
   auto* pending = ordersGrid(1);
   auto* all = ordersGrid(2);
   ASSERT_TRUE(pending && all);

@@ -294,6 +294,7 @@ TEST_F(PositionsTest, AReloadRebuildsOnlyTheRowsThatChanged) {
   for (int i = 1; i <= 5; ++i) rows.push_back(position(i, "rb26" + std::to_string(i)));
   auto answer = answerPositions(rows);
   auto* list = showList();
+  test::showExposed(sandbox_.root());
   auto* c = list->controller();
   ASSERT_TRUE(waitUntil([&] { return c->itemCount() == 5 && row(list, 4); }));
   std::vector<QWidget*> before;

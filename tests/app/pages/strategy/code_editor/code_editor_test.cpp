@@ -46,7 +46,9 @@ class ScriptedAnalyzer : public code::CodeAnalyzer {
     ResultCallback done;
   };
   explicit ScriptedAnalyzer(std::vector<Request>* requests) : requests_(requests) {}
-  void analyze(const std::string& text, ResultCallback done) override { requests_->push_back({text, std::move(done)}); }
+  void analyze(std::string text, ResultCallback done) override {
+    requests_->push_back({std::move(text), std::move(done)});
+  }
 
  private:
   std::vector<Request>* requests_;
