@@ -59,6 +59,31 @@ class PushHistoryPageTest : public ::testing::Test {
   std::unique_ptr<PushHistoryPage> page_;
 };
 
+// Opened while the gateway cannot be reached, or answers what cannot be read, the list (which
+// nothing on the page polls) is asked for again while it fails and shows the notifications once
+// the gateway answers.
+TEST_F(PushHistoryPageTest, AListThatFailedToLoadComesOnceTheGatewayAnswersAgain) {
+  setCount(5);
+  const struct {
+    const char* what;
+    local_gateway::Fault fault;
+  } cases[] = {{"the gateway cannot be reached", {.transportFailure = true}},
+               {"its answer cannot be read", {.malformedInnerBody = true}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int asked = listRequests();
+    gateway_.setFault(47, 5111, c.fault);
+    auto* grid = open()->grid();
+    EXPECT_TRUE(test::waitUntil([&] { return listRequests() >= asked + 2; }, 20000)) << "never asked again";
+    EXPECT_TRUE(grid->controller()->failed());
+    gateway_.clearFaults();
+    EXPECT_TRUE(test::waitUntil([&] { return grid->controller()->itemCount() == 5 && grid->cellCount() == 5; }, 20000));
+    EXPECT_FALSE(grid->controller()->failed());
+    page_.reset();
+    test::Sandbox::resetRegistry();
+  }
+}
+
 TEST_F(PushHistoryPageTest, PagesLoadAsTheUserScrollsAndStopAtTheEnd) {
   setCount(45);
   auto* grid = open()->grid();
