@@ -137,23 +137,31 @@ void StrategyEditController::loadStrategy() {
       });
 }
 
-// The default scripts are a convenience: one the gateway does not have leaves its text empty.
+// The default scripts are a convenience: one the gateway does not have leaves its text empty, and
+// one it could not be asked for comes once it answers again.
 void StrategyEditController::loadDefaultScripts() {
+  loadDefaultScript(settings_.pythonTemplateId, &pythonTemplate_, [this] {
+    loadDefaultScript(settings_.formulaTemplateId, &formulaTemplate_, [this] { finishLoading(); });
+  });
+}
+
+void StrategyEditController::loadDefaultScript(std::int64_t id, QString* into, std::function<void()> next) {
   const int generation = loadGeneration_;
-  const auto one = [this, generation](std::int64_t id, QString* into, std::function<void()> next) {
-    gateway::grpcRequest(gateway::cmd::USER_STRATEGY_REQ_CMD, strategyReq(id), {.context = this, .quiet = true})
-        .then([this, generation, into](const spb::StrategyRsp& rsp) {
-          if (generation == loadGeneration_) *into = QString::fromStdString(rsp.mainconfig().scriptcode());
-        })
-        .fail([id](const GatewayError& e) {
-          spdlog::warn("strategy editor: default script {} not loaded: {}", id, e.describe());
-        })
-        .finally([this, generation, next = std::move(next)] {
-          if (generation == loadGeneration_) next();
-        });
-  };
-  one(settings_.pythonTemplateId, &pythonTemplate_,
-      [this, one] { one(settings_.formulaTemplateId, &formulaTemplate_, [this] { finishLoading(); }); });
+  const std::string name = "default script " + std::to_string(id);
+  gateway::grpcRequest(gateway::cmd::USER_STRATEGY_REQ_CMD, strategyReq(id), {.context = this, .quiet = true})
+      .then([this, generation, into, name](const spb::StrategyRsp& rsp) {
+        if (generation != loadGeneration_) return;
+        reloads_->done(name);
+        *into = QString::fromStdString(rsp.mainconfig().scriptcode());
+      })
+      .fail([this, generation, id, into, name](const GatewayError& e) {
+        spdlog::warn("strategy editor: default script {} not loaded: {}", id, e.describe());
+        if (generation == loadGeneration_)
+          reloads_->failed(name, [this, id, into] { loadDefaultScript(id, into, {}); });
+      })
+      .finally([this, generation, next = std::move(next)] {
+        if (next && generation == loadGeneration_) next();
+      });
 }
 
 void StrategyEditController::finishLoading() {

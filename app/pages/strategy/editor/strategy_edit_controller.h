@@ -113,6 +113,8 @@ class StrategyEditController : public Controller {
   void applyDefault();
   void loadStrategy();
   void loadDefaultScripts();
+  // One default script into `into`, then `next` (when given) whatever came of it.
+  void loadDefaultScript(std::int64_t id, QString* into, std::function<void()> next);
   void finishLoading();
   void failLoading(const gateway::GatewayError& e);
   void save(bool examine, std::function<void(bool)> done);

@@ -260,6 +260,25 @@ TEST_F(EditControllerTest, WithoutDefaultScriptsTheEditorStillOpens) {
   EXPECT_EQ(c.req().mainconfig().strategymode(), spb::Python);
 }
 
+// A default script that could not be had while the gateway could not be reached, or answered
+// what cannot be read, comes once it answers, and a mode choice then gives it.
+TEST_F(EditControllerTest, ADefaultScriptThatFailedToLoadComesOnceTheGatewayAnswersAgain) {
+  const struct {
+    const char* what;
+    Fault fault;
+  } cases[] = {{"the gateway cannot be reached", {.transportFailure = true, .times = 1}},
+               {"its answer cannot be read", {.malformedInnerBody = true, .times = 1}}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    gateway_->setFault(kAdmin, kLoad, k.fault);  // the first default script asked for
+    auto& c = open();
+    ASSERT_FALSE(c.loading());
+    EXPECT_TRUE(waitUntil([&] { return !c.pythonTemplate().isEmpty() && !c.formulaTemplate().isEmpty(); }, 20000));
+    c.setMode(spb::Python);
+    EXPECT_EQ(QString::fromStdString(c.req().mainconfig().scriptcode()), c.pythonTemplate());
+  }
+}
+
 TEST_F(EditControllerTest, ModeChoicesReplaceTheScriptWithTheDefault) {
   auto& c = open();
   ASSERT_FALSE(c.pythonTemplate().isEmpty());
