@@ -12,6 +12,7 @@
 #include "controllers/user_controller.h"
 #include "local_gateway/local_gateway.h"
 #include "local_gateway/services/trade_report_service.h"
+#include "outages.h"
 #include "pages/dashboard/charts.h"
 #include "pages/dashboard/controller.h"
 #include "pages/dashboard/dashboard_page.h"
@@ -182,9 +183,9 @@ TEST_F(DashboardPageTest, WhatFailedToLoadComesOnceTheGatewayAnswersAgain) {
     std::uint32_t command;
     local_gateway::Fault fault;
   } cases[] = {
-      {"the statistics cannot be reached", kStats, {.transportFailure = true}},
-      {"the daily profits cannot be read", kDaily, {.malformedInnerBody = true}},
-      {"the accumulated profits cannot be reached", kAccu, {.transportFailure = true}},
+      {"the statistics cannot be reached", kStats, test::kUnreachable},
+      {"the daily profits cannot be read", kDaily, test::kUnreadable},
+      {"the accumulated profits cannot be reached", kAccu, test::kUnreachable},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -5,6 +5,7 @@
 #include "controllers/app_gateway_host.h"
 #include "local_gateway/local_gateway.h"
 #include "local_gateway/services/push_service.h"
+#include "outages.h"
 #include "pages/push/push_history_page.h"
 #include "qt_app.h"
 #include "sandbox.h"
@@ -64,12 +65,7 @@ class PushHistoryPageTest : public ::testing::Test {
 // the gateway answers.
 TEST_F(PushHistoryPageTest, AListThatFailedToLoadComesOnceTheGatewayAnswersAgain) {
   setCount(5);
-  const struct {
-    const char* what;
-    local_gateway::Fault fault;
-  } cases[] = {{"the gateway cannot be reached", {.transportFailure = true}},
-               {"its answer cannot be read", {.malformedInnerBody = true}}};
-  for (const auto& c : cases) {
+  for (const test::Outage& c : test::kOutages) {
     SCOPED_TRACE(c.what);
     const int asked = listRequests();
     gateway_.setFault(47, 5111, c.fault);

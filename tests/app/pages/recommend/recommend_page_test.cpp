@@ -15,6 +15,7 @@
 #include "grpc/grpc_request.h"
 #include "local_gateway/local_gateway.h"
 #include "local_gateway/services/recommend_service.h"
+#include "outages.h"
 #include "pages/quote_detail/open_quote_detail.h"
 #include "pages/recommend/ai_general_stat_item.h"
 #include "pages/recommend/globe_recommend_items.h"
@@ -154,8 +155,8 @@ TEST_F(RecommendPageTest, WhatFailedToLoadComesOnceTheGatewayAnswersAgain) {
     std::uint32_t command;
     local_gateway::Fault fault;
   } cases[] = {
-      {"the list cannot be reached", kLatest, {.transportFailure = true}},
-      {"the averages and the history cannot be read", kPrediction, {.malformedInnerBody = true}},
+      {"the list cannot be reached", kLatest, test::kUnreachable},
+      {"the averages and the history cannot be read", kPrediction, test::kUnreadable},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

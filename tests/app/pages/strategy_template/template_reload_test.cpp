@@ -7,6 +7,7 @@
 #include "command/admin_commands.h"
 #include "command/simulator_commands.h"
 #include "local_gateway/services/template_service.h"
+#include "outages.h"
 #include "pages/quote_detail/deep_test/deep_test_result_page.h"
 #include "pages/strategy_template/request/strategy_template_request_modal.h"
 #include "pages/strategy_template/strategy_list.h"
@@ -75,29 +76,28 @@ TEST_F(TemplateReloadTest, WhatFailedToLoadComesOnceTheGatewayAnswersAgain) {
     // What the page shows while the load fails.
     std::function<void(QWidget*)> whileFailing;
   };
-  const local_gateway::Fault unreachable{.transportFailure = true};
-  const local_gateway::Fault unreadable{.malformedInnerBody = true};
   const auto marketChips = [](QWidget* page) {
     return static_cast<StrategyList*>(page)->tagRow()->findChildren<QPushButton*>().size();
   };
   const auto publish = [](QWidget* page) { return page->findChild<QToolButton*>(QStringLiteral("publishTemplate")); };
   const Case cases[] = {
-      {"the market's tags cannot be reached", Tags::defaultSelector, Tags::number, unreachable,
+      {"the market's tags cannot be reached", Tags::defaultSelector, Tags::number, test::kUnreachable,
        [] { return new StrategyList; }, [&](QWidget* page) { return marketChips(page) == 6; },
        [&](QWidget* page) { EXPECT_EQ(marketChips(page), 0); }},
-      {"the publishing form's tags cannot be read", Tags::defaultSelector, Tags::number, unreadable,
+      {"the publishing form's tags cannot be read", Tags::defaultSelector, Tags::number, test::kUnreadable,
        [] { return new StrategyTemplateRequestModal(backTest()); },
        [&](QWidget* form) { return formChips(form).size() == 6; },
        [&](QWidget* form) { EXPECT_TRUE(formChips(form).isEmpty()); }},
-      {"the publishing form's template cannot be reached", Templates::defaultSelector, Templates::number, unreachable,
+      {"the publishing form's template cannot be reached", Templates::defaultSelector, Templates::number,
+       test::kUnreachable,
        [&] {
          strategy_template::TagList tags{{101, "趋势"}};
          return new StrategyTemplateRequestModal(cardCopy, tags);
        },
        [&](QWidget* form) { return fieldText(form, "TemplateName") == "双均线 新版"; },
        [&](QWidget* form) { EXPECT_EQ(fieldText(form, "TemplateName"), "双均线 旧版"); }},
-      {"the back-test's template check cannot be read", Templates::defaultSelector, Templates::number, unreadable,
-       [] { return new DeepTestResultPage(backTest(), true); },
+      {"the back-test's template check cannot be read", Templates::defaultSelector, Templates::number,
+       test::kUnreadable, [] { return new DeepTestResultPage(backTest(), true); },
        [&](QWidget* page) { return publish(page) && publish(page)->isVisibleTo(page); },
        [&](QWidget* page) {
          ASSERT_NE(publish(page), nullptr);

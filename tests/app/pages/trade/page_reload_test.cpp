@@ -1,6 +1,7 @@
 // The trading pages' loads that fail, whether the gateway cannot be reached or answers what cannot
 // be read, are asked again without the page being opened anew; once the gateway answers each page
 // ends as a good first load leaves it.
+#include "outages.h"
 #include "pages/agreement/agreement_row.h"
 #include "pages/trade/ctp_apply/apply_dialog.h"
 #include "pages/trade/ctp_apply/apply_list_page.h"
@@ -46,13 +47,11 @@ TEST_F(PageReloadTest, WhatFailedToLoadComesOnceTheGatewayAnswersAgain) {
     std::function<bool(QWidget*)> whole;
     int firstAsks = 1;  // how often the page asks at its opening
   };
-  const Fault unreachable{.transportFailure = true};
-  const Fault unreadable{.malformedInnerBody = true};
   const auto brokers = [](QWidget* page) { return static_cast<ApplyListPage*>(page)->applyButtons().size(); };
   const Case cases[] = {
-      {"期货开户's brokers cannot be reached", 38013, unreachable, [] { return new ApplyListPage; },
+      {"期货开户's brokers cannot be reached", 38013, test::kUnreachable, [] { return new ApplyListPage; },
        [&](QWidget* page) { EXPECT_EQ(brokers(page), 0); }, [&](QWidget* page) { return brokers(page) == 2; }},
-      {"期货开户's applications cannot be read after an appointment", 38015, unreadable,
+      {"期货开户's applications cannot be read after an appointment", 38015, test::kUnreadable,
        [&]() -> QWidget* {
          auto* page = new ApplyListPage;
          push(page);
@@ -71,7 +70,7 @@ TEST_F(PageReloadTest, WhatFailedToLoadComesOnceTheGatewayAnswersAgain) {
          auto* list = static_cast<ApplyListPage*>(page);
          return list->applications().count(list->brokers()[0].brokerid()) == 1;
        }},
-      {"the trade home's accounts cannot be reached", 38009, unreachable,
+      {"the trade home's accounts cannot be reached", 38009, test::kUnreachable,
        [] {
          Registry::put(std::make_unique<TradeHomeController>());
          return new TradeHomePage;

@@ -16,6 +16,7 @@
 #include "local_gateway/http_responder.h"
 #include "local_gateway/services/simulator_service.h"
 #include "local_gateway/sim/record_files.h"
+#include "outages.h"
 #include "pages/quote_detail/deep_test/result_views.h"
 #include "user_input.h"
 #include "utils/message_rules/trade_report.h"
@@ -379,9 +380,9 @@ TEST_F(DeepTestResultPageTest, WhatFailedToLoadComesOnceTheGatewayAnswersAgain) 
     std::uint32_t selector, command;
     local_gateway::Fault fault;
   } cases[] = {
-      {"the poll cannot be reached", Poll::defaultSelector, Poll::number, {.transportFailure = true}},
-      {"the poll cannot be read", Poll::defaultSelector, Poll::number, {.malformedInnerBody = true}},
-      {"the log cannot be reached", Log::defaultSelector, Log::number, {.transportFailure = true}},
+      {"the poll cannot be reached", Poll::defaultSelector, Poll::number, test::kUnreachable},
+      {"the poll cannot be read", Poll::defaultSelector, Poll::number, test::kUnreadable},
+      {"the log cannot be reached", Log::defaultSelector, Log::number, test::kUnreachable},
   };
   setStatus(2, {order(other_, otherExchange_, "2024-03-18 10:00:00", k0318)});
   for (const auto& c : cases) {

@@ -18,6 +18,7 @@
 
 #include "command/admin_commands.h"
 #include "edit_page_fixture.h"
+#include "outages.h"
 #include "pages/candlestick/candlestick_chart_controller.h"
 #include "pages/create_order/instrument_select.h"
 #include "pages/create_order/investor_info/investor_info.h"
@@ -438,12 +439,7 @@ TEST_F(EditPageTest, ALoadedValueIsSavedAsItWasLoaded) {
 TEST_F(EditPageTest, AStrategyOpenedDuringAnOutageLoadsOnceTheGatewayAnswersAgain) {
   const std::uint32_t load = gateway::cmd::USER_STRATEGY_REQ_CMD.number;
   const auto id = seeded("Python趋势跟踪");
-  const struct {
-    const char* what;
-    Fault fault;
-  } cases[] = {{"the gateway cannot be reached", {.transportFailure = true}},
-               {"its answer cannot be read", {.malformedInnerBody = true}}};
-  for (const auto& c : cases) {
+  for (const test::Outage& c : test::kOutages) {
     SCOPED_TRACE(c.what);
     const int asked = sentCount(load);
     gateway_->setFault(kAdmin, load, c.fault);

@@ -14,6 +14,7 @@
 #include "grpc/channel.h"
 #include "local_gateway/http_responder.h"
 #include "local_gateway/services/simulator_service.h"
+#include "outages.h"
 #include "pages/quote_detail/quote_chart.h"
 #include "pages/strategy/editor/strategy_edit_page.h"
 #include "pages/strategy/list/my_strategy_list_controller.h"
@@ -391,12 +392,7 @@ TEST_F(QuickTestTest, AFailedResultPollShowsTheAppsWords) {
 // is followed to its end as if nothing had failed: its records and its log.
 TEST_F(QuickTestTest, AFailedResultPollIsAskedAgainWhenTheGatewayAnswersAgain) {
   using Poll = decltype(gateway::cmd::TRADE_REPORT_SIMULATOR_RESULT_REQ_CMD);
-  const struct {
-    const char* what;
-    Fault fault;
-  } cases[] = {{"the gateway cannot be reached", {.transportFailure = true}},
-               {"its answer cannot be read", {.malformedInnerBody = true}}};
-  for (const auto& c : cases) {
+  for (const test::Outage& c : test::kOutages) {
     SCOPED_TRACE(c.what);
     tasks().setClockScale(0.01);  // queued until the gateway answers again
     list_->startTest(strategy(42), {.confirmText = {}});

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "command/wire.h"
+#include "outages.h"
 #include "pages/trade/account_report/account_stat_page.h"
 #include "pages/trade/account_report/trade_logs_page.h"
 #include "pages/trade/account_report/transfer_page.h"
@@ -39,23 +40,21 @@ TEST_F(ReportReloadTest, WhatFailedToLoadComesOnceTheGatewayAnswersAgain) {
     std::function<void(QWidget*)> whileFailing;
     std::function<bool(QWidget*)> whole;
   };
-  const Fault unreachable{.transportFailure = true};
-  const Fault unreadable{.malformedInnerBody = true};
   const Case cases[] = {
-      {"账户分析's statistics cannot be reached", 43, 4423, unreachable,
+      {"账户分析's statistics cannot be reached", 43, 4423, test::kUnreachable,
        [] { return new AccountStatPage(realAccount()); },
        [](QWidget* page) { EXPECT_TRUE(static_cast<AccountStatPage*>(page)->period(0)->isSkeleton()); },
        [](QWidget* page) {
          auto* period = static_cast<AccountStatPage*>(page)->period(0);
          return !period->isSkeleton() && period->content() && !period->figure("盈亏").isEmpty();
        }},
-      {"交易记录's day cannot be read", 39, 38031, unreadable, [] { return new TradeLogsPage(realAccount()); },
+      {"交易记录's day cannot be read", 39, 38031, test::kUnreadable, [] { return new TradeLogsPage(realAccount()); },
        [](QWidget* page) { EXPECT_TRUE(static_cast<TradeLogsPage*>(page)->entries().empty()); },
        [](QWidget* page) {
          auto* logs = static_cast<TradeLogsPage*>(page);
          return logs->entries().size() == 1 && !logs->emptyText()->isVisibleTo(logs);
        }},
-      {"转账's bank registration cannot be reached", gateway::kSelectorDivoziRelay, 5007, unreachable,
+      {"转账's bank registration cannot be reached", gateway::kSelectorDivoziRelay, 5007, test::kUnreachable,
        [] { return new TransferPage(realAccount()); },
        [](QWidget* page) { EXPECT_TRUE(static_cast<TransferPage*>(page)->isSkeleton()); },
        [](QWidget* page) {
