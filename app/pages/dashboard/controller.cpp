@@ -52,13 +52,17 @@ GatewayCall<DashboardController::Stats> DashboardController::fetchStatsOf(int tr
 
 GatewayCall<Done> DashboardController::fetchStats() {
   GatewayPromise<Done> promise(this);
-  auto fail = [promise](const GatewayError& e) { promise.reject(e); };
+  auto fail = [this, promise](const GatewayError& e) {
+    reloads_->failed("statistics", [this] { fetchStats(); });
+    promise.reject(e);
+  };
   fetchStatsOf(dashboard::kRealMode)
       .then([this, promise, fail](const Stats& real) {
         assign(realStats, real);
         fetchStatsOf(dashboard::kSimulatedMode)
             .then([this, promise](const Stats& sim) {
               assign(simStats, sim);
+              reloads_->done("statistics");
               promise.resolve({});
             })
             .fail(fail);
@@ -95,7 +99,10 @@ GatewayCall<DashboardController::AccuList> DashboardController::fetchAccumulateP
 
 GatewayCall<Done> DashboardController::fetchCharts() {
   GatewayPromise<Done> promise(this);
-  auto fail = [promise](const GatewayError& e) { promise.reject(e); };
+  auto fail = [this, promise](const GatewayError& e) {
+    reloads_->failed("lists", [this] { fetchCharts(); });
+    promise.reject(e);
+  };
   fetchDailyProfit(dashboard::kRealMode)
       .then([=, this](const DailyList& realDaily) {
         assign(realDailyProfit, realDaily);
@@ -108,6 +115,7 @@ GatewayCall<Done> DashboardController::fetchCharts() {
                     fetchAccumulateProfit(dashboard::kSimulatedMode)
                         .then([=, this](const AccuList& simAccu) {
                           assign(simAccuProfit, simAccu);
+                          reloads_->done("lists");
                           promise.resolve({});
                         })
                         .fail(fail);
@@ -135,6 +143,7 @@ GatewayCall<Done> DashboardController::fetch() {
     assign(simDailyProfit, std::move(*pending->simDaily));
     assign(realAccuProfit, std::move(*pending->realAccu));
     assign(simAccuProfit, std::move(*pending->simAccu));
+    reloads_->done("lists");
     promise.resolve({});
   };
   auto fail = [pending, promise](const GatewayError& e) {

@@ -1,7 +1,8 @@
 #pragma once
 // The account overview's figures per trade mode (2 实盘, 1 模拟盘): the statistics and the daily
 // and accumulated profit lists, each empty (none) until loaded and kept while the controller
-// lives; `mode` picks the figures the page shows.
+// lives; `mode` picks the figures the page shows. The statistics or lists whose sequence failed
+// are asked for again when the gateway answers again (framework/gateway_return.h).
 //
 //   auto* c = page->useController(std::make_unique<velkan::DashboardController>());
 //   c->fetchStats();  c->fetchCharts();        // both modes, each sequence one request at a time
@@ -10,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "framework/gateway_return.h"
 #include "framework/observable.h"
 #include "framework/registry.h"
 #include "goproto/quant/trade_report/trade_report.pb.h"
@@ -49,6 +51,8 @@ class DashboardController : public Controller {
 
  private:
   std::int64_t userId() const;
+
+  Reloads* reloads_ = new Reloads(this);
 };
 
 }  // namespace velkan

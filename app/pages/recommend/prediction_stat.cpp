@@ -67,8 +67,10 @@ void PredictionStat::fetch() {
   gateway::onceGrpcStreamRequest(gateway::cmd::GET_AI_PREDICTION_STAT_REQ, req,
                                  gateway::RequestOptions{.context = this})
       .then([this](const goproto::quant::invest_recommend::GetAiPredictionStatRsp& rsp) {
+        reloads_->done("history");
         addEntries({rsp.infolist().begin(), rsp.infolist().end()});
-      });
+      })
+      .fail([this](const gateway::GatewayError&) { reloads_->failed("history", [this] { fetch(); }); });
 }
 
 void PredictionStat::addEntries(std::vector<Entry> entries) {

@@ -1,6 +1,7 @@
 #pragma once
 // The chart "AI 预测历史": per trade date the accuracy, precision and recall of the service's
-// predictions, oldest date first. It asks for the last 30 days once, when it is created.
+// predictions, oldest date first. It asks for the last 30 days once, when it is created (again when
+// the gateway answers again after that failed).
 //
 //   column->addWidget(new velkan::PredictionStat);          // asks the gateway itself
 //   stat->setEntries(list);                                 // or draws a list it is given
@@ -9,6 +10,7 @@
 #include <QWidget>
 #include <vector>
 
+#include "framework/gateway_return.h"
 #include "goproto/quant/db_model/db_model.pb.h"
 #include "widgets/chart_axes.h"
 
@@ -51,6 +53,7 @@ class PredictionStat : public QWidget {
   charts::CategoryAxis* dateAxis_;
   QCategoryAxis* valueAxis_;
   QStringList labels_;
+  Reloads* reloads_ = new Reloads(this);
 };
 
 }  // namespace velkan

@@ -31,24 +31,32 @@ void RecommendController::init() {
   fetchItems();
   // The list of an earlier page gets its prices at once; a first list brings its own.
   if (!items().empty()) fetchLatest();
+  fetchGeneralStat();
+}
+
+void RecommendController::fetchGeneralStat() {
   goproto::quant::invest_recommend::GetAiPredictionStatReq req;
   if (const auto* user = UserController::current(); user && user->userId()) req.set_userid(*user->userId());
   gateway::onceGrpcStreamRequest(gateway::cmd::GET_AI_PREDICTION_STAT_REQ, req,
                                  gateway::RequestOptions{.context = this})
       .then([this](const goproto::quant::invest_recommend::GetAiPredictionStatRsp& rsp) {
+        reloads_->done("averages");
         generalStat.update([&](auto& stat) { stat = rsp.generalstat(); });
-      });
+      })
+      .fail([this](const gateway::GatewayError&) { reloads_->failed("averages", [this] { fetchGeneralStat(); }); });
 }
 
 void RecommendController::fetchItems() {
   gateway::onceGrpcStreamRequest(gateway::cmd::GET_LATEST_RECOMMEND_LIST_REQ_CMD, rules::latestRequest(),
                                  gateway::RequestOptions{.context = this})
       .then([this](const goproto::quant::invest_recommend::GetLatestRecommendListRsp& rsp) {
+        reloads_->done("list");
         items.update([&](std::vector<Item>& list) { list.assign(rsp.infolist().begin(), rsp.infolist().end()); });
         // The prices follow the list at once, not a poll interval later; the poll counts from here.
         fetchLatest();
         poll_->restart();
-      });
+      })
+      .fail([this](const gateway::GatewayError&) { reloads_->failed("list", [this] { fetchItems(); }); });
 }
 
 void RecommendController::fetchLatest() {

@@ -1,6 +1,8 @@
 #pragma once
 // The recommendations: the latest list, the newest bar of each recommended instrument (polled
-// every 2 seconds while a recommendations page is open) and the AI accuracy averages.
+// every 2 seconds while a recommendations page is open) and the AI accuracy averages. The list and
+// the averages that failed to load are asked for again when the gateway answers again
+// (framework/gateway_return.h).
 //
 //   auto* c = page->useController(std::make_unique<velkan::RecommendController>());
 //   c->init(page);                     // reloads list and averages, polls until `page` is gone
@@ -12,6 +14,7 @@
 #include <optional>
 #include <vector>
 
+#include "framework/gateway_return.h"
 #include "framework/observable.h"
 #include "framework/poll.h"
 #include "framework/registry.h"
@@ -50,7 +53,10 @@ class RecommendController : public Controller {
   void fetchLatest();
 
  private:
+  void fetchGeneralStat();
+
   Poll* poll_;
+  Reloads* reloads_ = new Reloads(this);
 };
 
 }  // namespace velkan

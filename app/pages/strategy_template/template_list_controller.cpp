@@ -50,8 +50,13 @@ void TemplateListController::toggleTag(std::int64_t id) {
 void TemplateListController::onInit() {
   DataGridController<TemplateInfo>::onInit();
   // Beside the first page: cards built before the names arrive show the IDs until then.
+  fetchTags();
+}
+
+void TemplateListController::fetchTags() {
   gateway::grpcRequest(gateway::cmd::STRATEGY_TEMPLATE_TAG_LIST_REQ_CMD, rules::tagListRequest(), {.context = this})
       .then([this](const StrategyTemplateTagListRsp& rsp) {
+        reloads_->done("tags");
         tagMap.update([&](TagList& tags) {
           for (const auto& tag : rsp.infolist()) {
             names_[tag.id()] = tag.tagname();
@@ -62,7 +67,8 @@ void TemplateListController::onInit() {
               tags.emplace_back(tag.id(), tag.tagname());
           }
         });
-      });
+      })
+      .fail([this](const gateway::GatewayError&) { reloads_->failed("tags", [this] { fetchTags(); }); });
 }
 
 gateway::GatewayCall<std::vector<TemplateInfo>> StrategyListController::fetchItemsInternal(const PageInfo& page) {

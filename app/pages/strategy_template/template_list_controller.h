@@ -2,7 +2,8 @@
 // The paged loaders of the two template grids: the market (`StrategyListController`, templates
 // on line, filtered by the search text and the tag switched on longest) and the user's own
 // (`MyStrategyTemplateListController`, every state). Both load the template tags once, when they
-// are registered; the cards, the detail page and the publishing form read the names from them.
+// are registered (again when the gateway answers again after that failed); the cards, the detail
+// page and the publishing form read the names from them.
 //
 //   auto* market = Registry::put(std::make_unique<StrategyListController>());
 //   market->setSearchText("均线");  market->toggleTag(101);   // the next page asks for these
@@ -13,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "framework/gateway_return.h"
 #include "framework/observable.h"
 #include "goproto/quant/strategy_product/strategy_product.pb.h"
 #include "widgets/data_grid/data_grid_controller.h"
@@ -47,6 +49,11 @@ class TemplateListController : public DataGridController<TemplateInfo> {
  protected:
   std::map<std::int64_t, std::string> names_;
   QString search_;
+
+ private:
+  void fetchTags();
+
+  Reloads* reloads_ = new Reloads(this);
 };
 
 class StrategyListController : public TemplateListController {

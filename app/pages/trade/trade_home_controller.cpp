@@ -59,26 +59,29 @@ gateway::GatewayCall<gateway::Done> TradeHomeController::fetchAccounts() {
 }
 
 void TradeHomeController::initAccounts() {
-  fetchAccounts().then([this] {
-    // A slot already holding an account keeps it, whatever the new list says.
-    if (!simulationAccount())
-      if (const auto* a = firstOfType(accountList(), records::kSimulatedAccount)) simulationAccount.set(*a);
-    if (!realAccount())
-      if (const auto* a = firstOfType(accountList(), records::kRealAccount)) realAccount.set(*a);
-    accountInUseMayHaveChanged();
-    fetchAssetsInfo();
-    loading.set(false);
-    const QString last = storage().value(kLastAccountKey).toString();
-    if (last.isEmpty()) return;
-    for (const auto& a : accountList()) {
-      if (QString::fromStdString(a.investorid()) != last) continue;
-      if (records::canBeCurrentAccount(a)) {
-        tradeMode.set(a.accounttype());
-        setAccount(a);
-      }
-      return;
-    }
-  });
+  fetchAccounts()
+      .then([this] {
+        reloads_->done("accounts");
+        // A slot already holding an account keeps it, whatever the new list says.
+        if (!simulationAccount())
+          if (const auto* a = firstOfType(accountList(), records::kSimulatedAccount)) simulationAccount.set(*a);
+        if (!realAccount())
+          if (const auto* a = firstOfType(accountList(), records::kRealAccount)) realAccount.set(*a);
+        accountInUseMayHaveChanged();
+        fetchAssetsInfo();
+        loading.set(false);
+        const QString last = storage().value(kLastAccountKey).toString();
+        if (last.isEmpty()) return;
+        for (const auto& a : accountList()) {
+          if (QString::fromStdString(a.investorid()) != last) continue;
+          if (records::canBeCurrentAccount(a)) {
+            tradeMode.set(a.accounttype());
+            setAccount(a);
+          }
+          return;
+        }
+      })
+      .fail([this](const gateway::GatewayError&) { reloads_->failed("accounts", [this] { initAccounts(); }); });
 }
 
 void TradeHomeController::setAccount(const Account& account) {

@@ -12,12 +12,14 @@
 // stops the other's refresh. A refresh falls due only when none is in flight. Figures belong
 // to the account they were asked for: a reply that arrives after the account in use changed
 // is dropped, and the figures are cleared the moment the account in use changes. A refresh that
-// fails keeps the figures, marked as old.
+// fails keeps the figures, marked as old. An account list that failed to load is asked for again
+// when the gateway answers again (framework/gateway_return.h).
 
 #include <QString>
 #include <optional>
 #include <vector>
 
+#include "framework/gateway_return.h"
 #include "framework/observable.h"
 #include "framework/registry.h"
 #include "goproto/quant/db_model/db_model.pb.h"
@@ -75,6 +77,7 @@ class TradeHomeController : public Controller {
   int assetsRefreshMs_;
   int assetsInFlight_ = 0;
   QString assetsFor_;  // the InvestorID the shown figures belong to
+  Reloads* reloads_ = new Reloads(this);
 };
 
 }  // namespace velkan

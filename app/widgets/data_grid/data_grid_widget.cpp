@@ -44,7 +44,7 @@ QWidget* moreCell() {
 const QString DataGridWidget::kLoadFailedText = noDataText(true);
 
 DataGridWidget::DataGridWidget(DataGridLayout layout, QWidget* parent)
-    : QAbstractScrollArea(parent), layout_(std::move(layout)) {
+    : QAbstractScrollArea(parent), layout_(std::move(layout)), reloads_(new Reloads(this)) {
   setFrameShape(QFrame::NoFrame);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   viewport()->setBackgroundRole(QPalette::Window);
@@ -79,10 +79,6 @@ void DataGridWidget::bind(DataGridControllerBase* controller) {
     everyWhileVisible(this, layout_.refreshInterval, [this] {
       if (controller_) controller_->fetch(true);
     });
-  // What a failed load left on screen is stale: once the gateway answers again, the grid loads anew.
-  onGatewayReturn(this, [this] {
-    if (controller_) controller_->reloadIfFailed();
-  });
   controller->fetch(true);
   relayout();
 }
@@ -191,7 +187,18 @@ bool DataGridWidget::viewportEvent(QEvent* event) {
   return QAbstractScrollArea::viewportEvent(event);
 }
 
-void DataGridWidget::onUpdated() { relayout(); }
+void DataGridWidget::onUpdated() {
+  // What a failed load left on screen is stale: once the gateway answers again, the grid loads anew.
+  if (controller_ && !controller_->loading()) {
+    if (controller_->failed())
+      reloads_->failed("rows", [this] {
+        if (controller_) controller_->reloadIfFailed();
+      });
+    else
+      reloads_->done("rows");
+  }
+  relayout();
+}
 
 int DataGridWidget::measure(QWidget* w, int width) const {
   const int h = w->hasHeightForWidth() ? w->heightForWidth(width) : w->sizeHint().height();

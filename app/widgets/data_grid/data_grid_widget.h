@@ -17,6 +17,7 @@ class QLabel;
 namespace velkan {
 
 class DataGridControllerBase;
+class Reloads;
 
 struct DataGridLayout {
   // True: a vertical list; false: a grid of cells.
@@ -110,6 +111,7 @@ class DataGridWidget : public QAbstractScrollArea {
 
   DataGridLayout layout_;
   QPointer<DataGridControllerBase> controller_;
+  Reloads* reloads_;  // a failed load, loaded anew once the gateway answers again
   std::vector<QWidget*> top_;
   QLabel* empty_;
   std::map<int, Built> built_;

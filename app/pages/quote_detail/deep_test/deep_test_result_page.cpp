@@ -162,6 +162,8 @@ void DeepTestResultPage::fetchTestResult() {
     if (!gate_.current(t)) return;
     errorText.set(text);
     stopTimer();
+    // Asked again when the gateway answers again; the failure stays on screen until an answer.
+    reloads_->failed("result", [this] { fetchTestResult(); });
     finishPoll(t);
   };
   if (!userId) {
@@ -172,7 +174,14 @@ void DeepTestResultPage::fetchTestResult() {
                        {.context = this, .quiet = true})
       .then([this, t = *ticket](const Result& rsp) {
         if (!gate_.current(t)) return;
+        reloads_->done("result");
         result.set(rsp);
+        // After a failed poll the page goes on as from a first poll that answered: a task still
+        // queued or running is followed again.
+        if (!errorText().isEmpty()) {
+          errorText.set({});
+          if (report::testPhase(rsp.taskstatus()) == report::TestPhase::Running) startTimer();
+        }
         afterResult(t);
       })
       .fail([failed](const gateway::GatewayError& e) { failed(QString::fromStdString(gateway::userMessage(e))); });
@@ -263,10 +272,11 @@ void DeepTestResultPage::addPublishAction(AppBar* bar) {
     if (QWidget* form = routes::build(routes::kStrategyTemplateRequest, argument)) to(this, form);
   });
   static_cast<QHBoxLayout*>(bar->layout())->addWidget(publish);
-  // Offered only while no template was made from this back-test; the page does not ask again
-  // after the form closes.
+  // Offered only once the page knows that no template was made from this back-test; it does not
+  // ask again after the form closes.
   watch(
-      publish, [this, publish] { publish->setVisible(!strategyTemplate()); }, strategyTemplate);
+      publish, [this, publish] { publish->setVisible(templateKnown() && !strategyTemplate()); }, strategyTemplate,
+      templateKnown);
 }
 
 void DeepTestResultPage::fetchStrategyTemplate() {
@@ -274,8 +284,12 @@ void DeepTestResultPage::fetchStrategyTemplate() {
   req.set_simulatortaskid(info_.id());
   gateway::grpcRequest(cmd::GET_STRATEGY_TEMPLATE_INFO_LIST_REQ, req, {.context = this})
       .then([this](const goproto::quant::strategy_product::StrategyTemplateInfoListRsp& rsp) {
+        reloads_->done("template");
         strategyTemplate.set(rsp.infolist().empty() ? std::nullopt : std::optional<Template>(rsp.infolist(0)));
-      });
+        templateKnown.set(true);
+      })
+      .fail(
+          [this](const gateway::GatewayError&) { reloads_->failed("template", [this] { fetchStrategyTemplate(); }); });
 }
 
 void DeepTestResultPage::fetchCodeLogs() {
@@ -284,7 +298,14 @@ void DeepTestResultPage::fetchCodeLogs() {
   req.set_strategyid(info_.strategyid());
   req.set_taskid(info_.id());
   gateway::grpcRequest(cmd::GET_SIMILATOR_LOG_REQ_CMD, req, {.context = this})
-      .then([this](const goproto::quant::admin::GetSimulatorLogRsp& rsp) { logs.set(rsp.loglist()); });
+      .then([this](const goproto::quant::admin::GetSimulatorLogRsp& rsp) {
+        reloads_->done("logs");
+        logs.set(rsp.loglist());
+      })
+      .fail([this](const gateway::GatewayError&) {
+        // A poll that is to be asked again asks for the log itself when it ends.
+        if (!reloads_->pending("result")) reloads_->failed("logs", [this] { fetchCodeLogs(); });
+      });
 }
 
 void DeepTestResultPage::reTest() {

@@ -10,7 +10,9 @@
 //   auto* body = new DeepTestResultPage(taskRecord(id), false, 1);     // embedded, orders tab
 //
 // One poll is outstanding at a time, and its record files are fetched once per run; a reply
-// that arrives after a re-test started or after the page closed changes nothing.
+// that arrives after a re-test started or after the page closed changes nothing. A failed poll,
+// template check or log request is asked again when the gateway answers again
+// (framework/gateway_return.h); after a failed poll the page then goes on as from its first.
 
 #include <QPointer>
 #include <QTimer>
@@ -20,6 +22,7 @@
 #include <optional>
 #include <vector>
 
+#include "framework/gateway_return.h"
 #include "framework/observable.h"
 #include "framework/page.h"
 #include "goproto/quant/db_model/db_model.pb.h"
@@ -70,6 +73,8 @@ class DeepTestResultPage : public Page {
   Rx<deep_test::RecordList<Order>> orders;
   Rx<deep_test::RecordList<ProfitItem>> profits;
   Rx<std::optional<Template>> strategyTemplate;
+  // The template check has answered: until then whether a template exists is unknown.
+  Rx<bool> templateKnown{false};
   Rx<int> tab{0};
   // The re-test request; the two date fields edit its StartTime and EndTime.
   goproto::quant::simulator::UpdateSimulatorTaskInfoV2Req updateReq;
@@ -117,6 +122,7 @@ class DeepTestResultPage : public Page {
   std::unique_ptr<TimeCache> times_;
   QStackedWidget* body_ = nullptr;
   std::function<void(int)> relayout_;
+  Reloads* reloads_ = new Reloads(this);
 };
 
 }  // namespace velkan

@@ -212,16 +212,22 @@ void StrategyDetailPage::init() {
   gateway::grpcRequest(cmd::GET_AI_STRATEGY_DETAIL_INFO_REQ_CMD, admin::strategyDetailRequest(strategy_.id()),
                        {.context = this})
       .then([this](const goproto::quant::admin::GetAiStrategyDetailInfoRsp& rsp) {
+        reloads_->done("detail");
         detail.set(rsp.info());
         fetchCodeLogs();
-      });
+      })
+      .fail([this](const gateway::GatewayError&) { reloads_->failed("detail", [this] { init(); }); });
 }
 
 void StrategyDetailPage::fetchCodeLogs() {
   gateway::grpcRequest(cmd::GET_SIMILATOR_LOG_REQ_CMD,
                        admin::runLogRequest(currentUserId().value_or(0), strategy_.id(), std::nullopt),
                        {.context = this})
-      .then([this](const goproto::quant::admin::GetSimulatorLogRsp& rsp) { logs.set(rsp.loglist()); });
+      .then([this](const goproto::quant::admin::GetSimulatorLogRsp& rsp) {
+        reloads_->done("logs");
+        logs.set(rsp.loglist());
+      })
+      .fail([this](const gateway::GatewayError&) { reloads_->failed("logs", [this] { fetchCodeLogs(); }); });
 }
 
 void StrategyDetailPage::action(Operation op) {

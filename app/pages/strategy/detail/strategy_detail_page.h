@@ -7,13 +7,15 @@
 //   to(context, new StrategyDetailPage(strategy));   // an AiStrategyInfo: ID, TradingID, TradingStatus
 //
 // The detail and the log load once when the page is made; the tabs load their own data when first
-// shown. Replies that arrive after the page closed are dropped. While the orders tab is shown an
+// shown. What failed to load is asked again when the gateway answers again
+// (framework/gateway_return.h). Replies that arrive after the page closed are dropped. While the orders tab is shown an
 // open candlestick chart marks the strategy's orders; closing the page gives it back its own.
 
 #include <QPointer>
 #include <functional>
 #include <optional>
 
+#include "framework/gateway_return.h"
 #include "framework/observable.h"
 #include "framework/page.h"
 #include "goproto/quant/admin/admin.pb.h"
@@ -63,6 +65,7 @@ class StrategyDetailPage : public Page {
   QStackedWidget* stack_ = nullptr;
   std::vector<QPointer<QWidget>> views_;
   QPointer<Controller> ordersController_;
+  Reloads* reloads_ = new Reloads(this);
 };
 
 }  // namespace velkan

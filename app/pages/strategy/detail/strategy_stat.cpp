@@ -39,13 +39,23 @@ StrategyStat::StrategyStat(const goproto::quant::db_model::AiStrategyInfo& strat
   watch(
       report_, [this] { report_->setResult(asReport(stat())); }, stat);
 
+  fetch(strategy.id());
+}
+
+void StrategyStat::fetch(std::int64_t strategyId) {
   const auto* user = UserController::current();
   const std::int64_t userId = user ? user->userId().value_or(0) : 0;
   gateway::grpcRequest(gateway::cmd::TRADE_REPORT_GET_STRATEGY_OVERVIEW_STAT_REQ_CMD,
-                       gateway::rules::trade_report::strategyOverviewRequest(userId, strategy.id()),
+                       gateway::rules::trade_report::strategyOverviewRequest(userId, strategyId),
                        {.context = this, .quiet = true})
-      .then([this](const Stat& rsp) { stat.set(rsp); })
-      .fail([](const gateway::GatewayError&) {});  // the figures stay at zero
+      .then([this](const Stat& rsp) {
+        reloads_->done("stat");
+        stat.set(rsp);
+      })
+      // The figures stay at zero until the gateway answers again.
+      .fail([this, strategyId](const gateway::GatewayError&) {
+        reloads_->failed("stat", [this, strategyId] { fetch(strategyId); });
+      });
 }
 
 }  // namespace velkan

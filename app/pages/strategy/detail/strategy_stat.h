@@ -2,10 +2,12 @@
 // The running strategy's statistics tab: the back-test report's statistics card over a switch
 // between its yield, equity and daily profit charts, fed by the strategy's overview figures.
 // Asked for quietly each time the tab's view is made; until the reply (or when it fails) every
-// figure reads zero and the charts are empty, never a skeleton. Taps on the charts go nowhere.
+// figure reads zero and the charts are empty, never a skeleton. A failed request is asked again
+// when the gateway answers again. Taps on the charts go nowhere.
 
 #include <QWidget>
 
+#include "framework/gateway_return.h"
 #include "framework/observable.h"
 #include "goproto/quant/db_model/db_model.pb.h"
 #include "goproto/quant/trade_report/trade_report.pb.h"
@@ -25,7 +27,10 @@ class StrategyStat : public QWidget {
   TesterReport* report() const { return report_; }
 
  private:
+  void fetch(std::int64_t strategyId);
+
   TesterReport* report_;
+  Reloads* reloads_ = new Reloads(this);
 };
 
 }  // namespace velkan

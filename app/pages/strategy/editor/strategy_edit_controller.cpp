@@ -78,6 +78,7 @@ bool StrategyEditController::dirty() const { return !snapshot_.empty() && serial
 
 void StrategyEditController::init() {
   ++loadGeneration_;
+  reloads_->done("strategy");
   req_ = std::make_unique<Req>(opened_.value_or(Req{}));
   snapshot_.clear();
   loading.set(true);
@@ -136,26 +137,35 @@ void StrategyEditController::loadStrategy() {
       });
 }
 
-// The default scripts are a convenience: one the gateway does not have leaves its text empty.
+// The default scripts are a convenience: one the gateway does not have leaves its text empty, and
+// one it could not be asked for comes once it answers again.
 void StrategyEditController::loadDefaultScripts() {
+  loadDefaultScript(settings_.pythonTemplateId, &pythonTemplate_, [this] {
+    loadDefaultScript(settings_.formulaTemplateId, &formulaTemplate_, [this] { finishLoading(); });
+  });
+}
+
+void StrategyEditController::loadDefaultScript(std::int64_t id, QString* into, std::function<void()> next) {
   const int generation = loadGeneration_;
-  const auto one = [this, generation](std::int64_t id, QString* into, std::function<void()> next) {
-    gateway::grpcRequest(gateway::cmd::USER_STRATEGY_REQ_CMD, strategyReq(id), {.context = this, .quiet = true})
-        .then([this, generation, into](const spb::StrategyRsp& rsp) {
-          if (generation == loadGeneration_) *into = QString::fromStdString(rsp.mainconfig().scriptcode());
-        })
-        .fail([id](const GatewayError& e) {
-          spdlog::warn("strategy editor: default script {} not loaded: {}", id, e.describe());
-        })
-        .finally([this, generation, next = std::move(next)] {
-          if (generation == loadGeneration_) next();
-        });
-  };
-  one(settings_.pythonTemplateId, &pythonTemplate_,
-      [this, one] { one(settings_.formulaTemplateId, &formulaTemplate_, [this] { finishLoading(); }); });
+  const std::string name = "default script " + std::to_string(id);
+  gateway::grpcRequest(gateway::cmd::USER_STRATEGY_REQ_CMD, strategyReq(id), {.context = this, .quiet = true})
+      .then([this, generation, into, name](const spb::StrategyRsp& rsp) {
+        if (generation != loadGeneration_) return;
+        reloads_->done(name);
+        *into = QString::fromStdString(rsp.mainconfig().scriptcode());
+      })
+      .fail([this, generation, id, into, name](const GatewayError& e) {
+        spdlog::warn("strategy editor: default script {} not loaded: {}", id, e.describe());
+        if (generation == loadGeneration_)
+          reloads_->failed(name, [this, id, into] { loadDefaultScript(id, into, {}); });
+      })
+      .finally([this, generation, next = std::move(next)] {
+        if (next && generation == loadGeneration_) next();
+      });
 }
 
 void StrategyEditController::finishLoading() {
+  reloads_->done("strategy");
   rules::fillEmptyTriggerLists(*req_);
   activated_ = req_->mainconfig().status() == spb::ACTIVATE;
   needInstrument_ = req_->mainconfig().instrumentid().empty();
@@ -169,6 +179,8 @@ void StrategyEditController::finishLoading() {
 void StrategyEditController::failLoading(const GatewayError& e) {
   spdlog::warn("strategy editor: loading failed: {}", e.describe());
   loadError.set(QString::fromStdString(gateway::userMessage(e)));
+  // What 重试 does, by itself once the gateway answers again.
+  reloads_->failed("strategy", [this] { init(); });
 }
 
 // ---- Saving ----
@@ -361,24 +373,30 @@ void StrategyEditController::fetchInstrumentInfo() {
   if (instrument.empty()) return;
   goproto::quant::admin::InstrumentInfoListReq req;
   req.set_instrumentid(instrument);
+  const auto failed = [this](const GatewayError&) {
+    reloads_->failed("instrument", [this] { fetchInstrumentInfo(); });
+  };
   gateway::grpcRequest(gateway::cmd::INSTRUMENTINFO_LIST_REQ, req, {.context = this})
-      .then([this](const goproto::quant::admin::InstrumentInfoListRsp& rsp) {
-        if (rsp.instrumentinfolist().empty()) return;
+      .then([this, failed](const goproto::quant::admin::InstrumentInfoListRsp& rsp) {
+        if (rsp.instrumentinfolist().empty()) return reloads_->done("instrument");
         instrumentInfo.set(rsp.instrumentinfolist(0));
         changed();
         const auto underlying = instrumentInfo().underlyinginstrid();
-        if (underlying.empty()) return;
+        if (underlying.empty()) return reloads_->done("instrument");
         goproto::quant::admin::InstrumentInfoListReq next;
         next.set_instrumentid(underlying);
         gateway::grpcRequest(gateway::cmd::INSTRUMENTINFO_LIST_REQ, next, {.context = this})
             .then([this](const goproto::quant::admin::InstrumentInfoListRsp& r) {
+              reloads_->done("instrument");
               underlyingInfo =
                   r.instrumentinfolist().empty() ? std::nullopt : std::make_optional(r.instrumentinfolist(0));
-            });
+            })
+            .fail(failed);
         // The underlying's quote and (for commodity options) its margin ratio are what the
         // estimate combines; ask again now that the underlying is known.
         if (marginRateFor_ != underlying) fetchInstrumentMarginRate();
-      });
+      })
+      .fail(failed);
 }
 
 void StrategyEditController::fetchLastTick() {
@@ -389,10 +407,12 @@ void StrategyEditController::fetchLastTick() {
   req.set_instrumentid(main.instrumentid());
   gateway::grpcRequest(gateway::cmd::TICKS_LAST_REQ_CMD, req, {.context = this, .quiet = true})
       .then([this](const goproto::quant::quote::TicksLastRsp& rsp) {
+        reloads_->done("last tick");
         if (rsp.data().empty()) return;
         if (!lastTick() || lastTick()->lastprice() != rsp.data(0).lastprice()) lastTick.set(rsp.data(0));
         changed();
-      });
+      })
+      .fail([this](const GatewayError&) { reloads_->failed("last tick", [this] { fetchLastTick(); }); });
 }
 
 void StrategyEditController::fetchInstrumentMarginRate() {
@@ -413,19 +433,25 @@ void StrategyEditController::fetchInstrumentMarginRate() {
   req.set_investorid(investor);
   req.set_exchangeid(main.exchangeid());
   req.set_instrumentid(rateFor);
+  const auto failed = [this](const GatewayError&) {
+    reloads_->failed("margin rate", [this] { fetchInstrumentMarginRate(); });
+  };
   gateway::grpcRequest(gateway::cmd::GET_INVESTOR_MARGIN_RATE_REQ_CMD, req, {.context = this})
-      .then([this, tickFor](const goproto::quant::admin::GetInvestorMarginRateRsp& rsp) {
+      .then([this, tickFor, failed](const goproto::quant::admin::GetInvestorMarginRateRsp& rsp) {
         goproto::quant::quote::TicksLastReq tick;
         tick.set_exchangeid(rsp.info().exchangeid());
         tick.set_instrumentid(tickFor);
         auto rate = rsp.info();
         gateway::grpcRequest(gateway::cmd::TICKS_LAST_REQ_CMD, tick, {.context = this})
             .then([this, rate](const goproto::quant::quote::TicksLastRsp& r) {
+              reloads_->done("margin rate");
               underlyingTick = r.data().empty() ? std::nullopt : std::make_optional(r.data(0));
               marginRate.set(rate);
               changed();
-            });
-      });
+            })
+            .fail(failed);
+      })
+      .fail(failed);
 }
 
 }  // namespace velkan

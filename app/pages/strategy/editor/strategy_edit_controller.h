@@ -12,7 +12,9 @@
 //
 // `req` is edited in place by the form's fields; it is replaced by a new object only by
 // loadNewest(), and the form is rebuilt whenever `rebuilds` changes (a new object, or a new
-// StrategyVersion after a save).
+// StrategyVersion after a save). A strategy that failed to load loads again when the gateway
+// answers again, as 重试 does, and so does the market data of the estimate that failed
+// (framework/gateway_return.h).
 
 #include <QString>
 #include <cstdint>
@@ -21,6 +23,7 @@
 #include <optional>
 #include <string>
 
+#include "framework/gateway_return.h"
 #include "framework/observable.h"
 #include "framework/registry.h"
 #include "goproto/quant/db_model/db_model.pb.h"
@@ -110,6 +113,8 @@ class StrategyEditController : public Controller {
   void applyDefault();
   void loadStrategy();
   void loadDefaultScripts();
+  // One default script into `into`, then `next` (when given) whatever came of it.
+  void loadDefaultScript(std::int64_t id, QString* into, std::function<void()> next);
   void finishLoading();
   void failLoading(const gateway::GatewayError& e);
   void save(bool examine, std::function<void(bool)> done);
@@ -134,6 +139,7 @@ class StrategyEditController : public Controller {
   bool conflictOpen_ = false;
   int loadGeneration_ = 0;
   std::string marginRateFor_;  // the instrument the last margin rate was asked for
+  Reloads* reloads_ = new Reloads(this);
 };
 
 }  // namespace velkan

@@ -23,6 +23,7 @@
 #include <optional>
 #include <vector>
 
+#include "framework/gateway_return.h"
 #include "framework/observable.h"
 #include "framework/registry.h"
 #include "goproto/quant/simulator/simulator.pb.h"
@@ -94,7 +95,8 @@ class MyStrategyListController : public QuickTestState {
   void startTest(const strategy::StrategyInfo& strategy, std::int64_t startTime, std::int64_t endTime) override {
     startTest(strategy, TestOptions{.startTime = startTime, .endTime = endTime});
   }
-  // One poll of the followed task.
+  // One poll of the followed task. A failed poll, or a failed log of a finished task, is asked
+  // again when the gateway answers again (framework/gateway_return.h).
   void fetchTestResult();
   // Follows the same task again (重试).
   void retryFetchTestResult() override;
@@ -120,6 +122,7 @@ class MyStrategyListController : public QuickTestState {
 
   QPointer<QTimer> testTimer_;
   deep_test::PollGate testGate_;
+  Reloads* testReloads_ = new Reloads(this);
 
   bool inFlight_ = false;
   bool due_ = false;

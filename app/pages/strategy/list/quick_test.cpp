@@ -183,6 +183,10 @@ void MyStrategyListController::fetchTestResult() {
     stopTestTimer();
     testing.set(false);
     testError.set(text);
+    // The failure stays on the tab until the poll asked again then has an answer.
+    testReloads_->failed("result", [this, taskId] {
+      if (taskId == testTaskId) fetchTestResult();
+    });
     finishTestPoll(ticket, taskId);
   };
   if (!userId) {
@@ -193,7 +197,10 @@ void MyStrategyListController::fetchTestResult() {
                        {.context = this, .quiet = true})
       .then([this, ticket = *ticket, taskId](const goproto::quant::trade_report::GetSimulatorTestResultRsp& rsp) {
         if (!testGate_.current(ticket)) return;
+        testReloads_->done("result");
         testResult.set(rsp);
+        // After a failed poll the task is followed again, as 重试 does.
+        if (!testError().isEmpty()) retryFetchTestResult();
         afterTestResult(ticket, taskId);
       })
       .fail([failed](const gateway::GatewayError& e) { failed(QString::fromStdString(gateway::userMessage(e))); });
@@ -252,8 +259,15 @@ void MyStrategyListController::fetchCodeLogs() {
   gateway::grpcRequest(cmd::GET_SIMILATOR_LOG_REQ_CMD, req, {.context = this})
       .then([this, taskId](const goproto::quant::admin::GetSimulatorLogRsp& rsp) {
         if (taskId != testTaskId) return;  // a log of a test no longer followed
+        testReloads_->done("log");
         testLogs = rsp.loglist();
         testResult.refresh();
+      })
+      .fail([this, taskId](const gateway::GatewayError&) {
+        if (taskId != testTaskId) return;
+        testReloads_->failed("log", [this, taskId] {
+          if (taskId == testTaskId) fetchCodeLogs();
+        });
       });
 }
 

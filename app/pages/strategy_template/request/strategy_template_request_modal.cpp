@@ -146,9 +146,11 @@ void StrategyTemplateRequestModal::loadTags(const TagList& tagMap) {
   }
   gateway::grpcRequest(cmd::STRATEGY_TEMPLATE_TAG_LIST_REQ_CMD, rules::tagListRequest(), {.context = this})
       .then([this](const pb::StrategyTemplateTagListRsp& rsp) {
+        reloads_->done("tags");
         tagOptions_.insert(tagOptions_.end(), rsp.infolist().begin(), rsp.infolist().end());
         rebuild();
-      });
+      })
+      .fail([this](const gateway::GatewayError&) { reloads_->failed("tags", [this] { loadTags({}); }); });
 }
 
 void StrategyTemplateRequestModal::rebuild() {
@@ -232,8 +234,11 @@ void StrategyTemplateRequestModal::fetchStrategyTemplate() {
   gateway::grpcRequest(cmd::GET_STRATEGY_TEMPLATE_INFO_LIST_REQ,
                        rules::templateOfTaskRequest(editReq_.info().simulatortaskid()), {.context = this})
       .then([this](const pb::StrategyTemplateInfoListRsp& rsp) {
+        reloads_->done("template");
         if (!rsp.infolist().empty()) replaceInfo(rsp.infolist(0));
-      });
+      })
+      .fail(
+          [this](const gateway::GatewayError&) { reloads_->failed("template", [this] { fetchStrategyTemplate(); }); });
 }
 
 void StrategyTemplateRequestModal::submit(std::function<void()> done) {

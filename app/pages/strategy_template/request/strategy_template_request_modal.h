@@ -6,7 +6,8 @@
 //   to(this, new StrategyTemplateRequestModal(info, tagMap), onClosed);  // a card's 编辑
 //
 // The fields edit the template the form holds; a save or a reload replaces it with the server's
-// copy, and the form shows that copy.
+// copy, and the form shows that copy. The tags and the server's copy that failed to load are asked
+// for again when the gateway answers again (framework/gateway_return.h).
 
 #include <QByteArray>
 #include <QVariant>
@@ -16,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "framework/gateway_return.h"
 #include "framework/page.h"
 #include "goproto/quant/db_model/db_model.pb.h"
 #include "goproto/quant/strategy_product/strategy_product.pb.h"
@@ -82,6 +84,7 @@ class StrategyTemplateRequestModal : public Page {
   PictureGallery* gallery_ = nullptr;
   QHBoxLayout* buttons_ = nullptr;
   QLabel* status_ = nullptr;
+  Reloads* reloads_ = new Reloads(this);
 };
 
 // Pushes the form for a new template from `task` on the navigator nearest to `context`.

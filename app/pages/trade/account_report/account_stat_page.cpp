@@ -86,7 +86,11 @@ void AccountStat::request() {
                                   std::chrono::day{unsigned(today.day())}});
   gateway::onceGrpcStreamRequest(gateway::cmd::TRADE_REPORT_INVESTOR_INTERVAL_STAT_REQ_CMD, req,
                                  gateway::RequestOptions{.context = this})
-      .then([this](const goproto::quant::trade_report::InvestorIntervalStatRsp& rsp) { reply.set(rsp); });
+      .then([this](const goproto::quant::trade_report::InvestorIntervalStatRsp& rsp) {
+        reloads_->done("statistics");
+        reply.set(rsp);
+      })
+      .fail([this](const gateway::GatewayError&) { reloads_->failed("statistics", [this] { request(); }); });
 }
 
 QPushButton* AccountStat::segment(int which) const {

@@ -2,13 +2,15 @@
 // "账户分析": the current trading account's statistics over four periods (近1周, 近1月, 近6月,
 // 全部), each with its figures and the yield, equity and profit charts. A period view asks for
 // its statistics once, when it is first shown, and stays a skeleton until the reply arrives
-// (also after a failure, whose toast the request shows).
+// (also after a failure, whose toast the request shows, until the gateway answers again and the
+// statistics are asked for again).
 
 #include <QDate>
 #include <QWidget>
 #include <functional>
 #include <optional>
 
+#include "framework/gateway_return.h"
 #include "framework/observable.h"
 #include "framework/page.h"
 #include "goproto/quant/db_model/db_model.pb.h"
@@ -57,6 +59,7 @@ class AccountStat : public QWidget {
   QWidget* skeleton_;
   QWidget* content_ = nullptr;
   QWidget* chartView_ = nullptr;
+  Reloads* reloads_ = new Reloads(this);
 };
 
 class AccountStatPage : public Page {

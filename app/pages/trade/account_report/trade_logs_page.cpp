@@ -120,7 +120,14 @@ void TradeLogsPage::fetch() {
   gateway::onceGrpcStreamRequest(gateway::cmd::GET_APP_BIZ_LOG_REQ_CMD, req_, gateway::RequestOptions{.context = this})
       .then([this, day](const goproto::quant::admin::GetAppBizLogRsp& rsp) {
         if (req_.logdate() != day) return;  // the page shows another day by now
+        reloads_->done("entries");
         entries.update([&](auto& shown) { shown.assign(rsp.infolist().begin(), rsp.infolist().end()); });
+      })
+      .fail([this, day](const gateway::GatewayError&) {
+        if (req_.logdate() != day) return;
+        reloads_->failed("entries", [this, day] {
+          if (req_.logdate() == day) fetch();
+        });
       });
 }
 

@@ -1,12 +1,14 @@
 #pragma once
 // "交易记录": the business log of the current trading account, one local day at a time, starting
 // today; "前一日" and "后一日" step a day (never past now), the date field picks one. A reply for
-// a day that is no longer shown is dropped, so a list never stands under another day's date.
+// a day that is no longer shown is dropped, so a list never stands under another day's date. The
+// day shown whose log failed to load is asked for again when the gateway answers again.
 
 #include <QDateTime>
 #include <functional>
 #include <vector>
 
+#include "framework/gateway_return.h"
 #include "framework/observable.h"
 #include "framework/page.h"
 #include "goproto/quant/admin/admin.pb.h"
@@ -59,6 +61,7 @@ class TradeLogsPage : public Page {
   QLabel* empty_;
   QWidget* list_;
   QVBoxLayout* rows_;
+  Reloads* reloads_ = new Reloads(this);
 };
 
 }  // namespace velkan

@@ -58,11 +58,15 @@ void TransferController::onInit() {
     loading.set(false);
     return;
   }
+  fetchRegistration(*selector);
+}
+
+void TransferController::fetchRegistration(std::uint32_t selector) {
   gateway::onceGrpcStreamRequest(gateway::cmd::GET_BANK_ACCOUNT_REGISTER_REQ_CMD,
                                  relay_rules::bankRegistrationRequest(userId(), account_.investorid()),
-                                 *gateway::RelaySelector::fromValue(*selector),
-                                 gateway::RequestOptions{.context = this})
+                                 *gateway::RelaySelector::fromValue(selector), gateway::RequestOptions{.context = this})
       .then([this](const pb::GetBankAccountRegisterRsp& rsp) {
+        reloads_->done("registration");
         const bool usable = rsp.retcode() == 0 && !rsp.info().bankaccount().empty();
         if (!usable)
           errorMessage(rsp.retcode() != 0 && !rsp.retmsg().empty() ? QString::fromStdString(rsp.retmsg())
@@ -70,6 +74,9 @@ void TransferController::onInit() {
         registration.set(rsp.info());
         registered.set(usable);
         loading.set(false);
+      })
+      .fail([this, selector](const gateway::GatewayError&) {
+        reloads_->failed("registration", [this, selector] { fetchRegistration(selector); });
       });
 }
 

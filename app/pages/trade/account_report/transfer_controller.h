@@ -5,7 +5,8 @@
 // A transfer whose reply is lost (transport error, deadline, undecodable reply) may still have
 // been made: the controller then looks for it among the day's records, at growing intervals,
 // and until it is found, a transfer of the same direction and amount asks again before it goes.
-// Nothing is sent twice by itself.
+// Nothing is sent twice by itself. A registration that failed to load is asked for again when the
+// gateway answers again (framework/gateway_return.h); the forms stay closed until it comes.
 
 #include <chrono>
 #include <functional>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/gateway_return.h"
 #include "framework/observable.h"
 #include "framework/registry.h"
 #include "goproto/quant/db_model/db_model.pb.h"
@@ -65,10 +67,12 @@ class TransferController : public Controller {
   void lookFor(account_report::UnsettledTransfer t, goproto::quant::divozi_relay::GetTransferRecordRsp before,
                std::size_t attempt);
   void settle(const account_report::UnsettledTransfer& t);
+  void fetchRegistration(std::uint32_t selector);
 
   Account account_;
   std::vector<int> recheckDelaysMs_;
   std::vector<account_report::UnsettledTransfer> unsettled_;
+  Reloads* reloads_ = new Reloads(this);
 };
 
 }  // namespace velkan

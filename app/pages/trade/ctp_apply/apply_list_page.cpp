@@ -33,11 +33,17 @@ ApplyListPage::ApplyListPage(QWidget* parent) : Page(parent) {
   rows_->setContentsMargins(0, 0, 0, 0);
   rows_->setSpacing(0);
   titledScrollPage(this, QStringLiteral("期货开户"), list);
+  fetchBrokers();
+}
+
+void ApplyListPage::fetchBrokers() {
   gateway::grpcRequest(gateway::cmd::GET_BROKER_INFO_LIST_REQ_CMD, trade::rules::brokerListRequest(), {.context = this})
       .then([this](const goproto::quant::admin::GetBrokerInfoListRsp& rsp) {
+        reloads_->done("brokers");
         brokers_.insert(brokers_.end(), rsp.infolist().begin(), rsp.infolist().end());
         rebuild();
-      });
+      })
+      .fail([this](const gateway::GatewayError&) { reloads_->failed("brokers", [this] { fetchBrokers(); }); });
 }
 
 QList<QPushButton*> ApplyListPage::applyButtons() const {
@@ -78,9 +84,11 @@ void ApplyListPage::fetchApplyList() {
   if (!req) return;
   gateway::grpcRequest(gateway::cmd::GET_ACCOUNT_OPEN_APPLY_LIST_REQ_CMD, *req, {.context = this})
       .then([this](const goproto::quant::admin::GetAccountOpenApplyListRsp& rsp) {
+        reloads_->done("applications");
         for (auto& [id, apply] : trade::rules::applicationsByBroker(rsp)) applications_[id] = apply;
         emit changed();
-      });
+      })
+      .fail([this](const gateway::GatewayError&) { reloads_->failed("applications", [this] { fetchApplyList(); }); });
 }
 
 }  // namespace velkan

@@ -1,7 +1,8 @@
 #pragma once
 // "期货开户": the brokers with which the user can ask to open a futures account, each with
 // "预约开户", which opens the appointment dialog. Every close of a dialog reloads the user's
-// applications.
+// applications. The brokers or applications that failed to load are asked for again when the
+// gateway answers again (framework/gateway_return.h).
 
 #include <QFuture>
 #include <QPushButton>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "framework/gateway_return.h"
 #include "framework/page.h"
 #include "goproto/quant/db_model/db_model.pb.h"
 
@@ -32,10 +34,12 @@ class ApplyListPage : public Page {
   void changed();
 
  private:
+  void fetchBrokers();
   void rebuild();
   std::vector<goproto::quant::db_model::BrokerInfo> brokers_;
   std::map<std::string, goproto::quant::db_model::AccountOpenApply> applications_;
   QVBoxLayout* rows_;
+  Reloads* reloads_ = new Reloads(this);
 };
 
 // Shows the appointment dialog for `broker` over the current page; completes when it closes.

@@ -12,6 +12,7 @@
 #include "controllers/user_controller.h"
 #include "local_gateway/local_gateway.h"
 #include "local_gateway/services/trade_report_service.h"
+#include "outages.h"
 #include "pages/dashboard/charts.h"
 #include "pages/dashboard/controller.h"
 #include "pages/dashboard/dashboard_page.h"
@@ -190,6 +191,43 @@ TEST_F(DashboardPageTest, FailuresStopTheirSequence) {
   choose(page, "模拟盘");
   EXPECT_TRUE(page.stats()->skeleton()->loading());
   EXPECT_TRUE(page.charts()->accumulated()->skeleton()->loading());
+}
+
+// A sequence that fails, whether the gateway cannot be reached or answers what cannot be read, is
+// asked for again without the overview being opened anew, and the overview ends as a good first
+// load leaves it: both modes' tiles and charts, with no skeleton left.
+TEST_F(DashboardPageTest, WhatFailedToLoadComesOnceTheGatewayAnswersAgain) {
+  const struct {
+    const char* what;
+    std::uint32_t command;
+    local_gateway::Fault fault;
+  } cases[] = {
+      {"the statistics cannot be reached", kStats, test::kUnreachable},
+      {"the daily profits cannot be read", kDaily, test::kUnreadable},
+      {"the accumulated profits cannot be reached", kAccu, test::kUnreachable},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Registry::remove<DashboardController>();
+    const auto asked = [&] { return only(reportRequests(), c.command).size(); };
+    const std::size_t before = asked();
+    gateway_.setFault(43, c.command, c.fault);
+    DashboardPage page;
+    page.resize(1400, 900);
+    page.show();
+    EXPECT_TRUE(test::waitUntil([&] { return asked() >= before + 2; }, 20000)) << "never asked again";
+    EXPECT_TRUE(c.command == kStats ? page.stats()->skeleton()->loading()
+                                    : page.charts()->daily()->skeleton()->loading() ||
+                                          page.charts()->accumulated()->skeleton()->loading());
+    gateway_.clearFaults();
+    auto* controller = page.controller();
+    EXPECT_TRUE(test::waitUntil([&] { return allLoaded(*controller); }, 20000));
+    EXPECT_FALSE(page.stats()->skeleton()->loading());
+    EXPECT_FALSE(page.charts()->daily()->skeleton()->loading());
+    choose(page, "模拟盘");
+    EXPECT_FALSE(page.stats()->skeleton()->loading());
+    EXPECT_FALSE(page.charts()->accumulated()->skeleton()->loading());
+  }
 }
 
 TEST_F(DashboardPageTest, ProfitsDrawnByDayWhateverTheUnit) {

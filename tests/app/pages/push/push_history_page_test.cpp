@@ -5,6 +5,7 @@
 #include "controllers/app_gateway_host.h"
 #include "local_gateway/local_gateway.h"
 #include "local_gateway/services/push_service.h"
+#include "outages.h"
 #include "pages/push/push_history_page.h"
 #include "qt_app.h"
 #include "sandbox.h"
@@ -58,6 +59,26 @@ class PushHistoryPageTest : public ::testing::Test {
   local_gateway::LocalGateway gateway_{{.port = 0}};
   std::unique_ptr<PushHistoryPage> page_;
 };
+
+// Opened while the gateway cannot be reached, or answers what cannot be read, the list (which
+// nothing on the page polls) is asked for again while it fails and shows the notifications once
+// the gateway answers.
+TEST_F(PushHistoryPageTest, AListThatFailedToLoadComesOnceTheGatewayAnswersAgain) {
+  setCount(5);
+  for (const test::Outage& c : test::kOutages) {
+    SCOPED_TRACE(c.what);
+    const int asked = listRequests();
+    gateway_.setFault(47, 5111, c.fault);
+    auto* grid = open()->grid();
+    EXPECT_TRUE(test::waitUntil([&] { return listRequests() >= asked + 2; }, 20000)) << "never asked again";
+    EXPECT_TRUE(grid->controller()->failed());
+    gateway_.clearFaults();
+    EXPECT_TRUE(test::waitUntil([&] { return grid->controller()->itemCount() == 5 && grid->cellCount() == 5; }, 20000));
+    EXPECT_FALSE(grid->controller()->failed());
+    page_.reset();
+    test::Sandbox::resetRegistry();
+  }
+}
 
 TEST_F(PushHistoryPageTest, PagesLoadAsTheUserScrollsAndStopAtTheEnd) {
   setCount(45);

@@ -15,6 +15,7 @@
 #include "grpc/grpc_request.h"
 #include "local_gateway/local_gateway.h"
 #include "local_gateway/services/recommend_service.h"
+#include "outages.h"
 #include "pages/quote_detail/open_quote_detail.h"
 #include "pages/recommend/ai_general_stat_item.h"
 #include "pages/recommend/globe_recommend_items.h"
@@ -141,6 +142,46 @@ TEST_F(RecommendPageTest, AsksForTheListAveragesAndHistoryOfTheUser) {
   for (std::size_t i = 1; i < chart->entries().size(); ++i)
     EXPECT_LT(chart->entries()[i - 1].tradedate(), chart->entries()[i].tradedate());
   EXPECT_EQ(chart->dateAxis()->labels().size(), 30);
+}
+
+// What fails to load, whether the gateway cannot be reached or answers what cannot be read, is
+// asked for again without the page being opened anew, and the page ends as a good first load
+// leaves it: the cards, the averages and the history.
+TEST_F(RecommendPageTest, WhatFailedToLoadComesOnceTheGatewayAnswersAgain) {
+  logIn(1);
+  constexpr std::uint32_t kSelector = decltype(cmd::GET_LATEST_RECOMMEND_LIST_REQ_CMD)::defaultSelector;
+  const struct {
+    const char* what;
+    std::uint32_t command;
+    local_gateway::Fault fault;
+  } cases[] = {
+      {"the list cannot be reached", kLatest, test::kUnreachable},
+      {"the averages and the history cannot be read", kPrediction, test::kUnreadable},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Registry::remove<RecommendController>();
+    Registry::put(std::make_unique<RecommendController>())->setPollInterval(std::chrono::milliseconds(30));
+    const std::size_t asked = requestsOf(c.command).size();
+    gateway_.setFault(kSelector, c.command, c.fault);
+    RecommendPage page;
+    page.resize(1200, 900);
+    page.show();
+    // The averages and the history share a command: both are asked again.
+    const std::size_t again = c.command == kPrediction ? 4 : 2;
+    EXPECT_TRUE(test::waitUntil([&] { return requestsOf(c.command).size() >= asked + again; }, 20000))
+        << "never asked again";
+    EXPECT_TRUE(c.command == kLatest ? page.cards().isEmpty()
+                                     : !page.controller()->generalStat() && page.predictionStat()->entries().empty());
+    gateway_.clearFaults();
+    EXPECT_TRUE(test::waitUntil(
+        [&] {
+          return page.cards().size() == 32 && page.controller()->generalStat() &&
+                 page.predictionStat()->entries().size() == 30;
+        },
+        20000))
+        << page.cards().size() << " cards, " << page.predictionStat()->entries().size() << " days of history";
+  }
 }
 
 TEST_F(RecommendPageTest, HistoryWithASevenDigitDateAndAMissingValue) {

@@ -148,7 +148,7 @@ TEST_F(TemplatePublishTest, FromBackTestToMarketDetailAndCopy) {
   auto* publish = result->findChild<QToolButton*>(QStringLiteral("publishTemplate"));
   ASSERT_NE(publish, nullptr);
   EXPECT_EQ(publish->toolTip(), QStringLiteral("申请发布到策略模板"));
-  ASSERT_TRUE(publish->isVisibleTo(result));
+  ASSERT_TRUE(waitUntil([&] { return publish->isVisibleTo(result); })) << "offered once the check has answered";
   test::press(publish);
   auto* form = topAs<StrategyTemplateRequestModal>();
   ASSERT_NE(form, nullptr);

@@ -18,6 +18,7 @@
 #include "local_gateway/http_responder.h"
 #include "local_gateway/services/simulator_service.h"
 #include "local_gateway/sim/record_files.h"
+#include "outages.h"
 #include "pages/quote_detail/deep_test/result_views.h"
 #include "user_input.h"
 #include "utils/message_rules/trade_report.h"
@@ -396,6 +397,47 @@ TEST_F(DeepTestResultPageTest, AFailedPollSaysWhyInTheAppsWords) {
     ASSERT_TRUE(waitUntil([&] { return !page_->loading(); }, 10000));
     EXPECT_EQ(page_->errorText(), QString::fromUtf8(c.text));
     EXPECT_EQ(page_->findChild<QLabel*>("errorText")->text(), QString::fromUtf8(c.text));
+    delete page_;
+  }
+}
+
+// A poll or a log request that fails, whether the gateway cannot be reached or answers what
+// cannot be read, is asked again while it fails, without the page being opened anew; a failed
+// poll stays on screen meanwhile. Once the gateway answers the page ends as a good first load
+// leaves it: the report with its tabs, the log, the orders on the chart.
+TEST_F(DeepTestResultPageTest, WhatFailedToLoadComesOnceTheGatewayAnswersAgain) {
+  using Poll = decltype(cmd::TRADE_REPORT_SIMULATOR_RESULT_REQ_CMD);
+  using Log = decltype(cmd::GET_SIMILATOR_LOG_REQ_CMD);
+  const struct {
+    const char* what;
+    std::uint32_t selector, command;
+    local_gateway::Fault fault;
+  } cases[] = {
+      {"the poll cannot be reached", Poll::defaultSelector, Poll::number, test::kUnreachable},
+      {"the poll cannot be read", Poll::defaultSelector, Poll::number, test::kUnreadable},
+      {"the log cannot be reached", Log::defaultSelector, Log::number, test::kUnreachable},
+  };
+  setStatus(2, {order(other_, otherExchange_, "2024-03-18 10:00:00", k0318)});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int asked = received(c.command);
+    gateway_.setFault(c.selector, c.command, c.fault);
+    open();
+    EXPECT_TRUE(waitUntil([&] { return received(c.command) >= asked + 2; }, 20000)) << "never asked again";
+    if (c.command == Poll::number) {
+      EXPECT_FALSE(page_->errorText().isEmpty());
+      EXPECT_TRUE(bodyShows("errorView")) << "the failure stays on screen while it is asked again";
+    }
+    gateway_.clearFaults();
+    EXPECT_TRUE(waitUntil(
+        [&] {
+          return !page_->loading() && page_->errorText().isEmpty() && bodyShows("reportView") &&
+                 page_->logs().size() == 1 && chart().markedOrders().size() == 1;
+        },
+        20000))
+        << "error " << page_->errorText().toStdString() << ", " << page_->logs().size() << " log lines, "
+        << chart().markedOrders().size() << " orders on the chart";
+    EXPECT_TRUE(page_->findChild<ResultTabs*>()->isVisible());
     delete page_;
   }
 }

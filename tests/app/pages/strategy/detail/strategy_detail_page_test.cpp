@@ -24,8 +24,8 @@
 #include "local_gateway/services/market_service.h"
 #include "local_gateway/services/order_service.h"
 #include "local_gateway/services/strategy_service.h"
-#include "local_gateway/sim/trading_book.h"
 #include "local_gateway/sim/running_figures.h"
+#include "local_gateway/sim/trading_book.h"
 #include "pages/instrument_trading/orders.h"
 #include "pages/product_detail/backtest/backtest_stat_rows.h"
 #include "pages/product_detail/backtest/daily_profit_chart.h"
@@ -42,8 +42,10 @@
 #include "sandbox.h"
 #include "test_support.h"
 #include "user_input.h"
+#include "widgets/app_bar.h"
 #include "widgets/date_line_chart.h"
 #include "widgets/notify.h"
+#include "widgets/skeleton.h"
 
 namespace velkan::test {
 namespace {
@@ -336,6 +338,61 @@ TEST_F(StrategyDetailPageTest, TheStatisticsTabShowsTheGatewaysFiguresAndCharts)
   EXPECT_EQ(profits->dailyChart()->values(0), daily);
   ASSERT_EQ(profits->totals().size(), daily.size());
   EXPECT_DOUBLE_EQ(profits->totals().back(), std::accumulate(daily.begin(), daily.end(), 0.0));
+}
+
+// Each load of the page that fails, once, whether the gateway cannot be reached or answers what
+// cannot be read, is asked again without the page being opened anew, and the page ends as a good
+// first load leaves it: the title and the figures, the log in its tab, the statistics.
+TEST_F(StrategyDetailPageTest, WhatFailedToLoadComesOnceTheGatewayAnswersAgain) {
+  using Detail = decltype(cmd::GET_AI_STRATEGY_DETAIL_INFO_REQ_CMD);
+  using Log = decltype(cmd::GET_SIMILATOR_LOG_REQ_CMD);
+  using Stat = decltype(cmd::TRADE_REPORT_GET_STRATEGY_OVERVIEW_STAT_REQ_CMD);
+  const local_gateway::Fault unreachable{.transportFailure = true, .times = 1};
+  const local_gateway::Fault unreadable{.malformedInnerBody = true, .times = 1};
+  const struct {
+    const char* what;
+    std::uint32_t selector, command;
+    local_gateway::Fault fault;
+  } cases[] = {
+      {"the detail cannot be reached", Detail::defaultSelector, Detail::number, unreachable},
+      {"the detail cannot be read", Detail::defaultSelector, Detail::number, unreadable},
+      {"the log cannot be reached", Log::defaultSelector, Log::number, unreachable},
+      {"the statistics cannot be read", Stat::defaultSelector, Stat::number, unreadable},
+  };
+  const auto figures = local_gateway::sim::runningFigures(gateway_.service<local_gateway::StrategyService>().store(),
+                                                          gateway_.sessions().demoUserId(), strategyId_);
+  ASSERT_TRUE(figures);
+  QStringList statistics;
+  for (const auto& row : backtest::statRows(&figures->fund, &figures->stat)) statistics << row.value;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int asked = received(c.command);
+    gateway_.setFault(c.selector, c.command, c.fault);
+    open(1);
+    auto* stat = qobject_cast<StrategyStat*>(page_->tabView(0));
+    ASSERT_NE(stat, nullptr);
+    const auto shownStatistics = [&] {
+      QStringList out;
+      for (BacktestStatItem* item : stat->report()->statInfo()->items()) out << item->value();
+      return out;
+    };
+    EXPECT_TRUE(waitUntil(
+        [&] {
+          return page_->findChild<AppBar*>()->titleLabel()->text() == "双均线" &&
+                 page_->findChild<QLabel*>("accuProfit")->text() == "12,345.5" && page_->logs().size() == 1 &&
+                 shownStatistics() == statistics;
+        },
+        20000))
+        << "title " << page_->findChild<AppBar*>()->titleLabel()->text().toStdString() << ", " << page_->logs().size()
+        << " log lines, statistics " << shownStatistics().join("|").toStdString();
+    EXPECT_EQ(received(c.command), asked + 2) << "asked once more after the failure";
+    EXPECT_FALSE(page_->findChild<Skeleton*>()->loading());
+    press(page_->tabs(), page_->tabs()->tabRect(3).center());
+    auto* logs = qobject_cast<CodeLogs*>(page_->tabView(3));
+    ASSERT_NE(logs, nullptr);
+    EXPECT_FALSE(logs->emptyLabel()->isVisible()) << "the log tab shows the line";
+    delete page_;
+  }
 }
 
 // 做单明细 lists the strategy's own orders: none of its account's, whose resting order stays

@@ -2,6 +2,7 @@
 // save, a first save and the list, save and reload, the version conflict with each way out,
 // missing default scripts and a strategy that cannot be loaded.
 #include "command/admin_commands.h"
+#include "command/quote_commands.h"
 #include "pages/strategy/editor/strategy_edit_controller.h"
 #include "pages/strategy/list/my_strategy_list_controller.h"
 #include "pages/strategy/rules/strategy.h"
@@ -259,6 +260,25 @@ TEST_F(EditControllerTest, WithoutDefaultScriptsTheEditorStillOpens) {
   EXPECT_EQ(c.req().mainconfig().strategymode(), spb::Python);
 }
 
+// A default script that could not be had while the gateway could not be reached, or answered
+// what cannot be read, comes once it answers, and a mode choice then gives it.
+TEST_F(EditControllerTest, ADefaultScriptThatFailedToLoadComesOnceTheGatewayAnswersAgain) {
+  const struct {
+    const char* what;
+    Fault fault;
+  } cases[] = {{"the gateway cannot be reached", {.transportFailure = true, .times = 1}},
+               {"its answer cannot be read", {.malformedInnerBody = true, .times = 1}}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    gateway_->setFault(kAdmin, kLoad, k.fault);  // the first default script asked for
+    auto& c = open();
+    ASSERT_FALSE(c.loading());
+    EXPECT_TRUE(waitUntil([&] { return !c.pythonTemplate().isEmpty() && !c.formulaTemplate().isEmpty(); }, 20000));
+    c.setMode(spb::Python);
+    EXPECT_EQ(QString::fromStdString(c.req().mainconfig().scriptcode()), c.pythonTemplate());
+  }
+}
+
 TEST_F(EditControllerTest, ModeChoicesReplaceTheScriptWithTheDefault) {
   auto& c = open();
   ASSERT_FALSE(c.pythonTemplate().isEmpty());
@@ -303,6 +323,37 @@ TEST_F(EditControllerTest, TheFuturesMarginGivesTheContractHint) {
       c.lastTick()->lastprice() * c.instrumentInfo().volumemultiple() * c.marginRate().longmarginratiobymoney();
   EXPECT_NEAR(c.marginPrice(), margin, 1e-6);
   EXPECT_EQ(c.maxContracts(), std::int64_t(30000 / margin));
+}
+
+// Each piece of the estimate that fails once, whether the gateway cannot be reached or answers what
+// cannot be read, is asked again, and the hint comes as it does when nothing failed.
+TEST_F(EditControllerTest, TheEstimatesMarketDataThatFailedComesOnceTheGatewayAnswersAgain) {
+  using Info = decltype(gateway::cmd::INSTRUMENTINFO_LIST_REQ);
+  using Rate = decltype(gateway::cmd::GET_INVESTOR_MARGIN_RATE_REQ_CMD);
+  using Tick = decltype(gateway::cmd::TICKS_LAST_REQ_CMD);
+  const struct {
+    const char* what;
+    std::uint32_t selector, command;
+    Fault fault;
+  } cases[] = {
+      {"the instrument cannot be reached", Info::defaultSelector, Info::number, {.transportFailure = true, .times = 1}},
+      {"the margin rate cannot be read", Rate::defaultSelector, Rate::number, {.malformedInnerBody = true, .times = 1}},
+      {"the last tick cannot be reached", Tick::defaultSelector, Tick::number, {.transportFailure = true, .times = 1}},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    auto& c = open();
+    c.req().mutable_mainconfig()->set_investment(100000);
+    c.req().mutable_mainconfig()->set_openratio(30);
+    gateway_->setFault(k.selector, k.command, k.fault);
+    chooseFutures(c);
+    EXPECT_TRUE(waitUntil(
+        [&] {
+          return c.lastTick() && c.marginRate().longmarginratiobymoney() > 0 &&
+                 c.instrumentInfo().volumemultiple() > 0 && c.maxContracts().has_value();
+        },
+        20000));
+  }
 }
 
 }  // namespace

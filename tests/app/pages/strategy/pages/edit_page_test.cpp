@@ -18,6 +18,7 @@
 
 #include "command/admin_commands.h"
 #include "edit_page_fixture.h"
+#include "outages.h"
 #include "pages/candlestick/candlestick_chart_controller.h"
 #include "pages/create_order/instrument_select.h"
 #include "pages/create_order/investor_info/investor_info.h"
@@ -428,6 +429,47 @@ TEST_F(EditPageTest, ALoadedValueIsSavedAsItWasLoaded) {
   save(page);
   ASSERT_EQ(sentCount(kPageSave), saves + 1);
   EXPECT_EQ(sent<spb::StrategyEditReq>(kPageSave).back().mainconfig().investment(), 1234.5678912);
+}
+
+// A saved strategy opened while the gateway cannot be reached, or answers what cannot be read,
+// loads by itself once the gateway answers again, as 重试 would; until then 保存 sends nothing,
+// and after it the strategy is saved as it was stored, never as the defaults.
+TEST_F(EditPageTest, AStrategyOpenedDuringAnOutageLoadsOnceTheGatewayAnswersAgain) {
+  const std::uint32_t load = gateway::cmd::USER_STRATEGY_REQ_CMD.number;
+  const auto id = seeded("Python趋势跟踪");
+  for (const test::Outage& c : test::kOutages) {
+    SCOPED_TRACE(c.what);
+    const int asked = sentCount(load);
+    gateway_->setFault(kAdmin, load, c.fault);
+    nav_ = new Navigator(sandbox_.root());
+    nav_->resize(800, 900);
+    nav_->push(new QWidget);
+    StrategyEditController::Req req;
+    req.mutable_mainconfig()->set_id(id);
+    auto* page =
+        new StrategyEditPage(std::move(req), {gateway::kPythonTemplateStrategyId, gateway::kFormulaTemplateStrategyId});
+    nav_->push(page);
+    sandbox_.root()->show();
+    nav_->show();
+    EXPECT_TRUE(waitUntil([&] { return sentCount(load) >= asked + 2; }, 20000)) << "never asked again";
+    EXPECT_TRUE(page->controller().loading());
+    const int saves = sentCount(kPageSave);
+    test::press(page->saveButton());
+    test::processPending();
+    EXPECT_EQ(sentCount(kPageSave), saves) << "nothing is saved over a strategy that was not read";
+
+    gateway_->clearFaults();
+    ASSERT_TRUE(
+        waitUntil([&] { return !page->controller().loading() && page->controller().loadError().isEmpty(); }, 20000));
+    EXPECT_EQ(page->controller().req().mainconfig().label(), "Python趋势跟踪");
+    EXPECT_FALSE(page->controller().dirty());
+    test::processPending();
+    save(*page);
+    ASSERT_EQ(sentCount(kPageSave), saves + 1);
+    EXPECT_EQ(sent<spb::StrategyEditReq>(kPageSave).back().mainconfig().label(), "Python趋势跟踪");
+    delete nav_;
+    nav_ = nullptr;
+  }
 }
 
 TEST_F(EditPageTest, ANegativeInvestmentIsRefused) {

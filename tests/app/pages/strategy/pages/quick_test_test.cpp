@@ -14,6 +14,7 @@
 #include "grpc/channel.h"
 #include "local_gateway/http_responder.h"
 #include "local_gateway/services/simulator_service.h"
+#include "outages.h"
 #include "pages/quote_detail/quote_chart.h"
 #include "pages/strategy/editor/strategy_edit_page.h"
 #include "pages/strategy/list/my_strategy_list_controller.h"
@@ -384,6 +385,34 @@ TEST_F(QuickTestTest, AFailedResultPollShowsTheAppsWords) {
   ASSERT_TRUE(waitUntil([&] { return !list_->testError().isEmpty(); }, 10000));
   EXPECT_EQ(list_->testError(), "网关响应超时，请稍后重试");
   EXPECT_FALSE(list_->testing());
+}
+
+// A result poll that fails, whether the gateway cannot be reached or answers what cannot be read,
+// is asked again while its failure stays on the 测试器 tab, and once the gateway answers the test
+// is followed to its end as if nothing had failed: its records and its log.
+TEST_F(QuickTestTest, AFailedResultPollIsAskedAgainWhenTheGatewayAnswersAgain) {
+  using Poll = decltype(gateway::cmd::TRADE_REPORT_SIMULATOR_RESULT_REQ_CMD);
+  for (const test::Outage& c : test::kOutages) {
+    SCOPED_TRACE(c.what);
+    tasks().setClockScale(0.01);  // queued until the gateway answers again
+    list_->startTest(strategy(42), {.confirmText = {}});
+    ASSERT_TRUE(waitUntil([&] { return list_->testing() && list_->testResult().has_value(); }, 10000));
+    gateway_->setFault(Poll::defaultSelector, Poll::number, c.fault);
+    ASSERT_TRUE(waitUntil([&] { return !list_->testError().isEmpty(); }, 10000));
+    const int asked = received(Poll::defaultSelector, Poll::number);
+    EXPECT_TRUE(waitUntil([&] { return received(Poll::defaultSelector, Poll::number) > asked; }, 20000))
+        << "never asked again";
+    EXPECT_FALSE(list_->testError().isEmpty()) << "the failure stays while it is asked again";
+    const int logs = sentCount(gateway::cmd::GET_SIMILATOR_LOG_REQ_CMD.number);
+    tasks().setClockScale(20);
+    gateway_->clearFaults();
+    EXPECT_TRUE(waitUntil([&] { return finished() && list_->testError().isEmpty(); }, 20000));
+    const auto view = tasks().view(user_->userId().value_or(0), list_->testTaskId);
+    ASSERT_TRUE(view && view->result);
+    EXPECT_EQ(list_->testOrders->size(), view->result->orders.size());
+    EXPECT_EQ(list_->testProfits->size(), view->result->profits.size());
+    EXPECT_TRUE(waitUntil([&] { return sentCount(gateway::cmd::GET_SIMILATOR_LOG_REQ_CMD.number) > logs; }));
+  }
 }
 
 TEST_F(QuickTestTest, TheDeepBackTestDialogChecksThenSubmitsAndCloses) {
