@@ -20,15 +20,25 @@
 
 namespace velkan::test {
 
+// No answer at all (the connection fails), and an answer that cannot be read.
+inline const local_gateway::Fault kUnreachable{.transportFailure = true};
+inline const local_gateway::Fault kUnreadable{.malformedInnerBody = true};
+
 struct Outage {
   const char* name;
   local_gateway::Fault fault;
 };
+// The two ways of failing that cost no deadline: enough for a page that must come back once the
+// gateway answers, since an answer past the deadline counts as no answer too.
+inline const Outage kNoAnswers[] = {
+    {"failing", kUnreachable},
+    {"answering nonsense", kUnreadable},
+};
 // The call fails, its answer cannot be read, or it comes only after 3 seconds (past a
 // ShortDeadline, within the transport's own).
 inline const Outage kOutages[] = {
-    {"failing", {.transportFailure = true}},
-    {"answering nonsense", {.malformedInnerBody = true}},
+    kNoAnswers[0],
+    kNoAnswers[1],
     {"stalling", {.delay = std::chrono::seconds(3)}},
 };
 

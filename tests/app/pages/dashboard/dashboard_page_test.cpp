@@ -12,7 +12,7 @@
 #include "controllers/user_controller.h"
 #include "local_gateway/local_gateway.h"
 #include "local_gateway/services/trade_report_service.h"
-#include "outages.h"
+#include "gateway_outage.h"
 #include "pages/dashboard/charts.h"
 #include "pages/dashboard/controller.h"
 #include "pages/dashboard/dashboard_page.h"

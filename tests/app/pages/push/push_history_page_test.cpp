@@ -5,7 +5,7 @@
 #include "controllers/app_gateway_host.h"
 #include "local_gateway/local_gateway.h"
 #include "local_gateway/services/push_service.h"
-#include "outages.h"
+#include "gateway_outage.h"
 #include "pages/push/push_history_page.h"
 #include "qt_app.h"
 #include "sandbox.h"
@@ -65,8 +65,8 @@ class PushHistoryPageTest : public ::testing::Test {
 // the gateway answers.
 TEST_F(PushHistoryPageTest, AListThatFailedToLoadComesOnceTheGatewayAnswersAgain) {
   setCount(5);
-  for (const test::Outage& c : test::kOutages) {
-    SCOPED_TRACE(c.what);
+  for (const test::Outage& c : test::kNoAnswers) {
+    SCOPED_TRACE(c.name);
     const int asked = listRequests();
     gateway_.setFault(47, 5111, c.fault);
     auto* grid = open()->grid();

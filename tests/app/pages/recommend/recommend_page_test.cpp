@@ -15,7 +15,7 @@
 #include "grpc/grpc_request.h"
 #include "local_gateway/local_gateway.h"
 #include "local_gateway/services/recommend_service.h"
-#include "outages.h"
+#include "gateway_outage.h"
 #include "pages/quote_detail/open_quote_detail.h"
 #include "pages/recommend/ai_general_stat_item.h"
 #include "pages/recommend/globe_recommend_items.h"

@@ -7,7 +7,7 @@
 #include "command/admin_commands.h"
 #include "command/simulator_commands.h"
 #include "local_gateway/services/template_service.h"
-#include "outages.h"
+#include "gateway_outage.h"
 #include "pages/quote_detail/deep_test/deep_test_result_page.h"
 #include "pages/strategy_template/request/strategy_template_request_modal.h"
 #include "pages/strategy_template/strategy_list.h"

@@ -1,7 +1,7 @@
 // The trading pages' loads that fail, whether the gateway cannot be reached or answers what cannot
 // be read, are asked again without the page being opened anew; once the gateway answers each page
 // ends as a good first load leaves it.
-#include "outages.h"
+#include "gateway_outage.h"
 #include "pages/agreement/agreement_row.h"
 #include "pages/trade/ctp_apply/apply_dialog.h"
 #include "pages/trade/ctp_apply/apply_list_page.h"

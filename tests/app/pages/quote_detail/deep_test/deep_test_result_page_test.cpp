@@ -18,7 +18,6 @@
 #include "local_gateway/http_responder.h"
 #include "local_gateway/services/simulator_service.h"
 #include "local_gateway/sim/record_files.h"
-#include "outages.h"
 #include "pages/quote_detail/deep_test/result_views.h"
 #include "user_input.h"
 #include "utils/message_rules/trade_report.h"

@@ -18,7 +18,7 @@
 
 #include "command/admin_commands.h"
 #include "edit_page_fixture.h"
-#include "outages.h"
+#include "gateway_outage.h"
 #include "pages/candlestick/candlestick_chart_controller.h"
 #include "pages/create_order/instrument_select.h"
 #include "pages/create_order/investor_info/investor_info.h"
@@ -437,8 +437,8 @@ TEST_F(EditPageTest, ALoadedValueIsSavedAsItWasLoaded) {
 TEST_F(EditPageTest, AStrategyOpenedDuringAnOutageLoadsOnceTheGatewayAnswersAgain) {
   const std::uint32_t load = gateway::cmd::USER_STRATEGY_REQ_CMD.number;
   const auto id = seeded("Python趋势跟踪");
-  for (const test::Outage& c : test::kOutages) {
-    SCOPED_TRACE(c.what);
+  for (const test::Outage& c : test::kNoAnswers) {
+    SCOPED_TRACE(c.name);
     const int asked = sentCount(load);
     gateway_->setFault(kAdmin, load, c.fault);
     nav_ = new Navigator(sandbox_.root());

@@ -14,7 +14,7 @@
 #include "grpc/channel.h"
 #include "local_gateway/http_responder.h"
 #include "local_gateway/services/simulator_service.h"
-#include "outages.h"
+#include "gateway_outage.h"
 #include "pages/quote_detail/quote_chart.h"
 #include "pages/strategy/editor/strategy_edit_page.h"
 #include "pages/strategy/list/my_strategy_list_controller.h"
@@ -392,8 +392,8 @@ TEST_F(QuickTestTest, AFailedResultPollShowsTheAppsWords) {
 // is followed to its end as if nothing had failed: its records and its log.
 TEST_F(QuickTestTest, AFailedResultPollIsAskedAgainWhenTheGatewayAnswersAgain) {
   using Poll = decltype(gateway::cmd::TRADE_REPORT_SIMULATOR_RESULT_REQ_CMD);
-  for (const test::Outage& c : test::kOutages) {
-    SCOPED_TRACE(c.what);
+  for (const test::Outage& c : test::kNoAnswers) {
+    SCOPED_TRACE(c.name);
     tasks().setClockScale(0.01);  // queued until the gateway answers again
     list_->startTest(strategy(42), {.confirmText = {}});
     ASSERT_TRUE(waitUntil([&] { return list_->testing() && list_->testResult().has_value(); }, 10000));

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "command/wire.h"
-#include "outages.h"
+#include "gateway_outage.h"
 #include "pages/trade/account_report/account_stat_page.h"
 #include "pages/trade/account_report/trade_logs_page.h"
 #include "pages/trade/account_report/transfer_page.h"
