@@ -396,6 +396,9 @@ void CreateOrderController::tradeLog(const std::string& summary, std::optional<s
 void CreateOrderController::createOrder(OrderType type, int direction) {
   if (placing()) return;
   if (!instrument()) return warningMessage(utf8Text(rules::kNoInstrument));
+  // A position of neither direction is closed as neither side.
+  if (type == ORDER_TYPE_CLOSE && !rules::knownDirection(direction))
+    return warningMessage(utf8Text(rules::kUnknownDirection));
   const InstrumentInfo* info = instrumentInfo() ? &*instrumentInfo() : nullptr;
   const auto volume = rules::checkVolume(orderRequest.ordervolume(), rules::maxOrderVolume(info, priceType()));
   if (!volume) return warningMessage(utf8Text(volume.warning()));

@@ -8,6 +8,10 @@
 // Spoken to with bare gRPC calls, on a market whose clock stands still.
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -403,6 +407,72 @@ TEST_F(GatewayFiguresTest, ARunningStrategysDetailShowsTheFiguresOfItsRow) {
     break;
   }
   check("after a close-out");
+}
+
+// A folder kept before a strategy's trades kept their prices and lots lists, after a restart, the
+// orders it listed before: the seeded trades traded at the market's prices of their moments, in
+// the strategy's direction, and their fees tell their lots.
+TEST_F(GatewayFiguresTest, TradesKeptWithoutTheirPricesListTheOrdersTheyMade) {
+  QTemporaryDir folder;
+  ASSERT_TRUE(folder.isValid());
+  start(folder.path().toStdString());
+  const auto listed = [&] {
+    std::map<std::int64_t, std::vector<std::string>> orders;
+    adm::GetAiStrategyInfoListReq listReq;
+    listReq.set_wantnum(50);
+    const auto list = ask(gateway::cmd::GET_AI_STRATEGY_LIST_REQ_CMD, listReq);
+    EXPECT_TRUE(list);
+    if (!list) return orders;
+    for (const auto& row : list->infolist()) {
+      adm::InvestorOrderListReq req;
+      req.set_tradingid(row.tradingid());
+      req.mutable_page()->set_pagesize(100);
+      const auto rsp = ask(gateway::cmd::INVESTOR_ORDER_LIST_REQ, req);
+      EXPECT_TRUE(rsp);
+      if (rsp)
+        for (const auto& o : rsp->orderlist()) orders[row.id()].push_back(o.DebugString());
+    }
+    return orders;
+  };
+  const auto before = listed();
+  ASSERT_GE(before.size(), 6u);
+  gateway_.reset();  // a clean stop: all of it in the snapshot
+
+  QFile snapshot(folder.filePath(QStringLiteral("kept.json")));
+  ASSERT_TRUE(snapshot.open(QIODevice::ReadOnly));
+  QJsonObject state = QJsonDocument::fromJson(snapshot.readAll()).object();
+  snapshot.close();
+  QJsonObject strategies = state.value(QStringLiteral("strategies")).toObject();
+  int stripped = 0;
+  for (auto s = strategies.begin(); s != strategies.end(); ++s) {
+    QJsonObject strategy = s.value().toObject();
+    QJsonArray closed = strategy.value(QStringLiteral("closed")).toArray();
+    for (auto t = closed.begin(); t != closed.end(); ++t) {
+      QJsonObject trade = t->toObject();
+      for (const char* field : {"openPrice", "closePrice", "lots", "direction"}) {
+        stripped += trade.contains(QLatin1String(field));
+        trade.remove(QLatin1String(field));
+      }
+      *t = trade;
+    }
+    strategy.insert(QStringLiteral("closed"), closed);
+    *s = strategy;
+  }
+  ASSERT_GT(stripped, 0);
+  state.insert(QStringLiteral("strategies"), strategies);
+  ASSERT_TRUE(snapshot.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  snapshot.write(QJsonDocument(state).toJson());
+  snapshot.close();
+
+  start(folder.path().toStdString());
+  const auto after = listed();
+  ASSERT_EQ(after.size(), before.size());
+  for (const auto& [id, orders] : before) {
+    SCOPED_TRACE(id);
+    ASSERT_EQ(after.at(id).size(), orders.size());
+    const auto differs = std::mismatch(orders.begin(), orders.end(), after.at(id).begin());
+    if (differs.first != orders.end()) ADD_FAILURE() << "before:\n" << *differs.first << "after:\n" << *differs.second;
+  }
 }
 
 // No position of a back-test opens without the margin for it in the equity of that moment, so a

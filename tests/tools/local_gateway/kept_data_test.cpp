@@ -122,6 +122,17 @@ class Demo {
     if (!rsp) return std::nullopt;
     return rsp->fundinfo().costfee();
   }
+  // A strategy's orders, as its 做单明细 asks for them: by its trading record.
+  std::vector<goproto::quant::db_model::Order> strategyOrders(std::int64_t id) {
+    const auto row = strategy(id);
+    if (!row) return {};
+    adm::InvestorOrderListReq req;
+    req.set_tradingid(row->tradingid());
+    req.mutable_page()->set_pagesize(100);
+    auto listed = call(cmd::INVESTOR_ORDER_LIST_REQ, req);
+    if (!listed) return {};
+    return {listed->orderlist().begin(), listed->orderlist().end()};
+  }
   std::optional<tpl::StrategyTemplateInfo> ownTemplate(const std::string& name) {
     tpl::StrategyTemplateInfoListReq req;
     req.set_userid(kDemo);
@@ -200,6 +211,7 @@ TEST(KeptData, EveryKindOutlivesAKillNineAndARestart) {
   std::int64_t saved = 0, stopped = 0, deleted = 0, closedOut = 0, formula = 0, task = 0;
   std::vector<double> closedProfits;
   std::optional<double> closedFees;
+  std::vector<goproto::quant::db_model::Order> closedOrders;
   std::string shareCode, uploadUrl, reportUrl;
   spb::StrategyShareInfo exported;
   std::int64_t favouritesVersion = 0;
@@ -270,11 +282,18 @@ TEST(KeptData, EveryKindOutlivesAKillNineAndARestart) {
          closedFees = d.fees(closedOut);
          ASSERT_TRUE(closedFees) << d.failure;
          EXPECT_GT(*closedFees, 0) << "the trades paid their fees";
+         closedOrders = d.strategyOrders(closedOut);
+         EXPECT_EQ(closedOrders.size(), 2 * closedProfits.size()) << "an opening and a close for each trade";
        },
        [&](Demo& d) {
          // The detail's trades are the row's: both as they were before the restart, fees and all.
          EXPECT_EQ(d.closedProfits(closedOut), closedProfits);
          EXPECT_EQ(d.fees(closedOut), closedFees);
+         // Its 做单明细 too: the same orders, at the same prices, times and fees.
+         const auto orders = d.strategyOrders(closedOut);
+         ASSERT_EQ(orders.size(), closedOrders.size());
+         for (std::size_t k = 0; k < orders.size(); ++k)
+           EXPECT_EQ(orders[k].SerializeAsString(), closedOrders[k].SerializeAsString()) << orders[k].DebugString();
          auto row = d.strategy(closedOut);
          ASSERT_TRUE(row);
          EXPECT_EQ(row->position(), 0);

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -50,6 +51,7 @@
 #include "local_gateway/services/order_service.h"
 #include "local_gateway/services/push_service.h"
 #include "local_gateway/services/relay_service.h"
+#include "local_gateway/services/strategy_service.h"
 #include "local_gateway/services/upgrade_service.h"
 #include "local_gateway/services/upload_service.h"
 #include "local_gateway/sim/notifications.h"
@@ -455,9 +457,22 @@ TEST_F(TradingServicesTest, NoAccountTradesTheSpotInstrument) {
   EXPECT_TRUE(act(buy, &inner)) << inner.errmsg();
 }
 
+// A moment on the exchanges' clock (UTC+8), as order times are written: "yyyy-MM-ddTHH:mm:ss".
+std::string exchangeClockText(std::int64_t sec) {
+  const std::time_t shifted = static_cast<std::time_t>(sec + 8 * 3600);
+  std::tm tm{};
+  gmtime_r(&shifted, &tm);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &tm);
+  return text;
+}
+
 // Each strategy's orders are its own: its row names a trading record of its own, and the orders
-// asked for by it hold none of its account's, whatever the account has resting or traded. The
-// simulated strategies place no orders in the book, so each lists none.
+// asked for by it are those its running state records, none of its account's, whatever the
+// account has resting or traded: an opening and a close for each trade it closed, at the times
+// and with the fees it kept and at prices that make the profit it kept, and the opening of what
+// it holds, all filled on its instrument, so that their count is its 总交易单. A strategy that
+// trades while it runs lists that trade too; another user lists none of them.
 TEST_F(TradingServicesTest, AStrategyListsOnlyItsOwnOrders) {
   for (const double price : {upperLimit(), market().quote(*market().find("rb2505")).bid1 - 10}) {
     auto buy = marketableBuy("S10001");
@@ -481,21 +496,113 @@ TEST_F(TradingServicesTest, AStrategyListsOnlyItsOwnOrders) {
   auto manual =
       client_->call(gateway::cmd::USER_INSTRUMENT_TRADING_LIST_REQ_CMD, gateway::kSelectorAdmin, records, token_);
   ASSERT_TRUE(manual);
-  std::set<std::int64_t> accountRecords, strategyRecords;
+  std::set<std::int64_t> accountRecords, strategyRecords, accountOrders;
   for (const auto& r : manual->infolist()) accountRecords.insert(r.id());
+  goproto::quant::admin::InvestorOrderListReq everything;
+  everything.mutable_page()->set_pagesize(1000);
+  auto own = client_->call(gateway::cmd::INVESTOR_ORDER_LIST_REQ, gateway::kSelectorAdmin, everything, token_);
+  ASSERT_TRUE(own);
+  ASSERT_GE(own->orderlist_size(), 2);
+  for (const auto& o : own->orderlist()) accountOrders.insert(o.id());
+
+  const std::int64_t demo = gateway_.sessions().demoUserId();
+  auto& store = gateway_.service<StrategyService>().store();
+  const auto ordersOf = [&](std::int64_t tradingId, const std::string& token) {
+    goproto::quant::admin::InvestorOrderListReq req;
+    req.set_tradingid(tradingId);
+    req.mutable_page()->set_pagesize(100);
+    auto rsp = client_->call(gateway::cmd::INVESTOR_ORDER_LIST_REQ, gateway::kSelectorAdmin, req, token);
+    EXPECT_TRUE(rsp);
+    return rsp.value_or(goproto::quant::admin::InvestorOrderListRsp());
+  };
+  // The strategy's orders against what its running state records and its statistics say.
+  const auto expectOwnOrders = [&](const goproto::quant::db_model::AiStrategyInfo& s) {
+    SCOPED_TRACE(s.strategylabel());
+    const auto record = store.record(demo, s.id());
+    ASSERT_TRUE(record);
+    const auto saved = store.load(demo, s.id());
+    ASSERT_TRUE(saved);
+    const sim::Instrument* instrument = market().find(s.instrumentid());
+    ASSERT_NE(instrument, nullptr);
+    const bool holds = record->row.position() > 0;
+    const auto listed = ordersOf(s.tradingid(), token_);
+    ASSERT_EQ(std::size_t(listed.orderlist_size()), 2 * record->closed.size() + (holds ? 1 : 0));
+    EXPECT_EQ(listed.page().total(), listed.orderlist_size());
+    goproto::quant::trade_report::GetStrategyOverviewStatReq statReq;
+    statReq.set_strategyid(s.id());
+    auto stat = client_->call(gateway::cmd::TRADE_REPORT_GET_STRATEGY_OVERVIEW_STAT_REQ_CMD,
+                              gateway::kSelectorTradeReport, statReq, token_);
+    ASSERT_TRUE(stat);
+    EXPECT_EQ(stat->investstat().totalordernum(), listed.orderlist_size()) << "总交易单";
+    std::vector<goproto::quant::db_model::Order> openings, closes;
+    for (const auto& o : listed.orderlist()) {
+      EXPECT_FALSE(accountOrders.count(o.id())) << "an order of the account";
+      EXPECT_EQ(o.tradingid(), s.tradingid());
+      EXPECT_EQ(o.instrumentid(), s.instrumentid());
+      EXPECT_EQ(o.exchangeid(), s.exchangeid());
+      EXPECT_EQ(o.investorid(), saved->mainconfig().investorid());
+      EXPECT_EQ(o.status(), 0) << "filled, nothing to cancel";
+      EXPECT_GE(o.ordervolume(), 1);
+      EXPECT_EQ(o.ordertradedvolume(), o.ordervolume());
+      EXPECT_GT(o.pricetraded(), 0);
+      EXPECT_EQ(o.orderprice(), o.pricetraded());
+      (o.ordertype() == goproto::quant::velkan::ORDER_TYPE_OPEN ? openings : closes).push_back(o);
+    }
+    ASSERT_EQ(closes.size(), record->closed.size());
+    ASSERT_EQ(openings.size(), closes.size() + (holds ? 1 : 0));
+    double closedFees = 0;
+    for (const auto& t : record->closed) {
+      closedFees += t.fees;
+      const auto at = [](const std::vector<goproto::quant::db_model::Order>& orders, std::int64_t sec) {
+        const auto found = std::find_if(orders.begin(), orders.end(), [&](const auto& o) {
+          return o.datecreated().substr(0, 19) == exchangeClockText(sec);
+        });
+        return found == orders.end() ? nullptr : &*found;
+      };
+      const auto* open = at(openings, t.openSec);
+      const auto* close = at(closes, t.closeSec);
+      ASSERT_TRUE(open && close) << "a trade opened at " << exchangeClockText(t.openSec) << " and closed at "
+                                 << exchangeClockText(t.closeSec);
+      EXPECT_EQ(open->ordervolume(), close->ordervolume());
+      EXPECT_NE(open->buydirection(), close->buydirection()) << "a close trades on the other side";
+      EXPECT_NEAR(open->commission() + close->commission(), t.fees, 1e-6);
+      const double side = open->buydirection() == 0 ? 1 : -1;
+      EXPECT_NEAR(
+          (close->pricetraded() - open->pricetraded()) * side * open->ordervolume() * instrument->volumeMultiple -
+              t.fees,
+          t.profit, 1e-6)
+          << "the prices make the trade's profit";
+    }
+    EXPECT_NEAR(stat->fundinfo().costfee(), closedFees, 1e-6);
+    if (holds) {
+      std::int64_t heldLots = 0;
+      for (const auto& o : openings) heldLots += static_cast<std::int64_t>(o.ordervolume());
+      for (const auto& o : closes) heldLots -= static_cast<std::int64_t>(o.ordervolume());
+      EXPECT_EQ(heldLots, record->row.position()) << "what is still open is what it holds";
+    }
+  };
   for (const auto& s : strategies->infolist()) {
     SCOPED_TRACE(s.strategylabel());
     EXPECT_NE(s.tradingid(), 0) << "a strategy names its trading record";
     EXPECT_FALSE(accountRecords.count(s.tradingid())) << "a strategy's record is not its account's";
     strategyRecords.insert(s.tradingid());
-    goproto::quant::admin::InvestorOrderListReq orders;
-    orders.set_tradingid(s.tradingid());
-    orders.mutable_page()->set_pagesize(100);
-    auto listed = client_->call(gateway::cmd::INVESTOR_ORDER_LIST_REQ, gateway::kSelectorAdmin, orders, token_);
-    ASSERT_TRUE(listed);
-    EXPECT_EQ(listed->orderlist_size(), 0);
+    expectOwnOrders(s);
+    const std::string stranger = gateway_.sessions().issue(demo + 1000, "stranger");
+    EXPECT_EQ(ordersOf(s.tradingid(), stranger).orderlist_size(), 0) << "another user's strategy";
   }
   EXPECT_EQ(strategyRecords.size(), std::size_t(strategies->infolist_size())) << "each strategy a record of its own";
+
+  // A running strategy closes what it holds and runs on: its close is listed with the rest.
+  const auto holding = std::find_if(strategies->infolist().begin(), strategies->infolist().end(),
+                                    [](const auto& s) { return s.tradingstatus() == 1 && s.position() > 0; });
+  ASSERT_NE(holding, strategies->infolist().end());
+  const auto before = ordersOf(holding->tradingid(), token_).orderlist_size();
+  goproto::quant::admin::AiStrategyOperateReq closeOut;
+  closeOut.add_strategyidlist(holding->id());
+  closeOut.set_operatetype(2);
+  ASSERT_TRUE(client_->call(gateway::cmd::AI_STRATEGY_OPERATE_REQ_CMD, gateway::kSelectorAdmin, closeOut, token_));
+  EXPECT_EQ(ordersOf(holding->tradingid(), token_).orderlist_size(), before + 1);
+  expectOwnOrders(*holding);
   // The same strategy is listed with the same record each time.
   auto again = client_->call(gateway::cmd::GET_AI_STRATEGY_LIST_REQ_CMD, gateway::kSelectorAdmin, mine, token_);
   ASSERT_TRUE(again);

@@ -1,8 +1,14 @@
 // The trading side of the admin service (39): the user's trading accounts and their trading
-// records, positions and orders from the broker book, account opening and business logs. The
-// session names the user; a request's own user ID is not trusted.
+// records, positions and orders from the broker book, a strategy's own orders from its running
+// state, account opening and business logs. The session names the user; a request's own user ID
+// is not trusted.
+#include <algorithm>
+
 #include "command/admin_commands.h"
 #include "local_gateway/services.h"
+#include "local_gateway/sim/order_list.h"
+#include "local_gateway/sim/running_figures.h"
+#include "local_gateway/sim/strategy_store.h"
 #include "local_gateway/sim/trading_book.h"
 
 namespace velkan::local_gateway {
@@ -19,7 +25,7 @@ HandlerResult reply(const sim::BookAnswer<T>& answer) {
 
 class TradingAdmin final : public Service {
  public:
-  explicit TradingAdmin(sim::TradingBook& book) : book_(book) {
+  TradingAdmin(sim::TradingBook& book, sim::StrategyStore& strategies) : book_(book), strategies_(strategies) {
     namespace cmd = gateway::cmd;
     // Every handler needs the session; `answer` runs only with one.
     auto on = [this](auto command, auto answer) {
@@ -42,6 +48,14 @@ class TradingAdmin final : public Service {
       return reply(book_.positions(user, req));
     });
     on(cmd::INVESTOR_ORDER_LIST_REQ, [this](const adm::InvestorOrderListReq& req, std::int64_t user) {
+      // A strategy's trading record holds the orders its running state records, and those alone.
+      if (req.tradingid() != 0)
+        if (auto strategy = strategies_.recordTradingUnder(user, req.tradingid())) {
+          auto orders = sim::runningFigures(*strategy).orders;
+          std::erase_if(orders, [&req](const auto& o) { return !sim::listedBy(o, req); });
+          std::reverse(orders.begin(), orders.end());  // newest first, as the book lists its own
+          return HandlerResult::ok(sim::orderListPage(orders, req));
+        }
       return HandlerResult::ok(book_.orders(user, req));
     });
     on(cmd::GET_BROKER_INFO_LIST_REQ_CMD, [](const adm::GetBrokerInfoListReq&, std::int64_t) {
@@ -73,12 +87,13 @@ class TradingAdmin final : public Service {
 
  private:
   sim::TradingBook& book_;
+  sim::StrategyStore& strategies_;
 };
 
 }  // namespace
 
 std::unique_ptr<Service> makeTradingAdminService(const ServiceSetup& setup) {
-  return std::make_unique<TradingAdmin>(setup.book);
+  return std::make_unique<TradingAdmin>(setup.book, setup.strategies);
 }
 
 }  // namespace velkan::local_gateway

@@ -24,13 +24,7 @@ constexpr std::pair<int, int> kSessions[] = {{9 * 60, 11 * 60 + 30}, {13 * 60 + 
 
 std::int64_t floorDiv(std::int64_t a, std::int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 
-struct Trade {
-  const Instrument* instrument;
-  std::int64_t openSec, closeSec;
-  double openPrice, closePrice, volume;
-  int direction;  // +1 long, -1 short
-  const char* exitReason;
-};
+using Trade = RoundTrip;
 
 double grossProfit(const Trade& t) {
   return (t.closePrice - t.openPrice) * t.direction * t.volume * t.instrument->volumeMultiple;
@@ -155,12 +149,16 @@ std::vector<Trade> countedTrades(const Market& market, const BackTestSetup& s) {
   return trades;
 }
 
-db::Order order(const BackTestSetup& s, const Trade& t, bool opening, std::int64_t id) {
+}  // namespace
+
+db::Order strategyOrder(const OrderOwner& owner, const RoundTrip& t, bool opening, std::int64_t id) {
   db::Order o;
   const std::int64_t sec = opening ? t.openSec : t.closeSec;
   const double price = opening ? t.openPrice : t.closePrice;
   o.set_id(id);
-  o.set_userid(s.userId);
+  o.set_userid(owner.userId);
+  o.set_tradingid(owner.tradingId);
+  o.set_investorid(owner.investorId);
   o.set_instrumentid(t.instrument->instrumentId);
   o.set_exchangeid(t.instrument->exchangeId);
   // An opening buys for a long position and sells for a short one; its close the other way.
@@ -189,12 +187,10 @@ db::Order order(const BackTestSetup& s, const Trade& t, bool opening, std::int64
   const std::string created = beijingDateTime(sec);
   o.set_datecreated(created.substr(0, 10) + "T" + created.substr(11) + "+08:00");
   o.set_dateupdated(o.datecreated());
-  o.set_tradinglabel(s.strategyLabel);
-  o.set_userstrategyid(s.strategyId);
+  o.set_tradinglabel(owner.strategyLabel);
+  o.set_userstrategyid(owner.strategyId);
   return o;
 }
-
-}  // namespace
 
 double tradeFee(const Instrument& i, double price, double lots) { return price * lots * i.volumeMultiple * kFeeRate; }
 
@@ -293,6 +289,7 @@ BackTestResult runBackTest(const Market& market, const BackTestSetup& s) {
   if (script) log(s.startSec, "策略启动");
 
   // Orders and the profit list.
+  const OrderOwner owner{.userId = s.userId, .strategyId = s.strategyId, .strategyLabel = s.strategyLabel};
   const std::int64_t firstId = (s.strategyId % 100000) * 10'000'000 + 1;
   std::int64_t nextId = firstId;
   r.orders.reserve(trades.size() * 2);
@@ -300,7 +297,7 @@ BackTestResult runBackTest(const Market& market, const BackTestSetup& s) {
   double accumulated = 0, fees = 0;
   for (const Trade& t : trades) {
     if (s.orderCount > 0 && std::int64_t(r.orders.size()) >= s.orderCount) break;
-    r.orders.push_back(order(s, t, true, nextId++));
+    r.orders.push_back(strategyOrder(owner, t, true, nextId++));
     const double openFee = tradeFee(*t.instrument, t.openPrice, t.volume);
     fees += openFee;
     if (script) {
@@ -308,7 +305,7 @@ BackTestResult runBackTest(const Market& market, const BackTestSetup& s) {
                          std::to_string(int(t.volume)) + "手 @ " + std::to_string(t.openPrice));
     }
     if (s.orderCount > 0 && std::int64_t(r.orders.size()) >= s.orderCount) break;
-    r.orders.push_back(order(s, t, false, nextId++));
+    r.orders.push_back(strategyOrder(owner, t, false, nextId++));
     const double closeFee = tradeFee(*t.instrument, t.closePrice, t.volume);
     fees += closeFee;
     const double net = grossProfit(t) - openFee - closeFee;

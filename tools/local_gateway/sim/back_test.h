@@ -63,6 +63,28 @@ struct BackTestResult {
 
 BackTestResult runBackTest(const Market& market, const BackTestSetup& setup);
 
+// A round trip of a strategy: `volume` lots opened in `direction` at openSec and openPrice, closed
+// at closeSec and closePrice for `exitReason`.
+struct RoundTrip {
+  const Instrument* instrument;
+  std::int64_t openSec, closeSec;
+  double openPrice, closePrice, volume;
+  int direction;  // +1 long, -1 short
+  std::string exitReason;
+};
+// Whose a strategy's orders are: a back-test's belong to no trading record and no account.
+struct OrderOwner {
+  std::int64_t userId = 0;
+  std::int64_t strategyId = 0;
+  std::string strategyLabel;
+  std::int64_t tradingId = 0;
+  std::string investorId = {};
+};
+// The filled order of a round trip's opening or of its close, as back-tests and running strategies
+// list them: on the exchanges' clock, paying tradeFee.
+goproto::quant::db_model::Order strategyOrder(const OrderOwner& owner, const RoundTrip& trip, bool opening,
+                                              std::int64_t id);
+
 // What one side of a trade of `lots` at `price` costs in fees.
 double tradeFee(const Instrument& instrument, double price, double lots);
 // What opening one lot at `price` takes: its margin at the ratio the broker charges, and its fee.

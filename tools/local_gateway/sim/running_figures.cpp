@@ -7,6 +7,10 @@ namespace velkan::local_gateway::sim {
 
 namespace {
 
+// A running strategy's orders are numbered from its ID in a range of their own, above any number
+// the broker book gives its orders (from 1 up), so that no account's order shares one with them.
+constexpr std::int64_t kRunningOrderIds = 1'000'000'000'000'000;
+
 std::string money(double amount) {
   char text[32];
   std::snprintf(text, sizeof text, "%.2f", amount);
@@ -31,8 +35,20 @@ BackTestResult runningFigures(const StrategyStore::Record& record) {
                     .startSec = record.sinceSec,
                     .endSec = record.nowSec,
                     .heldProfit = row.positionprofit()};
+  const OrderOwner owner{.userId = record.userId,
+                         .strategyId = row.id(),
+                         .strategyLabel = record.label,
+                         .tradingId = record.tradingId,
+                         .investorId = record.investorId};
+  // Its orders: an opening and a close for each trade it closed, and the opening of what it holds;
+  // 总交易单 counts them.
+  std::int64_t nextOrderId = kRunningOrderIds + (row.id() % 100'000'000) * 1'000'000 + 1;
   double accumulated = 0;
   for (const auto& t : record.closed) {
+    const RoundTrip trip{&record.instrument, t.openSec, t.closeSec,  t.openPrice,
+                         t.closePrice,       t.lots,    t.direction, t.remark};
+    r.orders.push_back(strategyOrder(owner, trip, true, nextOrderId++));
+    r.orders.push_back(strategyOrder(owner, trip, false, nextOrderId++));
     accumulated += t.profit;
     goproto::quant::trade_report::StrategyProfitItem p;
     p.set_tradingtime(t.closeSec);
@@ -43,6 +59,11 @@ BackTestResult runningFigures(const StrategyStore::Record& record) {
     basis.holdDays.push_back((t.closeSec - t.openSec) / 86400);
     basis.fees += t.fees;
     if (script) log(t.closeSec, t.remark + " " + row.instrumentid() + " 盈亏 " + money(t.profit));
+  }
+  if (row.position() > 0) {
+    const RoundTrip held{&record.instrument, record.enteredSec, 0, record.entryPrice, 0,
+                         row.position(),     record.direction,  ""};
+    r.orders.push_back(strategyOrder(owner, held, true, nextOrderId++));
   }
   if (script && row.position() > 0)
     log(record.nowSec,
@@ -60,8 +81,6 @@ BackTestResult runningFigures(const StrategyStore::Record& record) {
   t.set_winpercentage(row.winrate());
   t.set_investyield(row.yield());
   t.set_totalnetprofit(row.totalprofit());
-  // An opening and a close for each closed trade, and the opening of what it holds.
-  t.set_totalordernum(static_cast<std::int64_t>(2 * record.closed.size() + (row.position() > 0 ? 1 : 0)));
   return r;
 }
 

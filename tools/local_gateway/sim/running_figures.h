@@ -1,6 +1,6 @@
 #pragma once
-// A running strategy's report (its detail, statistics, profit list and script log), made of its
-// record in the strategy store at one moment: it shows what the strategy's row in the list shows.
+// A running strategy's report (its detail, statistics, profit list, script log and orders), made of
+// its record in the strategy store at one moment: it shows what the strategy's row in the list shows.
 //
 //   auto figures = sim::runningFigures(store, userId, strategyId);  // nullopt: no such strategy
 

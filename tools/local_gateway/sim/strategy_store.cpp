@@ -76,7 +76,29 @@ StrategyStore::ClosedTrade roundTrip(const Instrument& i, double lots, int direc
   const double fees = tradeFee(i, open, lots) + tradeFee(i, close, lots);
   const double profit = (close - open) * direction * lots * i.volumeMultiple - fees;
   if (remark.empty()) remark = profit > 0 ? "止盈" : "止损";
-  return {.openSec = openSec, .closeSec = closeSec, .profit = profit, .remark = std::move(remark), .fees = fees};
+  return {.openSec = openSec,
+          .closeSec = closeSec,
+          .profit = profit,
+          .remark = std::move(remark),
+          .fees = fees,
+          .openPrice = open,
+          .closePrice = close,
+          .lots = lots,
+          .direction = direction};
+}
+
+// A trade kept before trades kept their prices and lots: the seeded ones traded at the market's
+// prices of their moments, in the strategy's direction, and their fees tell their lots.
+void completeOldTrade(const Market& market, const st::StrategyRsp& strategy, StrategyStore::ClosedTrade& t) {
+  if (t.lots > 0) return;
+  t.direction = strategy.mainconfig().openbuydirection() == st::BUY_DIRECTION_SHORT ? -1 : 1;
+  t.lots = 1;
+  const Instrument* i = market.find(strategy.mainconfig().instrumentid());
+  if (!i) return;
+  t.openPrice = market.priceAt(*i, t.openSec);
+  t.closePrice = market.priceAt(*i, t.closeSec);
+  const double perLot = tradeFee(*i, t.openPrice, 1) + tradeFee(*i, t.closePrice, 1);
+  if (t.fees > 0 && perLot > 0) t.lots = std::max(1.0, std::round(t.fees / perLot));
 }
 
 // The round trips behind a seeded strategy: `count` of them, spread over the trading minutes of
@@ -114,7 +136,10 @@ StrategyStore::StrategyStore(const Market& market, std::int64_t demoUserId, Kept
   addDefault(gateway::kPythonTemplateStrategyId, "Python 默认脚本", st::Python, kPythonDefault);
   addDefault(gateway::kFormulaTemplateStrategyId, "OB语言 默认脚本", st::My, kFormulaDefault);
   const auto& state = kept_.state();
-  for (const auto& [id, entry] : state.strategies()) entries_[id] = entryOf(entry);
+  for (const auto& [id, entry] : state.strategies()) {
+    Entry& e = entries_[id] = entryOf(entry);
+    for (auto& t : e.closed) completeOldTrade(market_, e.record, t);
+  }
   seededUsers_.insert(state.strategy_users().begin(), state.strategy_users().end());
   nextId_ = std::max(nextId_, state.next_strategy_id());
 }
@@ -139,7 +164,11 @@ StrategyStore::Entry StrategyStore::entryOf(const kept::Strategy& saved) {
                         .closeSec = t.close_sec(),
                         .profit = t.profit(),
                         .remark = t.remark(),
-                        .fees = t.fees()});
+                        .fees = t.fees(),
+                        .openPrice = t.open_price(),
+                        .closePrice = t.close_price(),
+                        .lots = t.lots(),
+                        .direction = t.direction()});
   return e;
 }
 
@@ -162,6 +191,10 @@ void StrategyStore::keptOf(const Entry& e, kept::Strategy* out) {
     c->set_profit(t.profit);
     c->set_remark(t.remark);
     c->set_fees(t.fees);
+    c->set_open_price(t.openPrice);
+    c->set_close_price(t.closePrice);
+    c->set_lots(t.lots);
+    c->set_direction(t.direction);
   }
 }
 
@@ -309,15 +342,41 @@ std::optional<StrategyStore::Record> StrategyStore::record(std::int64_t userId, 
   ensureUser(userId);
   const Entry* e = find(userId, id);
   if (!e) return std::nullopt;
+  return recordOf(userId, *e);
+}
+
+std::optional<StrategyStore::Record> StrategyStore::recordTradingUnder(std::int64_t userId, std::int64_t tradingId) {
+  KeptAccess lock(mutex_, kept_);
+  ensureUser(userId);
+  // A strategy trades under a record numbered as itself (row()); the shared ones, which nobody
+  // lists, under none.
+  const Entry* e = find(userId, tradingId);
+  if (!e || e->owner != userId) return std::nullopt;
+  return recordOf(userId, *e);
+}
+
+StrategyStore::Record StrategyStore::recordOf(std::int64_t userId, const Entry& e) const {
   Record r;
   r.nowSec = market_.clock().nowSeconds();
-  r.row = row(*e, r.nowSec);
-  const auto& m = e->record.mainconfig();
+  r.row = row(e, r.nowSec);
+  const auto& m = e.record.mainconfig();
   r.label = m.label();
   r.mode = static_cast<std::int32_t>(m.strategymode());
   r.investment = m.investment();
-  r.sinceSec = e->createdSec > 0 ? e->createdSec : r.nowSec;
-  r.closed = e->closed;
+  r.sinceSec = e.createdSec > 0 ? e.createdSec : r.nowSec;
+  r.closed = e.closed;
+  r.userId = userId;
+  r.tradingId = r.row.tradingid();
+  r.investorId = m.investorid();
+  if (const Instrument* i = market_.find(m.instrumentid())) {
+    r.instrument = *i;
+  } else {
+    r.instrument.exchangeId = m.exchangeid();
+    r.instrument.instrumentId = m.instrumentid();
+  }
+  r.enteredSec = e.enteredSec ? e.enteredSec : r.sinceSec;
+  r.entryPrice = e.entryPrice;
+  r.direction = m.openbuydirection() == st::BUY_DIRECTION_SHORT ? -1 : 1;
   return r;
 }
 
@@ -501,11 +560,18 @@ void StrategyStore::realise(Entry& e, std::int64_t nowSec) {
   if (e.position <= 0) return;
   const auto& m = e.record.mainconfig();
   const std::int64_t openSec = e.enteredSec ? e.enteredSec : e.createdSec;
-  ClosedTrade t{.openSec = openSec, .closeSec = nowSec, .profit = 0, .remark = "平仓"};
+  const int direction = m.openbuydirection() == st::BUY_DIRECTION_SHORT ? -1 : 1;
+  ClosedTrade t{.openSec = openSec,
+                .closeSec = nowSec,
+                .profit = 0,
+                .remark = "平仓",
+                .openPrice = e.entryPrice,
+                .closePrice = e.entryPrice,
+                .lots = e.position,
+                .direction = direction};
   // An instrument no longer listed closes where it was opened.
   if (const Instrument* i = market_.find(m.instrumentid()))
-    t = roundTrip(*i, e.position, m.openbuydirection() == st::BUY_DIRECTION_SHORT ? -1 : 1, openSec, e.entryPrice,
-                  nowSec, price(m.instrumentid(), nowSec), "平仓");
+    t = roundTrip(*i, e.position, direction, openSec, e.entryPrice, nowSec, price(m.instrumentid(), nowSec), "平仓");
   e.realised += t.profit;
   ++e.trades;
   if (t.profit > 0) ++e.wins;

@@ -71,15 +71,20 @@ class StrategyStore {
   // A strategy the user may read, as it stands now; nullopt when there is none.
   std::optional<Snapshot> snapshot(std::int64_t userId, std::int64_t id);
 
-  // What a strategy has done since it was made, read at one moment: its list row, and the trades
-  // it closed (oldest first) that make up the row's realised profit. The strategy's detail, its
-  // statistics and its profit list are made of this, so that they show what its row shows.
+  // What a strategy has done since it was made, read at one moment: its list row, the trades it
+  // closed (oldest first) that make up the row's realised profit, and the opening of what it
+  // holds. The strategy's detail, its statistics, its profit list and its orders are made of
+  // this, so that they show what its row shows.
   struct ClosedTrade {
     std::int64_t openSec = 0;
     std::int64_t closeSec = 0;
     double profit = 0;  // after the fees
     std::string remark;
     double fees = 0;  // of its opening and its close
+    double openPrice = 0;
+    double closePrice = 0;
+    double lots = 0;
+    int direction = 1;  // +1 long, -1 short
   };
   struct Record {
     goproto::quant::db_model::AiStrategyInfo row;
@@ -89,8 +94,20 @@ class StrategyStore {
     std::int64_t sinceSec = 0;  // made
     std::int64_t nowSec = 0;    // read
     std::vector<ClosedTrade> closed;
+    // Whose it is, the trading record its orders go under, the account and the instrument it
+    // trades (as the strategy names it when the market no longer lists it).
+    std::int64_t userId = 0;
+    std::int64_t tradingId = 0;
+    std::string investorId;
+    Instrument instrument;
+    // What it holds (row.position lots): opened when, at what price, in which direction.
+    std::int64_t enteredSec = 0;
+    double entryPrice = 0;
+    int direction = 1;  // +1 long, -1 short
   };
   std::optional<Record> record(std::int64_t userId, std::int64_t id);
+  // The record of the user's own strategy that trades under `tradingId`; nullopt when none does.
+  std::optional<Record> recordTradingUnder(std::int64_t userId, std::int64_t tradingId);
   // Stores a copy as a new stopped strategy of the user, with IDs of its own throughout; with
   // `encrypt` its script stays on the gateway. Returns the new strategy's ID; nullopt when it
   // could not be kept.
@@ -134,6 +151,7 @@ class StrategyStore {
   static void keptOf(const Entry& e, kept::Strategy* out);
   Entry* find(std::int64_t userId, std::int64_t id);
   goproto::quant::db_model::AiStrategyInfo row(const Entry& e, std::int64_t nowSec) const;
+  Record recordOf(std::int64_t userId, const Entry& e) const;
   double price(const std::string& instrumentId, std::int64_t sec) const;
   void realise(Entry& e, std::int64_t nowSec);
 

@@ -13,6 +13,7 @@
 #include "command/wire.h"
 #include "local_gateway/sim/durable_file.h"
 #include "local_gateway/sim/option_margin.h"
+#include "local_gateway/sim/order_list.h"
 #include "local_gateway/sim/paging.h"
 #include "local_gateway/sim/trading_book_state.pb.h"
 
@@ -39,8 +40,6 @@ double cents(double amount) { return std::round(amount * 100.0) / 100.0 + 0.0; }
 bool isOpen(const db::Order& order) { return order.ordertype() == act::ORDER_TYPE_OPEN; }
 
 double remaining(const db::Order& order) { return order.ordervolume() - order.ordertradedvolume(); }
-
-bool working(std::int32_t status) { return (status >= 1 && status <= 4) || status == 6; }
 
 // The side an order trades on: an open buys for a long and sells for a short; a close
 // does the opposite of its position's direction.
@@ -557,7 +556,7 @@ struct TradingBook::State {
         }
         addJournal(a, order.id(), -fee, book_text::kCommission, at, fee);
       }
-      if (working(s.status)) {
+      if (workingOrder(s.status)) {
         if (s.type == act::ORDER_TYPE_OPEN) {
           o.frozenPerLot = frozenPerLot(investor, instrument, s.direction, price);
           a.frozenMargin = cents(a.frozenMargin + o.frozenPerLot * remaining(order));
@@ -567,7 +566,7 @@ struct TradingBook::State {
       }
       changedOrders.insert(order.id());
       auto& stored = orders[order.id()] = std::move(o);
-      if (working(s.status)) index(stored);
+      if (workingOrder(s.status)) index(stored);
     }
     // What the history above left is taken out again, so the account stands at 200,000.
     addJournal(a, 0, cents(kRealStartBalance - a.balance), "出金", t0 - day / 2);
@@ -647,7 +646,7 @@ struct TradingBook::State {
   // What working orders hold: their place in the instrument's book, frozen margin, reserved lots.
   void restoreHolds() {
     for (auto& [id, stored] : orders) {
-      if (!working(stored.order.status()) || remaining(stored.order) <= 0) continue;
+      if (!workingOrder(stored.order.status()) || remaining(stored.order) <= 0) continue;
       index(stored);
       const int direction = stored.order.buydirection() == 0 ? 0 : 1;
       if (isOpen(stored.order)) {
@@ -1086,7 +1085,7 @@ BookAnswer<std::int64_t> TradingBook::act(std::int64_t userId, const act::OrderA
     auto* a = s.account(o.order.investorid());
     if (!a || serverAddr != a->trading.serveraddr() || (req.tradingid() != 0 && req.tradingid() != o.order.tradingid()))
       return refuse(book_text::kWrongRoute);
-    if (!working(o.order.status())) return refuse(book_text::kNotCancellable);
+    if (!workingOrder(o.order.status())) return refuse(book_text::kNotCancellable);
     const double left = remaining(o.order);
     s.unindex(o);
     if (isOpen(o.order)) {
@@ -1189,25 +1188,11 @@ adm::InvestorOrderListRsp TradingBook::orders(std::int64_t userId, const adm::In
   for (auto it = s.orders.rbegin(); it != s.orders.rend(); ++it) {
     const auto& o = it->second.order;
     if (o.userid() != userId) continue;
-    if (!req.investorid().empty() && o.investorid() != req.investorid()) continue;
     if (req.tradingid() != 0 && o.tradingid() != req.tradingid()) continue;
-    if (!req.exchangeid().empty() && o.exchangeid() != req.exchangeid()) continue;
-    if (!req.instrumentid().empty() && o.instrumentid() != req.instrumentid()) continue;
-    if (req.statustype() == 1 && !working(o.status())) continue;
-    if (req.statustype() == 3 && !(o.ordertradedvolume() > 0)) continue;
+    if (!listedBy(o, req)) continue;
     matching.push_back(o);
   }
-  const int size = req.page().pagesize() > 0 ? req.page().pagesize() : 20;
-  const int current = std::max(1, req.page().current());
-  adm::InvestorOrderListRsp rsp;
-  for (auto& o : page(matching, static_cast<std::int64_t>(current - 1) * size, size))
-    *rsp.add_orderlist() = std::move(o);
-  const int total = static_cast<int>(matching.size());
-  rsp.mutable_page()->set_current(current);
-  rsp.mutable_page()->set_pagesize(size);
-  rsp.mutable_page()->set_total(total);
-  rsp.mutable_page()->set_totalpage((total + size - 1) / size);
-  return rsp;
+  return orderListPage(matching, req);
 }
 
 BookAnswer<adm::GetInvestorPositionV2Rsp> TradingBook::positions(std::int64_t userId,

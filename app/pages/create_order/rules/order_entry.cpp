@@ -66,8 +66,10 @@ std::optional<double> directionPrice(int direction, double typedPrice, const Tic
   return std::nullopt;
 }
 
+bool knownDirection(int direction) { return direction == 0 || direction == 1; }
+
 int tradingSide(OrderType type, int direction) {
-  if (type == goproto::quant::velkan::ORDER_TYPE_CLOSE) return direction == 0 ? 1 : 0;
+  if (type == goproto::quant::velkan::ORDER_TYPE_CLOSE && knownDirection(direction)) return 1 - direction;
   return direction;
 }
 

@@ -39,9 +39,12 @@ std::optional<double> buyPrice(double typedPrice, const Tick* tick, PriceType ty
 std::optional<double> sellPrice(double typedPrice, const Tick* tick, PriceType type);
 // The price an order of `direction` (0 buy or long, 1 sell or short) takes.
 std::optional<double> directionPrice(int direction, double typedPrice, const Tick* tick, PriceType type);
+// A direction is 0 (buy, long) or 1 (sell, short); anything else names no side.
+bool knownDirection(int direction);
 // The side of the market an order trades on, 0 buying and 1 selling: an open's own direction;
-// a close the other side of its position (`direction` the position's: 0 long, else short), so
-// a long is closed by a sale and a short by a purchase.
+// a close the other side of its position (`direction` the position's: 0 long, 1 short), so a
+// long is closed by a sale and a short by a purchase. A direction that is neither stays neither:
+// no price is had for it (directionPrice).
 int tradingSide(OrderType type, int direction);
 // A price an order may carry: above 0, and one its confirmation shows as a number (the display's
 // bound on figures that cannot be true, utils/format/number_text.h). One rule for the buttons,
@@ -121,6 +124,8 @@ Checked<double> checkPrice(int side, double typedPrice, const Tick* tick, PriceT
 inline constexpr std::string_view kNoInstrument = "请选择合约";
 inline constexpr std::string_view kNoVolume = "请输入交易数量";
 inline constexpr std::string_view kNoAccount = "请选择交易账户";
+// A close of a position whose direction is neither long nor short.
+inline constexpr std::string_view kUnknownDirection = "持仓方向未知，不能平仓";
 inline constexpr std::string_view kNoPrice = "暂无行情价格，请输入价格";
 inline constexpr std::string_view kBadPrice = "委托价格须大于0";
 inline constexpr std::string_view kCommaPrice = "委托价格须用小数点(.)表示小数，不能用逗号";

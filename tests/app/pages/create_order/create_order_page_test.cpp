@@ -648,6 +648,68 @@ TEST_F(CreateOrderPageTest, AThousandLotPositionIsClosedWithAThousandLots) {
   answer(false);
 }
 
+// A position whose direction the gateway gives as neither long (0) nor short (1) is never closed
+// as either: picked by a press on its row, 平仓 shows no price and is refused with a warning before
+// any confirmation, and no order reaches the book, which holds a long and a short that such a
+// close could take.
+TEST_F(CreateOrderPageTest, APositionOfUnknownDirectionIsNeverClosed) {
+  auto& book = gateway_->service<local_gateway::OrderService>().book();
+  const std::int64_t user = *user_->userId();
+  auto reported = std::make_shared<std::atomic<int>>(0);
+  gateway_->handlers().on(gateway::cmd::GET_INVESTOR_POSITION_V2_REQ_CMD,
+                          [&book, user, reported](const goproto::quant::admin::GetInvestorPositionV2Req& req,
+                                                  const local_gateway::CallInfo&) {
+                            auto rsp = book.positions(user, req).value;
+                            for (auto& p : *rsp.mutable_positionlist()) p.set_posidirection(*reported);
+                            return local_gateway::HandlerResult::ok(rsp);
+                          });
+  open();
+  trade(rb_);
+  c_->priceType.set(create_order::rules::PriceType::counter);
+  for (const int side : {0, 1}) {
+    typeVolume(1);
+    c_->createOrder(goproto::quant::velkan::ORDER_TYPE_OPEN, side);
+    answer(true);
+    ASSERT_TRUE(waitUntil([&] { return !c_->placing(); }, 10000));
+  }
+  ASSERT_EQ(positions().positionlist_size(), 2);
+  const std::size_t sent = sentOrders().size();
+  const int accepted = book.actionCounts().accepted, refused = book.actionCounts().refused;
+  auto* list = page_->findChild<create_order::PositionList*>();
+  ASSERT_NE(list, nullptr);
+
+  for (const int nonsense : {2, -1, 7}) {
+    SCOPED_TRACE(nonsense);
+    *reported = nonsense;
+    page_->positions()->clearSelectedPosition();
+    ASSERT_TRUE(waitUntil(
+        [&] {
+          const auto& rows = page_->positions()->items();
+          return rows.size() == 2 &&
+                 std::all_of(rows.begin(), rows.end(), [&](const auto& p) { return p.posidirection() == nonsense; });
+        },
+        10000));
+    ASSERT_TRUE(waitUntil([&] { return list->grid()->cellWidget(0) != nullptr; }));
+    test::press(list->grid()->cellWidget(0));
+    ASSERT_TRUE(waitUntil([&] { return c_->selectedPosition().has_value(); }));
+    EXPECT_EQ(form()->closeButton()->text().toStdString(), "--\n平仓") << "no price closes it";
+    typeVolume(1);
+    test::press(form()->closeButton());
+    ASSERT_TRUE(waitUntil([&] { return toastShown(QStringLiteral("持仓方向未知")) || !confirmations().isEmpty(); }));
+    if (!confirmations().isEmpty()) {
+      ADD_FAILURE() << "a confirmation of a close of unknown direction";
+      answer(true);
+      ASSERT_TRUE(waitUntil([&] { return !c_->placing(); }, 10000));
+    }
+    EXPECT_TRUE(toastShown(QStringLiteral("持仓方向未知，不能平仓")));
+    EXPECT_EQ(sentOrders().size(), sent) << "an order was sent";
+    EXPECT_EQ(book.actionCounts().accepted, accepted);
+    EXPECT_EQ(book.actionCounts().refused, refused);
+    EXPECT_EQ(positions().positionlist_size(), 2);
+    for (Toast* t : openToasts()) t->dismiss();
+  }
+}
+
 TEST_F(CreateOrderPageTest, AVolumeBeyondTheInstrumentsLimitIsRefusedWithAWarning) {
   open();
   trade(rb_);

@@ -108,6 +108,12 @@ TEST(OrderEntryPrices, CloseButtonShowsWhatTheCloseSends) {
                 checkPrice(tradingSide(ORDER_TYPE_CLOSE, position), 0, &t, c.type).value());
   }
   EXPECT_EQ(closeButtonPrice(1, 88, &t, PriceType::counter), 88);
+  // A position of neither direction has no side to close on, whatever price is typed.
+  for (int unknown : {2, -1, 7})
+    for (double typed : {0.0, 88.0}) {
+      EXPECT_EQ(closeButtonPrice(unknown, typed, &t, PriceType::counter), std::nullopt) << unknown;
+      EXPECT_FALSE(checkPrice(tradingSide(ORDER_TYPE_CLOSE, unknown), typed, &t, PriceType::counter)) << unknown;
+    }
   // An open trades on its own side.
   EXPECT_EQ(tradingSide(ORDER_TYPE_OPEN, 0), 0);
   EXPECT_EQ(tradingSide(ORDER_TYPE_OPEN, 1), 1);

@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTest>
 #include <QToolButton>
 #include <mutex>
 #include <numeric>
@@ -395,9 +396,10 @@ TEST_F(StrategyDetailPageTest, WhatFailedToLoadComesOnceTheGatewayAnswersAgain) 
   }
 }
 
-// 做单明细 lists the strategy's own orders: none of its account's, whose resting order stays
-// out of reach of the tab's 撤单, whether the strategy comes as the gateway lists it or without a
-// trading record at all.
+// 做单明细 lists the strategy's own orders, as its running state records them: filled, so none can
+// be cancelled, and none of its account's, whose resting order stays out of reach of the tab's
+// 撤单. A strategy that traded shows them all; one made from a template, which has not traded, and a
+// strategy without a trading record show 暂无数据.
 TEST_F(StrategyDetailPageTest, TheOrdersTabListsOnlyTheStrategysOwnOrders) {
   const std::int64_t demo = gateway_.sessions().demoUserId();
   auto& book = gateway_.service<local_gateway::OrderService>().book();
@@ -417,27 +419,54 @@ TEST_F(StrategyDetailPageTest, TheOrdersTabListsOnlyTheStrategysOwnOrders) {
   const auto placed = book.act(demo, resting, route.infolist(0).serveraddr());
   ASSERT_TRUE(placed.ok()) << placed.error;
 
-  StrategyDetailPage::Strategy listed;
-  for (const auto& row : gateway_.service<local_gateway::StrategyService>().store().list(
-           demo, adminpb::GetAiStrategyInfoListReq{}))
-    if (row.strategylabel() == "MA金叉做多") listed = row;
-  ASSERT_NE(listed.id(), 0);
-  StrategyDetailPage::Strategy unrecorded = listed;
+  auto& store = gateway_.service<local_gateway::StrategyService>().store();
+  const std::int64_t shared = store.addShared("双均线模板", 4, "rb");
+  ASSERT_NE(shared, 0);
+  const auto copied = store.addCopy(demo, *store.snapshot(demo, shared), false);
+  ASSERT_TRUE(copied);
+  StrategyDetailPage::Strategy traded, fromTemplate;
+  for (const auto& row : store.list(demo, adminpb::GetAiStrategyInfoListReq{})) {
+    if (row.strategylabel() == "MA金叉做多") traded = row;
+    if (row.id() == *copied) fromTemplate = row;
+  }
+  ASSERT_NE(traded.id(), 0);
+  ASSERT_NE(fromTemplate.id(), 0);
+  const auto record = store.record(demo, traded.id());
+  ASSERT_TRUE(record);
+  ASSERT_FALSE(record->closed.empty());
+  StrategyDetailPage::Strategy unrecorded = traded;
   unrecorded.clear_tradingid();
   const struct {
     const char* name;
     StrategyDetailPage::Strategy strategy;
-  } cases[] = {{"as the gateway lists it", listed}, {"without a trading record", unrecorded}};
+    std::size_t orders;
+  } cases[] = {
+      {"a strategy that traded", traded, 2 * record->closed.size() + (record->row.position() > 0 ? 1 : 0)},
+      {"a strategy made from a template", fromTemplate, 0},
+      {"a strategy without a trading record", unrecorded, 0},
+  };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     open(c.strategy);
-    page_->tabs()->setCurrentIndex(1);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page_));
+    press(page_->tabs(), page_->tabs()->tabRect(1).center());
+    ASSERT_EQ(page_->tabs()->currentIndex(), 1);
     auto* orders = qobject_cast<instrument_trading::Orders*>(page_->tabView(1));
     ASSERT_NE(orders, nullptr);
     ASSERT_TRUE(waitUntil([&] { return orders->controller()->loaded() && !orders->controller()->loading(); }));
-    std::vector<std::int64_t> shown;
-    for (const auto& o : orders->controller()->items()) shown.push_back(o.id());
-    EXPECT_EQ(shown, std::vector<std::int64_t>{});
+    std::set<std::int64_t> shown;
+    for (const auto& o : orders->controller()->items()) {
+      shown.insert(o.id());
+      EXPECT_EQ(o.tradingid(), c.strategy.tradingid());
+      EXPECT_EQ(o.instrumentid(), c.strategy.instrumentid());
+    }
+    EXPECT_EQ(shown.size(), c.orders);
+    if (c.orders > 0) EXPECT_FALSE(orders->grid()->builtCells().empty()) << "rows on screen";
+    EXPECT_FALSE(shown.count(placed.value)) << "the account's resting order";
+    EXPECT_EQ(orders->grid()->showsEmptyText(), c.orders == 0) << orders->grid()->noticeText().toStdString();
+    if (c.orders == 0) EXPECT_EQ(orders->grid()->noticeText(), QStringLiteral("暂无数据"));
+    for (auto* b : orders->findChildren<QPushButton*>())
+      EXPECT_NE(b->text(), QStringLiteral("撤单")) << "a filled order cannot be cancelled";
     delete page_;
   }
 }
