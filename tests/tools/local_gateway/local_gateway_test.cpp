@@ -17,7 +17,10 @@
 #include <random>
 #include <set>
 #include <sstream>
+#include <string_view>
 #include <thread>
+#include <tuple>
+#include <vector>
 
 #include <grpcpp/grpcpp.h>
 
@@ -455,6 +458,79 @@ TEST_F(TradingServicesTest, NoAccountTradesTheSpotInstrument) {
   buy.set_orderprice(market().quote(*option).ask1);
   Msg inner;
   EXPECT_TRUE(act(buy, &inner)) << inner.errmsg();
+}
+
+// An order no broker takes is refused with what is wrong with it, on either account: a direction
+// that is neither buy nor sell, an action that is no open, close or cancel, a volume that is no
+// whole number of lots from 1, a price that is no number above 0. Nothing of it reaches the
+// orders, the positions or the money.
+TEST_F(TradingServicesTest, NoAccountTakesAnOrderNoBrokerWould) {
+  namespace velkan_act = goproto::quant::velkan;
+  namespace text = sim::book_text;
+  using Change = std::function<void(velkan_act::OrderActionReq&)>;
+  struct Case {
+    const char* name;
+    Change change;
+    std::string_view error;
+  };
+  const Case cases[] = {
+      {"open of direction 2", [](auto& r) { r.set_buydirection(2); }, text::kBadDirection},
+      {"open of direction -1", [](auto& r) { r.set_buydirection(-1); }, text::kBadDirection},
+      {"close of direction 2",
+       [](auto& r) {
+         r.set_ordertype(velkan_act::ORDER_TYPE_CLOSE);
+         r.set_buydirection(2);
+       },
+       text::kBadDirection},
+      {"add to a position", [](auto& r) { r.set_ordertype(velkan_act::ORDER_TYPE_APPEND); }, text::kUnsupportedAction},
+      {"action 7", [](auto& r) { r.set_ordertype(static_cast<velkan_act::OrderType>(7)); }, text::kUnsupportedAction},
+      {"volume 0", [](auto& r) { r.set_ordervolume(0); }, text::kBadVolume},
+      {"volume -1", [](auto& r) { r.set_ordervolume(-1); }, text::kBadVolume},
+      {"volume 1.5", [](auto& r) { r.set_ordervolume(1.5); }, text::kBadVolume},
+      {"volume NaN", [](auto& r) { r.set_ordervolume(std::nan("")); }, text::kBadVolume},
+      {"volume infinite", [](auto& r) { r.set_ordervolume(INFINITY); }, text::kBadVolume},
+      {"price 0", [](auto& r) { r.set_orderprice(0); }, text::kBadPrice},
+      {"price -1", [](auto& r) { r.set_orderprice(-1); }, text::kBadPrice},
+      {"price NaN", [](auto& r) { r.set_orderprice(std::nan("")); }, text::kBadPrice},
+      {"price infinite", [](auto& r) { r.set_orderprice(INFINITY); }, text::kBadPrice},
+  };
+  for (const char* investor : {"S10001", "88001234"}) {
+    const auto money = [&] { return book().investorStat(gateway_.sessions().demoUserId(), investor).value; };
+    const auto orderCount = [&] {
+      goproto::quant::admin::InvestorOrderListReq orders;
+      orders.set_investorid(investor);
+      auto listed = client_->call(gateway::cmd::INVESTOR_ORDER_LIST_REQ, gateway::kSelectorAdmin, orders, token_);
+      return listed ? listed->page().total() : -1;
+    };
+    const auto holdings = [&] {
+      goproto::quant::admin::GetInvestorPositionV2Req positions;
+      positions.set_investorid(investor);
+      auto held =
+          client_->call(gateway::cmd::GET_INVESTOR_POSITION_V2_REQ_CMD, gateway::kSelectorAdmin, positions, token_);
+      std::vector<std::tuple<std::string, int, double>> out;
+      if (held)
+        for (const auto& p : held->positionlist())
+          out.emplace_back(p.instrumentid(), p.posidirection(), p.totalposition());
+      return out;
+    };
+    const auto before = money();
+    const auto ordersBefore = orderCount();
+    const auto heldBefore = holdings();
+    ASSERT_GE(ordersBefore, 0);
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(investor) + ", " + c.name);
+      auto req = marketableBuy(investor);
+      c.change(req);
+      Msg inner;
+      EXPECT_FALSE(act(req, &inner));
+      EXPECT_EQ(inner.errmsg(), std::string(c.error));
+    }
+    EXPECT_EQ(orderCount(), ordersBefore) << investor;
+    EXPECT_EQ(holdings(), heldBefore) << investor;
+    EXPECT_EQ(money().availableamt(), before.availableamt()) << investor;
+    EXPECT_EQ(money().currentequity(), before.currentequity()) << investor;
+  }
+  EXPECT_EQ(book().actionCounts().accepted, 0);
 }
 
 // A moment on the exchanges' clock (UTC+8), as order times are written: "yyyy-MM-ddTHH:mm:ss".

@@ -327,6 +327,13 @@ TEST_F(TradingBookTest, RefusesWithTheReason) {
          r.set_buydirection(1);
        },
        text::kNoCloseQuantity},
+      {"direction 2", [](auto& r, auto&) { r.set_buydirection(2); }, text::kBadDirection},
+      {"close of direction -1",
+       [](auto& r, auto&) {
+         r.set_ordertype(act::ORDER_TYPE_CLOSE);
+         r.set_buydirection(-1);
+       },
+       text::kBadDirection},
       {"add to position", [](auto& r, auto&) { r.set_ordertype(act::ORDER_TYPE_APPEND); }, text::kUnsupportedAction},
       {"the spot ETF",
        [](auto& r, auto&) {

@@ -1119,6 +1119,8 @@ BookAnswer<std::int64_t> TradingBook::act(std::int64_t userId, const act::OrderA
   const auto instrument = s.market.instrument(req.exchangeid(), req.instrumentid());
   if (!instrument || req.instrumentid().empty()) return refuse(book_text::kUnknownInstrument);
   if (instrument->productClass == gateway::kProductClassSpot) return refuse(book_text::kNotTradable);
+  // Buy or sell (for a close, the held position's long or short): anything else is no order.
+  if (req.buydirection() != 0 && req.buydirection() != 1) return refuse(book_text::kBadDirection);
   const double volume = req.ordervolume();
   if (!std::isfinite(volume) || volume < 1 || volume != std::floor(volume)) return refuse(book_text::kBadVolume);
   const double price = req.orderprice();
@@ -1132,7 +1134,7 @@ BookAnswer<std::int64_t> TradingBook::act(std::int64_t userId, const act::OrderA
     const double steps = price / instrument->priceTick;
     if (std::abs(steps - std::round(steps)) > 1e-6) return refuse(book_text::kOffTick);
   }
-  const int direction = req.buydirection() == 0 ? 0 : 1;
+  const int direction = req.buydirection();
   const bool open = req.ordertype() == act::ORDER_TYPE_OPEN;
   double perLot = 0;
   if (open) {

@@ -22,7 +22,9 @@
 // - buyDirection means the same for a close as for an open: the position's direction
 //   (0 long, 1 short). So a close with buyDirection d closes the position of direction
 //   d, and trades on the other side of the market: a long is closed by a sale (matched
-//   against bid1), a short by a purchase (matched against ask1).
+//   against bid1), a short by a purchase (matched against ask1). Any other direction is
+//   refused (kBadDirection), as is a volume that is no whole number from 1 or a price that
+//   is no number above 0.
 // - Opening freezes the order's margin (price × multiple × ratio per lot) until it
 //   trades or is cancelled; closing reserves the quantity it closes, so the position's
 //   available quantity is its total minus what resting closes hold.
@@ -141,6 +143,7 @@ inline constexpr std::string_view kWrongRelay = "券商通道不匹配";
 inline constexpr std::string_view kNoAccount = "交易账户不存在";
 inline constexpr std::string_view kUnknownInstrument = "合约不存在";
 inline constexpr std::string_view kNotTradable = "期货账户不能交易该合约";
+inline constexpr std::string_view kBadDirection = "委托方向须为买或卖";
 inline constexpr std::string_view kBadVolume = "委托数量须为不小于1的整数";
 inline constexpr std::string_view kBadPrice = "委托价格须大于0";
 inline constexpr std::string_view kOutsideLimits = "委托价格超出涨跌停板";
