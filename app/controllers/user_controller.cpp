@@ -25,6 +25,8 @@ namespace {
 
 const QString kUserKey = QStringLiteral("user");
 const QString kLastUserKey = QStringLiteral("last-user");
+// The load asked again at the gateway's return while it fails.
+const std::string kDetailLoad = "account detail";
 
 bool& restartPending() {
   static bool pending = false;
@@ -188,18 +190,36 @@ void UserController::updateToken(std::function<void(bool)> done) {
 }
 
 gateway::GatewayCall<gateway::Done> UserController::initUser() {
-  gateway::GatewayPromise<gateway::Done> promise(this);
   if (!loginInfo()) {
+    gateway::GatewayPromise<gateway::Done> promise(this);
     promise.reject(gateway::GatewayError::rejected("nobody is logged in"));
     return promise.call();
   }
   gateway::startGrpcStream();
+  return startWithDetail();
+}
+
+gateway::GatewayCall<gateway::Done> UserController::startWithDetail() {
+  gateway::GatewayPromise<gateway::Done> promise(this);
   fetchUserDetail()
-      .then([promise] {
+      .then([this, promise] {
+        reloads_->done(kDetailLoad);
         if (auto* app = Registry::findOrNull<AppController>()) app->initPush();
+        if (lastUserOnStart_ && storage_) storage_->setValue(kLastUserKey, *lastUserOnStart_);
+        lastUserOnStart_.reset();
         promise.resolve({});
       })
-      .fail([promise](const gateway::GatewayError& e) { promise.reject(e); });
+      .fail([this, promise](const gateway::GatewayError& e) {
+        // The session goes on without its detail until the gateway answers again; then it starts
+        // as it would have the first time.
+        reloads_->failed(kDetailLoad, [this] {
+          if (!loginInfo()) return;  // ended meanwhile
+          startWithDetail().fail([](const gateway::GatewayError& again) {
+            spdlog::warn("the session's account detail is still missing: {}", again.describe());
+          });
+        });
+        promise.reject(e);
+      });
   return promise.call();
 }
 
@@ -218,14 +238,10 @@ gateway::GatewayCall<gateway::Done> UserController::fetchUserDetail() {
 void UserController::login(const LoginReply& reply) {
   setLoginInfo(reply);
   saveLoginInfo();
-  const std::string name = reply.accountinfo().name();
-  initUser()
-      .then([this, name] {
-        if (storage_) storage_->setValue(kLastUserKey, QString::fromStdString(name));
-      })
-      .fail([](const gateway::GatewayError& e) {
-        spdlog::error("the new session could not be started: {}", e.describe());
-      });
+  // Kept once the session has started, at once or when its detail comes later.
+  lastUserOnStart_ = QString::fromStdString(reply.accountinfo().name());
+  initUser().fail(
+      [](const gateway::GatewayError& e) { spdlog::error("the new session could not be started: {}", e.describe()); });
 }
 
 void UserController::saveLoginInfo() {

@@ -18,6 +18,7 @@
 #include <string>
 
 #include "controllers/session.h"
+#include "framework/gateway_return.h"
 #include "goproto/quant/account/account.pb.h"
 #include "grpc/gateway_call.h"
 
@@ -46,7 +47,8 @@ class UserController : public Session {
   // Replaces the token by a fresh one; on any failure the session ends. `done` gets whether
   // the session goes on.
   void updateToken(std::function<void(bool)> done = {});
-  // Starts what a session needs: push stream, account detail, notification services.
+  // Starts what a session needs: push stream, account detail, notification services. When the
+  // detail cannot be had it is asked again at the gateway's return, and the start ends then.
   gateway::GatewayCall<gateway::Done> initUser();
   gateway::GatewayCall<gateway::Done> fetchUserDetail();
   // Takes a login reply as the new session.
@@ -68,10 +70,15 @@ class UserController : public Session {
   QSettings* storage_ = nullptr;
 
   void setLoginInfo(std::optional<LoginReply> reply);
+  // The account detail and what waits for it; named to be asked again while it fails.
+  gateway::GatewayCall<gateway::Done> startWithDetail();
   void restoreWith(LoginReply reply);
   // The quiet version check that ends a start of the session.
   void afterRestore();
 
+  Reloads* reloads_ = new Reloads(this);
+  // The name a login keeps as the last user once its session has started.
+  std::optional<QString> lastUserOnStart_;
   bool versionChecked_ = false;
   bool notRememberedSaid_ = false;
 };

@@ -10,6 +10,7 @@
 
 #include "controllers/app_controller.h"
 #include "controllers/app_gateway_host.h"
+#include "fake_notifier.h"
 #include "framework/storage.h"
 #include "goproto/quant/push/push.pb.h"
 #include "qt_app.h"
@@ -21,17 +22,7 @@
 namespace velkan {
 namespace {
 
-class FakeNotifier : public DesktopNotifier {
- public:
-  void setUp(const QString& name) override { setUps.append(name); }
-  void show(const QString& id, const QString& title, const QString&, std::function<void()> failed) override {
-    ids.append(id);
-    titles.append(title);
-    if (fail) failed();
-  }
-  QStringList setUps, ids, titles;
-  bool fail = false;
-};
+using test::FakeNotifier;
 
 class AppControllerTest : public ::testing::Test {
  protected:
