@@ -2,7 +2,10 @@
 
 #include <QtTest/qtestspontaneevent.h>
 #include <QAbstractAnimation>
+#include <QAbstractButton>
 #include <QApplication>
+#include <QImage>
+#include <QLineEdit>
 #include <QPointer>
 #include <QScrollArea>
 #include <QTest>
@@ -164,6 +167,62 @@ bool tabTo(QWidget* target, int limit) {
     keyToFocus(Qt::Key_Tab);
   }
   return QApplication::focusWidget() == target;
+}
+
+namespace {
+
+QString stopName(QWidget* w) {
+  QString name = QString::fromLatin1(w->metaObject()->className());
+  if (!w->objectName().isEmpty()) name += QLatin1Char('#') + w->objectName();
+  if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+    if (!b->text().isEmpty()) name += QStringLiteral(" \"%1\"").arg(b->text().simplified());
+    if (!b->toolTip().isEmpty()) name += QStringLiteral(" (%1)").arg(b->toolTip().simplified());
+  }
+  if (auto* e = qobject_cast<QLineEdit*>(w)) name += QStringLiteral(" [%1]").arg(e->placeholderText());
+  return name;
+}
+
+// The window as drawn where `w` is.
+QImage windowAt(QWidget* w) {
+  QWidget* window = w->window();
+  const QRect at(w->mapTo(window, QPoint(0, 0)), w->size());
+  return window->grab(at.intersected(window->rect())).toImage();
+}
+
+// Nothing of `w` is cut off by a parent that holds it (a strip scrolled sideways, a page).
+bool wholeInView(QWidget* w) {
+  QRect shown = w->rect();
+  for (QWidget* p = w; !p->isWindow() && p->parentWidget(); p = p->parentWidget())
+    shown = shown.translated(p->pos()).intersected(p->parentWidget()->rect());
+  return shown.size() == w->size();
+}
+
+}  // namespace
+
+QList<TabStop> walkTabStops(int limit, const std::function<bool(QWidget*)>& within) {
+  QList<TabStop> stops;
+  QList<QImage> focused;
+  for (int i = 0; i < limit; ++i) {
+    keyToFocus(Qt::Key_Tab);
+    processPending();
+    // What the stop before this one looks like without the focus.
+    if (!stops.isEmpty() && stops.back().widget) stops.back().marked = windowAt(stops.back().widget) != focused.back();
+    QWidget* now = QApplication::focusWidget();
+    if (!now || (within && !within(now))) break;
+    bool seen = false;
+    for (const TabStop& s : stops) seen = seen || s.widget == now;
+    if (seen) break;
+    stops.append({now, stopName(now), false, wholeInView(now)});
+    focused.append(windowAt(now));
+  }
+  return stops;
+}
+
+QStringList unmarkedStops(const QList<TabStop>& stops) {
+  QStringList out;
+  for (const TabStop& s : stops)
+    if (!s.marked || !s.inView) out << s.name + (s.inView ? QString() : QStringLiteral(" (out of view)"));
+  return out;
 }
 
 const ToggleWay kToggleWays[2] = {
