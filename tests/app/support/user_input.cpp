@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
 #include <QTest>
@@ -182,11 +183,12 @@ QString stopName(QWidget* w) {
   return name;
 }
 
-// The window as drawn where `w` is.
-QImage windowAt(QWidget* w) {
-  QWidget* window = w->window();
-  const QRect at(w->mapTo(window, QPoint(0, 0)), w->size());
-  return window->grab(at.intersected(window->rect())).toImage();
+// `image`, a drawing of `outer`, with the part where `inner` lies painted over when it lies inside.
+QImage covering(QImage image, QWidget* outer, QWidget* inner) {
+  if (inner && outer->isAncestorOf(inner))
+    QPainter(&image).fillRect(QRect(inner->mapTo(outer, QPoint(0, 0)), inner->size()).adjusted(-3, -3, 3, 3),
+                              Qt::magenta);
+  return image;
 }
 
 // Nothing of `w` is cut off by a parent that holds it (a strip scrolled sideways, a page).
@@ -205,15 +207,19 @@ QList<TabStop> walkTabStops(int limit, const std::function<bool(QWidget*)>& with
   for (int i = 0; i < limit; ++i) {
     keyToFocus(Qt::Key_Tab);
     processPending();
-    // What the stop before this one looks like without the focus.
-    if (!stops.isEmpty() && stops.back().widget) stops.back().marked = windowAt(stops.back().widget) != focused.back();
     QWidget* now = QApplication::focusWidget();
+    // What the stop before this one looks like without the focus, leaving out where this one
+    // lies inside it (a row in a list, a button in a dialog), whose own mark is not the list's.
+    if (!stops.isEmpty() && stops.back().widget) {
+      QWidget* before = stops.back().widget;
+      stops.back().marked = covering(before->grab().toImage(), before, now) != covering(focused.back(), before, now);
+    }
     if (!now || (within && !within(now))) break;
     bool seen = false;
     for (const TabStop& s : stops) seen = seen || s.widget == now;
     if (seen) break;
     stops.append({now, stopName(now), false, wholeInView(now)});
-    focused.append(windowAt(now));
+    focused.append(now->grab().toImage());
   }
   return stops;
 }
