@@ -613,27 +613,31 @@ TEST_F(SessionFlowTest, AClickLeavesNoMarkOfTheKeyboard) {
   ASSERT_TRUE(waitUntil([&] { return window_->navigator()->depth() == 1 && loginPage() && loginPage()->isVisible(); }));
 
   logIn();
-  window_->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+  // Where Tab put the focus, and what the mouse then presses.
   struct Click {
     const char* what;
-    std::function<QWidget*()> target;
+    std::function<QWidget*()> tabbedTo;
+    std::function<QWidget*()> pressed;
   };
+  const auto toastClose = []() -> QWidget* {
+    if (openToasts().isEmpty()) errorMessage(QStringLiteral("下单失败"));
+    return openToasts().isEmpty() ? nullptr : openToasts().last()->findChild<QToolButton*>();
+  };
+  const auto rail = [&](int i) { return [&, i]() -> QWidget* { return homePage()->railButtons().at(i); }; };
   const Click clicks[] = {
-      {"a destination of the rail", [&]() -> QWidget* { return homePage()->railButtons().at(1); }},
-      {"a toast's ×",
-       [&]() -> QWidget* {
-         errorMessage(QStringLiteral("下单失败"));
-         return openToasts().isEmpty() ? nullptr : openToasts().last()->findChild<QToolButton*>();
-       }},
+      {"another destination of the rail", rail(0), rail(1)},
+      {"the destination Tab came to", rail(2), rail(2)},
+      {"a toast's × that Tab came to, which takes the toast away", toastClose, toastClose},
   };
   for (const Click& click : clicks) {
     SCOPED_TRACE(click.what);
-    ASSERT_TRUE(test::tabTo(homePage()->railButtons().at(0)));
+    QWidget* tabbedTo = click.tabbedTo();
+    ASSERT_NE(tabbedTo, nullptr);
+    window_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+    ASSERT_TRUE(test::tabTo(tabbedTo, 80));
     ASSERT_NE(marked(), "") << "Tab marks the focus";
-    QWidget* target = click.target();
-    ASSERT_NE(target, nullptr);
-    test::press(target);
+    test::press(click.pressed());
     test::processPending();
     EXPECT_EQ(marked(), "");
   }
