@@ -35,13 +35,18 @@ void place(QWidget* cell, const QRect& slot, const ColumnSpec& column) {
   cell->setGeometry(QStyle::alignedRect(Qt::LeftToRight, column.alignment, size, inner));
 }
 
-// One watch of the focus for every row: the row that holds the view that gets it shows it.
+// One watch of the focus for every row: the row that holds the view that gets it shows it, and a
+// stop that is a whole row (a row that acts as a button) brings its table back to where it starts,
+// with the columns that name what the row is.
 void followFocusIntoStrips() {
   static bool installed = false;
   if (installed || !qApp) return;
   installed = true;
   QObject::connect(qApp, &QApplication::focusChanged, qApp, [](QWidget*, QWidget* now) {
-    for (QWidget* w = now ? now->parentWidget() : nullptr; w; w = w->parentWidget())
+    if (!now) return;
+    if (auto* cells = now->findChild<TableRow*>(QString(), Qt::FindDirectChildrenOnly); cells && cells->group())
+      return cells->group()->setOffset(0);
+    for (QWidget* w = now->parentWidget(); w; w = w->parentWidget())
       if (auto* row = qobject_cast<TableRow*>(w)) return row->scrollToShow(now);
   });
 }

@@ -191,14 +191,6 @@ QImage covering(QImage image, QWidget* outer, QWidget* inner) {
   return image;
 }
 
-// Nothing of `w` is cut off by a parent that holds it (a strip scrolled sideways, a page).
-bool wholeInView(QWidget* w) {
-  QRect shown = w->rect();
-  for (QWidget* p = w; !p->isWindow() && p->parentWidget(); p = p->parentWidget())
-    shown = shown.translated(p->pos()).intersected(p->parentWidget()->rect());
-  return shown.size() == w->size();
-}
-
 }  // namespace
 
 QList<TabStop> walkTabStops(int limit, const std::function<bool(QWidget*)>& within) {
@@ -222,6 +214,13 @@ QList<TabStop> walkTabStops(int limit, const std::function<bool(QWidget*)>& with
     focused.append(now->grab().toImage());
   }
   return stops;
+}
+
+bool wholeInView(QWidget* w) {
+  QRect shown = w->rect();
+  for (QWidget* p = w; !p->isWindow() && p->parentWidget(); p = p->parentWidget())
+    shown = shown.translated(p->pos()).intersected(p->parentWidget()->rect());
+  return shown.size() == w->size();
 }
 
 QStringList unmarkedStops(const QList<TabStop>& stops) {

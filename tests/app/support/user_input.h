@@ -76,6 +76,8 @@ struct TabStop {
 QList<TabStop> walkTabStops(int limit = 60, const std::function<bool(QWidget*)>& within = {});
 // The names of the stops of `stops` that showed no mark or were not wholly in view.
 QStringList unmarkedStops(const QList<TabStop>& stops);
+// Nothing of `w` is cut off by a parent that holds it (a strip scrolled sideways, a page).
+bool wholeInView(QWidget* w);
 
 // The ways a hand flips a switch, a check box or a radio: a press of the mouse, or Space once the
 // focus is on it. A test of a toggle runs over both.

@@ -25,6 +25,7 @@
 #include "pages/quotes/quotes_search.h"
 #include "pages/trade/home/trade_home_page.h"
 #include "user_input.h"
+#include "widgets/data_grid/table_row.h"
 #include "widgets/focus_ring.h"
 #include "widgets/form_field/number_field.h"
 
@@ -87,6 +88,12 @@ class KeyboardOrderTest : public CreateOrderFixture {
     return page;
   }
 
+  // Narrow enough that the positions' last columns lie beyond the table's right edge.
+  void narrow() {
+    sandbox_.root()->resize(1100, 900);
+    nav_->resize(sandbox_.root()->size());
+    test::processPending();
+  }
   // Two buys under the market, which rest on the book and show in 挂单.
   void restTwoOrders() {
     trade(rb_);
@@ -322,9 +329,7 @@ TEST_F(KeyboardOrderTest, EveryStopShowsTheFocus) {
   InstrumentSelect* select = page->form()->instrumentSelect();
   restTwoOrders();
   if (HasFatalFailure()) return;
-  // Narrow enough that the positions' last columns lie beyond the table's right edge.
-  sandbox_.root()->resize(1100, 900);
-  nav_->resize(sandbox_.root()->size());
+  narrow();
   struct Screen {
     const char* name;
     std::function<void()> open;
@@ -440,6 +445,7 @@ TEST_F(KeyboardOrderTest, TheFocusComesBackToWhatOpenedTheDialogOrTheList) {
 TEST_F(KeyboardOrderTest, APositionIsPickedFromTheKeyboard) {
   CreateOrderPage* page = openOrderEntry();
   ASSERT_NE(page, nullptr);
+  narrow();
   CreateOrderForm* form = page->form();
   auto& book = gateway_->service<local_gateway::OrderService>().book();
   ASSERT_TRUE(book.seedPositions(*user_->userId(), trade_->currentAccount()->investorid(), 2, 3500));
@@ -461,6 +467,11 @@ TEST_F(KeyboardOrderTest, APositionIsPickedFromTheKeyboard) {
   }
   ASSERT_EQ(reached, (QList<int>{0, 1})) << "the rows in their order";
   EXPECT_NE(focusRingOf(focused()), nullptr) << "the row shows that it has the focus";
+  // On the way the help marks beyond the table's right edge scrolled it; the row brings back the
+  // columns that name its position.
+  auto* cells = focused()->findChild<TableRow*>();
+  ASSERT_NE(cells, nullptr);
+  EXPECT_TRUE(test::wholeInView(cells->cell(1))) << "合约 in view";
 
   struct Pick {
     const char* how;
