@@ -19,6 +19,7 @@
 #include <QWidget>
 
 #include "framework/overlay.h"
+#include "widgets/app_rule.h"
 
 namespace velkan {
 namespace {
@@ -143,14 +144,7 @@ class FocusRule : public QObject {
 
 }  // namespace
 
-void showKeyboardFocus() {
-  auto* app = qApp;
-  const QString name = QStringLiteral("keyboardFocusRule");
-  if (!app || app->findChild<QObject*>(name, Qt::FindDirectChildrenOnly)) return;
-  auto* rule = new FocusRule(app);
-  rule->setObjectName(name);
-  app->installEventFilter(rule);
-}
+void showKeyboardFocus() { installAppRule<FocusRule>(QStringLiteral("keyboardFocusRule")); }
 
 QWidget* focusRingOf(const QWidget* w) {
   return w ? w->findChild<QWidget*>(QLatin1String(kRingName), Qt::FindDirectChildrenOnly) : nullptr;

@@ -9,6 +9,8 @@
 #include <QRadioButton>
 #include <QWidget>
 
+#include "widgets/app_rule.h"
+
 namespace velkan {
 namespace {
 
@@ -87,13 +89,6 @@ void makeTapTarget(QWidget* target, std::function<void()> onTap) {
 
 bool isTapTarget(const QWidget* w) { return w && w->property(kTapTargetProperty).toBool(); }
 
-void pressButtonsWithEnter() {
-  auto* app = qApp;
-  const QString name = QStringLiteral("enterPressesButtons");
-  if (!app || app->findChild<QObject*>(name, Qt::FindDirectChildrenOnly)) return;
-  auto* rule = new EnterPressesButtons(app);
-  rule->setObjectName(name);
-  app->installEventFilter(rule);
-}
+void pressButtonsWithEnter() { installAppRule<EnterPressesButtons>(QStringLiteral("enterPressesButtons")); }
 
 }  // namespace velkan

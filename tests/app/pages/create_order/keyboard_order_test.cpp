@@ -94,16 +94,20 @@ class KeyboardOrderTest : public CreateOrderFixture {
     nav_->resize(sandbox_.root()->size());
     test::processPending();
   }
-  // Two buys under the market, which rest on the book and show in 挂单.
-  void restTwoOrders() {
+  // Order entry with two buys under the market, which rest on the book and show in 挂单; nullptr
+  // when they could not be placed.
+  CreateOrderPage* openWithTwoRestingOrders() {
+    CreateOrderPage* page = openOrderEntry();
+    if (!page) return nullptr;
     trade(rb_);
     for (double price : {3400.0, 3390.0}) {
       c_->priceText->setText(QString::number(price));
       typeVolume(1);
       c_->createOrder(goproto::quant::velkan::ORDER_TYPE_OPEN, 0);
       answer(true);
-      ASSERT_TRUE(waitUntil([&] { return !c_->placing(); }, 10000));
+      if (!waitUntil([&] { return !c_->placing(); }, 10000)) return nullptr;
     }
+    return HasFailure() ? nullptr : page;
   }
   // The 撤单 buttons of the 挂单 rows on screen, top down.
   static QList<QPushButton*> cancelButtons(CreateOrderPage* page) {
@@ -324,11 +328,9 @@ TEST_F(KeyboardOrderTest, PriceAndVolumeStepFromTheKeyboard) {
 // the table's right edge), in 挂单, in the favourites, in the search's hits and in 确认下单, whose
 // stops come round again after the last.
 TEST_F(KeyboardOrderTest, EveryStopShowsTheFocus) {
-  CreateOrderPage* page = openOrderEntry();
+  CreateOrderPage* page = openWithTwoRestingOrders();
   ASSERT_NE(page, nullptr);
   InstrumentSelect* select = page->form()->instrumentSelect();
-  restTwoOrders();
-  if (HasFatalFailure()) return;
   narrow();
   struct Screen {
     const char* name;
@@ -380,11 +382,9 @@ TEST_F(KeyboardOrderTest, EveryStopShowsTheFocus) {
 // left it: the instrument field after a favourite, the search button after a hit, and after
 // 确定撤单 the 撤单 of the order that takes the cancelled one's row.
 TEST_F(KeyboardOrderTest, TheFocusComesBackToWhatOpenedTheDialogOrTheList) {
-  CreateOrderPage* page = openOrderEntry();
+  CreateOrderPage* page = openWithTwoRestingOrders();
   ASSERT_NE(page, nullptr);
   InstrumentSelect* select = page->form()->instrumentSelect();
-  restTwoOrders();
-  if (HasFatalFailure()) return;
   struct Case {
     const char* name;
     std::function<QWidget*()> openAndChoose;
