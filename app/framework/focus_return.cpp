@@ -3,13 +3,10 @@
 #include <QApplication>
 
 namespace velkan {
-namespace {
 
-bool takesTab(const QWidget* w) {
+bool isTabStop(const QWidget* w) {
   return (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && w->isVisible() && w->isEnabled() && !w->focusProxy();
 }
-
-}  // namespace
 
 FocusReturn FocusReturn::fromFocus() {
   FocusReturn back;
@@ -19,18 +16,19 @@ FocusReturn FocusReturn::fromFocus() {
 
 bool FocusReturn::restore(QWidget* within) const {
   QWidget* to = to_;
-  if (!to || !to->isVisible() || !to->isEnabled()) to = within ? firstStopIn(within) : nullptr;
+  if (!to || !to->isVisible() || !to->isEnabled()) to = within ? stopsIn(within).value(0) : nullptr;
   if (!to) return false;
   to->setFocus(Qt::OtherFocusReason);
   return to->hasFocus();
 }
 
-QWidget* firstStopIn(QWidget* w) {
-  if (!w || !w->isVisible()) return nullptr;
-  if (takesTab(w)) return w;
+QList<QWidget*> stopsIn(QWidget* w) {
+  QList<QWidget*> stops;
+  if (!w || !w->isVisible()) return stops;
+  if (isTabStop(w)) stops.append(w);
   for (QWidget* next = w->nextInFocusChain(); next && next != w; next = next->nextInFocusChain())
-    if (w->isAncestorOf(next) && takesTab(next)) return next;
-  return nullptr;
+    if (w->isAncestorOf(next) && isTabStop(next)) stops.append(next);
+  return stops;
 }
 
 }  // namespace velkan

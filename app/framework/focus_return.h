@@ -8,6 +8,7 @@
 //   ...
 //   back.restore();                                // as it closes, before it hides
 
+#include <QList>
 #include <QPointer>
 #include <QWidget>
 
@@ -29,7 +30,9 @@ class FocusReturn {
   QPointer<QWidget> to_;
 };
 
-// The first stop of Tab inside `w` (itself included), in the window's order, or nullptr.
-QWidget* firstStopIn(QWidget* w);
+// Whether Tab may give `w` the focus: it takes it from Tab, and is shown and enabled.
+bool isTabStop(const QWidget* w);
+// The stops of Tab inside `w` (itself first when it is one), in the window's order of Tab.
+QList<QWidget*> stopsIn(QWidget* w);
 
 }  // namespace velkan

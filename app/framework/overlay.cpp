@@ -126,11 +126,8 @@ void Overlay::paintEvent(QPaintEvent*) {
 bool Overlay::focusNextPrevChild(bool next) {
   // Round the dialog's own stops: the page under the barrier is out of reach, and the barrier
   // itself, which holds the focus for the dialog as it opens, is no stop.
-  QList<QWidget*> stops;
-  for (QWidget* w = nextInFocusChain(); w && w != this; w = w->nextInFocusChain())
-    if (isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && w->isVisible() && w->isEnabled() &&
-        !w->focusProxy())
-      stops.append(w);
+  QList<QWidget*> stops = stopsIn(this);
+  stops.removeAll(this);
   if (stops.isEmpty()) return true;
   const qsizetype at = stops.indexOf(QApplication::focusWidget());
   qsizetype to = next ? at + 1 : at - 1;

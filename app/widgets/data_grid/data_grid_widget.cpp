@@ -12,6 +12,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "framework/focus_return.h"
 #include "framework/gateway_return.h"
 #include "framework/poll.h"
 #include "grpc/gateway_error.h"
@@ -30,19 +31,6 @@ constexpr int kEmptyPadding = 16;
 // Passes of measuring and placing before a layout settles (rows may turn out shorter than
 // estimated, which brings further rows into view).
 constexpr int kMaxPasses = 4;
-
-bool takesTab(const QWidget* w) {
-  return (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && w->isVisible() && w->isEnabled() && !w->focusProxy();
-}
-
-// The stops inside `holder` (itself included) in the window's order of Tab.
-QList<QWidget*> stopsOf(QWidget* holder) {
-  QList<QWidget*> out;
-  if (takesTab(holder)) out.append(holder);
-  for (QWidget* w = holder->nextInFocusChain(); w && w != holder; w = w->nextInFocusChain())
-    if (holder->isAncestorOf(w) && takesTab(w)) out.append(w);
-  return out;
-}
 
 QWidget* moreCell() {
   auto* cell = new QWidget;
@@ -294,7 +282,7 @@ void DataGridWidget::release(int index) {
   if (focused && (focused == w || w->isAncestorOf(focused))) {
     // Kept in the grid while the cell goes: hidden with it, the focus would pass on to whatever
     // comes next in the window, often its start.
-    focusPlace_ = FocusPlace{index, std::max<qsizetype>(0, stopsOf(w).indexOf(focused))};
+    focusPlace_ = FocusPlace{index, std::max<qsizetype>(0, stopsIn(w).indexOf(focused))};
     setFocus(Qt::OtherFocusReason);
   }
   // A row may be released from inside one of its own handlers (a tap that reloads).
@@ -311,7 +299,7 @@ void DataGridWidget::placeFocus() {
   // The cell now at that index, else the nearest one built before it, else the first.
   auto it = built_.upper_bound(focusPlace_->index);
   if (it != built_.begin()) --it;
-  const QList<QWidget*> stops = stopsOf(it->second.widget);
+  const QList<QWidget*> stops = stopsIn(it->second.widget);
   if (it->second.kind != CellKind::Item || stops.isEmpty()) return;
   QWidget* to = stops[std::min(focusPlace_->stop, stops.size() - 1)];
   focusPlace_.reset();
@@ -322,9 +310,9 @@ void DataGridWidget::placeFocus() {
 QList<QWidget*> DataGridWidget::stopsInReadingOrder() const {
   QList<QWidget*> out;
   for (QWidget* w : top_)
-    if (w->isVisible()) out += stopsOf(w);
+    if (w->isVisible()) out += stopsIn(w);
   for (const auto& [index, b] : built_)
-    if (b.widget->isVisible()) out += stopsOf(b.widget);
+    if (b.widget->isVisible()) out += stopsIn(b.widget);
   return out;
 }
 
@@ -370,14 +358,14 @@ bool DataGridWidget::focusNextPrevChild(bool next) {
     showFocused(stops[to]);
     return true;
   }
-  if (!next && focused != this && takesTab(this)) {
+  if (!next && focused != this && isTabStop(this)) {
     setFocus(reason);
     return true;
   }
   // On past the grid and all it holds, which the window's order may have anywhere.
   for (QWidget* w = next ? nextInFocusChain() : previousInFocusChain(); w && w != this;
        w = next ? w->nextInFocusChain() : w->previousInFocusChain())
-    if (!isAncestorOf(w) && takesTab(w)) {
+    if (!isAncestorOf(w) && isTabStop(w)) {
       w->setFocus(reason);
       return true;
     }
