@@ -31,6 +31,9 @@ CandlestickWidget::CandlestickWidget(QWidget* parent, ChartClock clock, NativeLi
   column_->addWidget(durations_);
 
   chart_ = new CandlestickCharts({}, nullptr, std::move(clock), engine);
+  // Escape closes the info window from the controls around the chart as well: ⚙, whose sheet
+  // gives the focus back to it, the zoom buttons, the durations.
+  chart_->chart().setEscapeArea(this);
   chart_->setZoomButtonsVisible(false);  // the page's own row below takes their place
   column_->addWidget(chart_);
   formulaStrip_ = new IndicatorsSelect;

@@ -18,6 +18,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabBar>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <functional>
@@ -26,6 +27,7 @@
 #include "command/invest_recommend_commands.h"
 #include "command/quote_commands.h"
 #include "controllers/theme_controller.h"
+#include "framework/overlay.h"
 #include "framework/page.h"
 #include "framework/routes.h"
 #include "gateway_fixture.h"
@@ -39,6 +41,7 @@
 #include "pages/candlestick/candlestick_widget.h"
 #include "pages/candlestick/constants.h"
 #include "pages/candlestick/current_info.h"
+#include "pages/candlestick/indicators_config/indicators_select.h"
 #include "pages/candlestick/settings.h"
 #include "pages/create_order/create_order_controller.h"
 #include "pages/create_order/create_order_form.h"
@@ -623,6 +626,52 @@ TEST_F(DetailPageTest, EveryFrameOfTheOpeningIsTheFinalLayoutWithPlaceholders) {
     EXPECT_TRUE(f.figuresShown || !figuresWereShown) << "the 概览's figures went back to their placeholders";
     EXPECT_TRUE(!f.gaugeShown || f.barsIn) << "the gauge shows counts before the chart's verdicts";
     figuresWereShown = figuresWereShown || f.figuresShown;
+  }
+}
+
+// Escape puts the chart's info window away wherever the focus is among the chart's controls: on
+// the chart itself, on ⚙ once its sheet was closed with Escape, on a zoom button.
+TEST_F(DetailPageTest, EscapeClosesTheInfoWindowFromTheChartsControls) {
+  // In the window that holds the dialogs, as the app's pages are.
+  QWidget* window = sandbox_.root();
+  nav_->setParent(window);
+  window->resize(1400, 900);
+  auto* page = open(codeOf(*market().mainContract("rb")), {}, 1400);
+  ASSERT_TRUE(page);
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  CandlestickWidget* widget = chartOf(page);
+  CandlestickChart& chart = widget->chart()->chart();
+  QToolButton* settings = widget->formulaStrip()->settingsButton();
+  struct Case {
+    const char* where;
+    std::function<void()> focus;
+  };
+  const Case cases[] = {
+      {"the chart", [] {}},
+      {"⚙ after its sheet closed with Escape",
+       [&] {
+         ASSERT_TRUE(test::tabTo(settings));
+         test::keyToFocus(Qt::Key_Space);
+         ASSERT_TRUE(test::waitUntil([] { return !Overlay::open().isEmpty(); }));
+         test::keyToFocus(Qt::Key_Escape);
+         test::processPending();
+         ASSERT_TRUE(test::waitUntil([] { return Overlay::open().isEmpty(); }));
+         ASSERT_EQ(QApplication::focusWidget(), settings);
+       }},
+      {"the zoom-in button", [&] { ASSERT_TRUE(test::tabTo(widget->zoomInButton())); }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.where);
+    ASSERT_TRUE(test::scrollIntoView(&chart));
+    test::press(&chart, chart.paneRect(0).center().toPoint());
+    ASSERT_TRUE(test::waitUntil([&] { return chart.infoWindow() && chart.infoWindow()->isVisible(); }));
+    k.focus();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(chart.infoWindow() && chart.infoWindow()->isVisible());
+    test::keyToFocus(Qt::Key_Escape);
+    EXPECT_FALSE(chart.controller().activeIndex()) << "the cursor goes";
+    EXPECT_TRUE(!chart.infoWindow() || !chart.infoWindow()->isVisible()) << "the info window closes";
   }
 }
 
