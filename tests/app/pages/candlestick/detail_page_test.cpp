@@ -110,14 +110,16 @@ class DetailPageTest : public test::GatewayFixture {
   // The first `n` calls on one soybean meal contract, as the option board lists them.
   std::vector<TQuoteInfo> callSide(int n) { return test::callSide(market(), "m", n); }
 
-  QuoteDetailPage* open(const InstrumentCodeInfo& code, const std::vector<TQuoteInfo>& options, int width) {
-    auto* page = show(code, options, width);
+  QuoteDetailPage* open(const InstrumentCodeInfo& code, const std::vector<TQuoteInfo>& options, int width,
+                        int height = 900) {
+    auto* page = show(code, options, width, height);
     EXPECT_TRUE(test::waitUntil([&] { return chartController() && !chartController()->bars().empty(); }, 20000));
     return page;
   }
   // The page on screen, whatever its loads bring.
-  QuoteDetailPage* show(const InstrumentCodeInfo& code, const std::vector<TQuoteInfo>& options, int width) {
-    nav_->resize(width, 900);
+  QuoteDetailPage* show(const InstrumentCodeInfo& code, const std::vector<TQuoteInfo>& options, int width,
+                        int height = 900) {
+    nav_->resize(width, height);
     auto* page = new QuoteDetailPage(code, options);
     nav_->push(page);
     test::showExposed(nav_.get());
@@ -672,6 +674,52 @@ TEST_F(DetailPageTest, EscapeClosesTheInfoWindowFromTheChartsControls) {
     test::keyToFocus(Qt::Key_Escape);
     EXPECT_FALSE(chart.controller().activeIndex()) << "the cursor goes";
     EXPECT_TRUE(!chart.infoWindow() || !chart.infoWindow()->isVisible()) << "the info window closes";
+  }
+}
+
+// On a wide window the content tabs stand whole in the page's first screen, under the chart: on
+// an option's page, whose underlying strip stands over the chart, as on a future's, and on a
+// window shorter than the usual 900 pixels too, where the chart gives up height for them. A press
+// on each tab there shows its view.
+TEST_F(DetailPageTest, TheContentTabsStandWholeInTheFirstScreen) {
+  const QString sheet = qApp->styleSheet();
+  const QPalette palette = QApplication::palette();
+  const auto restore = qScopeGuard([&] {
+    qApp->setStyleSheet(sheet);
+    QApplication::setPalette(palette);
+  });
+  applyThemeMode(ThemeMode::Light);  // the app's look: its scroll bars take no room
+  const auto side = callSide(3);
+  ASSERT_FALSE(side.empty());
+  InstrumentCodeInfo option;
+  option.set_exchangeid(side[0].exchangeid());
+  option.set_instrumentid(side[0].instrumentid());
+  option.set_instrumentname(side[0].instrumentname());
+  struct Case {
+    const char* what;
+    InstrumentCodeInfo code;
+    std::vector<TQuoteInfo> options;
+    int height;
+  };
+  const Case cases[] = {{"a future", codeOf(*market().mainContract("rb")), {}, 900},
+                        {"an option", option, side, 900},
+                        {"a future on a shorter window", codeOf(*market().mainContract("rb")), {}, 800}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    auto* page = open(k.code, k.options, 1400, k.height);
+    if (!k.options.empty())
+      ASSERT_TRUE(test::waitUntil([&] { return page->strip() && page->strip()->isVisible(); }, 20000));
+    test::processPending();
+    QTabBar* tabs = page->contentTabs();
+    QWidget* viewport = page->content()->viewport();
+    const QRect shown(tabs->mapTo(viewport, QPoint(0, 0)), tabs->size());
+    EXPECT_TRUE(viewport->rect().contains(shown))
+        << "the tab bar at " << shown.y() << ".." << shown.bottom() << " of a view " << viewport->height() << " high";
+    for (int i = tabs->count() - 1; i >= 0; --i) {
+      test::press(tabs, tabs->tabRect(i).center());
+      EXPECT_EQ(tabs->currentIndex(), i) << "the press on " << tabs->tabText(i).toStdString() << " missed";
+    }
+    closeTop();
   }
 }
 
