@@ -2,9 +2,9 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QShortcut>
 #include <QWheelEvent>
 #include <cmath>
 
@@ -46,10 +46,20 @@ CandlestickChart::CandlestickChart(CandlestickController::Options options, const
   setAttribute(Qt::WA_OpaquePaintEvent, false);
   // A click gives the chart the wheel inside a scrolling page; the wheel alone never does.
   setFocusPolicy(Qt::ClickFocus);
+  setEscapeArea(this);
   layoutChildren();
 }
 
+void CandlestickChart::setEscapeArea(QWidget* area) {
+  delete escape_.data();
+  escape_ = new QShortcut(
+      QKeySequence(Qt::Key_Escape), area, this, [this] { controller_->clearActive(); }, Qt::WidgetWithChildrenShortcut);
+  escape_->setEnabled(controller_->activeIndex().has_value());
+}
+
 CandlestickChart::~CandlestickChart() {
+  // Held by the area around the chart, which may outlive it.
+  delete escape_.data();
   // Panes release their formulas into a calculator that must still exist.
   indicators_.clear();
   main_.reset();
@@ -190,6 +200,8 @@ void CandlestickChart::refreshLegends(bool force) {
 
 void CandlestickChart::refreshInfoWindow(bool rebuild) {
   const auto active = controller_->activeIndex();
+  // Escape is the chart's only while there is something for it to put away.
+  if (escape_) escape_->setEnabled(active.has_value());
   const bool valid = active && *active < controller_->count() && infoWindowBuilder_;
   // The old window goes later: this may run inside one of its own event handlers.
   const auto dropWindow = [this] {
@@ -313,17 +325,6 @@ double CandlestickChart::velocity() {
   const double dt = double(samples_.back().first - samples_.front().first) / 1000.0;
   if (dt <= 0) return 0;
   return (samples_.back().second - samples_.front().second) / dt;
-}
-
-void CandlestickChart::keyPressEvent(QKeyEvent* event) {
-  // Escape puts the info window away, as a tap outside a dialog does; with nothing selected it goes
-  // on to the page.
-  if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && controller_->activeIndex()) {
-    controller_->clearActive();
-    event->accept();
-    return;
-  }
-  QWidget::keyPressEvent(event);
 }
 
 void CandlestickChart::wheelEvent(QWheelEvent* event) {

@@ -4,13 +4,15 @@
 // a drag pans and flings on release, a click selects a bar, a 500 ms hold is a long press whose
 // moves keep selecting, and the wheel zooms about the pointer (inside a scrolling page only once
 // the chart was clicked, or with Ctrl held), and Escape closes the selected bar's info window
-// with its cursor. Legend rows and the info window are child widgets over it.
+// with its cursor, while the focus is on the chart or anywhere in the area its page gives it (the
+// controls around it). Legend rows and the info window are child widgets over it.
 //
 // Layout, top to bottom: the main pane (3 shares of the height) and each indicator pane (1 share),
 // each with its 16 px legend row, then the 20 px time axis.
 
 #include <QPointF>
 #include <QPointer>
+#include <QShortcut>
 #include <QTimer>
 #include <QWidget>
 #include <deque>
@@ -52,6 +54,9 @@ class CandlestickChart : public QWidget {
   void setChartStyle(const ChartStyle& style);
   const ChartStyle& chartStyle() const { return style_; }
   void setInfoWindowBuilder(InfoWindowBuilder builder);
+  // Escape puts the info window away while the focus is anywhere in `area` (the chart alone until
+  // a page gives it the area with the chart's own controls).
+  void setEscapeArea(QWidget* area);
 
   // Geometry, in this widget's coordinates.
   QRectF chartArea() const;
@@ -70,7 +75,6 @@ class CandlestickChart : public QWidget {
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
-  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void onChanged();
@@ -91,6 +95,7 @@ class CandlestickChart : public QWidget {
 
   InfoWindowBuilder infoWindowBuilder_;
   QPointer<QWidget> infoWindow_;
+  QPointer<QShortcut> escape_;
   std::optional<int> infoIndex_;
   std::optional<int> legendIndex_;
   QTimer animationFrame_;

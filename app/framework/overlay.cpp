@@ -52,7 +52,7 @@ Overlay::Overlay(QWidget* content, Placement placement, bool dismissible, QColor
   // Keyboard focus stays on the topmost overlay: Tab or a programmatic focus change must not
   // reach (and Enter must not submit) a form that lies under the barrier.
   qApp->installEventFilter(this);
-  focusBefore_ = QApplication::focusWidget();
+  focusBack_ = FocusReturn::fromFocus();
   setGeometry(window->rect());
   openList().append(this);
   show();
@@ -73,9 +73,11 @@ void Overlay::closeWith(const QVariant& result) {
   if (closed_) return;
   closed_ = true;
   openList().removeAll(this);
+  // The control that opened the dialog gets the focus back, when it is not under another dialog;
+  // before this one hides, which would hand the focus on to the start of the window.
+  QWidget* back = focusBack_.target();
+  if (back && (openList().isEmpty() || openList().last()->isAncestorOf(back))) focusBack_.restore();
   hide();
-  // The field that had the cursor before the dialog gets it back.
-  if (focusBefore_ && openList().isEmpty()) focusBefore_->setFocus(Qt::OtherFocusReason);
   promise_->addResult(result);
   promise_->finish();
   emit finished(result);
@@ -119,6 +121,20 @@ void Overlay::keyPressEvent(QKeyEvent* event) {
 void Overlay::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.fillRect(rect(), barrier_);
+}
+
+bool Overlay::focusNextPrevChild(bool next) {
+  // Round the dialog's own stops: the page under the barrier is out of reach, and the barrier
+  // itself, which holds the focus for the dialog as it opens, is no stop.
+  QList<QWidget*> stops = stopsIn(this);
+  stops.removeAll(this);
+  if (stops.isEmpty()) return true;
+  const qsizetype at = stops.indexOf(QApplication::focusWidget());
+  qsizetype to = next ? at + 1 : at - 1;
+  if (at < 0) to = next ? 0 : stops.size() - 1;
+  to = (to + stops.size()) % stops.size();
+  stops[to]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+  return true;
 }
 
 bool Overlay::eventFilter(QObject* watched, QEvent* event) {

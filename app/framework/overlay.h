@@ -1,6 +1,8 @@
 #pragma once
 // Layers over the root window: a barrier with content on it. Dialogs, bottom sheets and the
-// loading overlay are overlays; they never start a nested event loop.
+// loading overlay are overlays; they never start a nested event loop. The focus stays inside the
+// topmost one (Tab and Shift+Tab go round its stops) and goes back, as it closes, to the control
+// that had it when it opened.
 //
 //   auto* o = new velkan::Overlay(panel, velkan::Overlay::Placement::Center, /*dismissible*/ true);
 //   o->result().then(context, [](QVariant r) { ... });   // or connect to finished()
@@ -14,6 +16,7 @@
 #include <QWidget>
 #include <memory>
 
+#include "framework/focus_return.h"
 #include "framework/root.h"
 
 namespace velkan {
@@ -56,6 +59,7 @@ class Overlay : public QWidget {
   void keyPressEvent(QKeyEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  bool focusNextPrevChild(bool next) override;
 
  private:
   QWidget* content_;
@@ -64,7 +68,7 @@ class Overlay : public QWidget {
   bool closed_ = false;
   QColor barrier_;
   std::shared_ptr<QPromise<QVariant>> promise_;
-  QPointer<QWidget> focusBefore_;
+  FocusReturn focusBack_;
   QPointer<QAbstractButton> defaultButton_;
   QFuture<QVariant> future_;
 };

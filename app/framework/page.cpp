@@ -1,5 +1,6 @@
 #include "framework/page.h"
 
+#include <QApplication>
 #include <algorithm>
 
 #include "framework/double_click_guard.h"
@@ -48,6 +49,7 @@ void Navigator::push(QWidget* page, std::function<void(QVariant)> onPopped) { pu
 
 void Navigator::push(Entry entry) {
   QWidget* page = entry.page;
+  entry.focusBack = FocusReturn::fromFocus();
   addWidget(page);
   entries_.push_back(std::move(entry));
   setCurrentWidget(page);
@@ -58,9 +60,15 @@ bool Navigator::pop(const QVariant& result) {
   if (count() <= 1) return false;
   QWidget* page = widget(count() - 1);
   auto done = std::move(entries_.back().onPopped);
+  const FocusReturn back = entries_.back().focusBack;
   entries_.pop_back();
+  // Taken from the page before it hides, which would hand it on to the start of the window.
+  QWidget* focused = QApplication::focusWidget();
+  const bool hadFocus = focused && (focused == page || page->isAncestorOf(focused));
+  if (hadFocus) focused->clearFocus();
   removeWidget(page);
   setCurrentIndex(count() - 1);
+  if (hadFocus) back.restore(currentWidget());
   page->deleteLater();
   emit changed();
   if (done) done(result);

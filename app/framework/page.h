@@ -28,6 +28,7 @@
 #include <memory>
 #include <vector>
 
+#include "framework/focus_return.h"
 #include "framework/registry.h"
 
 namespace velkan {
@@ -72,18 +73,21 @@ class Page : public QWidget {
   QVariantHash storage_;
 };
 
-// A stack of pages; the top one is visible.
+// A stack of pages; the top one is visible. A page popped while it holds the focus gives it back to
+// the control that had it when the page was pushed (or to the first stop of the page below).
 class Navigator : public QStackedWidget {
   Q_OBJECT
  public:
   // A page on the stack with what came with it: what runs when it is popped, the view it was
-  // opened from, and whether it was opened where the layout puts pages (the nearest navigator)
-  // and so moves with the layout (widgets/nested_navigator.h).
+  // opened from, whether it was opened where the layout puts pages (the nearest navigator) and so
+  // moves with the layout (widgets/nested_navigator.h), and where the focus goes back when it is
+  // popped (the control that had it when the page was pushed).
   struct Entry {
     QPointer<QWidget> page;
     std::function<void(QVariant)> onPopped{};
     QPointer<QWidget> opener{};
     bool followsLayout = false;
+    FocusReturn focusBack{};
   };
 
   explicit Navigator(QWidget* parent = nullptr);

@@ -13,6 +13,7 @@
 #include "framework/root.h"
 #include "shell/page_groups.h"
 #include "widgets/focus_ring.h"
+#include "widgets/tap_target.h"
 #include "widgets/wheel_focus.h"
 
 namespace velkan {
@@ -120,6 +121,7 @@ AppWindow::AppWindow() : nav_(new Navigator) {
   qApp->installEventFilter(this);
   requireFocusForWheel();
   showKeyboardFocus();
+  pressButtonsWithEnter();
   update();
 }
 

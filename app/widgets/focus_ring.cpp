@@ -1,15 +1,25 @@
 #include "widgets/focus_ring.h"
 
-#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFocusEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QRadioButton>
+#include <QTabBar>
+#include <QTextEdit>
+#include <QTimer>
 #include <QWidget>
 
-#include "widgets/tap_target.h"
+#include "framework/overlay.h"
+#include "widgets/app_rule.h"
 
 namespace velkan {
 namespace {
@@ -52,12 +62,20 @@ class Ring : public QWidget {
   }
 };
 
-bool showsRing(const QWidget* w) {
-  if (isTapTarget(w)) return true;
-  // Check boxes and radio marks: the style outlines the mark itself.
-  return qobject_cast<const QAbstractButton*>(w) && !qobject_cast<const QCheckBox*>(w) &&
-         !qobject_cast<const QRadioButton*>(w);
+// Views whose own drawing shows the focus: inputs by their outline (the app's style sheet), check
+// boxes and radio marks, tab bars and links by the style's marks, which follow the window's
+// keyboard state as the ring does. A dialog's barrier holds the focus for the dialog it carries.
+bool showsItsOwnFocus(const QWidget* w) {
+  return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QTextEdit*>(w) ||
+         qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
+         qobject_cast<const QComboBox*>(w) || qobject_cast<const QCheckBox*>(w) ||
+         qobject_cast<const QRadioButton*>(w) || qobject_cast<const QTabBar*>(w) || qobject_cast<const QLabel*>(w) ||
+         qobject_cast<const Overlay*>(w);
 }
+
+// The toolkit marks a window when Tab, Shift+Tab or a shortcut moved its focus, and its styles draw
+// their focus marks by that mark; it never takes the mark away by itself.
+bool keyboardWorks(const QWidget* w) { return w->window()->testAttribute(Qt::WA_KeyboardFocusChange); }
 
 class FocusRule : public QObject {
  public:
@@ -65,41 +83,68 @@ class FocusRule : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    const QEvent::Type type = event->type();
-    if (type != QEvent::FocusIn && type != QEvent::FocusOut) return false;
-    auto* w = qobject_cast<QWidget*>(watched);
-    if (!w) return false;
-    if (type == QEvent::FocusOut) {
-      if (ring_ && ring_->parentWidget() == w) delete ring_.data();
-      return false;
+    switch (event->type()) {
+      case QEvent::FocusIn:
+        // A click that gave the focus ends the keyboard's turn as any press does; it comes before
+        // the press itself.
+        if (static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason && watched->isWidgetType())
+          endKeyboardTurn(static_cast<QWidget*>(watched));
+        follow();
+        break;
+      case QEvent::FocusOut:
+        if (ring_ && ring_->parent() == watched) delete ring_.data();
+        break;
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonDblClick:
+        if (watched->isWidgetType()) endKeyboardTurn(static_cast<QWidget*>(watched));
+        break;
+      case QEvent::KeyPress: {
+        // Tab at the only stop moves nothing but marks the window all the same.
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) && !followPending_) {
+          followPending_ = true;
+          QTimer::singleShot(0, this, [this] {
+            followPending_ = false;
+            follow();
+          });
+        }
+        break;
+      }
+      default:
+        break;
     }
-    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-    if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason) {
-      keyboard_ = w;
-    } else if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason) {
-      // A click or the program moved it. Coming back to the window keeps what it was.
-      keyboard_ = nullptr;
-    }
-    delete ring_.data();
-    if (keyboard_ == w && showsRing(w)) ring_ = new Ring(w);
     return false;
   }
 
  private:
-  QPointer<QWidget> keyboard_;
+  void endKeyboardTurn(QWidget* pressed) {
+    QWidget* window = pressed->window();
+    if (!window->testAttribute(Qt::WA_KeyboardFocusChange)) return;
+    window->setAttribute(Qt::WA_KeyboardFocusChange, false);
+    // The style's marks go with the window's state: the focused view paints again without them.
+    if (QWidget* focused = QApplication::focusWidget(); focused && focused->window() == window) {
+      focused->update();
+      if (auto* area = qobject_cast<QAbstractScrollArea*>(focused)) area->viewport()->update();
+    }
+    follow();
+  }
+
+  // The ring where the focus is, while the keyboard works its window.
+  void follow() {
+    QWidget* focused = QApplication::focusWidget();
+    const bool wanted = focused && keyboardWorks(focused) && !showsItsOwnFocus(focused);
+    if (wanted && ring_ && ring_->parent() == focused) return;
+    delete ring_.data();
+    if (wanted) ring_ = new Ring(focused);
+  }
+
   QPointer<Ring> ring_;
+  bool followPending_ = false;
 };
 
 }  // namespace
 
-void showKeyboardFocus() {
-  auto* app = qApp;
-  const QString name = QStringLiteral("keyboardFocusRule");
-  if (!app || app->findChild<QObject*>(name, Qt::FindDirectChildrenOnly)) return;
-  auto* rule = new FocusRule(app);
-  rule->setObjectName(name);
-  app->installEventFilter(rule);
-}
+void showKeyboardFocus() { installAppRule<FocusRule>(QStringLiteral("keyboardFocusRule")); }
 
 QWidget* focusRingOf(const QWidget* w) {
   return w ? w->findChild<QWidget*>(QLatin1String(kRingName), Qt::FindDirectChildrenOnly) : nullptr;

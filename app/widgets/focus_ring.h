@@ -1,10 +1,15 @@
 #pragma once
-// Where the keyboard is. The button or tap target (tap_target.h) that Tab or Shift+Tab moved the
-// focus to shows a ring along its edge: the highlight colour with a line of the window colour
-// inside it, so that it shows on a button filled with the highlight as well as on the page. A
-// click moves the focus without a ring, as a pointer needs none; text inputs, check boxes and
-// radio marks show their focus themselves. The app's style sheet draws no focus for the buttons
-// it styles, which left a trader working from the keyboard without a mark.
+// Where the keyboard is. While a window is worked from the keyboard (Tab, Shift+Tab or a shortcut
+// moved its focus, which the toolkit marks on the window), the view with the focus shows a ring
+// along its edge: the highlight colour with a line of the window colour inside it, so that it
+// shows on a button filled with the highlight as well as on the page. Every stop gets it, a list
+// that scrolls or a view that takes the keys itself as well as a button or a tap target
+// (tap_target.h), except the ones that show their focus themselves: text inputs, check boxes and
+// radio marks, tab bars, text with links, and a dialog's barrier, which holds the focus for its
+// dialog. A press of the mouse ends the keyboard's turn: the ring goes, and so do the toolkit's own
+// marks that follow the window's keyboard state, until the keyboard moves the focus again. The
+// app's style sheet draws no focus for the buttons it styles, which left a trader working from the
+// keyboard without a mark.
 //
 //   velkan::showKeyboardFocus();   // once, for the whole application (the root window does it)
 

@@ -1,10 +1,12 @@
 #pragma once
-// A one-line text that shrinks its font, a pixel at a time, until it fits its width; below the
-// smallest size it is elided.
+// A text that shrinks its font, a pixel at a time, until it fits its width, on one line or on as
+// many as it is given; below the smallest size its last line is elided. Its height is that of its
+// lines at its own size, whatever it is drawn at.
 //
 //   auto* name = new velkan::ShrinkLabel("沪深300股指2612", 12);   // 12 px, down to 8
 //   name->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-//   QFont f = velkan::ShrinkLabel::fittedFont(font, text, cellWidth);  // the same rule for delegates
+//   name->setMaximumLines(2);                                     // wraps once before it shrinks
+//   QFont f = velkan::ShrinkLabel::fittedFont(font, text, cellWidth);  // the one-line rule for delegates
 
 #include <QFont>
 #include <QString>
@@ -20,8 +22,10 @@ class ShrinkLabel : public QWidget {
   void setText(const QString& text);
   const QString& text() const { return text_; }
   void setAlignment(Qt::Alignment alignment);
+  Qt::Alignment alignment() const { return alignment_; }
   void setPixelSize(int pixelSize);
   void setMinimumPixelSize(int pixelSize);
+  void setMaximumLines(int lines);
   // The size the text is drawn at in the current width.
   int fittedPixelSize() const;
 
@@ -39,10 +43,14 @@ class ShrinkLabel : public QWidget {
 
  private:
   QFont baseFont() const;
+  // The font the text is drawn with in `width`, and its lines there (the last one elided when the
+  // text does not fit even the smallest size).
+  QFont fitted(int width, QStringList* lines = nullptr) const;
   QString text_;
   Qt::Alignment alignment_ = Qt::AlignLeft | Qt::AlignVCenter;
   int pixelSize_;
   int minimumPixelSize_ = 8;
+  int maximumLines_ = 1;
 };
 
 }  // namespace velkan

@@ -1,13 +1,25 @@
 #include "widgets/tap_target.h"
 
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QWidget>
+
+#include "widgets/app_rule.h"
 
 namespace velkan {
 namespace {
 
 const char kTapTargetProperty[] = "tapTarget";
+
+bool isEnter(const QKeyEvent& key) {
+  return (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) &&
+         (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
 
 class TapFilter : public QObject {
  public:
@@ -34,16 +46,9 @@ class TapFilter : public QObject {
 
  private:
   static bool activates(const QKeyEvent& key) {
-    if ((key.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
-    switch (key.key()) {
-      case Qt::Key_Space:
-      case Qt::Key_Return:
-      case Qt::Key_Enter:
-      case Qt::Key_Select:
-        return true;
-      default:
-        return false;
-    }
+    if (isEnter(key)) return true;
+    return (key.key() == Qt::Key_Space || key.key() == Qt::Key_Select) &&
+           (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
   }
   void tap() {
     // A copy: the action may delete the target and this filter with it.
@@ -52,6 +57,26 @@ class TapFilter : public QObject {
   }
 
   std::function<void()> onTap_;
+};
+
+// The toolkit's buttons take Enter only inside its own dialogs, where the focused one is the
+// default; elsewhere Enter went past a focused link or button to whatever was under it.
+class EnterPressesButtons : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::KeyPress) return false;
+    auto* button = qobject_cast<QAbstractButton*>(watched);
+    if (!button || !button->hasFocus() || !isEnter(*static_cast<QKeyEvent*>(event))) return false;
+    // A box or a radio mark keeps to Space, as everywhere.
+    if (qobject_cast<QCheckBox*>(button) || qobject_cast<QRadioButton*>(button)) return false;
+    if (auto* push = qobject_cast<QPushButton*>(button); push && push->autoDefault()) return false;
+    // Held down, the key repeats: one press, as Space gives one click.
+    if (!static_cast<QKeyEvent*>(event)->isAutoRepeat() && button->isEnabled()) button->click();
+    return true;
+  }
 };
 
 }  // namespace
@@ -63,5 +88,7 @@ void makeTapTarget(QWidget* target, std::function<void()> onTap) {
 }
 
 bool isTapTarget(const QWidget* w) { return w && w->property(kTapTargetProperty).toBool(); }
+
+void pressButtonsWithEnter() { installAppRule<EnterPressesButtons>(QStringLiteral("enterPressesButtons")); }
 
 }  // namespace velkan

@@ -15,4 +15,8 @@ namespace velkan {
 void makeTapTarget(QWidget* target, std::function<void()> onTap);
 bool isTapTarget(const QWidget* w);
 
+// Installs on the application object that a focused button acts on Enter as on Space, as a tap
+// target does; calling it again changes nothing.
+void pressButtonsWithEnter();
+
 }  // namespace velkan

@@ -8,6 +8,8 @@
 #include <QScrollBar>
 #include <QTabBar>
 
+#include "widgets/app_rule.h"
+
 namespace velkan {
 namespace {
 
@@ -47,12 +49,7 @@ bool wheelChangesValue(const QWidget* w) {
 }
 
 void requireFocusForWheel() {
-  auto* app = qApp;
-  const QString name = QStringLiteral("wheelFocusRule");
-  if (!app || app->findChild<QObject*>(name, Qt::FindDirectChildrenOnly)) return;
-  auto* rule = new WheelFocusRule(app);
-  rule->setObjectName(name);
-  app->installEventFilter(rule);
+  if (!installAppRule<WheelFocusRule>(QStringLiteral("wheelFocusRule"))) return;
   // Inputs made before the rule was installed.
   for (QWidget* w : QApplication::allWidgets())
     if (wheelChangesValue(w)) dropWheelFocus(w);

@@ -87,4 +87,8 @@ void CandlestickQuoteChart::reloadBars() {
 
 QWidget* CandlestickQuoteChart::createWidget(QWidget* parent) { return new CandlestickWidget(parent); }
 
+void CandlestickQuoteChart::fitWidget(QWidget* widget, int height) {
+  if (auto* chart = qobject_cast<CandlestickWidget*>(widget)) chart->setHeightCap(height);
+}
+
 }  // namespace velkan

@@ -27,6 +27,7 @@ class CandlestickQuoteChart : public QuoteChart {
   void init(const std::string& instrumentId, const std::string& exchangeId) override;
   void fetchOrders() override;
   QWidget* createWidget(QWidget* parent) override;
+  void fitWidget(QWidget* widget, int height) override;
   std::int64_t fixedEndTime() const override;
   void setFixedEndTime(std::int64_t seconds) override;
   void updateOrders(std::vector<goproto::quant::db_model::Order> orders) override;

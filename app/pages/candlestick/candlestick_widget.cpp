@@ -1,6 +1,7 @@
 #include "pages/candlestick/candlestick_widget.h"
 
 #include <QResizeEvent>
+#include <algorithm>
 
 #include "framework/observable.h"
 #include "framework/page.h"
@@ -31,6 +32,9 @@ CandlestickWidget::CandlestickWidget(QWidget* parent, ChartClock clock, NativeLi
   column_->addWidget(durations_);
 
   chart_ = new CandlestickCharts({}, nullptr, std::move(clock), engine);
+  // Escape closes the info window from the controls around the chart as well: ⚙, whose sheet
+  // gives the focus back to it, the zoom buttons, the durations.
+  chart_->chart().setEscapeArea(this);
   chart_->setZoomButtonsVisible(false);  // the page's own row below takes their place
   column_->addWidget(chart_);
   formulaStrip_ = new IndicatorsSelect;
@@ -118,6 +122,20 @@ int CandlestickWidget::chartAreaLimit() const {
   return main + indicatorRecords_ * each;
 }
 
+int CandlestickWidget::chartAreaHeight() const {
+  const int limit = chartAreaLimit();
+  // The rows around the chart area keep their heights; the area takes what the cap leaves.
+  const int around = column_->minimumSize().height() - chart_->minimumHeight();
+  const int least = std::min(limit, wide() ? kMainHeightWide : kMainHeightNarrow);
+  return std::clamp(heightCap_ - around, least, limit);
+}
+
+void CandlestickWidget::setHeightCap(int height) {
+  if (height == heightCap_) return;
+  heightCap_ = height;
+  chart_->setFixedHeight(chartAreaHeight());
+}
+
 std::vector<KLineFormulaInfo> CandlestickWidget::records(const google::protobuf::RepeatedField<int64_t>& ids) const {
   std::vector<KLineFormulaInfo> out;
   const auto& byId = c_.formulasById();
@@ -155,7 +173,7 @@ void CandlestickWidget::rebuildChart() {
   settings.type = c_.mainChartType();
   settings.onFetchMore = [this] { c_.fetchMore(); };
   chart_->setSettings(std::move(settings));
-  chart_->setFixedHeight(chartAreaLimit());
+  chart_->setFixedHeight(chartAreaHeight());
   chart_->update();
 }
 
@@ -171,7 +189,7 @@ void CandlestickWidget::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   placeOverlay();
   // Crossing the wide-layout limit changes the pane heights.
-  chart_->setFixedHeight(chartAreaLimit());
+  chart_->setFixedHeight(chartAreaHeight());
 }
 
 }  // namespace velkan

@@ -52,9 +52,14 @@ class CandlestickWidget : public QWidget {
   QVBoxLayout* column() const { return column_; }
   Loading* spinner() const { return spinner_; }
   QLabel* emptyText() const { return empty_; }
-  // The chart area's height: the main pane and one pane per indicator record. The page scrolls,
-  // so the area takes all of it rather than what is left.
+  // The most the chart area takes: the main pane and one pane per indicator record.
   int chartAreaLimit() const;
+  // The chart area's height: its limit, less when the widget's height is capped, but never less
+  // than the main pane's own height.
+  int chartAreaHeight() const;
+  // The most height the whole widget may take (its page leaves the rest of its first screen to
+  // what stands under it); QWIDGETSIZE_MAX for no cap.
+  void setHeightCap(int height);
 
   FormulaParams buildParams(const goproto::quant::indicator::KLineFormulaInfo& record) const;
   Formula buildFormula(const goproto::quant::indicator::KLineFormulaInfo& record) const;
@@ -86,6 +91,7 @@ class CandlestickWidget : public QWidget {
   Loading* spinner_;
   QLabel* empty_;
   int indicatorRecords_ = 0;
+  int heightCap_ = QWIDGETSIZE_MAX;
 };
 
 }  // namespace velkan

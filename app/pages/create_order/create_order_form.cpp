@@ -243,11 +243,13 @@ void CreateOrderForm::buildPriceField() {
       nullptr);
   price_->setObjectName(QStringLiteral("priceField"));
   priceHost_->layout()->addWidget(price_);
-  // Tab goes in reading order: the instrument and its search, the price, then the volume. A field
-  // made after the rest of the form (at its start and with each new tick size) would come last,
-  // after the order buttons and the tables.
-  QWidget::setTabOrder(select_->searchButton(), price_->focusNode());
-  QWidget::setTabOrder(price_->focusNode(), volume_->focusNode());
+  // Tab goes in reading order: the instrument and its search, the price, then the volume, each
+  // between its − and +. A field made after the rest of the form (at its start and with each new
+  // tick size) would come last, after the order buttons and the tables.
+  const QList<QWidget*> order{select_->searchButton(), price_->minusButton(),  price_->focusNode(),
+                              price_->plusButton(),    volume_->minusButton(), volume_->focusNode(),
+                              volume_->plusButton()};
+  for (qsizetype i = 1; i < order.size(); ++i) QWidget::setTabOrder(order[i - 1], order[i]);
   if (focused) price_->focusNode()->setFocus();
 }
 

@@ -33,6 +33,10 @@ class QuoteChart : public Controller {
   virtual void fetchOrders() = 0;
   // The chart's widget, owned by `parent`.
   virtual QWidget* createWidget(QWidget* parent) = 0;
+  // The most height `widget` (made by createWidget) may take: what the page's first screen leaves
+  // it over the content tabs. A chart area gives up height for it, down to a least height of its
+  // own; a widget that cannot give any up stays as it is.
+  virtual void fitWidget(QWidget* /*widget*/, int /*height*/) {}
 
   // A back-test holds the chart at a moment of its own: 0 shows live bars; otherwise reloads end
   // at this time (seconds) and neither the newest bar nor the account's orders are fetched.

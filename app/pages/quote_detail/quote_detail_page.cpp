@@ -114,7 +114,8 @@ QuoteDetailPage::QuoteDetailPage(InstrumentCodeInfo instrument,
   contentColumn_ = new QVBoxLayout(content);
   contentColumn_->setContentsMargins(0, 0, 0, 0);
   contentColumn_->setSpacing(0);
-  contentColumn_->addWidget(chart_->createWidget(content));
+  chartView_ = chart_->createWidget(content);
+  contentColumn_->addWidget(chartView_);
 
   tabs_ = new QTabBar(content);
   tabs_->setFixedHeight(kTabBarHeight);
@@ -320,6 +321,7 @@ void QuoteDetailPage::updateStrip() {
   const auto& underlying = controller_ ? controller_->underlying() : std::nullopt;
   if (!underlying) {
     if (strip_) strip_->hide();
+    fitFirstScreen();
     return;
   }
   if (!strip_) {
@@ -330,6 +332,7 @@ void QuoteDetailPage::updateStrip() {
     strip_->setUnderlying(*underlying);
   }
   strip_->show();
+  fitFirstScreen();
 }
 
 QWidget* QuoteDetailPage::buildAppBar() {
@@ -484,7 +487,7 @@ void QuoteDetailPage::applyLayout() {
       kept_ = panels;
     }
   }
-  sizeTabStack();
+  fitFirstScreen();
   routeWheel();
 }
 
@@ -510,10 +513,15 @@ void QuoteDetailPage::placeBottomBar(bool animate) {
   barSlide_->start();
 }
 
-void QuoteDetailPage::sizeTabStack() {
-  // The tab views fill the view under the pinned tab bar once the chart has scrolled away.
+void QuoteDetailPage::fitFirstScreen() {
+  const int view = scroll_->viewport()->height();
   const int below = wide_ ? 0 : kBottomBarHeight;
-  stack_->setFixedHeight(std::max(kTabBarHeight * 4, scroll_->viewport()->height() - kTabBarHeight - below));
+  // The first screen shows the tab bar whole under the chart (over the floating bottom bar when
+  // narrow): the chart gives up height for the underlying strip and the tab bar.
+  const int strip = strip_ && strip_->isVisibleTo(scroll_->widget()) ? strip_->sizeHint().height() : 0;
+  if (chart_ && chartView_) chart_->fitWidget(chartView_, view - strip - kTabBarHeight - below);
+  // The tab views fill the view under the pinned tab bar once the chart has scrolled away.
+  stack_->setFixedHeight(std::max(kTabBarHeight * 4, view - kTabBarHeight - below));
 }
 
 void QuoteDetailPage::routeWheel() {
@@ -526,7 +534,7 @@ void QuoteDetailPage::routeWheel() {
 
 bool QuoteDetailPage::eventFilter(QObject* watched, QEvent* event) {
   if (watched == scroll_->viewport() && event->type() == QEvent::Resize) {
-    sizeTabStack();
+    fitFirstScreen();
   } else if (event->type() == QEvent::Wheel && watched != scroll_->viewport()) {
     // Until the chart has scrolled away the page scrolls; then the list under the pointer does,
     // and at its top the page scrolls back.

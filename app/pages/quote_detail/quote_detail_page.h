@@ -93,7 +93,8 @@ class QuoteDetailPage : public Page {
   void updateTitle();
   void updateStar();
   void updateStrip();
-  void sizeTabStack();
+  // The chart's height and the tab views' for the view's height.
+  void fitFirstScreen();
   void placeBottomBar(bool animate);
   // The panels of the open sheet, taken out of it (nullptr without a sheet).
   Panels* takePanelsFromSheet();
@@ -136,6 +137,7 @@ class QuoteDetailPage : public Page {
   QLabel* code_;
   QScrollArea* scroll_;
   QVBoxLayout* contentColumn_;
+  QPointer<QWidget> chartView_;
   TargetInstrumentInfo* strip_ = nullptr;
   QTabBar* tabs_;
   QStackedWidget* stack_;

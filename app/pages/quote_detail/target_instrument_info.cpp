@@ -56,7 +56,7 @@ void TargetInstrumentInfo::setUnderlying(const goproto::quant::quote_stat::Under
   underlying_ = underlying;
   if (other) {
     ++generation_;
-    bar_.Clear();
+    bar_.reset();
     if (isVisible()) fetch();
   }
   redraw();
@@ -79,11 +79,18 @@ void TargetInstrumentInfo::fetch() {
 
 void TargetInstrumentInfo::redraw() {
   name_->setText(QString::fromStdString(underlying_.instrumentname()));
-  const Change change = calcChange(this, bar_.presettlementprice(), bar_.close());
-  price_->setText(decimal(bar_.close(), FigureKind::price));
-  change_->setText(changePercentText(change.percent, false));
-  price_->setStyleSheet(colorStyle(change.color));
-  change_->setStyleSheet(colorStyle(change.color));
+  // Until a bar has come the price and the change are not known: "--" in the hint colour.
+  QColor color = hintColor(this);
+  price_->setText(utf8Text(kNoFigure));
+  change_->setText(utf8Text(kNoFigure));
+  if (bar_) {
+    const Change change = calcChange(this, bar_->presettlementprice(), bar_->close());
+    color = change.color;
+    price_->setText(decimal(bar_->close(), FigureKind::price));
+    change_->setText(changePercentText(change.percent, false));
+  }
+  price_->setStyleSheet(colorStyle(color));
+  change_->setStyleSheet(colorStyle(color));
   const QColor primary = palette().color(QPalette::Highlight);
   badge_->setStyleSheet(QStringLiteral("QLabel { font-size: 12px; color: %1; border: 1px solid %1; border-radius: 3px; "
                                        "padding: 0 3px; }")

@@ -8,6 +8,7 @@
 //   ... another option's underlying:  strip->setUnderlying(u);
 
 #include <QAbstractButton>
+#include <optional>
 
 #include "goproto/quant/quote/quote.pb.h"
 #include "goproto/quant/quote_stat/quote_stat.pb.h"
@@ -25,7 +26,8 @@ class TargetInstrumentInfo : public QAbstractButton {
   // Another underlying drops the bar shown so far (no price under another name) and asks at once.
   void setUnderlying(const goproto::quant::quote_stat::UnderlyingInstrument& underlying);
   const goproto::quant::quote_stat::UnderlyingInstrument& underlying() const { return underlying_; }
-  const goproto::quant::quote::BarInfo& bar() const { return bar_; }
+  // The underlying's newest bar; none until a reply brought one.
+  const std::optional<goproto::quant::quote::BarInfo>& bar() const { return bar_; }
 
   QLabel* nameLabel() const { return name_; }
   QLabel* priceLabel() const { return price_; }
@@ -44,7 +46,7 @@ class TargetInstrumentInfo : public QAbstractButton {
   void redraw();
 
   goproto::quant::quote_stat::UnderlyingInstrument underlying_;
-  goproto::quant::quote::BarInfo bar_;
+  std::optional<goproto::quant::quote::BarInfo> bar_;
   bool fetched_ = false;
   int generation_ = 0;  // replies for an earlier underlying are dropped
   QLabel* badge_;

@@ -1,15 +1,18 @@
 #include "widgets/data_grid/data_grid_widget.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QResizeEvent>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
+#include "framework/focus_return.h"
 #include "framework/gateway_return.h"
 #include "framework/poll.h"
 #include "grpc/gateway_error.h"
@@ -252,6 +255,7 @@ void DataGridWidget::relayout() {
     if (verticalScrollBar()->value() == scrollY) break;
   }
   inLayout_ = false;
+  if (focusPlace_) placeFocus();
 }
 
 DataGridWidget::Built& DataGridWidget::ensure(int index) {
@@ -281,9 +285,98 @@ void DataGridWidget::release(int index) {
   if (it == built_.end()) return;
   QWidget* w = it->second.widget;
   built_.erase(it);
+  QWidget* focused = QApplication::focusWidget();
+  if (focused && (focused == w || w->isAncestorOf(focused))) {
+    // Kept in the grid while the cell goes: hidden with it, the focus would pass on to whatever
+    // comes next in the window, often its start.
+    focusPlace_ = FocusPlace{index, std::max<qsizetype>(0, stopsIn(w).indexOf(focused))};
+    setFocus(Qt::OtherFocusReason);
+  }
   // A row may be released from inside one of its own handlers (a tap that reloads).
   w->hide();
   w->deleteLater();
+}
+
+void DataGridWidget::placeFocus() {
+  if (!hasFocus()) {
+    focusPlace_.reset();
+    return;
+  }
+  if (built_.empty()) return;
+  // The cell now at that index, else the nearest one built before it, else the first.
+  auto it = built_.upper_bound(focusPlace_->index);
+  if (it != built_.begin()) --it;
+  const QList<QWidget*> stops = stopsIn(it->second.widget);
+  if (it->second.kind != CellKind::Item || stops.isEmpty()) return;
+  QWidget* to = stops[std::min(focusPlace_->stop, stops.size() - 1)];
+  focusPlace_.reset();
+  to->setFocus(Qt::OtherFocusReason);
+  showFocused(to);
+}
+
+QList<QWidget*> DataGridWidget::stopsInReadingOrder() const {
+  QList<QWidget*> out;
+  for (QWidget* w : top_)
+    if (w->isVisible()) out += stopsIn(w);
+  for (const auto& [index, b] : built_)
+    if (b.widget->isVisible()) out += stopsIn(b.widget);
+  return out;
+}
+
+bool DataGridWidget::revealNextCell() {
+  const int next = built_.empty() ? 0 : built_.rbegin()->first + 1;
+  if (next >= cellCount()) return false;
+  QScrollBar* bar = verticalScrollBar();
+  const int before = bar->value();
+  if (layout_.isList && next < static_cast<int>(heights_.size())) {
+    bar->setValue(std::max(before, rowsTop_ + offsets_[next] + heights_[next] - viewport()->height()));
+  } else {
+    bar->setValue(before + viewport()->height() / 2);
+  }
+  relayout();
+  return built_.count(next) > 0;
+}
+
+void DataGridWidget::showFocused(QWidget* w) {
+  const QRect r(w->mapTo(viewport(), QPoint(0, 0)), w->size());
+  QScrollBar* bar = verticalScrollBar();
+  if (r.top() < 0) {
+    bar->setValue(bar->value() + r.top());
+  } else if (r.bottom() >= viewport()->height()) {
+    bar->setValue(bar->value() + std::min(r.top(), r.bottom() - viewport()->height() + 1));
+  }
+  relayout();
+  for (QWidget* p = parentWidget(); p; p = p->parentWidget())
+    if (auto* area = qobject_cast<QScrollArea*>(p)) area->ensureWidgetVisible(w, 0, 0);
+}
+
+bool DataGridWidget::focusNextPrevChild(bool next) {
+  QWidget* focused = QApplication::focusWidget();
+  if (!focused || (focused != this && !viewport()->isAncestorOf(focused)))
+    return QAbstractScrollArea::focusNextPrevChild(next);
+  QList<QWidget*> stops = stopsInReadingOrder();
+  const qsizetype at = focused == this ? -1 : stops.indexOf(focused);
+  if (focused != this && at < 0) return QAbstractScrollArea::focusNextPrevChild(next);
+  const qsizetype to = next ? at + 1 : at - 1;
+  if (next && to >= stops.size() && revealNextCell()) stops = stopsInReadingOrder();
+  const Qt::FocusReason reason = next ? Qt::TabFocusReason : Qt::BacktabFocusReason;
+  if (to >= 0 && to < stops.size()) {
+    stops[to]->setFocus(reason);
+    showFocused(stops[to]);
+    return true;
+  }
+  if (!next && focused != this && isTabStop(this)) {
+    setFocus(reason);
+    return true;
+  }
+  // On past the grid and all it holds, which the window's order may have anywhere.
+  for (QWidget* w = next ? nextInFocusChain() : previousInFocusChain(); w && w != this;
+       w = next ? w->nextInFocusChain() : w->previousInFocusChain())
+    if (!isAncestorOf(w) && isTabStop(w)) {
+      w->setFocus(reason);
+      return true;
+    }
+  return true;
 }
 
 void DataGridWidget::releaseAll() {

@@ -3,6 +3,11 @@
 // widgets above the rows, and the rows themselves, of which only those in view (and a margin)
 // exist as widgets. Rows may differ in height; a row's height is measured when it is built.
 // DataGrid<T> (data_grid.h) is what pages use.
+//
+// Tab goes through the rows' stops in reading order (the rows top down, however recently each
+// was built), scrolling the next rows into view, and on past the grid after the last. A row built
+// anew under the focus (a reload changed it, or took it away) leaves the focus in the grid: on
+// the same stop of the row that takes its place, else on the grid.
 
 #include <QAbstractScrollArea>
 #include <QMargins>
@@ -88,6 +93,7 @@ class DataGridWidget : public QAbstractScrollArea {
   void resizeEvent(QResizeEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
   bool viewportEvent(QEvent* event) override;
+  bool focusNextPrevChild(bool next) override;
 
  private:
   struct Built {
@@ -108,6 +114,14 @@ class DataGridWidget : public QAbstractScrollArea {
   void recomputeOffsets();
   void setContentHeight(int height);
   void askForMoreIfSeen(const QRect& moreRect);
+  // The stops of the widgets above the cells, then of the built cells by index.
+  QList<QWidget*> stopsInReadingOrder() const;
+  // Scrolls the cell after the last built one into view; false when there is none.
+  bool revealNextCell();
+  // Scrolls `w` (a stop in a cell) wholly into view, here and in the scroll areas around the grid.
+  void showFocused(QWidget* w);
+  // Gives the focus that a released cell held to the cell built in its place.
+  void placeFocus();
 
   DataGridLayout layout_;
   QPointer<DataGridControllerBase> controller_;
@@ -126,6 +140,12 @@ class DataGridWidget : public QAbstractScrollArea {
   int rowsBottom_ = 0;  // content y below the last cell
   bool inLayout_ = false;
   bool moreQueued_ = false;
+  // The cell that held the focus when it was released, and which of its stops had it.
+  struct FocusPlace {
+    int index;
+    qsizetype stop;
+  };
+  std::optional<FocusPlace> focusPlace_;
 };
 
 }  // namespace velkan

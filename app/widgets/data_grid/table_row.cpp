@@ -1,5 +1,6 @@
 #include "widgets/data_grid/table_row.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QResizeEvent>
 #include <QStyle>
@@ -34,6 +35,22 @@ void place(QWidget* cell, const QRect& slot, const ColumnSpec& column) {
   cell->setGeometry(QStyle::alignedRect(Qt::LeftToRight, column.alignment, size, inner));
 }
 
+// One watch of the focus for every row: the row that holds the view that gets it shows it, and a
+// stop that is a whole row (a row that acts as a button) brings its table back to where it starts,
+// with the columns that name what the row is.
+void followFocusIntoStrips() {
+  static bool installed = false;
+  if (installed || !qApp) return;
+  installed = true;
+  QObject::connect(qApp, &QApplication::focusChanged, qApp, [](QWidget*, QWidget* now) {
+    if (!now) return;
+    if (auto* cells = now->findChild<TableRow*>(QString(), Qt::FindDirectChildrenOnly); cells && cells->group())
+      return cells->group()->setOffset(0);
+    for (QWidget* w = now->parentWidget(); w; w = w->parentWidget())
+      if (auto* row = qobject_cast<TableRow*>(w)) return row->scrollToShow(now);
+  });
+}
+
 }  // namespace
 
 TableRow::TableRow(ScrollGroup* group, std::vector<ColumnSpec> columns, std::vector<QWidget*> cells, QMargins padding,
@@ -57,6 +74,7 @@ TableRow::TableRow(ScrollGroup* group, std::vector<ColumnSpec> columns, std::vec
   }
   if (group_) connect(group_, &ScrollGroup::offsetChanged, this, &TableRow::applyOffset);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  followFocusIntoStrips();
 }
 
 int TableRow::cellWidth(int i, int rowWidth) const {
@@ -122,6 +140,21 @@ void TableRow::applyOffset() {
   const int x = reverse_ ? stripWidth - std::max(contentWidth_, stripWidth) + offset : -offset;
   content_->setGeometry(reverse_ && contentWidth_ < stripWidth ? stripWidth - contentWidth_ : x, 0, contentWidth_,
                         strip_->height());
+}
+
+void TableRow::scrollToShow(QWidget* w) {
+  if (!strip_ || !group_ || !content_->isAncestorOf(w)) return;
+  const QRect r(w->mapTo(strip_, QPoint(0, 0)), w->size());
+  // How far the strip's content must move to the right (left when negative).
+  int move = 0;
+  if (r.left() < 0) {
+    move = -r.left();
+  } else if (r.right() >= strip_->width()) {
+    move = std::max(-r.left(), strip_->width() - 1 - r.right());
+  }
+  if (move == 0) return;
+  // Reversed, a larger offset moves the content to the right; else to the left.
+  group_->setOffset(std::clamp(group_->offset() + (reverse_ ? move : -move), 0, maxOffset()));
 }
 
 QRect TableRow::cellRect(int i) const {

@@ -1,7 +1,8 @@
 #pragma once
 // One row of a table, header or item: the fixed columns' cells at its start, then a strip with
 // the other columns' cells that scrolls horizontally with the rest of its table (ScrollGroup).
-// Cells are laid out by hand: a table shows many rows, and layouts would cost each of them.
+// Cells are laid out by hand: a table shows many rows, and layouts would cost each of them. A
+// view in the strip that takes the focus (a help mark Tab comes to) is scrolled into sight.
 
 #include <QMargins>
 #include <QPointer>
@@ -41,6 +42,8 @@ class TableRow : public QWidget {
   int columnCount() const { return static_cast<int>(cells_.size()); }
   // How far the strip can scroll now.
   int maxOffset() const;
+  // Scrolls the strip (and its table with it) so that `w`, a view inside it, is wholly in sight.
+  void scrollToShow(QWidget* w);
   ScrollGroup* group() const { return group_; }
 
   QSize sizeHint() const override;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -19,13 +20,14 @@
 namespace velkan::form {
 namespace {
 
+// A stop of Tab, not of a click: a press leaves the focus in the input (and its panel open).
 QToolButton* stepButton(const QIcon& icon) {
   auto* b = new QToolButton;
   b->setIcon(icon);
   b->setAutoRaise(true);
   b->setFixedSize(32, 32);
   b->setCursor(Qt::PointingHandCursor);
-  b->setFocusPolicy(Qt::NoFocus);
+  b->setFocusPolicy(Qt::TabFocus);
   return b;
 }
 
@@ -63,6 +65,9 @@ NumberFieldState::NumberFieldState(google::protobuf::Message* message, std::stri
   }
   row->addWidget(plus_);
   column->addLayout(row);
+  // Tab in reading order: −, the input, +.
+  QWidget::setTabOrder(minus_, input_);
+  QWidget::setTabOrder(input_, plus_);
 
   connect(minus_, &QToolButton::clicked, this, &NumberFieldState::subtract);
   connect(plus_, &QToolButton::clicked, this, &NumberFieldState::add);
@@ -126,6 +131,15 @@ bool NumberFieldState::eventFilter(QObject* watched, QEvent* event) {
       wheel(static_cast<QWheelEvent*>(event)->angleDelta().y());
       event->accept();
       return true;
+    }
+    if (event->type() == QEvent::KeyPress) {
+      // Up and Down step as + and − do.
+      const auto* key = static_cast<QKeyEvent*>(event);
+      if ((key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+          (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)) {
+        key->key() == Qt::Key_Up ? add() : subtract();
+        return true;
+      }
     }
     if (event->type() == QEvent::FocusIn) {
       openPanel();

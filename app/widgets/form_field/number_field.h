@@ -8,7 +8,9 @@
 // The buttons keep within min and max; typed text is written as typed. Text that is not a
 // number writes 0. Once the first frame is drawn the field shows the value it read (unless
 // showZero is false and it is 0), in full, and leaves the message as it was. While the input has
-// the focus the mouse wheel steps like the buttons; without it the wheel scrolls the page.
+// the focus the mouse wheel and the Up and Down keys step like the buttons; without it the wheel
+// scrolls the page. Tab comes to −, the input and + in that order; a click on − or + leaves the
+// focus where it was.
 
 #include <QPointer>
 #include <QWidget>

@@ -2,8 +2,12 @@
 
 #include <QtTest/qtestspontaneevent.h>
 #include <QAbstractAnimation>
+#include <QAbstractButton>
 #include <QApplication>
+#include <QImage>
 #include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
 #include <QTest>
@@ -177,6 +181,66 @@ bool tabTo(QWidget* target, int limit) {
     keyToFocus(Qt::Key_Tab);
   }
   return QApplication::focusWidget() == target;
+}
+
+namespace {
+
+QString stopName(QWidget* w) {
+  QString name = QString::fromLatin1(w->metaObject()->className());
+  if (!w->objectName().isEmpty()) name += QLatin1Char('#') + w->objectName();
+  if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+    if (!b->text().isEmpty()) name += QStringLiteral(" \"%1\"").arg(b->text().simplified());
+    if (!b->toolTip().isEmpty()) name += QStringLiteral(" (%1)").arg(b->toolTip().simplified());
+  }
+  if (auto* e = qobject_cast<QLineEdit*>(w)) name += QStringLiteral(" [%1]").arg(e->placeholderText());
+  return name;
+}
+
+// `image`, a drawing of `outer`, with the part where `inner` lies painted over when it lies inside.
+QImage covering(QImage image, QWidget* outer, QWidget* inner) {
+  if (inner && outer->isAncestorOf(inner))
+    QPainter(&image).fillRect(QRect(inner->mapTo(outer, QPoint(0, 0)), inner->size()).adjusted(-3, -3, 3, 3),
+                              Qt::magenta);
+  return image;
+}
+
+}  // namespace
+
+QList<TabStop> walkTabStops(int limit, const std::function<bool(QWidget*)>& within) {
+  QList<TabStop> stops;
+  QList<QImage> focused;
+  for (int i = 0; i < limit; ++i) {
+    keyToFocus(Qt::Key_Tab);
+    processPending();
+    QWidget* now = QApplication::focusWidget();
+    // What the stop before this one looks like without the focus, leaving out where this one
+    // lies inside it (a row in a list, a button in a dialog), whose own mark is not the list's.
+    if (!stops.isEmpty() && stops.back().widget) {
+      QWidget* before = stops.back().widget;
+      stops.back().marked = covering(before->grab().toImage(), before, now) != covering(focused.back(), before, now);
+    }
+    if (!now || (within && !within(now))) break;
+    bool seen = false;
+    for (const TabStop& s : stops) seen = seen || s.widget == now;
+    if (seen) break;
+    stops.append({now, stopName(now), false, wholeInView(now)});
+    focused.append(now->grab().toImage());
+  }
+  return stops;
+}
+
+bool wholeInView(QWidget* w) {
+  QRect shown = w->rect();
+  for (QWidget* p = w; !p->isWindow() && p->parentWidget(); p = p->parentWidget())
+    shown = shown.translated(p->pos()).intersected(p->parentWidget()->rect());
+  return shown.size() == w->size();
+}
+
+QStringList unmarkedStops(const QList<TabStop>& stops) {
+  QStringList out;
+  for (const TabStop& s : stops)
+    if (!s.marked || !s.inView) out << s.name + (s.inView ? QString() : QStringLiteral(" (out of view)"));
+  return out;
 }
 
 const ToggleWay kToggleWays[2] = {

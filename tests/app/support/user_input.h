@@ -13,7 +13,9 @@
 //   test::keyPress(field, Qt::Key_Return);
 //   ASSERT_TRUE(test::tabTo(page->buyButton()));  test::keyToFocus(Qt::Key_Space);
 
+#include <QList>
 #include <QPoint>
+#include <QPointer>
 #include <QString>
 #include <Qt>
 #include <functional>
@@ -62,6 +64,24 @@ void keyToFocus(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 // Presses Tab, as a user does to reach `target`, until it has the focus; false when it does not
 // come within `limit` presses.
 bool tabTo(QWidget* target, int limit = 40);
+
+// One stop of a walk with Tab, as the screen showed it: whether the window looked different where
+// the stop is while it had the focus than once Tab had moved on (a stop that shows the keyboard
+// nothing looks the same), and whether all of it was in view while it had the focus.
+struct TabStop {
+  QPointer<QWidget> widget;
+  QString name;
+  bool marked = false;
+  bool inView = false;
+};
+// Presses Tab from the focus of the moment until the focus comes back to a stop already visited
+// (or `limit` presses), grabbing the window where each stop is; `within` ends the walk at the
+// first stop outside it. A stop's `name` says what it is, for the messages of a failing test.
+QList<TabStop> walkTabStops(int limit = 60, const std::function<bool(QWidget*)>& within = {});
+// The names of the stops of `stops` that showed no mark or were not wholly in view.
+QStringList unmarkedStops(const QList<TabStop>& stops);
+// Nothing of `w` is cut off by a parent that holds it (a strip scrolled sideways, a page).
+bool wholeInView(QWidget* w);
 
 // The ways a hand flips a switch, a check box or a radio: a press of the mouse, or Space once the
 // focus is on it. A test of a toggle runs over both.

@@ -1,14 +1,19 @@
 // Views that act as buttons and the mark of the keyboard's focus, on a shown window: a tap target
 // acts on a left-button release over it, Space and Enter, once per key however long it is held,
-// and on nothing else; the focus that Tab brings shows on buttons and tap targets, the one a click
-// brings does not.
+// and on nothing else, and so does a button; the focus that Tab brings shows on every stop, the
+// one a click brings does not, and a click puts away the mark the keyboard left.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QStyleOption>
 #include <QTest>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "contrast.h"
@@ -99,6 +104,106 @@ TEST_F(TapTargetTest, TheFocusThatTabBringsShows) {
   EXPECT_EQ(QApplication::focusWidget(), tile_);
   EXPECT_EQ(focusRingOf(tile_), nullptr);
   EXPECT_EQ(focusRingOf(button_), nullptr);
+}
+
+// Every kind of stop the app's pages hold shows where Tab put the focus: a list that scrolls, a
+// view that takes the keys itself, as well as buttons, fields and boxes.
+TEST_F(TapTargetTest, EveryStopShowsTheFocusThatTabBrings) {
+  auto* column = static_cast<QVBoxLayout*>(sandbox_.root()->layout());
+  auto* box = new QCheckBox(QStringLiteral("记住"));
+  auto* list = new QScrollArea;
+  auto* rows = new QWidget;
+  auto* rowColumn = new QVBoxLayout(rows);
+  for (const char* text : {"一", "二", "三"}) rowColumn->addWidget(new QLabel(QString::fromUtf8(text)));
+  list->setWidget(rows);
+  list->setFixedHeight(80);
+  auto* chart = new QWidget;
+  chart->setFixedSize(160, 60);
+  chart->setFocusPolicy(Qt::StrongFocus);
+  for (QWidget* w : {static_cast<QWidget*>(box), static_cast<QWidget*>(list), chart}) column->addWidget(w);
+  sandbox_.root()->resize(400, 500);
+  test::processPending();
+  field_->setFocus(Qt::OtherFocusReason);
+  const QList<test::TabStop> stops = test::walkTabStops();
+  EXPECT_EQ(stops.size(), 6);
+  EXPECT_TRUE(test::unmarkedStops(stops).isEmpty()) << test::unmarkedStops(stops).join(", ").toStdString();
+}
+
+// Once the keyboard has moved the focus, a press of the mouse takes every mark of it away: the
+// ring, and the toolkit's own marks, which follow the window's keyboard state (a button that the
+// press gave the focus, a check box).
+TEST_F(TapTargetTest, AMousePressPutsTheKeyboardsMarkAway) {
+  auto* box = new QCheckBox(QStringLiteral("记住"));
+  auto* text = new QLabel(QStringLiteral("说明"));
+  for (QWidget* w : {static_cast<QWidget*>(box), static_cast<QWidget*>(text)}) sandbox_.root()->layout()->addWidget(w);
+  test::processPending();
+  struct Case {
+    const char* press;
+    QWidget* pressed;
+    QWidget* tabbedTo;
+  };
+  const Case cases[] = {
+      {"a button, which takes the focus", button_, tile_},
+      {"a check box, which takes the focus", box, tile_},
+      {"a text beside the ringed tile", text, tile_},
+      {"the ringed button itself", button_, button_},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.press);
+    k.tabbedTo->clearFocus();
+    ASSERT_TRUE(test::tabTo(k.tabbedTo));
+    ASSERT_NE(focusRingOf(k.tabbedTo), nullptr);
+    test::press(k.pressed);
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_EQ(focusRingOf(focus), nullptr) << "ring on " << focus->metaObject()->className();
+    EXPECT_EQ(focusRingOf(k.tabbedTo), nullptr);
+    QStyleOption drawn;
+    drawn.initFrom(focus);
+    EXPECT_FALSE(drawn.state & QStyle::State_KeyboardFocusChange)
+        << focus->metaObject()->className() << " is drawn with the keyboard's focus";
+  }
+}
+
+// A focused button acts on Enter as on Space, once per key however long it is held, as the tiles
+// do; a check box keeps to Space.
+TEST_F(TapTargetTest, AFocusedButtonActsOnEnter) {
+  auto* tool = new QToolButton;
+  tool->setText(QStringLiteral("搜索"));
+  auto* box = new QCheckBox(QStringLiteral("记住"));
+  for (QWidget* w : {static_cast<QWidget*>(tool), static_cast<QWidget*>(box)}) sandbox_.root()->layout()->addWidget(w);
+  pressButtonsWithEnter();
+  int pressed = 0;
+  for (QAbstractButton* b : {static_cast<QAbstractButton*>(button_), static_cast<QAbstractButton*>(tool),
+                             static_cast<QAbstractButton*>(box)})
+    QObject::connect(b, &QAbstractButton::clicked, sandbox_.root(), [&pressed] { ++pressed; });
+  struct Case {
+    const char* how;
+    QAbstractButton* button;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    int presses;
+  };
+  const Case cases[] = {
+      {"Return on a push button", button_, Qt::Key_Return, Qt::NoModifier, 1},
+      {"Enter of the keypad on a push button", button_, Qt::Key_Enter, Qt::KeypadModifier, 1},
+      {"Return on a tool button", tool, Qt::Key_Return, Qt::NoModifier, 1},
+      {"Space on a tool button", tool, Qt::Key_Space, Qt::NoModifier, 1},
+      {"Ctrl+Return", button_, Qt::Key_Return, Qt::ControlModifier, 0},
+      {"Return on a check box", box, Qt::Key_Return, Qt::NoModifier, 0},
+  };
+  for (const Case& k : cases) {
+    pressed = 0;
+    test::keyPress(k.button, k.key, k.modifiers);
+    EXPECT_EQ(pressed, k.presses) << k.how;
+  }
+  pressed = 0;
+  test::keyPress(button_, Qt::Key_Return);
+  for (int i = 0; i < 3; ++i) {
+    QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), true);
+    QApplication::sendEvent(button_, &repeat);
+  }
+  EXPECT_EQ(pressed, 1) << "Return held down";
 }
 
 }  // namespace

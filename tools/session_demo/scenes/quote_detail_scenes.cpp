@@ -133,8 +133,9 @@ const Scene option{410, "quote detail of an option", [](Demo& d) {
                        d.resize(w.pixels, 900);
                        QuoteDetailPage* page = openPage(d, chosen, side);
                        if (!page) return;
-                       d.waitFor([&] { return page->strip() && page->strip()->bar().close() > 0; }, 20000,
-                                 "the underlying strip is empty");
+                       d.waitFor(
+                           [&] { return page->strip() && page->strip()->bar() && page->strip()->bar()->close() > 0; },
+                           20000, "the underlying strip is empty");
                        d.shot(shotName("option", w));
                        closePage(d, page);
                      }

@@ -2,7 +2,6 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -16,6 +15,7 @@
 #include "utils/format/format.h"
 #include "widgets/data_grid/scroll_group.h"
 #include "widgets/shrink_label.h"
+#include "widgets/tap_target.h"
 
 namespace velkan::create_order {
 
@@ -36,12 +36,13 @@ QWidget* textCell(const QString& text, std::optional<QColor> colour = std::nullo
   return label;
 }
 
-// A name that may wrap to a second line, in the row's text and on its middle line as the texts
-// beside it: a smaller font and a box two lines high (which the row put at its top) drew it
-// smaller than its neighbours and above them.
+// A name that may take a second line, on the row's middle line as the texts beside it, in their
+// size and shrinking as they do; what two lines cannot hold is elided. A label of the toolkit
+// took the app's larger font under its style sheet, and a long name ran over the row's edges.
 QWidget* twoLineCell(const QString& text) {
-  auto* label = new QLabel(text);
-  label->setWordWrap(true);
+  auto* label = new ShrinkLabel(text, 12);
+  label->setMinimumPixelSize(8);
+  label->setMaximumLines(2);
   label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
   return label;
 }
@@ -192,6 +193,8 @@ PositionRow::PositionRow(PositionsController* controller, ScrollGroup* group,
   }
   bar_->hide();
   setCursor(Qt::PointingHandCursor);
+  // A tap, Space or Enter picks the row; Tab comes to it after the row above.
+  makeTapTarget(this, [this] { controller_->setPosition(position_); });
   watch(
       this, [this] { followSelection(); }, controller_->selectedPosition);
 }
@@ -225,14 +228,6 @@ void PositionRow::showButtons() {
 void PositionRow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   if (selected_) showButtons();
-}
-
-void PositionRow::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
-    controller_->setPosition(position_);
-    return;
-  }
-  QWidget::mouseReleaseEvent(event);
 }
 
 void PositionRow::paintEvent(QPaintEvent*) {

@@ -38,7 +38,8 @@ class PositionList : public QWidget {
   DataGrid<Position>* grid_;
 };
 
-// One row: the cells, and below them, while it is the picked row, its buttons.
+// One row: the cells, and below them, while it is the picked row, its buttons. It acts as a
+// button: a tap, or Space or Enter once Tab has come to it, picks it (a second time lets go).
 class PositionRow : public QWidget {
   Q_OBJECT
  public:
@@ -52,7 +53,6 @@ class PositionRow : public QWidget {
   QList<QWidget*> buttons() const;
 
  protected:
-  void mouseReleaseEvent(QMouseEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void showEvent(QShowEvent* event) override;
 

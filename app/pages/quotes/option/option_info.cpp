@@ -136,23 +136,27 @@ void OptionInfo::rebuild() {
   if (!c_) return;
   variety_->setText(QString::fromStdString(gateway::rules::quote_stat::varietyTitle(c_->currentVariety())));
   const auto& bar = c_->barInfo();
+  // Until the underlying's bar has come its figures are not known: "--", never the empty bar's 0.
+  const bool known = c_->barKnown();
+  const auto figure = [known](const QString& text) { return known ? text : utf8Text(kNoFigure); };
   const Change change = calcChange(this, bar.presettlementprice(), bar.close());
-  price_->setText(decimal(bar.close(), FigureKind::price));
-  change_->setText(changePercentText(change.percent, true));
+  price_->setText(figure(decimal(bar.close(), FigureKind::price)));
+  change_->setText(figure(changePercentText(change.percent, true)));
   setTextColor(price_, change.color);
   setTextColor(change_, change.color);
   name_->setText(QString::fromStdString(c_->currentUnderlying().instrumentname()));
-  infoValue(QStringLiteral("最高"))->setText(decimal(bar.high(), FigureKind::price));
-  infoValue(QStringLiteral("成交"))->setText(compactDecimal(bar.volume(), FigureKind::volume));
-  infoValue(QStringLiteral("最低"))->setText(decimal(bar.low(), FigureKind::price));
-  infoValue(QStringLiteral("持仓"))->setText(compactDecimal(bar.openinterest(), FigureKind::volume));
+  infoValue(QStringLiteral("最高"))->setText(figure(decimal(bar.high(), FigureKind::price)));
+  infoValue(QStringLiteral("成交"))->setText(figure(compactDecimal(bar.volume(), FigureKind::volume)));
+  infoValue(QStringLiteral("最低"))->setText(figure(decimal(bar.low(), FigureKind::price)));
+  infoValue(QStringLiteral("持仓"))->setText(figure(compactDecimal(bar.openinterest(), FigureKind::volume)));
   setTextColor(infoValue(QStringLiteral("最高")), kRiseColor);
   setTextColor(infoValue(QStringLiteral("最低")), kFallColor);
   const bool old = c_->stale();
   stale_->setStale(old);
-  showAsOld(price_, old);
-  showAsOld(change_, old);
-  for (const auto& [name, value] : values_) showAsOld(value, old);
+  // Figures not known are drawn in the hint colour, as old ones are.
+  showAsOld(price_, old || !known);
+  showAsOld(change_, old || !known);
+  for (const auto& [name, value] : values_) showAsOld(value, old || !known);
 }
 
 void OptionInfo::openPicker() {

@@ -85,6 +85,8 @@ class OptionsController : public Controller {
   void toCurrent(bool animated = true);
 
   const fetch::BarMap& bars() const { return bars_; }
+  // Whether the chosen underlying's bar has arrived: before, barInfo's figures are not known.
+  bool barKnown() const { return bars_.contains(currentUnderlying().instrumentid()); }
   const OptionsSettings& settings() const { return settings_; }
   // The price the board shown was priced at.
   double pricedAt() const { return pricedAt_; }

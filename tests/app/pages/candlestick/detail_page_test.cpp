@@ -18,6 +18,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabBar>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <functional>
@@ -26,6 +27,7 @@
 #include "command/invest_recommend_commands.h"
 #include "command/quote_commands.h"
 #include "controllers/theme_controller.h"
+#include "framework/overlay.h"
 #include "framework/page.h"
 #include "framework/routes.h"
 #include "gateway_fixture.h"
@@ -39,6 +41,7 @@
 #include "pages/candlestick/candlestick_widget.h"
 #include "pages/candlestick/constants.h"
 #include "pages/candlestick/current_info.h"
+#include "pages/candlestick/indicators_config/indicators_select.h"
 #include "pages/candlestick/settings.h"
 #include "pages/create_order/create_order_controller.h"
 #include "pages/create_order/create_order_form.h"
@@ -107,14 +110,16 @@ class DetailPageTest : public test::GatewayFixture {
   // The first `n` calls on one soybean meal contract, as the option board lists them.
   std::vector<TQuoteInfo> callSide(int n) { return test::callSide(market(), "m", n); }
 
-  QuoteDetailPage* open(const InstrumentCodeInfo& code, const std::vector<TQuoteInfo>& options, int width) {
-    auto* page = show(code, options, width);
+  QuoteDetailPage* open(const InstrumentCodeInfo& code, const std::vector<TQuoteInfo>& options, int width,
+                        int height = 900) {
+    auto* page = show(code, options, width, height);
     EXPECT_TRUE(test::waitUntil([&] { return chartController() && !chartController()->bars().empty(); }, 20000));
     return page;
   }
   // The page on screen, whatever its loads bring.
-  QuoteDetailPage* show(const InstrumentCodeInfo& code, const std::vector<TQuoteInfo>& options, int width) {
-    nav_->resize(width, 900);
+  QuoteDetailPage* show(const InstrumentCodeInfo& code, const std::vector<TQuoteInfo>& options, int width,
+                        int height = 900) {
+    nav_->resize(width, height);
     auto* page = new QuoteDetailPage(code, options);
     nav_->push(page);
     test::showExposed(nav_.get());
@@ -623,6 +628,98 @@ TEST_F(DetailPageTest, EveryFrameOfTheOpeningIsTheFinalLayoutWithPlaceholders) {
     EXPECT_TRUE(f.figuresShown || !figuresWereShown) << "the 概览's figures went back to their placeholders";
     EXPECT_TRUE(!f.gaugeShown || f.barsIn) << "the gauge shows counts before the chart's verdicts";
     figuresWereShown = figuresWereShown || f.figuresShown;
+  }
+}
+
+// Escape puts the chart's info window away wherever the focus is among the chart's controls: on
+// the chart itself, on ⚙ once its sheet was closed with Escape, on a zoom button.
+TEST_F(DetailPageTest, EscapeClosesTheInfoWindowFromTheChartsControls) {
+  // In the window that holds the dialogs, as the app's pages are.
+  QWidget* window = sandbox_.root();
+  nav_->setParent(window);
+  window->resize(1400, 900);
+  auto* page = open(codeOf(*market().mainContract("rb")), {}, 1400);
+  ASSERT_TRUE(page);
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  CandlestickWidget* widget = chartOf(page);
+  CandlestickChart& chart = widget->chart()->chart();
+  QToolButton* settings = widget->formulaStrip()->settingsButton();
+  struct Case {
+    const char* where;
+    std::function<void()> focus;
+  };
+  const Case cases[] = {
+      {"the chart", [] {}},
+      {"⚙ after its sheet closed with Escape",
+       [&] {
+         ASSERT_TRUE(test::tabTo(settings));
+         test::keyToFocus(Qt::Key_Space);
+         ASSERT_TRUE(test::waitUntil([] { return !Overlay::open().isEmpty(); }));
+         test::keyToFocus(Qt::Key_Escape);
+         test::processPending();
+         ASSERT_TRUE(test::waitUntil([] { return Overlay::open().isEmpty(); }));
+         ASSERT_EQ(QApplication::focusWidget(), settings);
+       }},
+      {"the zoom-in button", [&] { ASSERT_TRUE(test::tabTo(widget->zoomInButton())); }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.where);
+    ASSERT_TRUE(test::scrollIntoView(&chart));
+    test::press(&chart, chart.paneRect(0).center().toPoint());
+    ASSERT_TRUE(test::waitUntil([&] { return chart.infoWindow() && chart.infoWindow()->isVisible(); }));
+    k.focus();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(chart.infoWindow() && chart.infoWindow()->isVisible());
+    test::keyToFocus(Qt::Key_Escape);
+    EXPECT_FALSE(chart.controller().activeIndex()) << "the cursor goes";
+    EXPECT_TRUE(!chart.infoWindow() || !chart.infoWindow()->isVisible()) << "the info window closes";
+  }
+}
+
+// On a wide window the content tabs stand whole in the page's first screen, under the chart: on
+// an option's page, whose underlying strip stands over the chart, as on a future's, and on a
+// window shorter than the usual 900 pixels too, where the chart gives up height for them. A press
+// on each tab there shows its view.
+TEST_F(DetailPageTest, TheContentTabsStandWholeInTheFirstScreen) {
+  const QString sheet = qApp->styleSheet();
+  const QPalette palette = QApplication::palette();
+  const auto restore = qScopeGuard([&] {
+    qApp->setStyleSheet(sheet);
+    QApplication::setPalette(palette);
+  });
+  applyThemeMode(ThemeMode::Light);  // the app's look: its scroll bars take no room
+  const auto side = callSide(3);
+  ASSERT_FALSE(side.empty());
+  InstrumentCodeInfo option;
+  option.set_exchangeid(side[0].exchangeid());
+  option.set_instrumentid(side[0].instrumentid());
+  option.set_instrumentname(side[0].instrumentname());
+  struct Case {
+    const char* what;
+    InstrumentCodeInfo code;
+    std::vector<TQuoteInfo> options;
+    int height;
+  };
+  const Case cases[] = {{"a future", codeOf(*market().mainContract("rb")), {}, 900},
+                        {"an option", option, side, 900},
+                        {"a future on a shorter window", codeOf(*market().mainContract("rb")), {}, 800}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    auto* page = open(k.code, k.options, 1400, k.height);
+    if (!k.options.empty())
+      ASSERT_TRUE(test::waitUntil([&] { return page->strip() && page->strip()->isVisible(); }, 20000));
+    test::processPending();
+    QTabBar* tabs = page->contentTabs();
+    QWidget* viewport = page->content()->viewport();
+    const QRect shown(tabs->mapTo(viewport, QPoint(0, 0)), tabs->size());
+    EXPECT_TRUE(viewport->rect().contains(shown))
+        << "the tab bar at " << shown.y() << ".." << shown.bottom() << " of a view " << viewport->height() << " high";
+    for (int i = tabs->count() - 1; i >= 0; --i) {
+      test::press(tabs, tabs->tabRect(i).center());
+      EXPECT_EQ(tabs->currentIndex(), i) << "the press on " << tabs->tabText(i).toStdString() << " missed";
+    }
+    closeTop();
   }
 }
 

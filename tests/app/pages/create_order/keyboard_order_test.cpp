@@ -1,9 +1,14 @@
 // A trader who works from the keyboard alone, on the trade tab and the order entry it opens: every
 // stop takes the focus by Tab in reading order and shows it, tiles, links and the instrument field
-// act on Space or Enter, a search result is chosen with the keyboard, and Enter never confirms an
-// order: only a deliberate press on 确定 places it, which the gateway's book then holds.
+// act on Space or Enter, a search result is chosen with the keyboard, the steps of price and
+// volume are keys too, a position is picked from the keyboard, the focus comes back to what
+// opened a dialog or a list, and Enter never confirms an order: only a deliberate press on 确定
+// places it, which the gateway's book then holds.
 #include <QApplication>
+#include <QStyleOption>
+#include <QTabBar>
 #include <QTest>
+#include <QToolButton>
 
 #include "contrast.h"
 #include "create_order_fixture.h"
@@ -13,11 +18,14 @@
 #include "pages/create_order/create_order_form.h"
 #include "pages/create_order/create_order_page.h"
 #include "pages/create_order/instrument_select.h"
+#include "pages/create_order/positions/position_list.h"
 #include "pages/home/page_group.h"
+#include "pages/instrument_trading/orders.h"
 #include "pages/quote_detail/page_seams.h"
 #include "pages/quotes/quotes_search.h"
 #include "pages/trade/home/trade_home_page.h"
 #include "user_input.h"
+#include "widgets/data_grid/table_row.h"
 #include "widgets/focus_ring.h"
 #include "widgets/form_field/number_field.h"
 
@@ -80,6 +88,56 @@ class KeyboardOrderTest : public CreateOrderFixture {
     return page;
   }
 
+  // Narrow enough that the positions' last columns lie beyond the table's right edge.
+  void narrow() {
+    sandbox_.root()->resize(1100, 900);
+    nav_->resize(sandbox_.root()->size());
+    test::processPending();
+  }
+  // Order entry with two buys under the market, which rest on the book and show in 挂单; nullptr
+  // when they could not be placed.
+  CreateOrderPage* openWithTwoRestingOrders() {
+    CreateOrderPage* page = openOrderEntry();
+    if (!page) return nullptr;
+    trade(rb_);
+    for (double price : {3400.0, 3390.0}) {
+      c_->priceText->setText(QString::number(price));
+      typeVolume(1);
+      c_->createOrder(goproto::quant::velkan::ORDER_TYPE_OPEN, 0);
+      answer(true);
+      if (!waitUntil([&] { return !c_->placing(); }, 10000)) return nullptr;
+    }
+    return HasFailure() ? nullptr : page;
+  }
+  // The 撤单 buttons of the 挂单 rows on screen, top down.
+  static QList<QPushButton*> cancelButtons(CreateOrderPage* page) {
+    QList<QPushButton*> out;
+    for (auto* orders : page->findChildren<instrument_trading::Orders*>())
+      if (orders->isVisible())
+        for (auto* b : orders->findChildren<QPushButton*>())
+          if (b->text() == QStringLiteral("撤单") && b->isVisible()) out << b;
+    std::sort(out.begin(), out.end(),
+              [](QWidget* a, QWidget* b) { return a->mapToGlobal(QPoint()).y() < b->mapToGlobal(QPoint()).y(); });
+    return out;
+  }
+  // The 挂单 tab chosen from the keyboard, its rows loaded.
+  void showPendingOrders(CreateOrderPage* page, int rows) {
+    ASSERT_TRUE(tabTo(page->tabs()));
+    while (page->tabs()->currentIndex() < 1) keyToFocus(Qt::Key_Right);
+    ASSERT_TRUE(waitUntil([&] { return cancelButtons(page).size() == rows; }, 10000));
+  }
+  QuotesSearch* openSearch(InstrumentSelect* select) {
+    if (!tabTo(select->searchButton())) return nullptr;
+    keyToFocus(Qt::Key_Space);
+    QuotesSearch* search = nullptr;
+    if (!waitUntil([&] { return (search = qobject_cast<QuotesSearch*>(nav_->top())) && search->isVisible(); }))
+      return nullptr;
+    if (!waitUntil([&] { return focused() == search->queryField(); })) return nullptr;
+    QTest::keyClicks(focused(), QString::fromStdString(rb_));
+    if (!waitUntil([&] { return !search->resultTiles().isEmpty(); }, 10000)) return nullptr;
+    return search;
+  }
+
   Navigator* nav_ = nullptr;
   TradeHomePage* home_ = nullptr;
 };
@@ -108,16 +166,23 @@ TEST_F(KeyboardOrderTest, TheTradeTabsTilesAndLinksWorkFromTheKeyboard) {
       << "Enter on 下单 opens order entry";
 }
 
-// The order form's fields in reading order: the instrument, its search, the price, the volume,
-// then the buttons.
+// The order form's fields in reading order: the instrument, its search, the price and the volume
+// each between its − and +, then the buttons.
 TEST_F(KeyboardOrderTest, TheFormsFieldsComeInReadingOrder) {
   CreateOrderPage* page = openOrderEntry();
   ASSERT_NE(page, nullptr);
   CreateOrderForm* form = page->form();
   InstrumentSelect* select = form->instrumentSelect();
   ASSERT_TRUE(tabTo(select->field()));
-  const QList<QWidget*> formOrder{select->searchButton(), form->priceField()->focusNode(),
-                                  form->volumeField()->focusNode(), form->buyButton(), form->sellButton()};
+  const QList<QWidget*> formOrder{select->searchButton(),
+                                  form->priceField()->minusButton(),
+                                  form->priceField()->focusNode(),
+                                  form->priceField()->plusButton(),
+                                  form->volumeField()->minusButton(),
+                                  form->volumeField()->focusNode(),
+                                  form->volumeField()->plusButton(),
+                                  form->buyButton(),
+                                  form->sellButton()};
   for (QWidget* next : formOrder) {
     keyToFocus(Qt::Key_Tab);
     EXPECT_EQ(focused(), next) << "wanted " << next->objectName().toStdString() << ", the focus is on "
@@ -215,6 +280,212 @@ TEST_F(KeyboardOrderTest, EnterNeverConfirmsAnOrder) {
   ASSERT_TRUE(waitUntil([&] { return positions().positionlist_size() == 1; }, 10000));
   EXPECT_EQ(positions().positionlist(0).instrumentid(), rb_);
   EXPECT_EQ(positions().positionlist(0).totalposition(), 1);
+}
+
+// The − and + of price and volume are keys as well, and Up and Down step the field that has the
+// focus, as the buttons beside it do: from the buy price by the tick, the volume by one lot and
+// never under one.
+TEST_F(KeyboardOrderTest, PriceAndVolumeStepFromTheKeyboard) {
+  CreateOrderPage* page = openOrderEntry();
+  ASSERT_NE(page, nullptr);
+  CreateOrderForm* form = page->form();
+  trade(rb_);
+  const double buy = c_->buyPrice().value_or(0);
+  ASSERT_GT(buy, 0);
+  const double tick = c_->instrumentInfo()->pricetick();
+  struct Step {
+    const char* how;
+    std::function<QWidget*()> at;
+    Qt::Key key;
+    double price;
+    double volume;
+  };
+  const auto price = [form] { return form->priceField()->focusNode(); };
+  const auto volume = [form] { return form->volumeField()->focusNode(); };
+  const Step steps[] = {
+      {"Up in the empty price", price, Qt::Key_Up, buy + tick, 0},
+      {"Up again", price, Qt::Key_Up, buy + 2 * tick, 0},
+      {"Down", price, Qt::Key_Down, buy + tick, 0},
+      {"Space on the price's −", [form] { return form->priceField()->minusButton(); }, Qt::Key_Space, buy, 0},
+      {"Space on the price's +", [form] { return form->priceField()->plusButton(); }, Qt::Key_Space, buy + tick, 0},
+      {"Up in the empty volume", volume, Qt::Key_Up, buy + tick, 1},
+      {"Up again", volume, Qt::Key_Up, buy + tick, 2},
+      {"Space on the volume's −", [form] { return form->volumeField()->minusButton(); }, Qt::Key_Space, buy + tick, 1},
+      {"Down under one lot", volume, Qt::Key_Down, buy + tick, 1},
+      {"Space on the volume's +", [form] { return form->volumeField()->plusButton(); }, Qt::Key_Space, buy + tick, 2},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.how);
+    ASSERT_TRUE(tabTo(step.at()));
+    keyToFocus(step.key);
+    EXPECT_DOUBLE_EQ(c_->orderRequest.orderprice(), step.price);
+    EXPECT_DOUBLE_EQ(c_->orderRequest.ordervolume(), step.volume);
+  }
+}
+
+// Every stop that Tab brings shows that it has the focus, wholly in view: on order entry (the
+// page's scrolling area, the form, the tabs and the help marks of the positions' columns beyond
+// the table's right edge), in 挂单, in the favourites, in the search's hits and in 确认下单, whose
+// stops come round again after the last.
+TEST_F(KeyboardOrderTest, EveryStopShowsTheFocus) {
+  CreateOrderPage* page = openWithTwoRestingOrders();
+  ASSERT_NE(page, nullptr);
+  InstrumentSelect* select = page->form()->instrumentSelect();
+  narrow();
+  struct Screen {
+    const char* name;
+    std::function<void()> open;
+    std::function<void()> close;
+  };
+  const Screen screens[] = {
+      {"order entry", [&] { ASSERT_TRUE(tabTo(select->field())); }, [] {}},
+      {"挂单", [&] { showPendingOrders(page, 2); }, [] {}},
+      {"the favourites",
+       [&] {
+         ASSERT_TRUE(tabTo(select->field()));
+         keyToFocus(Qt::Key_Space);
+         ASSERT_TRUE(waitUntil([] { return !Overlay::open().isEmpty(); }));
+       },
+       [] { keyToFocus(Qt::Key_Escape); }},
+      {"the search's hits", [&] { ASSERT_NE(openSearch(select), nullptr); },
+       [&] {
+         keyToFocus(Qt::Key_Escape);
+         if (nav_->top() != page) pop(nav_->top());
+       }},
+      {"确认下单",
+       [&] {
+         for (const auto& [field, text] :
+              {std::pair{page->form()->priceField(), "3400"}, std::pair{page->form()->volumeField(), "1"}}) {
+           ASSERT_TRUE(tabTo(field->focusNode()));
+           QTest::keyClicks(focused(), QString::fromLatin1(text));
+         }
+         ASSERT_TRUE(tabTo(page->form()->buyButton()));
+         keyToFocus(Qt::Key_Space);
+         ASSERT_TRUE(waitUntil([] { return !confirmations().isEmpty(); }, 10000));
+       },
+       [] { keyToFocus(Qt::Key_Escape); }},
+  };
+  for (const Screen& screen : screens) {
+    SCOPED_TRACE(screen.name);
+    screen.open();
+    if (HasFatalFailure()) return;
+    test::processPending();
+    const QList<test::TabStop> stops = test::walkTabStops();
+    EXPECT_GE(stops.size(), 2);
+    EXPECT_TRUE(test::unmarkedStops(stops).isEmpty()) << test::unmarkedStops(stops).join(", ").toStdString();
+    screen.close();
+    ASSERT_TRUE(waitUntil([&] { return Overlay::open().isEmpty() && nav_->top() == page; }));
+  }
+}
+
+// Back from a dialog or a list, the focus is where it was when it opened, marked as the keyboard
+// left it: the instrument field after a favourite, the search button after a hit, and after
+// 确定撤单 the 撤单 of the order that takes the cancelled one's row.
+TEST_F(KeyboardOrderTest, TheFocusComesBackToWhatOpenedTheDialogOrTheList) {
+  CreateOrderPage* page = openWithTwoRestingOrders();
+  ASSERT_NE(page, nullptr);
+  InstrumentSelect* select = page->form()->instrumentSelect();
+  struct Case {
+    const char* name;
+    std::function<QWidget*()> openAndChoose;
+  };
+  const Case cases[] = {
+      {"a favourite chosen with Space",
+       [&]() -> QWidget* {
+         if (!tabTo(select->field())) return nullptr;
+         keyToFocus(Qt::Key_Space);
+         FavoriteInstrumentSelect* favourites = nullptr;
+         if (!waitUntil([&] {
+               return !Overlay::open().isEmpty() &&
+                      (favourites = Overlay::open().last()->findChild<FavoriteInstrumentSelect*>()) &&
+                      !favourites->cells().isEmpty();
+             }))
+           return nullptr;
+         if (!tabTo(favourites->cells().last())) return nullptr;
+         keyToFocus(Qt::Key_Space);
+         return select->field();
+       }},
+      {"a search hit chosen with Enter",
+       [&]() -> QWidget* {
+         QuotesSearch* search = openSearch(select);
+         if (!search || !tabTo(search->resultTiles().first())) return nullptr;
+         keyToFocus(Qt::Key_Return);
+         return select->searchButton();
+       }},
+      {"确定撤单",
+       [&]() -> QWidget* {
+         showPendingOrders(page, 2);
+         const QList<QPushButton*> before = cancelButtons(page);
+         if (before.size() != 2 || !tabTo(before.first())) return nullptr;
+         keyToFocus(Qt::Key_Space);
+         if (!waitUntil([] { return !Overlay::open().isEmpty(); })) return nullptr;
+         auto* ok = Overlay::open().last()->findChild<QPushButton*>(QStringLiteral("okButton"));
+         if (!ok || !tabTo(ok)) return nullptr;
+         keyToFocus(Qt::Key_Space);
+         if (!waitUntil([&] { return Overlay::open().isEmpty() && cancelButtons(page).size() == 1; }, 10000))
+           return nullptr;
+         return cancelButtons(page).first();
+       }},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    QWidget* opener = k.openAndChoose();
+    ASSERT_NE(opener, nullptr);
+    EXPECT_TRUE(waitUntil([&] { return Overlay::open().isEmpty() && nav_->top() == page && focused() == opener; }))
+        << "the focus is on " << (focused() ? focused()->metaObject()->className() : "nothing");
+    test::processPending();
+    QStyleOption drawn;
+    drawn.initFrom(opener);
+    EXPECT_TRUE(drawn.state & QStyle::State_KeyboardFocusChange) << "drawn as the keyboard's focus";
+  }
+}
+
+// 平仓 needs no mouse: after the order buttons and the table's head, Tab comes to the positions'
+// rows in their order, and Space or Enter picks one, which 平仓 then closes at its price.
+TEST_F(KeyboardOrderTest, APositionIsPickedFromTheKeyboard) {
+  CreateOrderPage* page = openOrderEntry();
+  ASSERT_NE(page, nullptr);
+  narrow();
+  CreateOrderForm* form = page->form();
+  auto& book = gateway_->service<local_gateway::OrderService>().book();
+  ASSERT_TRUE(book.seedPositions(*user_->userId(), trade_->currentAccount()->investorid(), 2, 3500));
+  // The rows on screen, top down (a reload may build a row again).
+  const auto rows = [page] {
+    QList<create_order::PositionRow*> out = page->findChildren<create_order::PositionRow*>();
+    out.removeIf([](QWidget* r) { return !r->isVisible(); });
+    std::sort(out.begin(), out.end(),
+              [](QWidget* a, QWidget* b) { return a->mapToGlobal(QPoint()).y() < b->mapToGlobal(QPoint()).y(); });
+    return out;
+  };
+  ASSERT_TRUE(waitUntil([&] { return rows().size() == 2; }, 10000));
+  ASSERT_TRUE(tabTo(form->closeButton()));
+  EXPECT_TRUE(form->closeButton()->text().contains(QStringLiteral("请选择持仓")));
+  QList<int> reached;
+  for (int i = 0; i < 20 && reached.size() < 2; ++i) {
+    keyToFocus(Qt::Key_Tab);
+    if (auto* row = qobject_cast<create_order::PositionRow*>(focused())) reached << int(rows().indexOf(row));
+  }
+  ASSERT_EQ(reached, (QList<int>{0, 1})) << "the rows in their order";
+  EXPECT_NE(focusRingOf(focused()), nullptr) << "the row shows that it has the focus";
+  // On the way the help marks beyond the table's right edge scrolled it; the row brings back the
+  // columns that name its position.
+  auto* cells = focused()->findChild<TableRow*>();
+  ASSERT_NE(cells, nullptr);
+  EXPECT_TRUE(test::wholeInView(cells->cell(1))) << "合约 in view";
+
+  struct Pick {
+    const char* how;
+    int row;
+    Qt::Key key;
+  };
+  for (const Pick& pick : {Pick{"Space", 0, Qt::Key_Space}, Pick{"Enter", 1, Qt::Key_Return}}) {
+    SCOPED_TRACE(pick.how);
+    ASSERT_TRUE(tabTo(rows().at(pick.row)));
+    keyToFocus(pick.key);
+    EXPECT_TRUE(waitUntil([&] { return rows().size() == 2 && rows().at(pick.row)->selected(); }));
+    EXPECT_TRUE(waitUntil([&] { return !form->closeButton()->text().contains(QStringLiteral("请选择持仓")); }))
+        << form->closeButton()->text().toStdString();
+  }
 }
 
 }  // namespace

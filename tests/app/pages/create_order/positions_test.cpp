@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QFontInfo>
 #include <QLabel>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 #include <cmath>
@@ -10,12 +11,14 @@
 #include <mutex>
 
 #include "command/admin_commands.h"
+#include "controllers/theme_controller.h"
 #include "framework/route_names.h"
 #include "framework/routes.h"
 #include "pages/create_order/positions/position_list.h"
 #include "pages/create_order/positions/position_rules.h"
 #include "pages/create_order/positions/positions_controller.h"
 #include "pages/trade/trade_home_controller.h"
+#include "pixel_font.h"
 #include "trade_fixture.h"
 #include "trade_tab_window.h"
 #include "user_input.h"
@@ -278,13 +281,121 @@ TEST_F(PositionsTest, NamesAreWrittenInTheRowsFontOnItsMiddleLine) {
   const QRect type = cells->cellRect(2);
   EXPECT_NEAR(type.center().y(), middle, 1);
   for (const int column : {0, 1}) {
-    auto* name = qobject_cast<QLabel*>(cells->cell(column));
+    auto* name = qobject_cast<ShrinkLabel*>(cells->cell(column));
     ASSERT_NE(name, nullptr);
     SCOPED_TRACE(name->text().toStdString());
     EXPECT_EQ(QFontInfo(name->font()).pixelSize(), rowFont);
     const QRect at = cells->cellRect(column);
     EXPECT_NEAR(at.center().y(), middle, 1) << "the name's box from " << at.top() << " to " << at.bottom();
     EXPECT_TRUE(name->alignment() & Qt::AlignVCenter);
+  }
+}
+
+// Where the text of `area` of the window is drawn: the box around its ink and the number of lines
+// (bands of ink with blank rows between them).
+struct Ink {
+  QRect box;
+  int lines = 0;
+};
+Ink inkIn(QWidget* window, const QRect& area) {
+  const QImage image = window->grab(area).toImage();
+  const QColor background = image.pixelColor(0, 0);
+  Ink ink;
+  bool inLine = false;
+  for (int y = 0; y < image.height(); ++y) {
+    bool any = false;
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      if (std::max({std::abs(c.red() - background.red()), std::abs(c.green() - background.green()),
+                    std::abs(c.blue() - background.blue())}) < 60)
+        continue;
+      any = true;
+      ink.box |= QRect(x, y, 1, 1);
+    }
+    if (any && !inLine) ++ink.lines;
+    inLine = any;
+  }
+  return ink;
+}
+
+// With the app's font larger than the rows' text and its style sheet, as in the app, a name is drawn as large as the
+// figures beside it and shrinks as they do; a name too long for its cell keeps to two lines inside
+// its row, never cut off at the row's edges.
+TEST_F(PositionsTest, NamesAreAsLargeAsTheFiguresAndKeepToTwoLines) {
+  test::PixelFont appFont(14);
+  applyThemeMode(ThemeMode::Light);
+  startTrading();
+  auto digits = position(1, "rb2610");
+  digits.set_instrumentname("261");
+  digits.set_userstrategyname("261");
+  digits.set_openavgprice(261);
+  auto longNames = position(2, "cu2610");
+  longNames.set_instrumentname("沪铜二六一零合约的名字长得一行两行都写不下");
+  longNames.set_userstrategyname("名字长得一行两行都写不下的突破策略第二版");
+  answerPositions({digits, longNames});
+  auto* list = showList();
+  test::showExposed(sandbox_.root());
+  ASSERT_TRUE(waitUntil([&] { return row(list, 1) != nullptr && row(list, 1)->isVisible(); }));
+  test::processPending();
+  const auto cellArea = [&](int r, int column) {
+    auto* cells = row(list, r)->findChild<TableRow*>();
+    return QRect(cells->mapTo(sandbox_.root(), cells->cellRect(column).topLeft()), cells->cellRect(column).size());
+  };
+  const Ink figure = inkIn(sandbox_.root(), cellArea(0, 4));  // 开仓均价 "261"
+  ASSERT_GT(figure.lines, 0);
+  for (const int column : {0, 1}) {
+    SCOPED_TRACE(column == 0 ? "策略" : "合约");
+    const Ink name = inkIn(sandbox_.root(), cellArea(0, column));
+    EXPECT_NEAR(name.box.height(), figure.box.height(), 1) << "the name's digits against the figure's";
+    EXPECT_NEAR(name.box.width(), figure.box.width(), 2);
+    const QRect area = cellArea(1, column);
+    const Ink longName = inkIn(sandbox_.root(), area);
+    EXPECT_GE(longName.lines, 1);
+    EXPECT_LE(longName.lines, 2);
+    EXPECT_GT(longName.box.top(), 0) << "cut off at the row's top";
+    EXPECT_LT(longName.box.bottom(), area.height() - 1) << "cut off at the row's bottom";
+  }
+}
+
+// The rows take the focus from Tab in their order, also after a reload built one of them anew,
+// and Space or Enter picks the one with the focus; a row built anew under the focus keeps it.
+TEST_F(PositionsTest, RowsTakeTheFocusInTheirOrderAndAKeyPicksOne) {
+  startTrading();
+  auto answer = answerPositions({position(1, "rb2610"), position(2, "cu2610"), position(3, "al2610")});
+  auto* list = showList();
+  auto* c = list->controller();
+  test::showExposed(sandbox_.root());
+  sandbox_.root()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(sandbox_.root()));
+  ASSERT_TRUE(waitUntil([&] { return row(list, 2) != nullptr && row(list, 2)->isVisible(); }));
+  const auto rebuild = [&](int index) {
+    QPointer<QWidget> was = row(list, index);
+    {
+      std::lock_guard guard(answer->lock);
+      answer->rows[std::size_t(index)].set_tickprofit(answer->rows[std::size_t(index)].tickprofit() + 1);
+    }
+    c->reload();
+    return waitUntil([&] { return was.isNull() && row(list, index) && row(list, index)->isVisible(); });
+  };
+  ASSERT_TRUE(rebuild(0));
+  ASSERT_TRUE(test::tabTo(row(list, 0)));
+  for (int next : {1, 2}) {
+    test::keyToFocus(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), row(list, next)) << "after row " << next - 1;
+  }
+  ASSERT_TRUE(test::tabTo(row(list, 1)));
+  ASSERT_TRUE(rebuild(1));
+  EXPECT_EQ(QApplication::focusWidget(), row(list, 1)) << "the row built anew has the focus";
+  struct Pick {
+    const char* how;
+    Qt::Key key;
+    std::int64_t picked;
+  };
+  for (const Pick& pick : {Pick{"Space", Qt::Key_Space, 2}, Pick{"Enter", Qt::Key_Return, 0}}) {
+    SCOPED_TRACE(pick.how);
+    ASSERT_TRUE(test::tabTo(row(list, 1)));
+    test::keyToFocus(pick.key);
+    EXPECT_EQ(c->selectedPosition() ? c->selectedPosition()->id() : 0, pick.picked) << "a second press lets go";
   }
 }
 

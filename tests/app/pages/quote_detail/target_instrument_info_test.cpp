@@ -34,17 +34,19 @@ class UnderlyingStripTest : public QuoteDetailFixture {
 TEST_F(UnderlyingStripTest, PriceAndChangeAgainstThePreviousSettlement) {
   const auto& future = mainContract("rb");
   TargetInstrumentInfo strip(underlyingOf(future), nullptr, 20);
-  // Before the first reply: the name, a price of 0 and no change, in the hint colour.
+  // Before the first reply: the name; the price and the change are not known, "--" in the hint
+  // colour.
   EXPECT_EQ(strip.nameLabel()->text().toStdString(), future.name);
-  EXPECT_EQ(strip.priceLabel()->text(), "0");
-  EXPECT_EQ(strip.changeLabel()->text(), "0.00%");
+  EXPECT_EQ(strip.priceLabel()->text().toStdString(), "--");
+  EXPECT_EQ(strip.changeLabel()->text().toStdString(), "--");
+  EXPECT_TRUE(coloured(strip.priceLabel(), hintColor(&strip)));
   EXPECT_TRUE(coloured(strip.changeLabel(), hintColor(&strip)));
   EXPECT_EQ(barRequests(), 0);  // nothing is asked while off screen
 
   market().setOverride(future.instrumentId, [](local_gateway::sim::Quote& q) { q.last = q.preSettlement * 1.01; });
   strip.show();
-  ASSERT_TRUE(waitUntil([&] { return strip.bar().close() > 0; }));
-  EXPECT_EQ(strip.priceLabel()->text(), decimal(strip.bar().close()));
+  ASSERT_TRUE(waitUntil([&] { return strip.bar() && strip.bar()->close() > 0; }));
+  EXPECT_EQ(strip.priceLabel()->text(), decimal(strip.bar()->close()));
   EXPECT_EQ(strip.changeLabel()->text(), "1.00%");
   EXPECT_TRUE(coloured(strip.priceLabel(), kRiseColor));
   EXPECT_TRUE(coloured(strip.changeLabel(), kRiseColor));
@@ -64,17 +66,18 @@ TEST_F(UnderlyingStripTest, AnotherUnderlyingShowsNoPriceUnderTheWrongName) {
   const auto& b = mainContract("cu");
   TargetInstrumentInfo strip(underlyingOf(a), nullptr, 20);
   strip.show();
-  ASSERT_TRUE(waitUntil([&] { return strip.bar().close() > 0; }));
+  ASSERT_TRUE(waitUntil([&] { return strip.bar() && strip.bar()->close() > 0; }));
   // The new underlying's reply is late: until it comes there is no price at all.
   gateway_.setFault(gateway::kSelectorQuote, cmd::QUOTE_GET_BATCH_NEWEST_BAR_REQ_CMD.number,
                     {.delay = std::chrono::milliseconds(300)});
   strip.setUnderlying(underlyingOf(b));
   EXPECT_EQ(strip.nameLabel()->text().toStdString(), b.name);
-  EXPECT_EQ(strip.priceLabel()->text(), "0");
-  ASSERT_TRUE(waitUntil([&] { return strip.bar().close() > 0; }));
-  EXPECT_EQ(strip.bar().instrumentid(), b.instrumentId);
+  EXPECT_EQ(strip.priceLabel()->text().toStdString(), "--");
+  EXPECT_EQ(strip.changeLabel()->text().toStdString(), "--");
+  ASSERT_TRUE(waitUntil([&] { return strip.bar() && strip.bar()->close() > 0; }));
+  EXPECT_EQ(strip.bar()->instrumentid(), b.instrumentId);
   // Replies asked for the old underlying are dropped.
-  EXPECT_FALSE(waitUntil([&] { return strip.bar().instrumentid() != b.instrumentId; }, 700));
+  EXPECT_FALSE(waitUntil([&] { return strip.bar()->instrumentid() != b.instrumentId; }, 700));
 }
 
 TEST_F(UnderlyingStripTest, TapIsReported) {

@@ -5,9 +5,11 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QStyleOption>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <QUuid>
 #include <cstdlib>
 #include <set>
@@ -548,6 +550,97 @@ TEST_F(SessionFlowTest, PasswordResetChecksItsInputsInOrderBeforeSending) {
     EXPECT_EQ(openToasts().value(0)->type(), ToastType::Info) << c.toast.toStdString();
   }
   EXPECT_TRUE(gateway_->received().empty());
+}
+
+// 忘记密码 from the keyboard: reached by Tab, it opens the password reset on Space and on Enter,
+// as the tiles do, and every stop of that page shows that it has the focus; back on the login
+// page the focus is on 忘记密码 again.
+TEST_F(SessionFlowTest, ThePasswordResetFromTheKeyboard) {
+  start();
+  window_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+  struct Way {
+    const char* key;
+    Qt::Key code;
+    Qt::KeyboardModifiers modifiers;
+  };
+  for (const Way& way : {Way{"Space", Qt::Key_Space, {}}, Way{"Return", Qt::Key_Return, {}},
+                         Way{"Enter of the keypad", Qt::Key_Enter, Qt::KeypadModifier}}) {
+    SCOPED_TRACE(way.key);
+    ASSERT_EQ(screen(), Home::Screen::Login);
+    ASSERT_TRUE(test::tabTo(loginPage()->forgotButton()));
+    test::keyToFocus(way.code, way.modifiers);
+    ResetPasswordPage* page = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (page = qobject_cast<ResetPasswordPage*>(window_->navigator()->top())); }))
+        << "the reset page opens";
+    test::processPending();
+    const QList<test::TabStop> stops = test::walkTabStops();
+    EXPECT_GE(stops.size(), 5);
+    EXPECT_TRUE(test::unmarkedStops(stops).isEmpty()) << test::unmarkedStops(stops).join(", ").toStdString();
+    pop(page);
+    ASSERT_TRUE(
+        waitUntil([&] { return window_->navigator()->depth() == 1 && loginPage() && loginPage()->isVisible(); }));
+    EXPECT_TRUE(waitUntil([&] { return QApplication::focusWidget() == loginPage()->forgotButton(); }))
+        << "the focus is back on 忘记密码";
+  }
+}
+
+// Once Tab has been pressed, a click takes every mark of the keyboard's focus away, wherever the
+// focus goes: 忘记密码 pressed with the mouse, a destination of the rail, a toast's ×.
+TEST_F(SessionFlowTest, AClickLeavesNoMarkOfTheKeyboard) {
+  start();
+  window_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+  const auto marked = [&] {
+    QStringList out;
+    for (QWidget* ring : window_->findChildren<QWidget*>(QStringLiteral("focusRing")))
+      if (ring->isVisible()) out << QString::fromLatin1(ring->parentWidget()->metaObject()->className());
+    if (QWidget* focus = QApplication::focusWidget()) {
+      QStyleOption drawn;
+      drawn.initFrom(focus);
+      if (drawn.state & QStyle::State_KeyboardFocusChange)
+        out << QString::fromLatin1(focus->metaObject()->className()) +
+                   QStringLiteral(" drawn with the keyboard's mark");
+    }
+    return out.join(", ").toStdString();
+  };
+  test::keyToFocus(Qt::Key_Tab);
+  test::press(loginPage()->forgotButton());
+  ASSERT_TRUE(waitUntil([&] { return qobject_cast<ResetPasswordPage*>(window_->navigator()->top()); }));
+  test::processPending();
+  EXPECT_EQ(marked(), "") << "after 忘记密码";
+  pop(window_->navigator()->top());
+  ASSERT_TRUE(waitUntil([&] { return window_->navigator()->depth() == 1 && loginPage() && loginPage()->isVisible(); }));
+
+  logIn();
+  // Where Tab put the focus, and what the mouse then presses.
+  struct Click {
+    const char* what;
+    std::function<QWidget*()> tabbedTo;
+    std::function<QWidget*()> pressed;
+  };
+  const auto toastClose = []() -> QWidget* {
+    if (openToasts().isEmpty()) errorMessage(QStringLiteral("下单失败"));
+    return openToasts().isEmpty() ? nullptr : openToasts().last()->findChild<QToolButton*>();
+  };
+  const auto rail = [&](int i) { return [&, i]() -> QWidget* { return homePage()->railButtons().at(i); }; };
+  const Click clicks[] = {
+      {"another destination of the rail", rail(0), rail(1)},
+      {"the destination Tab came to", rail(2), rail(2)},
+      {"a toast's × that Tab came to, which takes the toast away", toastClose, toastClose},
+  };
+  for (const Click& click : clicks) {
+    SCOPED_TRACE(click.what);
+    QWidget* tabbedTo = click.tabbedTo();
+    ASSERT_NE(tabbedTo, nullptr);
+    window_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+    ASSERT_TRUE(test::tabTo(tabbedTo, 80));
+    ASSERT_NE(marked(), "") << "Tab marks the focus";
+    test::press(click.pressed());
+    test::processPending();
+    EXPECT_EQ(marked(), "");
+  }
 }
 
 TEST_F(SessionFlowTest, SmsSendWithoutPhoneShowsTheGatewaysErrorAndNoCountdown) {

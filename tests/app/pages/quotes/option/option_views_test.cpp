@@ -24,6 +24,7 @@
 #include "pages/quote_detail/open_quote_detail.h"
 #include "pages/quotes/option/option_select_modal.h"
 #include "pages/quotes/option/options_home.h"
+#include "user_input.h"
 #include "utils/format/format.h"
 #include "widgets/shrink_label.h"
 #include "widgets/skeleton.h"
@@ -312,6 +313,50 @@ TEST_F(OptionViewsTest, StripAndBarFollowTheChoice) {
   EXPECT_TRUE(bar->buttons()[1]->property("tonal").toBool());
   EXPECT_EQ(info->priceLabel()->text(), "2,850");
   EXPECT_EQ(info->underlyingName()->text(), "m2509 name");
+}
+
+// A figure of the underlying that no reply has brought is not known: the strip shows "--" in
+// the hint colour where its figures stand, never the 0 of a bar that has not come, nor the figures
+// of the underlying chosen before.
+TEST_F(OptionViewsTest, TheStripShowsNoFigureOfABarThatHasNotCome) {
+  struct Case {
+    const char* what;
+    const char* without;  // the underlying whose bar the gateway does not have
+    bool choose;          // chosen on the bar of underlyings after the first one's board
+  };
+  for (const Case& k : {Case{"the first underlying", "m2505", false}, Case{"an underlying chosen", "m2509", true}}) {
+    SCOPED_TRACE(k.what);
+    home_.reset();
+    Registry::reset();
+    {
+      std::lock_guard lock(market_->mutex);
+      market_->closes = {{"m2505", 3150}, {"m2509", 2850}};
+      market_->closes.erase(k.without);
+    }
+    c_ = start();
+    home_ = std::make_unique<OptionsHome>();
+    home_->resize(1200, 700);
+    test::showExposed(home_.get());
+    ASSERT_TRUE(settledOn(c_, "m2505"));
+    if (k.choose) {
+      scrolls_->clear();
+      test::press(home_->instruments()->buttons()[1]);
+      ASSERT_TRUE(settledOn(c_, "m2509")) << "the bar was asked for and did not come";
+    }
+    test::processPending();
+    OptionInfo* info = home_->info();
+    EXPECT_EQ(info->underlyingName()->text(), QString::fromStdString(std::string(k.without) + " name"));
+    const QList<QPair<QString, QWidget*>> figures = {
+        {"the price", info->priceLabel()}, {"the change", info->changeLabel()}, {"最高", info->infoValue("最高")},
+        {"成交", info->infoValue("成交")}, {"最低", info->infoValue("最低")},   {"持仓", info->infoValue("持仓")}};
+    for (const auto& [name, figure] : figures) {
+      SCOPED_TRACE(name.toStdString());
+      const auto* label = qobject_cast<QLabel*>(figure);
+      const QString text = label ? label->text() : static_cast<ShrinkLabel*>(figure)->text();
+      EXPECT_EQ(text.toStdString(), "--");
+      EXPECT_FALSE(test::paintsIn(figure, kRiseColor) || test::paintsIn(figure, kFallColor)) << "in the hint colour";
+    }
+  }
 }
 
 TEST_F(OptionViewsTest, PickerChoosesAVariety) {

@@ -1,4 +1,5 @@
 // The strategy page offscreen: the home tab's account filter and the segments.
+#include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QPushButton>
@@ -23,6 +24,7 @@
 #include "pages/trade/accounts/account_type_label.h"
 #include "strategy_fixture.h"
 #include "user_input.h"
+#include "widgets/focus_ring.h"
 #include "widgets/nested_navigator.h"
 
 namespace velkan::strategy_test {
@@ -416,6 +418,64 @@ TEST_F(StrategyPageTest, ADoubleClickOnAnActionThatAsksLeavesTheQuestionOpen) {
     for (Overlay* o : Overlay::open()) o->closeWith();
     test::processPending();
   }
+}
+
+// 创建策略 from the keyboard: whichever way its dialog closes, the focus comes back to the create
+// button, marked as the keyboard left it: Escape, or 手动创建 and back from the editor it opens.
+TEST_F(StrategyPageTest, TheFocusComesBackToTheCreateButton) {
+  showKeyboardFocus();
+  routes::provide(routes::kStrategyEdit, [](const QVariant&) {
+    auto* editor = new Page;
+    auto* back = new QPushButton(QStringLiteral("返回"), editor);
+    back->setObjectName(QStringLiteral("editorBack"));
+    QObject::connect(back, &QPushButton::clicked, editor, [editor] { pop(editor); });
+    return editor;
+  });
+  QWidget* window = sandbox_.root();
+  window->resize(1280, 800);
+  auto* nav = new Navigator(window);
+  nav->resize(window->size());
+  auto* page = new StrategyPage(false);
+  nav->push(page);
+  test::showExposed(window);
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  ASSERT_TRUE(waitUntil([&] { return page->createButton() && page->createButton()->isVisible(); }));
+  QWidget* create = page->createButton();
+  struct Way {
+    const char* how;
+    std::function<void()> close;
+  };
+  const Way ways[] = {
+      {"Escape", [] { test::keyToFocus(Qt::Key_Escape); }},
+      {"手动创建, then back from the editor",
+       [&] {
+         auto* manual = Overlay::open().last()->findChild<QPushButton*>(QStringLiteral("createManually"));
+         ASSERT_TRUE(manual && test::tabTo(manual));
+         test::keyToFocus(Qt::Key_Space);
+         QPushButton* back = nullptr;
+         ASSERT_TRUE(waitUntil([&] {
+           back = nav->top() ? nav->top()->findChild<QPushButton*>(QStringLiteral("editorBack")) : nullptr;
+           return back && back->isVisible();
+         }));
+         ASSERT_TRUE(test::tabTo(back));
+         test::keyToFocus(Qt::Key_Space);
+         ASSERT_TRUE(waitUntil([&] { return nav->top() == page; }));
+       }},
+  };
+  for (const Way& way : ways) {
+    SCOPED_TRACE(way.how);
+    ASSERT_TRUE(test::tabTo(create));
+    test::keyToFocus(Qt::Key_Space);
+    ASSERT_TRUE(waitUntil([] { return !Overlay::open().isEmpty(); }));
+    way.close();
+    if (HasFatalFailure()) return;
+    EXPECT_TRUE(waitUntil([&] { return Overlay::open().isEmpty() && QApplication::focusWidget() == create; }))
+        << "the focus is on "
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
+    EXPECT_NE(focusRingOf(create), nullptr) << "and shows";
+  }
+  routes::clear();
 }
 
 }  // namespace

@@ -1,0 +1,38 @@
+#pragma once
+// Where the focus goes back when what opened over a view closes (a dialog, a sheet, a page pushed
+// on a navigator): to the control that had it when it opened, the one a trader pressed or tabbed
+// to. Left to itself, the toolkit hands the focus of a view that hides to the next stop it finds
+// after it, which is often the start of the window, a dozen stops away from the form.
+//
+//   FocusReturn back = FocusReturn::fromFocus();   // as the dialog opens
+//   ...
+//   back.restore();                                // as it closes, before it hides
+
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+namespace velkan {
+
+class FocusReturn {
+ public:
+  FocusReturn() = default;
+  // The view that has the focus now, or none.
+  static FocusReturn fromFocus();
+
+  // The view the focus goes back to, when it is still there.
+  QWidget* target() const { return to_; }
+  // Gives the focus back when the view is still there, shown and enabled; else, when `within` is
+  // given, to its first stop. False when the focus went nowhere.
+  bool restore(QWidget* within = nullptr) const;
+
+ private:
+  QPointer<QWidget> to_;
+};
+
+// Whether Tab may give `w` the focus: it takes it from Tab, and is shown and enabled.
+bool isTabStop(const QWidget* w);
+// The stops of Tab inside `w` (itself first when it is one), in the window's order of Tab.
+QList<QWidget*> stopsIn(QWidget* w);
+
+}  // namespace velkan
