@@ -306,9 +306,9 @@ TEST_F(PushStreamTest, StreamsThatEndAfterTheirFirstMessageBackOffAndSignalOnce)
 }
 
 // A connection whose peer vanished without a reset (a dropped NAT entry, a link gone somewhere
-// on the way) brings nothing and fails nothing; only the stream's keep-alive pings find it
-// dead. The gateway answers pings whatever its handlers do, so the test stalls the
-// connection itself, with a relay in between.
+// on the way) brings nothing and fails nothing; only the stream's keep-alive pings, or its
+// heart-beat going unanswered, find it dead. The gateway answers pings whatever its handlers do,
+// so the test stalls the connection itself, with a relay in between.
 TEST_F(PushStreamTest, HalfOpenConnectionIsFoundByTheKeepAliveAndReplaced) {
   setTransportSettings({.streamKeepAlive = 200ms, .streamKeepAliveTimeout = 500ms});
   TcpRelay relay(static_cast<quint16>(gateway_->port()));
@@ -317,7 +317,9 @@ TEST_F(PushStreamTest, HalfOpenConnectionIsFoundByTheKeepAliveAndReplaced) {
   open();
   relay.stall();
   ASSERT_TRUE(waitFor([&] { return connections_ == 2; }, 20000)) << log_.dump();
-  EXPECT_TRUE(log_.contains("grpc stream ended: UNAVAILABLE")) << log_.dump();
+  // Whichever finds it first, the keep-alive or the unanswered heart-beat, the stream is replaced.
+  EXPECT_TRUE(log_.contains("grpc stream ended: UNAVAILABLE") || log_.contains("heart-beat unanswered"))
+      << log_.dump();
   EXPECT_GE(relay.accepted(), 2) << "the new stream came on a new connection";
 
   goproto::quant::push::Notification n;
