@@ -525,6 +525,55 @@ TEST_F(GatewayFiguresTest, ABackTestOpensNoPositionItsEquityCannotPay) {
   }
 }
 
+// A back-test's best and worst trade are of its wins and its losses: a run without a winning trade
+// has no best profit to show (0, not its smallest loss), one without a losing trade no worst loss.
+TEST_F(GatewayFiguresTest, ABackTestsBestAndWorstTradeAreAWinAndALoss) {
+  struct Case {
+    const char* product;
+    bool openShort;
+    int fast, slow;
+    double stopLoss, takeProfit;
+  };
+  // Over one day, stops this tight close nearly every trade at a loss, or at a profit.
+  const Case cases[] = {
+      {"rb", false, 5, 20, 0, 0},     {"rb", true, 5, 20, 0, 0},       {"cu", false, 3, 10, 0.01, 0},
+      {"cu", true, 3, 10, 0.01, 0},   {"au", false, 3, 10, 0, 0.01},   {"m", true, 3, 10, 0, 0.01},
+      {"rb", false, 2, 4, 0.01, 0},   {"rb", true, 2, 4, 0.01, 0},     {"ag", false, 2, 4, 0, 0.01},
+  };
+  const auto [from, to] = sim::lastWeekdays(kFiguresNowMs / 1000, 1);
+  int withoutWins = 0, withoutLosses = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.product) + (c.openShort ? " short " : " long ") + std::to_string(c.fast) + "/" +
+                 std::to_string(c.slow) + " stop " + std::to_string(c.stopLoss) + " take " +
+                 std::to_string(c.takeProfit));
+    sim::BackTestSetup setup;
+    setup.strategyId = 4243;
+    setup.investment = 1'000'000;
+    setup.instrument = market().mainContract(c.product);
+    ASSERT_TRUE(setup.instrument);
+    setup.openShort = c.openShort;
+    setup.fastPeriod = c.fast;
+    setup.slowPeriod = c.slow;
+    setup.stopLossPercent = c.stopLoss;
+    setup.takeProfitPercent = c.takeProfit;
+    setup.startSec = from;
+    setup.endSec = to;
+    const sim::BackTestResult r = sim::runBackTest(market(), setup);
+    double best = 0, worst = 0;
+    int wins = 0;
+    for (const auto& p : r.profits) {
+      if (p.profit() > 0) ++wins, best = std::max(best, p.profit());
+      else worst = std::min(worst, p.profit());
+    }
+    withoutWins += !r.profits.empty() && wins == 0;
+    withoutLosses += !r.profits.empty() && wins == int(r.profits.size());
+    EXPECT_EQ(r.stat.tradewintimes(), std::to_string(wins));
+    EXPECT_DOUBLE_EQ(r.stat.ordermaxprofit(), best) << "最大获利";
+    EXPECT_DOUBLE_EQ(r.stat.ordermaxloss(), worst) << "最大亏损";
+  }
+  EXPECT_GT(withoutWins + withoutLosses, 0) << "no case shows a run with only wins or only losses";
+}
+
 // Deleting a user lets go of the broker accounts it linked: another user with the password links
 // them, before and after a restart on the same folder. An account someone else holds is refused
 // as such, not as a wrong password.

@@ -408,8 +408,10 @@ void summarise(BackTestResult& r, const ResultBasis& basis) {
     maxLossRun = std::max<std::int64_t>(maxLossRun, runLosses);
     bestWinAmt = std::max(bestWinAmt, runWinAmt);
     worstLossAmt = std::min(worstLossAmt, runLossAmt);
-    maxProfit = i == 0 ? v : std::max(maxProfit, v);
-    maxLoss = i == 0 ? v : std::min(maxLoss, v);
+    // The best trade is a win and the worst a loss: a run without either shows 0 for it, never
+    // its smallest loss as a "profit".
+    maxProfit = std::max(maxProfit, v);
+    maxLoss = std::min(maxLoss, v);
   }
   for (std::size_t i = 0; i < basis.holdDays.size(); ++i) {
     const std::int64_t days = basis.holdDays[i];
