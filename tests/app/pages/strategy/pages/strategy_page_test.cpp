@@ -1,5 +1,6 @@
 // The strategy page offscreen: the home tab's account filter and the segments.
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QPushButton>
@@ -26,6 +27,7 @@
 #include "user_input.h"
 #include "widgets/focus_ring.h"
 #include "widgets/nested_navigator.h"
+#include "widgets/tab_past_views.h"
 
 namespace velkan::strategy_test {
 namespace {
@@ -391,6 +393,43 @@ TEST_F(StrategyPageTest, EveryClickOnARowsTickTurnsItOverOnce) {
     EXPECT_EQ(list->model()->index(0, StrategyListModel::Tick).data(Qt::CheckStateRole).toInt(),
               ticked() ? Qt::Checked : Qt::Unchecked);
   }
+}
+
+// The list from the keyboard: Tab comes from the search to the header's tick and goes on past it,
+// Shift+Tab comes back to it and on to the search, and Space on it ticks every strategy as a
+// click does, after which 批量操作 is a stop too.
+TEST_F(StrategyPageTest, TabMovesOnFromTheHeadersTick) {
+  showKeyboardFocus();
+  letTabPastViews();
+  QWidget* window = sandbox_.root();
+  auto& c = *Registry::put(std::make_unique<MyStrategyListController>(60'000));
+  auto* list = new MyStrategyList(false, window);
+  window->resize(760, 400);
+  list->resize(window->size());
+  test::showExposed(window);
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  ASSERT_TRUE(waitUntil([&] { return c.strategies().size() == 6u; }, 20000));
+  const auto focused = [] { return QApplication::focusWidget(); };
+  const auto name = [&] { return focused() ? focused()->metaObject()->className() : "nothing"; };
+  QCheckBox* tick = list->headerTick();
+  ASSERT_TRUE(test::tabTo(list->searchBar()));
+  test::keyToFocus(Qt::Key_Tab);
+  ASSERT_EQ(focused(), tick) << "the focus is on " << name();
+  test::keyToFocus(Qt::Key_Tab);
+  EXPECT_NE(focused(), tick) << "Tab stays on the tick";
+  ASSERT_TRUE(test::tabTo(tick));
+  test::keyToFocus(Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(focused(), list->searchBar()) << "Shift+Tab from the tick goes to " << name();
+
+  ASSERT_TRUE(test::tabTo(tick));
+  test::keyToFocus(Qt::Key_Space);
+  EXPECT_TRUE(waitUntil([&] { return c.selectedIds().size() == 6u && tick->isChecked(); }));
+  ASSERT_TRUE(list->batchButton()->isVisible());
+  EXPECT_TRUE(test::tabTo(list->batchButton())) << "批量操作 by Tab";
+  ASSERT_TRUE(test::tabTo(tick));
+  test::keyToFocus(Qt::Key_Space);
+  EXPECT_TRUE(waitUntil([&] { return c.selectedIds().empty() && !tick->isChecked(); }));
 }
 
 // A double click on a button that asks first: the question opens at the first click, and the
