@@ -432,6 +432,41 @@ TEST_F(StrategyPageTest, TabMovesOnFromTheHeadersTick) {
   EXPECT_TRUE(waitUntil([&] { return c.selectedIds().empty() && !tick->isChecked(); }));
 }
 
+// The rows from the keyboard, one stop after the header's tick: Down goes to the next strategy,
+// Space turns its tick over as a click on the tick does, Enter chooses it as a click on the row
+// does, and Tab goes on to the buttons of its action bar.
+TEST_F(StrategyPageTest, ARowIsTickedAndChosenFromTheKeyboard) {
+  showKeyboardFocus();
+  letTabPastViews();
+  QWidget* window = sandbox_.root();
+  auto& c = *Registry::put(std::make_unique<MyStrategyListController>(60'000));
+  auto* list = new MyStrategyList(false, window);
+  window->resize(760, 400);
+  list->resize(window->size());
+  test::showExposed(window);
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  ASSERT_TRUE(waitUntil([&] { return c.strategies().size() == 6u; }, 20000));
+  const auto focused = [] { return QApplication::focusWidget(); };
+  ASSERT_TRUE(test::tabTo(list->headerTick()));
+  test::keyToFocus(Qt::Key_Tab);
+  ASSERT_EQ(focused(), list->fixedView()) << "the rows come after the header's tick";
+  test::keyToFocus(Qt::Key_Down);
+  const std::int64_t second = list->model()->strategyAt(1)->id();
+  test::keyToFocus(Qt::Key_Space);
+  EXPECT_EQ(c.selectedIds(), std::vector<std::int64_t>{second}) << "Space ticks the row with the focus";
+  test::keyToFocus(Qt::Key_Space);
+  EXPECT_TRUE(c.selectedIds().empty()) << "and again takes the tick away";
+  test::keyToFocus(Qt::Key_Return);
+  ASSERT_TRUE(waitUntil([&] { return c.activeStrategy() && c.activeStrategy()->id() == second && list->actionBar(); }))
+      << "Enter chooses the row";
+  QPushButton* quickTest = nullptr;
+  for (auto* b : list->actionBar()->findChildren<QPushButton*>())
+    if (b->text() == QStringLiteral("测试")) quickTest = b;
+  ASSERT_NE(quickTest, nullptr);
+  EXPECT_TRUE(test::tabTo(quickTest, 12)) << "the action bar's buttons follow";
+}
+
 // A double click on a button that asks first: the question opens at the first click, and the
 // second press, on the barrier that now covers the button, does not close it again.
 TEST_F(StrategyPageTest, ADoubleClickOnAnActionThatAsksLeavesTheQuestionOpen) {
