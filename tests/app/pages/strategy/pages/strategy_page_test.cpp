@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -465,6 +466,56 @@ TEST_F(StrategyPageTest, ARowIsTickedAndChosenFromTheKeyboard) {
     if (b->text() == QStringLiteral("测试")) quickTest = b;
   ASSERT_NE(quickTest, nullptr);
   EXPECT_TRUE(test::tabTo(quickTest, 12)) << "the action bar's buttons follow";
+}
+
+// A stopped strategy is run with the keyboard alone: its row ticked with Space, 批量操作 opened
+// with Space, 运行 chosen in its menu with the arrows and Enter, and the question answered with
+// Tab and Space; the gateway then holds it running.
+TEST_F(StrategyPageTest, AStrategyIsRunFromTheKeyboardAlone) {
+  showKeyboardFocus();
+  letTabPastViews();
+  QWidget* window = sandbox_.root();
+  auto& c = *Registry::put(std::make_unique<MyStrategyListController>(60'000));
+  auto* list = new MyStrategyList(false, window);
+  window->resize(760, 400);
+  list->resize(window->size());
+  test::showExposed(window);
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  ASSERT_TRUE(waitUntil([&] { return c.strategies().size() == 6u; }, 20000));
+  int row = 0;
+  while (list->model()->strategyAt(row) && list->model()->strategyAt(row)->tradingstatus() == 1) ++row;
+  ASSERT_NE(list->model()->strategyAt(row), nullptr) << "a stopped strategy";
+  const std::int64_t id = list->model()->strategyAt(row)->id();
+  const std::int64_t demo = gateway_->sessions().demoUserId();
+  const auto status = [&] {
+    for (const auto& s : store().store().list(demo, {}))
+      if (s.id() == id) return s.tradingstatus();
+    return -1;
+  };
+  ASSERT_NE(status(), 1);
+
+  ASSERT_TRUE(test::tabTo(list->fixedView()));
+  for (int i = 0; i < row; ++i) test::keyToFocus(Qt::Key_Down);
+  test::keyToFocus(Qt::Key_Space);
+  ASSERT_EQ(c.selectedIds(), std::vector<std::int64_t>{id});
+  ASSERT_TRUE(test::tabTo(list->batchButton()));
+  test::keyToFocus(Qt::Key_Space);
+  QMenu* menu = nullptr;
+  ASSERT_TRUE(
+      waitUntil([&] { return (menu = list->findChild<QMenu*>(QStringLiteral("batchMenu"))) && menu->isVisible(); }));
+  const QList<QAction*> entries = menu->actions();
+  for (int i = 0;
+       i < entries.size() && (!menu->activeAction() || menu->activeAction()->text() != QStringLiteral("运行")); ++i)
+    test::keyToFocus(Qt::Key_Down);
+  ASSERT_TRUE(menu->activeAction() && menu->activeAction()->text() == QStringLiteral("运行"));
+  test::keyToFocus(Qt::Key_Return);
+  ASSERT_TRUE(waitUntil([] { return !Overlay::open().isEmpty(); }));
+  auto* ok = Overlay::open().last()->findChild<QPushButton*>(QStringLiteral("okButton"));
+  ASSERT_NE(ok, nullptr);
+  ASSERT_TRUE(test::tabTo(ok));
+  test::keyToFocus(Qt::Key_Space);
+  EXPECT_TRUE(waitUntil([&] { return status() == 1; }, 10000)) << "the gateway holds it running";
 }
 
 // A double click on a button that asks first: the question opens at the first click, and the
