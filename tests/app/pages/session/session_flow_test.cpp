@@ -1282,13 +1282,17 @@ TEST_F(SessionFlowTest, TabGoesRoundEveryPageATraderWorksOn) {
        [&]() -> QWidget* {
          MyStrategyList* list = strategies();
          if (!list) return nullptr;
-         list->controller().activate(list->controller().strategies().front());
-         waitUntil([&] { return list->actionBar() != nullptr; });
+         // One that holds a position, whose bar offers 全部平仓, chosen, and one ticked for 批量操作.
+         const auto& all = list->controller().strategies();
+         const auto holding = std::find_if(all.begin(), all.end(), [](const auto& s) { return s.position() > 0; });
+         list->controller().activate(holding != all.end() ? *holding : all.front());
+         if (list->controller().selectedIds().empty()) list->controller().toggle(all.front());
+         waitUntil([&] { return list->actionBar() != nullptr && list->batchButton()->isVisible(); });
          return list;
        },
        [&](QWidget* page) {
          auto* list = static_cast<MyStrategyList*>(page);
-         QList<QWidget*> out{list->headerTick(), list->fixedView()};
+         QList<QWidget*> out{list->headerTick(), list->fixedView(), list->batchButton()};
          for (const char* text : {"全部平仓", "编辑", "测试", "深度回测"})
            out << visible(page, QString::fromUtf8(text));
          return out;
@@ -1380,44 +1384,49 @@ TEST_F(SessionFlowTest, TabGoesRoundEveryPageATraderWorksOn) {
          return settings;
        }},
   };
-  for (const Walked& walked : pages) {
-    SCOPED_TRACE(walked.name);
-    QPointer<QWidget> page = walked.open();
-    ASSERT_TRUE(page) << "the page did not open";
-    window_->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
-    test::processPending();
-    const QList<QWidget*> inside = stopsIn(page);
-    ASSERT_FALSE(inside.isEmpty()) << "no stop on the page";
-    inside.front()->setFocus(Qt::TabFocusReason);
-    test::processPending();
-    const test::TabRound forth = test::tabRound();
-    EXPECT_TRUE(forth.cameRound) << "Tab " << forth.stuck.toStdString() << "\n  "
-                                 << forth.stops.join("\n  ").toStdString();
-    for (QWidget* control : walked.reach(page))
-      EXPECT_TRUE(forth.widgets.contains(control))
-          << "Tab never comes to " << control->metaObject()->className() << " " << control->objectName().toStdString();
-    const test::TabRound back = test::tabRound(true);
-    EXPECT_TRUE(back.cameRound) << "Shift+Tab " << back.stuck.toStdString() << "\n  "
-                                << back.stops.join("\n  ").toStdString();
-    if (forth.cameRound && back.cameRound) {
-      QStringList reversed{back.stops.front()};
-      for (qsizetype i = back.stops.size() - 1; i > 0; --i) reversed << back.stops.at(i);
-      EXPECT_EQ(reversed, forth.stops) << "Shift+Tab goes back the way Tab came";
+  for (const int width : {1400, 800})
+    for (const Walked& walked : pages) {
+      SCOPED_TRACE(::testing::Message() << walked.name << " at " << width << " px");
+      if (window_->width() != width) {
+        window_->resize(width, 900);
+        test::processPending();
+      }
+      QPointer<QWidget> page = walked.open();
+      ASSERT_TRUE(page) << "the page did not open";
+      window_->activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+      test::processPending();
+      const QList<QWidget*> inside = stopsIn(page);
+      ASSERT_FALSE(inside.isEmpty()) << "no stop on the page";
+      inside.front()->setFocus(Qt::TabFocusReason);
+      test::processPending();
+      const test::TabRound forth = test::tabRound();
+      EXPECT_TRUE(forth.cameRound) << "Tab " << forth.stuck.toStdString() << "\n  "
+                                   << forth.stops.join("\n  ").toStdString();
+      for (QWidget* control : walked.reach(page))
+        EXPECT_TRUE(forth.widgets.contains(control)) << "Tab never comes to " << control->metaObject()->className()
+                                                     << " " << control->objectName().toStdString();
+      const test::TabRound back = test::tabRound(true);
+      EXPECT_TRUE(back.cameRound) << "Shift+Tab " << back.stuck.toStdString() << "\n  "
+                                  << back.stops.join("\n  ").toStdString();
+      if (forth.cameRound && back.cameRound) {
+        QStringList reversed{back.stops.front()};
+        for (qsizetype i = back.stops.size() - 1; i > 0; --i) reversed << back.stops.at(i);
+        EXPECT_EQ(reversed, forth.stops) << "Shift+Tab goes back the way Tab came";
+      }
+      // Back to the home page for the next one.
+      for (Overlay* o : Overlay::open()) o->closeWith();
+      for (int i = 0; i < 4; ++i) {
+        QWidget* top = nullptr;
+        for (auto* nav : window_->findChildren<Navigator*>())
+          if (nav->isVisible() && nav->depth() > 1) top = nav->top();
+        if (!top) break;
+        QPointer<QWidget> going = top;
+        pop(top);
+        waitUntil([&] { return !going || !going->isVisible(); }, 5000);
+      }
+      test::flushDeletes();
     }
-    // Back to the home page for the next one.
-    for (Overlay* o : Overlay::open()) o->closeWith();
-    for (int i = 0; i < 4; ++i) {
-      QWidget* top = nullptr;
-      for (auto* nav : window_->findChildren<Navigator*>())
-        if (nav->isVisible() && nav->depth() > 1) top = nav->top();
-      if (!top) break;
-      QPointer<QWidget> going = top;
-      pop(top);
-      waitUntil([&] { return !going || !going->isVisible(); }, 5000);
-    }
-    test::flushDeletes();
-  }
 }
 
 }  // namespace
