@@ -59,6 +59,7 @@
 #include "pages/register/register_page.h"
 #include "pages/register/sms_code.h"
 #include "pages/reset_password/reset_password_page.h"
+#include "pages/strategy/detail/strategy_detail_page.h"
 #include "pages/strategy/editor/strategy_edit_page.h"
 #include "pages/strategy/list/my_strategy_list.h"
 #include "pages/strategy/list/my_strategy_list_controller.h"
@@ -1296,6 +1297,33 @@ TEST_F(SessionFlowTest, TabGoesRoundEveryPageATraderWorksOn) {
          for (const char* text : {"全部平仓", "编辑", "测试", "深度回测"})
            out << visible(page, QString::fromUtf8(text));
          return out;
+       }},
+      {"策略详情",
+       [&]() -> QWidget* {
+         MyStrategyList* list = strategies();
+         if (!list) return nullptr;
+         const auto& all = list->controller().strategies();
+         const auto running =
+             std::find_if(all.begin(), all.end(), [](const auto& s) { return s.tradingstatus() == 1; });
+         return pushed(list, new StrategyDetailPage(running != all.end() ? *running : all.front()));
+       },
+       [](QWidget* page) {
+         auto* detail = static_cast<StrategyDetailPage*>(page);
+         return QList<QWidget*>{detail->menuButton()};
+       }},
+      {"行情详情: 策略",
+       [&]() -> QWidget* {
+         MyStrategyList* list = strategies();
+         if (!list) return nullptr;
+         list->controller().toQuoteDetailPage(list->controller().strategies().front(), 1);
+         QuoteDetailPage* detail = nullptr;
+         waitUntil(
+             [&] {
+               MyStrategyList* inPanel = newest((MyStrategyList*)nullptr);
+               return (detail = newest((QuoteDetailPage*)nullptr)) && inPanel && detail->isAncestorOf(inPanel);
+             },
+             20000);
+         return detail;
        }},
       {"策略编辑",
        [&]() -> QWidget* {
