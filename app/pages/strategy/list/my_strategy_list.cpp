@@ -131,8 +131,8 @@ MyStrategyList::MyStrategyList(bool inPanel, QWidget* parent)
   connect(headerTick_, &QCheckBox::clicked, this, [this] { c_.toggleAll(); });
   // The rows are one stop of Tab after the header's tick, for a trader without a mouse: Up and
   // Down go from row to row, Space turns the row's tick over and Enter chooses the row, as clicks
-  // on the tick and on the row do.
-  fixed_->setFocusPolicy(Qt::StrongFocus);
+  // on the tick and on the row do. A click leaves the focus where it was, as before.
+  fixed_->setFocusPolicy(Qt::TabFocus);
   fixed_->installEventFilter(this);
   setTabOrder(headerTick_, fixed_);
 
