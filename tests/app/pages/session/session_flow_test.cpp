@@ -70,6 +70,7 @@
 #include "shell/page_groups.h"
 #include "user_input.h"
 #include "utils/log/log.h"
+#include "widgets/draggable_sheet.h"
 #include "widgets/form_container.h"
 #include "widgets/nested_navigator.h"
 #include "widgets/notify.h"
@@ -1324,6 +1325,19 @@ TEST_F(SessionFlowTest, TabGoesRoundEveryPageATraderWorksOn) {
              },
              20000);
          return detail;
+       }},
+      {"行情详情: 面板",
+       [&]() -> QWidget* {
+         QuotesPage* page = quotes();
+         if (!page) return nullptr;
+         openQuoteDetail(page, rbCode());
+         QuoteDetailPage* detail = nullptr;
+         if (!waitUntil([&] { return (detail = newest((QuoteDetailPage*)nullptr)) != nullptr; }, 20000)) return nullptr;
+         // Narrow, the panel is a sheet over the page.
+         if (detail->wide()) return detail;
+         detail->openPanelSheet(0);
+         waitUntil([&] { return detail->sheet() && detail->sheet()->isVisible(); }, 5000);
+         return detail->sheet() ? static_cast<QWidget*>(detail->sheet()) : detail;
        }},
       {"策略编辑",
        [&]() -> QWidget* {
