@@ -13,6 +13,7 @@
 #include "framework/root.h"
 #include "shell/page_groups.h"
 #include "widgets/focus_ring.h"
+#include "widgets/tab_past_views.h"
 #include "widgets/tap_target.h"
 #include "widgets/wheel_focus.h"
 
@@ -122,6 +123,7 @@ AppWindow::AppWindow() : nav_(new Navigator) {
   requireFocusForWheel();
   showKeyboardFocus();
   pressButtonsWithEnter();
+  letTabPastViews();
   update();
 }
 

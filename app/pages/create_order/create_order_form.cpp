@@ -48,7 +48,8 @@ QPushButton* orderButton(const char* name, const QString& background) {
 PriceTypeButton::PriceTypeButton(const QString& label, rules::PriceType type, CreateOrderController* c, QWidget* parent)
     : QPushButton(label, parent), type_(type) {
   setFlat(true);
-  setFocusPolicy(Qt::NoFocus);
+  // A stop of Tab after the price, not of a click: a tap leaves the focus in the price field.
+  setFocusPolicy(Qt::TabFocus);
   connect(this, &QPushButton::clicked, this, [c, type] {
     // A typed price gives way to the type's price.
     c->priceText->clear();

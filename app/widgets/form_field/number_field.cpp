@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -13,6 +14,7 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
+#include "framework/focus_return.h"
 #include "framework/page.h"
 #include "widgets/form_field/field_layout.h"
 #include "widgets/line_icons.h"
@@ -74,6 +76,8 @@ NumberFieldState::NumberFieldState(google::protobuf::Message* message, std::stri
   connect(input_, &QLineEdit::textEdited, text_, &TextController::setText);
   connect(text_, &TextController::changed, this, &NumberFieldState::textChanged);
   input_->installEventFilter(this);
+  minus_->installEventFilter(this);
+  plus_->installEventFilter(this);
 
   const double stored = toDouble(bound_.read());
   if (!settings_.showZero && stored == 0) return;
@@ -125,7 +129,23 @@ void NumberFieldState::wheel(int angleDelta) {
 void NumberFieldState::add() { step(settings_.step, settings_.max, true); }
 void NumberFieldState::subtract() { step(-settings_.step, settings_.min, false); }
 
+bool NumberFieldState::keepsPanel(const QWidget* w) const {
+  return w && (w == input_ || w == minus_ || w == plus_ || (panel_ && panel_->isAncestorOf(w)));
+}
+
 bool NumberFieldState::eventFilter(QObject* watched, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (watched != input_ && (type == QEvent::FocusIn || type == QEvent::FocusOut)) {
+    // The panel's stops and the field's − and + come in Tab's round with the input: the panel
+    // shows while the keyboard is anywhere among them, so that Shift+Tab goes back through the
+    // panel the way Tab came, and closes when the focus leaves them.
+    const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+    if (type == QEvent::FocusIn && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason))
+      openPanel();
+    else if (type == QEvent::FocusOut && !keepsPanel(QApplication::focusWidget()))
+      closePanel();
+    return QWidget::eventFilter(watched, event);
+  }
   if (watched == input_) {
     if (event->type() == QEvent::Wheel && input_->hasFocus()) {
       wheel(static_cast<QWheelEvent*>(event)->angleDelta().y());
@@ -146,10 +166,13 @@ bool NumberFieldState::eventFilter(QObject* watched, QEvent* event) {
     } else if (event->type() == QEvent::FocusOut) {
       wheelRest_ = 0;
       QWidget* next = QApplication::focusWidget();
-      // A tap in the panel (other than into an input of its own) keeps the focus here.
-      if (panel_ && next && panel_->isAncestorOf(next) && !isTextInput(next)) {
+      const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+      const bool byTab = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason;
+      // A tap in the panel (other than into an input of its own) keeps the focus here; Tab goes
+      // on into the panel's stops.
+      if (panel_ && next && panel_->isAncestorOf(next) && !isTextInput(next) && !byTab) {
         QTimer::singleShot(0, input_, [this] { input_->setFocus(Qt::OtherFocusReason); });
-      } else {
+      } else if (!byTab || !keepsPanel(next)) {
         closePanel();
       }
     }
@@ -174,6 +197,13 @@ void NumberFieldState::openPanel() {
   panel->show();
   panel->raise();
   panel_ = panel;
+  // Its stops follow the input in the order of Tab, before +, wherever the panel lies.
+  QWidget* after = input_;
+  for (QWidget* stop : stopsIn(panel)) {
+    QWidget::setTabOrder(after, stop);
+    stop->installEventFilter(this);
+    after = stop;
+  }
 }
 
 void NumberFieldState::closePanel() {

@@ -108,6 +108,8 @@ class NumberFieldState : public QWidget {
   void wheel(int angleDelta);
   void openPanel();
   void closePanel();
+  // `w` is the input, its − or +, or in the panel: the panel stays while the focus is there.
+  bool keepsPanel(const QWidget* w) const;
 
   BoundField bound_;
   NumberFieldSettings settings_;

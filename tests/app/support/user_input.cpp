@@ -229,6 +229,43 @@ QList<TabStop> walkTabStops(int limit, const std::function<bool(QWidget*)>& with
   return stops;
 }
 
+TabRound tabRound(bool backward, int limit) {
+  TabRound round;
+  QWidget* start = QApplication::focusWidget();
+  if (!start) {
+    round.stuck = QStringLiteral("no focus to start from");
+    return round;
+  }
+  QList<QPointer<QWidget>>& visited = round.widgets;
+  visited << start;
+  round.stops << stopName(start);
+  for (int i = 0; i < limit; ++i) {
+    if (backward)
+      keyToFocus(Qt::Key_Backtab, Qt::ShiftModifier);
+    else
+      keyToFocus(Qt::Key_Tab);
+    QWidget* now = QApplication::focusWidget();
+    if (now == start) {
+      round.cameRound = true;
+      return round;
+    }
+    if (!now) {
+      round.stuck = QStringLiteral("the focus lost after ") + round.stops.back();
+      return round;
+    }
+    if (visited.contains(now)) {
+      round.stuck = now == visited.back() ? QStringLiteral("stays on ") + stopName(now)
+                                          : QStringLiteral("goes round from ") + round.stops.back() +
+                                                QStringLiteral(" back to ") + stopName(now);
+      return round;
+    }
+    visited << now;
+    round.stops << stopName(now);
+  }
+  round.stuck = QStringLiteral("not round within %1 stops").arg(limit);
+  return round;
+}
+
 bool wholeInView(QWidget* w) {
   QRect shown = w->rect();
   for (QWidget* p = w; !p->isWindow() && p->parentWidget(); p = p->parentWidget())

@@ -78,6 +78,17 @@ struct TabStop {
 // (or `limit` presses), grabbing the window where each stop is; `within` ends the walk at the
 // first stop outside it. A stop's `name` says what it is, for the messages of a failing test.
 QList<TabStop> walkTabStops(int limit = 60, const std::function<bool(QWidget*)>& within = {});
+// Once round the window's order of Tab from the focus of the moment, with Tab or, `backward`, with
+// Shift+Tab: the names of the stops in the order they came, the focus of the moment first. It came
+// round when the focus came back there; else `stuck` says where the walk was caught: a stop that Tab
+// does not leave, a part of the window that the focus goes round in, or the focus lost.
+struct TabRound {
+  QStringList stops;
+  QList<QPointer<QWidget>> widgets;
+  bool cameRound = false;
+  QString stuck;
+};
+TabRound tabRound(bool backward = false, int limit = 300);
 // The names of the stops of `stops` that showed no mark or were not wholly in view.
 QStringList unmarkedStops(const QList<TabStop>& stops);
 // Nothing of `w` is cut off by a parent that holds it (a strip scrolled sideways, a page).

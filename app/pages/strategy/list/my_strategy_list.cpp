@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -128,6 +129,12 @@ MyStrategyList::MyStrategyList(bool inPanel, QWidget* parent)
   headerTick_ = new QCheckBox(fixed_->horizontalHeader());
   headerTick_->setObjectName(QStringLiteral("tickAll"));
   connect(headerTick_, &QCheckBox::clicked, this, [this] { c_.toggleAll(); });
+  // The rows are one stop of Tab after the header's tick, for a trader without a mouse: Up and
+  // Down go from row to row, Space turns the row's tick over and Enter chooses the row, as clicks
+  // on the tick and on the row do. A click leaves the focus where it was, as before.
+  fixed_->setFocusPolicy(Qt::TabFocus);
+  fixed_->installEventFilter(this);
+  setTabOrder(headerTick_, fixed_);
 
   connect(scrolling_->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
     if (auto key = StrategyListModel::sortKeyOf(section)) c_.sort(*key);
@@ -179,6 +186,24 @@ bool MyStrategyList::eventFilter(QObject* watched, QEvent* event) {
   if (watched == actionBand_ && event->type() == QEvent::Wheel) {
     QCoreApplication::sendEvent(scrolling_->viewport(), event);
     return true;
+  }
+  if (watched == fixed_ && event->type() == QEvent::FocusIn && !fixed_->currentIndex().isValid() &&
+      model_->strategyAt(0))
+    fixed_->setCurrentIndex(model_->index(0, StrategyListModel::Label));
+  if (watched == fixed_ && event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const int row = fixed_->currentIndex().row();
+    const bool space = key->key() == Qt::Key_Space;
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    if ((space || enter) && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+      if (const StrategyInfo* s = model_->strategyAt(row); s && !key->isAutoRepeat()) {
+        if (space)
+          model_->setData(model_->index(row, StrategyListModel::Tick), {}, Qt::CheckStateRole);
+        else
+          c_.tap(*s);
+      }
+      return true;
+    }
   }
   // The table takes the second press of a double click for the double click alone and lets its
   // release go by, so a quick second click left the tick as it was. On the tick it is a press like

@@ -167,28 +167,72 @@ TEST_F(KeyboardOrderTest, TheTradeTabsTilesAndLinksWorkFromTheKeyboard) {
 }
 
 // The order form's fields in reading order: the instrument, its search, the price and the volume
-// each between its − and +, then the buttons.
+// each between its − and +, the price's four types in its panel after the price, then the buttons;
+// Shift+Tab goes back the same way.
 TEST_F(KeyboardOrderTest, TheFormsFieldsComeInReadingOrder) {
   CreateOrderPage* page = openOrderEntry();
   ASSERT_NE(page, nullptr);
   CreateOrderForm* form = page->form();
   InstrumentSelect* select = form->instrumentSelect();
   ASSERT_TRUE(tabTo(select->field()));
-  const QList<QWidget*> formOrder{select->searchButton(),
-                                  form->priceField()->minusButton(),
-                                  form->priceField()->focusNode(),
-                                  form->priceField()->plusButton(),
-                                  form->volumeField()->minusButton(),
-                                  form->volumeField()->focusNode(),
-                                  form->volumeField()->plusButton(),
-                                  form->buyButton(),
-                                  form->sellButton()};
-  for (QWidget* next : formOrder) {
+  // The price's panel opens with the focus in the price field; its buttons are made then.
+  const auto priceType = [form](int i) {
+    return [form, i]() -> QWidget* {
+      auto* panel = qobject_cast<PricePanel*>(form->priceField()->panel());
+      return panel && i < panel->buttons().size() ? panel->buttons().at(i) : nullptr;
+    };
+  };
+  const auto is = [](QWidget* w) { return [w] { return w; }; };
+  const QList<std::function<QWidget*()>> formOrder{is(select->searchButton()),
+                                                   is(form->priceField()->minusButton()),
+                                                   is(form->priceField()->focusNode()),
+                                                   priceType(0),
+                                                   priceType(1),
+                                                   priceType(2),
+                                                   priceType(3),
+                                                   is(form->priceField()->plusButton()),
+                                                   is(form->volumeField()->minusButton()),
+                                                   is(form->volumeField()->focusNode()),
+                                                   is(form->volumeField()->plusButton()),
+                                                   is(form->buyButton()),
+                                                   is(form->sellButton())};
+  const auto name = [](QWidget* w) {
+    return w ? w->objectName().toStdString() + " " + w->metaObject()->className() : "nothing";
+  };
+  for (const auto& next : formOrder) {
     keyToFocus(Qt::Key_Tab);
-    EXPECT_EQ(focused(), next) << "wanted " << next->objectName().toStdString() << ", the focus is on "
-                               << (focused() ? focused()->objectName().toStdString() : "nothing");
-    if (focused() != next) next->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(focused(), next()) << "wanted " << name(next()) << ", the focus is on " << name(focused());
+    if (next() && focused() != next()) next()->setFocus(Qt::TabFocusReason);
   }
+  for (auto it = formOrder.rbegin() + 1; it != formOrder.rend(); ++it) {
+    keyToFocus(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(focused(), (*it)()) << "back: wanted " << name((*it)()) << ", the focus is on " << name(focused());
+    if ((*it)() && focused() != (*it)()) (*it)()->setFocus(Qt::BacktabFocusReason);
+  }
+}
+
+// A price type of the price's panel is chosen from the keyboard, as a tap chooses it: the typed
+// price gives way to it; the focus leaving the price field and its panel closes the panel.
+TEST_F(KeyboardOrderTest, APriceTypeIsChosenFromTheKeyboard) {
+  CreateOrderPage* page = openOrderEntry();
+  ASSERT_NE(page, nullptr);
+  CreateOrderForm* form = page->form();
+  trade(rb_);
+  ASSERT_TRUE(tabTo(form->priceField()->focusNode()));
+  QTest::keyClicks(focused(), QStringLiteral("3501"));
+  auto* panel = qobject_cast<PricePanel*>(form->priceField()->panel());
+  ASSERT_NE(panel, nullptr) << "the panel opens with the focus in the price";
+  PriceTypeButton* counter = nullptr;
+  for (PriceTypeButton* b : panel->buttons())
+    if (b->type() == create_order::rules::PriceType::counter) counter = b;
+  ASSERT_NE(counter, nullptr);
+  ASSERT_TRUE(tabTo(counter, 6)) << "对手价 by Tab";
+  EXPECT_NE(focusRingOf(counter), nullptr) << "and shows that it has the focus";
+  keyToFocus(Qt::Key_Space);
+  EXPECT_EQ(c_->priceType(), create_order::rules::PriceType::counter);
+  EXPECT_TRUE(c_->priceText->text().isEmpty()) << "the typed price gives way";
+  ASSERT_TRUE(tabTo(form->volumeField()->focusNode(), 8));
+  EXPECT_TRUE(waitUntil([&] { return form->priceField()->panel() == nullptr; })) << "the panel closes";
 }
 
 // Space on the instrument field opens the favourites, as a press does; Escape closes them.

@@ -23,28 +23,54 @@
 #include "controllers/app_gateway_host.h"
 #include "controllers/credential_store.h"
 #include "controllers/user_controller.h"
+#include "framework/focus_return.h"
 #include "framework/overlay.h"
+#include "framework/route_names.h"
+#include "framework/routes.h"
 #include "framework/storage.h"
 #include "goproto/quant/push/push.pb.h"
 #include "grpc/push_stream.h"
 #include "local_gateway/local_gateway.h"
 #include "local_gateway/services/account_service.h"
+#include "local_gateway/services/market_service.h"
+#include "local_gateway/services/simulator_service.h"
 #include "local_gateway/services/upgrade_service.h"
+#include "local_gateway/sim/simulator_tasks.h"
 #include "model/numbered_json.h"
 #include "pages/agreement/agreement_page.h"
 #include "pages/agreement/agreement_row.h"
+#include "pages/create_order/create_order_controller.h"
+#include "pages/create_order/create_order_form.h"
+#include "pages/create_order/create_order_page.h"
+#include "pages/create_order/positions/position_list.h"
 #include "pages/home/home_page.h"
 #include "pages/login/login_controller.h"
 #include "pages/login/login_page.h"
+#include "pages/my/menu_item.h"
+#include "pages/my/my_page.h"
+#include "pages/quote_detail/deep_test/deep_test_list_page.h"
+#include "pages/quote_detail/deep_test/deep_test_result_page.h"
+#include "pages/quote_detail/open_quote_detail.h"
+#include "pages/quote_detail/quote_detail_page.h"
+#include "pages/quote_detail/tester_result/tester_result_page.h"
+#include "pages/quotes/option/options_home.h"
+#include "pages/quotes/quotes_page.h"
+#include "pages/quotes/quotes_search.h"
 #include "pages/register/register_page.h"
 #include "pages/register/sms_code.h"
 #include "pages/reset_password/reset_password_page.h"
+#include "pages/strategy/detail/strategy_detail_page.h"
+#include "pages/strategy/editor/strategy_edit_page.h"
+#include "pages/strategy/list/my_strategy_list.h"
+#include "pages/strategy/list/my_strategy_list_controller.h"
+#include "pages/trade/home/trade_home_page.h"
 #include "pages/unregister/unregister_page.h"
 #include "qt_app.h"
 #include "shell/app_window.h"
 #include "shell/page_groups.h"
 #include "user_input.h"
 #include "utils/log/log.h"
+#include "widgets/draggable_sheet.h"
 #include "widgets/form_container.h"
 #include "widgets/nested_navigator.h"
 #include "widgets/notify.h"
@@ -1113,6 +1139,336 @@ TEST_F(SessionFlowTest, RealKeychainKeepsTheTokenAcrossARestart) {
   ASSERT_TRUE(waitUntil([&] { return ended.isNull() && screen() == Home::Screen::Login; }, 20000));
   ASSERT_TRUE(waitUntil([&] { return !stored().value.has_value(); }, 20000));
   EXPECT_TRUE(stored().available);
+}
+
+// The pages a trader works on, each walked once round with Tab and once with Shift+Tab from a stop
+// inside it: the focus comes back where it started, through the same stops both ways, and stays on
+// no stop and in no part of the window that is not a dialog.
+TEST_F(SessionFlowTest, TabGoesRoundEveryPageATraderWorksOn) {
+  start();
+  logIn();
+  if (HasFatalFailure()) return;
+  window_->resize(1400, 900);
+  window_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+  const auto newest = [&]<class W>(W*) -> W* {
+    const QList<W*> all = window_->findChildren<W*>();
+    for (auto it = all.rbegin(); it != all.rend(); ++it)
+      if ((*it)->isVisible()) return *it;
+    return nullptr;
+  };
+  const auto homeTab = [&](HomeTab tab) {
+    homePage()->controller()->index.set(static_cast<int>(tab));
+    test::processPending();
+  };
+  const auto quotes = [&]() -> QuotesPage* {
+    homeTab(HomeTab::Quotes);
+    QuotesPage* page = nullptr;
+    waitUntil([&] { return (page = newest((QuotesPage*)nullptr)) && page->tabBar()->count() > 2; }, 20000);
+    return page;
+  };
+  const auto rbCode = [&] {
+    goproto::quant::admin::InstrumentCodeInfo code;
+    const auto& market = gateway_->service<local_gateway::MarketService>().market();
+    code.set_exchangeid(market.mainContract("rb")->exchangeId);
+    code.set_instrumentid(market.mainContract("rb")->instrumentId);
+    code.set_instrumentname(market.mainContract("rb")->name);
+    return code;
+  };
+  const auto strategies = [&]() -> MyStrategyList* {
+    homeTab(HomeTab::Strategy);
+    MyStrategyList* list = nullptr;
+    waitUntil([&] { return (list = newest((MyStrategyList*)nullptr)) && !list->controller().strategies().empty(); },
+              20000);
+    return list;
+  };
+  const auto zeroCode = [](MyStrategyList* list) -> std::optional<strategy::StrategyInfo> {
+    if (list)
+      for (const auto& s : list->controller().strategies())
+        if (s.strategymode() == goproto::quant::strategy::ZeroCode) return s;
+    return std::nullopt;
+  };
+  const auto simulator = [&]() -> local_gateway::sim::SimulatorTasks& {
+    return gateway_->service<local_gateway::SimulatorService>().tasks();
+  };
+  const auto orderEntry = [&](int tab) -> QWidget* {
+    homeTab(HomeTab::Trade);
+    TradeHomePage* home = nullptr;
+    if (!waitUntil([&] { return (home = newest((TradeHomePage*)nullptr)) && home->dashboard(); }, 20000))
+      return nullptr;
+    home->dashboard()->tiles().front()->tap();
+    CreateOrderPage* page = nullptr;
+    if (!waitUntil([&] { return (page = newest((CreateOrderPage*)nullptr)) != nullptr; }, 20000)) return nullptr;
+    page->controller()->setInstrument(rbCode());
+    waitUntil([&] { return page->controller()->tick() && page->controller()->instrumentInfo(); }, 20000);
+    page->tabs()->setCurrentIndex(tab);
+    return page;
+  };
+  const auto pushed = [&](QWidget* context, QWidget* page) -> QWidget* {
+    to(context, page);
+    return waitUntil([&] { return page->isVisible(); }, 20000) ? page : nullptr;
+  };
+  // The controls of placing, closing and cancelling an order or of running a strategy that the
+  // page shows: Tab comes to each.
+  const auto visible = [&](QWidget* page, const QString& text) {
+    QList<QWidget*> out;
+    for (auto* b : page->findChildren<QPushButton*>())
+      if (b->isVisible() && b->text() == text) out << b;
+    return out;
+  };
+  struct Walked {
+    const char* name;
+    std::function<QWidget*()> open;
+    std::function<QList<QWidget*>(QWidget*)> reach = [](QWidget*) { return QList<QWidget*>{}; };
+  };
+  const Walked pages[] = {
+      {"行情: 自选", [&]() -> QWidget* { return quotes(); }},
+      {"行情: 期权",
+       [&]() -> QWidget* {
+         QuotesPage* page = quotes();
+         if (!page) return nullptr;
+         page->tabBar()->setCurrentIndex(page->tabBar()->count() - 1);
+         options::OptionsHome* board = nullptr;
+         waitUntil([&] { return (board = newest((options::OptionsHome*)nullptr)) != nullptr; }, 20000);
+         return board;
+       }},
+      {"行情: 搜索",
+       [&]() -> QWidget* {
+         QuotesPage* page = quotes();
+         if (!page) return nullptr;
+         page->tabBar()->setCurrentIndex(0);
+         test::press(page->searchButton());
+         QuotesSearch* search = nullptr;
+         if (!waitUntil([&] { return (search = newest((QuotesSearch*)nullptr)) != nullptr; }, 20000)) return nullptr;
+         test::commitText(search->queryField(), QStringLiteral("rb"));
+         waitUntil([&] { return !search->resultTiles().isEmpty(); }, 20000);
+         return search;
+       }},
+      {"行情详情",
+       [&]() -> QWidget* {
+         QuotesPage* page = quotes();
+         if (!page) return nullptr;
+         openQuoteDetail(page, rbCode());
+         QuoteDetailPage* detail = nullptr;
+         waitUntil([&] { return (detail = newest((QuoteDetailPage*)nullptr)) != nullptr; }, 20000);
+         return detail;
+       }},
+      {"交易",
+       [&]() -> QWidget* {
+         homeTab(HomeTab::Trade);
+         TradeHomePage* home = nullptr;
+         waitUntil([&] { return (home = newest((TradeHomePage*)nullptr)) && home->dashboard(); }, 20000);
+         return home;
+       }},
+      {"下单: 持仓", [&] { return orderEntry(0); },
+       [](QWidget* page) {
+         auto* form = static_cast<CreateOrderPage*>(page)->form();
+         QList<QWidget*> out{form->buyButton(), form->sellButton(), form->closeButton()};
+         for (auto* row : page->findChildren<create_order::PositionRow*>())
+           if (row->isVisible()) out << row;
+         return out;
+       }},
+      {"下单: 挂单", [&] { return orderEntry(1); },
+       [&](QWidget* page) { return visible(page, QStringLiteral("撤单")); }},
+      {"下单: 委托", [&] { return orderEntry(2); }},
+      {"下单: 成交", [&] { return orderEntry(3); }},
+      {"转账",
+       [&]() -> QWidget* {
+         homeTab(HomeTab::Trade);
+         TradeHomePage* home = nullptr;
+         if (!waitUntil([&] { return (home = newest((TradeHomePage*)nullptr)) && home->dashboard(); }, 20000))
+           return nullptr;
+         return pushed(home, routes::build(routes::kTransfer));
+       }},
+      {"策略: 我的",
+       [&]() -> QWidget* {
+         MyStrategyList* list = strategies();
+         if (!list) return nullptr;
+         // One that holds a position, whose bar offers 全部平仓, chosen, and one ticked for 批量操作.
+         const auto& all = list->controller().strategies();
+         const auto holding = std::find_if(all.begin(), all.end(), [](const auto& s) { return s.position() > 0; });
+         list->controller().activate(holding != all.end() ? *holding : all.front());
+         if (list->controller().selectedIds().empty()) list->controller().toggle(all.front());
+         waitUntil([&] { return list->actionBar() != nullptr && list->batchButton()->isVisible(); });
+         return list;
+       },
+       [&](QWidget* page) {
+         auto* list = static_cast<MyStrategyList*>(page);
+         QList<QWidget*> out{list->headerTick(), list->fixedView(), list->batchButton()};
+         for (const char* text : {"全部平仓", "编辑", "测试", "深度回测"})
+           out << visible(page, QString::fromUtf8(text));
+         return out;
+       }},
+      {"策略详情",
+       [&]() -> QWidget* {
+         MyStrategyList* list = strategies();
+         if (!list) return nullptr;
+         const auto& all = list->controller().strategies();
+         const auto running =
+             std::find_if(all.begin(), all.end(), [](const auto& s) { return s.tradingstatus() == 1; });
+         return pushed(list, new StrategyDetailPage(running != all.end() ? *running : all.front()));
+       },
+       [](QWidget* page) {
+         auto* detail = static_cast<StrategyDetailPage*>(page);
+         return QList<QWidget*>{detail->menuButton()};
+       }},
+      {"行情详情: 策略",
+       [&]() -> QWidget* {
+         MyStrategyList* list = strategies();
+         if (!list) return nullptr;
+         list->controller().toQuoteDetailPage(list->controller().strategies().front(), 1);
+         QuoteDetailPage* detail = nullptr;
+         waitUntil(
+             [&] {
+               MyStrategyList* inPanel = newest((MyStrategyList*)nullptr);
+               return (detail = newest((QuoteDetailPage*)nullptr)) && inPanel && detail->isAncestorOf(inPanel);
+             },
+             20000);
+         return detail;
+       }},
+      {"行情详情: 面板",
+       [&]() -> QWidget* {
+         QuotesPage* page = quotes();
+         if (!page) return nullptr;
+         openQuoteDetail(page, rbCode());
+         QuoteDetailPage* detail = nullptr;
+         if (!waitUntil([&] { return (detail = newest((QuoteDetailPage*)nullptr)) != nullptr; }, 20000)) return nullptr;
+         // Narrow, the panel is a sheet over the page.
+         if (detail->wide()) return detail;
+         detail->openPanelSheet(0);
+         waitUntil([&] { return detail->sheet() && detail->sheet()->isVisible(); }, 5000);
+         return detail->sheet() ? static_cast<QWidget*>(detail->sheet()) : detail;
+       }},
+      {"策略编辑",
+       [&]() -> QWidget* {
+         MyStrategyList* list = strategies();
+         if (!list) return nullptr;
+         StrategyEditController::Req req;
+         req.mutable_mainconfig()->set_id(list->controller().strategies().front().id());
+         auto* page = new StrategyEditPage(std::move(req));
+         if (!pushed(list, page)) return nullptr;
+         waitUntil([&] { return !page->controller().loading(); }, 20000);
+         return page;
+       }},
+      {"测试器",
+       [&]() -> QWidget* {
+         MyStrategyList* list = strategies();
+         const auto s = zeroCode(list);
+         if (!s) return nullptr;
+         // As 测试 does, without its question: the detail page opens on 测试器 and follows the test.
+         simulator().setClockScale(40);
+         list->controller().startTest(*s, {.confirmText = {}});
+         QuoteDetailPage* detail = nullptr;
+         waitUntil(
+             [&] {
+               return (detail = newest((QuoteDetailPage*)nullptr)) && !list->controller().testing() &&
+                      list->controller().testResult() && newest((TesterResultPage*)nullptr) &&
+                      newest((TesterResultPage*)nullptr)->tabs();
+             },
+             30000);
+         simulator().setClockScale(1);
+         return detail;
+       }},
+      {"深度测试",
+       [&]() -> QWidget* {
+         MyStrategyList* list = strategies();
+         const auto s = zeroCode(list);
+         if (!s) return nullptr;
+         if (!simulator().submit({.owner = gateway_->sessions().demoUserId(),
+                                  .strategyId = s->id(),
+                                  .deep = true,
+                                  .exchangeId = s->exchangeid(),
+                                  .instrumentId = s->instrumentid(),
+                                  .label = "五日回测",
+                                  .finishedAlready = true}))
+           return nullptr;
+         list->controller().toQuoteDetailPage(*s, 3);
+         DeepTestListPage* deep = nullptr;
+         waitUntil(
+             [&] { return (deep = newest((DeepTestListPage*)nullptr)) && deep->grid()->controller()->itemCount() > 0; },
+             20000);
+         return newest((QuoteDetailPage*)nullptr);
+       }},
+      {"深度测试结果",
+       [&]() -> QWidget* {
+         MyStrategyList* list = strategies();
+         const auto s = zeroCode(list);
+         if (!s) return nullptr;
+         list->controller().toQuoteDetailPage(*s, 3);
+         DeepTestListPage* deep = nullptr;
+         if (!waitUntil(
+                 [&] {
+                   return (deep = newest((DeepTestListPage*)nullptr)) && deep->grid()->controller()->itemCount() > 0;
+                 },
+                 20000))
+           return nullptr;
+         deep->open(deep->grid()->controller()->items().front());
+         DeepTestResultPage* result = nullptr;
+         waitUntil([&] { return (result = newest((DeepTestResultPage*)nullptr)) && !result->polling(); }, 20000);
+         return newest((QuoteDetailPage*)nullptr);
+       }},
+      {"我的",
+       [&]() -> QWidget* {
+         homeTab(HomeTab::My);
+         MyPage* page = nullptr;
+         waitUntil([&] { return (page = newest((MyPage*)nullptr)) != nullptr; }, 20000);
+         return page;
+       }},
+      {"设置",
+       [&]() -> QWidget* {
+         homeTab(HomeTab::My);
+         MyPage* page = nullptr;
+         if (!waitUntil([&] { return (page = newest((MyPage*)nullptr)) != nullptr; }, 20000)) return nullptr;
+         for (MenuRow* row : page->rows())
+           if (row->item()->title == QStringLiteral("设置")) row->tap();
+         MenuPage* settings = nullptr;
+         waitUntil([&] { return (settings = newest((MenuPage*)nullptr)) != nullptr; }, 20000);
+         return settings;
+       }},
+  };
+  for (const int width : {1400, 800})
+    for (const Walked& walked : pages) {
+      SCOPED_TRACE(::testing::Message() << walked.name << " at " << width << " px");
+      if (window_->width() != width) {
+        window_->resize(width, 900);
+        test::processPending();
+      }
+      QPointer<QWidget> page = walked.open();
+      ASSERT_TRUE(page) << "the page did not open";
+      window_->activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+      test::processPending();
+      const QList<QWidget*> inside = stopsIn(page);
+      ASSERT_FALSE(inside.isEmpty()) << "no stop on the page";
+      inside.front()->setFocus(Qt::TabFocusReason);
+      test::processPending();
+      const test::TabRound forth = test::tabRound();
+      EXPECT_TRUE(forth.cameRound) << "Tab " << forth.stuck.toStdString() << "\n  "
+                                   << forth.stops.join("\n  ").toStdString();
+      for (QWidget* control : walked.reach(page))
+        EXPECT_TRUE(forth.widgets.contains(control)) << "Tab never comes to " << control->metaObject()->className()
+                                                     << " " << control->objectName().toStdString();
+      const test::TabRound back = test::tabRound(true);
+      EXPECT_TRUE(back.cameRound) << "Shift+Tab " << back.stuck.toStdString() << "\n  "
+                                  << back.stops.join("\n  ").toStdString();
+      if (forth.cameRound && back.cameRound) {
+        QStringList reversed{back.stops.front()};
+        for (qsizetype i = back.stops.size() - 1; i > 0; --i) reversed << back.stops.at(i);
+        EXPECT_EQ(reversed, forth.stops) << "Shift+Tab goes back the way Tab came";
+      }
+      // Back to the home page for the next one.
+      for (Overlay* o : Overlay::open()) o->closeWith();
+      for (int i = 0; i < 4; ++i) {
+        QWidget* top = nullptr;
+        for (auto* nav : window_->findChildren<Navigator*>())
+          if (nav->isVisible() && nav->depth() > 1) top = nav->top();
+        if (!top) break;
+        QPointer<QWidget> going = top;
+        pop(top);
+        waitUntil([&] { return !going || !going->isVisible(); }, 5000);
+      }
+      test::flushDeletes();
+    }
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // The strategy page offscreen: the home tab's account filter and the segments.
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -26,6 +28,7 @@
 #include "user_input.h"
 #include "widgets/focus_ring.h"
 #include "widgets/nested_navigator.h"
+#include "widgets/tab_past_views.h"
 
 namespace velkan::strategy_test {
 namespace {
@@ -391,6 +394,128 @@ TEST_F(StrategyPageTest, EveryClickOnARowsTickTurnsItOverOnce) {
     EXPECT_EQ(list->model()->index(0, StrategyListModel::Tick).data(Qt::CheckStateRole).toInt(),
               ticked() ? Qt::Checked : Qt::Unchecked);
   }
+}
+
+// The list from the keyboard: Tab comes from the search to the header's tick and goes on past it,
+// Shift+Tab comes back to it and on to the search, and Space on it ticks every strategy as a
+// click does, after which 批量操作 is a stop too.
+TEST_F(StrategyPageTest, TabMovesOnFromTheHeadersTick) {
+  showKeyboardFocus();
+  letTabPastViews();
+  QWidget* window = sandbox_.root();
+  auto& c = *Registry::put(std::make_unique<MyStrategyListController>(60'000));
+  auto* list = new MyStrategyList(false, window);
+  window->resize(760, 400);
+  list->resize(window->size());
+  test::showExposed(window);
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  ASSERT_TRUE(waitUntil([&] { return c.strategies().size() == 6u; }, 20000));
+  const auto focused = [] { return QApplication::focusWidget(); };
+  const auto name = [&] { return focused() ? focused()->metaObject()->className() : "nothing"; };
+  QCheckBox* tick = list->headerTick();
+  ASSERT_TRUE(test::tabTo(list->searchBar()));
+  test::keyToFocus(Qt::Key_Tab);
+  ASSERT_EQ(focused(), tick) << "the focus is on " << name();
+  test::keyToFocus(Qt::Key_Tab);
+  EXPECT_NE(focused(), tick) << "Tab stays on the tick";
+  ASSERT_TRUE(test::tabTo(tick));
+  test::keyToFocus(Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(focused(), list->searchBar()) << "Shift+Tab from the tick goes to " << name();
+
+  ASSERT_TRUE(test::tabTo(tick));
+  test::keyToFocus(Qt::Key_Space);
+  EXPECT_TRUE(waitUntil([&] { return c.selectedIds().size() == 6u && tick->isChecked(); }));
+  ASSERT_TRUE(list->batchButton()->isVisible());
+  EXPECT_TRUE(test::tabTo(list->batchButton())) << "批量操作 by Tab";
+  ASSERT_TRUE(test::tabTo(tick));
+  test::keyToFocus(Qt::Key_Space);
+  EXPECT_TRUE(waitUntil([&] { return c.selectedIds().empty() && !tick->isChecked(); }));
+}
+
+// The rows from the keyboard, one stop after the header's tick: Down goes to the next strategy,
+// Space turns its tick over as a click on the tick does, Enter chooses it as a click on the row
+// does, and Tab goes on to the buttons of its action bar.
+TEST_F(StrategyPageTest, ARowIsTickedAndChosenFromTheKeyboard) {
+  showKeyboardFocus();
+  letTabPastViews();
+  QWidget* window = sandbox_.root();
+  auto& c = *Registry::put(std::make_unique<MyStrategyListController>(60'000));
+  auto* list = new MyStrategyList(false, window);
+  window->resize(760, 400);
+  list->resize(window->size());
+  test::showExposed(window);
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  ASSERT_TRUE(waitUntil([&] { return c.strategies().size() == 6u; }, 20000));
+  const auto focused = [] { return QApplication::focusWidget(); };
+  ASSERT_TRUE(test::tabTo(list->headerTick()));
+  test::keyToFocus(Qt::Key_Tab);
+  ASSERT_EQ(focused(), list->fixedView()) << "the rows come after the header's tick";
+  test::keyToFocus(Qt::Key_Down);
+  const std::int64_t second = list->model()->strategyAt(1)->id();
+  test::keyToFocus(Qt::Key_Space);
+  EXPECT_EQ(c.selectedIds(), std::vector<std::int64_t>{second}) << "Space ticks the row with the focus";
+  test::keyToFocus(Qt::Key_Space);
+  EXPECT_TRUE(c.selectedIds().empty()) << "and again takes the tick away";
+  test::keyToFocus(Qt::Key_Return);
+  ASSERT_TRUE(waitUntil([&] { return c.activeStrategy() && c.activeStrategy()->id() == second && list->actionBar(); }))
+      << "Enter chooses the row";
+  QPushButton* quickTest = nullptr;
+  for (auto* b : list->actionBar()->findChildren<QPushButton*>())
+    if (b->text() == QStringLiteral("测试")) quickTest = b;
+  ASSERT_NE(quickTest, nullptr);
+  EXPECT_TRUE(test::tabTo(quickTest, 12)) << "the action bar's buttons follow";
+}
+
+// A stopped strategy is run with the keyboard alone: its row ticked with Space, 批量操作 opened
+// with Space, 运行 chosen in its menu with the arrows and Enter, and the question answered with
+// Tab and Space; the gateway then holds it running.
+TEST_F(StrategyPageTest, AStrategyIsRunFromTheKeyboardAlone) {
+  showKeyboardFocus();
+  letTabPastViews();
+  QWidget* window = sandbox_.root();
+  auto& c = *Registry::put(std::make_unique<MyStrategyListController>(60'000));
+  auto* list = new MyStrategyList(false, window);
+  window->resize(760, 400);
+  list->resize(window->size());
+  test::showExposed(window);
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  ASSERT_TRUE(waitUntil([&] { return c.strategies().size() == 6u; }, 20000));
+  int row = 0;
+  while (list->model()->strategyAt(row) && list->model()->strategyAt(row)->tradingstatus() == 1) ++row;
+  ASSERT_NE(list->model()->strategyAt(row), nullptr) << "a stopped strategy";
+  const std::int64_t id = list->model()->strategyAt(row)->id();
+  const std::int64_t demo = gateway_->sessions().demoUserId();
+  const auto status = [&] {
+    for (const auto& s : store().store().list(demo, {}))
+      if (s.id() == id) return s.tradingstatus();
+    return -1;
+  };
+  ASSERT_NE(status(), 1);
+
+  ASSERT_TRUE(test::tabTo(list->fixedView()));
+  for (int i = 0; i < row; ++i) test::keyToFocus(Qt::Key_Down);
+  test::keyToFocus(Qt::Key_Space);
+  ASSERT_EQ(c.selectedIds(), std::vector<std::int64_t>{id});
+  ASSERT_TRUE(test::tabTo(list->batchButton()));
+  test::keyToFocus(Qt::Key_Space);
+  QMenu* menu = nullptr;
+  ASSERT_TRUE(
+      waitUntil([&] { return (menu = list->findChild<QMenu*>(QStringLiteral("batchMenu"))) && menu->isVisible(); }));
+  const QList<QAction*> entries = menu->actions();
+  for (int i = 0;
+       i < entries.size() && (!menu->activeAction() || menu->activeAction()->text() != QStringLiteral("运行")); ++i)
+    test::keyToFocus(Qt::Key_Down);
+  ASSERT_TRUE(menu->activeAction() && menu->activeAction()->text() == QStringLiteral("运行"));
+  test::keyToFocus(Qt::Key_Return);
+  ASSERT_TRUE(waitUntil([] { return !Overlay::open().isEmpty(); }));
+  auto* ok = Overlay::open().last()->findChild<QPushButton*>(QStringLiteral("okButton"));
+  ASSERT_NE(ok, nullptr);
+  ASSERT_TRUE(test::tabTo(ok));
+  test::keyToFocus(Qt::Key_Space);
+  EXPECT_TRUE(waitUntil([&] { return status() == 1; }, 10000)) << "the gateway holds it running";
 }
 
 // A double click on a button that asks first: the question opens at the first click, and the
