@@ -32,6 +32,7 @@
 #include "framework/routes.h"
 #include "gateway_fixture.h"
 #include "grpc/channel.h"
+#include "grpc/grpc_request.h"
 #include "grpc/reachability.h"
 #include "local_gateway/services/chart_service.h"
 #include "local_gateway/services/market_service.h"
@@ -62,6 +63,7 @@
 #include "sim_instruments.h"
 #include "test_support.h"
 #include "user_input.h"
+#include "utils/message_rules/admin_session.h"
 #include "widgets/skeleton.h"
 
 namespace velkan {
@@ -254,12 +256,13 @@ struct Frame {
 };
 
 // Records each frame the window flushes, with what `read` says of it.
+template <class Shot>
 class FrameLog : public QObject {
  public:
-  FrameLog(QWidget* window, std::function<Frame(const QImage&)> read) : window_(window), read_(std::move(read)) {
+  FrameLog(QWidget* window, std::function<Shot(const QImage&)> read) : window_(window), read_(std::move(read)) {
     window_->installEventFilter(this);
   }
-  std::vector<Frame> frames;
+  std::vector<Shot> frames;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
@@ -273,7 +276,7 @@ class FrameLog : public QObject {
 
  private:
   QWidget* window_;
-  std::function<Frame(const QImage&)> read_;
+  std::function<Shot(const QImage&)> read_;
   bool drawing_ = false;
 };
 
@@ -604,7 +607,7 @@ TEST_F(DetailPageTest, EveryFrameOfTheOpeningIsTheFinalLayoutWithPlaceholders) {
     f.barsIn = chartController() && !chartController()->bars().empty();
     return f;
   };
-  FrameLog log(nav_.get(), read);
+  FrameLog<Frame> log(nav_.get(), read);
   test::press(row);
   ASSERT_TRUE(test::waitUntil(
       [&] {
@@ -721,6 +724,127 @@ TEST_F(DetailPageTest, TheContentTabsStandWholeInTheFirstScreen) {
     }
     closeTop();
   }
+}
+
+// Where the chart and each of its panes stood in the window in one frame.
+struct PaneLayout {
+  QRect chart;               // the panes and the time axis
+  std::vector<QRect> panes;  // the main pane, then each indicator pane, each below its legend row
+  bool operator==(const PaneLayout&) const = default;
+};
+
+std::string describe(const std::vector<PaneLayout>& layouts) {
+  std::string text;
+  for (const PaneLayout& l : layouts) {
+    text += "\n  chart " + std::to_string(l.chart.y()) + "+" + std::to_string(l.chart.height()) + ", panes";
+    for (const QRect& p : l.panes) text += " " + std::to_string(p.y()) + "+" + std::to_string(p.height());
+  }
+  return text;
+}
+
+// From the page's first frame the chart's panes stand where they end: while the configuration,
+// the formula list and the bars are on their way, the panes of the configuration this profile
+// last read are laid out, empty, and neither the configuration, the formulas, the bars nor their
+// legends move or resize a pane or the chart. A profile that never read one lays out the app's
+// defaults (the main pane alone); a configuration changed elsewhere meanwhile is laid out once it
+// is read, in one step.
+TEST_F(DetailPageTest, TheChartsPanesStandWhereTheyEndFromTheFirstFrame) {
+  const auto code = codeOf(*market().mainContract("rb"));
+  nav_->resize(1400, 900);  // wide, where the page caps the chart to its first screen
+  test::showExposed(nav_.get());
+  const auto layoutNow = [this]() -> std::optional<PaneLayout> {
+    auto* page = qobject_cast<QuoteDetailPage*>(nav_->top());
+    CandlestickWidget* widget = page ? chartOf(page) : nullptr;
+    if (!widget || !widget->isVisible()) return std::nullopt;
+    CandlestickChart& chart = widget->chart()->chart();
+    PaneLayout l;
+    l.chart = QRect(chart.mapTo(nav_.get(), QPoint(0, 0)), chart.size());
+    for (int k = 0; k < chart.paneCount(); ++k) l.panes.push_back(chart.paneRect(k).toRect().translated(l.chart.topLeft()));
+    return l;
+  };
+  // Opens the page by a press with the configuration, the formula list and the bars answered
+  // late, runs `then` on it once everything came, and gives the layouts its frames showed, one
+  // entry for each change.
+  const auto opening = [&](const std::function<void(QuoteDetailPage*)>& then) {
+    QPushButton* row = pageOpening(code);
+    test::processPending();
+    const auto late = [&](auto command) {
+      gateway_->setFault(command.defaultSelector, command.number, {.delay = 300ms});
+    };
+    late(cmd::GET_TRADING_INDICATOR_REQ_CMD);
+    late(cmd::KLINE_FORMULA_LIST_REQ_CMD);
+    late(cmd::QUOTE_GET_BAR_REQ_CMD);
+    FrameLog<std::optional<PaneLayout>> log(nav_.get(), [&](const QImage&) { return layoutNow(); });
+    test::press(row);
+    EXPECT_TRUE(test::waitUntil(
+        [&] {
+          const auto* c = chartController();
+          auto* shown = qobject_cast<QuoteDetailPage*>(nav_->top());
+          return c && shown && c->configurationKnown() && !c->formulas().empty() && !c->loading() &&
+                 !c->bars().empty() && !c->indicatorAnalysis().empty();
+        },
+        20000));
+    gateway_->clearFaults();
+    test::processPending();
+    const std::size_t before = log.frames.size();
+    nav_->update();
+    EXPECT_TRUE(test::waitUntil([&] { return log.frames.size() > before; }, 10000)) << "a frame after everything came";
+    std::vector<PaneLayout> layouts;
+    for (const auto& frame : log.frames)
+      if (frame && (layouts.empty() || !(layouts.back() == *frame))) layouts.push_back(*frame);
+    if (auto* shown = qobject_cast<QuoteDetailPage*>(nav_->top())) then(shown);
+    closeTop();
+    closeTop();
+    return layouts;
+  };
+  const auto paneCounts = [](const std::vector<PaneLayout>& layouts) {
+    std::vector<std::size_t> out;
+    for (const PaneLayout& l : layouts) out.push_back(l.panes.size());
+    return out;
+  };
+  using Counts = std::vector<std::size_t>;
+
+  // Never read on this profile: the defaults' main pane alone, then the demo user's VOL and MACD
+  // in one step.
+  auto layouts = opening([](QuoteDetailPage*) {});
+  EXPECT_EQ(paneCounts(layouts), (Counts{1, 3})) << describe(layouts);
+
+  // Read before: the VOL and MACD panes from the first frame, and nothing moves. There the user
+  // takes VOL off.
+  layouts = opening([&](QuoteDetailPage* page) {
+    const auto items = chartOf(page)->formulaStrip()->items();
+    const auto vol = std::find_if(items.begin(), items.end(), [](auto* item) { return item->text() == "VOL"; });
+    ASSERT_NE(vol, items.end());
+    test::press(*vol);
+    ASSERT_TRUE(test::waitUntil(
+        [&] {
+          const auto stored = charts().storedConfiguration(demoUser());
+          return stored && stored->subindicator_size() == 1;
+        },
+        20000));
+  });
+  EXPECT_EQ(paneCounts(layouts), (Counts{3})) << describe(layouts);
+
+  // The panes the user chose here: MACD alone from the first frame.
+  layouts = opening([](QuoteDetailPage*) {});
+  EXPECT_EQ(paneCounts(layouts), (Counts{2})) << describe(layouts);
+
+  // Changed elsewhere to VOL, MACD and KDJ: the MACD pane of the last read, then the new panes
+  // once read, in one step.
+  Indicators elsewhere = *charts().storedConfiguration(demoUser());
+  elsewhere.clear_subindicator();
+  for (std::int64_t id : {local_gateway::sim::kFormulaVol, local_gateway::sim::kFormulaMacd, std::int64_t{106}})
+    elsewhere.add_subindicator(id);
+  gateway::grpcRequest(cmd::TRADING_INDICATOR_EDIT_REQ_CMD,
+                       gateway::rules::admin::tradingIndicatorEditRequest(demoUser(), elsewhere), {});
+  ASSERT_TRUE(test::waitUntil(
+      [&] {
+        const auto stored = charts().storedConfiguration(demoUser());
+        return stored && stored->subindicator_size() == 3;
+      },
+      20000));
+  layouts = opening([](QuoteDetailPage*) {});
+  EXPECT_EQ(paneCounts(layouts), (Counts{2, 4})) << describe(layouts);
 }
 
 }  // namespace
