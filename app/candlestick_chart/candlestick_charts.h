@@ -20,7 +20,7 @@ class CandlestickCharts : public QWidget {
   Q_OBJECT
  public:
   struct Settings {
-    QList<Formula> indicatorCharts;  // indicator panes, top to bottom
+    QList<Formula> indicatorCharts;  // indicator panes, top to bottom; a placeholder holds a pane empty
     CandlestickChart::InfoWindowBuilder infoWindowBuilder;
     ItemPainter itemPainter;
     MainChartType type = MainChartType::candle;

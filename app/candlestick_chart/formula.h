@@ -54,6 +54,9 @@ struct Formula {
   QStringList problems(const QList<Dignostic>& diagnostics) const;
   // The legend's header: "MACD(12, 26, 9)", the values cut to whole numbers.
   QString header() const;
+  // No code and no lines (a default Formula): a pane whose formula has not come yet. It holds
+  // its place in the layout, draws nothing, has no legend, and the engine never sees it.
+  bool placeholder() const { return code.isEmpty() && indicators.isEmpty(); }
   // The same formula for the engine: the same parameter names and texts and the same code. The
   // name and the lines do not count, so new colours or labels do not parse it again.
   bool operator==(const Formula& other) const;

@@ -8,6 +8,7 @@
 namespace velkan {
 
 void FormulaSeries::parse(Tarvine& engine) {
+  if (formula_.placeholder()) return;
   const Tarvine::ParseResult result = engine.parse(formula_.source());
   index_ = result.index;
   problems_.clear();

@@ -8,6 +8,7 @@
 #include "command/quote_commands.h"
 #include "controllers/user_controller.h"
 #include "framework/gateway_return.h"
+#include "framework/storage.h"
 #include "grpc/grpc_request.h"
 #include "grpc/push_stream.h"
 #include "pages/candlestick/bar_rules.h"
@@ -39,6 +40,9 @@ std::int64_t sessionUserId() {
   return user ? user->userId().value_or(0) : 0;
 }
 
+// Where the indicator panes of the user's configuration are kept between charts and starts.
+QString panesKey() { return QStringLiteral("chart-panes/%1").arg(sessionUserId()); }
+
 }  // namespace
 
 CandlestickChartController::CandlestickChartController() : CandlestickChartController(Options{}) {}
@@ -51,6 +55,23 @@ CandlestickChartController::CandlestickChartController(Options options) : option
   // What failed to load while the gateway was away, or answered what could not be read, a live
   // chart loads again once it answers.
   reloads_ = new Reloads(this);
+  for (const QString& id : storage().value(panesKey()).toStringList()) {
+    bool ok = false;
+    const std::int64_t formula = id.toLongLong(&ok);
+    if (ok) lastPanes_.push_back(formula);
+  }
+}
+
+std::vector<std::int64_t> CandlestickChartController::indicatorPanes() const {
+  if (!configKnown_) return lastPanes_;
+  const auto& ids = indicatorsConfig.subindicator();
+  return {ids.begin(), ids.end()};
+}
+
+void CandlestickChartController::rememberPanes() const {
+  QStringList ids;
+  for (std::int64_t id : indicatorsConfig.subindicator()) ids << QString::number(id);
+  if (storage().value(panesKey()).toStringList() != ids) storage().setValue(panesKey(), ids);
 }
 
 CandlestickChartController::~CandlestickChartController() { stopTimer(); }
@@ -349,9 +370,15 @@ GatewayCall<Done> CandlestickChartController::initIndicatorsConfig() {
       .then([this, promise](const goproto::quant::admin::GetTradingIndicatorRsp& rsp) {
         configKnown_ = true;
         auto stored = gateway::rules::indicator::takeStoredConfiguration(rsp.info());
-        // Without a stored duration the defaults stay and no formula is listed.
-        if (!stored) return promise.resolve({});
+        // Without a stored duration the defaults stay and no formula is listed; the chart drops
+        // the panes it laid out meanwhile.
+        if (!stored) {
+          rememberPanes();
+          notifyListeners();
+          return promise.resolve({});
+        }
         indicatorsConfig = std::move(*stored);
+        rememberPanes();
         duration.set(indicatorsConfig.currentduration());
         fetchIndicators().finally([this, promise] {
           notifyListeners();
@@ -401,6 +428,7 @@ GatewayCall<Done> CandlestickChartController::fetchIndicators() {
                   }
                 }
               }
+              formulasKnown_ = true;
               assign(formulas, std::move(list));
               reloads_->done("formulas");
               promise.resolve({});
@@ -429,6 +457,7 @@ void CandlestickChartController::saveIndicatorsConfig() {
   // What is held of a configuration that could not be read is the defaults: saved, they would
   // take the place of the user's own.
   if (!configKnown_) return;
+  rememberPanes();
   gateway::grpcRequest(cmd::TRADING_INDICATOR_EDIT_REQ_CMD,
                        gateway::rules::admin::tradingIndicatorEditRequest(sessionUserId(), indicatorsConfig),
                        {.context = this, .quiet = true});

@@ -162,6 +162,15 @@ class CandlestickChartController : public Controller {
   gateway::GatewayCall<gateway::Done> initIndicatorsConfig();
   // The stored configuration has been read (the user may have none): it may be saved.
   bool configurationKnown() const { return configKnown_; }
+  // The formulas of the indicator panes, top to bottom, that the chart lays out: the
+  // configuration's once it is read; until then those it had when this profile last read or saved
+  // it (none, as in the defaults, on a profile that never did), so that the chart stands in its
+  // final layout from the start. Only the layout follows them: nothing else takes them for the
+  // user's configuration.
+  std::vector<std::int64_t> indicatorPanes() const;
+  // The formula list has been read: a pane whose formula it lacks has no record (a deleted
+  // formula), rather than one still on its way.
+  bool formulasKnown() const { return formulasKnown_; }
   gateway::GatewayCall<gateway::Done> fetchIndicators();
   // Saves the configuration with the duration; nothing while the stored one is unknown.
   void saveIndicatorsConfig();
@@ -196,6 +205,8 @@ class CandlestickChartController : public Controller {
   void reload();
   // The formula list failed: it is asked again at the gateway's return.
   void formulasFailed();
+  // Keeps the panes of the configuration as read or saved, for the next chart of this user.
+  void rememberPanes() const;
 
   Options options_;
   std::string instrumentId_;
@@ -207,6 +218,8 @@ class CandlestickChartController : public Controller {
   std::uint64_t loadGeneration_ = 0;  // bumped by init and by every reload
   int heldDuration_ = 0;              // the duration of the bars the last reload brought
   bool configKnown_ = false;          // the stored configuration has been read
+  bool formulasKnown_ = false;        // the formula list has been read
+  std::vector<std::int64_t> lastPanes_;  // the indicator panes when this profile last knew them
   Reloads* reloads_;                  // what failed to load, asked again at the gateway's return
   std::optional<HeldChoice> heldChoice_;
   mutable Notifier listeners_;

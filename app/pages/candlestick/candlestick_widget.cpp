@@ -119,7 +119,7 @@ bool CandlestickWidget::wide() const { return lg(this); }
 int CandlestickWidget::chartAreaLimit() const {
   const int main = wide() ? kMainHeightWide : kMainHeightNarrow;
   const int each = wide() ? kIndicatorHeightWide : kIndicatorHeightNarrow;
-  return main + indicatorRecords_ * each;
+  return main + indicatorPanes_ * each;
 }
 
 int CandlestickWidget::chartAreaHeight() const {
@@ -163,9 +163,15 @@ void CandlestickWidget::rebuildChart() {
   CandlestickCharts::Settings settings;
   for (const KLineFormulaInfo& r : records(c_.indicatorsConfig.mainindicator()))
     settings.formulas.append(buildFormula(r));
-  const auto indicators = records(c_.indicatorsConfig.subindicator());
-  for (const KLineFormulaInfo& r : indicators) settings.indicatorCharts.append(buildFormula(r));
-  indicatorRecords_ = static_cast<int>(indicators.size());
+  // The panes stand from the start: a pane whose formula has not come yet holds its place, empty.
+  const auto& byId = c_.formulasById();
+  for (std::int64_t id : c_.indicatorPanes()) {
+    if (auto it = byId.find(id); it != byId.end())
+      settings.indicatorCharts.append(buildFormula(it->second));
+    else if (!c_.formulasKnown())
+      settings.indicatorCharts.append(Formula{});
+  }
+  indicatorPanes_ = static_cast<int>(settings.indicatorCharts.size());
   settings.infoWindowBuilder = [this](const CandlestickData& bar) -> QWidget* { return new InfoWindow(bar, wide()); };
   settings.itemPainter = [this](ChartPainter& painter, QPainter& canvas, double w, const CandlestickData& bar) {
     mainItemPainter(painter, canvas, w, bar);

@@ -52,7 +52,8 @@ class CandlestickWidget : public QWidget {
   QVBoxLayout* column() const { return column_; }
   Loading* spinner() const { return spinner_; }
   QLabel* emptyText() const { return empty_; }
-  // The most the chart area takes: the main pane and one pane per indicator record.
+  // The most the chart area takes: the main pane and each indicator pane, those whose formula has
+  // not come yet included.
   int chartAreaLimit() const;
   // The chart area's height: its limit, less when the widget's height is capped, but never less
   // than the main pane's own height.
@@ -90,7 +91,7 @@ class CandlestickWidget : public QWidget {
   IndicatorsSelect* formulaStrip_ = nullptr;
   Loading* spinner_;
   QLabel* empty_;
-  int indicatorRecords_ = 0;
+  int indicatorPanes_ = 0;
   int heightCap_ = QWIDGETSIZE_MAX;
 };
 

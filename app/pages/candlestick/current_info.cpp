@@ -121,6 +121,10 @@ CurrentInfo::CurrentInfo(QWidget* parent) : QWidget(parent), c_(Registry::find<C
     auto* label = sized(new QLabel(QString::fromUtf16(labels[k])), 10);
     setTextColor(label, hintColor(this));
     auto* value = sized(new QLabel, 10);
+    // Compact figures end in 万 or 亿, whose font stands taller than the digits: the value keeps
+    // that height from the start, so that the first bar moves nothing under the header.
+    value->setText(QStringLiteral("0万"));
+    value->setMinimumHeight(value->sizeHint().height());
     label->setAlignment(Qt::AlignRight);
     value->setAlignment(Qt::AlignRight);
     item->addWidget(label);

@@ -759,7 +759,8 @@ TEST_F(DetailPageTest, TheChartsPanesStandWhereTheyEndFromTheFirstFrame) {
     CandlestickChart& chart = widget->chart()->chart();
     PaneLayout l;
     l.chart = QRect(chart.mapTo(nav_.get(), QPoint(0, 0)), chart.size());
-    for (int k = 0; k < chart.paneCount(); ++k) l.panes.push_back(chart.paneRect(k).toRect().translated(l.chart.topLeft()));
+    for (int k = 0; k < chart.paneCount(); ++k)
+      l.panes.push_back(chart.paneRect(k).toRect().translated(l.chart.topLeft()));
     return l;
   };
   // Opens the page by a press with the configuration, the formula list and the bars answered
