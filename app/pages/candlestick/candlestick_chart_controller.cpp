@@ -55,15 +55,18 @@ CandlestickChartController::CandlestickChartController(Options options) : option
   // What failed to load while the gateway was away, or answered what could not be read, a live
   // chart loads again once it answers.
   reloads_ = new Reloads(this);
-  for (const QString& id : storage().value(panesKey()).toStringList()) {
-    bool ok = false;
-    const std::int64_t formula = id.toLongLong(&ok);
-    if (ok) lastPanes_.push_back(formula);
+  if (storage().contains(panesKey())) {
+    lastPanes_.emplace();
+    for (const QString& id : storage().value(panesKey()).toStringList()) {
+      bool ok = false;
+      const std::int64_t formula = id.toLongLong(&ok);
+      if (ok) lastPanes_->push_back(formula);
+    }
   }
 }
 
 std::vector<std::int64_t> CandlestickChartController::indicatorPanes() const {
-  if (!configKnown_) return lastPanes_;
+  if (!configKnown_ && lastPanes_) return *lastPanes_;
   const auto& ids = indicatorsConfig.subindicator();
   return {ids.begin(), ids.end()};
 }
@@ -71,7 +74,8 @@ std::vector<std::int64_t> CandlestickChartController::indicatorPanes() const {
 void CandlestickChartController::rememberPanes() const {
   QStringList ids;
   for (std::int64_t id : indicatorsConfig.subindicator()) ids << QString::number(id);
-  if (storage().value(panesKey()).toStringList() != ids) storage().setValue(panesKey(), ids);
+  if (!storage().contains(panesKey()) || storage().value(panesKey()).toStringList() != ids)
+    storage().setValue(panesKey(), ids);
 }
 
 CandlestickChartController::~CandlestickChartController() { stopTimer(); }

@@ -164,9 +164,9 @@ class CandlestickChartController : public Controller {
   bool configurationKnown() const { return configKnown_; }
   // The formulas of the indicator panes, top to bottom, that the chart lays out: the
   // configuration's once it is read; until then those it had when this profile last read or saved
-  // it (none, as in the defaults, on a profile that never did), so that the chart stands in its
-  // final layout from the start. Only the layout follows them: nothing else takes them for the
-  // user's configuration.
+  // it, or the defaults' (none) on a profile that never did, so that the chart stands in its final
+  // layout from the start. Only the layout follows them: nothing else takes them for the user's
+  // configuration.
   std::vector<std::int64_t> indicatorPanes() const;
   // The formula list has been read: a pane whose formula it lacks has no record (a deleted
   // formula), rather than one still on its way.
@@ -219,7 +219,8 @@ class CandlestickChartController : public Controller {
   int heldDuration_ = 0;              // the duration of the bars the last reload brought
   bool configKnown_ = false;          // the stored configuration has been read
   bool formulasKnown_ = false;        // the formula list has been read
-  std::vector<std::int64_t> lastPanes_;  // the indicator panes when this profile last knew them
+  // The indicator panes when this profile last knew the configuration; none when it never did.
+  std::optional<std::vector<std::int64_t>> lastPanes_;
   Reloads* reloads_;                  // what failed to load, asked again at the gateway's return
   std::optional<HeldChoice> heldChoice_;
   mutable Notifier listeners_;
