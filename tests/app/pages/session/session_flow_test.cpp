@@ -1564,10 +1564,16 @@ TEST_F(SessionFlowTest, AQuotePageOpensFromTheKeyboardAlone) {
     const char* name;
     std::function<Rows()> open;
     std::vector<Qt::Key> keys;
+    // The row the keys come to, if not the one under the row current as Tab came.
+    std::optional<int> comesTo = {};
   };
   const Case cases[] = {
       {"自选", [&] { return list(0); }, {Qt::Key_Down, Qt::Key_Return}},
       {"主力合约", [&] { return list(1); }, {Qt::Key_Down, Qt::Key_Return}},
+      {"自选, End and Home", [&] { return list(0); }, {Qt::Key_End, Qt::Key_Home, Qt::Key_Down, Qt::Key_Return}, 1},
+      {"主力合约, a page down and up",
+       [&] { return list(1); },
+       {Qt::Key_PageDown, Qt::Key_PageUp, Qt::Key_Down, Qt::Key_Return}},
       {"期权, the call", [&] { return board(options::BoardModel::Half::Call); }, {Qt::Key_Down, Qt::Key_Return}},
       {"期权, the put",
        [&] { return board(options::BoardModel::Half::Put); },
@@ -1598,10 +1604,13 @@ TEST_F(SessionFlowTest, AQuotePageOpensFromTheKeyboardAlone) {
     };
     const QImage firstMarked = edge(first), nextUnmarked = edge(first + 1);
     for (size_t i = 0; i + 1 < c.keys.size(); ++i) test::keyToFocus(c.keys[i]);
-    ASSERT_EQ(rows.stop->currentIndex().row(), first + 1);
-    EXPECT_NE(edge(first), firstMarked) << "the row that was current still looks so";
-    EXPECT_NE(edge(first + 1), nextUnmarked) << "the current row looks as the others";
-    const std::string expected = rows.instrumentOf(first + 1);
+    const int row = c.comesTo.value_or(first + 1);
+    ASSERT_EQ(rows.stop->currentIndex().row(), row);
+    if (row == first + 1) {
+      EXPECT_NE(edge(first), firstMarked) << "the row that was current still looks so";
+      EXPECT_NE(edge(first + 1), nextUnmarked) << "the current row looks as the others";
+    }
+    const std::string expected = rows.instrumentOf(row);
     ASSERT_FALSE(expected.empty());
     test::keyToFocus(c.keys.back());
     QuoteDetailPage* detail = nullptr;
