@@ -19,7 +19,8 @@ namespace velkan {
 class RowStop : public QObject {
   Q_OBJECT
  public:
-  // Lives as long as `view`; `open` gets the current index, never an invalid one.
+  // On a view that has its model; lives as long as `view`. `open` gets the current index, never an
+  // invalid one.
   RowStop(QAbstractItemView* view, std::function<void(const QModelIndex&)> open);
   // The views that show the current row's mark, laid out beside the stop with its rows at the same
   // heights; the stop itself alone by default.
