@@ -52,13 +52,7 @@ class Ring : public QWidget {
 
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setBrush(Qt::NoBrush);
-    const QRectF outer = QRectF(rect()).adjusted(1, 1, -1, -1);
-    p.setPen(QPen(palette().color(QPalette::Highlight), 2));
-    p.drawRoundedRect(outer, kRadius, kRadius);
-    p.setPen(QPen(palette().color(QPalette::Window), 1));
-    p.drawRoundedRect(outer.adjusted(1.5, 1.5, -1.5, -1.5), kRadius - 1.5, kRadius - 1.5);
+    paintFocusRing(p, rect(), palette());
   }
 };
 
@@ -143,6 +137,18 @@ class FocusRule : public QObject {
 };
 
 }  // namespace
+
+void paintFocusRing(QPainter& p, const QRectF& box, const QPalette& palette) {
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setBrush(Qt::NoBrush);
+  const QRectF outer = box.adjusted(1, 1, -1, -1);
+  p.setPen(QPen(palette.color(QPalette::Highlight), 2));
+  p.drawRoundedRect(outer, kRadius, kRadius);
+  p.setPen(QPen(palette.color(QPalette::Window), 1));
+  p.drawRoundedRect(outer.adjusted(1.5, 1.5, -1.5, -1.5), kRadius - 1.5, kRadius - 1.5);
+  p.restore();
+}
 
 void showKeyboardFocus() { installAppRule<FocusRule>(QStringLiteral("keyboardFocusRule")); }
 

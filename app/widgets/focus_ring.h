@@ -13,12 +13,19 @@
 //
 //   velkan::showKeyboardFocus();   // once, for the whole application (the root window does it)
 
+class QPainter;
+class QPalette;
+class QRectF;
 class QWidget;
 
 namespace velkan {
 
 // Installs the rule on the application object; calling it again changes nothing.
 void showKeyboardFocus();
+
+// Draws the ring along the inside of `box`: what marks a part of a view the keyboard works in as
+// the ring marks a whole view.
+void paintFocusRing(QPainter& p, const QRectF& box, const QPalette& palette);
 
 // The ring on `w` now, or nullptr.
 QWidget* focusRingOf(const QWidget* w);

@@ -3,13 +3,13 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QVBoxLayout>
 
 #include "pages/my/my_page_controller.h"
 #include "utils/format/format.h"
 #include "widgets/app_bar.h"
+#include "widgets/tap_target.h"
 
 namespace velkan {
 namespace {
@@ -43,6 +43,8 @@ MenuRow::MenuRow(MenuItem* item, MyPageController* controller, QWidget* parent)
   }
   if (item_->enabled()) setCursor(Qt::PointingHandCursor);
   setEnabled(item_->enabled());
+  // A row is a button for the keyboard as for the hand: Tab comes to it, Enter or Space opens it.
+  makeTapTarget(this, [this] { tap(); });
   watch(
       this, [this] { restyle(); }, controller_->activeMenuItem);
 }
@@ -92,10 +94,6 @@ void MenuRow::paintEvent(QPaintEvent*) {
   const QRectF pill = QRectF(rect()).adjusted(kWideMargin, 2, -kWideMargin, -2);
   const double radius = std::min(40.0, pill.height() / 2);
   p.drawRoundedRect(pill, radius, radius);
-}
-
-void MenuRow::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) tap();
 }
 
 void MenuRow::tap() {

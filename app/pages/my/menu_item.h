@@ -50,7 +50,6 @@ class MenuRow : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   // A theme change repaints the text and icon in the new theme's colours.
   void changeEvent(QEvent* event) override;

@@ -10,6 +10,7 @@
 #include "pages/quotes/quote_columns.h"
 #include "utils/format/format.h"
 #include "widgets/no_data_text.h"
+#include "widgets/row_stop.h"
 #include "widgets/shrink_label.h"
 #include "widgets/stale_mark.h"
 
@@ -193,6 +194,8 @@ QuoteTable::QuoteTable(QuotesController* store, QWidget* parent)
   });
   connect(this, &QTableView::clicked, this, &QuoteTable::open);
   connect(frozen_, &QTableView::clicked, this, &QuoteTable::open);
+  // For a trader without a mouse: the rows are a stop of Tab, and Enter opens the current one.
+  new RowStop(this, [this](const QModelIndex& current) { open(current); });
 
   empty_ = new QLabel(viewport());
   empty_->setAlignment(Qt::AlignCenter);
@@ -247,7 +250,15 @@ QModelIndex QuoteTable::moveCursor(CursorAction cursorAction, Qt::KeyboardModifi
 }
 
 void QuoteTable::scrollTo(const QModelIndex& index, ScrollHint hint) {
-  if (index.column() > 0) QTableView::scrollTo(index, hint);
+  if (index.column() > 0) {
+    QTableView::scrollTo(index, hint);
+    return;
+  }
+  // A name stands in the frozen column whatever the sideways scroll: only its row is brought into
+  // view, the figures staying where the trader scrolled them.
+  const int sideways = horizontalScrollBar()->value();
+  QTableView::scrollTo(index, hint);
+  horizontalScrollBar()->setValue(sideways);
 }
 
 }  // namespace velkan

@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -16,6 +17,7 @@
 #include "pages/quote_detail/open_quote_detail.h"
 #include "utils/format/format.h"
 #include "widgets/loading.h"
+#include "widgets/row_stop.h"
 #include "widgets/skeleton.h"
 
 namespace velkan::options {
@@ -185,6 +187,14 @@ OptionQuotes::OptionQuotes(OptionsController* controller, QWidget* parent)
     if (c_) c_->toCurrent(true);
   });
   for (QTableView* view : {callView_, putView_}) connect(view, &QTableView::clicked, this, &OptionQuotes::tap);
+  // For a trader without a mouse the board is one stop of Tab at the strikes: Up and Down go from
+  // strike to strike, Left and Right choose the call or the put side (the call first, as it is
+  // read), and Enter or Space opens the option of the chosen side as a tap on it does.
+  rows_ = new RowStop(strikeView_, [this](const QModelIndex& current) {
+    tap(model_->index(current.row(), putSide_ ? BoardModel::putColumn(0) : BoardModel::callColumn(0)));
+  });
+  strikeView_->installEventFilter(this);
+  markSide();
   if (c_) {
     connect(c_, &OptionsController::scrollRequested, this, &OptionQuotes::scrollTo);
     watch(
@@ -281,7 +291,18 @@ void OptionQuotes::tap(const QModelIndex& index) {
   openQuoteDetail(this, instrumentOf(*option), std::vector<pb::TQuoteInfo>(side.begin(), side.end()), 0);
 }
 
+void OptionQuotes::markSide() { rows_->setMarked({putSide_ ? putView_ : callView_, strikeView_}); }
+
 bool OptionQuotes::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == strikeView_ && event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const bool plain = (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (plain && (key->key() == Qt::Key_Left || key->key() == Qt::Key_Right)) {
+      putSide_ = key->key() == Qt::Key_Right;
+      markSide();
+      return true;
+    }
+  }
   if (watched == putView_->viewport() && event->type() == QEvent::Resize && c_)
     c_->viewportHeight = putView_->viewport()->height();
   return QWidget::eventFilter(watched, event);

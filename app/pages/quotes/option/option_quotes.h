@@ -18,6 +18,7 @@
 #include "pages/quotes/option/options_controller.h"
 
 namespace velkan {
+class RowStop;
 class Skeleton;
 }
 
@@ -52,6 +53,8 @@ class OptionQuotes : public QWidget {
   void showBoard();
   void scrollTo(double offset, bool animated);
   void tap(const QModelIndex& index);
+  // The current row's mark over the side Enter opens.
+  void markSide();
 
   QPointer<OptionsController> c_;
   BoardModel* model_;
@@ -66,6 +69,8 @@ class OptionQuotes : public QWidget {
   Skeleton* skeleton_;
   QPropertyAnimation* animation_;
   std::optional<int> pendingScroll_;
+  RowStop* rows_;
+  bool putSide_ = false;
 };
 
 }  // namespace velkan::options

@@ -13,6 +13,7 @@
 #include "controllers/notify_setting_controller.h"
 #include "controllers/theme_controller.h"
 #include "controllers/user_controller.h"
+#include "framework/focus_return.h"
 #include "framework/overlay.h"
 #include "framework/root.h"
 #include "framework/route_names.h"
@@ -117,6 +118,27 @@ TEST_F(MyPageTest, NarrowMenuOpensEachPageOverTheWindow) {
   EXPECT_NE(qobject_cast<ThemeSettingPage*>(nav_->top()), nullptr);
   EXPECT_EQ(page->controller()->activeMenuItem(), nullptr);  // narrow windows never choose an entry
   EXPECT_FALSE(rowNamed(settings, "主题")->highlighted());
+}
+
+// A trader without a mouse: Tab comes to a row, Enter or Space opens it as a tap does.
+TEST_F(MyPageTest, TheMenuFromTheKeyboard) {
+  MyPage* page = open(800);
+  sandbox_.root()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(sandbox_.root()));
+  page->setFocus(Qt::TabFocusReason);
+  ASSERT_TRUE(test::tabTo(rowNamed(page->rows(), "设置"))) << "Tab never comes to 设置";
+  test::keyToFocus(Qt::Key_Return);
+  const QList<MenuRow*> settings = rowsOnTop(nav_);
+  ASSERT_FALSE(settings.isEmpty()) << "Enter did not open 设置";
+  MenuRow* theme = rowNamed(settings, "主题");
+  ASSERT_TRUE(test::waitUntil([&] { return theme->isVisible(); }));
+  // From the start of the page that opened, as the walk with Tab does.
+  sandbox_.root()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(sandbox_.root()));
+  stopsIn(nav_->top()).front()->setFocus(Qt::TabFocusReason);
+  ASSERT_TRUE(test::tabTo(theme)) << "Tab never comes to 主题";
+  test::keyToFocus(Qt::Key_Space);
+  EXPECT_NE(qobject_cast<ThemeSettingPage*>(nav_->top()), nullptr) << "Space did not open 主题";
 }
 
 TEST_F(MyPageTest, EntriesOfOtherGroupsOpenTheirNamedRoutesAndStayOutUntilProvided) {

@@ -1,4 +1,5 @@
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLabel>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -334,8 +335,11 @@ TEST_F(QuotesPageTest, RowsOpenTheirInstrument) {
   table.resize(600, 300);
   table.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&table));
+  if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
   QTest::mouseClick(table.frozenView()->viewport(), Qt::LeftButton, {}, QPoint(30, 52 + 20));  // a name
   QTest::mouseClick(table.viewport(), Qt::LeftButton, {}, QPoint(250, 20));                    // a value
+  // Only Tab brings the focus to the rows: a click leaves it where it was.
+  EXPECT_EQ(QApplication::focusWidget(), nullptr);
   setOpenQuoteDetailHandler(previous);
   EXPECT_EQ(opened, (std::vector<std::string>{"SHFE/b/合约b", "SHFE/a/合约a"}));
 }

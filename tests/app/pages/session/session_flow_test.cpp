@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QStyleOption>
 #include <QTcpServer>
@@ -1216,22 +1217,50 @@ TEST_F(SessionFlowTest, TabGoesRoundEveryPageATraderWorksOn) {
       if (b->isVisible() && b->text() == text) out << b;
     return out;
   };
+  // The rows of the list under the quotes page's tab.
+  const auto quoteRows = [](QWidget* page) -> QList<QWidget*> {
+    QWidget* tab = static_cast<QuotesPage*>(page)->currentTabPage();
+    if (auto* favourites = qobject_cast<FavoriteQuotesPage*>(tab)) return {favourites->table()};
+    if (auto* block = qobject_cast<BlockQuotes*>(tab)) return {block->table()};
+    return {tab};
+  };
+  // The menu's rows that lead somewhere.
+  const auto enabledRows = [](const QList<MenuRow*>& rows) {
+    QList<QWidget*> out;
+    for (MenuRow* row : rows)
+      if (row->isVisible() && row->isEnabled()) out << row;
+    return out;
+  };
   struct Walked {
     const char* name;
     std::function<QWidget*()> open;
     std::function<QList<QWidget*>(QWidget*)> reach = [](QWidget*) { return QList<QWidget*>{}; };
   };
   const Walked pages[] = {
-      {"行情: 自选", [&]() -> QWidget* { return quotes(); }},
+      {"行情: 自选", [&]() -> QWidget* { return quotes(); }, quoteRows},
+      {"行情: 主力合约",
+       [&]() -> QWidget* {
+         QuotesPage* page = quotes();
+         if (!page) return nullptr;
+         page->tabBar()->setCurrentIndex(1);
+         waitUntil([&] { return page->store()->rows().size() > 0; }, 20000);
+         return page;
+       },
+       quoteRows},
       {"行情: 期权",
        [&]() -> QWidget* {
          QuotesPage* page = quotes();
          if (!page) return nullptr;
          page->tabBar()->setCurrentIndex(page->tabBar()->count() - 1);
          options::OptionsHome* board = nullptr;
-         waitUntil([&] { return (board = newest((options::OptionsHome*)nullptr)) != nullptr; }, 20000);
+         waitUntil(
+             [&] {
+               return (board = newest((options::OptionsHome*)nullptr)) && board->quotes()->model()->rowCount() > 0;
+             },
+             20000);
          return board;
-       }},
+       },
+       [](QWidget* page) { return QList<QWidget*>{static_cast<options::OptionsHome*>(page)->quotes()->strikeView()}; }},
       {"行情: 搜索",
        [&]() -> QWidget* {
          QuotesPage* page = quotes();
@@ -1413,7 +1442,8 @@ TEST_F(SessionFlowTest, TabGoesRoundEveryPageATraderWorksOn) {
          MyPage* page = nullptr;
          waitUntil([&] { return (page = newest((MyPage*)nullptr)) != nullptr; }, 20000);
          return page;
-       }},
+       },
+       [&](QWidget* page) { return enabledRows(static_cast<MyPage*>(page)->rows()); }},
       {"设置",
        [&]() -> QWidget* {
          homeTab(HomeTab::My);
@@ -1424,7 +1454,8 @@ TEST_F(SessionFlowTest, TabGoesRoundEveryPageATraderWorksOn) {
          MenuPage* settings = nullptr;
          waitUntil([&] { return (settings = newest((MenuPage*)nullptr)) != nullptr; }, 20000);
          return settings;
-       }},
+       },
+       [&](QWidget* page) { return enabledRows(static_cast<MenuPage*>(page)->rows()); }},
   };
   for (const int width : {1400, 800})
     for (const Walked& walked : pages) {
@@ -1469,6 +1500,138 @@ TEST_F(SessionFlowTest, TabGoesRoundEveryPageATraderWorksOn) {
       }
       test::flushDeletes();
     }
+}
+
+// A trader without a mouse opens a quote page from each kind of quote table: Tab comes to the
+// rows, Down goes one row on, Enter opens the instrument of that row (on the option board, of the
+// side Left and Right chose, the call side first).
+TEST_F(SessionFlowTest, AQuotePageOpensFromTheKeyboardAlone) {
+  start();
+  logIn();
+  if (HasFatalFailure()) return;
+  window_->resize(1400, 900);
+  window_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+  const auto newest = [&]<class W>(W*) -> W* {
+    const QList<W*> all = window_->findChildren<W*>();
+    for (auto it = all.rbegin(); it != all.rend(); ++it)
+      if ((*it)->isVisible()) return *it;
+    return nullptr;
+  };
+  // The rows of the tab and the instrument of a row on them.
+  struct Rows {
+    QAbstractItemView* stop = nullptr;
+    std::function<std::string(int)> instrumentOf;
+  };
+  const auto list = [&](int tab) -> Rows {
+    homePage()->controller()->index.set(static_cast<int>(HomeTab::Quotes));
+    QuotesPage* page = nullptr;
+    if (!waitUntil([&] { return (page = newest((QuotesPage*)nullptr)) && page->tabBar()->count() > 2; }, 20000))
+      return {};
+    page->tabBar()->setCurrentIndex(tab);
+    if (!waitUntil([&] { return !page->store()->rows().empty(); }, 20000)) return {};
+    QuoteTable* table = nullptr;
+    if (auto* favourites = qobject_cast<FavoriteQuotesPage*>(page->currentTabPage())) table = favourites->table();
+    if (auto* block = qobject_cast<BlockQuotes*>(page->currentTabPage())) table = block->table();
+    if (!table || !waitUntil([&] { return table->model()->rowCount() > 2; }, 20000)) return {};
+    return {table, [table](int row) { return table->quoteModel()->instrumentAt(row).instrumentid(); }};
+  };
+  const auto board = [&](options::BoardModel::Half half) -> Rows {
+    homePage()->controller()->index.set(static_cast<int>(HomeTab::Quotes));
+    QuotesPage* page = nullptr;
+    if (!waitUntil([&] { return (page = newest((QuotesPage*)nullptr)) && page->tabBar()->count() > 2; }, 20000))
+      return {};
+    // A board built now comes to the money once its underlying's price has come: the rows in view
+    // are those where it lands.
+    const bool built = window_->findChild<options::OptionsHome*>() != nullptr;
+    page->tabBar()->setCurrentIndex(page->tabBar()->count() - 1);
+    auto* home = window_->findChild<options::OptionsHome*>();
+    if (!home) return {};
+    QSignalSpy jumps(home->controller(), &options::OptionsController::scrollRequested);
+    options::OptionQuotes* quotes = home->quotes();
+    if (!waitUntil([&] { return quotes->model()->rowCount() > 2 && (built || !jumps.isEmpty()); }, 20000)) return {};
+    if (!built &&
+        !waitUntil([&] { return quotes->listScroll()->value() == std::lround(jumps.last().at(0).toDouble()); }))
+      return {};
+    const int column = half == options::BoardModel::Half::Call ? options::BoardModel::callColumn(0)
+                                                               : options::BoardModel::putColumn(0);
+    return {quotes->strikeView(), [quotes, column](int row) {
+              const auto* option = quotes->model()->optionAt(quotes->model()->index(row, column));
+              return option ? option->instrumentid() : std::string();
+            }};
+  };
+  struct Case {
+    const char* name;
+    std::function<Rows()> open;
+    std::vector<Qt::Key> keys;
+    // The row the keys come to, if not the one under the row current as Tab came.
+    std::optional<int> comesTo = {};
+  };
+  const Case cases[] = {
+      {"自选", [&] { return list(0); }, {Qt::Key_Down, Qt::Key_Return}},
+      {"主力合约", [&] { return list(1); }, {Qt::Key_Down, Qt::Key_Return}},
+      {"自选, End and Home", [&] { return list(0); }, {Qt::Key_End, Qt::Key_Home, Qt::Key_Down, Qt::Key_Return}, 1},
+      {"主力合约, a page down and up",
+       [&] { return list(1); },
+       {Qt::Key_PageDown, Qt::Key_PageUp, Qt::Key_Down, Qt::Key_Return}},
+      {"期权, the call", [&] { return board(options::BoardModel::Half::Call); }, {Qt::Key_Down, Qt::Key_Return}},
+      {"期权, the put",
+       [&] { return board(options::BoardModel::Half::Put); },
+       {Qt::Key_Right, Qt::Key_Down, Qt::Key_Space}},
+      {"期权, the call again",
+       [&] { return board(options::BoardModel::Half::Call); },
+       {Qt::Key_Right, Qt::Key_Left, Qt::Key_Down, Qt::Key_Enter}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Rows rows = c.open();
+    ASSERT_TRUE(rows.stop) << "the rows did not show";
+    window_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+    // From the tab bar, as a trader who just chose the tab.
+    QWidget* start = window_->findChildren<QuotesPage*>().constLast()->tabBar();
+    start->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(test::tabTo(rows.stop)) << "Tab never comes to the rows";
+    const int first = rows.stop->currentIndex().row();
+    ASSERT_GE(first, 0) << "no row is current";
+    const QRect firstRect = rows.stop->visualRect(rows.stop->currentIndex());
+    EXPECT_TRUE(rows.stop->viewport()->rect().contains(firstRect)) << "the current row is out of sight";
+    // The left edge of a row as the window shows it, where the current row's mark runs.
+    const auto edge = [&](int row) {
+      const QRect cell = rows.stop->visualRect(rows.stop->model()->index(row, rows.stop->currentIndex().column()));
+      const QPoint at = rows.stop->viewport()->mapTo(window_.get(), QPoint(0, cell.top()));
+      return window_->grab(QRect(at, QSize(3, cell.height()))).toImage();
+    };
+    const QImage firstMarked = edge(first), nextUnmarked = edge(first + 1);
+    for (size_t i = 0; i + 1 < c.keys.size(); ++i) test::keyToFocus(c.keys[i]);
+    const int row = c.comesTo.value_or(first + 1);
+    ASSERT_EQ(rows.stop->currentIndex().row(), row);
+    if (row == first + 1) {
+      EXPECT_NE(edge(first), firstMarked) << "the row that was current still looks so";
+      EXPECT_NE(edge(first + 1), nextUnmarked) << "the current row looks as the others";
+    }
+    const std::string expected = rows.instrumentOf(row);
+    ASSERT_FALSE(expected.empty());
+    test::keyToFocus(c.keys.back());
+    QuoteDetailPage* detail = nullptr;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+          return (detail = newest((QuoteDetailPage*)nullptr)) && detail->currentInstrument().instrumentid() == expected;
+        },
+        20000))
+        << "expected the page of " << expected;
+    // Back to the lists for the next one.
+    for (int i = 0; i < 4; ++i) {
+      QWidget* top = nullptr;
+      for (auto* nav : window_->findChildren<Navigator*>())
+        if (nav->isVisible() && nav->depth() > 1) top = nav->top();
+      if (!top) break;
+      QPointer<QWidget> going = top;
+      pop(top);
+      waitUntil([&] { return !going || !going->isVisible(); }, 5000);
+    }
+    test::flushDeletes();
+  }
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
@@ -264,6 +265,7 @@ TEST_F(OptionViewsTest, TapOpensTheOptionWithItsSide) {
   home_->show();
   ASSERT_TRUE(settledOn(c_, "m2505"));
   OptionQuotes* q = quotes();
+  if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
   auto tap = [&](QTableView* view, int row, int column) {
     opened.reset();
     const QRect cell = view->visualRect(q->model()->index(row, column));
@@ -286,6 +288,8 @@ TEST_F(OptionViewsTest, TapOpensTheOptionWithItsSide) {
   EXPECT_FALSE(opened);
   tap(q->strikeView(), 1, BoardModel::kStrikeColumn);
   EXPECT_FALSE(opened);
+  // Only Tab brings the focus to the board: a click leaves it where it was.
+  EXPECT_EQ(QApplication::focusWidget(), nullptr);
   setOpenQuoteDetailHandler(previous);
 }
 
