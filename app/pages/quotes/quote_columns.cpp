@@ -1,6 +1,7 @@
 #include "pages/quotes/quote_columns.h"
 
 #include "utils/format/format.h"
+#include "utils/format/number_text.h"
 #include "utils/message_rules/quote.h"
 
 namespace velkan {
@@ -11,6 +12,19 @@ namespace rules = gateway::rules::quote;
 
 // The change in percent; 0 without a previous settlement.
 double changePercent(const QuoteInfo& q) { return rules::changePercent(q.bar).value_or(0); }
+
+// A favourite kept without its day's statistics makes a row of its own fields alone: every record
+// of a day names its trading day, and a row without one knows none of the day's figures.
+bool dayKnown(const QuoteInfo& q) { return q.stat.tradingday() != 0; }
+
+// A figure of the day's record, or nothing while the row has no record.
+std::optional<double> dayFigure(const QuoteInfo& q, double value) {
+  return dayKnown(q) ? std::optional<double>(value) : std::nullopt;
+}
+
+QString dayText(const QuoteInfo& q, const QString& text) {
+  return dayKnown(q) ? text : QString::fromLatin1(kNoFigure.data(), qsizetype(kNoFigure.size()));
+}
 
 }  // namespace
 
@@ -25,8 +39,8 @@ const std::vector<QuoteColumn>& quoteColumns() {
       {QStringLiteral("成交量"), 100, [](const QuoteInfo& q) { return decimal(q.bar.volume(), FigureKind::volume); },
        [](const QuoteInfo& q) -> std::optional<double> { return q.bar.volume(); }, true},
       {QStringLiteral("持仓量"), 100,
-       [](const QuoteInfo& q) { return decimal(q.stat.openinterest(), FigureKind::volume); },
-       [](const QuoteInfo& q) -> std::optional<double> { return q.stat.openinterest(); }, true},
+       [](const QuoteInfo& q) { return dayText(q, decimal(q.stat.openinterest(), FigureKind::volume)); },
+       [](const QuoteInfo& q) { return dayFigure(q, q.stat.openinterest()); }, true},
       // Without a low price there is no amplitude: a blank cell that sorts as 0.
       {QStringLiteral("振幅"), 80,
        [](const QuoteInfo& q) {
@@ -35,13 +49,14 @@ const std::vector<QuoteColumn>& quoteColumns() {
        },
        [](const QuoteInfo& q) { return rules::amplitude(q.bar); }, false},
       {QStringLiteral("沉淀资金"), 100,
-       [](const QuoteInfo& q) { return compactDecimal(q.stat.depositcapitalvalue(), FigureKind::holding); },
-       [](const QuoteInfo& q) -> std::optional<double> { return q.stat.depositcapitalvalue(); }, false},
-      {QStringLiteral("资金流向"), 100, [](const QuoteInfo& q) { return compactDecimal(q.stat.captialflowvalue()); },
-       [](const QuoteInfo& q) -> std::optional<double> { return q.stat.captialflowvalue(); }, false},
+       [](const QuoteInfo& q) { return dayText(q, compactDecimal(q.stat.depositcapitalvalue(), FigureKind::holding)); },
+       [](const QuoteInfo& q) { return dayFigure(q, q.stat.depositcapitalvalue()); }, false},
+      {QStringLiteral("资金流向"), 100,
+       [](const QuoteInfo& q) { return dayText(q, compactDecimal(q.stat.captialflowvalue())); },
+       [](const QuoteInfo& q) { return dayFigure(q, q.stat.captialflowvalue()); }, false},
       {QStringLiteral("昨结"), 100,
-       [](const QuoteInfo& q) { return decimal(q.stat.presettlementprice(), FigureKind::price); },
-       [](const QuoteInfo& q) -> std::optional<double> { return q.stat.presettlementprice(); }, true},
+       [](const QuoteInfo& q) { return dayText(q, decimal(q.stat.presettlementprice(), FigureKind::price)); },
+       [](const QuoteInfo& q) { return dayFigure(q, q.stat.presettlementprice()); }, true},
       {QStringLiteral("昨收"), 100, [](const QuoteInfo& q) { return decimal(q.bar.preclose(), FigureKind::price); },
        [](const QuoteInfo& q) -> std::optional<double> { return q.bar.preclose(); }, true},
   };

@@ -68,6 +68,7 @@ TEST(QuoteTableModelTest, CellsShowTheBarAndTheDailyRecord) {
   test::app();
   QuotesController store;
   auto stat = row("a");
+  stat.set_tradingday(20261216);
   stat.set_openinterest(1234567);
   stat.set_depositcapitalvalue(12345678);
   stat.set_captialflowvalue(-2500000);
@@ -129,6 +130,12 @@ TEST(QuoteTableModelTest, CellsShowTheBarAndTheDailyRecord) {
          r.set_depositcapitalvalue(-41'600'000'000);
          r.set_captialflowvalue(-41'600'000'000);
        }},
+      // A favourite kept without its day's record knows none of the record's figures.
+      {"no record of the day",
+       [](BarInfo&) {},
+       {"3,125.5", "0.82%", "25.5", "123,456", "--", "1.29%", "--", "--", "--", "3,110"},
+       kRiseColor,
+       [](auto& r) { r = row("a"); }},
   };
   QuoteTableModel model(&store);
   ASSERT_EQ(model.columnCount(), 11);
@@ -243,6 +250,7 @@ TEST_F(QuotesPageTest, FiguresThatCannotBeTrueShowAsDashes) {
                           });
   QuotesController store;
   auto stat = row("a");
+  stat.set_tradingday(20261216);
   stat.set_presettlementprice(3099);
   showRows(store, {stat});
   QuoteTable table(&store);
