@@ -205,6 +205,7 @@ void PushStream::drain(std::uint64_t generation, const std::shared_ptr<PushInbox
     if (generation != generation_) return;  // a replaced call: what it still held goes with it
     PushInbox::Batch batch = inbox->take(StreamBounds::kSlice);
     more = batch.more;
+    if (!batch.messages.empty() || batch.droppedNotifications > 0 || batch.droppedOthers > 0) ++heard_;
     // The rest after the events that came meanwhile (input, painting, timers).
     if (more && !everything)
       QMetaObject::invokeMethod(
@@ -380,12 +381,13 @@ void PushStream::heartbeat() {
     working_ = true;
     failures_ = 0;
   }
-  // Nothing waits for the reply; a failure reaches the log, and one that got no reply at all
-  // says the stream no longer carries anything.
+  // Nothing waits for the reply; a failure reaches the log, and one that got no reply while
+  // nothing else came either says the stream no longer carries anything. A reply late behind a
+  // flood of notifications is no sign of that: the stream is busy, not deaf.
   grpcStreamRequest(cmd::GATE_BIZ_HEARTBEAT_REQ_CMD, goproto::quant::qgate::QGateHeartbeatReq(), this)
-      .fail([this, generation = generation_](const GatewayError& error) {
+      .fail([this, generation = generation_, heard = heard_](const GatewayError& error) {
         spdlog::error("heart-beat failed: {}", error.describe());
-        if (error.kind == GatewayError::Kind::Timeout) unanswered(generation);
+        if (error.kind == GatewayError::Kind::Timeout && heard == heard_) unanswered(generation);
       });
 }
 

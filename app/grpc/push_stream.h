@@ -113,6 +113,7 @@ class PushStream : public QObject {
   bool working_ = false;  // the current stream has stayed open for a heart-beat interval
   bool announce_ = true;  // the next stream's first message signals `connected`
   std::uint64_t reopening_ = 0;  // the generation whose failure a reconnection answers
+  std::uint64_t heard_ = 0;      // slices of what the stream brought, counted as they are taken
   QTimer* heartbeat_ = nullptr;
   std::map<std::uint32_t, Pending> pending_;
   FloodGate* shown_;   // notifications handed to the host

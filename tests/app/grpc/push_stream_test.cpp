@@ -409,7 +409,7 @@ TEST_F(PushStreamTest, AFloodOfNotificationsIsHandedOnAsAFewAndACount) {
   });
   flood.join();
   ASSERT_TRUE(waitFor([&] { return host_->notifications.size() + host_->held == kSent; }, 60000))
-      << host_->notifications.size() << " shown, " << host_->held << " counted";
+      << host_->notifications.size() << " shown, " << host_->held << " counted\n" << log_.dump();
   EXPECT_GE(host_->notifications.size(), 1u);
   EXPECT_LE(host_->notifications.size(), kSent / 100) << "shown one by one";
   EXPECT_EQ(gateway_->streamsOpened(), 1);
