@@ -86,6 +86,15 @@ using test::waitUntil;
 
 class SessionFlowTest : public ::testing::Test {
  protected:
+  // The newest shown widget of that class in the window: the page on top of its kind.
+  template <class W>
+  W* newest(W* = nullptr) const {
+    const QList<W*> all = window_->findChildren<W*>();
+    for (auto it = all.rbegin(); it != all.rend(); ++it)
+      if ((*it)->isVisible()) return *it;
+    return nullptr;
+  }
+
   void SetUp() override {
     test::app();
     QStandardPaths::setTestModeEnabled(true);
@@ -1152,12 +1161,6 @@ TEST_F(SessionFlowTest, TabGoesRoundEveryPageATraderWorksOn) {
   window_->resize(1400, 900);
   window_->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
-  const auto newest = [&]<class W>(W*) -> W* {
-    const QList<W*> all = window_->findChildren<W*>();
-    for (auto it = all.rbegin(); it != all.rend(); ++it)
-      if ((*it)->isVisible()) return *it;
-    return nullptr;
-  };
   const auto homeTab = [&](HomeTab tab) {
     homePage()->controller()->index.set(static_cast<int>(tab));
     test::processPending();
@@ -1512,12 +1515,6 @@ TEST_F(SessionFlowTest, AQuotePageOpensFromTheKeyboardAlone) {
   window_->resize(1400, 900);
   window_->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
-  const auto newest = [&]<class W>(W*) -> W* {
-    const QList<W*> all = window_->findChildren<W*>();
-    for (auto it = all.rbegin(); it != all.rend(); ++it)
-      if ((*it)->isVisible()) return *it;
-    return nullptr;
-  };
   // The rows of the tab and the instrument of a row on them.
   struct Rows {
     QAbstractItemView* stop = nullptr;

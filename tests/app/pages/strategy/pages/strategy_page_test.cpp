@@ -33,7 +33,26 @@
 namespace velkan::strategy_test {
 namespace {
 
-class StrategyPageTest : public StrategyFixture {};
+class StrategyPageTest : public StrategyFixture {
+ protected:
+  // The strategy list alone on an active window that shows keyboard focus, its six strategies in.
+  void showListForKeys() {
+    showKeyboardFocus();
+    letTabPastViews();
+    QWidget* window = sandbox_.root();
+    controller_ = Registry::put(std::make_unique<MyStrategyListController>(60'000));
+    list_ = new MyStrategyList(false, window);
+    window->resize(760, 400);
+    list_->resize(window->size());
+    test::showExposed(window);
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    ASSERT_TRUE(waitUntil([&] { return controller_->strategies().size() == 6u; }, 20000));
+  }
+
+  MyStrategyListController* controller_ = nullptr;
+  MyStrategyList* list_ = nullptr;
+};
 
 // The middle of the check mark that the table draws in a cell.
 QPoint tickOf(QTableView* view, const QModelIndex& index) {
@@ -400,17 +419,9 @@ TEST_F(StrategyPageTest, EveryClickOnARowsTickTurnsItOverOnce) {
 // Shift+Tab comes back to it and on to the search, and Space on it ticks every strategy as a
 // click does, after which 批量操作 is a stop too.
 TEST_F(StrategyPageTest, TabMovesOnFromTheHeadersTick) {
-  showKeyboardFocus();
-  letTabPastViews();
-  QWidget* window = sandbox_.root();
-  auto& c = *Registry::put(std::make_unique<MyStrategyListController>(60'000));
-  auto* list = new MyStrategyList(false, window);
-  window->resize(760, 400);
-  list->resize(window->size());
-  test::showExposed(window);
-  window->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-  ASSERT_TRUE(waitUntil([&] { return c.strategies().size() == 6u; }, 20000));
+  ASSERT_NO_FATAL_FAILURE(showListForKeys());
+  auto& c = *controller_;
+  auto* list = list_;
   const auto focused = [] { return QApplication::focusWidget(); };
   const auto name = [&] { return focused() ? focused()->metaObject()->className() : "nothing"; };
   QCheckBox* tick = list->headerTick();
@@ -437,17 +448,9 @@ TEST_F(StrategyPageTest, TabMovesOnFromTheHeadersTick) {
 // Space turns its tick over as a click on the tick does, Enter chooses it as a click on the row
 // does, and Tab goes on to the buttons of its action bar.
 TEST_F(StrategyPageTest, ARowIsTickedAndChosenFromTheKeyboard) {
-  showKeyboardFocus();
-  letTabPastViews();
-  QWidget* window = sandbox_.root();
-  auto& c = *Registry::put(std::make_unique<MyStrategyListController>(60'000));
-  auto* list = new MyStrategyList(false, window);
-  window->resize(760, 400);
-  list->resize(window->size());
-  test::showExposed(window);
-  window->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-  ASSERT_TRUE(waitUntil([&] { return c.strategies().size() == 6u; }, 20000));
+  ASSERT_NO_FATAL_FAILURE(showListForKeys());
+  auto& c = *controller_;
+  auto* list = list_;
   const auto focused = [] { return QApplication::focusWidget(); };
   ASSERT_TRUE(test::tabTo(list->headerTick()));
   test::keyToFocus(Qt::Key_Tab);
@@ -472,17 +475,9 @@ TEST_F(StrategyPageTest, ARowIsTickedAndChosenFromTheKeyboard) {
 // with Space, 运行 chosen in its menu with the arrows and Enter, and the question answered with
 // Tab and Space; the gateway then holds it running.
 TEST_F(StrategyPageTest, AStrategyIsRunFromTheKeyboardAlone) {
-  showKeyboardFocus();
-  letTabPastViews();
-  QWidget* window = sandbox_.root();
-  auto& c = *Registry::put(std::make_unique<MyStrategyListController>(60'000));
-  auto* list = new MyStrategyList(false, window);
-  window->resize(760, 400);
-  list->resize(window->size());
-  test::showExposed(window);
-  window->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
-  ASSERT_TRUE(waitUntil([&] { return c.strategies().size() == 6u; }, 20000));
+  ASSERT_NO_FATAL_FAILURE(showListForKeys());
+  auto& c = *controller_;
+  auto* list = list_;
   int row = 0;
   while (list->model()->strategyAt(row) && list->model()->strategyAt(row)->tradingstatus() == 1) ++row;
   ASSERT_NE(list->model()->strategyAt(row), nullptr) << "a stopped strategy";
