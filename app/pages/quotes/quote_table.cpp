@@ -9,6 +9,7 @@
 #include "pages/quote_detail/open_quote_detail.h"
 #include "pages/quotes/quote_columns.h"
 #include "utils/format/format.h"
+#include "widgets/loading.h"
 #include "widgets/no_data_text.h"
 #include "widgets/row_stop.h"
 #include "widgets/shrink_label.h"
@@ -187,9 +188,23 @@ QuoteTable::QuoteTable(QuotesController* store, QWidget* parent)
           &QAbstractSlider::setValue);
   connect(verticalScrollBar(), &QAbstractSlider::valueChanged, frozen_->verticalScrollBar(),
           &QAbstractSlider::setValue);
+  // The list read again (a poll of the favourites, the list put back after the detail page) is
+  // the same list: the row the keyboard stood on stays current, not the first row in view.
+  connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+    keptRow_ = hasFocus() && currentIndex().isValid() ? model_->data(currentIndex(), QuoteTableModel::InstrumentIdRole)
+                                                      : QVariant();
+    keptColumn_ = currentIndex().column();
+  });
   connect(model_, &QAbstractItemModel::modelReset, this, [this] {
     frozen_->setColumnWidth(0, kQuoteNameWidth);
     for (int c = 1; c < model_->columnCount(); ++c) frozen_->setColumnHidden(c, true);
+    if (keptRow_.isValid())
+      for (int r = 0; r < model_->rowCount(); ++r)
+        if (model_->data(model_->index(r, 0), QuoteTableModel::InstrumentIdRole) == keptRow_) {
+          setCurrentIndex(model_->index(r, std::max(keptColumn_, 0)));
+          break;
+        }
+    keptRow_ = {};
     showEmpty();
   });
   connect(this, &QTableView::clicked, this, &QuoteTable::open);
@@ -203,9 +218,11 @@ QuoteTable::QuoteTable(QuotesController* store, QWidget* parent)
   muted.setColor(QPalette::WindowText, hint(this));
   empty_->setPalette(muted);
   empty_->hide();
+  loading_ = new Loading(viewport());
+  loading_->hide();
   placeFrozen();
   watch(
-      this, [this] { showEmpty(); }, store->listFailed);
+      this, [this] { showEmpty(); }, store->listFailed, store->listLoading);
 }
 
 void QuoteTable::setEmptyText(const QString& text) {
@@ -216,13 +233,21 @@ void QuoteTable::setEmptyText(const QString& text) {
 void QuoteTable::showEmpty() {
   // A list that could not be loaded is not known to be empty, and says so: the favourites too,
   // whose empty list shows its header alone.
+  // A list on its way is not known to be empty either: a spinner until it comes.
   const bool failed = model_->store() && model_->store()->listFailed();
-  const bool notice = model_->rowCount() == 0 && (failed || !emptyText_.isEmpty());
+  const bool loading = model_->rowCount() == 0 && model_->store() && model_->store()->listLoading();
+  const bool notice = !loading && model_->rowCount() == 0 && (failed || !emptyText_.isEmpty());
   empty_->setText(noDataText(failed, emptyText_));
   empty_->setVisible(notice);
   empty_->setGeometry(viewport()->rect());
-  frozen_->setVisible(!notice);
+  loading_->setVisible(loading);
+  QRect spinner(QPoint(), loading_->sizeHint());
+  spinner.moveCenter(viewport()->rect().center());
+  loading_->setGeometry(spinner);
+  frozen_->setVisible(!notice && !loading);
 }
+
+QWidget* QuoteTable::loadingMark() const { return loading_; }
 
 void QuoteTable::open(const QModelIndex& index) {
   if (index.isValid()) openQuoteDetail(this, model_->instrumentAt(index.row()));

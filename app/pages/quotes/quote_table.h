@@ -11,10 +11,13 @@
 #include <QPointer>
 #include <QStyledItemDelegate>
 #include <QTableView>
+#include <QVariant>
 
 #include "pages/quotes/quote_table_model.h"
 
 namespace velkan {
+
+class Loading;
 
 // A column title: the sorted one in the primary colour behind an arrow (down while
 // descending, up while ascending), the others in the hint colour; aligned to the right. The
@@ -59,6 +62,8 @@ class QuoteTable : public QTableView {
   QTableView* frozenView() const { return frozen_; }
   QuoteHeader* quoteHeader() const { return header_; }
   QLabel* emptyLabel() const { return empty_; }
+  // Shown in place of the rows while the list asked for is on its way.
+  QWidget* loadingMark() const;
   void setEmptyText(const QString& text);
 
  protected:
@@ -75,7 +80,11 @@ class QuoteTable : public QTableView {
   QuoteHeader* header_;
   QTableView* frozen_;
   QLabel* empty_;
+  Loading* loading_;
   QString emptyText_;
+  // The instrument of the current row across a reset of the list, and its column.
+  QVariant keptRow_;
+  int keptColumn_ = 0;
 };
 
 }  // namespace velkan

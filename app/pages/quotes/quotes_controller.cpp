@@ -114,7 +114,7 @@ void QuotesController::setCurrentBlock(const Block& block) {
   replace(currentBlock, block);
   sortColumn.set(std::nullopt);
   ascending.set(false);
-  const auto generation = nextList();
+  const auto generation = loadList("block:" + block.blockid());
   gateway::grpcRequest(cmd::QUOTE_STAT_BLOCK_INSTRUMENT_LIST_REQ_CMD,
                        gateway::rules::quote_stat::blockInstrumentsRequest(block.blockid()), {.context = this})
       .then([this, generation](const goproto::quant::quote_stat::GetInstrumentDailyStatRsp& rsp) {
@@ -131,6 +131,19 @@ void QuotesController::setCurrentBlock(const Block& block) {
 std::uint64_t QuotesController::nextList() {
   reloads_->done("list");  // a list chosen since replaces one that failed
   return listGeneration_.next();
+}
+
+std::uint64_t QuotesController::loadList(const std::string& key) {
+  // Rows left on screen under another tab would be opened and traded as that tab's (Enter on a
+  // favourite under 主力合约) for as long as the gateway takes to answer.
+  if (key != shownList_) {
+    shownList_ = key;
+    listFailed.set(false);
+    listLoading.set(true);
+    replace(rows, std::vector<Row>{});
+    replace(items, std::vector<Item>{});
+  }
+  return nextList();
 }
 
 void QuotesController::listLoadFailed(std::uint64_t generation, std::function<void()> again) {
@@ -151,6 +164,7 @@ std::vector<QuotesController::Item> QuotesController::itemsOf(const std::vector<
 
 void QuotesController::setList(std::vector<Row> list) {
   listFailed.set(false);
+  listLoading.set(false);
   std::vector<Item> listed = itemsOf(list);
   replace(rows, std::move(list));
   replace(items, std::move(listed));
@@ -184,7 +198,8 @@ GatewayCall<Done> QuotesController::initFavorites() {
   // The favourites take the shown list only for the favourites tab; loaded for anyone else (order
   // entry's picker, a star) they change the favourites alone, and leave a block's list, or the
   // related list the detail page borrowed, and its pending reply as they are.
-  const std::optional<std::uint64_t> generation = showsFavorites() ? std::make_optional(nextList()) : std::nullopt;
+  const std::optional<std::uint64_t> generation =
+      showsFavorites() ? std::make_optional(loadList("favorites")) : std::nullopt;
   fetchFavorites()
       .then([this, promise, generation] {
         std::vector<Row> list;
@@ -288,9 +303,10 @@ GatewayCall<Done> QuotesController::tmpUpdateItems(const std::string& blockId) {
   if (!hasSaved_) {
     savedItems = items();
     savedRows = rows();
+    savedList_ = shownList_;
     hasSaved_ = true;
   }
-  const auto generation = nextList();
+  const auto generation = loadList("related:" + blockId);
   if (blockId.empty()) {
     setList({});
     promise.resolve({});
@@ -318,6 +334,8 @@ void QuotesController::restoreItems() {
   hasSaved_ = false;
   nextList();  // a related list still on its way must not come back over it
   listFailed.set(false);
+  listLoading.set(false);
+  shownList_ = std::exchange(savedList_, {});
   replace(items, std::exchange(savedItems, {}));
   replace(rows, std::exchange(savedRows, {}));
 }

@@ -84,6 +84,8 @@ class QuotesController : public Controller {
   Rx<bool> barsStale{false};
   // The list on show could not be loaded (its rows are none, or the list asked for before).
   Rx<bool> listFailed{false};
+  // Another list than the one shown was chosen and is on its way: no rows show until it comes.
+  Rx<bool> listLoading{false};
   Rx<std::vector<Item>> items;
   Rx<std::vector<Block>> blocks;
   std::map<std::string, std::vector<Block>> childBlocks;
@@ -149,6 +151,9 @@ class QuotesController : public Controller {
   bool showsFavorites() const;
   // A new list choice (its generation); one that failed before is not asked again.
   std::uint64_t nextList();
+  // A load of the list `key` names (its generation): the rows of another list leave the screen
+  // at once, those of the same list stay until its new rows replace them.
+  std::uint64_t loadList(const std::string& key);
   // The list of `generation` could not be loaded; `again`, when given, asks for it at the
   // gateway's return.
   void listLoadFailed(std::uint64_t generation, std::function<void()> again);
@@ -159,6 +164,8 @@ class QuotesController : public Controller {
   quotes::Generation listGeneration_;
   quotes::Sequence barPolls_;
   bool hasSaved_ = false;  // the detail page saved a list to put back
+  std::string shownList_;  // which list the rows are (or are on their way): "favorites", a block
+  std::string savedList_;  // which list the saved rows are
   Reloads* reloads_;
 };
 

@@ -87,7 +87,8 @@ TEST_F(QuotesControllerTest, TabsChooseTheListAndTheOptionsTabLeavesIt) {
     store->tab()->select(c.tab);
     ASSERT_TRUE(store->currentBlock());
     EXPECT_EQ(store->currentBlock()->blockid(), c.block);
-    ASSERT_TRUE(waitUntil([&] { return *listed > 0; }));
+    // The list before it leaves at once; its own comes with the reply.
+    ASSERT_TRUE(waitUntil([&] { return *listed > 0 && !store->listLoading(); }));
     const auto asked = lastRequest<goproto::quant::quote_stat::GetInstrumentDailyStatReq>(kBlockRows);
     EXPECT_EQ(asked.blockid(), c.block);
     EXPECT_GT(store->rows().size(), 3u);

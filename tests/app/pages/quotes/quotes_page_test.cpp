@@ -494,9 +494,10 @@ TEST_F(QuotesPageTest, AListThatCannotBeLoadedSaysSo) {
   store->restoreItems();
 }
 
-// A list that cannot be loaded is never shown as the list chosen before it: its tab says the load
-// failed, with no rows; once the gateway answers again, its rows come without another tap.
-TEST_F(QuotesPageTest, AListThatCannotBeLoadedNeverShowsTheListBeforeIt) {
+// A list that cannot be loaded, or is on its way, is never shown as the list chosen before it: its
+// tab says the load failed, or shows the spinner, with no rows; once the gateway answers (again),
+// its rows come without another tap.
+TEST_F(QuotesPageTest, AListNotYetLoadedNeverShowsTheListBeforeIt) {
   auto* store = startedStore();
   Navigator nav;
   auto* page = new QuotesPage;
@@ -517,32 +518,80 @@ TEST_F(QuotesPageTest, AListThatCannotBeLoadedNeverShowsTheListBeforeIt) {
   };
   using Portfolio = decltype(gateway::cmd::GET_USER_PORTFOLIO_REQ_CMD);
   using Block = decltype(gateway::cmd::QUOTE_STAT_BLOCK_INSTRUMENT_LIST_REQ_CMD);
+  const local_gateway::Fault unreadable{.malformedInnerBody = true};
+  const local_gateway::Fault late{.delay = std::chrono::milliseconds(1500), .times = 1};
   struct Case {
     const char* what;
     int from, to;
     std::uint32_t selector, command;
+    local_gateway::Fault fault;
   };
   const Case cases[] = {
-      {"自选 after 主力合约", 1, 0, Portfolio::defaultSelector, Portfolio::number},
-      {"a block after 自选", 0, 2, Block::defaultSelector, Block::number},
+      {"自选 after 主力合约, unreadable", 1, 0, Portfolio::defaultSelector, Portfolio::number, unreadable},
+      {"a block after 自选, unreadable", 0, 2, Block::defaultSelector, Block::number, unreadable},
+      {"自选 after 主力合约, late", 1, 0, Portfolio::defaultSelector, Portfolio::number, late},
+      {"a block after 自选, late", 0, 2, Block::defaultSelector, Block::number, late},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    const bool failing = c.fault.malformedInnerBody;
     tap(c.from);
-    ASSERT_TRUE(waitUntil([&] { return !store->rows().empty() && !store->listFailed(); }));
-    gateway_->setFault(c.selector, c.command, {.malformedInnerBody = true});
+    ASSERT_TRUE(waitUntil([&] { return !store->rows().empty() && !store->listFailed() && !store->listLoading(); }));
+    gateway_->setFault(c.selector, c.command, c.fault);
     tap(c.to);
     QuoteTable* table = rowsOnTab();
     ASSERT_TRUE(table);
-    EXPECT_TRUE(waitUntil([&] { return table->emptyLabel()->isVisible(); }))
-        << store->rows().size() << " rows of another list under the tab";
-    EXPECT_EQ(table->emptyLabel()->text(), QStringLiteral("数据加载失败"));
-    EXPECT_EQ(table->quoteModel()->rowCount(), 0);
+    if (failing) {
+      EXPECT_TRUE(waitUntil([&] { return table->emptyLabel()->isVisible(); }))
+          << store->rows().size() << " rows of another list under the tab";
+      EXPECT_EQ(table->emptyLabel()->text(), QStringLiteral("数据加载失败"));
+    } else {
+      test::processPending();
+      EXPECT_TRUE(table->loadingMark()->isVisible());
+      EXPECT_FALSE(table->emptyLabel()->isVisible()) << "a list on its way is not known to be empty";
+    }
+    EXPECT_EQ(table->quoteModel()->rowCount(), 0) << "rows of another list under the tab";
 
-    gateway_->clearFaults();
-    EXPECT_TRUE(waitUntil([&] { return !store->rows().empty() && !table->emptyLabel()->isVisible(); }, 10000))
+    if (failing) gateway_->clearFaults();
+    EXPECT_TRUE(waitUntil(
+        [&] {
+          return !store->rows().empty() && !table->emptyLabel()->isVisible() && !table->loadingMark()->isVisible();
+        },
+        10000))
         << "the list comes once the gateway answers";
   }
+  nav.replaceAll(new QWidget);
+}
+
+// The list read again under the keyboard (a star changed elsewhere, the gateway's return) keeps
+// the row the trader went down to current, with its mark, not the first row in view.
+TEST_F(QuotesPageTest, TheKeyboardsRowStaysWhenItsListIsReadAgain) {
+  auto* store = startedStore();
+  Navigator nav;
+  auto* page = new QuotesPage;
+  nav.push(page);
+  nav.resize(1200, 800);
+  nav.show();
+  nav.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&nav));
+  ASSERT_TRUE(waitUntil([&] { return store->rows().size() == 6 && !store->listLoading(); }));
+  auto* table = qobject_cast<FavoriteQuotesPage*>(page->currentTabPage())->table();
+  table->setFocus(Qt::TabFocusReason);
+  ASSERT_EQ(table->currentIndex().row(), 0);
+  QTest::keyClick(table, Qt::Key_Down);
+  QTest::keyClick(table, Qt::Key_Down);
+  test::processPending();
+  ASSERT_EQ(table->currentIndex().row(), 2);
+  const std::string standing = store->rows()[2].instrumentid();
+
+  QSignalSpy reset(table->model(), &QAbstractItemModel::modelReset);
+  ASSERT_TRUE(finished(store->initFavorites()));
+  ASSERT_FALSE(reset.isEmpty()) << "the list was not read again";
+  test::processPending();
+  ASSERT_TRUE(table->currentIndex().isValid());
+  EXPECT_EQ(table->quoteModel()->instrumentAt(table->currentIndex().row()).instrumentid(), standing);
+  QTest::keyClick(table, Qt::Key_Down);
+  EXPECT_EQ(table->currentIndex().row(), 3) << "Down goes on from where the trader stood";
   nav.replaceAll(new QWidget);
 }
 
