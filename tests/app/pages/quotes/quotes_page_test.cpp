@@ -172,7 +172,18 @@ TEST(QuoteTableModelTest, CellsShowTheBarAndTheDailyRecord) {
   }
 }
 
-class QuotesPageTest : public test::QuotesFixture {};
+class QuotesPageTest : public test::QuotesFixture {
+ protected:
+  // The quotes page on top of `nav`, shown at 1200 by 800 in the active window.
+  static QuotesPage* showPage(Navigator& nav) {
+    auto* page = new QuotesPage;
+    nav.push(page);
+    nav.resize(1200, 800);
+    nav.show();
+    nav.activateWindow();
+    return QTest::qWaitForWindowActive(&nav) ? page : nullptr;
+  }
+};
 
 TEST_F(QuotesPageTest, APollRepaintsExactlyTheRowsThatMoved) {
   // The gateway answers from a table of closes this test sets.
@@ -500,11 +511,8 @@ TEST_F(QuotesPageTest, AListThatCannotBeLoadedSaysSo) {
 TEST_F(QuotesPageTest, AListNotYetLoadedNeverShowsTheListBeforeIt) {
   auto* store = startedStore();
   Navigator nav;
-  auto* page = new QuotesPage;
-  nav.push(page);
-  nav.resize(1200, 800);
-  nav.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&nav));
+  QuotesPage* page = showPage(nav);
+  ASSERT_TRUE(page);
   ASSERT_TRUE(waitUntil([&] { return store->rows().size() == 6; }));
   const auto tap = [&](int tab) {
     test::press(page->tabBar(), page->tabBar()->tabRect(tab).center());
@@ -568,12 +576,8 @@ TEST_F(QuotesPageTest, AListNotYetLoadedNeverShowsTheListBeforeIt) {
 TEST_F(QuotesPageTest, TheKeyboardsRowStaysWhenItsListIsReadAgain) {
   auto* store = startedStore();
   Navigator nav;
-  auto* page = new QuotesPage;
-  nav.push(page);
-  nav.resize(1200, 800);
-  nav.show();
-  nav.activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&nav));
+  QuotesPage* page = showPage(nav);
+  ASSERT_TRUE(page);
   ASSERT_TRUE(waitUntil([&] { return store->rows().size() == 6 && !store->listLoading(); }));
   auto* table = qobject_cast<FavoriteQuotesPage*>(page->currentTabPage())->table();
   table->setFocus(Qt::TabFocusReason);
@@ -600,12 +604,9 @@ TEST_F(QuotesPageTest, ThePageShowsTheTabsAndOpensTheSearch) {
   // The option board's group provides the page under the tab "期权".
   routes::provide(routes::kOptionsHome, [](const QVariant&) { return new QLabel(QStringLiteral("options")); });
   Navigator nav;
-  auto* page = new QuotesPage;
-  nav.push(page);
-  nav.resize(1200, 800);
-  nav.show();
+  QuotesPage* page = showPage(nav);
+  ASSERT_TRUE(page);
   ASSERT_EQ(page->store(), store) << "the registered store is used";
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&nav));
   QStringList tabs;
   for (int k = 0; k < page->tabBar()->count(); ++k) tabs << page->tabBar()->tabText(k);
   EXPECT_EQ(tabs, (QStringList{"自选", "主力合约", "商品期货", "金融期货", "能源化工", "期权"}));

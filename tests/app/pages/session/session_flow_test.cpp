@@ -95,6 +95,19 @@ class SessionFlowTest : public ::testing::Test {
     return nullptr;
   }
 
+  // Every page pushed over a shown tab goes, the top one first, each gone before the next.
+  void popPushedPages() {
+    for (int i = 0; i < 4; ++i) {
+      QWidget* top = nullptr;
+      for (auto* nav : window_->findChildren<Navigator*>())
+        if (nav->isVisible() && nav->depth() > 1) top = nav->top();
+      if (!top) break;
+      QPointer<QWidget> going = top;
+      pop(top);
+      waitUntil([&] { return !going || !going->isVisible(); }, 5000);
+    }
+  }
+
   void SetUp() override {
     test::app();
     QStandardPaths::setTestModeEnabled(true);
@@ -1492,15 +1505,7 @@ TEST_F(SessionFlowTest, TabGoesRoundEveryPageATraderWorksOn) {
       }
       // Back to the home page for the next one.
       for (Overlay* o : Overlay::open()) o->closeWith();
-      for (int i = 0; i < 4; ++i) {
-        QWidget* top = nullptr;
-        for (auto* nav : window_->findChildren<Navigator*>())
-          if (nav->isVisible() && nav->depth() > 1) top = nav->top();
-        if (!top) break;
-        QPointer<QWidget> going = top;
-        pop(top);
-        waitUntil([&] { return !going || !going->isVisible(); }, 5000);
-      }
+      popPushedPages();
       test::flushDeletes();
     }
 }
@@ -1618,15 +1623,7 @@ TEST_F(SessionFlowTest, AQuotePageOpensFromTheKeyboardAlone) {
         20000))
         << "expected the page of " << expected;
     // Back to the lists for the next one.
-    for (int i = 0; i < 4; ++i) {
-      QWidget* top = nullptr;
-      for (auto* nav : window_->findChildren<Navigator*>())
-        if (nav->isVisible() && nav->depth() > 1) top = nav->top();
-      if (!top) break;
-      QPointer<QWidget> going = top;
-      pop(top);
-      waitUntil([&] { return !going || !going->isVisible(); }, 5000);
-    }
+    popPushedPages();
     test::flushDeletes();
   }
 }
