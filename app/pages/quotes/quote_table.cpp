@@ -191,20 +191,17 @@ QuoteTable::QuoteTable(QuotesController* store, QWidget* parent)
   // The list read again (a poll of the favourites, the list put back after the detail page) is
   // the same list: the row the keyboard stood on stays current, not the first row in view.
   connect(model_, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
-    keptRow_ = hasFocus() && currentIndex().isValid() ? model_->data(currentIndex(), QuoteTableModel::InstrumentIdRole)
-                                                      : QVariant();
+    keptRow_ = hasFocus() && currentIndex().isValid()
+                   ? model_->data(currentIndex(), QuoteTableModel::InstrumentIdRole).toString()
+                   : QString();
     keptColumn_ = currentIndex().column();
   });
   connect(model_, &QAbstractItemModel::modelReset, this, [this] {
     frozen_->setColumnWidth(0, kQuoteNameWidth);
     for (int c = 1; c < model_->columnCount(); ++c) frozen_->setColumnHidden(c, true);
-    if (keptRow_.isValid())
-      for (int r = 0; r < model_->rowCount(); ++r)
-        if (model_->data(model_->index(r, 0), QuoteTableModel::InstrumentIdRole) == keptRow_) {
-          setCurrentIndex(model_->index(r, std::max(keptColumn_, 0)));
-          break;
-        }
-    keptRow_ = {};
+    if (const int row = keptRow_.isEmpty() ? -1 : model_->rowOf(keptRow_); row >= 0)
+      setCurrentIndex(model_->index(row, std::max(keptColumn_, 0)));
+    keptRow_.clear();
     showEmpty();
   });
   connect(this, &QTableView::clicked, this, &QuoteTable::open);

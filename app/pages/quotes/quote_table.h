@@ -11,7 +11,6 @@
 #include <QPointer>
 #include <QStyledItemDelegate>
 #include <QTableView>
-#include <QVariant>
 
 #include "pages/quotes/quote_table_model.h"
 
@@ -83,7 +82,7 @@ class QuoteTable : public QTableView {
   Loading* loading_;
   QString emptyText_;
   // The instrument of the current row across a reset of the list, and its column.
-  QVariant keptRow_;
+  QString keptRow_;
   int keptColumn_ = 0;
 };
 

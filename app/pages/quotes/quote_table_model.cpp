@@ -39,6 +39,11 @@ void QuoteTableModel::barsMoved(const std::vector<std::string>& ids) {
   }
 }
 
+int QuoteTableModel::rowOf(const QString& instrumentId) const {
+  const auto it = rowsById_.constFind(instrumentId);
+  return it == rowsById_.constEnd() || it->empty() ? -1 : it->front();
+}
+
 int QuoteTableModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() || !store_ ? 0 : int(store_->rows().size());
 }

@@ -32,6 +32,8 @@ class QuoteTableModel : public QAbstractTableModel {
 
   // The row's instrument as the detail page takes it.
   goproto::quant::admin::InstrumentCodeInfo instrumentAt(int row) const;
+  // The first row of the instrument, or -1 when it is not listed.
+  int rowOf(const QString& instrumentId) const;
   QuotesController* store() const { return store_; }
 
  private:
