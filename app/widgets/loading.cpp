@@ -1,5 +1,6 @@
 #include "widgets/loading.h"
 
+#include <QAbstractButton>
 #include <QPainter>
 
 namespace velkan {
@@ -14,9 +15,13 @@ void Loading::paintEvent(QPaintEvent*) {
 }
 
 QColor Loading::color() const {
-  // The surface colour suits a filled button; a disabled button (busy) has a pale surface of
-  // its own, on which only its disabled text colour shows.
-  return isEnabled() ? palette().color(QPalette::Base) : palette().color(QPalette::Disabled, QPalette::ButtonText);
+  // In a button the surface colour suits its fill; a disabled button (busy) has a pale surface of
+  // its own, on which only its disabled text colour shows. Anywhere else the spinner stands on the
+  // page's own surface, where the surface colour would not show at all: the accent colour does.
+  for (const QWidget* w = parentWidget(); w; w = w->parentWidget())
+    if (qobject_cast<const QAbstractButton*>(w))
+      return isEnabled() ? palette().color(QPalette::Base) : palette().color(QPalette::Disabled, QPalette::ButtonText);
+  return palette().color(QPalette::Highlight);
 }
 
 void Loading::showEvent(QShowEvent* event) {

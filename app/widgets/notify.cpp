@@ -383,7 +383,7 @@ Overlay* openLoadingBarrier() {
   // Light on the dark box in either theme.
   auto* spinner = new Loading;
   QPalette light = spinner->palette();
-  light.setColor(QPalette::Base, Qt::white);
+  light.setColor(QPalette::Highlight, Qt::white);
   spinner->setPalette(light);
   layout->addWidget(spinner, 0, Qt::AlignCenter);
   return new Overlay(box, Overlay::Placement::Center, false, QColor(0, 0, 0, 64));

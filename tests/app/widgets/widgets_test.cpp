@@ -178,6 +178,29 @@ TEST(WidgetsTest, ExpansionTileHeaderAndBorderFollowItsState) {
       test::waitUntil([&] { return closedTitle->palette().color(QPalette::WindowText) == QColor(Qt::blue); }, 2000));
 }
 
+// On a page, where the page's surface is the surface colour itself, the spinner of a list or a
+// chart on its way is drawn in the accent colour, in either theme.
+TEST(WidgetsTest, SpinnerStandsOutOnAPage) {
+  test::app();
+  const QColor accent(0x00, 0x66, 0x8F);
+  for (const QColor surface : {QColor(Qt::white), QColor(0x1F, 0x25, 0x29)}) {
+    SCOPED_TRACE(surface.name().toStdString());
+    QWidget page;
+    QPalette p = page.palette();
+    p.setColor(QPalette::Window, surface);
+    p.setColor(QPalette::Base, surface);
+    p.setColor(QPalette::Highlight, accent);
+    page.setPalette(p);
+    page.setAutoFillBackground(true);
+    page.setFixedSize(120, 80);
+    auto* spinner = new Loading(&page);
+    spinner->move(52, 32);
+    page.show();
+    const QImage drawn = page.grab(spinner->geometry()).toImage();
+    EXPECT_GT(pixelsNear(drawn, accent), 5);
+  }
+}
+
 TEST(WidgetsTest, TipIconsFollowAChangeOfTheme) {
   test::app();
   qApp->setStyleSheet(QStringLiteral("QToolTip{}"));  // the app runs with a style sheet
