@@ -94,12 +94,18 @@ std::optional<std::int64_t> CreateOrderController::userId() const {
 void CreateOrderController::startTimer() { tickPoll_->restart(); }
 
 void CreateOrderController::fetchLastTick() {
+  fetchUnderlyingTick();
   if (!instrument() || tickInFlight_) return;
   const InstrumentCode code = *instrument();
   const int generation = generation_;
   tickInFlight_ = true;
   const auto done = [this, generation] {
     if (current(generation)) tickInFlight_ = false;
+  };
+  // The prices on screen are the last that arrived: old while the refresh fails, current again
+  // with the next answer.
+  const auto answered = [this, generation] {
+    if (current(generation)) quoteStale.set(false);
   };
   const auto take = [this, generation, id = code.instrumentid()](const Tick& t) {
     // Only this instrument's tick prices this instrument's orders.
@@ -113,14 +119,17 @@ void CreateOrderController::fetchLastTick() {
         gateway::cmd::TICKS_LAST_REQ_CMD,
         gateway::rules::quote::lastTicksRequest(code.exchangeid(), code.instrumentid(), tick()->timestamp()),
         {.context = this, .quiet = true})
-        .then([take](const goproto::quant::quote::TicksLastRsp& rsp) {
+        .then([take, answered](const goproto::quant::quote::TicksLastRsp& rsp) {
+          answered();
           if (!rsp.data().empty()) take(rsp.data(rsp.data_size() - 1));
         })
         .fail([this, generation](const gateway::GatewayError&) {
           // Asked again with the same time, the ticks after the held one would fail for good (a
           // time the gateway refuses) and the prices would stay as they were: the next poll asks
           // for the newest tick instead.
-          if (current(generation)) sinceRefused_ = true;
+          if (!current(generation)) return;
+          sinceRefused_ = true;
+          quoteStale.set(true);
         })
         .finally(done);
     return;
@@ -128,7 +137,8 @@ void CreateOrderController::fetchLastTick() {
   gateway::grpcRequest(gateway::cmd::TICK_REQ_CMD,
                        gateway::rules::quote::tickRequest(code.exchangeid(), code.instrumentid()),
                        {.context = this, .quiet = true})
-      .then([this, take, generation](const goproto::quant::quote::TickRsp& rsp) {
+      .then([this, take, answered, generation](const goproto::quant::quote::TickRsp& rsp) {
+        answered();
         if (rsp.has_data()) {
           take(rsp.data());
         } else if (current(generation)) {
@@ -137,7 +147,47 @@ void CreateOrderController::fetchLastTick() {
           update();
         }
       })
+      .fail([this, generation](const gateway::GatewayError&) {
+        if (current(generation)) quoteStale.set(true);
+      })
       .finally(done);
+}
+
+std::optional<std::string> CreateOrderController::underlyingId() const {
+  // An option's underlying, once its information has come; the quote page's underlying when it
+  // names one.
+  if (!instrumentInfo() || instrumentInfo()->underlyinginstrid().empty()) return std::nullopt;
+  if (auto* detail = Registry::findOrNull<QuoteDetailController>(); detail && detail->underlying())
+    return detail->underlying()->instrumentid();
+  return instrumentInfo()->underlyinginstrid();
+}
+
+void CreateOrderController::fetchUnderlyingTick() {
+  // A sold option's margin rests on its underlying's price, which the book reads as the market
+  // moves: it is refreshed with the option's own, once the margin rate has named its exchange.
+  if (underlyingInFlight_ || !marginRate() || !instrumentInfo() ||
+      !rules::showsOptionEstimates(instrumentInfo()->productclass()))
+    return;
+  const std::optional<std::string> underlying = underlyingId();
+  if (!underlying) return;
+  const int generation = generation_;
+  underlyingInFlight_ = true;
+  gateway::grpcRequest(gateway::cmd::TICKS_LAST_REQ_CMD,
+                       gateway::rules::quote::lastTicksRequest(marginRate()->exchangeid(), *underlying, std::nullopt),
+                       {.context = this, .quiet = true})
+      .then([this, generation, id = *underlying](const goproto::quant::quote::TicksLastRsp& ticks) {
+        if (!current(generation)) return;
+        underlyingStale.set(false);
+        if (ticks.data().empty() || ticks.data(0).instrumentid() != id) return;
+        underlyingTick.set(ticks.data(0));
+        update();
+      })
+      .fail([this, generation](const gateway::GatewayError&) {
+        if (current(generation)) underlyingStale.set(true);
+      })
+      .finally([this, generation] {
+        if (current(generation)) underlyingInFlight_ = false;
+      });
 }
 
 void CreateOrderController::setInstrument(const InstrumentCode& code, std::optional<std::int64_t> givenTradingId) {
@@ -145,9 +195,16 @@ void CreateOrderController::setInstrument(const InstrumentCode& code, std::optio
   ++generation_;
   tradingId = givenTradingId;
   instrument.set(code);
-  // A tick of the previous instrument never prices this one, not even until the first reply.
+  // A tick of the previous instrument never prices this one, not even until the first reply; nor
+  // does its margin rate or its underlying.
   tick.set(std::nullopt);
+  marginRate.set(std::nullopt);
+  underlyingInfo.set(std::nullopt);
+  underlyingTick.set(std::nullopt);
+  quoteStale.set(false);
+  underlyingStale.set(false);
   tickInFlight_ = false;
+  underlyingInFlight_ = false;
   sinceRefused_ = false;
   // What failed for the previous instrument is not asked again.
   for (const char* part : {"main instrument", "instrument info", "margin rate"}) reloads_->done(part);
@@ -248,6 +305,8 @@ void CreateOrderController::fetchInstrumentMarginRate() {
   const int generation = generation_;
   const int asking = ++marginGeneration_;
   const std::optional<std::string> investor = investorId();
+  // Another account's rate is not this one's: unknown until its answer.
+  marginRate.set(std::nullopt);
   gateway::grpcRequest(gateway::cmd::GET_INVESTOR_MARGIN_RATE_REQ_CMD,
                        admin_rules::marginRateRequest(investor.value_or(""), code.exchangeid(), asked),
                        {.context = this})
@@ -257,11 +316,9 @@ void CreateOrderController::fetchInstrumentMarginRate() {
         if (!current(generation) || asking != marginGeneration_ || investor != investorId()) return;
         marginRate.set(rsp.info());
         update();
-        std::string underlying = instrumentInfo() ? instrumentInfo()->underlyinginstrid() : std::string();
-        if (auto* detail = Registry::findOrNull<QuoteDetailController>(); detail && detail->underlying())
-          underlying = detail->underlying()->instrumentid();
         gateway::grpcRequest(gateway::cmd::TICKS_LAST_REQ_CMD,
-                             gateway::rules::quote::lastTicksRequest(rsp.info().exchangeid(), underlying, std::nullopt),
+                             gateway::rules::quote::lastTicksRequest(rsp.info().exchangeid(),
+                                                                     underlyingId().value_or(""), std::nullopt),
                              {.context = this})
             .then([this, generation, asking](const goproto::quant::quote::TicksLastRsp& ticks) {
               if (!current(generation) || asking != marginGeneration_) return;
@@ -370,7 +427,19 @@ std::optional<double> CreateOrderController::premium() const {
   return rules::premium(orderPrice(), instrumentInfo() ? &*instrumentInfo() : nullptr);
 }
 
-double CreateOrderController::optionSellMargin() const {
+bool CreateOrderController::tradable() const {
+  if (!instrument()) return true;
+  const std::string& productClass =
+      instrumentInfo() ? instrumentInfo()->productclass() : instrument()->productclass();
+  return rules::futuresAccountTrades(productClass);
+}
+
+std::optional<double> CreateOrderController::optionSellMargin() const {
+  // The seller's margin rests on the option's and its underlying's quotes and, for a future's
+  // option, on the future's information and the account's rate: without one it is not known.
+  if (!instrumentInfo() || !tick() || !underlyingTick()) return std::nullopt;
+  if (instrumentInfo()->productclass() == gateway::kProductClassCommodityOption && (!underlyingInfo() || !marginRate()))
+    return std::nullopt;
   const QDateTime now = QDateTime::currentDateTime();
   return rules::optionSellMargin(
       {.info = instrumentInfo() ? &*instrumentInfo() : nullptr,
@@ -396,6 +465,8 @@ void CreateOrderController::tradeLog(const std::string& summary, std::optional<s
 void CreateOrderController::createOrder(OrderType type, int direction) {
   if (placing()) return;
   if (!instrument()) return warningMessage(utf8Text(rules::kNoInstrument));
+  // Said before any confirmation: the account would refuse the order.
+  if (!tradable()) return warningMessage(utf8Text(rules::kNotTradable));
   // A position of neither direction is closed as neither side.
   if (type == ORDER_TYPE_CLOSE && !rules::knownDirection(direction))
     return warningMessage(utf8Text(rules::kUnknownDirection));

@@ -86,8 +86,12 @@ class CreateOrderController : public Controller {
   Rx<std::optional<InstrumentInfo>> mainInstrument;
   Rx<std::optional<Tick>> underlyingTick;
   Rx<PriceType> priceType{PriceType::last};
-  // From the press until the attempt ended; the order buttons are off meanwhile.
+  // From the press until the attempt ended; the order buttons take no press meanwhile.
   Rx<bool> placing{false};
+  // The last refresh of the tick, or of an option's underlying, failed: what is shown of it is
+  // the last that arrived.
+  Rx<bool> quoteStale{false};
+  Rx<bool> underlyingStale{false};
   // Bumped by update(): views that read the controller as a whole redraw.
   Rx<int> revision;
   form::TextController* priceText;
@@ -129,7 +133,9 @@ class CreateOrderController : public Controller {
   std::optional<double> openableLots() const;
   double targetMarginPrice() const;
   std::optional<double> premium() const;
-  double optionSellMargin() const;
+  std::optional<double> optionSellMargin() const;
+  // Whether the accounts can trade the instrument at all (futuresAccountTrades).
+  bool tradable() const;
 
   // One attempt: checks, confirmation, order. Does nothing while another attempt runs.
   void createOrder(goproto::quant::velkan::OrderType type, int direction);
@@ -166,6 +172,8 @@ class CreateOrderController : public Controller {
   void reconcile(int generation);
   void endAttempt();
   void positionMayHaveChanged();
+  std::optional<std::string> underlyingId() const;
+  void fetchUnderlyingTick();
   // A load of the instrument's reference data failed: asked again at the gateway's return.
   void instrumentInfoFailed(int generation);
   void marginRateFailed(int generation, int asking);
@@ -173,6 +181,7 @@ class CreateOrderController : public Controller {
   CreateOrderOptions options_;
   Poll* tickPoll_;
   bool tickInFlight_ = false;
+  bool underlyingInFlight_ = false;
   bool sinceRefused_ = false;  // the last ask for the ticks after the held one failed
   int generation_ = 0;
   // While the quote page follows this controller to a new instrument.

@@ -1,8 +1,10 @@
 #include "pages/create_order/create_order_form.h"
 
+#include <QFontInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
+#include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
@@ -15,6 +17,8 @@
 #include "utils/format/format.h"
 #include "widgets/form_field/number_field.h"
 #include "widgets/line_icons.h"
+#include "widgets/shrink_label.h"
+#include "widgets/stale_mark.h"
 
 namespace velkan {
 
@@ -24,23 +28,45 @@ using goproto::quant::velkan::ORDER_TYPE_OPEN;
 
 namespace {
 
-// A button without a price (no quote, a typed text that is no price) says it has none.
+// A button without a price (no quote, a typed text that is no price, a price no order may carry)
+// says it has none.
 QString priceText(std::optional<double> price) {
-  return price ? decimal(*price, FigureKind::price) : utf8Text(kNoFigure);
+  return price && rules::orderablePrice(*price) ? decimal(*price, FigureKind::price) : utf8Text(kNoFigure);
 }
 
-QPushButton* orderButton(const char* name, const QString& background) {
+// The property under which an order button's text is dimmed: its price is old, or an attempt runs.
+const char kDimmedProperty[] = "dimmed";
+
+QPushButton* orderButton(const char* name, const QString& background, const QColor& hint) {
   auto* b = new QPushButton;
   b->setObjectName(QString::fromLatin1(name));
   b->setMinimumHeight(48);
   b->setCursor(Qt::PointingHandCursor);
-  QString style =
+  // White on the red and green fills, dimmed as a hint; on the theme's button, its hint colour.
+  const QString style =
       QStringLiteral(
           "QPushButton { border-radius: 8px; font-size: 12pt; padding: 4px; %1 }"
-          "QPushButton:disabled { color: rgba(255,255,255,140); }")
-          .arg(background.isEmpty() ? QString() : QStringLiteral("background: %1; color: white;").arg(background));
+          "QPushButton[dimmed=\"true\"] { color: %2; }")
+          .arg(background.isEmpty() ? QString() : QStringLiteral("background: %1; color: white;").arg(background),
+               background.isEmpty() ? hint.name() : QStringLiteral("rgba(255,255,255,140)"));
   b->setStyleSheet(style);
   return b;
+}
+
+void setDimmed(QPushButton* b, bool dimmed) {
+  if (b->property(kDimmedProperty).toBool() == dimmed) return;
+  b->setProperty(kDimmedProperty, dimmed);
+  b->style()->unpolish(b);
+  b->style()->polish(b);
+  b->update();
+}
+
+// A price of the quote card in its tone: the palette's text colour, which a figure shown as old
+// gives up for the hint colour (widgets/stale_mark.h).
+void toneCardPrice(QLabel* label, const QColor& tone) {
+  QPalette p = label->palette();
+  p.setColor(QPalette::WindowText, tone);
+  label->setPalette(p);
 }
 
 }  // namespace
@@ -172,8 +198,17 @@ CreateOrderForm::CreateOrderForm(CreateOrderController* c, QWidget* parent) : QW
   bid_ = small(new QLabel);
   bidVolume_ = small(new QLabel);
   last_->setObjectName(QStringLiteral("cardLast"));
+  ask_->setObjectName(QStringLiteral("cardAsk"));
+  bid_->setObjectName(QStringLiteral("cardBid"));
+  for (QLabel* price : {last_, ask_, bid_}) {
+    QFont f = price->font();
+    f.setWeight(QFont::Medium);
+    price->setFont(f);
+  }
   grid->addWidget(small(new QLabel(QStringLiteral("新"))), 0, 0);
   grid->addWidget(last_, 0, 1);
+  stale_ = new StaleMark(staleQuotesText());
+  grid->addWidget(stale_, 0, 2, Qt::AlignRight);
   auto* divider = new QFrame;
   divider->setFrameShape(QFrame::HLine);
   divider->setFrameShadow(QFrame::Plain);
@@ -195,9 +230,9 @@ CreateOrderForm::CreateOrderForm(CreateOrderController* c, QWidget* parent) : QW
 
   auto* buttons = new QHBoxLayout;
   buttons->setSpacing(8);
-  buy_ = orderButton("buyButton", kRiseColor.name());
-  sell_ = orderButton("sellButton", kFallColor.name());
-  close_ = orderButton("closeButton", {});
+  buy_ = orderButton("buyButton", kRiseColor.name(), hintColor(this));
+  sell_ = orderButton("sellButton", kFallColor.name(), hintColor(this));
+  close_ = orderButton("closeButton", {}, hintColor(this));
   for (auto* b : {buy_, sell_, close_}) buttons->addWidget(b, 1);
   column->addLayout(buttons);
   connect(buy_, &QPushButton::clicked, this, [c] { c->createOrder(ORDER_TYPE_OPEN, 0); });
@@ -210,7 +245,7 @@ CreateOrderForm::CreateOrderForm(CreateOrderController* c, QWidget* parent) : QW
   buildPriceField();
   watch(
       this, [this] { refresh(); }, c->revision, c->instrument, c->tick, c->priceType, c->placing, c->instrumentInfo,
-      c->marginRate, c->underlyingInfo, c->underlyingTick);
+      c->marginRate, c->underlyingInfo, c->underlyingTick, c->quoteStale, c->underlyingStale);
   if (auto* trade = Registry::findOrNull<TradeHomeController>())
     watch(
         this, [this] { refreshEstimates(); }, trade->assetsInfo);
@@ -261,15 +296,21 @@ void CreateOrderForm::refresh() {
 
   const auto& t = c_->tick();
   for (QLabel* l : {last_, ask_, askVolume_, bid_, bidVolume_}) l->setVisible(t.has_value());
+  // The last prices that arrived stay while the refresh fails, marked as old.
+  const bool old = t && c_->quoteStale();
+  stale_->setStale(old);
   if (t) {
     const QColor tone = t->bidvolume1() > t->askvolume1() ? kRiseColor : kFallColor;
-    const QString style = QStringLiteral("color: %1; font-weight: 500;").arg(tone.name());
     last_->setText(decimal(t->lastprice(), FigureKind::price));
     ask_->setText(decimal(t->askprice1(), FigureKind::price));
     bid_->setText(decimal(t->bidprice1(), FigureKind::price));
-    for (QLabel* l : {last_, ask_, bid_}) l->setStyleSheet(style);
+    for (QLabel* l : {last_, ask_, bid_}) {
+      toneCardPrice(l, tone);
+      showAsOld(l, old);
+    }
     askVolume_->setText(decimal(t->askvolume1(), FigureKind::volume));
     bidVolume_->setText(decimal(t->bidvolume1(), FigureKind::volume));
+    for (QLabel* l : {askVolume_, bidVolume_}) showAsOld(l, old);
   }
 
   const bool placing = c_->placing();
@@ -278,7 +319,13 @@ void CreateOrderForm::refresh() {
   // The close button shows the price a close of the selected position sends.
   close_->setText((c_->selectedPosition() ? priceText(c_->closePrice()) : QStringLiteral("请选择持仓")) +
                   QStringLiteral("\n平仓"));
-  for (auto* b : {buy_, sell_, close_}) b->setEnabled(!placing);
+  // The buttons keep the focus while an attempt runs (the confirmation gives it back to the one
+  // that opened it); they take no press then, and say so as they say a price is old. A typed
+  // price is the trader's own, never old.
+  const bool quoteOld = old && c_->orderRequest.orderprice() <= 0;
+  setDimmed(buy_, placing || quoteOld);
+  setDimmed(sell_, placing || quoteOld);
+  setDimmed(close_, placing || (quoteOld && c_->selectedPosition()));
   refreshEstimates();
 }
 
@@ -289,17 +336,30 @@ void CreateOrderForm::refreshEstimates() {
     delete item;
   }
   const QColor hint = hintColor(this);
+  QFont bold = font();
+  bold.setPointSize(12);
+  bold.setBold(true);
+  const int figurePixels = QFontInfo(bold).pixelSize();
+  // A figure takes the room its half leaves it, shrinking and then eliding there: its length never
+  // narrows the fields beside it.
+  const auto figureLabel = [&](const QString& text, const char* name) {
+    auto* v = new ShrinkLabel(text, figurePixels);
+    v->setObjectName(QString::fromLatin1(name));
+    v->setFont(bold);
+    v->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    return v;
+  };
   int row = 0;
-  const auto line = [&](QWidget* lead, const QString& label, const QString& value, const char* name) {
+  const auto line = [&](QWidget* lead, const QString& label, const QString& value, const char* name, bool old) {
     int col = 0;
     if (lead) grid->addWidget(lead, row, col++);
     auto* l = new QLabel(label);
     l->setStyleSheet(QStringLiteral("color: %1; font-size: 12pt;").arg(hint.name()));
     grid->addWidget(l, row, col++);
-    auto* v = new QLabel(value);
-    v->setObjectName(QString::fromLatin1(name));
-    v->setStyleSheet(QStringLiteral("font-weight: bold; font-size: 12pt;"));
-    grid->addWidget(v, row, 2, Qt::AlignRight);
+    ShrinkLabel* v = figureLabel(value, name);
+    v->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    showAsOld(v, old);
+    grid->addWidget(v, row, 2);
     ++row;
   };
   const auto badge = [](const QString& text, const QColor& color) {
@@ -309,24 +369,39 @@ void CreateOrderForm::refreshEstimates() {
     b->setStyleSheet(QStringLiteral("border: 1px solid %1; color: %1; font-size: 10pt;").arg(color.name()));
     return b;
   };
-  // A figure that rests on nothing known (no price, a typed price no order may carry, no funds)
-  // or cannot be true says so, rather than a figure of it.
+  grid->setColumnStretch(2, 1);
+  if (!c_->tradable()) {
+    // No lots and no margin of an order the account would refuse: the reason in their place.
+    ShrinkLabel* refusal = figureLabel(utf8Text(rules::kNotTradable), "notTradable");
+    QFont plain = bold;
+    plain.setBold(false);
+    refusal->setFont(plain);
+    QPalette p = refusal->palette();
+    p.setColor(QPalette::WindowText, kRiseColor);
+    refusal->setPalette(p);
+    grid->addWidget(refusal, 0, 0, 1, 3);
+    return;
+  }
+  // A figure that rests on nothing known (no price, a typed price no order may carry, no funds,
+  // a factor that did not load) or cannot be true says so, rather than a figure of it.
   const bool estimated = !c_->typedPriceUnusable();
   const auto figure = [estimated](std::optional<double> value, FigureKind kind, const QString& unit) {
     if (!estimated || !value || impossibleFigure(*value, kind)) return utf8Text(kNoFigure);
     return decimal(*value, kind) + unit;
   };
   const QString yuan = QStringLiteral(" 元");
+  // Figures of the quote's price are as old as the quote; a typed price is the trader's own.
+  const bool old = c_->tick() && c_->quoteStale() && c_->orderRequest.orderprice() <= 0;
   const std::string productClass = c_->instrumentInfo() ? c_->instrumentInfo()->productclass() : std::string();
   if (rules::showsOptionEstimates(productClass)) {
     line(badge(QStringLiteral("买"), kRiseColor), QStringLiteral("权利金"),
-         figure(c_->premium(), FigureKind::holding, yuan), "premium");
+         figure(c_->premium(), FigureKind::holding, yuan), "premium", old);
     line(badge(QStringLiteral("卖"), kFallColor), QStringLiteral("保证金"),
-         figure(c_->optionSellMargin(), FigureKind::holding, yuan), "sellMargin");
+         figure(c_->optionSellMargin(), FigureKind::holding, yuan), "sellMargin", old || c_->underlyingStale());
   } else {
     line(nullptr, QStringLiteral("可开仓约"), figure(c_->openableLots(), FigureKind::volume, QStringLiteral(" 手")),
-         "openable");
-    line(nullptr, QStringLiteral("保证金约"), figure(c_->orderMargin(), FigureKind::holding, yuan), "orderMargin");
+         "openable", old);
+    line(nullptr, QStringLiteral("保证金约"), figure(c_->orderMargin(), FigureKind::holding, yuan), "orderMargin", old);
   }
 }
 

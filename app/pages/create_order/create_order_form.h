@@ -16,6 +16,7 @@ namespace velkan {
 
 class CreateOrderController;
 class InstrumentSelect;
+class StaleMark;
 
 class PriceTypeButton : public QPushButton {
   Q_OBJECT
@@ -69,6 +70,7 @@ class CreateOrderForm : public QWidget {
   QLabel* askVolume_;
   QLabel* bid_;
   QLabel* bidVolume_;
+  StaleMark* stale_;
   QWidget* estimates_;
   QPushButton* buy_;
   QPushButton* sell_;

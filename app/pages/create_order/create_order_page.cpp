@@ -49,9 +49,14 @@ CreateOrderPage::CreateOrderPage(int initialTab, bool showBackButton, bool compa
   c_->setPositionSelection({.selected = [p = positions_] { return p->selectedPosition(); },
                             .clear = [p = positions_] { p->clearSelectedPosition(); },
                             .changed = positions_->selectedPosition.notifier()});
-  // A picked position: its instrument, its quantity and its trading record for the next order.
+  // A picked position: its instrument, its quantity and its trading record for the next order. A
+  // quantity that is no count of lots is no volume: the field is left empty for the trader's own,
+  // rather than keep one typed for something else.
   connect(positions_, &PositionsController::positionPicked, this, [this](const PositionsController::Position& p) {
-    c_->volumeText->setText(form::formatNumber(p.totalposition()));
+    if (create_order::rules::lotCount(p.totalposition()))
+      c_->volumeText->setText(form::formatNumber(p.totalposition()));
+    else
+      c_->volumeText->clear();
     goproto::quant::admin::InstrumentCodeInfo code;
     code.set_exchangeid(p.exchangeid());
     code.set_instrumentid(p.instrumentid());

@@ -111,15 +111,16 @@ std::string unacceptedCharacterWarning(std::string_view character) {
 
 std::optional<double> marginPrice(std::optional<double> price, const InstrumentInfo* info,
                                   const InstrumentMarginRate* rate, const Tick* tick) {
-  const double product =
-      price ? *price * (info ? info->volumemultiple() : 0) * (rate ? rate->longmarginratiobymoney() : 0) : 0;
-  if (product == 0) {
-    // Without a rate or the instrument's information the last price stands in; without either,
-    // the margin is not known.
+  // A factor that did not load leaves the margin unknown: a stand-in would tell lots that cannot
+  // be opened.
+  if (!info || !rate) return std::nullopt;
+  if (rate->longmarginratiobymoney() == 0) {
     if (tick && orderablePrice(tick->lastprice())) return tick->lastprice();
     return std::nullopt;
   }
-  if (impossibleFigure(product, FigureKind::holding)) return std::nullopt;
+  if (!price) return std::nullopt;
+  const double product = *price * info->volumemultiple() * rate->longmarginratiobymoney();
+  if (!(product > 0) || impossibleFigure(product, FigureKind::holding)) return std::nullopt;
   return product;
 }
 
@@ -209,6 +210,8 @@ bool showsOptionEstimates(std::string_view productClass) {
          productClass == gateway::kProductClassEtfOption;
 }
 
+bool futuresAccountTrades(std::string_view productClass) { return productClass != gateway::kProductClassSpot; }
+
 std::string decimalText(double value) { return groupedDecimal(value, 4); }
 
 std::string_view actionWord(OrderType type, int direction) {
@@ -255,6 +258,11 @@ double maxOrderVolume(const InstrumentInfo* info, PriceType type) {
   if (!info) return kFallbackMaxOrderVolume;
   const double own = type == PriceType::market ? info->maxmarketordervolume() : info->maxlimitordervolume();
   return std::isfinite(own) && own >= 1 ? own : kFallbackMaxOrderVolume;
+}
+
+bool lotCount(double quantity) {
+  return std::isfinite(quantity) && quantity >= 1 && std::trunc(quantity) == quantity &&
+         !impossibleFigure(quantity, FigureKind::volume);
 }
 
 Checked<double> checkVolume(double volume, double maxVolume) {

@@ -62,8 +62,9 @@ bool unusableTypedPrice(std::string_view text, double value);
 // full-width digits) by name, a price beyond any price, else kBadPrice.
 std::string typedPriceWarning(std::string_view text, double value);
 
-// The figures of one lot and of the order. A missing message counts as 0, and a figure that
-// rests on nothing known (no price, no funds) is none.
+// The figures of one lot and of the order; none where what they rest on is not known: no price,
+// no funds, the instrument's information or the account's margin rate not loaded (nullptr). The
+// last price stands in for the margin of a lot only where the gateway gave the rate as 0.
 std::optional<double> marginPrice(std::optional<double> price, const InstrumentInfo* info,
                                   const InstrumentMarginRate* rate, const Tick* tick);
 std::optional<double> orderMargin(std::optional<double> marginPrice, double volume);  // a volume of 0 counts as 1
@@ -91,6 +92,10 @@ std::optional<std::int64_t> daysToExpiry(std::string_view expireDate, std::int64
 // The margin of selling one option. An expiry date that does not parse gives 0.
 double optionSellMargin(const OptionMarginInputs& in, const TheoreticalPriceFn& theoreticalPrice);
 bool showsOptionEstimates(std::string_view productClass);
+// The accounts trade futures and options; the spot fund under the ETF options is refused by every
+// one of them.
+bool futuresAccountTrades(std::string_view productClass);
+inline constexpr std::string_view kNotTradable = "期货账户不能交易该合约";
 
 // The number as the form shows it: up to four decimals, trailing zeros dropped, grouped by
 // thousands, the same under every locale; "--" for a figure that cannot be true.
@@ -114,6 +119,8 @@ inline constexpr double kFallbackMaxOrderVolume = 10000;
 // The most lots one order may carry: the instrument's limit for market orders (市价) or for
 // priced ones, where its information gives one; else the fallback.
 double maxOrderVolume(const InstrumentInfo* info, PriceType type);
+// A quantity that can be a count of lots: a whole number of at least one, within any account's.
+bool lotCount(double quantity);
 // A volume is a whole number of at least one lot and at most `maxVolume`.
 Checked<double> checkVolume(double volume, double maxVolume = kFallbackMaxOrderVolume);
 // "单笔委托数量不能超过 1,000 手"

@@ -11,11 +11,13 @@
 
 #include "command/admin_commands.h"
 #include "command/quote_commands.h"
+#include "contrast.h"
 #include "create_order_fixture.h"
 #include "framework/page.h"
 #include "framework/routes.h"
 #include "gateway_outage.h"
 #include "local_gateway/request_bounds.h"
+#include "local_gateway/services/instrument_detail_service.h"
 #include "local_gateway/services/market_service.h"
 #include "local_gateway/sim/market.h"
 #include "local_gateway/sim/messages.h"
@@ -33,7 +35,9 @@
 #include "pages/quote_detail/quote_detail_controller.h"
 #include "process_zone.h"
 #include "user_input.h"
+#include "utils/format/format.h"
 #include "widgets/form_field/number_field.h"
+#include "widgets/shrink_label.h"
 
 namespace velkan {
 void plugInCreateOrderPages(PageGroupPlugs& app);
@@ -60,9 +64,12 @@ class CreateOrderPageTest : public CreateOrderFixture {
   }
   CreateOrderForm* form() const { return page_->form(); }
   // The text of the estimate named `name` ("openable", "orderMargin", "premium", "sellMargin").
-  std::string estimate(const char* name) const {
-    auto* label = form()->estimates()->findChild<QLabel*>(QString::fromLatin1(name));
-    return label ? label->text().toStdString() : std::string();
+  std::string estimate(const char* name) const { return shownText(name).toStdString(); }
+  QString shownText(const char* name) const {
+    QWidget* figure = form()->estimates()->findChild<QWidget*>(QString::fromLatin1(name));
+    if (auto* label = qobject_cast<QLabel*>(figure)) return label->text();
+    if (auto* label = qobject_cast<ShrinkLabel*>(figure)) return label->text();
+    return {};
   }
   // Answers the confirmation with a press on its button.
   void pressAnswer(const QString& text) {
@@ -124,10 +131,10 @@ TEST_F(CreateOrderPageTest, PlaceAndCloseAnOrderByClicks) {
   EXPECT_EQ(form()->buyButton()->text(), QStringLiteral("3,501\n买多"));
   test::press(form()->buyButton());
   ASSERT_TRUE(waitUntil([] { return !confirmations().isEmpty(); }, 10000));
-  EXPECT_FALSE(form()->buyButton()->isEnabled()) << "off while the attempt runs";
+  EXPECT_FALSE(test::paintsIn(form()->buyButton(), Qt::white)) << "dimmed while the attempt runs";
   answer(true);
   ASSERT_TRUE(waitUntil([&] { return sentOrders().size() == 1 && !c_->placing(); }, 10000));
-  EXPECT_TRUE(form()->buyButton()->isEnabled());
+  EXPECT_TRUE(test::paintsIn(form()->buyButton(), Qt::white));
   EXPECT_TRUE(form()->volumeField()->focusNode()->text().isEmpty());
 
   ASSERT_EQ(positions().positionlist_size(), 1);
@@ -474,8 +481,8 @@ TEST_F(CreateOrderPageTest, APriceOfZeroOrBelowIsRefused) {
 }
 
 // The spot ETF under the ETF options has a quote page and an order form like any instrument, but a
-// futures account cannot trade it: 买多 pressed and confirmed shows the book's refusal on screen,
-// and the account holds nothing of it.
+// futures account cannot trade it: the form says so where the estimates stand, with no lots or
+// margin, and 买多 is refused with those words before any confirmation; the book sees no order.
 TEST_F(CreateOrderPageTest, AnInstrumentTheAccountCannotTradeIsRefusedOnScreen) {
   open();
   c_->priceType.set(create_order::rules::PriceType::counter);
@@ -483,14 +490,19 @@ TEST_F(CreateOrderPageTest, AnInstrumentTheAccountCannotTradeIsRefusedOnScreen) 
   ASSERT_TRUE(
       waitUntil([&] { return c_->tick() && c_->tick()->instrumentid() == "510050" && c_->instrumentInfo(); }, 10000));
   ASSERT_TRUE(waitUntil([&] { return form()->buyButton()->text().endsWith(QStringLiteral("\n买多")); }));
+  const QString refusal = QString::fromUtf8(local_gateway::sim::book_text::kNotTradable.data());
+  test::processPending();
+  EXPECT_EQ(shownText("notTradable"), refusal);
+  EXPECT_EQ(shownText("openable"), QString()) << "no lots";
+  EXPECT_EQ(shownText("orderMargin"), QString()) << "no margin";
   QTest::keyClicks(form()->volumeField()->focusNode(), "2");
   test::press(form()->buyButton());
-  answer(true);
-  ASSERT_TRUE(waitUntil([&] { return sentOrders().size() == 1 && !c_->placing(); }, 10000));
-  // The error toast the transport's host shows, with the book's words.
-  const std::string refusal(local_gateway::sim::book_text::kNotTradable);
-  EXPECT_TRUE(waitUntil([&] { return std::count(host_->toasts.begin(), host_->toasts.end(), refusal) == 1; }));
-  EXPECT_FALSE(toastShown(QStringLiteral("委托结果未知")));
+  test::processPending();
+  EXPECT_TRUE(toastShown(refusal));
+  EXPECT_TRUE(confirmations().isEmpty()) << "a confirmation of an order the account cannot place";
+  for (Overlay* o : confirmations()) o->closeWith();
+  ASSERT_TRUE(waitUntil([&] { return !c_->placing(); }, 10000));
+  EXPECT_TRUE(sentOrders().empty());
   EXPECT_EQ(positions().positionlist_size(), 0);
   EXPECT_EQ(gateway_->service<local_gateway::OrderService>().book().actionCounts().accepted, 0);
 }
@@ -514,6 +526,11 @@ TEST_F(CreateOrderPageTest, FiguresThatCannotBeTrueShowAsDashesAndKeepTheButtons
   EXPECT_EQ(form()->sellButton()->text().toStdString(), "--\n卖空");
   QStringList card = texts(form()->quoteCard());
   for (const char* side : {"新", "卖", "买"}) EXPECT_EQ(card.removeAll(QString::fromUtf8(side)), 1);
+  // The mark of old prices, hidden: the quote is current, only nonsense.
+  auto* mark = form()->quoteCard()->findChild<QLabel*>(QStringLiteral("staleMark"));
+  ASSERT_NE(mark, nullptr);
+  EXPECT_FALSE(mark->isVisible());
+  card.removeAll(mark->text());
   EXPECT_EQ(card.join(QLatin1Char(' ')).toStdString(), "-- -- -- -- --");
   for (QPushButton* b : {form()->buyButton(), form()->sellButton(), form()->closeButton()}) {
     // Whole on the page, and wide enough for its text: no button squeezes another out.
@@ -562,7 +579,8 @@ TEST_F(CreateOrderPageTest, AnOrderIsNeverSentAtAPriceItsConfirmationCannotShow)
   open();
   trade(rb_);
   test::keyPress(form()->volumeField()->focusNode(), Qt::Key_1);
-  for (const double last : {1e308, -3500.0, 2e15}) {
+  // A last price of 0 too: no order is taken at it, and no button offers it.
+  for (const double last : {1e308, -3500.0, 2e15, 0.0}) {
     SCOPED_TRACE(last);
     entry_->scriptQuote(rb_, {.last = last, .bid1 = 3499, .ask1 = 3501});
     ASSERT_TRUE(waitUntil([&] { return c_->tick() && c_->tick()->lastprice() == last; }, 10000));
@@ -745,9 +763,7 @@ TEST_F(CreateOrderPageTest, ASoldOptionFreezesAndHoldsTheMarginTheFormShows) {
       {"an index put", "IO", false},        {"a fund call", "510050_O", true},    {"a fund put", "510050_O", false},
   };
   const auto shownMargin = [&] {
-    auto* label = form()->findChild<QLabel*>(QStringLiteral("sellMargin"));
-    if (!label) return std::numeric_limits<double>::quiet_NaN();
-    QString text = label->text();
+    QString text = shownText("sellMargin");
     text.remove(QLatin1Char(',')).remove(QStringLiteral(" 元"));
     bool ok = false;
     const double value = text.toDouble(&ok);
@@ -822,6 +838,239 @@ TEST_F(CreateOrderPageTest, ASoldOptionFreezesAndHoldsTheMarginTheFormShows) {
       if (p.instrumentid() == option->instrumentId) held = p.marginamt();
     EXPECT_NEAR(held, atLast, 0.01) << "held at " << q.last;
   }
+}
+
+// The margin and the openable lots rest on the account's margin rate and the instrument's
+// information: while either did not load (its call fails, or answers what cannot be read) neither
+// figure is known and both read "--", whatever the quote; once the gateway answers they come. The
+// last price stands in for a margin only where the gateway answered a rate of 0.
+TEST_F(CreateOrderPageTest, AMarginFactorThatDidNotLoadLeavesTheMarginUnknown) {
+  using Rate = decltype(gateway::cmd::GET_INVESTOR_MARGIN_RATE_REQ_CMD);
+  using Info = decltype(gateway::cmd::INSTRUMENTINFO_LIST_REQ);
+  const struct {
+    const char* name;
+    std::uint32_t selector, command;
+    local_gateway::Fault fault;
+  } outages[] = {
+      {"the margin rate failing", Rate::defaultSelector, Rate::number, test::kUnreachable},
+      {"the margin rate unreadable", Rate::defaultSelector, Rate::number, test::kUnreadable},
+      {"the instrument's information failing", Info::defaultSelector, Info::number, test::kUnreachable},
+      {"the instrument's information unreadable", Info::defaultSelector, Info::number, test::kUnreadable},
+  };
+  for (const auto& outage : outages) {
+    SCOPED_TRACE(outage.name);
+    gateway_->setFault(outage.selector, outage.command, outage.fault);
+    open();
+    test::processPending();
+    c_->setInstrument(code(rb_));
+    test::keyPress(form()->volumeField()->focusNode(), Qt::Key_1);
+    ASSERT_TRUE(waitUntil([&] { return form()->buyButton()->text() == QStringLiteral("3,500\n买多"); }, 10000))
+        << "the quote answers";
+    ASSERT_TRUE(waitUntil([&] { return count(outage.command) >= 2; }, 10000)) << "asked again, and failed again";
+    test::processPending();
+    EXPECT_EQ(estimate("orderMargin"), "--");
+    EXPECT_EQ(estimate("openable"), "--");
+
+    gateway_->clearFaults();
+    EXPECT_TRUE(waitUntil([&] { return estimate("orderMargin").ends_with(" 元"); }, 15000)) << estimate("orderMargin");
+    EXPECT_NE(estimate("orderMargin"), "3,500 元") << "the rate's margin, not the last price";
+    EXPECT_TRUE(waitUntil([&] { return estimate("openable").ends_with(" 手"); }, 15000)) << estimate("openable");
+    delete page_;
+    test::processPending();
+  }
+
+  // A rate the gateway gives as 0: the last price stands in.
+  gateway_->service<local_gateway::InstrumentDetailService>().setMarginRatio(trade_->currentAccount()->investorid(),
+                                                                              rb_, 0);
+  open();
+  trade(rb_);
+  test::keyPress(form()->volumeField()->focusNode(), Qt::Key_1);
+  EXPECT_TRUE(waitUntil([&] { return estimate("orderMargin") == "3,500 元"; })) << estimate("orderMargin");
+  EXPECT_TRUE(estimate("openable").ends_with(" 手")) << estimate("openable");
+}
+
+// The tick refresh failing (no answer, nonsense, an answer too late) leaves the last prices on the
+// quote card and the order buttons, marked as old: "行情未更新" by the card, its prices greyed and
+// the buttons' texts dimmed. A refresh that succeeds shows them as current again.
+TEST_F(CreateOrderPageTest, TheLastPricesStayMarkedAsOldWhileTheTickRefreshFails) {
+  test::ShortDeadline deadline(*gateway_, std::chrono::milliseconds(700));
+  open();
+  trade(rb_);
+  c_->priceType.set(create_order::rules::PriceType::counter);
+  ASSERT_TRUE(waitUntil([&] { return form()->buyButton()->text() == QStringLiteral("3,501\n买多"); }));
+  auto* mark = form()->quoteCard()->findChild<QLabel*>(QStringLiteral("staleMark"));
+  ASSERT_NE(mark, nullptr);
+  QList<QLabel*> prices;
+  for (const char* name : {"cardLast", "cardAsk", "cardBid"})
+    prices << form()->quoteCard()->findChild<QLabel*>(QString::fromLatin1(name));
+  ASSERT_FALSE(prices.contains(nullptr));
+  const auto toned = [](QLabel* l) { return test::paintsIn(l, kRiseColor) || test::paintsIn(l, kFallColor); };
+  const auto fresh = [&] {
+    test::processPending();
+    if (mark->isVisible()) return false;
+    for (QLabel* l : prices)
+      if (!toned(l)) return false;
+    return test::paintsIn(form()->buyButton(), Qt::white) && test::paintsIn(form()->sellButton(), Qt::white);
+  };
+  ASSERT_TRUE(waitUntil(fresh));
+  const QStringList shown{prices[0]->text(), prices[1]->text(), prices[2]->text(), form()->buyButton()->text(),
+                          form()->sellButton()->text()};
+  using Tick = decltype(gateway::cmd::TICK_REQ_CMD);
+  using Ticks = decltype(gateway::cmd::TICKS_LAST_REQ_CMD);
+  for (const auto& outage : test::kOutages) {
+    SCOPED_TRACE(outage.name);
+    gateway_->setFault(Tick::defaultSelector, Tick::number, outage.fault);
+    gateway_->setFault(Ticks::defaultSelector, Ticks::number, outage.fault);
+    EXPECT_TRUE(waitUntil([&] { return mark->isVisible(); }, 10000)) << "no mark";
+    test::processPending();
+    EXPECT_EQ(mark->text(), QStringLiteral("行情未更新"));
+    EXPECT_EQ((QStringList{prices[0]->text(), prices[1]->text(), prices[2]->text(), form()->buyButton()->text(),
+                           form()->sellButton()->text()}),
+              shown)
+        << "the last prices stay";
+    for (QLabel* l : prices) EXPECT_FALSE(toned(l)) << l->objectName().toStdString() << " is not greyed";
+    for (QPushButton* b : {form()->buyButton(), form()->sellButton()})
+      EXPECT_FALSE(test::paintsIn(b, Qt::white)) << b->objectName().toStdString() << " is not dimmed";
+    gateway_->clearFaults();
+    EXPECT_TRUE(waitUntil(fresh, 10000)) << "still marked as old";
+  }
+}
+
+// A position whose quantity is no count of lots (below one, a fraction, beyond any account) writes
+// nothing into 数量: the field is left empty, and 平仓 asks for a volume. A whole count is taken.
+TEST_F(CreateOrderPageTest, APositionWhoseQuantityIsNoLotCountLeavesTheVolumeEmpty) {
+  auto& book = gateway_->service<local_gateway::OrderService>().book();
+  const std::int64_t user = *user_->userId();
+  auto reported = std::make_shared<std::atomic<double>>(2);
+  gateway_->handlers().on(gateway::cmd::GET_INVESTOR_POSITION_V2_REQ_CMD,
+                          [&book, user, reported](const goproto::quant::admin::GetInvestorPositionV2Req& req,
+                                                  const local_gateway::CallInfo&) {
+                            auto rsp = book.positions(user, req).value;
+                            for (auto& p : *rsp.mutable_positionlist()) p.set_totalposition(*reported);
+                            return local_gateway::HandlerResult::ok(rsp);
+                          });
+  open();
+  trade(rb_);
+  c_->priceType.set(create_order::rules::PriceType::counter);
+  typeVolume(2);
+  c_->createOrder(goproto::quant::velkan::ORDER_TYPE_OPEN, 0);
+  answer(true);
+  ASSERT_TRUE(waitUntil([&] { return !c_->placing() && positions().positionlist_size() == 1; }, 10000));
+  auto* list = page_->findChild<create_order::PositionList*>();
+  ASSERT_NE(list, nullptr);
+  const struct {
+    double quantity;
+    const char* volume;
+  } cases[] = {{2, "2"}, {-5, ""}, {2.5, ""}, {1e20, ""}, {0, ""}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.quantity);
+    *reported = k.quantity;
+    page_->positions()->clearSelectedPosition();
+    ASSERT_TRUE(waitUntil(
+        [&] {
+          const auto& rows = page_->positions()->items();
+          return rows.size() == 1 && rows[0].totalposition() == k.quantity && list->grid()->cellWidget(0);
+        },
+        10000));
+    // What was typed before the pick goes: the field holds the position's quantity or nothing.
+    form()->volumeField()->text()->clear();
+    QTest::keyClicks(form()->volumeField()->focusNode(), "7");
+    test::press(list->grid()->cellWidget(0));
+    ASSERT_TRUE(waitUntil([&] { return c_->selectedPosition().has_value(); }));
+    test::processPending();
+    EXPECT_EQ(form()->volumeField()->focusNode()->text().toStdString(), k.volume);
+    if (*k.volume) continue;
+    EXPECT_EQ(c_->orderRequest.ordervolume(), 0);
+    test::press(form()->closeButton());
+    test::processPending();
+    EXPECT_TRUE(toastShown(QStringLiteral("请输入交易数量")));
+    EXPECT_TRUE(confirmations().isEmpty());
+    for (Toast* t : openToasts()) t->dismiss();
+  }
+  EXPECT_EQ(sentOrders().size(), 1u);
+}
+
+// A sold commodity option's 保证金 follows its underlying future as the market moves, as the book
+// does: after the future's price moved, the margin shown is the one the book freezes for the sale.
+TEST_F(CreateOrderPageTest, ASoldOptionsMarginFollowsItsUnderlyingAsTheMarketMoves) {
+  test::ProcessZone beijing("Asia/Shanghai");
+  auto& market = gateway_->service<local_gateway::MarketService>().market();
+  market.clock().set(local_gateway::sim::Clock::wallMs());
+  const local_gateway::sim::Instrument* option = nullptr;
+  for (const auto& i : market.instruments())
+    if (i.productId == "m_o" && i.isCall() && i.underlying &&
+        (!option || std::abs(i.strikePrice - market.quote(*i.underlying).last) <
+                        std::abs(option->strikePrice - market.quote(*option->underlying).last)))
+      option = &i;
+  ASSERT_TRUE(option);
+  const auto shownMargin = [&] {
+    QString text = shownText("sellMargin");
+    text.remove(QLatin1Char(',')).remove(QStringLiteral(" 元"));
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    return ok ? value : std::numeric_limits<double>::quiet_NaN();
+  };
+  open();
+  goproto::quant::admin::InstrumentCodeInfo code;
+  code.set_exchangeid(option->exchangeId);
+  code.set_instrumentid(option->instrumentId);
+  code.set_instrumentname(option->name);
+  code.set_productclass(option->productClass);
+  // A new instrument empties the price field a moment after it is set: the mark shows when.
+  test::processPending();
+  c_->priceText->setText(QStringLiteral("1"));
+  c_->setInstrument(code);
+  ASSERT_TRUE(waitUntil([&] { return c_->underlyingTick() && c_->priceText->text().isEmpty() && shownMargin() > 0; },
+                        10000));
+  const local_gateway::sim::Quote q = market.quote(*option);
+  const double resting = q.ask1 + 5 * option->priceTick;
+  QTest::keyClicks(form()->priceField()->focusNode(), QString::number(resting, 'f', 4));
+  QTest::keyClicks(form()->volumeField()->focusNode(), "1");
+  ASSERT_TRUE(waitUntil([&] { return std::abs(c_->orderRequest.orderprice() - resting) < 1e-9; }));
+  const double before = shownMargin();
+
+  // The future falls by a twentieth: its margin, and the call seller's with it, fall.
+  const double moved = std::round(market.quote(*option->underlying).last * 0.95);
+  entry_->scriptQuote(option->underlyingId, {.last = moved, .bid1 = moved - 1, .ask1 = moved + 1});
+  EXPECT_TRUE(waitUntil([&] { return shownMargin() < before; }, 10000)) << "the margin stays at " << before;
+  const double shown = shownMargin();
+  const auto available = [&] {
+    return gateway_->service<local_gateway::OrderService>()
+        .book()
+        .investorStat(*user_->userId(), trade_->currentAccount()->investorid())
+        .value.availableamt();
+  };
+  const double freeBefore = available();
+  test::press(form()->sellButton());
+  pressAnswer(QStringLiteral("确定"));
+  ASSERT_TRUE(waitUntil([&] { return sentOrders().size() == 1 && !c_->placing(); }, 10000));
+  EXPECT_NEAR(freeBefore - available(), shown, 0.01) << "the book froze another margin than the form showed";
+}
+
+// The long figures of a large order stay in the estimates' own half: the instrument, price and
+// volume boxes keep their widths.
+TEST_F(CreateOrderPageTest, ALongEstimateLeavesTheInputBoxesTheirWidths) {
+  open();
+  ASSERT_TRUE(page_->wide()) << "the form at its fixed width beside the tabs";
+  trade(rb_);
+  QTest::keyClicks(form()->volumeField()->focusNode(), "1");
+  ASSERT_TRUE(waitUntil([&] { return estimate("orderMargin").ends_with(" 元"); }));
+  test::processPending();
+  const QList<QWidget*> boxes{form()->instrumentSelect()->field(), form()->priceField()->focusNode(),
+                              form()->volumeField()->focusNode()};
+  QList<int> widths;
+  for (QWidget* b : boxes) widths << b->width();
+  QTest::keyClicks(form()->priceField()->focusNode(), "99999999");
+  QTest::keyClicks(form()->volumeField()->focusNode(), "000");
+  ASSERT_EQ(c_->orderRequest.ordervolume(), 1000);
+  ASSERT_TRUE(waitUntil([&] { return estimate("orderMargin").size() > 15; })) << estimate("orderMargin");
+  test::processPending();
+  for (qsizetype i = 0; i < boxes.size(); ++i)
+    EXPECT_EQ(boxes[i]->width(), widths[i]) << boxes[i]->objectName().toStdString() << " narrowed";
+  auto* margin = form()->estimates()->findChild<QWidget*>(QStringLiteral("orderMargin"));
+  ASSERT_NE(margin, nullptr);
+  const QRect onForm(margin->mapTo(form(), QPoint(0, 0)), margin->size());
+  EXPECT_TRUE(form()->rect().contains(onForm)) << "the estimate leaves the form";
 }
 
 }  // namespace

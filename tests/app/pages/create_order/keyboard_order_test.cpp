@@ -27,6 +27,7 @@
 #include "user_input.h"
 #include "widgets/data_grid/table_row.h"
 #include "widgets/focus_ring.h"
+#include "widgets/tap_target.h"
 #include "widgets/form_field/number_field.h"
 
 namespace velkan {
@@ -46,6 +47,8 @@ class KeyboardOrderTest : public CreateOrderFixture {
     CreateOrderFixture::SetUp();
     if (HasFatalFailure()) return;
     showKeyboardFocus();
+    // Enter presses a focused button, as in the app's window.
+    pressButtonsWithEnter();
     plugInCreateOrderPages(PageGroupPlugs::installed());
     // The reports under the tiles, as the trade group provides them.
     for (const char* report : {routes::kAccountStat, routes::kBill})
@@ -529,6 +532,83 @@ TEST_F(KeyboardOrderTest, APositionIsPickedFromTheKeyboard) {
     EXPECT_TRUE(waitUntil([&] { return rows().size() == 2 && rows().at(pick.row)->selected(); }));
     EXPECT_TRUE(waitUntil([&] { return !form->closeButton()->text().contains(QStringLiteral("请选择持仓")); }))
         << form->closeButton()->text().toStdString();
+  }
+}
+
+// 确认下单 and 确认平仓 answer Return on their focused buttons, as any button of the app does, and
+// Return while the dialog itself holds the focus (as it opens) answers nothing. Answered either
+// way, the focus comes back to the button that opened the dialog; the orders confirmed reach the
+// gateway's book, and those cancelled do not.
+TEST_F(KeyboardOrderTest, TheConfirmationTakesReturnOnItsButtonsAndGivesTheFocusBack) {
+  CreateOrderPage* page = openOrderEntry();
+  ASSERT_NE(page, nullptr);
+  narrow();
+  CreateOrderForm* form = page->form();
+  trade(rb_);
+  // At the counter price: the buy fills at the ask, the close at the bid.
+  c_->priceType.set(create_order::rules::PriceType::counter);
+  test::processPending();
+  ASSERT_TRUE(tabTo(form->volumeField()->focusNode()));
+  QTest::keyClicks(focused(), QStringLiteral("1"));
+  const auto held = [&] {
+    const auto book = positions();
+    return book.positionlist_size() == 0 ? 0.0 : book.positionlist(0).totalposition();
+  };
+  const auto pickThePosition = [&]() -> bool {
+    QList<create_order::PositionRow*> rows;
+    if (!waitUntil(
+            [&] {
+              rows = page->findChildren<create_order::PositionRow*>();
+              rows.removeIf([](QWidget* r) { return !r->isVisible(); });
+              return rows.size() == 1;
+            },
+            10000))
+      return false;
+    if (!tabTo(rows.first(), 60)) return false;
+    keyToFocus(Qt::Key_Space);
+    return waitUntil([&] { return c_->selectedPosition().has_value(); });
+  };
+  struct Case {
+    const char* name;
+    QPushButton* opener;
+    const char* answer;  // the button Return presses
+    double heldAfter;
+  };
+  const Case cases[] = {
+      {"确认下单 cancelled", form->buyButton(), "cancelButton", 0},
+      {"确认下单 confirmed", form->buyButton(), "okButton", 1},
+      {"确认平仓 cancelled", form->closeButton(), "cancelButton", 1},
+      {"确认平仓 confirmed", form->closeButton(), "okButton", 0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    if (k.opener == form->closeButton() && !c_->selectedPosition()) ASSERT_TRUE(pickThePosition());
+    const std::size_t sent = sentOrders().size();
+    ASSERT_TRUE(tabTo(k.opener));
+    keyToFocus(Qt::Key_Space);
+    ASSERT_TRUE(waitUntil([] { return !confirmations().isEmpty(); }, 10000));
+    Overlay* dialog = confirmations().back();
+    ASSERT_EQ(focused(), dialog) << "the dialog holds the focus as it opens";
+    keyToFocus(Qt::Key_Return);
+    test::processPending();
+    EXPECT_EQ(confirmations().size(), 1) << "Return on the dialog answered it";
+    EXPECT_EQ(sentOrders().size(), sent);
+
+    auto* button = dialog->findChild<QPushButton*>(QString::fromLatin1(k.answer));
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(tabTo(button));
+    keyToFocus(Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return confirmations().isEmpty() && !c_->placing(); }, 10000));
+    EXPECT_EQ(sentOrders().size(), sent + (std::string_view(k.answer) == "okButton" ? 1 : 0));
+    EXPECT_TRUE(waitUntil([&] { return held() == k.heldAfter; }, 10000)) << "the book holds " << held();
+    EXPECT_TRUE(waitUntil([&] { return focused() == k.opener; }))
+        << "the focus is on " << (focused() ? focused()->metaObject()->className() : std::string("nothing")) << " "
+        << (focused() ? focused()->objectName().toStdString() : std::string());
+    if (k.opener == form->buyButton() && std::string_view(k.answer) == "okButton") {
+      // The sent order emptied the fields; the next buy types its volume again.
+      ASSERT_TRUE(tabTo(form->volumeField()->focusNode()));
+      QTest::keyClicks(focused(), QStringLiteral("1"));
+    }
   }
 }
 

@@ -127,13 +127,17 @@ TEST(OrderEntryEstimates, MarginLotsAndPremium) {
   const Tick t = quote();
   EXPECT_DOUBLE_EQ(*marginPrice(100, &info, &rate, &t), 100);
   EXPECT_DOUBLE_EQ(*marginPrice(3500, &info, &rate, nullptr), 3500);
-  // Without a rate or information the last price stands in; without a tick nothing is known.
-  EXPECT_DOUBLE_EQ(*marginPrice(3500, nullptr, &rate, &t), 100);
-  EXPECT_FALSE(marginPrice(3500, &info, nullptr, nullptr));
+  // Without a rate or information (not loaded) nothing is known, whatever the quote.
+  EXPECT_FALSE(marginPrice(3500, nullptr, &rate, &t));
+  EXPECT_FALSE(marginPrice(3500, &info, nullptr, &t));
   EXPECT_FALSE(marginPrice(std::nullopt, &info, &rate, nullptr));
+  // A rate given as 0: the last price stands in; without a tick nothing is known.
+  InstrumentMarginRate zero;
+  EXPECT_DOUBLE_EQ(*marginPrice(3500, &info, &zero, &t), 100);
+  EXPECT_FALSE(marginPrice(3500, &info, &zero, nullptr));
   Tick negative = t;
   negative.set_lastprice(-3500);
-  EXPECT_FALSE(marginPrice(std::nullopt, &info, &rate, &negative)) << "no margin of a price that cannot be true";
+  EXPECT_FALSE(marginPrice(std::nullopt, &info, &zero, &negative)) << "no margin of a price that cannot be true";
   EXPECT_DOUBLE_EQ(*orderMargin(350, 0), 350);
   EXPECT_DOUBLE_EQ(*orderMargin(350, 3), 1050);
   EXPECT_FALSE(orderMargin(std::nullopt, 3));
