@@ -164,16 +164,18 @@ std::optional<std::string> CreateOrderController::underlyingId() const {
 
 void CreateOrderController::fetchUnderlyingTick() {
   // A sold option's margin rests on its underlying's price, which the book reads as the market
-  // moves: it is refreshed with the option's own, once the margin rate has named its exchange.
-  if (underlyingInFlight_ || !marginRate() || !instrumentInfo() ||
+  // moves: it is refreshed with the option's own.
+  if (underlyingInFlight_ || !instrument() || !instrumentInfo() ||
       !rules::showsOptionEstimates(instrumentInfo()->productclass()))
     return;
   const std::optional<std::string> underlying = underlyingId();
   if (!underlying) return;
+  // The exchange the margin rate names, as the first ask has it; an option's own before it came.
+  const std::string exchange = marginRate() ? marginRate()->exchangeid() : instrument()->exchangeid();
   const int generation = generation_;
   underlyingInFlight_ = true;
   gateway::grpcRequest(gateway::cmd::TICKS_LAST_REQ_CMD,
-                       gateway::rules::quote::lastTicksRequest(marginRate()->exchangeid(), *underlying, std::nullopt),
+                       gateway::rules::quote::lastTicksRequest(exchange, *underlying, std::nullopt),
                        {.context = this, .quiet = true})
       .then([this, generation, id = *underlying](const goproto::quant::quote::TicksLastRsp& ticks) {
         if (!current(generation)) return;
@@ -316,10 +318,10 @@ void CreateOrderController::fetchInstrumentMarginRate() {
         if (!current(generation) || asking != marginGeneration_ || investor != investorId()) return;
         marginRate.set(rsp.info());
         update();
-        gateway::grpcRequest(gateway::cmd::TICKS_LAST_REQ_CMD,
-                             gateway::rules::quote::lastTicksRequest(rsp.info().exchangeid(),
-                                                                     underlyingId().value_or(""), std::nullopt),
-                             {.context = this})
+        gateway::grpcRequest(
+            gateway::cmd::TICKS_LAST_REQ_CMD,
+            gateway::rules::quote::lastTicksRequest(rsp.info().exchangeid(), underlyingId().value_or(""), std::nullopt),
+            {.context = this})
             .then([this, generation, asking](const goproto::quant::quote::TicksLastRsp& ticks) {
               if (!current(generation) || asking != marginGeneration_) return;
               if (ticks.data().empty())
@@ -429,8 +431,7 @@ std::optional<double> CreateOrderController::premium() const {
 
 bool CreateOrderController::tradable() const {
   if (!instrument()) return true;
-  const std::string& productClass =
-      instrumentInfo() ? instrumentInfo()->productclass() : instrument()->productclass();
+  const std::string& productClass = instrumentInfo() ? instrumentInfo()->productclass() : instrument()->productclass();
   return rules::futuresAccountTrades(productClass);
 }
 

@@ -15,8 +15,8 @@
 // load is asked again when the gateway answers again (framework/gateway_return.h).
 //
 // An attempt works on its own copy of the order: the form's record holds only what the user
-// typed. From the press until the attempt ends the controller is placing, and the buttons are
-// off. An order whose answer never came (the connection failed or the deadline passed after it
+// typed. From the press until the attempt ends the controller is placing, and the buttons take
+// no press. An order whose answer never came (the connection failed or the deadline passed after it
 // was sent) is not sent again: it is looked for in the orders list instead, among the orders
 // that were not there before the attempt. That list is asked at the press; the confirmation
 // waits for it a moment at most and the order, once confirmed, not at all. Without it the order

@@ -881,7 +881,7 @@ TEST_F(CreateOrderPageTest, AMarginFactorThatDidNotLoadLeavesTheMarginUnknown) {
 
   // A rate the gateway gives as 0: the last price stands in.
   gateway_->service<local_gateway::InstrumentDetailService>().setMarginRatio(trade_->currentAccount()->investorid(),
-                                                                              rb_, 0);
+                                                                             rb_, 0);
   open();
   trade(rb_);
   test::keyPress(form()->volumeField()->focusNode(), Qt::Key_1);
@@ -1020,8 +1020,8 @@ TEST_F(CreateOrderPageTest, ASoldOptionsMarginFollowsItsUnderlyingAsTheMarketMov
   test::processPending();
   c_->priceText->setText(QStringLiteral("1"));
   c_->setInstrument(code);
-  ASSERT_TRUE(waitUntil([&] { return c_->underlyingTick() && c_->priceText->text().isEmpty() && shownMargin() > 0; },
-                        10000));
+  ASSERT_TRUE(
+      waitUntil([&] { return c_->underlyingTick() && c_->priceText->text().isEmpty() && shownMargin() > 0; }, 10000));
   const local_gateway::sim::Quote q = market.quote(*option);
   const double resting = q.ask1 + 5 * option->priceTick;
   QTest::keyClicks(form()->priceField()->focusNode(), QString::number(resting, 'f', 4));

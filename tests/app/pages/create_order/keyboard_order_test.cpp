@@ -27,8 +27,8 @@
 #include "user_input.h"
 #include "widgets/data_grid/table_row.h"
 #include "widgets/focus_ring.h"
-#include "widgets/tap_target.h"
 #include "widgets/form_field/number_field.h"
+#include "widgets/tap_target.h"
 
 namespace velkan {
 void plugInCreateOrderPages(PageGroupPlugs& app);
