@@ -7,6 +7,7 @@
 #include <QToolButton>
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "command/admin_commands.h"
@@ -112,6 +113,89 @@ class CreateOrderPageTest : public CreateOrderFixture {
     EXPECT_TRUE(confirmations().isEmpty());
     for (Overlay* o : confirmations()) o->closeWith();
     for (Toast* t : openToasts()) t->dismiss();
+  }
+  // The gateway answers the account's positions as the book holds them, each then rewritten by
+  // `rewrite` (on the gateway's threads).
+  void rewritePositions(std::function<void(goproto::quant::db_model::InvestorPositionV2&)> rewrite) {
+    auto& book = gateway_->service<local_gateway::OrderService>().book();
+    const std::int64_t user = *user_->userId();
+    gateway_->handlers().on(gateway::cmd::GET_INVESTOR_POSITION_V2_REQ_CMD,
+                            [&book, user, rewrite](const goproto::quant::admin::GetInvestorPositionV2Req& req,
+                                                   const local_gateway::CallInfo&) {
+                              auto rsp = book.positions(user, req).value;
+                              for (auto& p : *rsp.mutable_positionlist()) rewrite(p);
+                              return local_gateway::HandlerResult::ok(rsp);
+                            });
+  }
+  // An open of `lots` on `side` at the counter price, which trades at once, confirmed.
+  void openAtTheCounter(int side, double lots) {
+    c_->priceType.set(create_order::rules::PriceType::counter);
+    typeVolume(lots);
+    c_->createOrder(goproto::quant::velkan::ORDER_TYPE_OPEN, side);
+    answer(true);
+    ASSERT_TRUE(waitUntil([&] { return !c_->placing(); }, 10000));
+  }
+  // The 保证金 beside 卖 as a number; NaN while it shows none.
+  double shownSellMargin() const {
+    QString text = shownText("sellMargin");
+    text.remove(QLatin1Char(',')).remove(QStringLiteral(" 元"));
+    bool ok = false;
+    const double value = text.toDouble(&ok);
+    return ok ? value : std::numeric_limits<double>::quiet_NaN();
+  }
+  // The money the account has free, as the book counts it.
+  double freeMoney() const {
+    return gateway_->service<local_gateway::OrderService>()
+        .book()
+        .investorStat(*user_->userId(), trade_->currentAccount()->investorid())
+        .value.availableamt();
+  }
+  // The call or put of `product` nearest the money of the first expiry.
+  static const local_gateway::sim::Instrument* nearestTheMoney(const local_gateway::sim::Market& market,
+                                                               const char* product, bool call) {
+    const local_gateway::sim::Instrument* option = nullptr;
+    for (const auto& i : market.instruments()) {
+      if (i.productId != product || i.isCall() != call || !i.underlying) continue;
+      const double away = std::abs(i.strikePrice - market.quote(*i.underlying).last);
+      if (!option || i.expireDate < option->expireDate ||
+          (i.expireDate == option->expireDate &&
+           away < std::abs(option->strikePrice - market.quote(*option->underlying).last)))
+        option = &i;
+    }
+    return option;
+  }
+  // Trades `option` until its quote, its underlying's and the seller's margin are in.
+  void tradeOption(const local_gateway::sim::Instrument& option) {
+    goproto::quant::admin::InstrumentCodeInfo code;
+    code.set_exchangeid(option.exchangeId);
+    code.set_instrumentid(option.instrumentId);
+    code.set_instrumentname(option.name);
+    code.set_productclass(option.productClass);
+    // A new instrument empties the price field a moment after it is set: the mark shows when.
+    test::processPending();
+    c_->priceText->setText(QStringLiteral("1"));
+    c_->setInstrument(code);
+    ASSERT_TRUE(waitUntil(
+        [&] {
+          return c_->tick() && c_->tick()->instrumentid() == option.instrumentId && c_->instrumentInfo() &&
+                 c_->instrumentInfo()->instrumentid() == option.instrumentId && c_->underlyingInfo() &&
+                 c_->underlyingTick() && c_->underlyingTick()->instrumentid() == option.underlyingId &&
+                 c_->marginRate() && c_->priceText->text().isEmpty() && shownSellMargin() > 0;
+        },
+        10000));
+  }
+  // A price and one lot typed in; true once the order holds that price.
+  bool typePriceAndOneLot(double price) {
+    QTest::keyClicks(form()->priceField()->focusNode(), QString::number(price, 'f', 4));
+    QTest::keyClicks(form()->volumeField()->focusNode(), "1");
+    return waitUntil([&] { return std::abs(c_->orderRequest.orderprice() - price) < 1e-9; });
+  }
+  // 卖空 pressed and confirmed, until the attempt ends.
+  void sellAndConfirm() {
+    const std::size_t sent = sentOrders().size();
+    test::press(form()->sellButton());
+    pressAnswer(QStringLiteral("确定"));
+    ASSERT_TRUE(waitUntil([&] { return sentOrders().size() == sent + 1 && !c_->placing(); }, 10000));
   }
   CreateOrderPage* page_ = nullptr;
 };
@@ -608,10 +692,7 @@ TEST_F(CreateOrderPageTest, APositionOfAnotherInstrumentPickedNextTakesItsVolume
   const std::pair<std::string, int> held[] = {{rb_, 2}, {copper, 3}};
   for (const auto& [instrument, lots] : held) {
     trade(instrument);
-    typeVolume(lots);
-    c_->createOrder(goproto::quant::velkan::ORDER_TYPE_OPEN, 0);
-    answer(true);
-    ASSERT_TRUE(waitUntil([&] { return !c_->placing(); }, 10000));
+    ASSERT_NO_FATAL_FAILURE(openAtTheCounter(0, lots));
   }
   for (const bool quotePage : {false, true}) {
     SCOPED_TRACE(quotePage ? "the quote page's 交易 panel" : "the trade tab");
@@ -672,24 +753,11 @@ TEST_F(CreateOrderPageTest, AThousandLotPositionIsClosedWithAThousandLots) {
 // close could take.
 TEST_F(CreateOrderPageTest, APositionOfUnknownDirectionIsNeverClosed) {
   auto& book = gateway_->service<local_gateway::OrderService>().book();
-  const std::int64_t user = *user_->userId();
   auto reported = std::make_shared<std::atomic<int>>(0);
-  gateway_->handlers().on(gateway::cmd::GET_INVESTOR_POSITION_V2_REQ_CMD,
-                          [&book, user, reported](const goproto::quant::admin::GetInvestorPositionV2Req& req,
-                                                  const local_gateway::CallInfo&) {
-                            auto rsp = book.positions(user, req).value;
-                            for (auto& p : *rsp.mutable_positionlist()) p.set_posidirection(*reported);
-                            return local_gateway::HandlerResult::ok(rsp);
-                          });
+  rewritePositions([reported](auto& p) { p.set_posidirection(*reported); });
   open();
   trade(rb_);
-  c_->priceType.set(create_order::rules::PriceType::counter);
-  for (const int side : {0, 1}) {
-    typeVolume(1);
-    c_->createOrder(goproto::quant::velkan::ORDER_TYPE_OPEN, side);
-    answer(true);
-    ASSERT_TRUE(waitUntil([&] { return !c_->placing(); }, 10000));
-  }
+  for (const int side : {0, 1}) ASSERT_NO_FATAL_FAILURE(openAtTheCounter(side, 1));
   ASSERT_EQ(positions().positionlist_size(), 2);
   const std::size_t sent = sentOrders().size();
   const int accepted = book.actionCounts().accepted, refused = book.actionCounts().refused;
@@ -762,76 +830,28 @@ TEST_F(CreateOrderPageTest, ASoldOptionFreezesAndHoldsTheMarginTheFormShows) {
       {"a soybean meal call", "m_o", true}, {"a soybean meal put", "m_o", false}, {"an index call", "IO", true},
       {"an index put", "IO", false},        {"a fund call", "510050_O", true},    {"a fund put", "510050_O", false},
   };
-  const auto shownMargin = [&] {
-    QString text = shownText("sellMargin");
-    text.remove(QLatin1Char(',')).remove(QStringLiteral(" 元"));
-    bool ok = false;
-    const double value = text.toDouble(&ok);
-    return ok ? value : std::numeric_limits<double>::quiet_NaN();
-  };
-  const auto investorStat = [&] {
-    return gateway_->service<local_gateway::OrderService>()
-        .book()
-        .investorStat(*user_->userId(), trade_->currentAccount()->investorid())
-        .value;
-  };
   open();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    // The option nearest the money of the first expiry.
-    const local_gateway::sim::Instrument* option = nullptr;
-    for (const auto& i : market.instruments()) {
-      if (i.productId != c.product || i.isCall() != c.call || !i.underlying) continue;
-      const double away = std::abs(i.strikePrice - market.quote(*i.underlying).last);
-      if (!option || i.expireDate < option->expireDate ||
-          (i.expireDate == option->expireDate &&
-           away < std::abs(option->strikePrice - market.quote(*option->underlying).last)))
-        option = &i;
-    }
+    const local_gateway::sim::Instrument* option = nearestTheMoney(market, c.product, c.call);
     ASSERT_TRUE(option);
-    goproto::quant::admin::InstrumentCodeInfo code;
-    code.set_exchangeid(option->exchangeId);
-    code.set_instrumentid(option->instrumentId);
-    code.set_instrumentname(option->name);
-    code.set_productclass(option->productClass);
-    // A new instrument empties the price field a moment after it is set: the mark shows when.
-    test::processPending();
-    c_->priceText->setText(QStringLiteral("1"));
-    c_->setInstrument(code);
-    ASSERT_TRUE(waitUntil(
-        [&] {
-          return c_->tick() && c_->tick()->instrumentid() == option->instrumentId && c_->instrumentInfo() &&
-                 c_->instrumentInfo()->instrumentid() == option->instrumentId && c_->underlyingInfo() &&
-                 c_->underlyingTick() && c_->underlyingTick()->instrumentid() == option->underlyingId &&
-                 c_->marginRate() && c_->priceText->text().isEmpty() && shownMargin() > 0;
-        },
-        10000));
+    ASSERT_NO_FATAL_FAILURE(tradeOption(*option));
 
     // Above the ask, a sale rests: the book freezes the margin the form shows at that price.
     const local_gateway::sim::Quote q = market.quote(*option);
-    const auto typePrice = [&](double price) {
-      QTest::keyClicks(form()->priceField()->focusNode(), QString::number(price, 'f', 4));
-      QTest::keyClicks(form()->volumeField()->focusNode(), "1");
-      return waitUntil([&] { return std::abs(c_->orderRequest.orderprice() - price) < 1e-9; });
-    };
     const double resting = q.ask1 + 5 * option->priceTick;
-    ASSERT_TRUE(typePrice(resting));
-    const double atResting = shownMargin();
-    const double freeBefore = investorStat().availableamt();
-    const std::size_t sent = sentOrders().size();
-    test::press(form()->sellButton());
-    pressAnswer(QStringLiteral("确定"));
-    ASSERT_TRUE(waitUntil([&] { return sentOrders().size() == sent + 1 && !c_->placing(); }, 10000));
-    EXPECT_NEAR(freeBefore - investorStat().availableamt(), atResting, 0.01) << "frozen at " << resting;
+    ASSERT_TRUE(typePriceAndOneLot(resting));
+    const double atResting = shownSellMargin();
+    const double freeBefore = freeMoney();
+    ASSERT_NO_FATAL_FAILURE(sellAndConfirm());
+    EXPECT_NEAR(freeBefore - freeMoney(), atResting, 0.01) << "frozen at " << resting;
 
     // At the bid, it trades: the position holds the margin the form shows at the last price.
-    ASSERT_TRUE(typePrice(q.bid1));
-    test::press(form()->sellButton());
-    pressAnswer(QStringLiteral("确定"));
-    ASSERT_TRUE(waitUntil([&] { return sentOrders().size() == sent + 2 && !c_->placing(); }, 10000));
+    ASSERT_TRUE(typePriceAndOneLot(q.bid1));
+    ASSERT_NO_FATAL_FAILURE(sellAndConfirm());
     c_->priceText->clear();
     ASSERT_TRUE(waitUntil([&] { return c_->orderRequest.orderprice() == 0; }));
-    const double atLast = shownMargin();
+    const double atLast = shownSellMargin();
     double held = 0;
     const auto book = positions();
     for (const auto& p : book.positionlist())
@@ -939,23 +959,12 @@ TEST_F(CreateOrderPageTest, TheLastPricesStayMarkedAsOldWhileTheTickRefreshFails
 // A position whose quantity is no count of lots (below one, a fraction, beyond any account) writes
 // nothing into 数量: the field is left empty, and 平仓 asks for a volume. A whole count is taken.
 TEST_F(CreateOrderPageTest, APositionWhoseQuantityIsNoLotCountLeavesTheVolumeEmpty) {
-  auto& book = gateway_->service<local_gateway::OrderService>().book();
-  const std::int64_t user = *user_->userId();
   auto reported = std::make_shared<std::atomic<double>>(2);
-  gateway_->handlers().on(gateway::cmd::GET_INVESTOR_POSITION_V2_REQ_CMD,
-                          [&book, user, reported](const goproto::quant::admin::GetInvestorPositionV2Req& req,
-                                                  const local_gateway::CallInfo&) {
-                            auto rsp = book.positions(user, req).value;
-                            for (auto& p : *rsp.mutable_positionlist()) p.set_totalposition(*reported);
-                            return local_gateway::HandlerResult::ok(rsp);
-                          });
+  rewritePositions([reported](auto& p) { p.set_totalposition(*reported); });
   open();
   trade(rb_);
-  c_->priceType.set(create_order::rules::PriceType::counter);
-  typeVolume(2);
-  c_->createOrder(goproto::quant::velkan::ORDER_TYPE_OPEN, 0);
-  answer(true);
-  ASSERT_TRUE(waitUntil([&] { return !c_->placing() && positions().positionlist_size() == 1; }, 10000));
+  ASSERT_NO_FATAL_FAILURE(openAtTheCounter(0, 2));
+  ASSERT_EQ(positions().positionlist_size(), 1);
   auto* list = page_->findChild<create_order::PositionList*>();
   ASSERT_NE(list, nullptr);
   const struct {
@@ -996,55 +1005,22 @@ TEST_F(CreateOrderPageTest, ASoldOptionsMarginFollowsItsUnderlyingAsTheMarketMov
   test::ProcessZone beijing("Asia/Shanghai");
   auto& market = gateway_->service<local_gateway::MarketService>().market();
   market.clock().set(local_gateway::sim::Clock::wallMs());
-  const local_gateway::sim::Instrument* option = nullptr;
-  for (const auto& i : market.instruments())
-    if (i.productId == "m_o" && i.isCall() && i.underlying &&
-        (!option || std::abs(i.strikePrice - market.quote(*i.underlying).last) <
-                        std::abs(option->strikePrice - market.quote(*option->underlying).last)))
-      option = &i;
+  const local_gateway::sim::Instrument* option = nearestTheMoney(market, "m_o", true);
   ASSERT_TRUE(option);
-  const auto shownMargin = [&] {
-    QString text = shownText("sellMargin");
-    text.remove(QLatin1Char(',')).remove(QStringLiteral(" 元"));
-    bool ok = false;
-    const double value = text.toDouble(&ok);
-    return ok ? value : std::numeric_limits<double>::quiet_NaN();
-  };
   open();
-  goproto::quant::admin::InstrumentCodeInfo code;
-  code.set_exchangeid(option->exchangeId);
-  code.set_instrumentid(option->instrumentId);
-  code.set_instrumentname(option->name);
-  code.set_productclass(option->productClass);
-  // A new instrument empties the price field a moment after it is set: the mark shows when.
-  test::processPending();
-  c_->priceText->setText(QStringLiteral("1"));
-  c_->setInstrument(code);
-  ASSERT_TRUE(
-      waitUntil([&] { return c_->underlyingTick() && c_->priceText->text().isEmpty() && shownMargin() > 0; }, 10000));
-  const local_gateway::sim::Quote q = market.quote(*option);
-  const double resting = q.ask1 + 5 * option->priceTick;
-  QTest::keyClicks(form()->priceField()->focusNode(), QString::number(resting, 'f', 4));
-  QTest::keyClicks(form()->volumeField()->focusNode(), "1");
-  ASSERT_TRUE(waitUntil([&] { return std::abs(c_->orderRequest.orderprice() - resting) < 1e-9; }));
-  const double before = shownMargin();
+  ASSERT_NO_FATAL_FAILURE(tradeOption(*option));
+  // Above the ask: the sale rests, and the book freezes its margin.
+  ASSERT_TRUE(typePriceAndOneLot(market.quote(*option).ask1 + 5 * option->priceTick));
+  const double before = shownSellMargin();
 
   // The future falls by a twentieth: its margin, and the call seller's with it, fall.
   const double moved = std::round(market.quote(*option->underlying).last * 0.95);
   entry_->scriptQuote(option->underlyingId, {.last = moved, .bid1 = moved - 1, .ask1 = moved + 1});
-  EXPECT_TRUE(waitUntil([&] { return shownMargin() < before; }, 10000)) << "the margin stays at " << before;
-  const double shown = shownMargin();
-  const auto available = [&] {
-    return gateway_->service<local_gateway::OrderService>()
-        .book()
-        .investorStat(*user_->userId(), trade_->currentAccount()->investorid())
-        .value.availableamt();
-  };
-  const double freeBefore = available();
-  test::press(form()->sellButton());
-  pressAnswer(QStringLiteral("确定"));
-  ASSERT_TRUE(waitUntil([&] { return sentOrders().size() == 1 && !c_->placing(); }, 10000));
-  EXPECT_NEAR(freeBefore - available(), shown, 0.01) << "the book froze another margin than the form showed";
+  EXPECT_TRUE(waitUntil([&] { return shownSellMargin() < before; }, 10000)) << "the margin stays at " << before;
+  const double shown = shownSellMargin();
+  const double freeBefore = freeMoney();
+  ASSERT_NO_FATAL_FAILURE(sellAndConfirm());
+  EXPECT_NEAR(freeBefore - freeMoney(), shown, 0.01) << "the book froze another margin than the form showed";
 }
 
 // The long figures of a large order stay in the estimates' own half: the instrument, price and

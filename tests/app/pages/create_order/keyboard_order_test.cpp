@@ -2,8 +2,9 @@
 // stop takes the focus by Tab in reading order and shows it, tiles, links and the instrument field
 // act on Space or Enter, a search result is chosen with the keyboard, the steps of price and
 // volume are keys too, a position is picked from the keyboard, the focus comes back to what
-// opened a dialog or a list, and Enter never confirms an order: only a deliberate press on 确定
-// places it, which the gateway's book then holds.
+// opened a dialog or a list (the order button after its confirmation), and Enter on the dialog
+// never confirms an order: only a deliberate press on 确定 (Space or Enter on it) places it, which
+// the gateway's book then holds.
 #include <QApplication>
 #include <QStyleOption>
 #include <QTabBar>
