@@ -164,7 +164,7 @@ AssetRow::AssetRow(QWidget* parent) : QWidget(parent) {
     const auto& figures = trade ? trade->assetsInfo() : std::optional<TradeHomeController::Assets>();
     items_[0]->setValue(figures ? shortDecimal(figures->currentequity()) : "0");
     items_[1]->setValue(figures ? shortDecimal(figures->availableamt()) : "0");
-    items_[2]->setValue(percent(figures ? figures->amtusagerate() : 0));
+    items_[2]->setValue(percent(figures ? figures->amtusagerate() : 0, FigureKind::rate));
     const bool old = figures && trade->assetsStale();
     mark->setStale(old);
     for (auto* item : items_) item->setOld(old);

@@ -110,7 +110,7 @@ std::vector<DataGridColumn<Position>> positionColumns() {
        .wikiKey = "blog/150"},
       {.width = 100,
        .label = "保证金",
-       .cellBuilder = cell([](const Position& p) { return textCell(decimal(p.marginamt())); }),
+       .cellBuilder = cell([](const Position& p) { return textCell(decimal(p.marginamt(), FigureKind::holding)); }),
        .wikiKey = "blog/151"},
       {.width = 100,
        .label = "市值",

@@ -162,6 +162,52 @@ TEST_F(AccountStatTest, AWinRateThatCannotBeTrueShowsAsDashes) {
   }
 }
 
+// A usage rate is margin over equity and a profit/loss ratio the mean win over the mean loss:
+// neither can be below 0, while a usage above 100% can be true (margin beyond the equity). One
+// below 0 shows as "--", in the tiles and as no column in the equity chart.
+TEST_F(AccountStatTest, UsageRatesAndProfitLossRatiosBelowZeroShowAsDashes) {
+  struct Case {
+    double usage;
+    double profitLoss;
+    const char* usageText;
+    const char* profitLossText;
+    double usageColumn;
+  };
+  const Case cases[] = {{-1.4499, -2.325, "--", "--", 0},
+                        {0, 0, "0.00%", "0", 0},
+                        {0.35, 2.325, "35.00%", "2.325", 35},
+                        {1.2, 0.5, "120.00%", "0.5", 120}};
+  Case shown{};
+  gateway_->handlers().on<tr::InvestorIntervalStatReq>(
+      kReport, kStatCmd, [&shown](const tr::InvestorIntervalStatReq&, const local_gateway::CallInfo&) {
+        tr::InvestorIntervalStatRsp rsp;
+        rsp.mutable_tradestat()->set_maxamtusagerate(shown.usage);
+        rsp.mutable_tradestat()->set_profitlossratio(shown.profitLoss);
+        auto* day = rsp.add_equityinfolist();
+        day->set_tradedate(20260310);
+        day->set_equity(1000);
+        day->set_fundutilizationrate(shown.usage);
+        return local_gateway::HandlerResult::ok(rsp);
+      });
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.usage);
+    shown = k;
+    AccountStatPage page(realAccount());
+    page.resize(800, 1200);
+    page.show();
+    AccountStat* week = page.period(0);
+    ASSERT_TRUE(waitUntil([&] { return !week->isSkeleton(); }, 10000));
+    EXPECT_EQ(week->figure("最大使用率").toStdString(), k.usageText);
+    EXPECT_EQ(week->figure("盈亏比").toStdString(), k.profitLossText);
+    test::press(week->segment(AccountStat::EquityTrend));
+    auto* equity = qobject_cast<EquityChart*>(week->shownChart());
+    ASSERT_NE(equity, nullptr);
+    const auto columns = equity->chart()->values(0);
+    ASSERT_EQ(columns.size(), 1u);
+    EXPECT_NEAR(columns[0], k.usageColumn, 1e-9);
+  }
+}
+
 TEST_F(AccountStatTest, StaysASkeletonAfterAFailure) {
   gateway_->setFault(kReport, kStatCmd, Fault{.innerError = "统计暂不可用"});
   AccountStatPage page(realAccount());
