@@ -44,10 +44,11 @@ QWidget* shrinking(const QString& text) {
   return l;
 }
 
-// Placeholder rows of the first load show empty cells.
+// Placeholder rows of the first load show the grid's grey bars: a table on its way never stands
+// blank.
 template <class F>
 std::function<QWidget*(const Order*)> cell(F build) {
-  return [build](const Order* o) -> QWidget* { return o ? build(*o) : new QWidget; };
+  return [build](const Order* o) -> QWidget* { return o ? build(*o) : placeholderCell(); };
 }
 
 }  // namespace

@@ -189,8 +189,12 @@ BalanceRecords::BalanceRecords(QWidget* parent) : QWidget(parent) {
     return l;
   };
   const auto right = Qt::AlignRight | Qt::AlignVCenter;
+  // Placeholder rows of the first load show the grid's grey bars, as the other tables of order
+  // entry do.
   auto cell = [](auto build) {
-    return [build](const BalanceDetail* d) -> QWidget* { return d ? build(*d) : new QWidget; };
+    return [build](const BalanceDetail* d) -> QWidget* {
+      return d ? static_cast<QWidget*>(build(*d)) : placeholderCell();
+    };
   };
   std::vector<DataGridColumn<BalanceDetail>> columns{
       {.width = 140, .label = "时间", .cellBuilder = cell([=](const BalanceDetail& d) {

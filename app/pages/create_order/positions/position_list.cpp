@@ -49,10 +49,11 @@ QWidget* twoLineCell(const QString& text) {
 
 QColor signedColour(double value) { return QColor::fromRgba(rules::signedColour(value)); }
 
-// Placeholder rows of the first load show empty cells.
+// Placeholder rows of the first load show the grid's grey bars: a table on its way never stands
+// blank.
 template <class F>
 std::function<QWidget*(const Position*)> cell(F build) {
-  return [build](const Position* p) -> QWidget* { return p ? build(*p) : new QWidget; };
+  return [build](const Position* p) -> QWidget* { return p ? build(*p) : placeholderCell(); };
 }
 
 bool insideQuoteDetail(const QWidget* w) {
@@ -142,7 +143,12 @@ PositionList::PositionList(QWidget* parent) : QWidget(parent), group_(new Scroll
       {
           .controller = controller_,
           .itemBuilder = [this, columns](const Position* p) -> QWidget* {
-            if (!p) return new DataGridItem<Position>(group_, columns, nullptr, PositionRow::kPadding);
+            if (!p) {
+              // As high as the rows it stands for.
+              auto* placeholder = new DataGridItem<Position>(group_, columns, nullptr, PositionRow::kPadding);
+              placeholder->setFixedHeight(PositionRow::kRowHeight);
+              return placeholder;
+            }
             return new PositionRow(controller_, group_, columns, *p);
           },
           .refreshInterval = PositionsController::kReloadMs,
