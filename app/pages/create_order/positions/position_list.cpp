@@ -1,5 +1,6 @@
 #include "pages/create_order/positions/position_list.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -155,6 +156,13 @@ PositionList::PositionList(QWidget* parent) : QWidget(parent), group_(new Scroll
       },
       this);
   layout->addWidget(grid_, 1);
+  // Tab brings the header's help marks beyond the right edge into sight, scrolling the whole table;
+  // once the focus has gone on elsewhere in the window, the table stands at its start again, with
+  // the columns that name each position in sight.
+  connect(qApp, &QApplication::focusChanged, this, [this, header](QWidget* old, QWidget* now) {
+    if (!old || !now || now->window() != window() || !header->isAncestorOf(old) || header->isAncestorOf(now)) return;
+    group_->setOffset(0);
+  });
 }
 
 PositionRow::PositionRow(PositionsController* controller, ScrollGroup* group,
