@@ -46,8 +46,10 @@ void spaceToStatementColumns(QPlainTextEdit* view) {
   const auto extra = [&](const QString& character) {
     auto it = extraOf.constFind(character);
     if (it == extraOf.constEnd()) {
-      const int columns = character.front().unicode() < 0x80 ? 1 : 2;
-      it = extraOf.insert(character, columns * column - metrics.horizontalAdvance(character));
+      const char16_t code = character.front().unicode();
+      const int columns = code < 0x80 ? 1 : 2;
+      // A control character (a carriage return before a line's end) takes no column.
+      it = extraOf.insert(character, code < 0x20 ? 0 : columns * column - metrics.horizontalAdvance(character));
     }
     return *it;
   };

@@ -116,7 +116,9 @@ TEST_F(FirstLoadTest, ATableOnItsWayShowsPlaceholderRowsThenItsRowsOrTheFailure)
       QWidget* view = table.make(&grid);
       view->setParent(sandbox_.root());
       view->resize(900, 500);
+      view->show();
       test::showExposed(view);
+      ASSERT_TRUE(grid->isVisible());
       auto* c = grid->controller();
       ASSERT_TRUE(waitUntil([&] { return c->loading(); }));
       test::processPending();
