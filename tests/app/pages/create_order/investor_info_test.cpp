@@ -126,8 +126,8 @@ TEST_F(InvestorInfoTest, AUsageRateBelowZeroShowsAsDashes) {
   auto& trade = startTrading();
   ASSERT_TRUE(trade.currentAccount().has_value());
   AssetRow assets;
-  for (const auto& [rate, text] : {std::pair{-0.3512, "--"}, std::pair{0.0, "0.00%"}, std::pair{0.3512, "35.12%"},
-                                   std::pair{1.5, "150.00%"}}) {
+  for (const auto& [rate, text] :
+       {std::pair{-0.3512, "--"}, std::pair{0.0, "0.00%"}, std::pair{0.3512, "35.12%"}, std::pair{1.5, "150.00%"}}) {
     usage = rate;
     ASSERT_TRUE(waitUntil([&] { return !trade.assetsRequestInFlight(); }, 10000));
     trade.fetchAssetsInfo();

@@ -8,8 +8,8 @@
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QScrollArea>
-#include <QTextBlock>
 #include <QTabBar>
+#include <QTextBlock>
 #include <QToolButton>
 #include <algorithm>
 #include <atomic>
@@ -388,9 +388,9 @@ TEST_F(BillTest, TheFiguresOfAColumnLineUpWhateverTheSummaryBeforeThem) {
   };
   const QStringList twoAndFour{"摘要        金额", "入金        1000.00", "期初结存    2500.00", "Fee         3.50",
                                "出金        20.00"};
-  const Case cases[] = {
-      {"the book's statement", std::nullopt, QRegularExpression("^(期初结存|出入金|平仓盈亏|权利金收支|手续费|期末结存) "), -1},
-      {"summaries of two and four characters", twoAndFour, QRegularExpression("."), 12}};
+  const Case cases[] = {{"the book's statement", std::nullopt,
+                         QRegularExpression("^(期初结存|出入金|平仓盈亏|权利金收支|手续费|期末结存) "), -1},
+                        {"summaries of two and four characters", twoAndFour, QRegularExpression("."), 12}};
   for (const Case& k : cases) {
     SCOPED_TRACE(k.name);
     if (k.statement) {
