@@ -19,6 +19,11 @@ namespace {
 
 QString qs(const std::string& s) { return QString::fromStdString(s); }
 
+// 合约 holds an option's code whole (IO2606-C-4000, m2701-C-2650) and a blank before 类型 beside
+// it; a code longer still is elided before the blank, never run into the type.
+constexpr int kCodeWidth = 112;
+constexpr int kCodeGap = 8;
+
 // Small body text, set on every cell itself: the styled buttons do not follow the row's font.
 template <class W>
 W* small(W* w) {
@@ -44,10 +49,11 @@ QWidget* shrinking(const QString& text) {
   return l;
 }
 
-// Placeholder rows of the first load show empty cells.
+// Placeholder rows of the first load show the grid's grey bars: a table on its way never stands
+// blank.
 template <class F>
 std::function<QWidget*(const Order*)> cell(F build) {
-  return [build](const Order* o) -> QWidget* { return o ? build(*o) : new QWidget; };
+  return [build](const Order* o) -> QWidget* { return o ? build(*o) : placeholderCell(); };
 }
 
 }  // namespace
@@ -81,18 +87,23 @@ std::vector<DataGridColumn<Order>> orderColumns(CancelHandler cancel) {
                                        dash->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
                                        return small(dash);
                                      })},
-      {.width = 80, .label = "合约", .cellBuilder = cell([](const Order& o) -> QWidget* {
-                                       auto* b = small(new QPushButton(qs(o.instrumentid())));
-                                       b->setFlat(true);
-                                       b->setStyleSheet("QPushButton{border:none;text-align:left;padding:0;}");
-                                       b->setCursor(Qt::PointingHandCursor);
-                                       goproto::quant::admin::InstrumentCodeInfo code;
-                                       code.set_instrumentid(o.instrumentid());
-                                       code.set_exchangeid(o.exchangeid());
-                                       QObject::connect(b, &QPushButton::clicked, b,
-                                                        [b, code] { openQuoteDetail(b, code); });
-                                       return b;
-                                     })},
+      {.width = kCodeWidth,
+       .label = "合约",
+       .cellBuilder = cell([](const Order& o) -> QWidget* {
+         const QString id = qs(o.instrumentid());
+         auto* b = small(new QPushButton);
+         b->setText(b->fontMetrics().elidedText(id, Qt::ElideRight, kCodeWidth - kCodeGap));
+         if (b->text() != id) b->setToolTip(id);
+         b->setFlat(true);
+         b->setStyleSheet("QPushButton{border:none;text-align:left;padding:0;}");
+         b->setCursor(Qt::PointingHandCursor);
+         goproto::quant::admin::InstrumentCodeInfo code;
+         code.set_instrumentid(o.instrumentid());
+         code.set_exchangeid(o.exchangeid());
+         QObject::connect(b, &QPushButton::clicked, b, [b, code] { openQuoteDetail(b, code); });
+         return b;
+       }),
+       .padding = QMargins(0, 0, kCodeGap, 0)},
       {.width = 64, .label = "类型", .cellBuilder = cell([](const Order& o) -> QWidget* {
                                        return label(qs(typeText(o)));
                                      })},

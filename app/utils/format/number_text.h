@@ -25,6 +25,8 @@ enum class FigureKind {
   volume,   // lots, open interest: never below 0
   holding,  // money held or set aside (deposited capital, a margin): never below 0
   share,    // a part of a whole (a win rate) as a ratio: 0 to 1
+  rate,     // a ratio of two figures never below 0 (a usage rate: margin over equity; a profit/loss
+            // ratio: mean win over mean loss): never below 0, above 1 where it exceeds the whole
 };
 // A thousand 万亿, above the whole market's yearly turnover: no price, volume, amount or account
 // reaches it.

@@ -24,6 +24,12 @@ QWidget* detail::headerLabel(const QString& label, const QString& wikiKey) {
   return cell;
 }
 
+QWidget* placeholderCell() {
+  auto* text = new QLabel;
+  text->setContentsMargins(0, 0, 12, 0);
+  return text;
+}
+
 DataGridHeaderRow::DataGridHeaderRow(ScrollGroup* group, std::vector<ColumnSpec> columns, std::vector<QWidget*> cells,
                                      QMargins padding, bool reverse, QWidget* parent)
     : TableRow(group, std::move(columns), std::move(cells), padding, reverse, parent) {

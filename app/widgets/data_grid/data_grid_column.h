@@ -9,7 +9,7 @@
 //   grid->addTopWidget(new DataGridHeader<Order>(group, columns));
 //   .itemBuilder = [=](const Order* o) { return new DataGridItem<Order>(group, columns, o); }
 //
-// Cells are built with the row's item, or nullptr for a placeholder row.
+// Cells are built with the row's item, or nullptr for a placeholder row (placeholderCell()).
 
 #include <QLabel>
 #include <QString>
@@ -21,6 +21,10 @@
 #include "widgets/data_grid/table_row.h"
 
 namespace velkan {
+
+// The cell of a placeholder row while the first page loads: an empty text, where the grid's
+// skeleton draws a grey bar, ending short of the next column's.
+QWidget* placeholderCell();
 
 template <class T>
 struct DataGridColumn {

@@ -164,7 +164,7 @@ AssetRow::AssetRow(QWidget* parent) : QWidget(parent) {
     const auto& figures = trade ? trade->assetsInfo() : std::optional<TradeHomeController::Assets>();
     items_[0]->setValue(figures ? shortDecimal(figures->currentequity()) : "0");
     items_[1]->setValue(figures ? shortDecimal(figures->availableamt()) : "0");
-    items_[2]->setValue(percent(figures ? figures->amtusagerate() : 0));
+    items_[2]->setValue(percent(figures ? figures->amtusagerate() : 0, FigureKind::rate));
     const bool old = figures && trade->assetsStale();
     mark->setStale(old);
     for (auto* item : items_) item->setOld(old);
@@ -189,8 +189,12 @@ BalanceRecords::BalanceRecords(QWidget* parent) : QWidget(parent) {
     return l;
   };
   const auto right = Qt::AlignRight | Qt::AlignVCenter;
+  // Placeholder rows of the first load show the grid's grey bars, as the other tables of order
+  // entry do.
   auto cell = [](auto build) {
-    return [build](const BalanceDetail* d) -> QWidget* { return d ? build(*d) : new QWidget; };
+    return [build](const BalanceDetail* d) -> QWidget* {
+      return d ? static_cast<QWidget*>(build(*d)) : placeholderCell();
+    };
   };
   std::vector<DataGridColumn<BalanceDetail>> columns{
       {.width = 140, .label = "时间", .cellBuilder = cell([=](const BalanceDetail& d) {

@@ -1,5 +1,6 @@
 #include "pages/create_order/positions/position_list.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -49,10 +50,11 @@ QWidget* twoLineCell(const QString& text) {
 
 QColor signedColour(double value) { return QColor::fromRgba(rules::signedColour(value)); }
 
-// Placeholder rows of the first load show empty cells.
+// Placeholder rows of the first load show the grid's grey bars: a table on its way never stands
+// blank.
 template <class F>
 std::function<QWidget*(const Position*)> cell(F build) {
-  return [build](const Position* p) -> QWidget* { return p ? build(*p) : new QWidget; };
+  return [build](const Position* p) -> QWidget* { return p ? build(*p) : placeholderCell(); };
 }
 
 bool insideQuoteDetail(const QWidget* w) {
@@ -110,7 +112,7 @@ std::vector<DataGridColumn<Position>> positionColumns() {
        .wikiKey = "blog/150"},
       {.width = 100,
        .label = "保证金",
-       .cellBuilder = cell([](const Position& p) { return textCell(decimal(p.marginamt())); }),
+       .cellBuilder = cell([](const Position& p) { return textCell(decimal(p.marginamt(), FigureKind::holding)); }),
        .wikiKey = "blog/151"},
       {.width = 100,
        .label = "市值",
@@ -142,13 +144,25 @@ PositionList::PositionList(QWidget* parent) : QWidget(parent), group_(new Scroll
       {
           .controller = controller_,
           .itemBuilder = [this, columns](const Position* p) -> QWidget* {
-            if (!p) return new DataGridItem<Position>(group_, columns, nullptr, PositionRow::kPadding);
+            if (!p) {
+              // As high as the rows it stands for.
+              auto* placeholder = new DataGridItem<Position>(group_, columns, nullptr, PositionRow::kPadding);
+              placeholder->setFixedHeight(PositionRow::kRowHeight);
+              return placeholder;
+            }
             return new PositionRow(controller_, group_, columns, *p);
           },
           .refreshInterval = PositionsController::kReloadMs,
       },
       this);
   layout->addWidget(grid_, 1);
+  // Tab brings the header's help marks beyond the right edge into sight, scrolling the whole table;
+  // once the focus has gone on elsewhere in the window, the table stands at its start again, with
+  // the columns that name each position in sight.
+  connect(qApp, &QApplication::focusChanged, this, [this, header](QWidget* old, QWidget* now) {
+    if (!old || !now || now->window() != window() || !header->isAncestorOf(old) || header->isAncestorOf(now)) return;
+    group_->setOffset(0);
+  });
 }
 
 PositionRow::PositionRow(PositionsController* controller, ScrollGroup* group,

@@ -148,9 +148,9 @@ void AccountStat::rebuild() {
   tiles->setHorizontalSpacing(16);
   const std::pair<QString, QString> figures[] = {
       {QStringLiteral("胜率"), percent(stat.winrate(), FigureKind::share)},
-      {QStringLiteral("盈亏比"), decimal(stat.profitlossratio())},
+      {QStringLiteral("盈亏比"), decimal(stat.profitlossratio(), FigureKind::rate)},
       {QStringLiteral("最大回撤"), decimal(stat.maxdrawdown())},
-      {QStringLiteral("最大使用率"), percent(stat.maxamtusagerate())},
+      {QStringLiteral("最大使用率"), percent(stat.maxamtusagerate(), FigureKind::rate)},
   };
   int col = 0;
   for (const auto& [name, text] : figures) {

@@ -1,13 +1,19 @@
 #include "pages/trade/account_report/bill_page.h"
 
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <cmath>
 
 #include "command/divozi_relay_commands.h"
 #include "controllers/user_controller.h"
@@ -25,6 +31,61 @@
 namespace velkan {
 
 namespace relay = gateway::rules::relay;
+
+namespace {
+
+// Statements are laid out for a fixed-width font in which a character outside ASCII takes two
+// columns, as the brokers write them (in GBK, a byte a column). The characters the fixed-width
+// font lacks, the Chinese ones, are drawn by another font with widths of its own: each is spaced
+// out or in to the columns it takes, so that a column's figures stand one under the other
+// whatever the words before them.
+void spaceToStatementColumns(QPlainTextEdit* view) {
+  const QFontMetricsF metrics(view->font(), view->viewport());
+  const qreal column = metrics.horizontalAdvance(QLatin1Char(' '));
+  QHash<QString, qreal> extraOf;
+  const auto extra = [&](const QString& character) {
+    auto it = extraOf.constFind(character);
+    if (it == extraOf.constEnd()) {
+      const char16_t code = character.front().unicode();
+      const int columns = code < 0x80 ? 1 : 2;
+      // A control character (a carriage return before a line's end) takes no column.
+      it = extraOf.insert(character, code < 0x20 ? 0 : columns * column - metrics.horizontalAdvance(character));
+    }
+    return *it;
+  };
+  QTextDocument* document = view->document();
+  QTextCursor cursor(document);
+  cursor.beginEditBlock();
+  // Runs of characters that take the same spacing share one format.
+  const auto space = [&](int from, int to, qreal by) {
+    if (from >= to || std::abs(by) < 1.0 / 128) return;
+    QTextCharFormat format;
+    format.setFontLetterSpacingType(QFont::AbsoluteSpacing);
+    format.setFontLetterSpacing(by);
+    cursor.setPosition(from);
+    cursor.setPosition(to, QTextCursor::KeepAnchor);
+    cursor.mergeCharFormat(format);
+  };
+  for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+    const QString line = block.text();
+    int runStart = 0;
+    qreal runExtra = 0;
+    for (int i = 0; i < line.size();) {
+      const int length = line[i].isHighSurrogate() && i + 1 < line.size() ? 2 : 1;
+      const qreal by = extra(line.mid(i, length));
+      if (by != runExtra) {
+        space(block.position() + runStart, block.position() + i, runExtra);
+        runStart = i;
+        runExtra = by;
+      }
+      i += length;
+    }
+    space(block.position() + runStart, block.position() + int(line.size()), runExtra);
+  }
+  cursor.endEditBlock();
+}
+
+}  // namespace
 
 BillPage::BillPage(goproto::quant::db_model::UserAccountTradingInfo account, NowFunction now, QWidget* parent)
     : Page(parent), account_(std::move(account)), now_(std::move(now)) {
@@ -63,7 +124,10 @@ BillPage::BillPage(goproto::quant::db_model::UserAccountTradingInfo account, Now
   text_->setLineWrapMode(QPlainTextEdit::NoWrap);
   QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
   mono.setPointSize(12);
+  // Each character is measured alone to space it to its columns: no pair may move it.
+  mono.setKerning(false);
   text_->setFont(mono);
+  text_->setUndoRedoEnabled(false);
   auto* card = new QWidget(this);
   auto* cardLayout = new QVBoxLayout(card);
   cardLayout->setContentsMargins(16, 16, 16, 16);
@@ -78,7 +142,11 @@ BillPage::BillPage(goproto::quant::db_model::UserAccountTradingInfo account, Now
 
   // The statement is the relay's text: shown as it is, never as markup.
   watch(
-      text_, [this] { text_->setPlainText(content().isEmpty() ? utf8Text(account_report::kNoData) : content()); },
+      text_,
+      [this] {
+        text_->setPlainText(content().isEmpty() ? utf8Text(account_report::kNoData) : content());
+        spaceToStatementColumns(text_);
+      },
       content);
 }
 

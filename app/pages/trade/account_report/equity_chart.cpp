@@ -1,7 +1,9 @@
 #include "pages/trade/account_report/equity_chart.h"
 
 #include <QVBoxLayout>
+#include <cmath>
 
+#include "utils/format/number_text.h"
 #include "widgets/date_line_chart.h"
 
 namespace velkan {
@@ -25,7 +27,9 @@ EquityChart::EquityChart(const ReportList<Info>* equityList, std::function<void(
   if (equityList) {
     for (const auto& e : *equityList) {
       dates.push_back(e.tradedate());
-      usage.push_back(e.fundutilizationrate() * 100.0);
+      // A usage that cannot be true stands as no column, not as a figure.
+      const double rate = e.fundutilizationrate();
+      usage.push_back(impossibleFigure(rate, FigureKind::rate) ? std::nan("") : rate * 100.0);
       equity.push_back(e.equity());
     }
   }

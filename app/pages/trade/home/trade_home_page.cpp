@@ -329,7 +329,7 @@ TradeHome::TradeHome(TradeHomeController* c, QWidget* parent) : QWidget(parent),
         figures_[0]->setValue(decimal(info->currentequity()));
         figures_[1]->setValue(decimal(info->positionprofit()));
         figures_[2]->setValue(decimal(info->availableamt()));
-        figures_[3]->setValue(percent(info->amtusagerate()));
+        figures_[3]->setValue(percent(info->amtusagerate(), FigureKind::rate));
       },
       c_->assetsInfo, c_->assetsStale);
   watch(

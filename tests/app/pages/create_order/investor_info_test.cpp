@@ -110,6 +110,33 @@ TEST_F(InvestorInfoTest, TheAssetRowMarksItsFiguresAsOldWhileTheRefreshesFail) {
   }
 }
 
+// 使用率 is margin over equity: never below 0, and above 100% when the margin exceeds the equity.
+// One below 0 that the gateway sends shows as "--".
+TEST_F(InvestorInfoTest, AUsageRateBelowZeroShowsAsDashes) {
+  double usage = 0;
+  gateway_->handlers().on<goproto::quant::trade_report::InvestorStatReq>(
+      43, 4421, [&usage](const goproto::quant::trade_report::InvestorStatReq& req, const CallInfo&) {
+        goproto::quant::trade_report::InvestorStatRsp rsp;
+        rsp.mutable_info()->set_investorid(req.investorid());
+        rsp.mutable_info()->set_currentequity(100000);
+        rsp.mutable_info()->set_availableamt(50000);
+        rsp.mutable_info()->set_amtusagerate(usage);
+        return HandlerResult::ok(rsp);
+      });
+  auto& trade = startTrading();
+  ASSERT_TRUE(trade.currentAccount().has_value());
+  AssetRow assets;
+  for (const auto& [rate, text] :
+       {std::pair{-0.3512, "--"}, std::pair{0.0, "0.00%"}, std::pair{0.3512, "35.12%"}, std::pair{1.5, "150.00%"}}) {
+    usage = rate;
+    ASSERT_TRUE(waitUntil([&] { return !trade.assetsRequestInFlight(); }, 10000));
+    trade.fetchAssetsInfo();
+    ASSERT_TRUE(waitUntil([&] { return !trade.assetsRequestInFlight(); }, 10000));
+    ASSERT_TRUE(trade.assetsInfo().has_value());
+    EXPECT_EQ(assets.items()[2]->value().toStdString(), text) << rate;
+  }
+}
+
 TEST_F(InvestorInfoTest, ClosingThePickerCallsOnChangedEvenWithoutAChange) {
   auto& trade = startTrading();
   std::vector<std::optional<TradingAccount>> heard;

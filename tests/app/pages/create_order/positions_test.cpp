@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 #include <cmath>
 #include <limits>
 #include <mutex>
@@ -22,8 +23,10 @@
 #include "trade_fixture.h"
 #include "trade_tab_window.h"
 #include "user_input.h"
+#include "widgets/data_grid/data_grid_column.h"
 #include "widgets/data_grid/table_row.h"
 #include "widgets/shrink_label.h"
+#include "widgets/wiki_tip.h"
 
 namespace velkan::trade_test {
 namespace {
@@ -496,6 +499,85 @@ TEST_F(PositionsTest, FiguresThatCannotBeTrueShowAsDashes) {
   EXPECT_EQ(texts.count(QStringLiteral("--/--")), 1);  // 可用/总仓
   EXPECT_EQ(texts.count(QStringLiteral("--")), 4);     // 类型, 开仓均价, 逐笔盈亏, 保证金
   EXPECT_EQ(texts.count(QStringLiteral("空")), 0);
+}
+
+// A margin is money set aside: one below 0 cannot be true and shows as "--".
+TEST_F(PositionsTest, AMarginBelowZeroShowsAsDashes) {
+  struct Case {
+    double margin;
+    const char* text;
+  };
+  const Case cases[] = {{-1520.5, "--"}, {0, "0"}, {1520.5, "1,520.5"}};
+  std::vector<Position> rows;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    rows.push_back(position(std::int64_t(i) + 1, "rb2610"));
+    rows.back().set_marginamt(cases[i].margin);
+  }
+  answerPositions(rows);
+  startTrading();
+  auto* list = showList();
+  test::showExposed(list);
+  ASSERT_TRUE(waitUntil([&] { return row(list, int(std::size(cases)) - 1) != nullptr; }, 10000));
+  const int marginColumn = 8;
+  ASSERT_EQ(create_order::positionColumns()[marginColumn].label, "保证金");
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    auto* cells = row(list, int(i))->findChild<TableRow*>();
+    ASSERT_NE(cells, nullptr);
+    auto* margin = qobject_cast<ShrinkLabel*>(cells->cell(marginColumn));
+    ASSERT_NE(margin, nullptr);
+    EXPECT_EQ(margin->text().toStdString(), cases[i].text) << cases[i].margin;
+  }
+}
+
+// The header's help marks lie beyond the table's right edge: Tab brings each into sight, and once
+// the focus has gone on past them, either way, the table stands at its start again, with 策略
+// and 合约 in sight.
+TEST_F(PositionsTest, LeavingTheHeadersHelpMarksBringsTheTableBackToItsStart) {
+  startTrading();
+  answerPositions({});
+  auto* window = new QWidget(sandbox_.root());
+  auto* column = new QVBoxLayout(window);
+  auto* before = new QPushButton(QStringLiteral("之前"), window);
+  column->addWidget(before);
+  auto* list = new PositionList(window);
+  column->addWidget(list, 1);
+  auto* after = new QPushButton(QStringLiteral("之后"), window);
+  column->addWidget(after);
+  window->resize(420, 500);
+  test::showExposed(window);
+  window->window()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window->window()));
+  ASSERT_TRUE(waitUntil([&] { return list->grid()->showsEmptyText(); }));
+  auto* header = list->findChild<DataGridHeaderRow*>();
+  ASSERT_NE(header, nullptr);
+  const QList<WikiTip*> marks = header->findChildren<WikiTip*>();
+  ASSERT_EQ(marks.size(), 6);
+  QWidget* strategy = header->cell(0);
+  QWidget* instrument = header->cell(1);
+  struct Case {
+    const char* way;
+    QWidget* from;
+    Qt::KeyboardModifiers modifiers;
+    QWidget* to;
+  };
+  for (const Case& k :
+       {Case{"Tab", before, Qt::NoModifier, after}, Case{"Shift+Tab", after, Qt::ShiftModifier, before}}) {
+    SCOPED_TRACE(k.way);
+    k.from->setFocus(Qt::OtherFocusReason);
+    bool scrolled = false;
+    for (int presses = 0; presses < 10 && QApplication::focusWidget() != k.to; ++presses) {
+      test::keyToFocus(Qt::Key_Tab, k.modifiers);
+      if (auto* mark = qobject_cast<WikiTip*>(QApplication::focusWidget())) {
+        EXPECT_TRUE(test::wholeInView(mark)) << "the mark with the focus is in sight";
+        scrolled = scrolled || !test::wholeInView(strategy);
+      }
+    }
+    ASSERT_EQ(QApplication::focusWidget(), k.to);
+    EXPECT_TRUE(scrolled) << "the marks lie beyond the table's edge";
+    test::processPending();
+    EXPECT_TRUE(test::wholeInView(strategy)) << "策略 hidden once the focus has gone on";
+    EXPECT_TRUE(test::wholeInView(instrument)) << "合约 hidden once the focus has gone on";
+  }
 }
 
 TEST(PositionRules, RequestsAndCells) {

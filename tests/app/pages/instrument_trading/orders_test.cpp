@@ -4,15 +4,18 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <cmath>
 #include <mutex>
 #include <set>
 
 #include "command/admin_commands.h"
+#include "controllers/theme_controller.h"
 #include "local_gateway/services/market_service.h"
 #include "local_gateway/sim/market.h"
 #include "pages/instrument_trading/order_columns.h"
 #include "pages/instrument_trading/order_rules.h"
 #include "pages/instrument_trading/orders.h"
+#include "pixel_font.h"
 #include "trade_fixture.h"
 #include "trade_tab_window.h"
 #include "user_input.h"
@@ -467,6 +470,68 @@ TEST_F(OrdersTest, AFailedOrLostCancelReloadsItsGrid) {
 // 合约 on an order opens the instrument's quotes in the 交易 tab's area. A reload builds the
 // rows anew meanwhile (the button that opened the page is gone), and the page still moves with
 // the layout: beside the rail once the window is wide, whichever width it was opened at.
+// The columns of `area` of `w` where anything but the background is drawn, from the first to the
+// last: where its text's ink runs.
+std::pair<int, int> inkColumns(QWidget* w, const QRect& area) {
+  const QImage image = w->grab(area).toImage();
+  const QColor background = w->palette().color(QPalette::Window);
+  int first = -1;
+  int last = -1;
+  for (int x = 0; x < image.width(); ++x)
+    for (int y = 0; y < image.height(); ++y) {
+      const QColor c = image.pixelColor(x, y);
+      if (std::max({std::abs(c.red() - background.red()), std::abs(c.green() - background.green()),
+                    std::abs(c.blue() - background.blue())}) < 60)
+        continue;
+      if (first < 0) first = x;
+      last = x;
+      break;
+    }
+  return {first, last};
+}
+
+// An option's code is written whole in 合约 and stands apart from 类型 beside it, in the grids of
+// pending orders and of all orders, drawn in the app's font and style.
+TEST_F(OrdersTest, AnOptionsCodeIsWrittenWholeApartFromItsType) {
+  test::PixelFont appFont(14);
+  applyThemeMode(ThemeMode::Light);
+  const std::vector<std::string> codes{"m2701-C-2650", "IO2606-C-4000", "SR701C5500", "rb2610"};
+  gateway_->handlers().on<goproto::quant::admin::InvestorOrderListReq>(
+      kAdmin, kOrderListCmd, [codes](const goproto::quant::admin::InvestorOrderListReq&, const CallInfo&) {
+        goproto::quant::admin::InvestorOrderListRsp rsp;
+        for (std::size_t i = 0; i < codes.size(); ++i) {
+          Order o = order(std::int64_t(i) + 1, 1, 125.5);
+          o.set_instrumentid(codes[i]);
+          o.set_ordertype(1);
+          *rsp.add_orderlist() = o;
+        }
+        return HandlerResult::ok(rsp);
+      });
+  constexpr int kGap = 4;  // blank columns between a code and the type beside it, at least
+  for (int type : {kPendingOrders, kAllOrders}) {
+    SCOPED_TRACE(type);
+    auto* orders = show({.investorId = kInvestor, .type = type});
+    test::showExposed(orders);
+    ASSERT_TRUE(waitUntil([&] { return row(orders, int(codes.size()) - 1) != nullptr; }));
+    test::processPending();
+    for (std::size_t i = 0; i < codes.size(); ++i) {
+      SCOPED_TRACE(codes[i]);
+      TableRow* r = row(orders, int(i));
+      auto* code = qobject_cast<QPushButton*>(r->cell(1));
+      ASSERT_NE(code, nullptr);
+      EXPECT_EQ(code->text().toStdString(), codes[i]);
+      // The code's column runs up to where 类型's begins (the button is only as wide as it asks).
+      const QRect column(r->cellRect(1).left(), 0, r->cellRect(2).left() - r->cellRect(1).left(), r->height());
+      const auto [first, last] = inkColumns(r, column);
+      ASSERT_GE(first, 0) << "nothing drawn";
+      const int whole = QFontMetrics(code->font()).horizontalAdvance(code->text());
+      EXPECT_GE(last - first + 1, whole - 4) << "the code is cut short: " << last - first + 1 << " of " << whole;
+      EXPECT_LE(last, column.width() - 1 - kGap) << "the code runs up to 类型";
+    }
+    delete orders;
+  }
+}
+
 TEST_F(OrdersTest, QuotesOpenedFromAnOrderStayInTheTabsAreaAfterTheRowsAreRebuilt) {
   struct Answer {
     std::mutex lock;

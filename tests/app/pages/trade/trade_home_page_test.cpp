@@ -97,6 +97,20 @@ TEST_F(TradeHomePageTest, FiguresThatCannotBeTrueShowAsDashes) {
   }
 }
 
+// 资金使用率 is margin over equity: never below 0, and above 100% when the margin exceeds the
+// equity. One below 0 that the gateway sends shows as "--".
+TEST_F(TradeHomePageTest, AUsageRateBelowZeroShowsAsDashes) {
+  for (const auto& [rate, text] : {std::pair{-0.3512, "--"}, std::pair{0.0, "0.00%"}, std::pair{1.5, "150.00%"}}) {
+    SCOPED_TRACE(rate);
+    answerFigures(100000, 0, 50000, rate);
+    start();
+    ASSERT_TRUE(waitUntil([&] { return loaded() && c_->assetsInfo().has_value(); }, 10000));
+    EXPECT_EQ(page_->dashboard()->figure("资金使用率")->value()->text().toStdString(), text);
+    delete nav_;
+    Registry::removeInstance(c_);
+  }
+}
+
 // A refresh of the figures that fails, stalls past its deadline or answers nonsense leaves the
 // last figures on screen marked as old: greyed, with "资金未更新" over them. The next refresh that
 // succeeds shows them as current again.

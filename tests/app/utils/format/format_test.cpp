@@ -54,7 +54,7 @@ TEST(FormatTest, FiguresThatCannotBeTrueByKind) {
   struct Case {
     double value;
     const char* amount;
-    const char* price;  // prices and volumes alike: never below 0
+    const char* price;  // prices, volumes and rates alike: never below 0
   };
   const Case cases[] = {
       {3143.5, "3,143.5", "3,143.5"},
@@ -73,6 +73,7 @@ TEST(FormatTest, FiguresThatCannotBeTrueByKind) {
     EXPECT_EQ(decimal(c.value, FigureKind::price).toStdString(), c.price);
     EXPECT_EQ(decimal(c.value, FigureKind::volume).toStdString(), c.price);
     EXPECT_EQ(decimal(c.value, FigureKind::holding).toStdString(), c.price);
+    EXPECT_EQ(decimal(c.value, FigureKind::rate).toStdString(), c.price);
   }
   // A part of a whole: a ratio from 0 to 1.
   const std::pair<double, const char*> shares[] = {

@@ -9,11 +9,14 @@
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QTabBar>
+#include <QTextBlock>
 #include <QToolButton>
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <limits>
+#include <map>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -159,6 +162,52 @@ TEST_F(AccountStatTest, AWinRateThatCannotBeTrueShowsAsDashes) {
     page.show();
     ASSERT_TRUE(waitUntil([&] { return !page.period(0)->isSkeleton(); }, 10000));
     EXPECT_EQ(page.period(0)->figure("胜率"), QString::fromUtf8(text)) << winRate;
+  }
+}
+
+// A usage rate is margin over equity and a profit/loss ratio the mean win over the mean loss:
+// neither can be below 0, while a usage above 100% can be true (margin beyond the equity). One
+// below 0 shows as "--", in the tiles and as no column in the equity chart.
+TEST_F(AccountStatTest, UsageRatesAndProfitLossRatiosBelowZeroShowAsDashes) {
+  struct Case {
+    double usage;
+    double profitLoss;
+    const char* usageText;
+    const char* profitLossText;
+    double usageColumn;
+  };
+  const Case cases[] = {{-1.4499, -2.325, "--", "--", 0},
+                        {0, 0, "0.00%", "0", 0},
+                        {0.35, 2.325, "35.00%", "2.325", 35},
+                        {1.2, 0.5, "120.00%", "0.5", 120}};
+  Case shown{};
+  gateway_->handlers().on<tr::InvestorIntervalStatReq>(
+      kReport, kStatCmd, [&shown](const tr::InvestorIntervalStatReq&, const local_gateway::CallInfo&) {
+        tr::InvestorIntervalStatRsp rsp;
+        rsp.mutable_tradestat()->set_maxamtusagerate(shown.usage);
+        rsp.mutable_tradestat()->set_profitlossratio(shown.profitLoss);
+        auto* day = rsp.add_equityinfolist();
+        day->set_tradedate(20260310);
+        day->set_equity(1000);
+        day->set_fundutilizationrate(shown.usage);
+        return local_gateway::HandlerResult::ok(rsp);
+      });
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.usage);
+    shown = k;
+    AccountStatPage page(realAccount());
+    page.resize(800, 1200);
+    page.show();
+    AccountStat* week = page.period(0);
+    ASSERT_TRUE(waitUntil([&] { return !week->isSkeleton(); }, 10000));
+    EXPECT_EQ(week->figure("最大使用率").toStdString(), k.usageText);
+    EXPECT_EQ(week->figure("盈亏比").toStdString(), k.profitLossText);
+    test::press(week->segment(AccountStat::EquityTrend));
+    auto* equity = qobject_cast<EquityChart*>(week->shownChart());
+    ASSERT_NE(equity, nullptr);
+    const auto columns = equity->chart()->values(0);
+    ASSERT_EQ(columns.size(), 1u);
+    EXPECT_NEAR(columns[0], k.usageColumn, 1e-9);
   }
 }
 
@@ -317,6 +366,63 @@ TEST_F(BillTest, AnUnreadableReplyIsSaidAndShownAsNotLoaded) {
   ASSERT_TRUE(waitUntil([&] { return !host_->toasts.empty(); }, 10000));
   EXPECT_EQ(host_->toasts, std::vector<std::string>{"网关回复无法解析，请稍后重试"});
   EXPECT_EQ(page.statementView()->toPlainText(), "数据加载失败");
+}
+
+// The statement is written for a fixed-width font in which a Chinese character takes two columns:
+// a column's figures stand one under the other on screen, whatever the Chinese before them, in
+// the local gateway's statement and in one whose summaries take two and four characters.
+TEST_F(BillTest, TheFiguresOfAColumnLineUpWhateverTheSummaryBeforeThem) {
+  // Where a statement's column starts in a line: after the text of `column` columns, a Chinese
+  // character taking two.
+  const auto indexOfColumn = [](const QString& line, int column) {
+    int at = 0;
+    qsizetype i = 0;
+    for (; i < line.size() && at < column; ++i) at += line[i].unicode() < 0x80 ? 1 : 2;
+    return i;
+  };
+  struct Case {
+    const char* name;
+    std::optional<QStringList> statement;  // the local gateway's own without one
+    QRegularExpression lines;              // the lines that hold the column
+    int column;                            // where the column starts; its end when -1
+  };
+  const QStringList twoAndFour{"摘要        金额", "入金        1000.00", "期初结存    2500.00", "Fee         3.50",
+                               "出金        20.00"};
+  const Case cases[] = {{"the book's statement", std::nullopt,
+                         QRegularExpression("^(期初结存|出入金|平仓盈亏|权利金收支|手续费|期末结存) "), -1},
+                        {"summaries of two and four characters", twoAndFour, QRegularExpression("."), 12}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    if (k.statement) {
+      relay::GetSettlementInfoRsp rsp;
+      rsp.add_infolist()->set_content(k.statement->join('\n').toStdString());
+      answerStatement(rsp);
+    }
+    BillPage page(realAccount());
+    page.resize(700, 600);
+    test::showExposed(&page);
+    test::press(page.queryButton());
+    ASSERT_TRUE(waitUntil([&] { return !page.content().isEmpty(); }, 10000));
+    test::processPending();
+    QPlainTextEdit* view = page.statementView();
+    std::map<int, QString> xs;  // x of the column → the lines where it stands there
+    for (QTextBlock block = view->document()->begin(); block.isValid(); block = block.next()) {
+      const QString line = block.text();
+      if (!k.lines.match(line).hasMatch()) continue;
+      QTextCursor at(block);
+      if (k.column < 0)
+        at.movePosition(QTextCursor::EndOfBlock);
+      else
+        at.setPosition(block.position() + int(indexOfColumn(line, k.column)));
+      xs[view->cursorRect(at).left()] += line + " | ";
+    }
+    ASSERT_FALSE(xs.empty());
+    EXPECT_EQ(xs.size(), 1u) << [&] {
+      std::string out;
+      for (const auto& [x, lines] : xs) out += std::to_string(x) + ": " + lines.toStdString() + "\n";
+      return out;
+    }();
+  }
 }
 
 TEST_F(BillTest, ASimulatedAccountIsWarnedAndNothingIsSent) {
