@@ -328,8 +328,8 @@ TEST_F(AnalysisViewTest, TheGaugeOfBarsThatCouldNotBeLoadedCountsNothing) {
   EXPECT_EQ(counts(), (QStringList{"--", "--", "--"}));
 
   gateway_.clearFaults();
-  EXPECT_TRUE(waitUntil([&] { return counts() == QStringList{"2", "0", "1"}; }, 20000))
-      << counts().join(' ').toStdString();
+  const QStringList counted{"2", "0", "1"};
+  EXPECT_TRUE(waitUntil([&] { return counts() == counted; }, 20000)) << counts().join(' ').toStdString();
 }
 
 TEST_F(AnalysisViewTest, EverySwitchAsksForTheNewInstrument) {
