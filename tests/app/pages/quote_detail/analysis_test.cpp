@@ -11,8 +11,8 @@
 #include "command/invest_recommend_commands.h"
 #include "command/quote_commands.h"
 #include "command/wire.h"
-#include "gateway_outage.h"
 #include "controllers/user_controller.h"
+#include "gateway_outage.h"
 #include "pages/candlestick/candlestick_quote_chart.h"
 #include "pages/quote_detail/analysis.h"
 #include "pages/quote_detail/analysis_controller.h"
@@ -321,8 +321,8 @@ TEST_F(AnalysisViewTest, TheGaugeOfBarsThatCouldNotBeLoadedCountsNothing) {
   const auto counts = [&] {
     return QStringList{gauge->buyCount()->text(), gauge->holdCount()->text(), gauge->sellCount()->text()};
   };
-  ASSERT_TRUE(waitUntil([&] { return received(cmd::QUOTE_GET_BAR_REQ_CMD.number) > 0 && !chart_->verdictsPending(); },
-                        10000));
+  ASSERT_TRUE(
+      waitUntil([&] { return received(cmd::QUOTE_GET_BAR_REQ_CMD.number) > 0 && !chart_->verdictsPending(); }, 10000));
   test::processPending();
   EXPECT_FALSE(view->gaugeSkeleton()->loading());
   EXPECT_EQ(counts(), (QStringList{"--", "--", "--"}));

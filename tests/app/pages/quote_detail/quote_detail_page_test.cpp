@@ -4,9 +4,9 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QScopeGuard>
-#include <QLineEdit>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTest>
@@ -262,10 +262,10 @@ TEST_F(QuoteDetailPageTest, TheStoreStopsPollingWhenTheDetailPageGoes) {
 
 // What one paint of the page's chart or of the underlying strip's figures showed.
 struct StripPaint {
-  int chartY = -1;      // the chart's top in the window (-1: a paint of a figure)
-  bool strip = false;   // the strip stood over the chart
-  QString figure;       // the figure painted
-  bool clipped = false; // it was drawn narrower than its text
+  int chartY = -1;       // the chart's top in the window (-1: a paint of a figure)
+  bool strip = false;    // the strip stood over the chart
+  QString figure;        // the figure painted
+  bool clipped = false;  // it was drawn narrower than its text
 };
 
 // Records every paint of the chart view and of the strip's price and change.
@@ -319,9 +319,7 @@ TEST_F(QuoteDetailPageTest, AnOptionsPageStandsWithItsUnderlyingStripFromTheFirs
   first.set_instrumentid(side[0].instrumentid());
   first.set_instrumentname(side[0].instrumentname());
   // The records and the bars come a while after the page, as over a real network.
-  const auto late = [&](auto command) {
-    gateway_.setFault(command.defaultSelector, command.number, {.delay = 300ms});
-  };
+  const auto late = [&](auto command) { gateway_.setFault(command.defaultSelector, command.number, {.delay = 300ms}); };
   late(gateway::cmd::INSTRUMENTINFO_LIST_REQ);
   late(gateway::cmd::QUOTE_GET_BATCH_NEWEST_BAR_REQ_CMD);
   showExposed(nav_.get());
