@@ -106,7 +106,20 @@ namespace {
 
 namespace cmd = gateway::cmd;
 
-class AnalysisViewTest : public QuoteDetailFixture {};
+using goproto::quant::invest_recommend::GetInstrumentPredictScoreReq;
+using goproto::quant::invest_recommend::GetInstrumentPredictScoreRsp;
+
+class AnalysisViewTest : public QuoteDetailFixture {
+ protected:
+  // The gateway answers every request of the scores with `reply`.
+  void answerScores(const GetInstrumentPredictScoreRsp& reply) {
+    gateway_.handlers().on<GetInstrumentPredictScoreReq>(
+        gateway::kSelectorInvestRecommend, cmd::GET_INSTRUMENT_PREDICT_SCORE_REQ_CMD.number,
+        [reply](const GetInstrumentPredictScoreReq&, const local_gateway::CallInfo&) {
+          return local_gateway::HandlerResult::ok(reply);
+        });
+  }
+};
 
 TEST_F(AnalysisViewTest, SkeletonUntilTheScoresThenBarsAndRankLists) {
   const auto& future = mainContract("rb");
@@ -196,8 +209,6 @@ TEST_F(AnalysisViewTest, FailureShowsUnknownBarsAndRanksThatCouldNotBeLoadedQuie
 // A gateway that sends nonsense ranks: a rank that no list holds and a count beyond any market
 // (or below 0) show as "--", never as figures; a real row beside them stays as it is.
 TEST_F(AnalysisViewTest, RanksAndCountsThatCannotBeTrueShowAsDashes) {
-  using goproto::quant::invest_recommend::GetInstrumentPredictScoreReq;
-  using goproto::quant::invest_recommend::GetInstrumentPredictScoreRsp;
   const auto& future = mainContract("rb");
   registerControllers(future.instrumentId, future.exchangeId);
   struct Row {
@@ -212,19 +223,15 @@ TEST_F(AnalysisViewTest, RanksAndCountsThatCannotBeTrueShowAsDashes) {
        {"--", "--", "--"}},
       {0, -12345, std::numeric_limits<std::int64_t>::min(), {"--", "--", "--"}},
   };
-  gateway_.handlers().on<GetInstrumentPredictScoreReq>(
-      gateway::kSelectorInvestRecommend, cmd::GET_INSTRUMENT_PREDICT_SCORE_REQ_CMD.number,
-      [&](const GetInstrumentPredictScoreReq&, const local_gateway::CallInfo&) {
-        GetInstrumentPredictScoreRsp rsp;
-        for (const Row& r : rows) {
-          auto* info = rsp.add_buyranklist();
-          info->set_rank(static_cast<std::int32_t>(r.rank));
-          info->set_orgname("期货公司");
-          info->set_qty(r.qty);
-          info->set_changeqty(r.change);
-        }
-        return local_gateway::HandlerResult::ok(rsp);
-      });
+  GetInstrumentPredictScoreRsp reply;
+  for (const Row& r : rows) {
+    auto* info = reply.add_buyranklist();
+    info->set_rank(static_cast<std::int32_t>(r.rank));
+    info->set_orgname("期货公司");
+    info->set_qty(r.qty);
+    info->set_changeqty(r.change);
+  }
+  answerScores(reply);
   Analysis view;
   view.resize(800, 900);
   view.show();
@@ -243,8 +250,6 @@ TEST_F(AnalysisViewTest, RanksAndCountsThatCannotBeTrueShowAsDashes) {
 // and draws no part, never shares worked out from it (0.0 % against 0.0 %, or −100.0 % against
 // 200.0 %); a sound pair beside it shows its shares.
 TEST_F(AnalysisViewTest, ScoresAndPositionsThatCannotBeTrueShowNoShares) {
-  using goproto::quant::invest_recommend::GetInstrumentPredictScoreReq;
-  using goproto::quant::invest_recommend::GetInstrumentPredictScoreRsp;
   const auto& future = mainContract("rb");
   registerControllers(future.instrumentId, future.exchangeId);
   struct Pair {
@@ -266,16 +271,12 @@ TEST_F(AnalysisViewTest, ScoresAndPositionsThatCannotBeTrueShowNoShares) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    gateway_.handlers().on<GetInstrumentPredictScoreReq>(
-        gateway::kSelectorInvestRecommend, cmd::GET_INSTRUMENT_PREDICT_SCORE_REQ_CMD.number,
-        [c](const GetInstrumentPredictScoreReq&, const local_gateway::CallInfo&) {
-          GetInstrumentPredictScoreRsp rsp;
-          rsp.mutable_airecommendinfo()->set_longscore(c.scores.longValue);
-          rsp.mutable_airecommendinfo()->set_shortscore(c.scores.shortValue);
-          rsp.mutable_positionstat()->set_longposition(c.positions.longValue);
-          rsp.mutable_positionstat()->set_shortposition(c.positions.shortValue);
-          return local_gateway::HandlerResult::ok(rsp);
-        });
+    GetInstrumentPredictScoreRsp reply;
+    reply.mutable_airecommendinfo()->set_longscore(c.scores.longValue);
+    reply.mutable_airecommendinfo()->set_shortscore(c.scores.shortValue);
+    reply.mutable_positionstat()->set_longposition(c.positions.longValue);
+    reply.mutable_positionstat()->set_shortposition(c.positions.shortValue);
+    answerScores(reply);
     Analysis view;
     view.resize(800, 900);
     view.show();

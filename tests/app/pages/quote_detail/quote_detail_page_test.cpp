@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
-#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTest>
@@ -17,7 +16,6 @@
 #include "command/admin_commands.h"
 #include "command/quote_commands.h"
 #include "command/wire.h"
-#include "controllers/theme_controller.h"
 #include "framework/page.h"
 #include "framework/route_names.h"
 #include "framework/routes.h"
@@ -60,6 +58,14 @@ class QuoteDetailPageTest : public QuoteDetailFixture {
 
   // The first `n` calls on a soybean meal contract, as the option board lists them.
   std::vector<TQuoteInfo> callSide(int n) { return test::callSide(market(), "m", n); }
+  // An option of the board, as the board opens it.
+  static InstrumentCodeInfo codeOfOption(const TQuoteInfo& option) {
+    InstrumentCodeInfo code;
+    code.set_exchangeid(option.exchangeid());
+    code.set_instrumentid(option.instrumentid());
+    code.set_instrumentname(option.instrumentname());
+    return code;
+  }
   QuoteDetailPage* open(const InstrumentCodeInfo& code, const std::vector<TQuoteInfo>& options = {},
                         int panelIndex = 0) {
     openQuoteDetail(nav_->top(), code, options, panelIndex);
@@ -103,11 +109,7 @@ TEST_F(QuoteDetailPageTest, FromTheListFourTabsNoArrowsAndTheLoadedName) {
 TEST_F(QuoteDetailPageTest, FromTheOptionBoardStepsThroughTheSide) {
   const auto side = callSide(5);
   ASSERT_EQ(side.size(), 5u);
-  InstrumentCodeInfo third;
-  third.set_exchangeid(side[2].exchangeid());
-  third.set_instrumentid(side[2].instrumentid());
-  third.set_instrumentname(side[2].instrumentname());
-  auto* page = open(third, side);
+  auto* page = open(codeOfOption(side[2]), side);
   ASSERT_TRUE(page);
   EXPECT_EQ(tabTitles(page), (QStringList{"概览", "成交", "资料"}));
   ASSERT_TRUE(page->prevButton() && page->nextButton());
@@ -303,27 +305,14 @@ class StripPaints : public QObject {
 // figures are always drawn whole, never cut to their first characters.
 TEST_F(QuoteDetailPageTest, AnOptionsPageStandsWithItsUnderlyingStripFromTheFirstFrame) {
   using namespace std::chrono_literals;
-  // The app's look, whose style sheet polishes each part as it shows; the program's other tests go
-  // on without it.
-  const QString sheet = qApp->styleSheet();
-  const QPalette palette = QApplication::palette();
-  const auto restore = qScopeGuard([&] {
-    qApp->setStyleSheet(sheet);
-    QApplication::setPalette(palette);
-  });
-  applyThemeMode(ThemeMode::Light);
   const auto side = callSide(3);
   ASSERT_EQ(side.size(), 3u);
-  InstrumentCodeInfo first;
-  first.set_exchangeid(side[0].exchangeid());
-  first.set_instrumentid(side[0].instrumentid());
-  first.set_instrumentname(side[0].instrumentname());
   // The records and the bars come a while after the page, as over a real network.
   const auto late = [&](auto command) { gateway_.setFault(command.defaultSelector, command.number, {.delay = 300ms}); };
   late(gateway::cmd::INSTRUMENTINFO_LIST_REQ);
   late(gateway::cmd::QUOTE_GET_BATCH_NEWEST_BAR_REQ_CMD);
   showExposed(nav_.get());
-  auto* page = open(first, side);
+  auto* page = open(codeOfOption(side[0]), side);
   ASSERT_TRUE(page);
   auto* chart = page->findChild<QWidget*>(QStringLiteral("placeholderChart"));
   ASSERT_TRUE(chart);

@@ -4,6 +4,7 @@
 
 #include <QTest>
 #include <cmath>
+#include <functional>
 
 #include "command/invest_recommend_commands.h"
 #include "command/quote_commands.h"
@@ -75,6 +76,23 @@ class RecommendPageTest : public ::testing::Test {
 
 // The rebar contract: the bar poll never answers for it below.
 bool leftOut(const std::string& instrumentId) { return instrumentId.rfind("rb", 0) == 0; }
+
+// The bar poll answers every instrument, but those `skip` names, with a close of 101 over a
+// previous settlement of 100: a change of +1.00 % in the rise colour.
+void answerRisingBars(local_gateway::LocalGateway& gateway, std::function<bool(const std::string&)> skip = {}) {
+  gateway.handlers().on(cmd::QUOTE_GET_BATCH_NEWEST_BAR_REQ_CMD, [skip](const qt::GetBatchNewestBarReq& req, auto&) {
+    qt::GetBatchNewestBarRsp rsp;
+    for (const auto& item : req.itemlist()) {
+      if (skip && skip(item.instrumentid())) continue;
+      auto* bar = rsp.add_infolist();
+      bar->set_exchangeid(item.exchangeid());
+      bar->set_instrumentid(item.instrumentid());
+      bar->set_close(101);
+      bar->set_presettlementprice(100);
+    }
+    return local_gateway::HandlerResult::ok(rsp);
+  });
+}
 
 constexpr std::uint32_t kLatest = cmd::GET_LATEST_RECOMMEND_LIST_REQ_CMD.number;
 constexpr std::uint32_t kPrediction = cmd::GET_AI_PREDICTION_STAT_REQ.number;
@@ -206,18 +224,7 @@ TEST_F(RecommendPageTest, HistoryWithASevenDigitDateAndAMissingValue) {
 TEST_F(RecommendPageTest, CardsAndChipsFollowTheListAndTheBars) {
   logIn(7);
   // The quote service leaves out one instrument: its cards never show a change.
-  gateway_.handlers().on(cmd::QUOTE_GET_BATCH_NEWEST_BAR_REQ_CMD, [](const qt::GetBatchNewestBarReq& req, auto&) {
-    qt::GetBatchNewestBarRsp rsp;
-    for (const auto& item : req.itemlist()) {
-      if (leftOut(item.instrumentid())) continue;
-      auto* bar = rsp.add_infolist();
-      bar->set_exchangeid(item.exchangeid());
-      bar->set_instrumentid(item.instrumentid());
-      bar->set_close(101);
-      bar->set_presettlementprice(100);
-    }
-    return local_gateway::HandlerResult::ok(rsp);
-  });
+  answerRisingBars(gateway_, leftOut);
   RecommendPage page;
   page.resize(1300, 900);
   page.show();
@@ -330,17 +337,7 @@ bool pictureHas(const QPixmap& picture, const QColor& color) {
 TEST_F(RecommendPageTest, TheLastChangesStayMarkedAsOldWhileThePollsFail) {
   logIn(7);
   test::ShortDeadline deadline(gateway_, std::chrono::milliseconds(700));
-  gateway_.handlers().on(cmd::QUOTE_GET_BATCH_NEWEST_BAR_REQ_CMD, [](const qt::GetBatchNewestBarReq& req, auto&) {
-    qt::GetBatchNewestBarRsp rsp;
-    for (const auto& item : req.itemlist()) {
-      auto* bar = rsp.add_infolist();
-      bar->set_exchangeid(item.exchangeid());
-      bar->set_instrumentid(item.instrumentid());
-      bar->set_close(101);
-      bar->set_presettlementprice(100);
-    }
-    return local_gateway::HandlerResult::ok(rsp);
-  });
+  answerRisingBars(gateway_);
   RecommendPage page;
   page.resize(1300, 900);
   page.show();
