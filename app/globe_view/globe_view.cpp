@@ -1,6 +1,8 @@
 #include "globe_view/globe_view.h"
 
 #include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainterPath>
 #include <QRadialGradient>
@@ -10,10 +12,13 @@
 
 #include "globe_view/globe_lines.h"
 #include "utils/format/format.h"
+#include "widgets/focus_ring.h"
 
 namespace velkan {
 
 GlobeView::GlobeView(QWidget* parent) : QWidget(parent) {
+  // Tab brings the keyboard to the items; a click leaves the focus where it was.
+  setFocusPolicy(Qt::TabFocus);
   frames_.setTimerType(Qt::PreciseTimer);
   frames_.setInterval(kFrameInterval);
   connect(&frames_, &QTimer::timeout, this, &GlobeView::frame);
@@ -85,6 +90,105 @@ QRectF GlobeView::itemRect(int index) const {
   const QPointF centre = topLeft + QPointF(size.width() / 2, size.height() / 2);
   const QSizeF scaled = size * p.scale;
   return QRectF(centre - QPointF(scaled.width() / 2, scaled.height() / 2), scaled);
+}
+
+bool GlobeView::tappable(int index) const {
+  if (itemRect(index).isEmpty()) return false;
+  return points_[static_cast<std::size_t>(index)].scale >= 1;
+}
+
+void GlobeView::markFrontItem() {
+  if (tappable(keyboardItem_)) return;
+  keyboardItem_ = -1;
+  double frontZ = -INFINITY;
+  for (int i = 0; i < static_cast<int>(points_.size()); ++i) {
+    if (!tappable(i) || points_[static_cast<std::size_t>(i)].z <= frontZ) continue;
+    keyboardItem_ = i;
+    frontZ = points_[static_cast<std::size_t>(i)].z;
+  }
+}
+
+void GlobeView::stepMark(bool across, int delta) {
+  std::vector<int> front;
+  for (int i = 0; i < static_cast<int>(points_.size()); ++i)
+    if (tappable(i)) front.push_back(i);
+  if (front.empty()) return;
+  const auto along = [&](int i) {
+    const QPointF c = itemRect(i).center();
+    return across ? std::pair{c.x(), c.y()} : std::pair{c.y(), c.x()};
+  };
+  std::stable_sort(front.begin(), front.end(), [&](int a, int b) { return along(a) < along(b); });
+  const auto at = std::find(front.begin(), front.end(), keyboardItem_);
+  const int n = static_cast<int>(front.size());
+  const int from = at == front.end() ? (delta > 0 ? -1 : 0) : static_cast<int>(at - front.begin());
+  keyboardItem_ = front[static_cast<std::size_t>(((from + delta) % n + n) % n)];
+  update();
+}
+
+void GlobeView::holdForKeyboard() {
+  if (keyboardHeld_) return;
+  // The globe stands still under the keyboard, as under the finger: the mark stays on its item.
+  keyboardHeld_ = true;
+  turning_ = false;
+  flinging_ = false;
+  syncTimer();
+  markFrontItem();
+  update();
+}
+
+void GlobeView::focusInEvent(QFocusEvent* event) {
+  QWidget::focusInEvent(event);
+  // Not for a window that gave its first stop the focus as it came up: only the keyboard's turn
+  // stops the globe.
+  const bool byKeys = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason ||
+                      event->reason() == Qt::ShortcutFocusReason || window()->testAttribute(Qt::WA_KeyboardFocusChange);
+  if (byKeys) holdForKeyboard();
+}
+
+void GlobeView::focusOutEvent(QFocusEvent* event) {
+  QWidget::focusOutEvent(event);
+  if (!keyboardHeld_) return;
+  keyboardHeld_ = false;
+  if (!pressed_) startTurning();
+  update();
+}
+
+void GlobeView::keyPressEvent(QKeyEvent* event) {
+  if ((event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return QWidget::keyPressEvent(event);
+  const int key = event->key();
+  if (!keyboardHeld_ && (key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down ||
+                         key == Qt::Key_Return || key == Qt::Key_Enter)) {
+    // The globe had the focus without the keyboard's turn (its window came up with it): the first
+    // key stops it and shows where the keyboard starts.
+    holdForKeyboard();
+    return;
+  }
+  switch (key) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+      stepMark(true, event->key() == Qt::Key_Right ? 1 : -1);
+      return;
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+      stepMark(false, event->key() == Qt::Key_Down ? 1 : -1);
+      return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter: {
+      // Held down, the key repeats: one opening, as a tap gives one.
+      if (event->isAutoRepeat()) return;
+      // An item turned to the far half meanwhile (a drag) is not tapped; the mark goes to the front.
+      if (!tappable(keyboardItem_)) {
+        markFrontItem();
+        update();
+        return;
+      }
+      // Emitted last: the handler may open another page or delete the globe.
+      emit itemTapped(keyboardItem_);
+      return;
+    }
+    default:
+      QWidget::keyPressEvent(event);
+  }
 }
 
 int GlobeView::itemAt(const QPointF& pos) const {
@@ -187,6 +291,11 @@ void GlobeView::paintEvent(QPaintEvent*) {
   painter.drawPixmap(disc.topLeft(), outline_);
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
   std::for_each(firstNear, paintOrder_.end(), draw);
+  if (keyboardHeld_ && hasFocus() && tappable(keyboardItem_)) {
+    painter.setClipping(false);
+    painter.setRenderHint(QPainter::Antialiasing);
+    paintFocusRing(painter, itemRect(keyboardItem_).adjusted(-4, -4, 4, 4), palette());
+  }
 }
 
 QPixmap GlobeView::paintBackdrop(int side, int margin, const QColor& background, double elevation, qreal dpr) {
@@ -347,7 +456,8 @@ void GlobeView::mousePressEvent(QMouseEvent* event) {
     event->ignore();
     return;
   }
-  // The globe stands still under the finger.
+  // The globe stands still under the finger, which takes over from the keyboard.
+  keyboardHeld_ = false;
   pressed_ = true;
   dragging_ = false;
   pressPos_ = lastPos_ = event->position();

@@ -3,6 +3,10 @@
 // fling spins it until friction hands it back to the slow turn. Far pictures are smaller, faded
 // towards the background and ignore taps; near ones are larger and tappable.
 //
+// For the keyboard the globe is one stop of Tab: it stands still while it has the focus, with the
+// front item marked by the keyboard's ring; the arrows move the mark among the items in front
+// (Left and Right across, Up and Down down the disc) and Return or Enter taps the marked one.
+//
 //   auto* globe = new velkan::GlobeView;
 //   globe->setParams({.backgroundColor = velkan::containerColor(dark)});
 //   globe->setChildren({{chipPicture, QSizeF(90, 36)}, ...});
@@ -83,6 +87,8 @@ class GlobeView : public QWidget {
   // The front-most tappable item at `pos`, or -1.
   int itemAt(const QPointF& pos) const;
   bool isTurning() const { return turning_; }
+  // The item the keyboard marks (Return or Enter opens it), or -1.
+  int keyboardItem() const { return keyboardItem_; }
   bool isFlinging() const { return flinging_; }
   bool frameTimerActive() const { return frames_.isActive(); }
   // How often the globe draws now: the automatic turn once its fastest picture has moved about
@@ -100,8 +106,19 @@ class GlobeView : public QWidget {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  // Stops the globe under the keyboard, with the front item marked.
+  void holdForKeyboard();
+  // Whether item `index` takes taps now: drawn, on the near half.
+  bool tappable(int index) const;
+  // The keyboard's mark on the front-most item that takes taps, unless it is on one already.
+  void markFrontItem();
+  // Moves the keyboard's mark to the neighbouring item in front along x (`across`) or y.
+  void stepMark(bool across, int delta);
   void updateItems(bool force);
   void updateRadius(double s);
   void syncRadius();
@@ -156,6 +173,8 @@ class GlobeView : public QWidget {
   double flingStart_ = 0;
   double lastFlingValue_ = 0;
 
+  int keyboardItem_ = -1;
+  bool keyboardHeld_ = false;
   bool pressed_ = false;
   bool dragging_ = false;
   QPointF pressPos_;

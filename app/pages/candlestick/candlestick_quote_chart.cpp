@@ -45,6 +45,9 @@ void CandlestickQuoteChart::onInit() {
   // The controller's start ends its loading with the bars in (or their failure).
   watch(
       this, [this, c] { verdictsPending.set(verdictsPending() && c->loading()); }, c->loading);
+  // Without bars, because their load failed, there is no verdict to count.
+  watch(
+      this, [this, c] { verdictsFailed.set(c->loadFailed() && c->bars().empty()); }, c->loadFailed, c->bars);
 }
 
 void CandlestickQuoteChart::onClose() {

@@ -268,7 +268,14 @@ Analysis::Analysis(QWidget* parent)
   if (chart_) {
     QuoteChart* chart = chart_;
     watch(
-        gauge_, [this] { gauge_->setItems(chart_->indicatorAnalysis()); }, chart->indicatorAnalysis);
+        gauge_,
+        [this] {
+          if (chart_->verdictsFailed())
+            gauge_->setUnknown();
+          else
+            gauge_->setItems(chart_->indicatorAnalysis());
+        },
+        chart->indicatorAnalysis, chart->verdictsFailed);
     watch(
         gauge_, [this] { gaugeSkeleton_->setLoading(chart_->verdictsPending()); }, chart->verdictsPending);
   }

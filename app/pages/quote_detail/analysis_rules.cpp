@@ -8,17 +8,16 @@
 
 namespace velkan {
 
-PkShares pkShares(double longValue, double shortValue) {
-  const double l = std::isfinite(longValue) ? longValue : 0;
-  const double s = std::isfinite(shortValue) ? shortValue : 0;
+std::optional<PkShares> pkShares(double longValue, double shortValue) {
+  if (impossibleFigure(longValue, FigureKind::volume) || impossibleFigure(shortValue, FigureKind::volume))
+    return std::nullopt;
   PkShares shares;
-  const double total = l + s;
-  if (total == 0) return shares;  // both 0, or values that cancel out: no side leads
-  shares.longShare = l / total * 100;
-  shares.shortShare = s / total * 100;
-  // A negative value (never sent for scores or positions) must not give a negative length.
-  shares.longParts = std::max(0, static_cast<int>(std::lround(shares.longShare)));
-  shares.shortParts = std::max(0, static_cast<int>(std::lround(shares.shortShare)));
+  const double total = longValue + shortValue;
+  if (total == 0) return shares;  // both 0: no side leads
+  shares.longShare = longValue / total * 100;
+  shares.shortShare = shortValue / total * 100;
+  shares.longParts = static_cast<int>(std::lround(shares.longShare));
+  shares.shortParts = static_cast<int>(std::lround(shares.shortShare));
   return shares;
 }
 

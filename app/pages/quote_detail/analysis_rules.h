@@ -3,6 +3,7 @@
 // indicator gauge's marker stands, and the request of the instrument's predict scores.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,9 +21,10 @@ struct PkShares {
   int shortParts = 50;
 };
 
-// The shares of long value L and short value S; a value that is not a finite number counts as 0,
-// and 50 against 50 when nothing is on either side.
-PkShares pkShares(double longValue, double shortValue);
+// The shares of long value L and short value S, 50 against 50 when nothing is on either side.
+// None when either value cannot be true (scores and positions are numbers, never below 0 and never
+// beyond any market): shares worked out from it would be no figures either.
+std::optional<PkShares> pkShares(double longValue, double shortValue);
 
 // A rank row's figures as the row shows them: "--" for one that cannot be true. Ranks count from
 // 1 among an exchange's members, far fewer than kMostRanks; quantities are counts of lots, never

@@ -44,6 +44,7 @@ class IndicatorAnalysis::Strip : public QWidget {
     gradient.setColorAt(1, kFallColor);
     p.setBrush(gradient);
     p.drawRoundedRect(QRectF(0, kBarTop, width(), kBarHeight), kBarHeight, kBarHeight / 2.0);
+    if (gauge_->unknown()) return;  // nothing leans either way
     p.setBrush(kMarkerColor);
     p.drawRoundedRect(QRectF(markerLeft(), 0, kMarkerWidth, kMarkerHeight), kMarkerWidth / 2.0, kMarkerWidth / 2.0);
   }
@@ -84,10 +85,19 @@ IndicatorAnalysis::IndicatorAnalysis(QWidget* parent) : QAbstractButton(parent) 
 }
 
 void IndicatorAnalysis::setItems(const std::vector<IndicatorAnalysisItem>& items) {
+  unknown_ = false;
   reading_ = readGauge(items);
   buy_->setText(QString::number(reading_.buy));
   hold_->setText(QString::number(reading_.hold));
   sell_->setText(QString::number(reading_.sell));
+  restyle();
+  strip_->update();
+}
+
+void IndicatorAnalysis::setUnknown() {
+  unknown_ = true;
+  reading_ = {};
+  for (QLabel* count : {buy_, hold_, sell_}) count->setText(utf8Text(kNoFigure));
   restyle();
   strip_->update();
 }

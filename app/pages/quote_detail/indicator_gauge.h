@@ -20,6 +20,10 @@ class IndicatorAnalysis : public QAbstractButton {
  public:
   explicit IndicatorAnalysis(QWidget* parent = nullptr);
   void setItems(const std::vector<IndicatorAnalysisItem>& items);
+  // No verdict is known (the chart's bars could not be loaded): "--" for every count and no
+  // marker, never counts of none.
+  void setUnknown();
+  bool unknown() const { return unknown_; }
   const GaugeReading& reading() const { return reading_; }
   // The marker's left edge in the bar's coordinates.
   double markerLeft() const;
@@ -35,6 +39,7 @@ class IndicatorAnalysis : public QAbstractButton {
   class Strip;
   void restyle();
   GaugeReading reading_;
+  bool unknown_ = false;
   Strip* strip_;
   QLabel* buy_;
   QLabel* hold_;

@@ -73,7 +73,9 @@ PKBar::PKBar(QWidget* parent) : QWidget(parent) {
 }
 
 void PKBar::setValues(double longValue, double shortValue) {
-  shares_ = pkShares(longValue, shortValue);
+  const std::optional<PkShares> shares = pkShares(longValue, shortValue);
+  if (!shares) return setUnknown();
+  shares_ = *shares;
   long_->setText(QStringLiteral("多 ") + QString::number(shares_.longShare, 'f', 1) + QLatin1Char('%'));
   short_->setText(QStringLiteral("空 ") + QString::number(shares_.shortShare, 'f', 1) + QLatin1Char('%'));
   strip_->update();

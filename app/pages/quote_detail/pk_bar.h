@@ -19,9 +19,11 @@ class PKBar : public QWidget {
   Q_OBJECT
  public:
   explicit PKBar(QWidget* parent = nullptr);
+  // A value that cannot be true leaves the shares unknown, as setUnknown does.
   void setValues(double longValue, double shortValue);
-  // Neither share is known (the scores could not be loaded): "多 --" and "空 --" over an empty
-  // track, never an even split; shares() then holds no share (NaN) and no part.
+  // Neither share is known (the scores could not be loaded, or cannot be true): "多 --" and
+  // "空 --" over an empty track, never an even split; shares() then holds no share (NaN) and no
+  // part.
   void setUnknown();
   const PkShares& shares() const { return shares_; }
   QLabel* longLabel() const { return long_; }

@@ -54,6 +54,9 @@ class QuoteChart : public Controller {
   // From a start on an instrument until its bars have loaded (or failed to): the verdicts are not
   // known yet, and none of them is not a verdict of none.
   Rx<bool> verdictsPending{false};
+  // The bars the verdicts come from could not be loaded: no verdict is known, and none of them is
+  // not a verdict of none either.
+  Rx<bool> verdictsFailed{false};
 };
 
 // The chart that stands in until the chart page group plugs in its own: the ids, the newest bar

@@ -37,6 +37,7 @@ GatewayCall<Done> QuoteDetailController::init(bool tmpUpdate) {
   const int generation = ++generation_;
   instrumentInfo.set(std::nullopt);
   underlying.set(std::nullopt);
+  underlyingKnown.set(false);
   marginRate.set(std::nullopt);
   detail.set(std::nullopt);
   switches.set(switches() + 1);
@@ -112,12 +113,14 @@ GatewayCall<Done> QuoteDetailController::fetchInstrumentInfo() {
         if (rsp.instrumentinfolist().empty()) {
           instrumentInfo.set(std::nullopt);
           underlying.set(std::nullopt);  // no option, so no underlying
+          underlyingKnown.set(true);
           return promise.resolve({});
         }
         const auto& info = rsp.instrumentinfolist(0);
         instrumentInfo.set(info);
         if (!gateway::rules::records::isOptionClass(info.productclass())) {
           underlying.set(std::nullopt);
+          underlyingKnown.set(true);
           return promise.resolve({});
         }
         gateway::grpcRequest(gateway::cmd::INSTRUMENTINFO_LIST_REQ,
@@ -131,6 +134,7 @@ GatewayCall<Done> QuoteDetailController::fetchInstrumentInfo() {
                 underlying.set(u);
               else
                 underlying.set(std::nullopt);
+              underlyingKnown.set(true);
               promise.resolve({});
             })
             .fail([promise](const GatewayError& e) { promise.reject(e); });

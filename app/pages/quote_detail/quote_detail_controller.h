@@ -39,6 +39,10 @@ class QuoteDetailController : public Controller {
   Rx<std::optional<goproto::quant::admin::GetInstrumentInfoDetailRsp>> detail;
   Rx<std::optional<goproto::quant::quote_stat::TQuoteInfo>> currentOption;
   Rx<std::optional<goproto::quant::quote_stat::UnderlyingInstrument>> underlying;
+  // Whether `underlying` says what the records say of the instrument shown: false from a switch
+  // until its record (and an option's underlying's) has been read, so that "none yet" is not
+  // taken for "none".
+  Rx<bool> underlyingKnown{false};
   // The panel shown (0 交易, 1 策略, 2 测试器, 3 深度测试), shared by every panel view of the
   // page; none until the page sets it.
   Rx<std::optional<int>> panelTab;

@@ -30,6 +30,7 @@
 #include "pages/quotes/quotes_controller.h"
 #include "pages/quotes/quotes_page.h"
 #include "utils/format/format.h"
+#include "utils/message_rules/records.h"
 #include "widgets/draggable_sheet.h"
 #include "widgets/press_hold.h"
 
@@ -165,11 +166,13 @@ QuoteDetailPage::QuoteDetailPage(InstrumentCodeInfo instrument,
     // gateway answers again if this read fails too.
     if (!store->favoritesKnown()) store->fetchFavorites();
   }
-  watch(
-      this, [this] { updateStrip(); }, c->underlying);
   routeWheel();
   restyle();
   init();
+  // After the start: the controller may still hold the records of the page this one was opened
+  // over (the underlying strip's page shares them).
+  watch(
+      this, [this] { updateStrip(); }, c->underlying, c->underlyingKnown);
 }
 
 QuoteDetailPage::~QuoteDetailPage() {
@@ -198,6 +201,7 @@ void QuoteDetailPage::init(const InstrumentCodeInfo& instrument) {
     });
   updateTitle();
   updateStar();
+  updateStrip();
 }
 
 void QuoteDetailPage::prevOption() { stepOption(-1); }
@@ -317,18 +321,32 @@ void QuoteDetailPage::updateStar() {
   star_->setProperty("favourite", favourite);
 }
 
+bool QuoteDetailPage::stripExpected() const {
+  if (!chart_) return false;
+  const std::string& shown = chart_->instrumentId();
+  // An option of the side the page was opened with, or an instrument its opener knew for an option.
+  if (optionIndex(options_, shown) >= 0) return true;
+  return current_.instrumentid() == shown && gateway::rules::records::isOptionClass(current_.productclass());
+}
+
 void QuoteDetailPage::updateStrip() {
-  const auto& underlying = controller_ ? controller_->underlying() : std::nullopt;
-  if (!underlying) {
+  if (!controller_) return;
+  const auto& underlying = controller_->underlying();
+  // Until the records say whether the instrument has an underlying, an option's strip keeps its
+  // place over the chart (with the underlying it showed, or "--"): the records' coming moves
+  // nothing on the page.
+  const bool shown = controller_->underlyingKnown() ? underlying.has_value() : stripExpected();
+  if (!shown) {
     if (strip_) strip_->hide();
     fitFirstScreen();
     return;
   }
   if (!strip_) {
-    strip_ = new TargetInstrumentInfo(*underlying, scroll_->widget());
+    strip_ = new TargetInstrumentInfo(underlying.value_or(goproto::quant::quote_stat::UnderlyingInstrument{}),
+                                      scroll_->widget());
     connect(strip_, &TargetInstrumentInfo::tapped, this, &QuoteDetailPage::openUnderlying);
     contentColumn_->insertWidget(0, strip_);
-  } else {
+  } else if (underlying) {
     strip_->setUnderlying(*underlying);
   }
   strip_->show();

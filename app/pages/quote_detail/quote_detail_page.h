@@ -92,7 +92,10 @@ class QuoteDetailPage : public Page {
   void openUnderlying();
   void updateTitle();
   void updateStar();
+  // Shows the underlying strip while the instrument has an underlying, or may have one.
   void updateStrip();
+  // Whether the opener knew the instrument shown for an option, which has an underlying.
+  bool stripExpected() const;
   // The chart's height and the tab views' for the view's height.
   void fitFirstScreen();
   void placeBottomBar(bool animate);

@@ -63,6 +63,8 @@ void TargetInstrumentInfo::setUnderlying(const goproto::quant::quote_stat::Under
 }
 
 void TargetInstrumentInfo::fetch() {
+  // A place kept for an underlying not known yet: nothing to ask for.
+  if (underlying_.instrumentid().empty()) return;
   fetched_ = true;
   const quote_rules::pb::InstrumentItem items[] = {
       quote_rules::instrumentItem(underlying_.exchangeid(), underlying_.instrumentid())};
@@ -96,6 +98,9 @@ void TargetInstrumentInfo::redraw() {
                                        "padding: 0 3px; }")
                             .arg(primary.name()));
   chevron_->setPixmap(quote_detail_icons::chevronRight(hintColor(this)).pixmap(16, 16));
+  // The texts are laid out now, not when the layout's turn comes: a frame already due would draw
+  // the new figures in the old ones' room, cut to their first characters.
+  if (layout()) layout()->activate();
 }
 
 void TargetInstrumentInfo::paintEvent(QPaintEvent*) {

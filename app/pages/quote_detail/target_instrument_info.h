@@ -6,6 +6,9 @@
 //   auto* strip = new TargetInstrumentInfo(controller->underlying().value());
 //   connect(strip, &TargetInstrumentInfo::tapped, page, [=] { ... });
 //   ... another option's underlying:  strip->setUnderlying(u);
+//
+// Made with an empty underlying it keeps the strip's place with its figures "--" and asks for
+// nothing until it is given one.
 
 #include <QAbstractButton>
 #include <optional>

@@ -1,5 +1,7 @@
 #include "pages/quotes/quote_columns.h"
 
+#include <limits>
+
 #include "utils/format/format.h"
 #include "utils/format/number_text.h"
 #include "utils/message_rules/quote.h"
@@ -10,12 +12,24 @@ namespace {
 using quotes::QuoteInfo;
 namespace rules = gateway::rules::quote;
 
-// The change in percent; 0 without a previous settlement.
-double changePercent(const QuoteInfo& q) { return rules::changePercent(q.bar).value_or(0); }
-
 // A favourite kept without its day's statistics makes a row of its own fields alone: every record
 // of a day names its trading day, and a row without one knows none of the day's figures.
 bool dayKnown(const QuoteInfo& q) { return q.stat.tradingday() != 0; }
+
+// The row shows the previous settlement its changes are measured against (昨结): a change against
+// one it shows as "--" cannot be told as a figure either.
+bool referenceShown(const QuoteInfo& q) {
+  return dayKnown(q) && !impossibleFigure(q.stat.presettlementprice(), FigureKind::price);
+}
+
+double priceChange(const QuoteInfo& q) {
+  return referenceShown(q) ? rules::priceChange(q.bar) : std::numeric_limits<double>::quiet_NaN();
+}
+
+// The change in percent; 0 without a previous settlement.
+double changePercent(const QuoteInfo& q) {
+  return referenceShown(q) ? rules::changePercent(q.bar).value_or(0) : std::numeric_limits<double>::quiet_NaN();
+}
 
 // A figure of the day's record, or nothing while the row has no record.
 std::optional<double> dayFigure(const QuoteInfo& q, double value) {
@@ -34,8 +48,8 @@ const std::vector<QuoteColumn>& quoteColumns() {
        [](const QuoteInfo& q) -> std::optional<double> { return q.bar.close(); }, true},
       {QStringLiteral("涨幅"), 80, [](const QuoteInfo& q) { return percent(changePercent(q) / 100); },
        [](const QuoteInfo& q) -> std::optional<double> { return changePercent(q); }, false},
-      {QStringLiteral("涨跌"), 80, [](const QuoteInfo& q) { return decimal(rules::priceChange(q.bar)); },
-       [](const QuoteInfo& q) -> std::optional<double> { return rules::priceChange(q.bar); }, true},
+      {QStringLiteral("涨跌"), 80, [](const QuoteInfo& q) { return decimal(priceChange(q)); },
+       [](const QuoteInfo& q) -> std::optional<double> { return priceChange(q); }, true},
       {QStringLiteral("成交量"), 100, [](const QuoteInfo& q) { return decimal(q.bar.volume(), FigureKind::volume); },
        [](const QuoteInfo& q) -> std::optional<double> { return q.bar.volume(); }, true},
       {QStringLiteral("持仓量"), 100,

@@ -23,7 +23,8 @@ bool sameClose(const std::optional<double>& a, const std::optional<double>& b) {
 }
 
 bool samePicture(const ChipContent& a, const ChipContent& b) {
-  return a.label == b.label && a.instrumentId == b.instrumentId && sameClose(a.close, b.close);
+  return a.label == b.label && a.instrumentId == b.instrumentId && sameClose(a.close, b.close) &&
+         (a.old == b.old || !a.close);
 }
 
 }  // namespace
@@ -42,7 +43,7 @@ QPixmap paintGlobeRecommendItem(const ChipContent& content, const ChipStyle& sty
     const Change c = calcChange(content.preSettlementPrice, *content.close, style.hint);
     price = decimal(*content.close, FigureKind::price);
     change = QString::fromStdString(recommend::changeText(c.percent).value_or(std::string()));
-    changeColor = c.color;
+    changeColor = content.old ? style.hint : c.color;
   }
   const int priceWidth =
       content.close ? labelMetrics.horizontalAdvance(price) + 8 + boldMetrics.horizontalAdvance(change) : 0;
@@ -83,7 +84,7 @@ GlobeRecommendItems::GlobeRecommendItems(QWidget* host) : QObject(host), host_(h
 }
 
 void GlobeRecommendItems::update(const std::vector<goproto::quant::invest_recommend::InvestRecommendInfoItem>& items,
-                                 const fetch::BarMap& bars) {
+                                 const fetch::BarMap& bars, bool stale) {
   std::vector<Chip> next;
   next.reserve(items.size());
   for (const auto& item : items) {
@@ -92,6 +93,7 @@ void GlobeRecommendItems::update(const std::vector<goproto::quant::invest_recomm
     Chip chip = old != chips_.end() ? std::move(*old) : Chip{};
     chip.id = info.id();
     chip.content = {QString::fromStdString(info.label()), QString::fromStdString(info.instrumentid()), std::nullopt, 0};
+    chip.content.old = stale;
     if (auto bar = bars.find(info.instrumentid()); bar != bars.end()) {
       chip.content.close = bar->second.close();
       chip.content.preSettlementPrice = bar->second.presettlementprice();

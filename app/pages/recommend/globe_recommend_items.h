@@ -5,7 +5,7 @@
 // scales and tints ready pictures on every frame.
 //
 //   auto* chips = new velkan::GlobeRecommendItems(globe);        // the globe gives colours and DPR
-//   chips->update(items, bars);                                  // on every new list or bar
+//   chips->update(items, bars, stale);                           // on every new list or bar
 //   connect(chips, &GlobeRecommendItems::picturesChanged, globe, [=] { globe->setChildren(chips->children()); });
 
 #include <QFont>
@@ -28,6 +28,8 @@ struct ChipContent {
   QString instrumentId;
   std::optional<double> close;
   double preSettlementPrice = 0;
+  // The bar is the last that arrived, not the market's now: price and change in the hint colour.
+  bool old = false;
 };
 struct ChipStyle {
   QFont font;
@@ -49,10 +51,11 @@ class GlobeRecommendItems : public QObject {
   // after its first show.
   explicit GlobeRecommendItems(QWidget* host);
 
-  // Takes the recommendations in order with the bar of each one's instrument; a recommendation
-  // keeps its picture (by its ID) until what it shows changes.
+  // Takes the recommendations in order with the bar of each one's instrument, `stale` when the
+  // bars are the last that arrived; a recommendation keeps its picture (by its ID) until what it shows
+  // changes.
   void update(const std::vector<goproto::quant::invest_recommend::InvestRecommendInfoItem>& items,
-              const fetch::BarMap& bars);
+              const fetch::BarMap& bars, bool stale = false);
   // One globe child per recommendation; a null picture until the first one is made.
   QList<GlobeChild> children() const;
   // How many pictures have been painted so far.

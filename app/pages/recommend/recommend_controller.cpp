@@ -68,10 +68,16 @@ void RecommendController::fetchLatest() {
     i.set_instrumentid(item.info().instrumentid());
     wanted.push_back(std::move(i));
   }
+  const std::uint64_t poll = ++lastBarPoll_;
   // Views redraw only when some bar was stored anew.
-  fetch::fetchLatestBarInfo(bars, wanted, this).then([this](const std::vector<std::string>& moved) {
-    if (!moved.empty()) barsVersion.set(barsVersion() + 1);
-  });
+  fetch::fetchLatestBarInfo(bars, wanted, this)
+      .then([this, poll](const std::vector<std::string>& moved) {
+        if (!moved.empty()) barsVersion.set(barsVersion() + 1);
+        if (poll == lastBarPoll_) barsStale.set(false);
+      })
+      .fail([this, poll](const gateway::GatewayError&) {
+        if (poll == lastBarPoll_) barsStale.set(true);
+      });
 }
 
 }  // namespace velkan

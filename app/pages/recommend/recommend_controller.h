@@ -39,6 +39,9 @@ class RecommendController : public Controller {
   fetch::BarMap bars;
   // Counts merges into `bars`, so views can watch it.
   Rx<std::uint64_t> barsVersion{0};
+  // The last bar poll failed (no connection, no answer in time, an unreadable reply): the changes
+  // shown are the last that arrived, and the views mark them as old until a poll succeeds.
+  Rx<bool> barsStale{false};
   Rx<std::optional<goproto::quant::invest_recommend::AiGeneralStat>> generalStat;
 
   static constexpr std::chrono::milliseconds kPollInterval{2000};
@@ -57,6 +60,7 @@ class RecommendController : public Controller {
 
   Poll* poll_;
   Reloads* reloads_ = new Reloads(this);
+  std::uint64_t lastBarPoll_ = 0;  // only the newest poll's outcome says whether the bars are old
 };
 
 }  // namespace velkan

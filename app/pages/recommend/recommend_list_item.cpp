@@ -2,7 +2,6 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
@@ -10,6 +9,8 @@
 #include <cmath>
 
 #include "utils/format/format.h"
+#include "widgets/stale_mark.h"
+#include "widgets/tap_target.h"
 
 namespace velkan {
 
@@ -70,6 +71,8 @@ RecommendListItem::RecommendListItem(const goproto::quant::invest_recommend::Inv
   setMaximumSize(kMaxWidth, kHeight);
   setCursor(Qt::PointingHandCursor);
   setAttribute(Qt::WA_Hover);
+  // A card opens its instrument for the keyboard as for the hand, as a row of the lists does.
+  makeTapTarget(this, [this] { emit tapped(); });
 
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(14, 10, 14, 10);
@@ -134,6 +137,8 @@ void RecommendListItem::setBar(const goproto::quant::quote::BarInfo* bar) {
   restyle();
 }
 
+void RecommendListItem::setOld(bool old) { showAsOld(change_, old); }
+
 void RecommendListItem::restyle() {
   const QColor hint = hintColor(this);
   setTextColor(instrument_, hint);
@@ -156,11 +161,6 @@ void RecommendListItem::paintEvent(QPaintEvent*) {
   if (underMouse()) fill = palette().color(QPalette::Midlight);
   p.setBrush(fill);
   p.drawRoundedRect(QRectF(rect()), 10, 10);
-}
-
-void RecommendListItem::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) emit tapped();
-  QWidget::mouseReleaseEvent(event);
 }
 
 void RecommendListItem::changeEvent(QEvent* event) {

@@ -1,6 +1,7 @@
 #pragma once
 // One recommendation card: the headline with the live change, the instrument, the long/short
-// bar with its shares and the update time. A tap asks for the instrument's quote page.
+// bar with its shares and the update time. A tap, or Return, Enter or Space while it has the
+// keyboard's focus, asks for the instrument's quote page.
 //
 //   auto* card = new velkan::RecommendListItem(item);
 //   card->setBar(bars.contains(id) ? &bars.at(id) : nullptr);
@@ -43,6 +44,8 @@ class RecommendListItem : public QWidget {
                              QWidget* parent = nullptr);
   // The newest bar of the instrument, or none; the change text shows only with a bar.
   void setBar(const goproto::quant::quote::BarInfo* bar);
+  // The bar is the last that arrived, not the market's now: its change is drawn as old.
+  void setOld(bool old);
 
   const goproto::quant::db_model::InvestRecommendInfo& info() const { return info_; }
   recommend::CardShares shares() const { return shares_; }
@@ -53,7 +56,6 @@ class RecommendListItem : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
   void changeEvent(QEvent* event) override;
 
  private:

@@ -15,6 +15,7 @@
 #include "pages/recommend/recommend_requests.h"
 #include "utils/format/format.h"
 #include "widgets/flow_layout.h"
+#include "widgets/stale_mark.h"
 #include "widgets/tile_grid_layout.h"
 
 namespace velkan {
@@ -79,10 +80,21 @@ RecommendPage::RecommendPage(QWidget* parent) : Page(parent) {
         accuracy_, [this] { rebuildAccuracy(); }, c_->generalStat);
   }
 
-  // 3. The cards.
+  // 3. The cards, under the mark that says their changes and the chips' are old; the mark keeps
+  // its line while hidden, so that it moves no card when it shows.
   cardGrid_ = new QWidget;
   cardLayout_ = new TileGridLayout(cardGrid_, RecommendListItem::kMaxWidth, RecommendListItem::kHeight, kCardGap);
-  column->addWidget(withMargin(cardGrid_, kMargin));
+  auto* cards = new QWidget;
+  auto* cardColumn = new QVBoxLayout(cards);
+  cardColumn->setContentsMargins(kMargin, 0, kMargin, kMargin);
+  cardColumn->setSpacing(0);
+  stale_ = new StaleMark(staleQuotesText());
+  QSizePolicy keepsLine = stale_->sizePolicy();
+  keepsLine.setRetainSizeWhenHidden(true);
+  stale_->setSizePolicy(keepsLine);
+  cardColumn->addWidget(stale_);
+  cardColumn->addWidget(cardGrid_);
+  column->addWidget(cards);
 
   if (ai) {
     prediction_ = new PredictionStat;
@@ -93,7 +105,7 @@ RecommendPage::RecommendPage(QWidget* parent) : Page(parent) {
   watch(
       this, [this] { rebuildCards(); }, c_->items);
   watch(
-      this, [this] { updateBars(); }, c_->barsVersion);
+      this, [this] { updateBars(); }, c_->barsVersion, c_->barsStale);
   c_->init();
 }
 
@@ -117,11 +129,14 @@ void RecommendPage::rebuildCards() {
 }
 
 void RecommendPage::updateBars() {
+  const bool old = c_->barsStale();
+  stale_->setStale(old);
   for (RecommendListItem* card : cards()) {
     const auto bar = c_->bars.find(card->info().instrumentid());
     card->setBar(bar != c_->bars.end() ? &bar->second : nullptr);
+    card->setOld(old);
   }
-  chips_->update(c_->items(), c_->bars);
+  chips_->update(c_->items(), c_->bars, old);
 }
 
 void RecommendPage::rebuildAccuracy() {

@@ -20,6 +20,7 @@ class GlobeRecommendItems;
 class RecommendListItem;
 class AiGeneralStatItem;
 class PredictionStat;
+class StaleMark;
 class TileGridLayout;
 
 class RecommendPage : public Page {
@@ -55,6 +56,7 @@ class RecommendPage : public Page {
   GlobeView* globe_;
   GlobeRecommendItems* chips_;
   QWidget* accuracy_ = nullptr;
+  StaleMark* stale_;
   QWidget* cardGrid_;
   TileGridLayout* cardLayout_;
   PredictionStat* prediction_ = nullptr;

@@ -17,6 +17,7 @@
 #include "pages/quote_detail/open_quote_detail.h"
 #include "utils/format/format.h"
 #include "widgets/loading.h"
+#include "widgets/no_data_text.h"
 #include "widgets/row_stop.h"
 #include "widgets/skeleton.h"
 
@@ -157,12 +158,12 @@ OptionQuotes::OptionQuotes(OptionsController* controller, QWidget* parent)
   auto* spinnerPage = new QWidget;
   auto* spinnerLayout = new QVBoxLayout(spinnerPage);
   spinnerLayout->addWidget(new Loading, 0, Qt::AlignCenter);
-  auto* empty = new QLabel(QStringLiteral("暂无数据"));
-  empty->setAlignment(Qt::AlignCenter);
+  empty_ = new QLabel(noDataText(false));
+  empty_->setAlignment(Qt::AlignCenter);
   body_ = new QStackedWidget;
   body_->addWidget(skeleton_);
   body_->addWidget(spinnerPage);
-  body_->addWidget(empty);
+  body_->addWidget(empty_);
   column->addWidget(body_, 1);
 
   connect(listScroll(), &QScrollBar::rangeChanged, this, [this](int, int maximum) {
@@ -198,7 +199,7 @@ OptionQuotes::OptionQuotes(OptionsController* controller, QWidget* parent)
   if (c_) {
     connect(c_, &OptionsController::scrollRequested, this, &OptionQuotes::scrollTo);
     watch(
-        this, [this] { showBoard(); }, c_->board, c_->loading, c_->atTheMoney, c_->stale);
+        this, [this] { showBoard(); }, c_->board, c_->loading, c_->loadFailed, c_->atTheMoney, c_->stale);
   }
 }
 
@@ -259,7 +260,10 @@ void OptionQuotes::showBoard() {
   model_->setStale(c_->stale(), putView_->palette().color(QPalette::PlaceholderText));
   const bool loading = c_->loading();
   if (board.rows.empty()) {
-    body_->setCurrentIndex(loading ? 1 : 2);
+    // A board that could not be loaded says so, not that there is none; the spinner stands only
+    // while a load is on its way.
+    empty_->setText(noDataText(c_->loadFailed()));
+    body_->setCurrentIndex(loading && !c_->loadFailed() ? 1 : 2);
     return;
   }
   body_->setCurrentIndex(0);

@@ -5,6 +5,7 @@
 // from the strike. A tap on an option opens its quote detail page with its whole side.
 
 #include <QHeaderView>
+#include <QLabel>
 #include <QPointer>
 #include <QPropertyAnimation>
 #include <QScrollBar>
@@ -66,6 +67,7 @@ class OptionQuotes : public QWidget {
   QTableView* strikeView_;
   QTableView* putView_;
   QStackedWidget* body_;
+  QLabel* empty_;
   Skeleton* skeleton_;
   QPropertyAnimation* animation_;
   std::optional<int> pendingScroll_;

@@ -28,10 +28,14 @@ void OptionsController::loadFirstVariety() {
   fetch()
       .then([this] {
         reloads_->done("varieties");
+        loadFailed.set(false);
         const VarietyGroups& groups = varieties();
         if (!groups.empty() && !groups.front().second.empty()) setOption(groups.front().second.front());
       })
-      .fail([this](const GatewayError&) { reloads_->failed("varieties", [this] { loadFirstVariety(); }); });
+      .fail([this](const GatewayError&) {
+        loadFailed.set(true);
+        reloads_->failed("varieties", [this] { loadFirstVariety(); });
+      });
 }
 
 GatewayCall<Done> OptionsController::fetch() {
@@ -55,6 +59,7 @@ void OptionsController::setOption(const db::InstrumentVarietyInfo& variety) {
         // The user picked another variety while this one's list was on its way.
         if (!google::protobuf::util::MessageDifferencer::Equals(currentVariety(), variety)) return;
         reloads_->done("underlyings");
+        loadFailed.set(false);
         underlyings.update([&](std::vector<pb::UnderlyingInstrument>& list) {
           list.assign(rsp.infolist().begin(), rsp.infolist().end());
         });
@@ -62,6 +67,7 @@ void OptionsController::setOption(const db::InstrumentVarietyInfo& variety) {
       })
       .fail([this, variety](const GatewayError&) {
         if (!google::protobuf::util::MessageDifferencer::Equals(currentVariety(), variety)) return;
+        loadFailed.set(true);
         reloads_->failed("underlyings", [this, variety] {
           if (google::protobuf::util::MessageDifferencer::Equals(currentVariety(), variety)) setOption(variety);
         });
@@ -87,7 +93,10 @@ void OptionsController::setInstrument(const pb::UnderlyingInstrument& underlying
 }
 
 GatewayCall<Done> OptionsController::fetchOptionQuotes(bool reload) {
-  if (reload) loading.set(true);
+  if (reload) {
+    loading.set(true);
+    loadFailed.set(false);
+  }
   const ReplyStamp stamp = quoteReplies_.stamp(currentUnderlying());
   GatewayPromise<Done> done(this);
   gateway::grpcRequest(gateway::cmd::QUOTE_STAT_GET_T_QUOTE_REQ_CMD, rules::optionBoardRequest(currentUnderlying()),
@@ -97,12 +106,25 @@ GatewayCall<Done> OptionsController::fetchOptionQuotes(bool reload) {
           pricedAt_ = barInfo().close();
           board.set(prepareBoard(rsp, pricedAt_, settings_.clock()));
           loading.set(false);
+          loadFailed.set(false);
+          reloads_->done("board");
           refreshed(boardFailed_, false);
         }
         done.resolve({});
       })
       .fail([this, stamp, done](const GatewayError& e) {
-        if (quoteReplies_.wanted(stamp, currentUnderlying())) refreshed(boardFailed_, true);
+        if (quoteReplies_.wanted(stamp, currentUnderlying())) {
+          refreshed(boardFailed_, true);
+          loadFailed.set(true);
+          // A board that never came (the choice of an underlying) is chosen again whole, with its
+          // bar and the jump to the money; one on screen is refreshed.
+          reloads_->failed("board", [this] {
+            if (loading())
+              setInstrument(currentUnderlying());
+            else
+              fetchOptionQuotes(false);
+          });
+        }
         done.reject(e);
       });
   return done.call();

@@ -7,8 +7,8 @@
 //   c->setInstrument(underlying);   // its board, its bar, then the row at the money in view
 //
 // While a page that uses it is shown, the board and the underlying's bar refresh every two
-// seconds, each without waiting for the other or for the previous tick. The varieties and the
-// underlyings that failed to load are asked again when the gateway answers again
+// seconds, each without waiting for the other or for the previous tick. The varieties, the
+// underlyings and the board that failed to load are asked again when the gateway answers again
 // (framework/gateway_return.h).
 
 #include <QObject>
@@ -58,6 +58,9 @@ class OptionsController : public Controller {
   Rx<Board> board;
   // True from a reload of the board until a reply for it is shown.
   Rx<bool> loading{false};
+  // The last step towards the board (the varieties, the underlyings, the board itself) failed: a
+  // board that is not there could not be loaded, which is not a board without options.
+  Rx<bool> loadFailed{false};
   // The last refresh of the board or of the underlying's bar failed (no connection, no answer in
   // time, an unreadable reply): what is shown is the last that arrived, and the views mark it as
   // old until both have been answered again.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QVBoxLayout>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -8,8 +9,11 @@
 #include <utility>
 
 #include "command/invest_recommend_commands.h"
+#include "command/quote_commands.h"
 #include "command/wire.h"
+#include "controllers/user_controller.h"
 #include "gateway_outage.h"
+#include "pages/candlestick/candlestick_quote_chart.h"
 #include "pages/quote_detail/analysis.h"
 #include "pages/quote_detail/analysis_controller.h"
 #include "pages/quote_detail/analysis_rules.h"
@@ -39,8 +43,11 @@ TEST(PkBar, SharesTextsAndDrawnParts) {
       {3, 1, "多 75.0%", "空 25.0%", 75, 25},
       // The short share still reads 0.1% while its part rounds to nothing and is not drawn.
       {999, 1, "多 99.9%", "空 0.1%", 100, 0},
-      {kNaN, 1, "多 0.0%", "空 100.0%", 0, 100},  // a value that is no number counts as 0
-      {kInf, kNaN, "多 50.0%", "空 50.0%", 50, 50},
+      // Values that cannot be true leave neither share known: no figure and no part.
+      {kNaN, 1, "多 --", "空 --", 0, 0},
+      {kInf, kNaN, "多 --", "空 --", 0, 0},
+      {-1, 2, "多 --", "空 --", 0, 0},
+      {1e308, 1e308, "多 --", "空 --", 0, 0},
   };
   PKBar bar;
   bar.resize(200, 40);
@@ -53,6 +60,10 @@ TEST(PkBar, SharesTextsAndDrawnParts) {
     EXPECT_EQ(bar.shares().longParts, c.longParts);
     EXPECT_EQ(bar.shares().shortParts, c.shortParts);
     const auto [longLength, shortLength] = bar.partLengths();
+    if (c.longParts + c.shortParts == 0) {
+      EXPECT_EQ(longLength + shortLength, 0.0);
+      continue;
+    }
     EXPECT_NEAR(longLength, 200.0 * c.longParts / (c.longParts + c.shortParts), 1e-9);
     EXPECT_NEAR(longLength + shortLength, 200.0, 1e-9);
   }
@@ -95,7 +106,20 @@ namespace {
 
 namespace cmd = gateway::cmd;
 
-class AnalysisViewTest : public QuoteDetailFixture {};
+using goproto::quant::invest_recommend::GetInstrumentPredictScoreReq;
+using goproto::quant::invest_recommend::GetInstrumentPredictScoreRsp;
+
+class AnalysisViewTest : public QuoteDetailFixture {
+ protected:
+  // The gateway answers every request of the scores with `reply`.
+  void answerScores(const GetInstrumentPredictScoreRsp& reply) {
+    gateway_.handlers().on<GetInstrumentPredictScoreReq>(
+        gateway::kSelectorInvestRecommend, cmd::GET_INSTRUMENT_PREDICT_SCORE_REQ_CMD.number,
+        [reply](const GetInstrumentPredictScoreReq&, const local_gateway::CallInfo&) {
+          return local_gateway::HandlerResult::ok(reply);
+        });
+  }
+};
 
 TEST_F(AnalysisViewTest, SkeletonUntilTheScoresThenBarsAndRankLists) {
   const auto& future = mainContract("rb");
@@ -185,8 +209,6 @@ TEST_F(AnalysisViewTest, FailureShowsUnknownBarsAndRanksThatCouldNotBeLoadedQuie
 // A gateway that sends nonsense ranks: a rank that no list holds and a count beyond any market
 // (or below 0) show as "--", never as figures; a real row beside them stays as it is.
 TEST_F(AnalysisViewTest, RanksAndCountsThatCannotBeTrueShowAsDashes) {
-  using goproto::quant::invest_recommend::GetInstrumentPredictScoreReq;
-  using goproto::quant::invest_recommend::GetInstrumentPredictScoreRsp;
   const auto& future = mainContract("rb");
   registerControllers(future.instrumentId, future.exchangeId);
   struct Row {
@@ -201,19 +223,15 @@ TEST_F(AnalysisViewTest, RanksAndCountsThatCannotBeTrueShowAsDashes) {
        {"--", "--", "--"}},
       {0, -12345, std::numeric_limits<std::int64_t>::min(), {"--", "--", "--"}},
   };
-  gateway_.handlers().on<GetInstrumentPredictScoreReq>(
-      gateway::kSelectorInvestRecommend, cmd::GET_INSTRUMENT_PREDICT_SCORE_REQ_CMD.number,
-      [&](const GetInstrumentPredictScoreReq&, const local_gateway::CallInfo&) {
-        GetInstrumentPredictScoreRsp rsp;
-        for (const Row& r : rows) {
-          auto* info = rsp.add_buyranklist();
-          info->set_rank(static_cast<std::int32_t>(r.rank));
-          info->set_orgname("期货公司");
-          info->set_qty(r.qty);
-          info->set_changeqty(r.change);
-        }
-        return local_gateway::HandlerResult::ok(rsp);
-      });
+  GetInstrumentPredictScoreRsp reply;
+  for (const Row& r : rows) {
+    auto* info = reply.add_buyranklist();
+    info->set_rank(static_cast<std::int32_t>(r.rank));
+    info->set_orgname("期货公司");
+    info->set_qty(r.qty);
+    info->set_changeqty(r.change);
+  }
+  answerScores(reply);
   Analysis view;
   view.resize(800, 900);
   view.show();
@@ -225,6 +243,94 @@ TEST_F(AnalysisViewTest, RanksAndCountsThatCannotBeTrueShowAsDashes) {
       if (l->text() != "期货公司") texts << l->text();
     EXPECT_EQ(texts, rows[i].texts) << i;
   }
+}
+
+// A gateway that sends scores or positions that cannot be true: a score beyond any market, a
+// position below 0, a value that is no number. The bar fed by such a pair shows "--" on both sides
+// and draws no part, never shares worked out from it (0.0 % against 0.0 %, or −100.0 % against
+// 200.0 %); a sound pair beside it shows its shares.
+TEST_F(AnalysisViewTest, ScoresAndPositionsThatCannotBeTrueShowNoShares) {
+  const auto& future = mainContract("rb");
+  registerControllers(future.instrumentId, future.exchangeId);
+  struct Pair {
+    double longValue, shortValue;
+    const char *longText, *shortText;
+  };
+  struct Case {
+    const char* what;
+    Pair scores, positions;
+  };
+  const Pair sound{3, 1, "多 75.0%", "空 25.0%"};
+  const Pair none{0, 0, "多 --", "空 --"};  // the texts of a pair that cannot be true
+  const auto bad = [&](double l, double s) { return Pair{l, s, none.longText, none.shortText}; };
+  const Case cases[] = {
+      {"scores beyond any market", bad(1e308, 1e308), sound},
+      {"a position below 0", sound, bad(-1, 2)},
+      {"a score that is no number", bad(kNaN, 1), sound},
+      {"an infinite position", sound, bad(1, kInf)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    GetInstrumentPredictScoreRsp reply;
+    reply.mutable_airecommendinfo()->set_longscore(c.scores.longValue);
+    reply.mutable_airecommendinfo()->set_shortscore(c.scores.shortValue);
+    reply.mutable_positionstat()->set_longposition(c.positions.longValue);
+    reply.mutable_positionstat()->set_shortposition(c.positions.shortValue);
+    answerScores(reply);
+    Analysis view;
+    view.resize(800, 900);
+    view.show();
+    ASSERT_TRUE(waitUntil([&] { return !view.skeleton()->loading(); }));
+    for (const auto& [bar, pair] : {std::pair{view.scoreBar(), c.scores}, std::pair{view.positionBar(), c.positions}}) {
+      EXPECT_EQ(bar->longLabel()->text(), QString::fromUtf8(pair.longText));
+      EXPECT_EQ(bar->shortLabel()->text(), QString::fromUtf8(pair.shortText));
+      if (QString::fromUtf8(pair.longText) == QString::fromUtf8(none.longText))
+        EXPECT_EQ(bar->partLengths(), std::make_pair(0.0, 0.0));
+      else
+        EXPECT_GT(bar->partLengths().first, bar->partLengths().second);
+    }
+  }
+}
+
+// The 技术指标 gauge counts the verdicts on the chart's bars. While those bars could not be loaded
+// (the gateway answers what cannot be read) no verdict is known: the gauge shows "--" for every
+// count, never 0 against 0 against 0. Once the gateway answers again the chart's bars come and the
+// gauge counts their verdicts.
+TEST_F(AnalysisViewTest, TheGaugeOfBarsThatCouldNotBeLoadedCountsNothing) {
+  const auto& future = mainContract("rb");
+  auto options = CandlestickQuoteChart::quoteDetailOptions();
+  options.analyze = [](const IndicatorBars&) {
+    return std::vector<IndicatorAnalysisItem>{verdict(IndicatorTrend::buy), verdict(IndicatorTrend::buy),
+                                              verdict(IndicatorTrend::sell)};
+  };
+  // The demo user's session: the chart reads the user's stored configuration.
+  Registry::put(std::make_unique<UserController>())->loginInfo.update([&](auto& info) {
+    info.emplace();
+    info->mutable_accountinfo()->set_id(gateway_.sessions().demoUserId());
+  });
+  gateway_.setFault(cmd::QUOTE_GET_BAR_REQ_CMD.defaultSelector, cmd::QUOTE_GET_BAR_REQ_CMD.number, kUnreadable);
+  chart_ = Registry::put<QuoteChart>(std::make_unique<CandlestickQuoteChart>(options));
+  QWidget window;
+  auto* column = new QVBoxLayout(&window);
+  column->addWidget(chart_->createWidget(&window));
+  chart_->init(future.instrumentId, future.exchangeId);
+  auto* view = new Analysis;
+  column->addWidget(view);
+  window.resize(800, 1400);
+  window.show();
+  IndicatorAnalysis* gauge = view->gauge();
+  const auto counts = [&] {
+    return QStringList{gauge->buyCount()->text(), gauge->holdCount()->text(), gauge->sellCount()->text()};
+  };
+  ASSERT_TRUE(
+      waitUntil([&] { return received(cmd::QUOTE_GET_BAR_REQ_CMD.number) > 0 && !chart_->verdictsPending(); }, 10000));
+  test::processPending();
+  EXPECT_FALSE(view->gaugeSkeleton()->loading());
+  EXPECT_EQ(counts(), (QStringList{"--", "--", "--"}));
+
+  gateway_.clearFaults();
+  const QStringList counted{"2", "0", "1"};
+  EXPECT_TRUE(waitUntil([&] { return counts() == counted; }, 20000)) << counts().join(' ').toStdString();
 }
 
 TEST_F(AnalysisViewTest, EverySwitchAsksForTheNewInstrument) {

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTest>
@@ -56,6 +58,14 @@ class QuoteDetailPageTest : public QuoteDetailFixture {
 
   // The first `n` calls on a soybean meal contract, as the option board lists them.
   std::vector<TQuoteInfo> callSide(int n) { return test::callSide(market(), "m", n); }
+  // An option of the board, as the board opens it.
+  static InstrumentCodeInfo codeOfOption(const TQuoteInfo& option) {
+    InstrumentCodeInfo code;
+    code.set_exchangeid(option.exchangeid());
+    code.set_instrumentid(option.instrumentid());
+    code.set_instrumentname(option.instrumentname());
+    return code;
+  }
   QuoteDetailPage* open(const InstrumentCodeInfo& code, const std::vector<TQuoteInfo>& options = {},
                         int panelIndex = 0) {
     openQuoteDetail(nav_->top(), code, options, panelIndex);
@@ -99,19 +109,16 @@ TEST_F(QuoteDetailPageTest, FromTheListFourTabsNoArrowsAndTheLoadedName) {
 TEST_F(QuoteDetailPageTest, FromTheOptionBoardStepsThroughTheSide) {
   const auto side = callSide(5);
   ASSERT_EQ(side.size(), 5u);
-  InstrumentCodeInfo third;
-  third.set_exchangeid(side[2].exchangeid());
-  third.set_instrumentid(side[2].instrumentid());
-  third.set_instrumentname(side[2].instrumentname());
-  auto* page = open(third, side);
+  auto* page = open(codeOfOption(side[2]), side);
   ASSERT_TRUE(page);
   EXPECT_EQ(tabTitles(page), (QStringList{"概览", "成交", "资料"}));
   ASSERT_TRUE(page->prevButton() && page->nextButton());
   ASSERT_TRUE(waitUntil([&] { return page->controller()->currentOption().has_value(); }));
   EXPECT_EQ(page->controller()->currentOption()->instrumentid(), side[2].instrumentid());
-  // The underlying strip comes with the option's record.
-  ASSERT_TRUE(waitUntil([&] { return page->strip() && page->strip()->isVisible(); }));
-  EXPECT_EQ(page->strip()->underlying().instrumentid(), firstCall("m").underlyingId);
+  // The underlying strip stands from the start; the option's record names its underlying.
+  ASSERT_TRUE(page->strip() && page->strip()->isVisible());
+  EXPECT_TRUE(waitUntil([&] { return page->strip()->underlying().instrumentid() == firstCall("m").underlyingId; }))
+      << page->strip()->underlying().instrumentid();
 
   struct Step {
     bool next;
@@ -253,6 +260,92 @@ TEST_F(QuoteDetailPageTest, TheStoreStopsPollingWhenTheDetailPageGoes) {
   const int closed = received(kBars);
   ASSERT_TRUE(waitUntil([&] { return ticks >= 14; }));
   EXPECT_EQ(received(kBars), closed);
+}
+
+// What one paint of the page's chart or of the underlying strip's figures showed.
+struct StripPaint {
+  int chartY = -1;       // the chart's top in the window (-1: a paint of a figure)
+  bool strip = false;    // the strip stood over the chart
+  QString figure;        // the figure painted
+  bool clipped = false;  // it was drawn narrower than its text
+};
+
+// Records every paint of the chart view and of the strip's price and change.
+class StripPaints : public QObject {
+ public:
+  StripPaints(QuoteDetailPage* page, QWidget* chart) : page_(page), chart_(chart) {
+    chart->installEventFilter(this);
+    qApp->installEventFilter(this);
+  }
+  ~StripPaints() override { qApp->removeEventFilter(this); }
+  std::vector<StripPaint> paints;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Paint) return false;
+    TargetInstrumentInfo* strip = page_ ? page_->strip() : nullptr;
+    if (watched == chart_) {
+      paints.push_back({chart_->mapTo(chart_->window(), QPoint(0, 0)).y(), strip && strip->isVisible()});
+    } else if (strip && (watched == strip->priceLabel() || watched == strip->changeLabel())) {
+      auto* label = static_cast<QLabel*>(watched);
+      const int needed = label->fontMetrics().horizontalAdvance(label->text());
+      paints.push_back({-1, true, label->text(), label->contentsRect().width() < needed});
+    }
+    return false;
+  }
+
+ private:
+  QPointer<QuoteDetailPage> page_;
+  QPointer<QWidget> chart_;
+};
+
+// An option's page opened from the option board stands as it ends from its first frame: the
+// underlying strip has its place over the chart at once, its figures "--" until the underlying's
+// bar comes, so neither the option's records nor that bar move the chart down; and the strip's
+// figures are always drawn whole, never cut to their first characters.
+TEST_F(QuoteDetailPageTest, AnOptionsPageStandsWithItsUnderlyingStripFromTheFirstFrame) {
+  using namespace std::chrono_literals;
+  const auto side = callSide(3);
+  ASSERT_EQ(side.size(), 3u);
+  // The records and the bars come a while after the page, as over a real network.
+  const auto late = [&](auto command) { gateway_.setFault(command.defaultSelector, command.number, {.delay = 300ms}); };
+  late(gateway::cmd::INSTRUMENTINFO_LIST_REQ);
+  late(gateway::cmd::QUOTE_GET_BATCH_NEWEST_BAR_REQ_CMD);
+  showExposed(nav_.get());
+  auto* page = open(codeOfOption(side[0]), side);
+  ASSERT_TRUE(page);
+  auto* chart = page->findChild<QWidget*>(QStringLiteral("placeholderChart"));
+  ASSERT_TRUE(chart);
+  StripPaints log(page, chart);
+  // The window draws all the while, as a live chart keeps it drawing: a frame is always due when
+  // an answer comes.
+  QTimer frames;
+  frames.callOnTimeout([&] { nav_->update(); });
+  frames.start(2);
+  ASSERT_TRUE(waitUntil([&] { return page->strip() && page->strip()->bar().has_value(); }, 20000));
+  test::processPending();
+  const std::size_t before = log.paints.size();
+  nav_->update();
+  ASSERT_TRUE(waitUntil([&] { return log.paints.size() > before; }));
+  // A step to the next option of the side keeps the strip where it is too.
+  press(page->nextButton());
+  ASSERT_TRUE(waitUntil([&] { return page->controller()->underlying().has_value(); }, 20000));
+  test::processPending();
+  nav_->update();
+  test::processPending();
+
+  std::vector<int> ys;
+  for (const StripPaint& p : log.paints) {
+    if (p.chartY >= 0) {
+      EXPECT_TRUE(p.strip) << "the chart painted without the strip over it at " << p.chartY;
+      if (ys.empty() || ys.back() != p.chartY) ys.push_back(p.chartY);
+    } else {
+      EXPECT_FALSE(p.clipped) << "the figure " << p.figure.toStdString() << " was drawn cut";
+    }
+  }
+  ASSERT_FALSE(ys.empty());
+  EXPECT_EQ(ys.size(), 1u) << "the chart moved from " << ys.front() << " to " << ys.back();
+  EXPECT_NE(page->strip()->priceLabel()->text(), QStringLiteral("--"));
 }
 
 std::vector<std::string> idsOf(const std::vector<goproto::quant::quote::InstrumentItem>& items) {

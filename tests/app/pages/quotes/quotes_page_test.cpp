@@ -130,12 +130,18 @@ TEST(QuoteTableModelTest, CellsShowTheBarAndTheDailyRecord) {
          r.set_depositcapitalvalue(-41'600'000'000);
          r.set_captialflowvalue(-41'600'000'000);
        }},
-      // A favourite kept without its day's record knows none of the record's figures.
+      // A favourite kept without its day's record knows none of the record's figures, and no
+      // change against a previous settlement that the row cannot show.
       {"no record of the day",
        [](BarInfo&) {},
-       {"3,125.5", "0.82%", "25.5", "123,456", "--", "1.29%", "--", "--", "--", "3,110"},
+       {"3,125.5", "--", "--", "123,456", "--", "1.29%", "--", "--", "--", "3,110"},
        kRiseColor,
        [](auto& r) { r = row("a"); }},
+      {"a previous settlement in the record that cannot be true",
+       [](BarInfo&) {},
+       {"3,125.5", "--", "--", "123,456", "1,234,567", "1.29%", "1235万", "-250万", "--", "3,110"},
+       kRiseColor,
+       [](auto& r) { r.set_presettlementprice(-1); }},
   };
   QuoteTableModel model(&store);
   ASSERT_EQ(model.columnCount(), 11);
@@ -426,6 +432,36 @@ TEST_F(QuotesPageTest, EmptyListsSayNoDataOnlyUnderABlock) {
 // A bar poll that fails or cannot be read leaves the favourites' last prices on screen, marked
 // as old: greyed, with "行情未更新" over the names. The next poll that succeeds shows them as
 // current again.
+// The demo user's last favourite was kept before the gateway kept a day's record with it: its 昨结
+// shows "--", and so do its 涨幅 and 涨跌, which would measure against that previous settlement;
+// the other favourites show all three.
+TEST_F(QuotesPageTest, AFavouriteWithoutItsDaysRecordShowsNoChange) {
+  auto* store = startedStore();
+  FavoriteQuotesPage favourites(store);
+  store->start(&favourites);
+  favourites.resize(1200, 500);
+  favourites.show();
+  ASSERT_TRUE(waitUntil([&] { return store->rows().size() == 6 && store->bars.size() == 6; }));
+  QCoreApplication::processEvents();
+  auto* model = favourites.table()->quoteModel();
+  const std::string kept = mainContract("sc");
+  int checked = 0;
+  for (int r = 0; r < model->rowCount(); ++r) {
+    const std::string id = model->data(model->index(r, 0), QuoteTableModel::InstrumentIdRole).toString().toStdString();
+    SCOPED_TRACE(id);
+    // 涨幅, 涨跌 and 昨结.
+    QStringList cells;
+    for (int col : {2, 3, 9}) cells << model->data(model->index(r, col)).toString();
+    if (id == kept) {
+      EXPECT_EQ(cells, (QStringList{"--", "--", "--"}));
+    } else {
+      for (const QString& cell : cells) EXPECT_NE(cell, QStringLiteral("--"));
+    }
+    ++checked;
+  }
+  EXPECT_EQ(checked, 6);
+}
+
 TEST_F(QuotesPageTest, FavouritesKeepTheirLastPricesMarkedAsOldWhileThePollsFail) {
   auto* store = startedStore();
   store->setPollInterval(3'600'000);  // the test polls

@@ -4,18 +4,20 @@
 
 #include <QTest>
 #include <cmath>
+#include <functional>
 
 #include "command/invest_recommend_commands.h"
 #include "command/quote_commands.h"
+#include "contrast.h"
 #include "controllers/app_controller.h"
 #include "controllers/app_gateway_host.h"
 #include "controllers/user_controller.h"
 #include "framework/storage.h"
+#include "gateway_outage.h"
 #include "globe_view/globe_view.h"
 #include "grpc/grpc_request.h"
 #include "local_gateway/local_gateway.h"
 #include "local_gateway/services/recommend_service.h"
-#include "gateway_outage.h"
 #include "pages/quote_detail/open_quote_detail.h"
 #include "pages/recommend/ai_general_stat_item.h"
 #include "pages/recommend/globe_recommend_items.h"
@@ -24,7 +26,10 @@
 #include "pages/recommend/recommend_page.h"
 #include "qt_app.h"
 #include "sandbox.h"
+#include "user_input.h"
+#include "utils/format/format.h"
 #include "widgets/chart_axes.h"
+#include "widgets/focus_ring.h"
 
 namespace velkan {
 namespace {
@@ -71,6 +76,23 @@ class RecommendPageTest : public ::testing::Test {
 
 // The rebar contract: the bar poll never answers for it below.
 bool leftOut(const std::string& instrumentId) { return instrumentId.rfind("rb", 0) == 0; }
+
+// The bar poll answers every instrument, but those `skip` names, with a close of 101 over a
+// previous settlement of 100: a change of +1.00 % in the rise colour.
+void answerRisingBars(local_gateway::LocalGateway& gateway, std::function<bool(const std::string&)> skip = {}) {
+  gateway.handlers().on(cmd::QUOTE_GET_BATCH_NEWEST_BAR_REQ_CMD, [skip](const qt::GetBatchNewestBarReq& req, auto&) {
+    qt::GetBatchNewestBarRsp rsp;
+    for (const auto& item : req.itemlist()) {
+      if (skip && skip(item.instrumentid())) continue;
+      auto* bar = rsp.add_infolist();
+      bar->set_exchangeid(item.exchangeid());
+      bar->set_instrumentid(item.instrumentid());
+      bar->set_close(101);
+      bar->set_presettlementprice(100);
+    }
+    return local_gateway::HandlerResult::ok(rsp);
+  });
+}
 
 constexpr std::uint32_t kLatest = cmd::GET_LATEST_RECOMMEND_LIST_REQ_CMD.number;
 constexpr std::uint32_t kPrediction = cmd::GET_AI_PREDICTION_STAT_REQ.number;
@@ -202,18 +224,7 @@ TEST_F(RecommendPageTest, HistoryWithASevenDigitDateAndAMissingValue) {
 TEST_F(RecommendPageTest, CardsAndChipsFollowTheListAndTheBars) {
   logIn(7);
   // The quote service leaves out one instrument: its cards never show a change.
-  gateway_.handlers().on(cmd::QUOTE_GET_BATCH_NEWEST_BAR_REQ_CMD, [](const qt::GetBatchNewestBarReq& req, auto&) {
-    qt::GetBatchNewestBarRsp rsp;
-    for (const auto& item : req.itemlist()) {
-      if (leftOut(item.instrumentid())) continue;
-      auto* bar = rsp.add_infolist();
-      bar->set_exchangeid(item.exchangeid());
-      bar->set_instrumentid(item.instrumentid());
-      bar->set_close(101);
-      bar->set_presettlementprice(100);
-    }
-    return local_gateway::HandlerResult::ok(rsp);
-  });
+  answerRisingBars(gateway_, leftOut);
   RecommendPage page;
   page.resize(1300, 900);
   page.show();
@@ -307,6 +318,118 @@ TEST_F(RecommendPageTest, CardsAndChipsOpenTheirInstrument) {
   QTest::mouseClick(globe, Qt::LeftButton, {}, at);
   ASSERT_EQ(opened.size(), 2u);
   EXPECT_EQ(opened[1].instrumentId, page.controller()->items()[std::size_t(tapped)].info().instrumentid());
+  setOpenQuoteDetailHandler(previous);
+}
+
+// Whether any pixel of the picture is exactly this colour (text strokes are).
+bool pictureHas(const QPixmap& picture, const QColor& color) {
+  const QImage image = picture.toImage().convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (image.pixel(x, y) == color.rgba()) return true;
+  return false;
+}
+
+// A bar poll that fails (no answer, an answer that cannot be read, one past the deadline) leaves
+// the last changes on the cards and on the globe's chips, marked as old as the favourites and the
+// option board mark theirs: greyed, with "行情未更新" by the cards. The next poll that succeeds
+// shows them as current again.
+TEST_F(RecommendPageTest, TheLastChangesStayMarkedAsOldWhileThePollsFail) {
+  logIn(7);
+  test::ShortDeadline deadline(gateway_, std::chrono::milliseconds(700));
+  answerRisingBars(gateway_);
+  RecommendPage page;
+  page.resize(1300, 900);
+  page.show();
+  ASSERT_TRUE(test::waitUntil([&] {
+    return page.cards().size() == 32 && !page.cards()[0]->changeLabel()->isHidden() &&
+           page.chips()->renderCount() >= 32 && !page.chips()->renderPending();
+  }));
+  auto* mark = page.findChild<QLabel*>(QStringLiteral("staleMark"));
+  ASSERT_NE(mark, nullptr);
+  EXPECT_FALSE(mark->isVisible());
+  RecommendListItem* card = page.cards()[0];
+  const auto chipsRise = [&] {
+    for (const GlobeChild& chip : page.chips()->children())
+      if (pictureHas(chip.picture, kRiseColor)) return true;
+    return false;
+  };
+  ASSERT_TRUE(test::paintsIn(card->changeLabel(), kRiseColor));
+  ASSERT_TRUE(chipsRise());
+
+  using Batch = decltype(cmd::QUOTE_GET_BATCH_NEWEST_BAR_REQ_CMD);
+  for (const auto& outage : test::kOutages) {
+    SCOPED_TRACE(outage.name);
+    gateway_.setFault(Batch::defaultSelector, Batch::number, outage.fault);
+    EXPECT_TRUE(test::waitUntil([&] { return mark->isVisible(); }, 10000));
+    EXPECT_EQ(mark->text(), QStringLiteral("行情未更新"));
+    EXPECT_EQ(card->changeLabel()->text(), QStringLiteral("+1.00%")) << "the last change stays";
+    EXPECT_FALSE(test::paintsIn(card->changeLabel(), kRiseColor)) << "the card's change is greyed";
+    EXPECT_TRUE(test::waitUntil([&] { return !page.chips()->renderPending() && !chipsRise(); }))
+        << "the chips' changes are greyed";
+
+    gateway_.clearFaults();
+    EXPECT_TRUE(test::waitUntil([&] { return !mark->isVisible(); }, 10000));
+    EXPECT_TRUE(test::paintsIn(card->changeLabel(), kRiseColor));
+    EXPECT_TRUE(test::waitUntil([&] { return !page.chips()->renderPending() && chipsRise(); }));
+  }
+}
+
+// From the keyboard as with the hand: Tab reaches a card, which shows the keyboard's ring, and
+// Return, Enter or Space opens its instrument; Tab reaches the globe, which stands still with its
+// front item marked, the arrows move the mark among the items in front, and Return or Enter opens
+// the marked one.
+TEST_F(RecommendPageTest, CardsAndGlobeItemsOpenFromTheKeyboard) {
+  logIn(7);
+  showKeyboardFocus();
+  std::vector<std::string> opened;
+  const auto previous = setOpenQuoteDetailHandler(
+      [&](QWidget*, const auto& instrument, const auto&, int) { opened.push_back(instrument.instrumentid()); });
+  QWidget* window = sandbox_.root();
+  window->resize(1300, 900);
+  auto* page = new RecommendPage(window);
+  page->resize(window->size());
+  test::showExposed(window);
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  ASSERT_TRUE(test::waitUntil([&] { return page->cards().size() == 32 && page->chips()->renderCount() >= 32; }));
+  GlobeView* globe = page->globe();
+  ASSERT_TRUE(test::waitUntil([&] { return globe->points().size() == 32; }));
+
+  const auto items = page->controller()->items();
+  RecommendListItem* card = page->cards()[1];
+  for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Space}) {
+    SCOPED_TRACE(key);
+    ASSERT_TRUE(test::tabTo(card));
+    EXPECT_NE(focusRingOf(card), nullptr) << "the card shows that it has the focus";
+    opened.clear();
+    test::keyToFocus(key);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], card->info().instrumentid());
+  }
+
+  ASSERT_TRUE(test::tabTo(globe));
+  EXPECT_FALSE(globe->isTurning()) << "the globe stands still under the keyboard";
+  const int front = globe->keyboardItem();
+  ASSERT_GE(front, 0);
+  EXPECT_EQ(globe->itemAt(globe->itemRect(front).center()), front) << "the marked item is one in front";
+  test::keyToFocus(Qt::Key_Right);
+  const int next = globe->keyboardItem();
+  EXPECT_NE(next, front);
+  EXPECT_EQ(globe->itemAt(globe->itemRect(next).center()), next);
+  test::keyToFocus(Qt::Key_Left);
+  EXPECT_EQ(globe->keyboardItem(), front);
+  for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+    SCOPED_TRACE(key);
+    opened.clear();
+    test::keyToFocus(key);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(opened[0], items[std::size_t(front)].info().instrumentid());
+  }
+  // Tab goes on past the globe, which turns again.
+  test::keyToFocus(Qt::Key_Tab);
+  EXPECT_FALSE(globe->hasFocus());
+  EXPECT_TRUE(globe->isTurning());
   setOpenQuoteDetailHandler(previous);
 }
 

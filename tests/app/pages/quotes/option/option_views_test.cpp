@@ -77,11 +77,13 @@ class OptionViewsTest : public BoardFixture {
 };
 
 // Opened while the gateway answers what cannot be read, the tab has nothing of its own that
-// polls; once the gateway answers again it loads what failed and settles on the first
-// underlying's board, as a good start does.
+// polls; where the board would be it says that it could not be loaded, never that there is none.
+// Once the gateway answers again it loads what failed and settles on the first underlying's board,
+// as a good start does.
 TEST_F(OptionViewsTest, ATabOpenedWhileTheGatewayCannotBeReadLoadsOnceItAnswersAgain) {
   using Varieties = decltype(gateway::cmd::QUOTE_STAT_INSTRUMENT_VARIETY_LIST_REQ_CMD);
   using Underlyings = decltype(gateway::cmd::QUOTE_STAT_GET_UNDERLYING_INSTRUMENT_REQ_CMD);
+  using Boards = decltype(gateway::cmd::QUOTE_STAT_GET_T_QUOTE_REQ_CMD);
   struct Case {
     const char* what;
     std::uint32_t selector, command;
@@ -89,6 +91,12 @@ TEST_F(OptionViewsTest, ATabOpenedWhileTheGatewayCannotBeReadLoadsOnceItAnswersA
   const Case cases[] = {
       {"the varieties", Varieties::defaultSelector, Varieties::number},
       {"the underlyings", Underlyings::defaultSelector, Underlyings::number},
+      {"the board", Boards::defaultSelector, Boards::number},
+  };
+  // What stands where the rows would be.
+  const auto rowsText = [&] {
+    const auto* label = qobject_cast<const QLabel*>(quotes()->body()->currentWidget());
+    return label ? label->text() : QStringLiteral("(not a text)");
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.what);
@@ -106,6 +114,8 @@ TEST_F(OptionViewsTest, ATabOpenedWhileTheGatewayCannotBeReadLoadsOnceItAnswersA
     home_->show();
     ASSERT_TRUE(waitUntil([&] { return asked() > before && gateway::reachability()->away(); }));
     EXPECT_TRUE(c_->board().rows.empty());
+    EXPECT_TRUE(waitUntil([&] { return rowsText() == QStringLiteral("数据加载失败"); }))
+        << "shows " << rowsText().toStdString();
 
     gateway_.clearFaults();
     EXPECT_TRUE(waitUntil([&] { return !c_->board().rows.empty(); }, 20000)) << "the board never came";
