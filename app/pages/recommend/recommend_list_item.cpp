@@ -103,12 +103,12 @@ RecommendListItem::RecommendListItem(const goproto::quant::invest_recommend::Inv
   shareRow->setSpacing(0);
   longText_ = smallLabel(this);
   longText_->setObjectName("recommendLong");
-  longText_->setText(QStringLiteral("多 %1%").arg(shares_.longShare));
+  longText_->setText(shares_.known ? QStringLiteral("多 %1%").arg(shares_.longShare) : QStringLiteral("多 --"));
   longText_->setFixedWidth(kShareBoxWidth);
   setTextColor(longText_, kRiseColor);
   shortText_ = smallLabel(this);
   shortText_->setObjectName("recommendShort");
-  shortText_->setText(QStringLiteral("空 %1%").arg(shares_.shortShare));
+  shortText_->setText(shares_.known ? QStringLiteral("空 %1%").arg(shares_.shortShare) : QStringLiteral("空 --"));
   shortText_->setFixedWidth(kShareBoxWidth);
   shortText_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   setTextColor(shortText_, kFallColor);

@@ -10,7 +10,7 @@ namespace velkan::recommend {
 
 CardShares cardShares(double longScore, double shortScore) {
   const auto shares = gateway::rules::records::recommendationShares(longScore, shortScore);
-  if (!shares) return {};
+  if (!shares) return {.known = longScore == 0 && shortScore == 0};
   // std::lround rounds halves away from zero.
   return {int(std::lround(shares->longPercent)), int(std::lround(shares->shortPercent))};
 }

@@ -16,10 +16,12 @@
 namespace velkan::recommend {
 
 // Whole-number shares of the long and short scores, halves rounded away from zero. Scores that
-// sum to nothing (0:0) or to no number split evenly, 50 / 50.
+// sum to nothing (0:0) split evenly, 50 / 50; scores that cannot be true give no shares.
 struct CardShares {
   int longShare = 50;
   int shortShare = 50;
+  // False when the scores cannot be true: the card says "--" and its bar splits evenly.
+  bool known = true;
   bool operator==(const CardShares&) const = default;
 };
 CardShares cardShares(double longScore, double shortScore);

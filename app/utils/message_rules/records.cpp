@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "utils/format/number_text.h"
 #include "utils/message_rules/web_address.h"
 
 namespace velkan::gateway::rules::records {
@@ -179,6 +180,9 @@ pb::InstrumentDailyQuoteStatInfo favouriteRow(const pb::PortfolioInfo& entry) {
 }
 
 std::optional<Shares> recommendationShares(double longScore, double shortScore) {
+  // A score below 0 or beyond any figure would make a share below 0 % or above 100 %.
+  if (impossibleFigure(longScore, FigureKind::volume) || impossibleFigure(shortScore, FigureKind::volume))
+    return std::nullopt;
   const double sum = longScore + shortScore;
   if (sum == 0 || !std::isfinite(sum)) return std::nullopt;
   return Shares{longScore / sum * 100, shortScore / sum * 100};

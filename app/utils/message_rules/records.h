@@ -101,7 +101,8 @@ struct Shares {
   double longPercent;
   double shortPercent;
 };
-// LongScore and ShortScore as shares of their sum, in percent; nothing when the sum is 0.
+// LongScore and ShortScore as shares of their sum, in percent; nothing when the sum is 0 or a
+// score cannot be true (below 0, not a number, beyond any figure).
 std::optional<Shares> recommendationShares(double longScore, double shortScore);
 
 // ---- Releases ----

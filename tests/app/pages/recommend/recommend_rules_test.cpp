@@ -17,9 +17,12 @@ TEST(CardShares, RoundsHalvesAwayFromZeroAndSplitsEmptyScoresEvenly) {
     double longScore, shortScore;
     CardShares shares;
   };
+  constexpr CardShares unknown{50, 50, false};
   const Case cases[] = {
       {3, 1, {75, 25}}, {99, 1, {99, 1}}, {1, 7, {13, 88}},  // 12.5 and 87.5 both round up
-      {1, 0, {100, 0}}, {0, 0, {50, 50}}, {kNaN, 1, {50, 50}}, {kInf, 1, {50, 50}}, {1, 2, {33, 67}},
+      {1, 0, {100, 0}}, {0, 0, {50, 50}}, {1, 2, {33, 67}},
+      // Scores that cannot be true give no shares, never -100 % beside 200 %.
+      {kNaN, 1, unknown}, {kInf, 1, unknown}, {-1, 2, unknown}, {2, -1, unknown}, {1e308, 1e308, unknown},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(cardShares(c.longScore, c.shortScore), c.shares) << c.longScore << ":" << c.shortScore;

@@ -54,7 +54,8 @@ TEST(RecommendListItem, SharesBarsAndTimes) {
     recommend::BarWeights weights;
   };
   const Case cases[] = {
-      {3, 1, "多 75%", "空 25%", {75, 25}}, {99, 1, "多 99%", "空 1%", {99, 2}}, {0, 0, "多 50%", "空 50%", {50, 50}}};
+      {3, 1, "多 75%", "空 25%", {75, 25}}, {99, 1, "多 99%", "空 1%", {99, 2}}, {0, 0, "多 50%", "空 50%", {50, 50}},
+      {-1, 2, "多 --", "空 --", {50, 50}}, {1e308, 1e308, "多 --", "空 --", {50, 50}}};
   for (const Case& c : cases) {
     RecommendListItem card(recommendation(1, "rb2405", c.longScore, c.shortScore));
     card.resize(600, 114);
