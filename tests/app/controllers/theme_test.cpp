@@ -6,6 +6,9 @@
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QSpinBox>
+#include <QStyleOptionComboBox>
+#include <QTest>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -15,7 +18,9 @@
 #include <QStyleOptionSpinBox>
 #include <QTimeEdit>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "contrast.h"
 #include "controllers/theme_controller.h"
@@ -234,6 +239,85 @@ TEST_P(ThemeLookTest, TheTimePickersArrowsPointUpAndDown) {
               editor->style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxDown, editor).center());
   EXPECT_EQ(editor->time(), QTime(0, 0));
   picker->cancel();
+}
+
+// The drop-down of a choice field (限价, 市价 of order entry) and the steps of a number field lie
+// flat in the field, as its text does: no shaded button of the base style inside the outline,
+// whether the pointer is away or over them.
+TEST_P(ThemeLookTest, DropDownAndStepButtonsLieFlatInTheirField) {
+  auto* combo = new QComboBox;
+  combo->addItems({QStringLiteral("限价"), QStringLiteral("市价")});
+  auto* spin = new QSpinBox;
+  auto* decimals = new QDoubleSpinBox;
+  for (QWidget* w : {static_cast<QWidget*>(combo), static_cast<QWidget*>(spin), static_cast<QWidget*>(decimals)})
+    sandbox_.root()->layout()->addWidget(w);
+  test::showExposed(sandbox_.root());
+  // The buttons' rectangles as the style lays them out for each field.
+  const auto comboButton = [combo] {
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    option.subControls = QStyle::SC_All;
+    option.frame = combo->hasFrame();
+    return QList<QRect>{combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, combo)};
+  };
+  const auto stepButtons = [](QAbstractSpinBox* box) {
+    return [box] {
+      QStyleOptionSpinBox option;
+      option.initFrom(box);
+      option.subControls = QStyle::SC_All;
+      option.buttonSymbols = box->buttonSymbols();
+      option.frame = box->hasFrame();
+      QList<QRect> out;
+      for (auto part : {QStyle::SC_SpinBoxUp, QStyle::SC_SpinBoxDown})
+        out << box->style()->subControlRect(QStyle::CC_SpinBox, &option, part, box);
+      return out;
+    };
+  };
+  const struct {
+    const char* name;
+    QWidget* field;
+    std::function<QList<QRect>()> buttons;
+  } fields[] = {{"a drop-down", combo, comboButton},
+                {"a number field", spin, stepButtons(spin)},
+                {"a decimal field", decimals, stepButtons(decimals)}};
+  for (const auto& f : fields) {
+    for (const bool hovered : {false, true}) {
+      SCOPED_TRACE(std::string(f.name) + (hovered ? ", the pointer over its button" : ""));
+      const QList<QRect> buttons = f.buttons();
+      ASSERT_FALSE(buttons.isEmpty());
+      QTest::mouseMove(f.field->window()->windowHandle(),
+                       hovered ? f.field->mapTo(f.field->window(), buttons[0].center()) : QPoint(2, 2));
+      test::processPending();
+      const QImage image = f.field->grab().toImage();
+      const QPalette palette = f.field->palette();
+      // What the field is made of: its background, its outline (the highlight while it has the
+      // focus), and the arrows, which lie in the middle of their buttons.
+      const QList<QColor> own{palette.color(QPalette::Base), palette.color(QPalette::Mid),
+                              palette.color(QPalette::Highlight)};
+      const auto near = [](const QColor& a, const QColor& b) {
+        return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())}) <=
+               16;
+      };
+      const QRect inside = image.rect().adjusted(2, 2, -2, -2);
+      for (const QRect& button : buttons) {
+        const QPoint middle = button.center();
+        int foreign = 0;
+        QColor seen;
+        for (int y = button.top(); y <= button.bottom(); ++y)
+          for (int x = button.left(); x <= button.right(); ++x) {
+            if (!inside.contains(x, y) || (std::abs(x - middle.x()) <= 5 && std::abs(y - middle.y()) <= 4)) continue;
+            const QColor c = image.pixelColor(x, y);
+            if (std::none_of(own.begin(), own.end(), [&](const QColor& o) { return near(c, o); })) {
+              ++foreign;
+              seen = c;
+            }
+          }
+        EXPECT_EQ(foreign, 0) << "pixels of a button's own shade, such as " << seen.name().toStdString();
+        EXPECT_GE(test::strongestContrast(image, QRect(middle - QPoint(5, 4), middle + QPoint(5, 4)), own[0]), 3.0)
+            << "the arrow";
+      }
+    }
+  }
 }
 
 // Widgets that follow the theme set their colours as their palette changes; the theme's style
