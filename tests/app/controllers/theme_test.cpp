@@ -6,16 +6,17 @@
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QSpinBox>
-#include <QStyleOptionComboBox>
-#include <QTest>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
 #include <QStyleOptionSpinBox>
+#include <QTabBar>
+#include <QTest>
 #include <QTimeEdit>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -32,6 +33,7 @@
 #include "utils/format/format.h"
 #include "widgets/date_line_chart.h"
 #include "widgets/expansion_tile.h"
+#include "widgets/focus_ring.h"
 #include "widgets/form_field/dropdown_menu_field.h"
 #include "widgets/form_field/pickers.h"
 #include "widgets/form_field/radio_field.h"
@@ -295,8 +297,8 @@ TEST_P(ThemeLookTest, DropDownAndStepButtonsLieFlatInTheirField) {
       const QList<QColor> own{palette.color(QPalette::Base), palette.color(QPalette::Mid),
                               palette.color(QPalette::Highlight)};
       const auto near = [](const QColor& a, const QColor& b) {
-        return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())}) <=
-               16;
+        return std::max(
+                   {std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())}) <= 16;
       };
       const QRect inside = image.rect().adjusted(2, 2, -2, -2);
       for (const QRect& button : buttons) {
@@ -318,6 +320,41 @@ TEST_P(ThemeLookTest, DropDownAndStepButtonsLieFlatInTheirField) {
       }
     }
   }
+}
+
+// A row of tabs worked from the keyboard shows the app's ring along its chosen tab and nothing
+// else: inside the tab, the style's own frame of the focus would be a second, fainter mark over
+// its title (自选 of the quotes page).
+TEST_P(ThemeLookTest, ATabShowsTheKeyboardsFocusByTheRingAlone) {
+  showKeyboardFocus();
+  auto* field = new QLineEdit;
+  auto* tabs = new QTabBar;
+  tabs->setDrawBase(false);
+  tabs->setStyleSheet(
+      QStringLiteral("QTabBar::tab{padding:8px 14px;border:none;background:transparent;}"
+                     "QTabBar::tab:selected{color:palette(highlight);border-bottom:2px solid palette(highlight);}"));
+  for (const char* t : {"自选", "主力合约"}) tabs->addTab(QString::fromUtf8(t));
+  sandbox_.root()->layout()->addWidget(field);
+  sandbox_.root()->layout()->addWidget(tabs);
+  test::showExposed(sandbox_.root());
+  sandbox_.root()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(sandbox_.root()));
+  const QRect inside = tabs->tabRect(0).adjusted(4, 4, -4, -4);
+  test::press(field);
+  test::processPending();
+  const QImage unfocused = tabs->grab().toImage().copy(inside);
+  ASSERT_TRUE(test::tabTo(tabs));
+  test::processPending();
+  ASSERT_NE(focusRingOf(tabs), nullptr);
+  const QImage shown = tabs->grab().toImage();
+  const QRect edge(tabs->tabRect(0).left(), inside.top(), 3, inside.height());
+  EXPECT_GE(test::strongestContrast(shown, edge, windowColor()), 3.0) << "the ring along the tab";
+  const QImage focused = shown.copy(inside);
+  ASSERT_EQ(focused.size(), unfocused.size());
+  int marked = 0;
+  for (int y = 0; y < focused.height(); ++y)
+    for (int x = 0; x < focused.width(); ++x) marked += focused.pixel(x, y) != unfocused.pixel(x, y);
+  EXPECT_EQ(marked, 0) << "pixels inside the tab that only its focus paints";
 }
 
 // Widgets that follow the theme set their colours as their palette changes; the theme's style
