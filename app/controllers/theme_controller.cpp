@@ -7,6 +7,7 @@
 #include <QStyle>
 #include <QStyleFactory>
 
+#include "assets/assets.h"
 #include "controllers/theme_style.h"
 #include "framework/storage.h"
 
@@ -62,6 +63,12 @@ void retellPaletteChange() {
   }
 }
 
+// The arrow of a drop-down or of a step of a number field, in the hint colour of the theme shown.
+QString fieldArrow(const QString& direction) {
+  const QString theme = shownDark() ? QStringLiteral("dark") : QStringLiteral("light");
+  return assetPath(QStringLiteral("field-arrow-%1-%2.svg").arg(direction, theme));
+}
+
 }  // namespace
 
 ThemeMode storedThemeMode() {
@@ -109,7 +116,7 @@ QPalette themePalette(bool dark) {
 QString appStyleSheet() {
   // Filled buttons for the main action (default), tonal ones for the others, text buttons in
   // dialogs; outlined, dense input fields.
-  return QStringLiteral(
+  const QString sheet = QStringLiteral(
       "QPushButton{border:none;border-radius:20px;padding:8px 20px;background:palette(button);"
       "color:palette(button-text);}"
       "QPushButton:hover{background:palette(midlight);}"
@@ -128,8 +135,14 @@ QString appStyleSheet() {
       "QLineEdit:focus,QTextEdit:focus,QPlainTextEdit:focus,QSpinBox:focus,QDoubleSpinBox:focus,QComboBox:focus,"
       "QDateTimeEdit:focus{border:1px solid palette(highlight);}"
       // The fields' padding leaves the step buttons a few pixels, in which their arrows shrink to
-      // bare lines: the buttons keep the width an arrow needs.
-      "QAbstractSpinBox::up-button,QAbstractSpinBox::down-button{width:20px;}"
+      // bare lines: the buttons keep the width an arrow needs. The drop-down and the steps lie
+      // flat in the field, as its text does (left to the base style, they are shaded buttons of
+      // their own, a dark bevel inside the flat outline); their arrows are then the sheet's to
+      // draw, in the theme's hint colour.
+      "QComboBox::drop-down,QAbstractSpinBox::up-button,QAbstractSpinBox::down-button{width:20px;border:none;"
+      "background:transparent;}"
+      "QComboBox::down-arrow,QAbstractSpinBox::down-arrow{image:url(%1);width:8px;height:5px;}"
+      "QAbstractSpinBox::up-arrow{image:url(%2);width:8px;height:5px;}"
       // The list of a styled field draws its rows as the field's menu items, and the sheet gives
       // the chosen one the field's background: without this rule the selection's text colour
       // stands on the list's own background (white on white, navy on dark grey).
@@ -137,6 +150,7 @@ QString appStyleSheet() {
       "QToolTip{border:none;border-radius:4px;padding:6px 8px;background:palette(tool-tip-base);"
       "color:palette(tool-tip-text);}"
       "QScrollBar:vertical,QScrollBar:horizontal{width:0px;height:0px;}");
+  return sheet.arg(fieldArrow(QStringLiteral("down")), fieldArrow(QStringLiteral("up")));
 }
 
 void setSystemDarkForTests(std::optional<bool> dark) { systemDarkOverride() = dark; }

@@ -4,6 +4,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QStyleOption>
+#include <QTabBar>
 #include <algorithm>
 
 namespace velkan {
@@ -12,6 +13,9 @@ ThemeStyle::ThemeStyle(QStyle* base) : QProxyStyle(base) {}
 
 void ThemeStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
                                const QWidget* widget) const {
+  // A row of tabs shows the keyboard's focus with the app's ring along its chosen tab
+  // (widgets/focus_ring.h); the base style's frame inside the tab would be a second, fainter mark.
+  if (element == PE_FrameFocusRect && qobject_cast<const QTabBar*>(widget)) return;
   QProxyStyle::drawPrimitive(element, option, painter, widget);
   if (element != PE_IndicatorCheckBox && element != PE_IndicatorRadioButton) return;
   // A mark with the keyboard's focus has its outline in the highlight colour already.

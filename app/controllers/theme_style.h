@@ -5,6 +5,7 @@
 // against it in the dark theme and 1.7:1 (boxes) or 2.1:1 (circles) in the light one, so an
 // unticked box (the consent box of the login) or an unchosen option (做空 of the strategy editor)
 // hardly shows. The base style still draws the rest of the mark, its fill and its tick or dot.
+// A row of tabs gets no frame of the focus inside its tab: the app's ring shows it.
 
 #include <QProxyStyle>
 

@@ -37,6 +37,8 @@ class Ring : public QWidget {
     setFocusPolicy(Qt::NoFocus);
     setGeometry(target->rect());
     target->installEventFilter(this);
+    if (auto* tabs = qobject_cast<QTabBar*>(target))
+      connect(tabs, &QTabBar::currentChanged, this, [this] { update(); });
     raise();
     show();
   }
@@ -52,19 +54,30 @@ class Ring : public QWidget {
 
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
-    paintFocusRing(p, rect(), palette());
+    paintFocusRing(p, keyboardsPart(), palette());
+  }
+
+ private:
+  // A row of tabs is one stop whose arrow keys choose the tab: the ring goes along the chosen one.
+  // It is drawn anew as the tab bar repaints the tabs it changes.
+  QRect keyboardsPart() const {
+    if (auto* tabs = qobject_cast<const QTabBar*>(parentWidget()); tabs && tabs->currentIndex() >= 0) {
+      const QRect tab = tabs->tabRect(tabs->currentIndex()) & rect();
+      if (!tab.isEmpty()) return tab;
+    }
+    return rect();
   }
 };
 
 // Views whose own drawing shows the focus: inputs by their outline (the app's style sheet), check
-// boxes and radio marks, tab bars and links by the style's marks, which follow the window's
-// keyboard state as the ring does. A dialog's barrier holds the focus for the dialog it carries.
+// boxes and radio marks and links by the style's marks, which follow the window's keyboard state
+// as the ring does. A dialog's barrier holds the focus for the dialog it carries. Not a row of
+// tabs: the style's dotted frame inside its tab hardly shows against the page.
 bool showsItsOwnFocus(const QWidget* w) {
   return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QTextEdit*>(w) ||
          qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
          qobject_cast<const QComboBox*>(w) || qobject_cast<const QCheckBox*>(w) ||
-         qobject_cast<const QRadioButton*>(w) || qobject_cast<const QTabBar*>(w) || qobject_cast<const QLabel*>(w) ||
-         qobject_cast<const Overlay*>(w);
+         qobject_cast<const QRadioButton*>(w) || qobject_cast<const QLabel*>(w) || qobject_cast<const Overlay*>(w);
 }
 
 // The toolkit marks a window when Tab, Shift+Tab or a shortcut moved its focus, and its styles draw

@@ -4,9 +4,9 @@
 // along its edge: the highlight colour with a line of the window colour inside it, so that it
 // shows on a button filled with the highlight as well as on the page. Every stop gets it, a list
 // that scrolls or a view that takes the keys itself as well as a button or a tap target
-// (tap_target.h), except the ones that show their focus themselves: text inputs, check boxes and
-// radio marks, tab bars, text with links, and a dialog's barrier, which holds the focus for its
-// dialog. A press of the mouse ends the keyboard's turn: the ring goes, and so do the toolkit's own
+// (tap_target.h), and a row of tabs along the tab its arrow keys chose, except the ones that show
+// their focus themselves: text inputs, check boxes and radio marks, text with links, and a
+// dialog's barrier, which holds the focus for its dialog. A press of the mouse ends the keyboard's turn: the ring goes, and so do the toolkit's own
 // marks that follow the window's keyboard state, until the keyboard moves the focus again. The
 // app's style sheet draws no focus for the buttons it styles, which left a trader working from the
 // keyboard without a mark.

@@ -5,14 +5,18 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QTabBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <optional>
 
 #include "framework/page.h"
+#include "widgets/app_rule.h"
+#include "widgets/fresh_content.h"
 #include "widgets/line_icons.h"
 #include "widgets/loading.h"
 #include "widgets/tap_target.h"
@@ -39,6 +43,57 @@ ToastStyle styleOf(ToastType type) {
   }
   return {QColor(0x1E88E5), icons::info};
 }
+
+// The view the user pressed last, by the mouse or by a key that presses what has the focus (Space,
+// Enter), in any window: the control that is waiting for its request, which the toast that
+// answers it must leave in sight.
+class PressWatch : public QObject {
+ public:
+  using QObject::QObject;
+  static void install() { installAppRule<PressWatch>(QStringLiteral("toastPressWatch")); }
+  static QWidget* last() {
+    auto* watch =
+        qApp ? qApp->findChild<PressWatch*>(QStringLiteral("toastPressWatch"), Qt::FindDirectChildrenOnly) : nullptr;
+    return watch ? watch->pressed_.data() : nullptr;
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (!watched->isWidgetType()) return false;
+    switch (event->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonDblClick: {
+        // The widget under the pointer gets the press first; the parents it passes on to later
+        // get copies with the same time.
+        const quint64 at = static_cast<QInputEvent*>(event)->timestamp();
+        if (at != pressedAt_) {
+          pressedAt_ = at;
+          pressed_ = static_cast<QWidget*>(watched);
+        }
+        break;
+      }
+      case QEvent::KeyPress: {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const bool presses = key->key() == Qt::Key_Space || key->key() == Qt::Key_Return ||
+                             key->key() == Qt::Key_Enter || key->key() == Qt::Key_Select;
+        if (presses && !key->isAutoRepeat() && watched == QApplication::focusWidget())
+          pressed_ = static_cast<QWidget*>(watched);
+        break;
+      }
+      default:
+        break;
+    }
+    return false;
+  }
+
+ private:
+  QPointer<QWidget> pressed_;
+  quint64 pressedAt_ = 0;
+};
+
+// From the start of the application, so that the press before the first toast counts.
+void installPressWatch() { PressWatch::install(); }
+Q_COREAPP_STARTUP_FUNCTION(installPressWatch)
 
 // Toasts stack downwards from the top right corner of the root window.
 class ToastColumn : public QObject {
@@ -80,7 +135,7 @@ class ToastColumn : public QObject {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Resize) place();
+    if (event->type() == QEvent::Resize || event->type() == freshContentEvent()) place();
     if (event->type() == QEvent::ChildAdded) QTimer::singleShot(0, this, [this] { raiseAll(); });
     return QObject::eventFilter(watched, event);
   }
@@ -96,62 +151,95 @@ class ToastColumn : public QObject {
   void raiseAll() {
     for (Toast* t : toasts()) t->raise();
   }
-  // Down the right edge, each toast at the first place where it covers none of the controls
-  // beneath it (the button just pressed, the tab to go to next), or as few as there is room for.
+  // Down the right edge, each toast at the first place where it covers nothing the user needs
+  // next (the button just pressed with its row, what has the focus, what a reply just brought,
+  // the controls beneath), or the least of it that there is room for.
   void place() {
-    QWidget* controlsOf = nullptr;
-    QList<QRect> controls;
+    QWidget* obstaclesOf = nullptr;
+    QList<Obstacle> obstacles;
     int y = kMargin;
     for (Toast* t : toasts()) {
       QWidget* root = t->parentWidget();
-      if (root != controlsOf) {
-        controlsOf = root;
-        controls = controlRects(root);
+      if (root != obstaclesOf) {
+        obstaclesOf = root;
+        obstacles = obstaclesIn(root);
         y = kMargin;
       }
       t->setFixedWidth(std::min(360, std::max(160, root->width() - 2 * kMargin)));
       t->adjustSize();
       const int x = root->width() - t->width() - kMargin;
-      y = freeTop(controls, QRect(x, y, t->width(), t->height()), root->height() - kMargin);
+      y = freeTop(obstacles, QRect(x, y, t->width(), t->height()), root->height() - kMargin);
       t->move(x, y);
       t->raise();
       y += t->height() + kGap;
     }
   }
-  // The top at or below `at`'s where a toast of its size covers the fewest controls, the
-  // highest of those; `at`'s own top when the toast does not fit above `bottom` anywhere.
-  static int freeTop(const QList<QRect>& controls, const QRect& at, int bottom) {
+  // What a toast should not cover, and how much it costs to cover it: a pressed control's row
+  // costs more than anything else together, the focus or fresh content more than all controls.
+  struct Obstacle {
+    QRect area;
+    int cost;
+  };
+  static constexpr int kControlCost = 1;
+  static constexpr int kNextCost = 1000;
+  static constexpr int kPressedCost = 1'000'000;
+  // The top at or below `at`'s where a toast of its size costs the least, the highest of those;
+  // `at`'s own top when the toast does not fit above `bottom` anywhere.
+  static int freeTop(const QList<Obstacle>& obstacles, const QRect& at, int bottom) {
     QList<int> tops{at.top()};
-    for (const QRect& c : controls)
-      if (c.bottom() + 1 + kGap > at.top()) tops << c.bottom() + 1 + kGap;
+    for (const Obstacle& o : obstacles)
+      if (o.area.bottom() + 1 + kGap > at.top()) tops << o.area.bottom() + 1 + kGap;
     std::sort(tops.begin(), tops.end());
     int best = at.top();
-    int fewest = -1;
+    long long least = -1;
     for (int top : tops) {
       const QRect r(at.left(), top, at.width(), at.height());
       if (r.bottom() > bottom) break;
-      const auto covered =
-          std::count_if(controls.begin(), controls.end(), [&](const QRect& c) { return c.intersects(r); });
-      if (fewest < 0 || covered < fewest) {
+      long long cost = 0;
+      for (const Obstacle& o : obstacles)
+        if (o.area.intersects(r)) cost += o.cost;
+      if (least < 0 || cost < least) {
         best = top;
-        fewest = int(covered);
+        least = cost;
       }
-      if (fewest == 0) break;
+      if (least == 0) break;
     }
     return best;
   }
-  // Where the window's controls are shown, in its coordinates: what a hand presses or types into
-  // next. Larger areas (lists, editors, charts) are what toasts may lie over for a while.
-  static QList<QRect> controlRects(QWidget* root) {
-    QList<QRect> out;
-    for (QWidget* w : root->findChildren<QWidget*>()) {
-      if (!isControl(w) || !w->isVisible() || !w->isEnabled() || w->height() > kControlMaxHeight) continue;
-      if (insideToast(w, root)) continue;
+  static QList<Obstacle> obstaclesIn(QWidget* root) {
+    QList<Obstacle> out;
+    const auto shownArea = [root](const QWidget* w) -> std::optional<QRect> {
+      if (!w->isVisible() || insideToast(w, root)) return std::nullopt;
       const QRegion shown = w->visibleRegion();
-      if (shown.isEmpty()) continue;
-      out << shown.boundingRect().translated(w->mapTo(root, QPoint(0, 0)));
+      if (shown.isEmpty()) return std::nullopt;
+      return shown.boundingRect().translated(w->mapTo(root, QPoint(0, 0)));
+    };
+    // Controls, active or not (a button waiting for its request is active again soon), and what
+    // a reply has just brought.
+    for (QWidget* w : root->findChildren<QWidget*>()) {
+      if (isFresh(w)) {
+        if (const auto area = shownArea(w)) out << Obstacle{*area, kNextCost};
+      } else if (isControl(w) && w->height() <= kControlMaxHeight) {
+        if (const auto area = shownArea(w)) out << Obstacle{*area, kControlCost};
+      }
     }
+    if (QWidget* focused = QApplication::focusWidget(); focused && root->isAncestorOf(focused) && isControl(focused))
+      if (const auto area = shownArea(focused)) out << Obstacle{*area, kNextCost};
+    // The control pressed last, or the row pressed (a table's row opens its record), across the
+    // whole window: what stands beside it in its row goes with it.
+    if (QWidget* pressed = pressedControl(root))
+      if (const auto area = shownArea(pressed))
+        out << Obstacle{QRect(0, area->top(), root->width(), area->height()), kPressedCost};
     return out;
+  }
+  // The control that holds the widget pressed last, or that widget when it is row-sized; nullptr
+  // when it is elsewhere or gone.
+  static QWidget* pressedControl(QWidget* root) {
+    QWidget* pressed = PressWatch::last();
+    if (!pressed || !root->isAncestorOf(pressed)) return nullptr;
+    for (QWidget* w = pressed; w && w != root; w = w->parentWidget())
+      if (isControl(w)) return w->height() <= kControlMaxHeight ? w : nullptr;
+    return pressed->height() <= kControlMaxHeight ? pressed : nullptr;
   }
   static bool isControl(const QWidget* w) {
     return qobject_cast<const QAbstractButton*>(w) || qobject_cast<const QTabBar*>(w) ||
@@ -298,6 +386,7 @@ void Toast::dismiss() {
 
 Toast* showToast(const QString& text, const QString& description, ToastType type) {
   QWidget* root = requireRootWindow();
+  PressWatch::install();
   // The same failure met by every call of a page, the same notification again: one toast, kept
   // up as long as it keeps coming.
   if (Toast* same = ToastColumn::of().find(root, text, description, type)) {

@@ -29,7 +29,10 @@ namespace velkan {
 
 enum class ToastType { Info, Success, Warning, Error };
 
-// A toast in the top right corner of the root window; it closes by itself after 6 seconds.
+// A toast in the top right corner of the root window; it closes by itself after 6 seconds. Down
+// the right edge it keeps off the control just pressed and the row it stands in (active or not:
+// a button waits inactive for its request), what has the focus, what a reply has just brought
+// (fresh_content.h) and as many other controls as there is room for.
 // Texts longer than a toast can show are cut: a title at kMaxTitleChars, a description at
 // kMaxDescriptionLines lines and kMaxDescriptionChars characters.
 class Toast : public QFrame {

@@ -35,6 +35,7 @@ class Skeleton::Cover : public QWidget {
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
     p.fillRect(rect(), palette().color(QPalette::Window));
+    if (owner_->failed()) return;
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
     QColor grey = palette().color(QPalette::PlaceholderText);
@@ -52,14 +53,36 @@ Skeleton::Skeleton(QWidget* child, QWidget* parent) : QWidget(parent), child_(ch
   column->setContentsMargins(0, 0, 0, 0);
   column->addWidget(child);
   cover_ = new Cover(this);
+  auto* centre = new QVBoxLayout(cover_);
+  notice_ = new QLabel(cover_);
+  notice_->setObjectName(QStringLiteral("skeletonNotice"));
+  notice_->setTextFormat(Qt::PlainText);
+  notice_->setAlignment(Qt::AlignCenter);
+  notice_->setWordWrap(true);
+  notice_->setForegroundRole(QPalette::PlaceholderText);
+  notice_->hide();
+  centre->addWidget(notice_);
   cover_->hide();
 }
 
 void Skeleton::setLoading(bool loading) {
   loading_ = loading;
+  failed_ = false;
+  notice_->hide();
   cover_->setGeometry(rect());
   cover_->setVisible(loading);
   if (loading) cover_->raise();
+  cover_->update();
+}
+
+void Skeleton::setFailed(const QString& text) {
+  loading_ = false;
+  failed_ = true;
+  notice_->setText(text);
+  notice_->show();
+  cover_->setGeometry(rect());
+  cover_->show();
+  cover_->raise();
   cover_->update();
 }
 

@@ -13,6 +13,7 @@
 #include "pages/dashboard/dashboard_rules.h"
 #include "utils/format/format.h"
 #include "widgets/chart_axes.h"
+#include "widgets/no_data_text.h"
 #include "widgets/skeleton.h"
 #include "widgets/tile_grid_layout.h"
 
@@ -67,7 +68,7 @@ ProfitChart::ProfitChart(const QString& title, QWidget* parent) : QWidget(parent
   setPoints(std::nullopt);
 }
 
-void ProfitChart::setPoints(std::optional<std::vector<Point>> points) {
+void ProfitChart::setPoints(std::optional<std::vector<Point>> points, bool failed) {
   points_ = std::move(points);
   QList<QPointF> line;
   labels_.clear();
@@ -85,7 +86,10 @@ void ProfitChart::setPoints(std::optional<std::vector<Point>> points) {
   series_->replace(line);
   charts::setTickLabels(valueAxis_, charts::niceTicks(low, high, 5), [](double v) { return compactDecimal(v); });
   dayAxis_->setLabels(labels_);
-  skeleton_->setLoading(!points_);
+  if (!points_ && failed)
+    skeleton_->setFailed(noDataText(true));
+  else
+    skeleton_->setLoading(!points_);
 }
 
 QString ProfitChart::tipText(const QPointF& point) const {
@@ -123,15 +127,15 @@ DashboardCharts::DashboardCharts(DashboardController* controller, QWidget* paren
   arrange();
   watch(
       this, [this] { rebuild(); }, controller_->mode, controller_->realDailyProfit, controller_->simDailyProfit,
-      controller_->realAccuProfit, controller_->simAccuProfit);
+      controller_->realAccuProfit, controller_->simAccuProfit, controller_->listsFailed);
   controller_->fetchCharts();
 }
 
 bool DashboardCharts::sideBySide() const { return layout_->columnsFor(width()) == 2; }
 
 void DashboardCharts::rebuild() {
-  daily_->setPoints(pointsOf(controller_->dailyProfit()));
-  accumulated_->setPoints(pointsOf(controller_->accuProfit()));
+  daily_->setPoints(pointsOf(controller_->dailyProfit()), controller_->listsFailed());
+  accumulated_->setPoints(pointsOf(controller_->accuProfit()), controller_->listsFailed());
 }
 
 void DashboardCharts::arrange() {

@@ -1,6 +1,7 @@
 #pragma once
 // The overview's profit charts, "每日收益" and "累计收益" of the shown trade mode: side by side on
-// a wide window, stacked on a narrow one; a placeholder while the mode's list has not arrived.
+// a wide window, stacked on a narrow one; a placeholder while the mode's list has not arrived,
+// the failure's text when its requests failed.
 //
 //   auto* charts = new velkan::DashboardCharts(controller);   // starts loading both modes
 
@@ -34,10 +35,10 @@ class ProfitChart : public QWidget {
   };
 
   explicit ProfitChart(const QString& title, QWidget* parent = nullptr);
-  // None while the list is not loaded.
-  void setPoints(std::optional<std::vector<Point>> points);
+  // None while the list is not loaded; `failed`: its load failed, which the chart then says.
+  void setPoints(std::optional<std::vector<Point>> points, bool failed = false);
   bool loaded() const { return points_.has_value(); }
-  // Covers the chart while its list has not arrived.
+  // Covers the chart while its list has not arrived, or says that it could not be loaded.
   Skeleton* skeleton() const { return skeleton_; }
 
   QChart* chart() const { return view_->chart(); }

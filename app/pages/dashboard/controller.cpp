@@ -53,6 +53,7 @@ GatewayCall<DashboardController::Stats> DashboardController::fetchStatsOf(int tr
 GatewayCall<Done> DashboardController::fetchStats() {
   GatewayPromise<Done> promise(this);
   auto fail = [this, promise](const GatewayError& e) {
+    statsFailed.set(true);
     reloads_->failed("statistics", [this] { fetchStats(); });
     promise.reject(e);
   };
@@ -62,6 +63,7 @@ GatewayCall<Done> DashboardController::fetchStats() {
         fetchStatsOf(dashboard::kSimulatedMode)
             .then([this, promise](const Stats& sim) {
               assign(simStats, sim);
+              statsFailed.set(false);
               reloads_->done("statistics");
               promise.resolve({});
             })
@@ -100,6 +102,7 @@ GatewayCall<DashboardController::AccuList> DashboardController::fetchAccumulateP
 GatewayCall<Done> DashboardController::fetchCharts() {
   GatewayPromise<Done> promise(this);
   auto fail = [this, promise](const GatewayError& e) {
+    listsFailed.set(true);
     reloads_->failed("lists", [this] { fetchCharts(); });
     promise.reject(e);
   };
@@ -115,6 +118,7 @@ GatewayCall<Done> DashboardController::fetchCharts() {
                     fetchAccumulateProfit(dashboard::kSimulatedMode)
                         .then([=, this](const AccuList& simAccu) {
                           assign(simAccuProfit, simAccu);
+                          listsFailed.set(false);
                           reloads_->done("lists");
                           promise.resolve({});
                         })
@@ -143,6 +147,7 @@ GatewayCall<Done> DashboardController::fetch() {
     assign(simDailyProfit, std::move(*pending->simDaily));
     assign(realAccuProfit, std::move(*pending->realAccu));
     assign(simAccuProfit, std::move(*pending->simAccu));
+    listsFailed.set(false);
     reloads_->done("lists");
     promise.resolve({});
   };

@@ -30,6 +30,9 @@ class DashboardController : public Controller {
   Rx<std::optional<Stats>> realStats, simStats;
   Rx<std::optional<DailyList>> realDailyProfit, simDailyProfit;
   Rx<std::optional<AccuList>> realAccuProfit, simAccuProfit;
+  // The last run of the statistics' sequence, of the lists' sequence, failed: what it did not
+  // bring could not be loaded (rather than being on its way). Cleared when a run succeeds.
+  Rx<bool> statsFailed{false}, listsFailed{false};
 
   // The figures of the shown mode: 2 the real slot, any other value the simulated one.
   const std::optional<Stats>& stats() const;

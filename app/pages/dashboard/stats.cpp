@@ -6,6 +6,7 @@
 
 #include "framework/observable.h"
 #include "pages/dashboard/controller.h"
+#include "widgets/no_data_text.h"
 #include "widgets/skeleton.h"
 #include "widgets/tile_grid_layout.h"
 
@@ -90,7 +91,8 @@ DashboardStats::DashboardStats(DashboardController* controller, QWidget* parent)
   skeleton_ = new Skeleton(grid_, this);
   column->addWidget(skeleton_);
   watch(
-      this, [this] { rebuild(); }, controller_->mode, controller_->realStats, controller_->simStats);
+      this, [this] { rebuild(); }, controller_->mode, controller_->realStats, controller_->simStats,
+      controller_->statsFailed);
   controller_->fetchStats();
 }
 
@@ -109,7 +111,10 @@ void DashboardStats::rebuild() {
     layout_->addWidget(new StatItem(QString::fromUtf8(tile.label.data(), qsizetype(tile.label.size())), value,
                                     tile.colored, format, grid_));
   }
-  skeleton_->setLoading(!stats);
+  if (!stats && controller_->statsFailed())
+    skeleton_->setFailed(noDataText(true));
+  else
+    skeleton_->setLoading(!stats);
 }
 
 }  // namespace velkan

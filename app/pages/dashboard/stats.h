@@ -1,6 +1,7 @@
 #pragma once
 // The overview's statistics: a tile per figure of the shown trade mode, six common ones and
-// nine more for 模拟盘, drawn as a placeholder until the mode's figures arrive.
+// nine more for 模拟盘, drawn as a placeholder until the mode's figures arrive, or saying that
+// they could not be loaded when their requests failed.
 //
 //   auto* stats = new velkan::DashboardStats(controller);   // starts loading both modes
 
@@ -55,7 +56,8 @@ class DashboardStats : public QWidget {
  public:
   explicit DashboardStats(DashboardController* controller, QWidget* parent = nullptr);
   QList<StatItem*> tiles() const;
-  // True while the shown mode's figures have not arrived; the tiles are then a skeleton.
+  // True while the shown mode's figures have not arrived; the tiles are then a skeleton, or the
+  // failure's text.
   bool loading() const;
   Skeleton* skeleton() const { return skeleton_; }
 

@@ -19,7 +19,11 @@
 // starts a new generation: a reply of an earlier generation is dropped, so a late page never
 // lands on rows that were reloaded since.
 
+#include <algorithm>
+#include <concepts>
 #include <functional>
+#include <string>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -64,6 +68,12 @@ class DataGridControllerBase : public Controller {
                : rowsVersion_;
   }
 
+  // Row `index` is one that the last reload brought and no row before it showed (a record just
+  // added, or one whose figures changed): what the user looks at next. None after a first load.
+  bool rowAdded(int index) const {
+    return index >= 0 && index < static_cast<int>(added_.size()) && added_[static_cast<std::size_t>(index)];
+  }
+
   void fetch(bool reload = false);
   // Reloads now, or as soon as the running fetch has ended.
   void requestReload();
@@ -102,6 +112,7 @@ class DataGridControllerBase : public Controller {
   // The failure of a grid that was given no way to load its pages; logged, since it is a
   // mistake in the page that made the grid.
   static gateway::GatewayError missingLoader();
+  void setAddedRows(std::vector<char> added) { added_ = std::move(added); }
 
  private:
   bool loading_ = false;
@@ -114,6 +125,7 @@ class DataGridControllerBase : public Controller {
   int rowsVersion_ = 0;
   int stamp_ = 0;
   std::vector<int> rowStamps_;
+  std::vector<char> added_;
   bool reloadQueued_ = false;
 };
 
@@ -171,6 +183,7 @@ class DataGridController : public DataGridControllerBase {
     fetchItemsInternal(page)
         .then([self, ticket](const std::vector<T>& rows) {
           if (!self || !self->current(ticket)) return;
+          if (ticket.reload) self->setAddedRows(self->loaded() ? self->addedAmong(rows) : std::vector<char>{});
           if (ticket.reload && self->sameRow) {
             self->applyInPlace(rows);
           } else {
@@ -198,6 +211,19 @@ class DataGridController : public DataGridControllerBase {
         rowChanged(static_cast<int>(i));
       }
     }
+  }
+  // Which of `rows` no row loaded so far equals; none when rows cannot be compared.
+  std::vector<char> addedAmong(const std::vector<T>& rows) const {
+    std::vector<char> added(rows.size(), 0);
+    if constexpr (requires(const T& t) { t.SerializeAsString(); }) {
+      std::unordered_set<std::string> before;
+      for (const T& item : items_) before.insert(item.SerializeAsString());
+      for (std::size_t i = 0; i < rows.size(); ++i) added[i] = !before.count(rows[i].SerializeAsString());
+    } else if constexpr (std::equality_comparable<T>) {
+      for (std::size_t i = 0; i < rows.size(); ++i)
+        added[i] = std::find(items_.begin(), items_.end(), rows[i]) == items_.end();
+    }
+    return added;
   }
   std::vector<T> items_;
 

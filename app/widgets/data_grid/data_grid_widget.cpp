@@ -18,6 +18,7 @@
 #include "grpc/gateway_error.h"
 #include "utils/format/format.h"
 #include "widgets/data_grid/data_grid_controller.h"
+#include "widgets/fresh_content.h"
 #include "widgets/loading.h"
 #include "widgets/no_data_text.h"
 #include "widgets/skeleton.h"
@@ -275,6 +276,7 @@ DataGridWidget::Built& DataGridWidget::ensure(int index) {
     w = skeleton;
   }
   w->setParent(viewport());
+  if (kind == CellKind::Item && controller_->rowAdded(index)) markFresh(w);
   // Shown once placed: a widget shown before it has a size would first size itself to its
   // contents, which costs a text layout per label.
   return built_.emplace(index, Built{w, kind, version}).first->second;

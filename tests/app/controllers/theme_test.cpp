@@ -9,13 +9,19 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
 #include <QStyleOptionSpinBox>
+#include <QTabBar>
+#include <QTest>
 #include <QTimeEdit>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "contrast.h"
 #include "controllers/theme_controller.h"
@@ -27,6 +33,7 @@
 #include "utils/format/format.h"
 #include "widgets/date_line_chart.h"
 #include "widgets/expansion_tile.h"
+#include "widgets/focus_ring.h"
 #include "widgets/form_field/dropdown_menu_field.h"
 #include "widgets/form_field/pickers.h"
 #include "widgets/form_field/radio_field.h"
@@ -234,6 +241,120 @@ TEST_P(ThemeLookTest, TheTimePickersArrowsPointUpAndDown) {
               editor->style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxDown, editor).center());
   EXPECT_EQ(editor->time(), QTime(0, 0));
   picker->cancel();
+}
+
+// The drop-down of a choice field (限价, 市价 of order entry) and the steps of a number field lie
+// flat in the field, as its text does: no shaded button of the base style inside the outline,
+// whether the pointer is away or over them.
+TEST_P(ThemeLookTest, DropDownAndStepButtonsLieFlatInTheirField) {
+  auto* combo = new QComboBox;
+  combo->addItems({QStringLiteral("限价"), QStringLiteral("市价")});
+  auto* spin = new QSpinBox;
+  auto* decimals = new QDoubleSpinBox;
+  for (QWidget* w : {static_cast<QWidget*>(combo), static_cast<QWidget*>(spin), static_cast<QWidget*>(decimals)})
+    sandbox_.root()->layout()->addWidget(w);
+  test::showExposed(sandbox_.root());
+  // The buttons' rectangles as the style lays them out for each field.
+  const auto comboButton = [combo] {
+    QStyleOptionComboBox option;
+    option.initFrom(combo);
+    option.subControls = QStyle::SC_All;
+    option.frame = combo->hasFrame();
+    return QList<QRect>{combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, combo)};
+  };
+  const auto stepButtons = [](QAbstractSpinBox* box) {
+    return [box] {
+      QStyleOptionSpinBox option;
+      option.initFrom(box);
+      option.subControls = QStyle::SC_All;
+      option.buttonSymbols = box->buttonSymbols();
+      option.frame = box->hasFrame();
+      QList<QRect> out;
+      for (auto part : {QStyle::SC_SpinBoxUp, QStyle::SC_SpinBoxDown})
+        out << box->style()->subControlRect(QStyle::CC_SpinBox, &option, part, box);
+      return out;
+    };
+  };
+  const struct {
+    const char* name;
+    QWidget* field;
+    std::function<QList<QRect>()> buttons;
+  } fields[] = {{"a drop-down", combo, comboButton},
+                {"a number field", spin, stepButtons(spin)},
+                {"a decimal field", decimals, stepButtons(decimals)}};
+  for (const auto& f : fields) {
+    for (const bool hovered : {false, true}) {
+      SCOPED_TRACE(std::string(f.name) + (hovered ? ", the pointer over its button" : ""));
+      const QList<QRect> buttons = f.buttons();
+      ASSERT_FALSE(buttons.isEmpty());
+      QTest::mouseMove(f.field->window()->windowHandle(),
+                       hovered ? f.field->mapTo(f.field->window(), buttons[0].center()) : QPoint(2, 2));
+      test::processPending();
+      const QImage image = f.field->grab().toImage();
+      const QPalette palette = f.field->palette();
+      // What the field is made of: its background, its outline (the highlight while it has the
+      // focus), and the arrows, which lie in the middle of their buttons.
+      const QList<QColor> own{palette.color(QPalette::Base), palette.color(QPalette::Mid),
+                              palette.color(QPalette::Highlight)};
+      const auto near = [](const QColor& a, const QColor& b) {
+        return std::max(
+                   {std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())}) <= 16;
+      };
+      const QRect inside = image.rect().adjusted(2, 2, -2, -2);
+      for (const QRect& button : buttons) {
+        const QPoint middle = button.center();
+        int foreign = 0;
+        QColor seen;
+        for (int y = button.top(); y <= button.bottom(); ++y)
+          for (int x = button.left(); x <= button.right(); ++x) {
+            if (!inside.contains(x, y) || (std::abs(x - middle.x()) <= 5 && std::abs(y - middle.y()) <= 4)) continue;
+            const QColor c = image.pixelColor(x, y);
+            if (std::none_of(own.begin(), own.end(), [&](const QColor& o) { return near(c, o); })) {
+              ++foreign;
+              seen = c;
+            }
+          }
+        EXPECT_EQ(foreign, 0) << "pixels of a button's own shade, such as " << seen.name().toStdString();
+        EXPECT_GE(test::strongestContrast(image, QRect(middle - QPoint(5, 4), middle + QPoint(5, 4)), own[0]), 3.0)
+            << "the arrow";
+      }
+    }
+  }
+}
+
+// A row of tabs worked from the keyboard shows the app's ring along its chosen tab and nothing
+// else: inside the tab, the style's own frame of the focus would be a second, fainter mark over
+// its title (自选 of the quotes page).
+TEST_P(ThemeLookTest, ATabShowsTheKeyboardsFocusByTheRingAlone) {
+  showKeyboardFocus();
+  auto* field = new QLineEdit;
+  auto* tabs = new QTabBar;
+  tabs->setDrawBase(false);
+  tabs->setStyleSheet(
+      QStringLiteral("QTabBar::tab{padding:8px 14px;border:none;background:transparent;}"
+                     "QTabBar::tab:selected{color:palette(highlight);border-bottom:2px solid palette(highlight);}"));
+  for (const char* t : {"自选", "主力合约"}) tabs->addTab(QString::fromUtf8(t));
+  sandbox_.root()->layout()->addWidget(field);
+  sandbox_.root()->layout()->addWidget(tabs);
+  test::showExposed(sandbox_.root());
+  sandbox_.root()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(sandbox_.root()));
+  const QRect inside = tabs->tabRect(0).adjusted(4, 4, -4, -4);
+  test::press(field);
+  test::processPending();
+  const QImage unfocused = tabs->grab().toImage().copy(inside);
+  ASSERT_TRUE(test::tabTo(tabs));
+  test::processPending();
+  ASSERT_NE(focusRingOf(tabs), nullptr);
+  const QImage shown = tabs->grab().toImage();
+  const QRect edge(tabs->tabRect(0).left(), inside.top(), 3, inside.height());
+  EXPECT_GE(test::strongestContrast(shown, edge, windowColor()), 3.0) << "the ring along the tab";
+  const QImage focused = shown.copy(inside);
+  ASSERT_EQ(focused.size(), unfocused.size());
+  int marked = 0;
+  for (int y = 0; y < focused.height(); ++y)
+    for (int x = 0; x < focused.width(); ++x) marked += focused.pixel(x, y) != unfocused.pixel(x, y);
+  EXPECT_EQ(marked, 0) << "pixels inside the tab that only its focus paints";
 }
 
 // Widgets that follow the theme set their colours as their palette changes; the theme's style

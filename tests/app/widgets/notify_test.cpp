@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -7,12 +8,16 @@
 #include <QTabBar>
 #include <QtConcurrent>
 #include <functional>
+#include <optional>
 
 #include "framework/page.h"
 #include "qt_app.h"
+#include "scripted_pages.h"
 #include "user_input.h"
+#include "widgets/data_grid/data_grid.h"
 #include "widgets/loading.h"
 #include "widgets/notify.h"
+#include "widgets/press_hold.h"
 #include "widgets/tap_target.h"
 
 namespace velkan {
@@ -226,6 +231,107 @@ TEST_F(NotifyTest, ToastsLeaveTheControlsBeneathThemFree) {
   EXPECT_LE(covered, (toast.height() + 4) / 44 + 1);
   EXPECT_GE(toast.top(), 0);
   EXPECT_LE(toast.bottom(), root_->height());
+}
+
+// The control just pressed stays in sight while its request runs and when the toast that answers
+// it comes: the toast keeps off it and off the row it stands in, though the press made it
+// inactive, by the mouse or the keyboard, wherever it stands (alone at the top, among a column of
+// controls that leaves no free place, in a table's row).
+TEST_F(NotifyTest, AToastKeepsOffTheControlJustPressedAndItsRow) {
+  const int left = root_->width() - 420;
+  struct Case {
+    const char* name;
+    // Makes the row that holds the button, in the right edge's first place.
+    std::function<QWidget*()> row;
+    bool byKeyboard;
+  } cases[] = {
+      {"a button at the top of a column of controls",
+       [&] {
+         for (int y = 54; y + 40 <= root_->height(); y += 44) {
+           auto* other = new QPushButton(QStringLiteral("按钮"), root_.get());
+           other->setObjectName(QStringLiteral("column"));
+           other->setFocusPolicy(Qt::NoFocus);  // the focus that the pressed button gives up goes nowhere
+           other->setGeometry(left, y, 400, 40);
+           other->show();
+         }
+         return new QWidget(root_.get());
+       },
+       false},
+      {"a button in a table's row, by the keyboard", [&] { return new QWidget(root_.get()); }, true},
+      {"a button in a table's row", [&] { return new QWidget(root_.get()); }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QWidget* row = c.row();
+    row->setGeometry(left, 10, 400, 40);
+    auto* cells = new QHBoxLayout(row);
+    cells->setContentsMargins(0, 0, 0, 0);
+    auto* button = new QPushButton(QStringLiteral("提交"));
+    button->setFixedSize(80, 40);
+    cells->addWidget(button);
+    cells->addWidget(new QLabel(QStringLiteral("深度回测 1")), 1);
+    std::optional<PressHold> running;
+    onPress(button, [&running](PressHold hold) {
+      running = hold;
+      // The reply comes later, while the button waits for it.
+      QTimer::singleShot(0, [] { errorMessage("请求超时"); });
+    });
+    row->show();
+    test::showExposed(root_.get());
+    if (c.byKeyboard)
+      test::keyPress(button, Qt::Key_Space);
+    else
+      test::press(button);
+    ASSERT_TRUE(test::waitUntil([] { return !openToasts().isEmpty(); }));
+    test::processPending();
+    EXPECT_FALSE(button->isEnabled()) << "the request still runs";
+    const QRect band(0, row->y(), root_->width(), row->height());
+    for (Toast* t : openToasts()) EXPECT_FALSE(t->geometry().intersects(band)) << "over the pressed button's row";
+    running.reset();
+    for (Toast* t : openToasts()) t->dismiss();
+    delete row;
+    qDeleteAll(root_->findChildren<QPushButton*>(QStringLiteral("column"), Qt::FindDirectChildrenOnly));
+    test::flushDeletes();
+  }
+}
+
+// What a request has just added to a list (the new deep back-test, at the top of the list) is
+// what the user opens next: a toast keeps off it, whether the row came before the toast or after.
+TEST_F(NotifyTest, AToastKeepsOffTheRowsAReloadJustAdded) {
+  for (const bool toastFirst : {true, false}) {
+    SCOPED_TRACE(toastFirst ? "the toast, then the row" : "the row, then the toast");
+    test::ScriptedPages pages;
+    auto* grid = new DataGrid<test::Row>({.tag = QStringLiteral("freshRows"),
+                                          .controller = std::make_unique<DataGridController<test::Row>>(
+                                              DataGridController<test::Row>::Options{.fetchItems = pages.loader()}),
+                                          .itemBuilder = [](const test::Row* r) { return test::rowView(r, 40); }},
+                                         root_.get());
+    grid->setGeometry(root_->width() - 420, 0, 400, root_->height());
+    grid->show();
+    test::showExposed(root_.get());
+    auto rows = pages.rowsOf(1, 10);
+    pages.answer(1, rows);
+    test::processPending();
+    rows.insert(rows.begin(), test::Row{100, QStringLiteral("新的回测")});
+    const auto reload = [&] {
+      grid->controller()->fetch(true);
+      pages.answer(1, rows);
+      test::processPending();
+    };
+    if (!toastFirst) reload();
+    successMessage("已提交");
+    test::processPending();
+    if (toastFirst) reload();
+    ASSERT_NE(grid->cellWidget(0), nullptr);
+    ASSERT_EQ(qobject_cast<QLabel*>(grid->cellWidget(0))->text(), "新的回测");
+    const QRect added(grid->cellWidget(0)->mapTo(root_.get(), QPoint(0, 0)), grid->cellWidget(0)->size());
+    ASSERT_EQ(openToasts().size(), 1);
+    EXPECT_FALSE(openToasts()[0]->geometry().intersects(added)) << "over the row just added";
+    openToasts()[0]->dismiss();
+    delete grid;
+    Registry::remove<DataGridController<test::Row>>(QStringLiteral("freshRows"));
+    test::flushDeletes();
+  }
 }
 
 TEST_F(NotifyTest, AlertButtons) {

@@ -71,5 +71,47 @@ TEST(SkeletonTest, AViewThatIsOneLabelIsOneBar) {
   EXPECT_TRUE(QRect(label->mapTo(&skeleton, QPoint()), label->size()).contains(shapes[0]));
 }
 
+// Data whose load failed is not on its way: the view is covered by the failure's text, with no
+// placeholder shapes, until loading starts again or the data came.
+TEST(SkeletonTest, AFailedLoadSaysSoInPlaceOfTheView) {
+  test::app();
+  auto* view = new QWidget;
+  auto* column = new QVBoxLayout(view);
+  auto* figure = new QLabel(QStringLiteral("1,280.75"));
+  column->addWidget(figure);
+  Skeleton skeleton(view);
+  QPalette theme = skeleton.palette();
+  theme.setColor(QPalette::PlaceholderText, QColor(0x65, 0x6B, 0x71));  // the light theme's hint
+  skeleton.setPalette(theme);
+  skeleton.resize(300, 120);
+  skeleton.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&skeleton));
+  const QColor page = skeleton.palette().color(QPalette::Window);
+  const QColor hint = skeleton.palette().color(QPalette::PlaceholderText);
+  const auto notice = [&] { return skeleton.findChild<QLabel*>(QStringLiteral("skeletonNotice")); };
+  const auto drawsIn = [&](const QColor& colour) {
+    const QImage image = skeleton.grab().toImage();
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if (image.pixelColor(x, y) == colour) return true;
+    return false;
+  };
+  skeleton.setLoading(true);
+  skeleton.setFailed(QStringLiteral("数据加载失败"));
+  EXPECT_FALSE(skeleton.loading());
+  EXPECT_TRUE(skeleton.failed());
+  ASSERT_NE(notice(), nullptr);
+  EXPECT_TRUE(notice()->isVisible());
+  EXPECT_EQ(notice()->text(), QStringLiteral("数据加载失败"));
+  EXPECT_NE(skeleton.childAt(figure->mapTo(&skeleton, figure->rect().center())), figure) << "the view shows";
+  EXPECT_TRUE(drawsIn(hint)) << "the text is not drawn in the hint colour";
+  EXPECT_NE(page, hint);
+  skeleton.setLoading(true);
+  EXPECT_FALSE(skeleton.failed());
+  EXPECT_FALSE(notice()->isVisible());
+  skeleton.setLoading(false);
+  EXPECT_EQ(skeleton.childAt(figure->mapTo(&skeleton, figure->rect().center())), figure);
+}
+
 }  // namespace
 }  // namespace velkan

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStyleOption>
+#include <QTabBar>
 #include <QTest>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -127,6 +128,62 @@ TEST_F(TapTargetTest, EveryStopShowsTheFocusThatTabBrings) {
   const QList<test::TabStop> stops = test::walkTabStops();
   EXPECT_EQ(stops.size(), 6);
   EXPECT_TRUE(test::unmarkedStops(stops).isEmpty()) << test::unmarkedStops(stops).join(", ").toStdString();
+}
+
+// A row of tabs (the lists of the quotes page, the panels of the quote detail page) shows where
+// Tab put the focus as every stop does, with the ring, along the tab that the arrow keys choose.
+TEST_F(TapTargetTest, ARowOfTabsShowsTheRingOnItsChosenTab) {
+  const struct {
+    const char* name;
+    QString sheet;
+    bool documentMode;
+  } looks[] = {
+      {"tabs underlined by the page's sheet",
+       QStringLiteral("QTabBar::tab{padding:8px 14px;border:none;background:transparent;}"
+                      "QTabBar::tab:selected{color:palette(highlight);border-bottom:2px solid palette(highlight);}"),
+       false},
+      {"the style's own tabs", QString(), true},
+  };
+  for (const auto& look : looks) {
+    SCOPED_TRACE(look.name);
+    auto* tabs = new QTabBar;
+    tabs->setDrawBase(false);
+    tabs->setDocumentMode(look.documentMode);
+    tabs->setStyleSheet(look.sheet);
+    for (const char* t : {"自选", "主力合约", "深度测试"}) tabs->addTab(QString::fromUtf8(t));
+    sandbox_.root()->layout()->addWidget(tabs);
+    test::processPending();
+    ASSERT_TRUE(test::tabTo(tabs));
+    const QColor page = tabs->palette().color(QPalette::Window);
+    for (const int chosen : {0, 1}) {
+      if (chosen == 1) test::keyToFocus(Qt::Key_Right);
+      ASSERT_EQ(tabs->currentIndex(), chosen);
+      ASSERT_NE(focusRingOf(tabs), nullptr);
+      test::processPending();
+      const QImage image = tabs->grab().toImage();
+      // The leading edge of a tab, clear of the underline of the chosen one.
+      const auto edge = [&](int index) {
+        const QRect tab = tabs->tabRect(index);
+        return QRect(tab.left(), tab.top() + 4, 3, tab.height() - 8);
+      };
+      // The ring's outer line is the highlight.
+      const auto ringed = [&](int index) {
+        const QRect strip = edge(index);
+        for (int y = strip.top(); y <= strip.bottom(); ++y)
+          for (int x = strip.left(); x <= strip.right(); ++x)
+            if (test::contrastRatio(image.pixelColor(x, y), tabs->palette().color(QPalette::Highlight)) < 1.1)
+              return true;
+        return false;
+      };
+      EXPECT_GE(test::strongestContrast(image, edge(chosen), page), 3.0) << "the mark on tab " << chosen;
+      EXPECT_TRUE(ringed(chosen)) << "the ring on tab " << chosen;
+      EXPECT_FALSE(ringed(1 - chosen)) << "a ring on tab " << 1 - chosen;
+    }
+    // Away from the row, no ring is left on it.
+    test::keyToFocus(Qt::Key_Tab);
+    EXPECT_EQ(focusRingOf(tabs), nullptr);
+    delete tabs;
+  }
 }
 
 // Once the keyboard has moved the focus, a press of the mouse takes every mark of it away: the

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QCategoryAxis>
 #include <QGraphicsTextItem>
+#include <QLabel>
 #include <QLineSeries>
 #include <algorithm>
 
@@ -10,9 +11,10 @@
 #include "controllers/app_controller.h"
 #include "controllers/app_gateway_host.h"
 #include "controllers/user_controller.h"
+#include "gateway_outage.h"
+#include "grpc/gateway_error.h"
 #include "local_gateway/local_gateway.h"
 #include "local_gateway/services/trade_report_service.h"
-#include "gateway_outage.h"
 #include "pages/dashboard/charts.h"
 #include "pages/dashboard/controller.h"
 #include "pages/dashboard/dashboard_page.h"
@@ -86,6 +88,14 @@ class DashboardPageTest : public ::testing::Test {
   void choose(DashboardPage& page, const QString& label) {
     for (QAbstractButton* b : page.modeButtons())
       if (b->text() == label) test::press(b);
+  }
+  // What a pane shows in place of figures that could not be loaded: the failure, on screen, not a
+  // placeholder that says they are on their way.
+  static bool saysLoadFailed(Skeleton* pane) {
+    auto* notice = pane->findChild<QLabel*>(QStringLiteral("skeletonNotice"));
+    return !pane->loading() && pane->failed() && notice && notice->isVisible() &&
+           notice->text() ==
+               QString::fromUtf8(gateway::kLoadFailedText.data(), qsizetype(gateway::kLoadFailedText.size()));
   }
   static StatItem* tile(DashboardPage& page, const QString& label) {
     for (StatItem* t : page.stats()->tiles())
@@ -184,18 +194,23 @@ TEST_F(DashboardPageTest, FailuresStopTheirSequence) {
   EXPECT_FALSE(c->realStats());
   EXPECT_FALSE(c->simStats());
   EXPECT_TRUE(page.stats()->loading());
-  EXPECT_TRUE(page.stats()->skeleton()->loading());
   EXPECT_FALSE(page.charts()->daily()->loaded());
-  EXPECT_TRUE(page.charts()->daily()->skeleton()->loading());
-  // 模拟盘's figures are not there either: its tiles and charts stay skeletons too.
+  // Figures that are not known are not shown as on their way: the panes say the load failed.
+  EXPECT_TRUE(saysLoadFailed(page.stats()->skeleton()));
+  EXPECT_TRUE(saysLoadFailed(page.charts()->daily()->skeleton()));
+  EXPECT_TRUE(saysLoadFailed(page.charts()->accumulated()->skeleton()));
+  test::saveScreenshot(&page, "dashboard-load-failed");
+  // 模拟盘's figures are not there either.
   choose(page, "模拟盘");
-  EXPECT_TRUE(page.stats()->skeleton()->loading());
-  EXPECT_TRUE(page.charts()->accumulated()->skeleton()->loading());
+  EXPECT_TRUE(saysLoadFailed(page.stats()->skeleton()));
+  EXPECT_TRUE(saysLoadFailed(page.charts()->daily()->skeleton()));
+  EXPECT_TRUE(saysLoadFailed(page.charts()->accumulated()->skeleton()));
 }
 
-// A sequence that fails, whether the gateway cannot be reached or answers what cannot be read, is
-// asked for again without the overview being opened anew, and the overview ends as a good first
-// load leaves it: both modes' tiles and charts, with no skeleton left.
+// A sequence that fails, whether the gateway cannot be reached or answers what cannot be read,
+// says so at once where its figures would be, for as long as the gateway fails; it is asked for
+// again without the overview being opened anew, and the overview ends as a good first load leaves
+// it: both modes' tiles and charts, with no skeleton or failure left.
 TEST_F(DashboardPageTest, WhatFailedToLoadComesOnceTheGatewayAnswersAgain) {
   const struct {
     const char* what;
@@ -215,18 +230,25 @@ TEST_F(DashboardPageTest, WhatFailedToLoadComesOnceTheGatewayAnswersAgain) {
     DashboardPage page;
     page.resize(1400, 900);
     page.show();
+    // The pane of the failed figures: the statistics, or the chart of the failed list.
+    Skeleton* failedPane = c.command == kStats   ? page.stats()->skeleton()
+                           : c.command == kDaily ? page.charts()->daily()->skeleton()
+                                                 : page.charts()->accumulated()->skeleton();
+    EXPECT_TRUE(test::waitUntil([&] { return asked() > before && saysLoadFailed(failedPane); }))
+        << "no failure shown once the first request failed";
     EXPECT_TRUE(test::waitUntil([&] { return asked() >= before + 2; }, 20000)) << "never asked again";
-    EXPECT_TRUE(c.command == kStats ? page.stats()->skeleton()->loading()
-                                    : page.charts()->daily()->skeleton()->loading() ||
-                                          page.charts()->accumulated()->skeleton()->loading());
+    EXPECT_TRUE(saysLoadFailed(failedPane)) << "not while the gateway still fails";
     gateway_.clearFaults();
     auto* controller = page.controller();
     EXPECT_TRUE(test::waitUntil([&] { return allLoaded(*controller); }, 20000));
-    EXPECT_FALSE(page.stats()->skeleton()->loading());
-    EXPECT_FALSE(page.charts()->daily()->skeleton()->loading());
-    choose(page, "模拟盘");
-    EXPECT_FALSE(page.stats()->skeleton()->loading());
-    EXPECT_FALSE(page.charts()->accumulated()->skeleton()->loading());
+    for (const char* mode : {"实盘", "模拟盘"}) {
+      choose(page, QString::fromUtf8(mode));
+      for (Skeleton* pane :
+           {page.stats()->skeleton(), page.charts()->daily()->skeleton(), page.charts()->accumulated()->skeleton()}) {
+        EXPECT_FALSE(pane->loading()) << mode;
+        EXPECT_FALSE(saysLoadFailed(pane)) << mode;
+      }
+    }
   }
 }
 

@@ -12,6 +12,7 @@
 #include "sandbox.h"
 #include "scripted_pages.h"
 #include "widgets/data_grid/data_grid.h"
+#include "widgets/fresh_content.h"
 #include "widgets/skeleton.h"
 
 namespace velkan {
@@ -225,6 +226,35 @@ TEST_F(DataGridTest, AReloadWithSameRowKeepsTheViewsOfUnchangedRows) {
   EXPECT_EQ(c.itemCount(), 5);
   EXPECT_EQ(textOf(2), "r2") << "the row that came back in place of the changed one";
   EXPECT_EQ(textOf(4), "r4");
+}
+
+// A reload says which of its rows no row before showed (a record just added, one that changed),
+// and their views are marked as fresh content, which toasts keep off; a first load adds nothing.
+TEST_F(DataGridTest, AReloadMarksTheRowsItAdded) {
+  for (const bool inPlace : {false, true}) {
+    SCOPED_TRACE(inPlace ? "rows kept in place" : "rows replaced");
+    auto fresh = controller(10);  // pages of 5 rows end the list: no next page is asked for
+    if (inPlace) fresh->sameRow = [](const Row& a, const Row& b) { return a == b; };
+    auto* grid = open({.controller = std::move(fresh)});
+    auto& c = *grid->controller();
+    pages_.answer(1, pages_.rowsOf(1, 5));
+    test::processPending();
+    for (int i = 0; i < 5; ++i) EXPECT_FALSE(c.rowAdded(i) || isFresh(grid->cellWidget(i))) << "first load, row " << i;
+    auto rows = pages_.rowsOf(1, 5);
+    rows.insert(rows.begin(), Row{100, QStringLiteral("新的回测")});
+    rows.pop_back();
+    rows[2].text = "changed";
+    c.fetch(true);
+    pages_.answer(1, rows);
+    test::processPending();
+    for (int i = 0; i < 5; ++i) {
+      const bool added = i == 0 || i == 2;
+      EXPECT_EQ(c.rowAdded(i), added) << i;
+      EXPECT_EQ(isFresh(grid->cellWidget(i)), added) << i;
+    }
+    grid_.reset();
+    Registry::remove<RowsController>();
+  }
 }
 
 TEST_F(DataGridTest, RequestReloadWaitsForTheRunningFetch) {

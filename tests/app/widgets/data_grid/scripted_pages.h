@@ -16,6 +16,7 @@ namespace velkan::test {
 struct Row {
   int id = 0;
   QString text;
+  bool operator==(const Row&) const = default;
 };
 
 class ScriptedPages {
