@@ -16,6 +16,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "utils/format/number_text.h"
+
 namespace velkan {
 
 DateLineChart::DateLineChart(const QString& title, std::vector<SeriesSpec> series, QWidget* parent)
@@ -125,6 +127,7 @@ double DateLineChart::charted(double value) { return std::isfinite(value) ? valu
 
 void DateLineChart::setData(std::vector<qint64> dates, const std::vector<std::vector<double>>& values) {
   dates_ = std::move(dates);
+  given_ = values;
   for (int s = 0; s < int(specs_.size()); ++s) {
     const auto* given = s < int(values.size()) ? &values[std::size_t(s)] : nullptr;
     auto at = [&](std::size_t k) { return given && k < given->size() ? charted((*given)[k]) : 0.0; };
@@ -147,6 +150,7 @@ void DateLineChart::setData(std::vector<qint64> dates, const std::vector<std::ve
 
 void DateLineChart::setDataPointByPoint(std::vector<qint64> dates, const std::vector<std::vector<double>>& values) {
   dates_ = std::move(dates);
+  given_ = values;
   for (int s = 0; s < int(specs_.size()); ++s) {
     const auto* given = s < int(values.size()) ? &values[std::size_t(s)] : nullptr;
     auto at = [&](std::size_t k) { return given && k < given->size() ? charted((*given)[k]) : 0.0; };
@@ -187,10 +191,11 @@ void DateLineChart::tapPoint(int series, int index) { tapped(series, index); }
 void DateLineChart::tapped(int series, double x) {
   const auto date = dateAt(dates_, x);
   if (!date) return;
-  const auto drawn = values(series);
   const std::size_t index = std::size_t(std::lround(x));
-  const double value = index < drawn.size() ? drawn[index] : 0.0;
-  QToolTip::showText(QCursor::pos(), QStringLiteral("%1\n%2: %3").arg(*date).arg(seriesName(series)).arg(value), this);
+  const auto* given = std::size_t(series) < given_.size() ? &given_[std::size_t(series)] : nullptr;
+  const double value = given && index < given->size() ? (*given)[index] : std::nan("");
+  const QString text = std::isfinite(value) ? QString::number(value) : QString::fromUtf8(kNoFigure.data(), int(kNoFigure.size()));
+  QToolTip::showText(QCursor::pos(), QStringLiteral("%1\n%2: %3").arg(*date).arg(seriesName(series)).arg(text), this);
   if (onTapDate) onTapDate(*date);
 }
 

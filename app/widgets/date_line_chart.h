@@ -86,6 +86,8 @@ class DateLineChart : public QChartView {
   std::vector<QLineSeries*> lines_;  // nullptr for column series
   std::vector<QBarSet*> bars_;       // nullptr for line series
   std::vector<qint64> dates_;
+  // The values as given, per series: a point drawn at 0 for no number tells so when tapped.
+  std::vector<std::vector<double>> given_;
   QCategoryAxis* dateAxis_ = nullptr;
   QValueAxis* primary_ = nullptr;
   QValueAxis* secondary_ = nullptr;

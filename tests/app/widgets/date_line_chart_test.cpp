@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -61,6 +62,13 @@ TEST(DateLineChart, FillsEverySeriesAndTapsReportTheDate) {
   chart.tapPoint(0, 0);
   chart.tapPoint(1, 99);  // off the data: nothing
   EXPECT_EQ(tapped, (std::vector<qint64>{20240105, 20240101}));
+  // A point drawn at 0 for a value that was no number says so when tapped, not "0".
+  chart.tapPoint(0, 1);
+  EXPECT_EQ(QToolTip::text(), "20240102\n资金使用率: 10");
+  chart.tapPoint(0, 2);
+  EXPECT_EQ(QToolTip::text(), "20240103\n资金使用率: --");
+  chart.tapPoint(0, 6);  // beyond the short list: nothing was given either
+  EXPECT_EQ(QToolTip::text(), "20240107\n资金使用率: --");
 
   // Filling again replaces, point by point or at once alike.
   chart.setDataPointByPoint({20240201, 20240202}, {{1, 2}, {3, 4}});
