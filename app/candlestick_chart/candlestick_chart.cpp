@@ -51,6 +51,7 @@ CandlestickChart::CandlestickChart(CandlestickController::Options options, const
 }
 
 void CandlestickChart::setEscapeArea(QWidget* area) {
+  if (escape_ && escape_->parent() == area) return;
   delete escape_.data();
   escape_ = new QShortcut(
       QKeySequence(Qt::Key_Escape), area, this, [this] { controller_->clearActive(); }, Qt::WidgetWithChildrenShortcut);

@@ -5,7 +5,7 @@
 // moves keep selecting, and the wheel zooms about the pointer (inside a scrolling page only once
 // the chart was clicked, or with Ctrl held), and Escape closes the selected bar's info window
 // with its cursor, while the focus is on the chart or anywhere in the area its page gives it (the
-// controls around it). Legend rows and the info window are child widgets over it.
+// whole page around it). Legend rows and the info window are child widgets over it.
 //
 // Layout, top to bottom: the main pane (3 shares of the height) and each indicator pane (1 share),
 // each with its 16 px legend row, then the 20 px time axis.
@@ -55,7 +55,7 @@ class CandlestickChart : public QWidget {
   const ChartStyle& chartStyle() const { return style_; }
   void setInfoWindowBuilder(InfoWindowBuilder builder);
   // Escape puts the info window away while the focus is anywhere in `area` (the chart alone until
-  // a page gives it the area with the chart's own controls).
+  // a page gives it the page that shows it).
   void setEscapeArea(QWidget* area);
 
   // Geometry, in this widget's coordinates.

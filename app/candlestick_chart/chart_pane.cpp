@@ -80,6 +80,7 @@ bool ChartPane::isAnimating(int64_t now) const {
 }
 
 void ChartPane::paint(QPainter& painter, const QRectF& rect, std::optional<double> cursorDy) {
+  axisLabels_.clear();
   ChartPainter chart(*this, painter, rect.size(), displayedRange(controller_.now()));
   // An empty or flat range has no scale: nothing is drawn, not even the grid.
   if (!(chart.unit() > 0) || !std::isfinite(chart.unit())) return;
@@ -138,17 +139,18 @@ void ChartPainter::drawGrid(std::optional<double> cursorDy) {
   drawGridLine(range_.max, gridPen);
   drawGridLine(range_.min, gridPen);
   // The horizontal cursor line and its value only in the pane under the pointer.
-  if (!controller().activeIndex() || !cursorDy) return;
-  const double dy = *cursorDy;
-  if (!(dy > 0 && dy < size_.height())) return;
-  postDraw([this, dy](QPainter&) {
+  if (controller().activeIndex() && cursorDy && *cursorDy > 0 && *cursorDy < size_.height()) {
+    const double dy = *cursorDy;
     const double v = range_.max - unit_ * dy;
-    drawGridLine(v, QPen(style().grid.activeColor, 0.7), false);
+    postDraw([this, v](QPainter&) { drawGridLine(v, QPen(style().grid.activeColor, 0.7), false); });
     const ChartPane::Text label =
         pane_.text(QStringLiteral(" ") + chartDecimal(v), ChartPane::TextStyle::Active, false);
-    drawRightLabel(label, style().grid.activeTextColor, dy - label.size.height() / 2,
-                   style().grid.activeBackgroundColor);
-  });
+    addAxisLabel(AxisLabelKind::cursor, label, style().grid.activeTextColor, dy - label.size.height() / 2,
+                 style().grid.activeBackgroundColor);
+  }
+  // Registered before the pane's own drawing, run after it: the newest close it adds is laid out
+  // with the grid's values and the cursor's.
+  postDraw([this](QPainter&) { drawAxisLabels(); });
 }
 
 void ChartPainter::drawGridLine(double value, const QPen& pen, bool withText) {
@@ -160,7 +162,31 @@ void ChartPainter::drawGridLine(double value, const QPen& pen, bool withText) {
   const ChartPane::Text label = pane_.text(chartDecimal(value), ChartPane::TextStyle::Grid);
   // Above the line where there is room, below it at the top edge.
   const double top = label.size.height() < y ? y - label.size.height() : y;
-  postDraw([this, label, top](QPainter&) { drawRightLabel(label, style().grid.textColor, top); });
+  addAxisLabel(AxisLabelKind::grid, label, style().grid.textColor, top);
+}
+
+void ChartPainter::addAxisLabel(AxisLabelKind kind, const ChartPane::Text& text, QColor color, double top,
+                                QColor background) {
+  axisLabels_.push_back({kind, text, color, top, background});
+}
+
+void ChartPainter::drawAxisLabels() {
+  std::vector<AxisLabel> labels;
+  labels.reserve(axisLabels_.size());
+  for (const PendingAxisLabel& l : axisLabels_)
+    labels.push_back({l.kind, l.text.size.width(), l.text.size.height(), l.top});
+  const auto placed = layOutAxisLabels(size_.width(), size_.height(), labels);
+  painter_.setFont(style().font);
+  for (size_t i = 0; i < placed.size(); ++i) {
+    if (!placed[i]) continue;
+    const PendingAxisLabel& l = axisLabels_[i];
+    const QRectF box(placed[i]->left, placed[i]->top, placed[i]->width, placed[i]->height);
+    if (l.background.isValid()) painter_.fillRect(box, l.background);
+    painter_.setPen(l.color);
+    painter_.drawStaticText(box.topLeft(), l.text.text);
+    pane_.axisLabels_.push_back({l.kind, *placed[i]});
+  }
+  axisLabels_.clear();
 }
 
 void ChartPainter::postDraw(std::function<void(QPainter&)> draw) {
@@ -175,14 +201,6 @@ void ChartPainter::runPostDraws() {
     draw(painter_);
   }
   postDraws_.clear();
-}
-
-void ChartPainter::drawRightLabel(const ChartPane::Text& text, QColor color, double top, QColor background) {
-  const double x = size_.width() - text.size.width();
-  if (background.isValid()) painter_.fillRect(QRectF(QPointF(x, top), text.size), background);
-  painter_.setFont(style().font);
-  painter_.setPen(color);
-  painter_.drawStaticText(QPointF(x, top), text.text);
 }
 
 void ChartPainter::drawLines(const std::vector<double>& values, const QPen& pen) {

@@ -20,6 +20,7 @@
 
 #include "utils/format/number_text.h"
 
+#include "candlestick_chart/axis_labels.h"
 #include "candlestick_chart/chart_style.h"
 #include "candlestick_chart/controller.h"
 
@@ -101,6 +102,14 @@ class ChartPane {
   // from the pane's top, when known.
   void paint(QPainter& painter, const QRectF& rect, std::optional<double> cursorDy);
 
+  // The labels the last paint put at the price axis, where they stood (pane coordinates); those
+  // left out (axis_labels.h) are not among them.
+  struct ShownAxisLabel {
+    AxisLabelKind kind;
+    LabelBox box;
+  };
+  const std::vector<ShownAxisLabel>& axisLabels() const { return axisLabels_; }
+
   CandlestickController& controller() const { return controller_; }
   const ChartStyle& style() const { return *style_; }
   void setStyle(const ChartStyle& style);
@@ -126,6 +135,9 @@ class ChartPane {
   bool animationRunning_ = false;
   std::optional<int64_t> fullRefreshAt_;
   QHash<QString, Text> textCache_[3];
+  std::vector<ShownAxisLabel> axisLabels_;
+
+  friend class ChartPainter;
 };
 
 // Draws one pane for one paint: value to pixel mapping, grid lines with labels, the cursor's
@@ -150,9 +162,13 @@ class ChartPainter {
   int last() const { return last_; }
 
   // The pane's grid: lines at the range's top and bottom with their labels, and the cursor's
-  // line and value when the pointer is over this pane.
+  // line and value when the pointer is over this pane. The labels at the price axis go on after
+  // the pane's own drawing, all at once, laid out together (axis_labels.h).
   void drawGrid(std::optional<double> cursorDy);
   void drawGridLine(double value, const QPen& pen, bool withText = true);
+  // A label at the price axis (right-aligned at the pane's right edge, its box filled when
+  // `background` is valid), `top` where it would stand.
+  void addAxisLabel(AxisLabelKind kind, const ChartPane::Text& text, QColor color, double top, QColor background = {});
   // Runs `draw` after everything else in the pane, with the canvas as it is now.
   void postDraw(std::function<void(QPainter&)> draw);
   void runPostDraws();
@@ -166,8 +182,6 @@ class ChartPainter {
   void drawDashLine(const QPen& pen, double x0, double x1, double y);
   // 2 px dashes 2 px apart from y0 while y < y1, at x.
   void drawYDashLine(const QPen& pen, double y0, double y1, double x);
-  // A label right-aligned at the pane's right edge, its box filled when `background` is valid.
-  void drawRightLabel(const ChartPane::Text& text, QColor color, double top, QColor background = {});
 
   // Unantialiased, batched bars: each rect is filled in its colour.
   struct Bars {
@@ -192,6 +206,15 @@ class ChartPainter {
   int first_;
   int last_;
   std::vector<std::pair<QTransform, std::function<void(QPainter&)>>> postDraws_;
+  struct PendingAxisLabel {
+    AxisLabelKind kind;
+    ChartPane::Text text;
+    QColor color;
+    double top;
+    QColor background;
+  };
+  std::vector<PendingAxisLabel> axisLabels_;
+  void drawAxisLabels();
 };
 
 }  // namespace velkan

@@ -48,11 +48,16 @@ struct Formula {
 
   // The text the engine parses: one "name: value;" line per parameter, then the code.
   QString source() const;
-  // The engine's diagnostics of source() as the user reads them: positions in the code as the
-  // user wrote it (the parameter lines in front do not count); a diagnostic that starts in a
-  // parameter's line names that parameter instead.
+  // The engine's diagnostics of source() in the app's words, as the legend shows them: the row in
+  // the code as the user wrote it (the parameter lines in front do not count) and what is wrong
+  // there, "公式错误（第 1 行）：未定义的变量 M1"; when a parameter's line is at fault, the names
+  // that cannot be used instead, "公式错误：参数名 @# 无效". Each text once.
   QStringList problems(const QList<Dignostic>& diagnostics) const;
-  // The legend's header: "MACD(12, 26, 9)", the values cut to whole numbers.
+  // The parameters whose value is not known (not a finite number): "参数 m1 的值无效". Such a
+  // formula is not given to the engine.
+  QStringList valueProblems() const;
+  // The legend's header: "MACD(12, 26, 9)", the values cut to whole numbers, "--" for a value
+  // that is not known.
   QString header() const;
   // No code and no lines (a default Formula): a pane whose formula has not come yet. It holds
   // its place in the layout, draws nothing, has no legend, and the engine never sees it.

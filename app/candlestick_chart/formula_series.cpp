@@ -1,5 +1,7 @@
 #include "formula_series.h"
 
+#include <spdlog/spdlog.h>
+
 #include <cmath>
 #include <limits>
 
@@ -9,15 +11,25 @@ namespace velkan {
 
 void FormulaSeries::parse(Tarvine& engine) {
   if (formula_.placeholder()) return;
+  series_.assign(static_cast<size_t>(formula_.indicators.size()), {});
+  // A parameter whose value is not known would reach the engine as some number; the formula is
+  // left out instead.
+  problems_ = formula_.valueProblems();
+  if (!problems_.isEmpty()) {
+    index_.reset();
+    return;
+  }
   const Tarvine::ParseResult result = engine.parse(formula_.source());
   index_ = result.index;
-  problems_.clear();
-  if (result.engineAnswered) {
-    problems_ = formula_.problems(result.diagnostics);
-  } else {
-    for (const Dignostic& d : result.diagnostics) problems_ << d.message;
-  }
-  series_.assign(static_cast<size_t>(formula_.indicators.size()), {});
+  if (index_) return;
+  // The engine's own words go to the log; the legend tells the user in the app's.
+  QStringList said;
+  for (const Dignostic& d : result.diagnostics) said << d.toString();
+  spdlog::warn("chart formula \"{}\" is not drawn: {}", formula_.name.toStdString(),
+               said.join(QStringLiteral("; ")).toStdString());
+  problems_ =
+      result.engineAnswered ? formula_.problems(result.diagnostics) : QStringList{QStringLiteral("公式引擎不可用")};
+  if (problems_.isEmpty()) problems_ << QStringLiteral("公式错误");
 }
 
 void FormulaSeries::release(Tarvine& engine) {

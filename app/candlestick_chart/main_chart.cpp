@@ -178,8 +178,10 @@ void MainChart::drawLastPrice(ChartPainter& painter) {
   const double width = painter.size().width();
   painter.drawDashLine(QPen(style().accentColor, 1), width - a, width, y);
   const ChartPane::Text label = text(QStringLiteral(" ") + chartDecimal(close), TextStyle::Active);
-  painter.drawRightLabel(label, style().grid.activeTextColor, y - label.size.height() / 2,
-                         style().grid.activeBackgroundColor);
+  // Whole inside the pane even at its edge, over the grid's value there, and giving way to the
+  // cursor's value (axis_labels.h).
+  painter.addAxisLabel(AxisLabelKind::lastPrice, label, style().grid.activeTextColor, y - label.size.height() / 2,
+                       style().grid.activeBackgroundColor);
 }
 
 }  // namespace velkan

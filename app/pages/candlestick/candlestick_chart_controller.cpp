@@ -267,14 +267,21 @@ void CandlestickChartController::fetchLatestBar() {
         });
   }
   const auto item = quote::instrumentItem(exchangeId_, instrumentId_);
+  const std::uint64_t asked = ++headerAsked_;
   gateway::grpcRequest(cmd::QUOTE_GET_BATCH_NEWEST_BAR_REQ_CMD, quote::newestBarsRequest({&item, 1}),
                        {.context = this, .quiet = true})
-      .then([this](const goproto::quant::quote::GetBatchNewestBarRsp& rsp) {
+      .then([this, asked](const goproto::quant::quote::GetBatchNewestBarRsp& rsp) {
         if (rsp.infolist().empty()) return;
         const BarInfo& last = *rsp.infolist().rbegin();
         // The header must not show another instrument's quote after a switch.
         if (last.instrumentid() != instrumentId_) return;
+        headerAnswered_ = std::max(headerAnswered_, asked);
         newestBar.set(last);
+        newestBarStale.set(false);
+      })
+      .fail([this, asked](const GatewayError&) {
+        // Old, unless a later refresh brought the bar meanwhile.
+        if (asked > headerAnswered_) newestBarStale.set(true);
       });
 }
 

@@ -101,6 +101,9 @@ class CandlestickChartController : public Controller {
   const std::string& exchangeId() const { return exchangeId_; }
 
   Rx<std::optional<BarInfo>> newestBar;
+  // The last refresh of newestBar failed: what it holds is the last that arrived, not the market's
+  // now. Cleared by the next refresh that brings the bar.
+  Rx<bool> newestBarStale{false};
   Rx<std::vector<CandlestickData>> bars;  // oldest first: the page's copy of the chart's bars
   Rx<bool> loading{true};
   // The last load of bars failed (no connection, an unreadable reply): the chart says so rather
@@ -215,6 +218,8 @@ class CandlestickChartController : public Controller {
   bool live_ = false;  // the refresh is started
   QMetaObject::Connection reconnect_;
   std::uint64_t initGeneration_ = 0;  // bumped by init
+  std::uint64_t headerAsked_ = 0;     // newest-bar refreshes sent
+  std::uint64_t headerAnswered_ = 0;  // the latest of them that brought the bar
   std::uint64_t loadGeneration_ = 0;  // bumped by init and by every reload
   int heldDuration_ = 0;              // the duration of the bars the last reload brought
   bool configKnown_ = false;          // the stored configuration has been read

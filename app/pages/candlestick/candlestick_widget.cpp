@@ -32,8 +32,8 @@ CandlestickWidget::CandlestickWidget(QWidget* parent, ChartClock clock, NativeLi
   column_->addWidget(durations_);
 
   chart_ = new CandlestickCharts({}, nullptr, std::move(clock), engine);
-  // Escape closes the info window from the controls around the chart as well: ⚙, whose sheet
-  // gives the focus back to it, the zoom buttons, the durations.
+  // Escape closes the info window from the controls around the chart as well (⚙, the zoom
+  // buttons, the durations) and, once the widget stands in its page, from anywhere on that page.
   chart_->chart().setEscapeArea(this);
   chart_->setZoomButtonsVisible(false);  // the page's own row below takes their place
   column_->addWidget(chart_);
@@ -75,7 +75,12 @@ CandlestickWidget::CandlestickWidget(QWidget* parent, ChartClock clock, NativeLi
   // Whenever it shows again it is the chart the controller drives: a page opened over this one
   // (the underlying's, from the strip) had its own chart take the bars and the refresh.
   followVisibility(this, [this](bool visible) {
-    if (visible) attachChart();
+    if (!visible) return;
+    attachChart();
+    // The page is known only once the widget stands in it: the focus may be anywhere on it (the
+    // content tabs under the chart, the order panel beside it, wherever a closed sheet left it).
+    Page* page = Page::of(this);
+    chart_->chart().setEscapeArea(page ? static_cast<QWidget*>(page) : this);
   });
   // The newest-bar refresh runs while this chart is on screen.
   hold(this, &c_);

@@ -13,6 +13,7 @@
 #include "pages/candlestick/page_icons.h"
 #include "utils/format/format.h"
 #include "utils/format/number_text.h"
+#include "widgets/stale_mark.h"
 #include "widgets/wiki_tip.h"
 
 namespace velkan {
@@ -21,6 +22,9 @@ namespace {
 
 using goproto::quant::quote::BarInfo;
 using goproto::quant::quote_stat::TQuoteInfo;
+
+// The rows of the expanded grid that come from the newest bar, before any option's.
+constexpr qsizetype kHeaderBarRows = 7;
 
 CurrentOptionSource& optionSource() {
   static CurrentOptionSource source;
@@ -104,7 +108,13 @@ CurrentInfo::CurrentInfo(QWidget* parent) : QWidget(parent), c_(Registry::find<C
   price_->setObjectName(QStringLiteral("currentPrice"));
   change_ = sized(new QLabel(QStringLiteral("0%")), 12);
   left->addWidget(price_);
-  left->addWidget(change_);
+  auto* changeRow = new QHBoxLayout;
+  changeRow->setSpacing(8);
+  changeRow->addWidget(change_);
+  stale_ = new StaleMark(staleQuotesText());
+  changeRow->addWidget(stale_, 0, Qt::AlignBottom);
+  changeRow->addStretch(1);
+  left->addLayout(changeRow);
   first->addLayout(left);
   first->addStretch(1);
   auto* block = new QWidget;
@@ -165,7 +175,7 @@ CurrentInfo::CurrentInfo(QWidget* parent) : QWidget(parent), c_(Registry::find<C
 
   placeholders_ = new Placeholders(this);
   watch(
-      this, [this] { rebuild(); }, c_.newestBar);
+      this, [this] { rebuild(); }, c_.newestBar, c_.newestBarStale);
 }
 
 bool CurrentInfo::placeholders() const { return !placeholders_->isHidden(); }
@@ -206,6 +216,16 @@ void CurrentInfo::rebuild() {
   const TQuoteInfo* shown = option && (*option)() ? &*(*option)() : nullptr;
   details_->setVisible(expanded_);
   if (expanded_) rebuildGrid(bar, shown);
+  // The bar's figures are the last that arrived while their refresh fails: drawn as old, with the
+  // mark beside them, as the quote lists show theirs.
+  const bool old = bar && c_.newestBarStale();
+  stale_->setStale(old);
+  showAsOld(price_, old);
+  showAsOld(change_, old);
+  for (const auto& [label, value] : headItems_) showAsOld(value, old);
+  // The expanded grid's rows from the bar; an option's figures come from elsewhere.
+  for (qsizetype i = 0; i < std::min<qsizetype>(gridItems_.size(), kHeaderBarRows); ++i)
+    showAsOld(gridItems_[i].second, old);
   helpRow_->setVisible(expanded_ && shown);
   const QColor iconColor = palette().color(QPalette::WindowText);
   toggle_->setIcon(expanded_ ? candlestick_icons::expandLess(iconColor) : candlestick_icons::expandMore(iconColor));

@@ -2,7 +2,7 @@
 // The quote header at the top of the candlestick page: the newest price and its change, the
 // day's high, low, volume and turnover, and on demand the day's other prices and, for an
 // option, its pricing figures. Grey placeholders stand in for the texts until the first newest
-// bar arrives.
+// bar arrives; while the refresh fails the figures on screen are marked old.
 //
 //   column->addWidget(new CurrentInfo);   // reads the registered CandlestickChartController
 //   setCurrentOptionSource([] { ... &detail->currentOption ... });   // by the quote detail group
@@ -22,6 +22,7 @@ namespace velkan {
 
 class CandlestickChartController;
 class CellGrid;
+class StaleMark;
 
 // The option shown on the quote detail page, when that page is open and shows one; the quote
 // detail group installs the source. Without a source (or when it gives none) the header has no
@@ -52,6 +53,9 @@ class CurrentInfo : public QWidget {
 
   QLabel* price() const { return price_; }
   QLabel* change() const { return change_; }
+  // "行情未更新" beside the change while the figures are the last that arrived before their refresh
+  // failed (they are then drawn in the hint colour, as the quote lists draw theirs).
+  StaleMark* staleMark() const { return stale_; }
   QToolButton* toggle() const { return toggle_; }
   // The four items of the first row and the expanded grid, as "label value" pairs in order.
   QList<std::pair<QString, QString>> items() const;
@@ -73,6 +77,7 @@ class CurrentInfo : public QWidget {
   Placeholders* placeholders_;
   QLabel* price_;
   QLabel* change_;
+  StaleMark* stale_;
   QList<QPair<QLabel*, QLabel*>> headItems_;  // label, value
   QWidget* details_;                          // divider, grid, help row, divider
   CellGrid* grid_;

@@ -1,7 +1,10 @@
 #include "pages/candlestick/formula_records.h"
 
+#include <limits>
+
 #include "pages/candlestick/indicator_rules.h"
 #include "tarvine_binding/tarvine.h"
+#include "utils/format/number_text.h"
 
 namespace velkan {
 
@@ -18,16 +21,23 @@ const IndicatorUserConfigItem* userItem(const KLineFormulaInfo& record, const In
 
 QString text(const std::string& s) { return QString::fromStdString(s); }
 
+// A value the parameter can take: a figure at all, and within the range its formula gives it.
+bool possibleValue(const goproto::quant::indicator::IndicatorParamConfig& param, double value) {
+  return !impossibleFigure(value) && gateway::rules::indicator::withinParamRange(param, value);
+}
+
 }  // namespace
 
 FormulaParams buildParams(const KLineFormulaInfo& record, const Indicators& config) {
   const IndicatorUserConfigItem* item = userItem(record, config);
   FormulaParams params;
   for (const auto& param : record.indicatorinfo().paramconfig()) {
-    double value = param.value();
+    // A stored value that cannot be true (a period of -6) gives way to the formula's own; where
+    // that cannot be true either the value is not known, and the chart leaves the formula out.
+    double value = possibleValue(param, param.value()) ? param.value() : std::numeric_limits<double>::quiet_NaN();
     if (item) {
       const auto it = item->params().find(param.name());
-      if (it != item->params().end()) value = it->second;
+      if (it != item->params().end() && possibleValue(param, it->second)) value = it->second;
     }
     params.emplace_back(Tarvine::lowerName(text(param.name())), value);
   }

@@ -11,7 +11,9 @@
 namespace velkan {
 
 // The record's parameters in order: each name folded to the engine's lower case, with the
-// user's value for it (looked up under the name as written) or else the record's.
+// user's value for it (looked up under the name as written) or else the record's. A value that
+// cannot be true (not a figure, or outside the range the record gives the parameter) is passed
+// over; NaN when neither can be true.
 FormulaParams buildParams(const goproto::quant::indicator::KLineFormulaInfo& record,
                           const goproto::quant::indicator::Indicators& config);
 

@@ -46,8 +46,6 @@ void TradeMarks::draw(QPainter& canvas, QPointF at, const Text& text) {
 namespace {
 
 const QString kLabels[4] = {QStringLiteral("买"), QStringLiteral("卖"), QStringLiteral("平"), QStringLiteral("平")};
-// How far a column moves out at most before it stays where it is.
-constexpr int kMaxMoves = 40;
 
 QColor kindColor(int kind, bool dark) {
   static const Swatch red = colorSwatch(QStringLiteral("red"));
@@ -88,6 +86,9 @@ TradeMarks::Column TradeMarks::column(ChartPainter& painter, const CandlestickDa
 
 void TradeMarks::layOut(ChartPainter& painter, const CandlestickChartController& page, bool dark) {
   shifts_.clear();
+  unlabelled_.clear();
+  drawn_.clear();
+  const double paneHeight = painter.size().height();
   const OrderMap& orders = page.orderMap();
   const auto& bars = painter.controller().data();
   const double w = painter.controller().itemWidth();
@@ -106,11 +107,24 @@ void TradeMarks::layOut(ChartPainter& painter, const CandlestickChartController&
         return std::any_of(placed.begin(), placed.end(),
                            [&](const QRectF& other) { return other.intersects(r.adjusted(-1, -1, 1, 1)); });
       };
-      for (int moves = 0; moves < kMaxMoves && meets(); ++moves) {
-        shift += c.step;
-        r.translate(0, c.above ? -c.step : c.step);
+      const auto inPane = [&] { return r.top() >= 0 && r.bottom() <= paneHeight; };
+      // Out, one row at a time, while the column stays in the pane. One that finds no room there
+      // keeps its anchor and stem and goes without labels: a label is never drawn over another,
+      // nor moved out of sight.
+      bool labelled = true;
+      if (meets()) {
+        do {
+          shift += c.step;
+          r.translate(0, c.above ? -c.step : c.step);
+        } while (meets() && inPane());
+        labelled = inPane();
       }
-      placed.push_back(r);
+      if (labelled) {
+        placed.push_back(r);
+      } else {
+        shift = 0;
+        unlabelled_.insert(i);
+      }
     }
     shifts_.insert(i, shift);
   }
@@ -155,11 +169,12 @@ void TradeMarks::paint(ChartPainter& painter, QPainter& canvas, double w, const 
 
   const double columnTop = c.above ? y - (kStem + c.step * c.kinds) - shift : y + kStem + shift;
   // The labels go over every bar's stem: a column moved out has stems of its neighbours beside it.
-  if (c.kinds > 0)
-    painter.postDraw([this, c, columnTop, cx, dark](QPainter& over) { drawLabels(over, c, columnTop, cx, dark); });
+  if (c.kinds > 0 && !unlabelled_.contains(index))
+    painter.postDraw(
+        [this, c, columnTop, cx, dark, index](QPainter& over) { drawLabels(over, c, columnTop, cx, dark, index); });
 }
 
-void TradeMarks::drawLabels(QPainter& canvas, const Column& c, double columnTop, double cx, bool dark) {
+void TradeMarks::drawLabels(QPainter& canvas, const Column& c, double columnTop, double cx, bool dark, int bar) {
   canvas.save();
   canvas.setRenderHint(QPainter::Antialiasing, true);
   int k = 0;
@@ -182,10 +197,13 @@ void TradeMarks::drawLabels(QPainter& canvas, const Column& c, double columnTop,
       canvas.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), 2, 2);
     }
     draw(canvas, QPointF(cx - tw / 2, top), label);
+    QRectF drawn = box;
     if (c.counts[kind] > 1) {
       const Text& times = text(QStringLiteral("×") + QString::number(c.counts[kind]), color);
       draw(canvas, QPointF(cx + tw / 2 + 2, top + 2), times);
+      drawn |= QRectF(QPointF(cx + tw / 2 + 2, top + 2), times.size);
     }
+    drawn_.push_back({bar, canvas.transform().mapRect(drawn)});
     ++k;
   }
   canvas.restore();

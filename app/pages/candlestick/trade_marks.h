@@ -3,7 +3,9 @@
 // inside the bar, an anchor dot and a dashed stem at the bar's roomier end, and a column of
 // labels ("买", "卖", "平") with their counts. Columns of neighbouring bars never lie over each
 // other: from the oldest visible bar on, a column that would meet one placed before it moves
-// further out, its stem longer, one label row at a time.
+// further out, its stem longer, one label row at a time, as long as it stays in the pane; one
+// that finds no room there keeps its anchor and stem and goes without labels (the info window
+// lists the bar's orders).
 //
 //   settings.itemPainter = [&](ChartPainter& p, QPainter& c, double w, const CandlestickData& bar) {
 //     marks.paint(p, c, w, bar, pageController, isDark(this), primaryColour);
@@ -11,6 +13,7 @@
 
 #include <QColor>
 #include <QHash>
+#include <QSet>
 #include <QStaticText>
 #include <QString>
 #include <array>
@@ -46,6 +49,13 @@ class TradeMarks {
   // A 12 px, weight 600 text in `color`, laid out once per text and colour.
   const Text& text(const QString& s, const QColor& color);
   int cachedTexts() const { return static_cast<int>(cache_.size()); }
+  // The label boxes of the paint drawn last (a label with its count), in the coordinates of the
+  // widget painted, by bar index.
+  struct DrawnLabel {
+    int bar;
+    QRectF box;
+  };
+  const std::vector<DrawnLabel>& drawnLabels() const { return drawn_; }
 
   // Draws the marks of `bar` (canvas at the bar's slot) while the page shows trade points and
   // its order map has an entry for the bar.
@@ -70,10 +80,12 @@ class TradeMarks {
   // next paint.
   void layOut(ChartPainter& painter, const CandlestickChartController& page, bool dark);
   // The column's labels from `columnTop` down, centred on `cx`.
-  void drawLabels(QPainter& canvas, const Column& c, double columnTop, double cx, bool dark);
+  void drawLabels(QPainter& canvas, const Column& c, double columnTop, double cx, bool dark, int bar);
 
   QHash<QString, Text> cache_;
   QHash<int, double> shifts_;
+  QSet<int> unlabelled_;  // bars whose column found no room: anchor and stem only
+  std::vector<DrawnLabel> drawn_;
   int lastIndex_ = INT_MIN;
 };
 

@@ -67,6 +67,8 @@ TEST(FormulaTest, SourceHeaderAndEquality) {
       "MACD", "dif: close - open;", {{"short", 12}, {"long", 26}, {"m", 9.7}}, {Indicator("DIF", "line", Qt::red)}};
   EXPECT_EQ(macd.source(), "short: 12.0;\nlong: 26.0;\nm: 9.7;\ndif: close - open;");
   EXPECT_EQ(macd.header(), "MACD(12, 26, 9)");
+  // A value that is not known is no period.
+  EXPECT_EQ((Formula{"VOL", "", {{"m1", kNaN}, {"m2", 10}}, {}}).header(), "VOL(--, 10)");
   EXPECT_EQ((Formula{"X", "", {}, {}}).header(), "X()");
   EXPECT_EQ(macd.indicators[0].name(), "dif");
 
@@ -184,7 +186,7 @@ TEST_F(PaneFormulaTest, AFormulaThatDoesNotParseShowsWhyAndTouchesNoOtherFormula
   const QList<LegendEntry> legend = chart.legendRow(2)->entries();
   ASSERT_EQ(legend.size(), 2);
   EXPECT_EQ(legend[0].text, "B()");
-  EXPECT_EQ(legend[1].text, "(0,3 - 0,13): Undefined varible nosuchname");
+  EXPECT_EQ(legend[1].text, "公式错误（第 1 行）：未定义的变量 nosuchname");
   EXPECT_EQ(legend[1].text, badPane.formula().problems()[0]);
   EXPECT_EQ(legend[1].color, style.errorColor);
   EXPECT_EQ(chart.legendRow(0)->entries().value(0).color, style.errorColor);
@@ -198,21 +200,35 @@ TEST_F(PaneFormulaTest, AFormulaThatDoesNotParseShowsWhyAndTouchesNoOtherFormula
   EXPECT_EQ(g.back(), chart.controller().data().back().close);
 }
 
-// The parameter lines a pane puts in front of the code are not the user's: positions count rows
-// of the code alone, and a fault of a parameter line names the parameter.
-TEST(FormulaTest, ProblemsArePlacedInTheUsersCode) {
+// What is wrong with a formula is told in the app's words, never the engine's: the row of the
+// user's code (the parameter lines a pane puts in front of it are not the user's), or the
+// parameter whose name or value cannot be used.
+TEST(FormulaTest, ProblemsAreToldInTheAppsWordsAtTheirPlaceInTheUsersCode) {
   struct Case {
     const char* what;
     Formula formula;
     QStringList want;
   };
   const Case cases[] = {
-      {"no parameters", {"", "x: nothing;", {}, {}}, {"(0,3 - 0,10): Undefined varible nothing"}},
-      {"two parameters", {"", "x: nothing;", {{"n", 5}, {"m", 10}}, {}}, {"(0,3 - 0,10): Undefined varible nothing"}},
-      {"the second row", {"", "a: close;\nb: zz + n;", {{"n", 5}}, {}}, {"(1,3 - 1,5): Undefined varible zz"}},
+      {"no parameters", {"", "x: nothing;", {}, {}}, {"公式错误（第 1 行）：未定义的变量 nothing"}},
+      {"two parameters", {"", "x: nothing;", {{"n", 5}, {"m", 10}}, {}}, {"公式错误（第 1 行）：未定义的变量 nothing"}},
+      {"the second row", {"", "a: close;\nb: zz + n;", {{"n", 5}}, {}}, {"公式错误（第 2 行）：未定义的变量 zz"}},
+      {"a function", {"", "a: nosuch(close);", {}, {}}, {"公式错误（第 1 行）：未定义的函数 nosuch"}},
+      {"a bar input assigned", {"", "CLOSE: 1;", {}, {}}, {"公式错误（第 1 行）：不能赋值的变量 CLOSE"}},
+      {"text the language does not know", {"", "a: close $ 2;", {}, {}}, {"公式错误（第 1 行）：无法识别的内容"}},
       {"a parameter named like a bar input",
        {"", "x: n;", {{"n", 5}, {"close", 1}}, {}},
-       {"参数 close: Read-only variable close"}},
+       {"公式错误：参数名 close 无效"}},
+      // Garbage names: what the engine then finds in the code follows from them, and is not told.
+      {"garbage parameter names",
+       {"MA", "MA1: MA(CLOSE, M1);", {{"m\u00a01", 5}, {"@#", 10}}, {}},
+       {"公式错误：参数名 m 1 无效", "公式错误：参数名 @# 无效"}},
+      // A name the engine reads, but not the one the code uses.
+      {"a parameter the code does not name",
+       {"MA", "MA1: MA(CLOSE, M1);", {{"n", 5}}, {}},
+       {"公式错误（第 1 行）：未定义的变量 M1"}},
+      {"a bracket left open", {"", "a: ma(close, 5;", {}, {}}, {"公式错误（第 1 行）：缺少 )"}},
+      {"a value that is not known", {"", "x: n;", {{"n", kNaN}}, {}}, {"参数 n 的值无效"}},
   };
   Tarvine engine(test::engine());
   for (const Case& c : cases) {
@@ -244,7 +260,7 @@ TEST_F(PaneFormulaTest, NoPaneCanChangeTheBarsOfTheOthers) {
     EXPECT_EQ(chart.controller().data().back().close, held.back().close) << when;
   };
   EXPECT_FALSE(chart.indicatorCharts()[0]->formula().index());
-  EXPECT_EQ(chart.legendRow(1)->entries().value(1).text, "(0,0 - 0,5): Read-only variable CLOSE");
+  EXPECT_EQ(chart.legendRow(1)->entries().value(1).text, "公式错误（第 1 行）：不能赋值的变量 CLOSE");
   expectAverages(bars, "with the pane");
 
   chart.setCharts(MainChartType::candle, {ma}, {}, {});

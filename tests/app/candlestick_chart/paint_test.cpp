@@ -10,6 +10,7 @@
 
 #include "candlestick_chart/candlestick_chart.h"
 #include "chart_fixture.h"
+#include "user_input.h"
 
 namespace velkan {
 namespace {
@@ -244,6 +245,120 @@ TEST_F(PaintTest, LastPriceDashesOnlyOverTheEmptyWidth) {
   int accentPixels = 0;
   for (int y = 16; y < 600; ++y) accentPixels += test::countInRow(image, y, 800, 1000, style.accentColor);
   EXPECT_EQ(accentPixels, 0);
+}
+
+// The newest close's tag at the price axis stands whole inside the pane, also when that close is
+// the lowest price in view, and the axis value it would stand over is left out; the cursor's
+// value, which follows the hand, is never covered by it: the tag gives way.
+TEST_F(PaintTest, TheLastPriceTagStandsWholeInThePaneAndClearOfTheOtherPriceLabels) {
+  QWidget window;
+  window.resize(1000, 620);
+  auto* chart = new CandlestickChart(options, style, &window);
+  chart->resize(window.size());
+  test::showExposed(&window);
+  chart->setCharts(MainChartType::candle, {}, {}, {});
+  std::vector<CandlestickData> bars = test::fixtureBars(500);
+  bars.back() = test::bar(bars.back().timeMs(), 110, 111, 90, 90);
+  chart->controller().assignAll(bars);
+  test::deliverStreams();
+  ASSERT_EQ(chart->controller().offset(), 3100);  // 100 px right of the newest bar: the tag shows
+  ASSERT_EQ(chart->pane(0).range().min, 90);      // its row is the pane's lower edge
+  const QRectF pane = chart->paneRect(0);
+  const double labelHeight = QFontMetricsF(style.font).height();
+  // The rows of the price axis that hold a label's box.
+  const auto boxRows = [&](const QImage& image) {
+    std::vector<int> rows;
+    for (int y = 0; y < image.height(); ++y)
+      if (test::countInRow(image, y, 940, 1000, style.grid.activeBackgroundColor) > 0) rows.push_back(y);
+    return rows;
+  };
+
+  // The labels the paint put at the price axis, by kind.
+  const auto shown = [&](AxisLabelKind kind) {
+    std::vector<LabelBox> out;
+    for (const auto& label : chart->pane(0).axisLabels())
+      if (label.kind == kind) out.push_back(label.box);
+    return out;
+  };
+
+  QImage image = render(*chart);
+  std::vector<int> rows = boxRows(image);
+  ASSERT_FALSE(rows.empty());
+  EXPECT_GE(rows.front(), pane.top());
+  EXPECT_LT(rows.back(), pane.bottom()) << "inside the pane";
+  EXPECT_GE(rows.size(), static_cast<size_t>(labelHeight)) << "whole";
+  ASSERT_EQ(shown(AxisLabelKind::lastPrice).size(), 1u);
+  const LabelBox tag = shown(AxisLabelKind::lastPrice)[0];
+  EXPECT_GE(tag.top, 0);
+  EXPECT_LE(tag.bottom(), pane.height());
+  EXPECT_EQ(tag.right(), pane.width());
+  EXPECT_EQ(shown(AxisLabelKind::grid).size(), 1u) << "the value at the top stays, the one under the tag goes";
+  for (const LabelBox& grid : shown(AxisLabelKind::grid)) EXPECT_FALSE(grid.overlaps(tag));
+
+  // The cursor on the newest bar, 10 px over the pane's lower edge: its value alone stands there.
+  const int pointerRow = static_cast<int>(pane.bottom()) - 10;
+  test::press(chart, QPoint(499 * 8 - 3100 + 4, pointerRow));
+  ASSERT_EQ(chart->controller().activeIndex(), 499);
+  image = render(*chart);
+  rows = boxRows(image);
+  ASSERT_FALSE(rows.empty());
+  EXPECT_LE(rows.front(), pointerRow);
+  EXPECT_GE(rows.back(), pointerRow);
+  EXPECT_LT(rows.back(), pane.bottom());
+  EXPECT_LE(rows.size(), static_cast<size_t>(std::ceil(labelHeight)) + 1) << "one label, not the tag beside it";
+  ASSERT_EQ(shown(AxisLabelKind::cursor).size(), 1u);
+  EXPECT_TRUE(shown(AxisLabelKind::lastPrice).empty());
+  const LabelBox cursor = shown(AxisLabelKind::cursor)[0];
+  EXPECT_LE(cursor.top, pointerRow - pane.top());
+  EXPECT_GE(cursor.bottom(), pointerRow - pane.top());
+}
+
+// The labels at the price axis as the panes lay them out (a pane 1000 x 584, labels 12 high).
+TEST(AxisLabels, EachStandsWholeInThePaneAndTheMoreTellingOneStaysWhereTwoMeet) {
+  const AxisLabel top{AxisLabelKind::grid, 40, 12, 0};
+  const AxisLabel bottom{AxisLabelKind::grid, 40, 12, 572};
+  const LabelBox topBox{960, 0, 40, 12}, bottomBox{960, 572, 40, 12};
+  const auto tag = [](double at) { return AxisLabel{AxisLabelKind::lastPrice, 46, 12, at}; };
+  const auto cursor = [](double at) { return AxisLabel{AxisLabelKind::cursor, 50, 12, at}; };
+  using Placed = std::vector<std::optional<LabelBox>>;
+  struct Case {
+    const char* what;
+    double height;
+    std::vector<AxisLabel> labels;
+    Placed want;
+  };
+  const Case cases[] = {
+      {"the tag at its row", 584, {top, bottom, tag(294)}, {topBox, bottomBox, LabelBox{954, 294, 46, 12}}},
+      {"the tag at the lower edge: moved in, over the value there",
+       584,
+       {top, bottom, tag(578)},
+       {topBox, std::nullopt, LabelBox{954, 572, 46, 12}}},
+      {"the tag at the upper edge", 584, {top, bottom, tag(-6)}, {std::nullopt, bottomBox, LabelBox{954, 0, 46, 12}}},
+      {"the tag just clear of the value",
+       584,
+       {top, bottom, tag(560)},
+       {topBox, bottomBox, LabelBox{954, 560, 46, 12}}},
+      {"the cursor's value over the tag and the value there",
+       584,
+       {top, bottom, tag(578), cursor(565)},
+       {topBox, std::nullopt, std::nullopt, LabelBox{950, 565, 50, 12}}},
+      {"the cursor's value at the upper edge",
+       584,
+       {top, bottom, cursor(-5)},
+       {std::nullopt, bottomBox, LabelBox{950, 0, 50, 12}}},
+      {"labels that only touch", 584, {bottom, cursor(560)}, {bottomBox, LabelBox{950, 560, 50, 12}}},
+      {"a pane lower than a label", 10, {tag(2)}, {LabelBox{954, 0, 46, 12}}},
+  };
+  for (const Case& c : cases) {
+    const Placed got = layOutAxisLabels(1000, c.height, c.labels);
+    ASSERT_EQ(got.size(), c.want.size()) << c.what;
+    for (size_t i = 0; i < got.size(); ++i) {
+      EXPECT_EQ(got[i].has_value(), c.want[i].has_value()) << c.what << ", label " << i;
+      if (got[i] && c.want[i]) {
+        EXPECT_EQ(*got[i], *c.want[i]) << c.what << ", label " << i << " at " << got[i]->left << ", " << got[i]->top;
+      }
+    }
+  }
 }
 
 TEST_F(PaintTest, AFlatOrEmptyRangeDrawsNothing) {

@@ -24,9 +24,11 @@
 #include "local_gateway/sim/chart_formulas.h"
 #include "page_fixture.h"
 #include "pages/candlestick/candlestick_widget.h"
+#include "pages/candlestick/current_info.h"
 #include "qt_app.h"
 #include "sandbox.h"
 #include "test_support.h"
+#include "widgets/stale_mark.h"
 
 namespace velkan {
 namespace {
@@ -790,6 +792,52 @@ TEST_F(ControllerTest, AFailedOrderListLeavesTheChartLive) {
   ASSERT_TRUE(await(switching));
   EXPECT_TRUE(page_->chartOrders().empty());
   EXPECT_TRUE(page_->refreshRunning());
+}
+
+// The header's figures stay on screen when their refresh fails, but marked old as the quote lists
+// mark theirs: in the hint colour with "行情未更新" beside them, until a refresh brings new ones.
+TEST_F(ControllerTest, TheHeadersFiguresAreMarkedOldWhileTheirRefreshFails) {
+  storeConfig(kDemoUser, 300);
+  init();
+  CurrentInfo header;
+  header.resize(400, 120);
+  header.show();
+  tick();
+  const auto shownOld = [&] {
+    const auto* mark = header.findChild<StaleMark*>();
+    return mark && mark->isVisible() && mark->text() == staleQuotesText() &&
+           header.price()->foregroundRole() == QPalette::PlaceholderText &&
+           header.change()->foregroundRole() == QPalette::PlaceholderText;
+  };
+  const auto shownNew = [&] {
+    const auto* mark = header.findChild<StaleMark*>();
+    return (!mark || !mark->isVisible()) && header.price()->foregroundRole() == QPalette::WindowText &&
+           header.change()->foregroundRole() == QPalette::WindowText;
+  };
+  ASSERT_TRUE(shownNew());
+  using HeaderCmd = decltype(cmd::QUOTE_GET_BATCH_NEWEST_BAR_REQ_CMD);
+  const struct {
+    const char* what;
+    Fault fault;
+  } faults[] = {
+      {"no connection", {.transportFailure = true}},
+      {"an unreadable reply", {.malformedInnerBody = true}},
+      {"a refusal", {.innerError = std::string("模拟失败")}},
+  };
+  for (const auto& f : faults) {
+    SCOPED_TRACE(f.what);
+    const QString price = header.price()->text();
+    const auto items = header.items();
+    gateway_->setFault(HeaderCmd::defaultSelector, HeaderCmd::number, f.fault);
+    page_->fetchLatestBar();
+    EXPECT_TRUE(test::waitUntil(shownOld, 5000)) << "the figures are not marked old";
+    EXPECT_EQ(header.price()->text(), price) << "the last figures stay";
+    EXPECT_EQ(header.items(), items);
+    gateway_->clearFaults();
+    tick();
+    EXPECT_TRUE(shownNew()) << "new figures are not marked old";
+    EXPECT_NE(header.price()->text(), price);
+  }
 }
 
 // A bar reply that cannot be read is no empty history: the page says the bars could not be

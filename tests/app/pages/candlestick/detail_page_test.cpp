@@ -43,6 +43,7 @@
 #include "pages/candlestick/constants.h"
 #include "pages/candlestick/current_info.h"
 #include "pages/candlestick/indicators_config/indicators_select.h"
+#include "pages/candlestick/modal_bar.h"
 #include "pages/candlestick/settings.h"
 #include "pages/create_order/create_order_controller.h"
 #include "pages/create_order/create_order_form.h"
@@ -634,8 +635,9 @@ TEST_F(DetailPageTest, EveryFrameOfTheOpeningIsTheFinalLayoutWithPlaceholders) {
   }
 }
 
-// Escape puts the chart's info window away wherever the focus is among the chart's controls: on
-// the chart itself, on ⚙ once its sheet was closed with Escape, on a zoom button.
+// Escape puts the chart's info window away wherever the focus is on the quote page: on the chart
+// itself, on ⚙ once its sheet was closed with Escape, on a zoom button, wherever a click on ⚙ and
+// its sheet's back arrow left it, on the content tabs under the chart.
 TEST_F(DetailPageTest, EscapeClosesTheInfoWindowFromTheChartsControls) {
   // In the window that holds the dialogs, as the app's pages are.
   QWidget* window = sandbox_.root();
@@ -665,6 +667,18 @@ TEST_F(DetailPageTest, EscapeClosesTheInfoWindowFromTheChartsControls) {
          ASSERT_EQ(QApplication::focusWidget(), settings);
        }},
       {"the zoom-in button", [&] { ASSERT_TRUE(test::tabTo(widget->zoomInButton())); }},
+      {"after ⚙ was clicked and its sheet closed with its back arrow",
+       [&] {
+         ASSERT_TRUE(test::scrollIntoView(settings));
+         test::press(settings);
+         ASSERT_TRUE(test::waitUntil([] { return !Overlay::open().isEmpty(); }));
+         auto* bar = Overlay::open().last()->findChild<ModalBar*>();
+         ASSERT_TRUE(bar);
+         test::press(bar->backButton());
+         test::processPending();
+         ASSERT_TRUE(test::waitUntil([] { return Overlay::open().isEmpty(); }));
+       }},
+      {"the content tabs (概览)", [&] { ASSERT_TRUE(test::tabTo(page->contentTabs())); }},
   };
   for (const Case& k : cases) {
     SCOPED_TRACE(k.where);

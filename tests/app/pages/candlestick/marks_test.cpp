@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 
 #include "page_fixture.h"
 #include "pages/candlestick/constants.h"
@@ -221,6 +222,43 @@ TEST_F(MarksTest, MarksOfNeighbouringBarsLieApart) {
       EXPECT_LE(changed, 4) << "pixels of the first bar's labels painted over";
       EXPECT_GE(marked(both) - marked(before), marked(next) - 8) << "the second bar's marks partly hidden";
     }
+}
+
+// A back-test trading on bar after bar, every kind of order on each of 29 neighbouring bars, at the
+// chart's first zoom and zoomed out as far as it goes: no label lies over another bar's, none is
+// moved out above the pane (a column with no room left keeps its anchor and stem and goes without
+// labels), and the first bar keeps its labels.
+TEST_F(MarksTest, LabelsOfManyNeighbouringBarsNeverLieOverEachOther) {
+  std::map<int, std::vector<Order>> orders;
+  for (int bar = 1; bar < 30; ++bar)
+    orders[bar] = {order(1, 0, 90, 1), order(1, 0, 91, 1), order(1, 1, 92, 1), order(0, 1, 95, 1), order(0, 0, 96, 1)};
+  for (const int wheel : {0, -1200}) {
+    SCOPED_TRACE(::testing::Message() << "wheel " << wheel);
+    const QImage image = renderBars(orders, wheel);
+    if (wheel) {
+      ASSERT_EQ(chart->controller().itemWidth(), 3) << "the wheel zoomed out as far as the chart goes";
+    }
+    const QRectF pane = chart->paneRect(0);
+    const auto& drawn = marks.drawnLabels();
+    std::set<int> labelled;
+    for (size_t i = 0; i < drawn.size(); ++i) {
+      labelled.insert(drawn[i].bar);
+      EXPECT_TRUE(drawn[i].box.top() >= pane.top() && drawn[i].box.bottom() <= pane.bottom())
+          << "bar " << drawn[i].bar << "'s label above or below the pane";
+      for (size_t j = i + 1; j < drawn.size(); ++j)
+        if (drawn[i].bar != drawn[j].bar) {
+          EXPECT_FALSE(drawn[i].box.intersects(drawn[j].box)) << "bars " << drawn[i].bar << " and " << drawn[j].bar;
+        }
+    }
+    EXPECT_TRUE(labelled.count(1)) << "the first bar keeps its labels";
+    // Every bar keeps its mark: the anchor dot just above its high.
+    const double w = chart->controller().itemWidth();
+    const int y = static_cast<int>(pane.top() + (120 - 100) * pane.height() / 40);
+    for (int bar = 1; bar < 30; ++bar) {
+      const int x = static_cast<int>(bar * w - chart->controller().offset() + w / 2);
+      EXPECT_GT(test::countIn(image, QRect(x - 1, y - 5, 3, 4), kPrimary), 0) << "bar " << bar << "'s anchor";
+    }
+  }
 }
 
 TEST_F(MarksTest, LabelsAreLaidOutOncePerTextAndColour) {

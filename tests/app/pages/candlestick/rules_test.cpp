@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <cmath>
 
+#include <limits>
 #include <random>
 
 #include "pages/candlestick/bar_rules.h"
@@ -318,6 +319,58 @@ TEST(FormulaRecords, ParamsAndLinesTakeTheUsersSettings) {
   Indicators other;
   (*other.mutable_userconfig())[42];
   EXPECT_TRUE(buildFormula(record, other, false) == f);
+}
+
+// A parameter value that cannot be true (out of the range the formula gives it, or no number at
+// all) is never drawn nor used: the formula's default stands in for it, and where that cannot be
+// true either the value is not known, so the formula is left out (formula_series.h).
+TEST(FormulaRecords, ValuesThatCannotBeTrueGiveWayToTheDefault) {
+  KLineFormulaInfo record = maRecord();
+  auto& params = *record.mutable_indicatorinfo()->mutable_paramconfig();
+  params[0].set_min(1);  // N: 1 to 250, default 5
+  params[0].set_max(250);
+  // M: no range given, default 10
+  auto* broken = record.mutable_indicatorinfo()->add_paramconfig();  // P: 1 to 250, default -3
+  broken->set_name("P");
+  broken->set_value(-3);
+  broken->set_min(1);
+  broken->set_max(250);
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* what;
+    std::vector<std::pair<const char*, double>> mine;
+    std::vector<double> want;  // n, m, p
+  };
+  const Case cases[] = {
+      {"the defaults", {}, {5, 10, NAN}},
+      {"a period below the range", {{"N", -6}}, {5, 10, NAN}},
+      {"a period within it", {{"N", 7}}, {7, 10, NAN}},
+      {"the range's ends", {{"N", 250}, {"P", 1}}, {250, 10, 1}},
+      {"above the range", {{"N", 251}}, {5, 10, NAN}},
+      {"no number", {{"N", NAN}, {"M", inf}}, {5, 10, NAN}},
+      // Without a range nothing says what the value means: only what is no figure at all is
+      // refused.
+      {"a value of a parameter without a range", {{"M", -6}}, {5, -6, NAN}},
+      {"an absurd value of one", {{"M", 1e300}}, {5, 10, NAN}},
+      {"the user's value where the default cannot be true", {{"P", 20}}, {5, 10, 20}},
+  };
+  for (const Case& c : cases) {
+    Indicators config;
+    auto& item = (*config.mutable_userconfig())[record.id()];
+    for (const auto& [name, value] : c.mine) (*item.mutable_params())[name] = value;
+    const FormulaParams got = buildParams(record, config);
+    ASSERT_EQ(got.size(), 3u) << c.what;
+    for (size_t i = 0; i < got.size(); ++i) {
+      if (std::isnan(c.want[i]))
+        EXPECT_TRUE(std::isnan(got[i].second)) << c.what << ": " << got[i].first.toStdString() << " " << got[i].second;
+      else
+        EXPECT_EQ(got[i].second, c.want[i]) << c.what << ": " << got[i].first.toStdString();
+    }
+  }
+  // The line's label names the period drawn, not the one that cannot be true.
+  Indicators config;
+  (*(*config.mutable_userconfig())[record.id()].mutable_params())["N"] = -6;
+  EXPECT_EQ(buildFormula(record, config, false).indicators[0].labelText(), QStringLiteral("MA5"));
 }
 
 // What the chart draws of a user's formula once its settings page has been saved, after the

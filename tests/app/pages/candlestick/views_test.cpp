@@ -545,6 +545,44 @@ TEST_F(ViewsTest, PageChartTakesTheConfiguredFormulasThatExist) {
   EXPECT_EQ(widget.chart()->chart().mainChart().type(), MainChartType::line);
 }
 
+// Periods of the user's stored settings that cannot be true (MA -6, VOL -6 and -11) are neither
+// drawn nor named in the legend: the formulas' own periods are.
+TEST_F(ViewsTest, PageLegendsNameNoPeriodThatCannotBeTrue) {
+  CandlestickWidget widget(nullptr, {}, &test::engine());
+  widget.resize(1200, 900);
+  widget.show();
+  const auto system = [](int64_t id) {
+    for (const auto& f : local_gateway::sim::systemFormulas())
+      if (f.id() == id) return f;
+    return KLineFormulaInfo();
+  };
+  const KLineFormulaInfo ma = system(local_gateway::sim::kFormulaMa);
+  const KLineFormulaInfo vol = system(local_gateway::sim::kFormulaVol);
+  ASSERT_EQ(ma.indicatorinfo().paramconfig(0).max(), 250);
+  auto& settings = *page.indicatorsConfig.mutable_userconfig();
+  (*settings[ma.id()].mutable_params())["M1"] = -6;
+  (*settings[vol.id()].mutable_params())["M1"] = -6;
+  (*settings[vol.id()].mutable_params())["M2"] = -11;
+  page.indicatorsConfig.add_mainindicator(ma.id());
+  page.indicatorsConfig.add_subindicator(vol.id());
+  page.formulasById.update([&](auto& byId) {
+    byId[ma.id()] = ma;
+    byId[vol.id()] = vol;
+  });
+  CandlestickChart& chart = widget.chart()->chart();
+  std::vector<CandlestickData> bars;
+  for (int i = 0; i < 40; ++i) bars.push_back(test::rangeBar(1'714'960'800 + 60 * i, 90 + i % 5, 100 + i % 7));
+  chart.controller().assignAll(bars);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+  ASSERT_EQ(chart.paneCount(), 2);
+  QStringList main;
+  for (const auto& entry : chart.legendRow(0)->entries()) main << entry.text.section(':', 0, 0);
+  EXPECT_EQ(main, (QStringList{"MA5", "MA10", "MA20"}));
+  ASSERT_FALSE(chart.legendRow(1)->entries().isEmpty());
+  EXPECT_EQ(chart.legendRow(1)->entries()[0].text, "VOL(5, 10)");
+  EXPECT_EQ(chart.legendRow(1)->entries().value(2).text.section(':', 0, 0), "MA5");
+}
+
 // The local gateway's system formulas, as the page builds them, parse in our engine and give
 // every line they draw.
 TEST(SystemFormulas, ParseInTheEngineWithEveryLine) {
