@@ -211,7 +211,8 @@ void CurrentInfo::rebuild() {
     headItems_[0].second->setText(decimal(bar->high(), FigureKind::price));
     headItems_[1].second->setText(compactDecimal(bar->volume(), FigureKind::volume));
     headItems_[2].second->setText(decimal(bar->low(), FigureKind::price));
-    headItems_[3].second->setText(compactDecimal(bar->amount()));
+    // A turnover is money that changed hands, never below 0.
+    headItems_[3].second->setText(compactDecimal(bar->amount(), FigureKind::holding));
   }
   const TQuoteInfo* shown = option && (*option)() ? &*(*option)() : nullptr;
   details_->setVisible(expanded_);

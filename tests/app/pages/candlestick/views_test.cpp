@@ -254,6 +254,11 @@ TEST_F(ViewsTest, HeaderShowsPlaceholdersUntilTheFirstBarThenPriceAndChange) {
   EXPECT_EQ(header.items(), (QList<std::pair<QString, QString>>{
                                 {"最高价", "--"}, {"成交量", "--"}, {"最低价", "--"}, {"成交额", "--"}}));
   EXPECT_LE(header.minimumSizeHint().width(), usualWidth);
+  // A turnover is money that changed hands: below 0 it cannot be true.
+  auto negativeTurnover = headerBar(3500, 3500);
+  negativeTurnover.set_amount(-9.2e9);
+  page.newestBar.set(negativeTurnover);
+  EXPECT_EQ(header.items().at(3), (std::pair<QString, QString>{"成交额", "--"}));
 }
 
 TEST_F(ViewsTest, HeaderExpandsToTheBarRowsAndTheOptionRowsWhenAnOptionIsShown) {
