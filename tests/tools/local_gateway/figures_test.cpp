@@ -344,6 +344,127 @@ TEST_F(GatewayFiguresTest, TheStatementPrintsTheSideOfEachTrade) {
   for (std::size_t k = 0; k < sides.size(); ++k) EXPECT_EQ(sides[k], legs[k].printed) << statement.value[1];
 }
 
+// The statement prints each trade at its instrument's own precision, the price the orders traded
+// at; money at two decimals.
+TEST_F(GatewayFiguresTest, TheStatementPrintsPricesAtTheInstrumentsPrecision) {
+  struct Case {
+    const char* name;
+    const sim::Instrument* instrument;
+    int decimals;  // of its price tick
+  };
+  const Case cases[] = {
+      {"rebar, on whole yuan", market().mainContract("rb"), 0},
+      {"gold, on two fen", market().mainContract("au"), 2},
+      {"an index option, on tenths", nearTheMoney("IO", true), 1},
+      {"an ETF option, on ten-thousandths", nearTheMoney("510050_O", false), 4},
+  };
+  const std::int64_t user = 30501;
+  actAs(user);
+  const std::string investor = "S30501";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NE(c.instrument, nullptr);
+    ASSERT_EQ(place(investor, *c.instrument, act::ORDER_TYPE_OPEN, 0, market().quote(*c.instrument).ask1, 1), "");
+  }
+  adm::InvestorOrderListReq listReq;
+  listReq.set_investorid(investor);
+  const auto orders = ask(gateway::cmd::INVESTOR_ORDER_LIST_REQ, listReq);
+  ASSERT_TRUE(orders);
+  const auto statement = book().statement(user, investor, 0);
+  ASSERT_TRUE(statement.ok()) << statement.error;
+  ASSERT_EQ(statement.value.size(), 3u);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    double traded = 0;
+    for (const auto& o : orders->orderlist())
+      if (o.instrumentid() == c.instrument->instrumentId) traded = o.pricetraded();
+    ASSERT_GT(traded, 0);
+    std::istringstream lines(statement.value[1]);
+    std::string line, price, fee;
+    bool found = false;
+    while (std::getline(lines, line)) {
+      std::istringstream words(line);
+      std::string instrument, side, effect, lots;
+      if (words >> instrument >> side >> effect >> price >> lots >> fee && instrument == c.instrument->instrumentId) {
+        found = true;
+        break;
+      }
+    }
+    ASSERT_TRUE(found) << statement.value[1];
+    const auto point = price.find('.');
+    EXPECT_EQ(point == std::string::npos ? 0 : int(price.size() - point - 1), c.decimals) << price;
+    EXPECT_NEAR(std::stod(price), traded, 1e-9) << price;
+    EXPECT_EQ(fee, "3.00") << "money at two decimals";
+  }
+}
+
+// A strategy's orders read as the book's: 做单明细 and 委托 label an order by its type and
+// BuyDirection, and a close names the side of the position it closes (a long's close reads
+// 平仓(买)). Each opening is labelled by the signal the strategy opens on: a long on the golden
+// cross, a short on the death cross.
+TEST_F(GatewayFiguresTest, AStrategysOrdersAreLabelledAsTheBooksOrders) {
+  actAs(30601);
+  const std::string investor = "S30601";
+  const sim::Instrument& rb = *market().mainContract("rb");
+  const sim::Quote q = market().quote(rb);
+  ASSERT_EQ(place(investor, rb, act::ORDER_TYPE_OPEN, 0, q.ask1, 1), "");
+  ASSERT_EQ(place(investor, rb, act::ORDER_TYPE_CLOSE, 0, q.bid1, 1), "");
+  ASSERT_EQ(place(investor, rb, act::ORDER_TYPE_OPEN, 1, q.bid1, 1), "");
+  ASSERT_EQ(place(investor, rb, act::ORDER_TYPE_CLOSE, 1, q.ask1, 1), "");
+  adm::InvestorOrderListReq listReq;
+  listReq.set_investorid(investor);
+  const auto booked = ask(gateway::cmd::INVESTOR_ORDER_LIST_REQ, listReq);
+  ASSERT_TRUE(booked);
+  ASSERT_EQ(booked->orderlist_size(), 4);
+  // By position side (+1 long, -1 short) and opening or not: the book's BuyDirection; newest first.
+  std::map<std::pair<int, bool>, std::int32_t> bookSide;
+  const int sides[] = {-1, -1, 1, 1};
+  for (int k = 0; k < 4; ++k) {
+    const auto& o = booked->orderlist(k);
+    bookSide[{sides[k], o.ordertype() == act::ORDER_TYPE_OPEN}] = o.buydirection();
+  }
+
+  const auto checkOrders = [&](const std::vector<goproto::quant::db_model::Order>& orders, int side) {
+    ASSERT_FALSE(orders.empty());
+    int closes = 0;
+    for (const auto& o : orders) {
+      const bool opening = o.ordertype() == act::ORDER_TYPE_OPEN;
+      EXPECT_EQ(o.buydirection(), bookSide.at({side, opening})) << (opening ? "an opening" : "a close");
+      if (opening) EXPECT_EQ(o.orderconditionname(), side > 0 ? "均线金叉" : "均线死叉");
+      closes += !opening;
+    }
+    EXPECT_GT(closes, 0);
+  };
+  // The seeded strategies' 做单明细.
+  adm::GetAiStrategyInfoListReq strategiesReq;
+  strategiesReq.set_wantnum(50);
+  actAs(gateway_->sessions().demoUserId());
+  const auto strategies = ask(gateway::cmd::GET_AI_STRATEGY_LIST_REQ_CMD, strategiesReq);
+  ASSERT_TRUE(strategies);
+  int checked = 0;
+  for (const auto& row : strategies->infolist()) {
+    const std::string label = row.strategylabel();
+    if (label != "MA金叉做多" && label != "MA死叉做空") continue;
+    SCOPED_TRACE(label);
+    adm::InvestorOrderListReq req;
+    req.set_tradingid(row.tradingid());
+    req.mutable_page()->set_pagesize(100);
+    const auto rsp = ask(gateway::cmd::INVESTOR_ORDER_LIST_REQ, req);
+    ASSERT_TRUE(rsp);
+    checkOrders({rsp->orderlist().begin(), rsp->orderlist().end()}, label == "MA金叉做多" ? 1 : -1);
+    ++checked;
+  }
+  EXPECT_EQ(checked, 2);
+  // A back-test's, long and short.
+  const auto [from, to] = sim::lastWeekdays(kFiguresNowMs / 1000, 5);
+  for (const bool openShort : {false, true}) {
+    SCOPED_TRACE(openShort ? "a short back-test" : "a long back-test");
+    const auto result =
+        sim::runBackTest(market(), {.openShort = openShort, .instrument = &rb, .startSec = from, .endSec = to});
+    checkOrders(result.orders, openShort ? -1 : 1);
+  }
+}
+
 // A running strategy's detail, statistics and profit list read the same record as its row in the
 // strategy list, at the same moment: a strategy just made shows nothing in either.
 TEST_F(GatewayFiguresTest, ARunningStrategysDetailShowsTheFiguresOfItsRow) {

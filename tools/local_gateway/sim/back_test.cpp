@@ -37,6 +37,10 @@ double marginPerLot(const Instrument& i, double price) {
 
 double roundTo(double v, double step) { return step > 0 ? std::round(v / step) * step : v; }
 
+// The signal an opening trades on, by the position's direction: the fast average crossing above
+// the slow one opens a long, crossing below it a short.
+std::string_view openingSignal(int direction) { return direction > 0 ? "均线金叉" : "均线死叉"; }
+
 std::string amountText(double amount) {
   char text[32];
   std::snprintf(text, sizeof text, "%.2f", amount);
@@ -161,9 +165,9 @@ db::Order strategyOrder(const OrderOwner& owner, const RoundTrip& t, bool openin
   o.set_investorid(owner.investorId);
   o.set_instrumentid(t.instrument->instrumentId);
   o.set_exchangeid(t.instrument->exchangeId);
-  // An opening buys for a long position and sells for a short one; its close the other way.
-  const bool buy = (t.direction > 0) == opening;
-  o.set_buydirection(buy ? 0 : 1);
+  // As the broker book writes them: an opening buys for a long position and sells for a short one,
+  // and a close names the side of the position it closes (it trades on the other).
+  o.set_buydirection(t.direction > 0 ? 0 : 1);
   o.set_ordertype(opening ? 1 : 0);
   o.set_orderprice(price);
   o.set_ordervolume(t.volume);
@@ -173,7 +177,7 @@ db::Order strategyOrder(const OrderOwner& owner, const RoundTrip& t, bool openin
   o.set_position(opening ? t.volume : 0);
   o.set_positioncost(t.openPrice * t.volume * t.instrument->volumeMultiple);
   o.set_orderremark(opening ? "开仓" : t.exitReason);
-  o.set_orderconditionname(opening ? "均线金叉" : t.exitReason);
+  o.set_orderconditionname(opening ? std::string(openingSignal(t.direction)) : t.exitReason);
   o.set_ordersysid(std::to_string(100000 + id));
   o.set_ticktime(beijingDateTime(sec));
   o.set_ticktimestamp(sec);

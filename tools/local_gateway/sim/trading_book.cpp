@@ -1440,6 +1440,20 @@ std::string statementAmount(double amount) {
   return text;
 }
 
+// The decimals a price is quoted in: those of its instrument's tick (0.0001 gives 4, 1 gives 0), or,
+// for an instrument the market no longer lists, those the price itself needs, up to six.
+std::string statementPrice(double price, double tick) {
+  constexpr int kMostDecimals = 6;
+  const double step = tick > 0 ? tick : price;
+  int decimals = 0;
+  for (double scaled = step; decimals < kMostDecimals && std::abs(scaled - std::round(scaled)) > 1e-6 * scaled;
+       scaled *= 10)
+    ++decimals;
+  char text[48];
+  std::snprintf(text, sizeof text, "%.*f", decimals, price);
+  return text;
+}
+
 // "2026-12-14T09:30:00" → 20261214.
 std::int64_t dayOfText(const std::string& text) {
   if (text.size() < 10) return 0;
@@ -1521,10 +1535,12 @@ BookAnswer<std::vector<std::string>> TradingBook::statement(std::int64_t userId,
   for (const auto* o : trades) {
     char lots[32];
     std::snprintf(lots, sizeof lots, "%.0f", o->ordertradedvolume());
+    const std::string price =
+        statementPrice(o->pricetraded(), s.instrumentOf(o->exchangeid(), o->instrumentid()).priceTick);
     traded += "\n" + statementLine({{o->instrumentid(), kCode},
                                     {executionSide(*o) == 0 ? "买" : "卖", kWord},
                                     {isOpen(*o) ? "开" : "平", kWord},
-                                    {statementAmount(o->pricetraded()), kPrice, true},
+                                    {price, kPrice, true},
                                     {lots, kLots, true},
                                     {statementAmount(o->commission()), kFee, true}});
   }
