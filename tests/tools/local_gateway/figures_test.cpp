@@ -28,6 +28,7 @@
 #include "command/trade_report_commands.h"
 #include "command/velkan_commands.h"
 #include "local_gateway/local_gateway.h"
+#include "local_gateway/raw_client.h"
 #include "local_gateway/services.h"
 #include "local_gateway/services/account_service.h"
 #include "local_gateway/services/market_service.h"
@@ -36,7 +37,7 @@
 #include "local_gateway/sim/back_test.h"
 #include "local_gateway/sim/calendar.h"
 #include "local_gateway/sim/trading_book.h"
-#include "local_gateway/raw_client.h"
+#include "local_gateway/sim/trading_hours.h"
 #include "utils/message_rules/quote.h"
 #include "utils/option_price_cal/expiry_time.h"
 #include "utils/option_price_cal/option_values.h"
@@ -655,11 +656,14 @@ TEST_F(GatewayFiguresTest, ABackTestsBestAndWorstTradeAreAWinAndALoss) {
     int fast, slow;
     double stopLoss, takeProfit;
   };
-  // Over one day, stops this tight close nearly every trade at a loss, or at a profit.
+  // Over one day, stops this tight close nearly every trade at a loss, or at a profit; slow averages
+  // cross once or twice.
   const Case cases[] = {
-      {"rb", false, 5, 20, 0, 0},     {"rb", true, 5, 20, 0, 0},       {"cu", false, 3, 10, 0.01, 0},
-      {"cu", true, 3, 10, 0.01, 0},   {"au", false, 3, 10, 0, 0.01},   {"m", true, 3, 10, 0, 0.01},
-      {"rb", false, 2, 4, 0.01, 0},   {"rb", true, 2, 4, 0.01, 0},     {"ag", false, 2, 4, 0, 0.01},
+      {"rb", false, 5, 20, 0, 0},   {"rb", true, 5, 20, 0, 0},     {"cu", false, 3, 10, 0.01, 0},
+      {"cu", true, 3, 10, 0.01, 0}, {"au", false, 3, 10, 0, 0.01}, {"m", true, 3, 10, 0, 0.01},
+      {"rb", false, 2, 4, 0.01, 0}, {"rb", true, 2, 4, 0.01, 0},   {"ag", false, 2, 4, 0, 0.01},
+      {"cu", false, 20, 120, 0, 0}, {"cu", true, 20, 120, 0, 0},   {"m", true, 20, 120, 0, 0},
+      {"au", true, 20, 120, 0, 0},
   };
   const auto [from, to] = sim::lastWeekdays(kFiguresNowMs / 1000, 1);
   int withoutWins = 0, withoutLosses = 0;
@@ -988,7 +992,7 @@ TEST_F(GatewayFiguresTest, NoOptionIsPricedAtOrBelowItsIntrinsicValue) {
   EXPECT_GT(inTheMoney, 100);
 }
 
-// The seeded strategies traded as a broker and their money let them: on weekdays within the
+// The seeded strategies traded as a broker and their money let them: within their exchange's
 // sessions, for whole ticks less the fees, holding no more than the opening share of their
 // investment pays the margin of (what their own back-test opens).
 TEST_F(GatewayFiguresTest, SeededStrategiesTradedAsTheMarketAndTheirMoneyLetThem) {
@@ -1017,9 +1021,7 @@ TEST_F(GatewayFiguresTest, SeededStrategiesTradedAsTheMarketAndTheirMoneyLetThem
     double closed = 0;
     for (const auto& p : profits->infolist()) {
       const std::int64_t minute = p.tradingtime() / 60 * 60;
-      const int weekday = sim::weekday((p.tradingtime() + 8 * 3600) / 86400);
-      EXPECT_TRUE(weekday != 0 && weekday != 6) << "closed on a weekend: " << sim::beijingDateTime(p.tradingtime());
-      EXPECT_FALSE(sim::tradingMinutes(minute, minute + 60).empty())
+      EXPECT_FALSE(sim::tradingMinutes(i, minute, minute + 60).empty())
           << "closed outside the sessions: " << sim::beijingDateTime(p.tradingtime());
       closed += p.profit();
     }

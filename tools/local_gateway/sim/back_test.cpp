@@ -8,6 +8,7 @@
 
 #include "local_gateway/sim/calendar.h"
 #include "local_gateway/sim/margin_rates.h"
+#include "local_gateway/sim/trading_hours.h"
 
 namespace velkan::local_gateway::sim {
 namespace {
@@ -18,9 +19,6 @@ namespace tr = goproto::quant::trade_report;
 
 constexpr std::int64_t kBeijingOffset = 8 * 3600;
 constexpr double kFeeRate = 0.0001;  // of the traded value, per side
-
-// The trading sessions of a weekday, minutes after Beijing midnight: [from, to).
-constexpr std::pair<int, int> kSessions[] = {{9 * 60, 11 * 60 + 30}, {13 * 60 + 30, 15 * 60}, {21 * 60, 23 * 60}};
 
 std::int64_t floorDiv(std::int64_t a, std::int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 
@@ -59,7 +57,7 @@ struct Unopened {
 // The trades of the crossover over the bars.
 std::vector<Trade> crossoverTrades(const Market& market, const BackTestSetup& s, Unopened& unopened) {
   std::vector<Trade> trades;
-  const auto minutes = tradingMinutes(s.startSec, s.endSec);
+  const auto minutes = tradingMinutes(*s.instrument, s.startSec, s.endSec);
   const int fast = std::max(1, s.fastPeriod), slow = std::max(fast + 1, s.slowPeriod);
   const int direction = s.openShort ? -1 : 1;
   std::vector<double> closes;
@@ -218,24 +216,6 @@ std::string beijingDateTime(std::int64_t sec) {
   return text;
 }
 
-std::vector<std::int64_t> tradingMinutes(std::int64_t startSec, std::int64_t endSec) {
-  std::vector<std::int64_t> out;
-  if (endSec <= startSec) return out;
-  const std::int64_t firstDay = floorDiv(startSec + kBeijingOffset, 86400);
-  const std::int64_t lastDay = floorDiv(endSec - 1 + kBeijingOffset, 86400);
-  for (std::int64_t day = firstDay; day <= lastDay; ++day) {
-    const int wd = weekday(day);
-    if (wd == 0 || wd == 6) continue;
-    for (const auto& [from, to] : kSessions) {
-      for (int m = from; m < to; ++m) {
-        const std::int64_t sec = day * 86400 + m * 60 - kBeijingOffset;
-        if (sec >= startSec && sec + 60 <= endSec) out.push_back(sec);
-      }
-    }
-  }
-  return out;
-}
-
 std::pair<std::int64_t, std::int64_t> lastWeekdays(std::int64_t nowSec, int days) {
   const std::int64_t today = floorDiv(nowSec + kBeijingOffset, 86400);
   std::int64_t day = today;
@@ -335,7 +315,11 @@ BackTestResult runBackTest(const Market& market, const BackTestSetup& s) {
   }
   if (script) log(s.endSec, "策略结束");
 
-  ResultBasis basis{.investment = s.investment, .startSec = s.startSec, .endSec = s.endSec, .fees = fees};
+  ResultBasis basis{.investment = s.investment,
+                    .instrument = *s.instrument,
+                    .startSec = s.startSec,
+                    .endSec = s.endSec,
+                    .fees = fees};
   for (std::size_t i = 0; i < trades.size() && i < r.profits.size(); ++i)
     basis.holdDays.push_back((trades[i].closeSec - trades[i].openSec) / 86400);
   if (!trades.empty()) basis.firstLots = trades.front().volume;
@@ -353,10 +337,11 @@ void summarise(BackTestResult& r, const ResultBasis& basis) {
 
   // The daily series over the period's weekdays; what is still held counts on the last day.
   std::map<std::int64_t, double> byDay;
-  for (const auto& minute : tradingMinutes(basis.startSec, basis.endSec)) byDay.emplace(beijingYmd(minute), 0.0);
-  for (const auto& p : r.profits) byDay[beijingYmd(p.tradingtime())] += p.profit();
+  for (const auto& minute : tradingMinutes(basis.instrument, basis.startSec, basis.endSec))
+    byDay.emplace(weekdayOf(minute), 0.0);
+  for (const auto& p : r.profits) byDay[weekdayOf(p.tradingtime())] += p.profit();
   if (basis.heldProfit != 0) {
-    if (byDay.empty()) byDay[beijingYmd(basis.endSec)] = 0;
+    if (byDay.empty()) byDay[weekdayOf(basis.endSec)] = 0;
     byDay.rbegin()->second += basis.heldProfit;
   }
   double equity = investment, peak = investment, maxDrop = 0, maxDropAmt = 0, maxYield = 0;

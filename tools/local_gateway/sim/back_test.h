@@ -1,6 +1,6 @@
 #pragma once
 // The simulator's back-test of one strategy over a period, computed from the simulated market's
-// one-minute bars in the weekdays' trading hours. One run gives every figure of a result from the
+// one-minute bars in its instrument's trading hours (trading_hours.h). One run gives every figure of a result from the
 // same fills, so the report, its charts, the orders and the profit list agree.
 //
 //   sim::BackTestSetup s{.userId = 7, .strategyId = 42, .instrument = rb, .startSec = a, .endSec = b};
@@ -96,7 +96,9 @@ double lotsPaidFor(const Instrument& instrument, double price, double money);
 // What a result's figures are reckoned from besides its profit list.
 struct ResultBasis {
   double investment = 0;
-  std::int64_t startSec = 0;  // the period, whose weekdays the daily series cover
+  const Instrument& instrument;  // traded: the weekdays of its sessions in the period make the daily series
+  std::int64_t startSec = 0;     // the period
+
   std::int64_t endSec = 0;
   std::vector<std::int64_t> holdDays = {};  // of each closed trade
   double firstLots = 0;                     // of the first opening
@@ -108,9 +110,6 @@ struct ResultBasis {
 // it has any) are filled: a back-test's, or a running strategy's (running_figures.h).
 void summarise(BackTestResult& result, const ResultBasis& basis);
 
-// The weekdays' trading minutes (Beijing time) of [startSec, endSec): the opening second of
-// each minute bar.
-std::vector<std::int64_t> tradingMinutes(std::int64_t startSec, std::int64_t endSec);
 // The last `days` weekdays before the day of `nowSec` (Beijing time): [start, end) in seconds.
 std::pair<std::int64_t, std::int64_t> lastWeekdays(std::int64_t nowSec, int days);
 // Seconds to Beijing yyyymmdd and "yyyy-MM-dd HH:mm:ss".
