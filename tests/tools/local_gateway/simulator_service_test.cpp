@@ -502,9 +502,9 @@ TEST_F(SimulatorServiceTest, ScriptsLogTheirStartEachOrderAndTheirEnd) {
   EXPECT_EQ(reply(cmd::GET_SIMILATOR_LOG_REQ_CMD, req)->loglist_size(), 0);
 }
 
-// A script's back-test that opened nothing says why between its start and its end: no lot the
-// money pays for, or no signal in the window.
-TEST_F(SimulatorServiceTest, AScriptThatTradedNothingSaysWhy) {
+// A back-test that opened nothing says why, a script's between its start and its end, a strategy
+// of conditions' alone: no lot the money pays for, or no signal in the window.
+TEST_F(SimulatorServiceTest, ABackTestThatTradedNothingSaysWhy) {
   const auto [from, to] = local_gateway::sim::lastWeekdays(kSimulatorNow, 5);
   struct Case {
     const char* name;
@@ -513,37 +513,50 @@ TEST_F(SimulatorServiceTest, AScriptThatTradedNothingSaysWhy) {
     const char* why;
   };
   const Case cases[] = {
-      // A lot of gold holds more margin than the default script's 100,000.
+      // A lot of gold holds more margin than the default investment of 100,000.
       {"gold on the default investment", "au", from, to, "资金不足开仓一手"},
       // Ten minutes: the slow average never forms.
       {"ten minutes of rebar", "rb", from + 9 * 3600 + 3600, from + 9 * 3600 + 4200, "无开仓信号"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    const auto* instrument = gateway_->service<local_gateway::MarketService>().market().mainContract(c.product);
-    ASSERT_TRUE(instrument);
-    sp::SubmitSimulatorTaskReq submit;
-    submit.set_strategyid(kPythonTemplateStrategyId);
-    submit.set_exchangeid(instrument->exchangeId);
-    submit.set_instrumentid(instrument->instrumentId);
-    submit.set_starttime(c.start);
-    submit.set_endtime(c.end);
-    const auto submitted = reply(cmd::SUBMIT_SIMULATOR_TASK_REQ_CMD, submit);
-    ASSERT_TRUE(submitted);
-    finishTasks();
-    const auto done = result(submitted->taskid());
-    ASSERT_EQ(done->taskstatus(), 2);
-    EXPECT_EQ(done->investstat().totalordernum(), 0);
-    goproto::quant::admin::GetSimulatorLogReq req;
-    req.set_taskid(submitted->taskid());
-    const auto logs = reply(cmd::GET_SIMILATOR_LOG_REQ_CMD, req);
-    ASSERT_TRUE(logs);
-    ASSERT_EQ(logs->loglist_size(), 3);
-    EXPECT_EQ(logs->loglist(0).logcontent(), "策略启动");
-    EXPECT_NE(logs->loglist(1).logcontent().find(c.why), std::string::npos) << logs->loglist(1).logcontent();
-    EXPECT_NE(logs->loglist(1).logcontent().find(instrument->instrumentId), std::string::npos)
-        << logs->loglist(1).logcontent();
-    EXPECT_EQ(logs->loglist(2).logcontent(), "策略结束");
+  struct Kind {
+    const char* name;
+    std::int64_t strategyId;
+    bool script;
+  };
+  // The shipped Python strategy, and a strategy nobody saved, traded on the default conditions.
+  const Kind kinds[] = {{"a script", kPythonTemplateStrategyId, true}, {"conditions", 4242, false}};
+  for (const auto& kind : kinds) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(kind.name) + ": " + c.name);
+      const auto* instrument = gateway_->service<local_gateway::MarketService>().market().mainContract(c.product);
+      ASSERT_TRUE(instrument);
+      sp::SubmitSimulatorTaskReq submit;
+      submit.set_strategyid(kind.strategyId);
+      submit.set_exchangeid(instrument->exchangeId);
+      submit.set_instrumentid(instrument->instrumentId);
+      submit.set_starttime(c.start);
+      submit.set_endtime(c.end);
+      const auto submitted = reply(cmd::SUBMIT_SIMULATOR_TASK_REQ_CMD, submit);
+      ASSERT_TRUE(submitted);
+      finishTasks();
+      const auto done = result(submitted->taskid());
+      ASSERT_EQ(done->taskstatus(), 2);
+      EXPECT_EQ(done->investstat().totalordernum(), 0);
+      goproto::quant::admin::GetSimulatorLogReq req;
+      req.set_taskid(submitted->taskid());
+      const auto logs = reply(cmd::GET_SIMILATOR_LOG_REQ_CMD, req);
+      ASSERT_TRUE(logs);
+      std::vector<std::string> lines;
+      for (const auto& l : logs->loglist()) lines.push_back(l.logcontent());
+      ASSERT_EQ(lines.size(), kind.script ? 3u : 1u);
+      if (kind.script) {
+        EXPECT_EQ(lines.front(), "策略启动");
+        EXPECT_EQ(lines.back(), "策略结束");
+      }
+      const std::string& why = lines[kind.script ? 1 : 0];
+      EXPECT_NE(why.find(c.why), std::string::npos) << why;
+      EXPECT_NE(why.find(instrument->instrumentId), std::string::npos) << why;
+    }
   }
 }
 

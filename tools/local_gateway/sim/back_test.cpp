@@ -305,7 +305,9 @@ BackTestResult runBackTest(const Market& market, const BackTestSetup& s) {
                           std::to_string(int(t.volume)) + "手 @ " + std::to_string(t.closePrice));
     }
   }
-  if (script && trades.empty()) {
+  // Why nothing opened, whatever the strategy is made of: a run that says nothing cannot be told
+  // from one that did not run.
+  if (trades.empty()) {
     const std::string& id = s.instrument->instrumentId;
     if (unopened.unpaidSignals > 0)
       log(unopened.sec, "未开仓 " + id + " 资金不足开仓一手 开仓资金 " + amountText(unopened.money) + " 每手需 " +

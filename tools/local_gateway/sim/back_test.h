@@ -11,7 +11,8 @@
 // left of its investment pays the margins and fees of (none when that is not one lot), and leaves
 // at the opposite cross, at its stop-loss or take-profit percentage, or at the end of the period.
 // Scripts trade the default cross (nothing runs them here) and log their start, each order and
-// their end, or, when they opened nothing, why: no signal, or no lot the money paid for.
+// their end. A run that opened nothing logs why, whatever the strategy is made of: no signal, or no
+// lot the money paid for.
 
 #include <cstdint>
 #include <string>
