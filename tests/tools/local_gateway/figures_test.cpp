@@ -466,6 +466,226 @@ TEST_F(GatewayFiguresTest, AStrategysOrdersAreLabelledAsTheBooksOrders) {
   }
 }
 
+// What the book says of a trade mode's accounts, asked as 资金, 持仓, 资金明细 and 委托 ask: the
+// figures the account overview's must be.
+struct BookFigures {
+  double equity = 0, available = 0, positionProfit = 0, positionCost = 0;
+  double putIn = 0;  // what each account opened with, and the money moved in since less what went out
+  double fees = 0;
+  int opens = 0, closes = 0, wins = 0;
+};
+
+// The overview's 账户统计 of each trade mode is its accounts' in the book: 动态权益 is the sum of
+// their 当前权益, 累计盈亏 what they are worth beyond the money put in, 今日收益 moves with each trade
+// placed, and the daily and accumulated profits end at today's and at the accumulated profit.
+TEST_F(GatewayFiguresTest, TheAccountStatisticsAreTheBooks) {
+  const std::int64_t demo = gateway_->sessions().demoUserId();
+  ASSERT_EQ(brokerLogin("66002", "trade123").retcode(), 0);  // a second real account
+  const std::int64_t today = 20250303;                       // the market's clock: Monday 2025-03-03
+
+  const auto figures = [&](const std::vector<std::string>& investors) {
+    BookFigures b;
+    for (const auto& investor : investors) {
+      const auto s = stat(investor);
+      b.equity += s.currentequity();
+      b.available += s.availableamt();
+      for (const auto& p : positions(investor)) {
+        b.positionProfit += p.tickprofit();
+        const auto* i = market().find(p.instrumentid());
+        b.positionCost += p.openavgprice() * p.totalposition() * (i ? i->volumeMultiple : 1);
+      }
+      const auto rows = journal(investor);  // newest first
+      b.putIn += rows.empty() ? s.currentequity() - s.positionprofit()
+                              : rows.back().balance() - rows.back().amount();  // what it opened with
+      for (const auto& r : rows) {
+        if (r.remark() == sim::book_text::kCommission)
+          b.fees += r.fee();
+        else if (r.remark() != sim::book_text::kCloseProfit && r.remark() != sim::book_text::kPremium)
+          b.putIn += r.amount();
+      }
+      adm::InvestorOrderListReq req;
+      req.set_investorid(investor);
+      req.mutable_page()->set_pagesize(1000);
+      const auto orders = ask(gateway::cmd::INVESTOR_ORDER_LIST_REQ, req);
+      EXPECT_TRUE(orders);
+      if (!orders) continue;
+      for (const auto& o : orders->orderlist()) {
+        if (o.ordertradedvolume() <= 0) continue;
+        const bool opening = o.ordertype() == act::ORDER_TYPE_OPEN;
+        b.opens += opening;
+        b.closes += !opening;
+        b.wins += !opening && o.closeprofit() > 0;
+      }
+    }
+    return b;
+  };
+  const auto overview = [&](int mode) {
+    tr::UserAccountInvestStatReq req;
+    req.set_trademode(mode);
+    const auto rsp = ask(gateway::cmd::TRADE_REPORT_USER_INVEST_ACCOUNT_STAT_REQ_CMD, req);
+    EXPECT_TRUE(rsp);
+    return rsp ? rsp->info() : tr::AccountInvestStatInfo{};
+  };
+  // Oldest first, by day.
+  const auto dailyProfits = [&](int mode) {
+    tr::UserDailyProfitReq req;
+    req.set_trademode(mode);
+    const auto rsp = ask(gateway::cmd::TRADE_REPORT_USER_DAILY_PROFIT_REQ_CMD, req);
+    EXPECT_TRUE(rsp);
+    std::map<std::int64_t, double> out;
+    if (rsp)
+      for (const auto& d : rsp->infolist()) out[d.tradedate()] += d.profit();
+    return out;
+  };
+  const auto accumulated = [&](int mode) {
+    tr::UserAccumulateProfitListReq req;
+    req.set_trademode(mode);
+    const auto rsp = ask(gateway::cmd::TRADE_REPORT_USER_ACCUMULATE_PROFIT_LIST_REQ_CMD, req);
+    EXPECT_TRUE(rsp);
+    std::map<std::int64_t, double> out;
+    if (rsp)
+      for (const auto& d : rsp->infolist()) out[d.tradedate()] = d.profit();
+    return out;
+  };
+  const auto agree = [&](int mode, const std::vector<std::string>& investors, const char* when) {
+    SCOPED_TRACE(when);
+    const BookFigures b = figures(investors);
+    const auto o = overview(mode);
+    EXPECT_NEAR(o.balance(), b.equity, kCent) << "动态权益";
+    EXPECT_NEAR(o.totalasset(), b.equity, kCent) << "总资金";
+    EXPECT_NEAR(o.avalibleamt(), b.available, kCent) << "可用余额";
+    EXPECT_NEAR(o.positionprofit(), b.positionProfit, kCent) << "持仓浮盈";
+    EXPECT_NEAR(o.positioncost(), b.positionCost, kCent) << "持仓成本";
+    EXPECT_NEAR(o.initamt(), b.putIn, kCent) << "期初资金";
+    EXPECT_NEAR(o.totalprofit(), b.equity - b.putIn, kCent) << "累计盈亏";
+    EXPECT_NEAR(o.totalprofityield(), (b.equity - b.putIn) / b.putIn, 1e-9) << "累计收益率";
+    EXPECT_NEAR(o.totalcommission(), b.fees, kCent) << "累计手续费";
+    EXPECT_EQ(o.opentimes(), b.opens) << "开仓次数";
+    EXPECT_EQ(o.closetimes(), b.closes) << "平仓次数";
+    EXPECT_NEAR(o.winrate(), b.closes ? double(b.wins) / b.closes : 0, 1e-9) << "胜率";
+    const auto daily = dailyProfits(mode);
+    const auto accu = accumulated(mode);
+    EXPECT_FALSE(daily.empty());
+    if (daily.empty()) return o;
+    EXPECT_EQ(daily.rbegin()->first, today) << "the lists end today";
+    EXPECT_NEAR(daily.rbegin()->second, o.todayprofit(), kCent) << "今日收益";
+    double month = 0;
+    for (const auto& [day, profit] : daily) month += day >= today / 100 * 100 ? profit : 0;
+    EXPECT_NEAR(month, o.monthprofit(), kCent) << "当月收益";
+    EXPECT_EQ(accu.size(), daily.size());
+    EXPECT_NEAR(accu.rbegin()->second, o.totalprofit(), kCent) << "the accumulated profit ends at 累计盈亏";
+    double before = accu.begin()->second - daily.begin()->second;
+    for (const auto& [day, profit] : daily) {
+      const double running = accu.count(day) ? accu.at(day) : before;
+      EXPECT_NEAR(running - before, profit, kCent) << day;
+      before = running;
+    }
+    return o;
+  };
+
+  struct Case {
+    const char* name;
+    int mode;
+    std::vector<std::string> investors;
+    std::string tradedOn;
+  };
+  const std::string simulated = "S" + std::to_string(demo);
+  const Case cases[] = {
+      {"模拟盘", 1, {simulated}, simulated},
+      {"实盘", 2, {std::string(sim::kDemoRealInvestor), "66002"}, "66002"},
+  };
+  const sim::Instrument& rb = *market().mainContract("rb");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto before = agree(c.mode, c.investors, "as the accounts stand");
+    const double equityBefore = figures(c.investors).equity;
+    const sim::Quote q = market().quote(rb);
+    ASSERT_EQ(place(c.tradedOn, rb, act::ORDER_TYPE_OPEN, 0, q.ask1, 2), "");
+    const auto opened = agree(c.mode, c.investors, "after an open");
+    EXPECT_NEAR(opened.todayprofit() - before.todayprofit(), figures(c.investors).equity - equityBefore, kCent)
+        << "today's profit moves as the equity does";
+    EXPECT_NE(opened.todayprofit(), before.todayprofit());
+    EXPECT_EQ(opened.opentimes(), before.opentimes() + 1);
+    ASSERT_EQ(place(c.tradedOn, rb, act::ORDER_TYPE_CLOSE, 0, q.bid1, 2), "");
+    const auto closed = agree(c.mode, c.investors, "after its close");
+    EXPECT_EQ(closed.closetimes(), before.closetimes() + 1);
+    EXPECT_NEAR(closed.totalcommission(), before.totalcommission() + 4 * sim::kCommissionPerLot, kCent);
+  }
+}
+
+// 账户分析 of an account is its book's: its equity ends at its 当前权益 and 资金使用率, its days are
+// those the overview lists for its mode, its profits add up to what the period made, its trades to
+// its win rate, and a shorter period holds the same days from its first on.
+TEST_F(GatewayFiguresTest, AnAccountsAnalysisIsItsBooks) {
+  const std::string simulated = "S" + std::to_string(gateway_->sessions().demoUserId());
+  const std::string real(sim::kDemoRealInvestor);
+  const sim::Instrument& rb = *market().mainContract("rb");
+  const sim::Quote q = market().quote(rb);
+  ASSERT_EQ(place(simulated, rb, act::ORDER_TYPE_OPEN, 0, q.ask1, 3), "");
+  ASSERT_EQ(place(simulated, rb, act::ORDER_TYPE_CLOSE, 0, q.bid1, 1), "");
+  const auto analysis = [&](const std::string& investor, std::int64_t begin) {
+    tr::InvestorIntervalStatReq req;
+    req.set_investorid(investor);
+    req.set_begindate(begin);
+    req.set_enddate(20250303);
+    const auto rsp = ask(gateway::cmd::TRADE_REPORT_INVESTOR_INTERVAL_STAT_REQ_CMD, req);
+    EXPECT_TRUE(rsp);
+    return rsp.value_or(tr::InvestorIntervalStatRsp{});
+  };
+  tr::UserDailyProfitReq modeReq;
+  modeReq.set_trademode(1);
+  const auto simulatedDays = ask(gateway::cmd::TRADE_REPORT_USER_DAILY_PROFIT_REQ_CMD, modeReq);
+  ASSERT_TRUE(simulatedDays);
+  for (const auto& investor : {simulated, real}) {
+    SCOPED_TRACE(investor);
+    const auto all = analysis(investor, 0);
+    const auto s = stat(investor);
+    ASSERT_GT(all.equityinfolist_size(), 0);
+    const auto& last = all.equityinfolist(all.equityinfolist_size() - 1);
+    EXPECT_EQ(last.tradedate(), 20250303);
+    EXPECT_NEAR(last.equity(), s.currentequity(), kCent);
+    EXPECT_NEAR(last.fundutilizationrate(), s.amtusagerate(), 1e-9);
+    ASSERT_EQ(all.dailyprofitlist_size(), all.equityinfolist_size());
+    ASSERT_EQ(all.accuprofitlist_size(), all.equityinfolist_size());
+    double sum = 0;
+    for (const auto& d : all.dailyprofitlist()) sum += d.profit();
+    EXPECT_NEAR(sum, all.tradestat().profit(), kCent);
+    EXPECT_NEAR(all.accuprofitlist(all.accuprofitlist_size() - 1).profit(), sum, kCent);
+    adm::InvestorOrderListReq ordersReq;
+    ordersReq.set_investorid(investor);
+    const auto orders = ask(gateway::cmd::INVESTOR_ORDER_LIST_REQ, ordersReq);
+    ASSERT_TRUE(orders);
+    int closes = 0, wins = 0;
+    for (const auto& o : orders->orderlist())
+      if (o.ordertype() == act::ORDER_TYPE_CLOSE && o.ordertradedvolume() > 0) ++closes, wins += o.closeprofit() > 0;
+    ASSERT_GT(closes, 0);
+    EXPECT_NEAR(all.tradestat().winrate(), double(wins) / closes, 1e-9) << "胜率";
+    if (investor == simulated) {
+      // The only account of its mode: the overview's days are its own.
+      ASSERT_EQ(simulatedDays->infolist_size(), all.dailyprofitlist_size());
+      std::map<std::int64_t, double> overview;
+      for (const auto& d : simulatedDays->infolist()) overview[d.tradedate()] = d.profit();
+      for (const auto& d : all.dailyprofitlist()) EXPECT_NEAR(overview[d.tradedate()], d.profit(), kCent);
+    } else {
+      // A week of history, from a first day that began without money.
+      EXPECT_GE(all.dailyprofitlist_size(), 7);
+      EXPECT_FALSE(std::isfinite(all.dailyyieldlist(0).investyield()));
+      const auto week = analysis(investor, 20250226);
+      ASSERT_GT(week.equityinfolist_size(), 0);
+      ASSERT_LT(week.equityinfolist_size(), all.equityinfolist_size());
+      const int skipped = all.equityinfolist_size() - week.equityinfolist_size();
+      EXPECT_EQ(week.equityinfolist(0).tradedate(), 20250226);
+      double weekSum = 0;
+      for (int k = 0; k < week.equityinfolist_size(); ++k) {
+        EXPECT_EQ(week.equityinfolist(k).DebugString(), all.equityinfolist(k + skipped).DebugString());
+        EXPECT_NEAR(week.dailyprofitlist(k).profit(), all.dailyprofitlist(k + skipped).profit(), kCent);
+        weekSum += week.dailyprofitlist(k).profit();
+      }
+      EXPECT_NEAR(week.tradestat().profit(), weekSum, kCent);
+    }
+  }
+}
+
 // A running strategy's detail, statistics and profit list read the same record as its row in the
 // strategy list, at the same moment: a strategy just made shows nothing in either.
 TEST_F(GatewayFiguresTest, ARunningStrategysDetailShowsTheFiguresOfItsRow) {
