@@ -436,9 +436,8 @@ struct TradingBook::State {
   // Keeps each day of the account that ended before `until` and is not kept yet: its balance as the
   // day ended, its positions marked at the day's last price. Called before anything changes on a
   // later day, so that the positions are those the day ended with.
-  void endDaysOf(const AccountRec& a, std::int64_t until) {
+  void endDaysOf(const AccountRec& a, std::int64_t until, const std::vector<const bal::BalanceDetail*>& rows) {
     const std::string& investor = a.info.investorid();
-    const auto rows = rowsOf(a);
     const auto last = lastDayEnded.find(investor);
     std::int64_t day = last != lastDayEnded.end() ? dayAfter(last->second) : openingDay(a, rows);
     double balance = openingBalance(a, rows);
@@ -460,7 +459,17 @@ struct TradingBook::State {
   void endDays() {
     const std::int64_t day = today();
     if (day == daysEndedBefore) return;
-    for (const auto& a : accounts) endDaysOf(a, day);
+    std::map<std::string, std::vector<const bal::BalanceDetail*>> rows;  // by investor, made once
+    bool indexed = false;
+    for (const auto& a : accounts) {
+      const auto last = lastDayEnded.find(a.info.investorid());
+      if (last != lastDayEnded.end() && dayAfter(last->second) >= day) continue;
+      if (!indexed) {
+        for (const auto& row : journal) rows[row.investorid()].push_back(&row);
+        indexed = true;
+      }
+      endDaysOf(a, day, rows[a.info.investorid()]);
+    }
     daysEndedBefore = day;
   }
 
@@ -639,8 +648,9 @@ struct TradingBook::State {
     // ago, after every seed that trades (those after it rest).
     const std::int64_t withdrawnAt = t0 - day / 2;
     bool withdrawn = false;
+    const auto endDaysBefore = [&](std::int64_t atMs) { endDaysOf(a, exchangeDay(atMs / 1000), rowsOf(a)); };
     const auto withdraw = [&] {
-      endDaysOf(a, exchangeDay(withdrawnAt / 1000));
+      endDaysBefore(withdrawnAt);
       addJournal(a, 0, cents(kRealStartBalance - a.balance), "出金", withdrawnAt);
       withdrawn = true;
     };
@@ -655,7 +665,7 @@ struct TradingBook::State {
       const std::int64_t at = t0 - static_cast<std::int64_t>(s.daysAgo * day);
       if (!withdrawn && at > withdrawnAt) withdraw();
       // Days end in order, each with what it held as it ended.
-      endDaysOf(a, exchangeDay(at / 1000));
+      endDaysBefore(at);
       const std::string& exchangeId = instrument.exchangeId;
       const std::string& instrumentId = instrument.instrumentId;
       OrderRec o;
@@ -711,7 +721,7 @@ struct TradingBook::State {
       if (workingOrder(s.status)) index(stored);
     }
     if (!withdrawn) withdraw();
-    endDaysOf(a, today());
+    endDaysOf(a, today(), rowsOf(a));
   }
 
   // ---- Bank cards ----
