@@ -526,21 +526,11 @@ TEST_F(GatewayFiguresTest, TheAccountStatisticsAreTheBooks) {
     EXPECT_TRUE(rsp);
     return rsp ? rsp->info() : tr::AccountInvestStatInfo{};
   };
-  // Oldest first, by day.
-  const auto dailyProfits = [&](int mode) {
-    tr::UserDailyProfitReq req;
+  // A profit list of the mode (daily or accumulated), oldest first, by day.
+  const auto profitList = [&](auto command, int mode) {
+    typename decltype(command)::Request req;
     req.set_trademode(mode);
-    const auto rsp = ask(gateway::cmd::TRADE_REPORT_USER_DAILY_PROFIT_REQ_CMD, req);
-    EXPECT_TRUE(rsp);
-    std::map<std::int64_t, double> out;
-    if (rsp)
-      for (const auto& d : rsp->infolist()) out[d.tradedate()] += d.profit();
-    return out;
-  };
-  const auto accumulated = [&](int mode) {
-    tr::UserAccumulateProfitListReq req;
-    req.set_trademode(mode);
-    const auto rsp = ask(gateway::cmd::TRADE_REPORT_USER_ACCUMULATE_PROFIT_LIST_REQ_CMD, req);
+    const auto rsp = ask(command, req);
     EXPECT_TRUE(rsp);
     std::map<std::int64_t, double> out;
     if (rsp)
@@ -563,8 +553,8 @@ TEST_F(GatewayFiguresTest, TheAccountStatisticsAreTheBooks) {
     EXPECT_EQ(o.opentimes(), b.opens) << "开仓次数";
     EXPECT_EQ(o.closetimes(), b.closes) << "平仓次数";
     EXPECT_NEAR(o.winrate(), b.closes ? double(b.wins) / b.closes : 0, 1e-9) << "胜率";
-    const auto daily = dailyProfits(mode);
-    const auto accu = accumulated(mode);
+    const auto daily = profitList(gateway::cmd::TRADE_REPORT_USER_DAILY_PROFIT_REQ_CMD, mode);
+    const auto accu = profitList(gateway::cmd::TRADE_REPORT_USER_ACCUMULATE_PROFIT_LIST_REQ_CMD, mode);
     EXPECT_FALSE(daily.empty());
     if (daily.empty()) return o;
     EXPECT_EQ(daily.rbegin()->first, today) << "the lists end today";
