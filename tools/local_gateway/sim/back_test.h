@@ -1,7 +1,7 @@
 #pragma once
 // The simulator's back-test of one strategy over a period, computed from the simulated market's
-// one-minute bars in its instrument's trading hours (trading_hours.h). One run gives every figure of a result from the
-// same fills, so the report, its charts, the orders and the profit list agree.
+// one-minute bars in its instrument's trading hours (trading_hours.h). One run gives every figure
+// of a result from the same fills, so the report, its charts, the orders and the profit list agree.
 //
 //   sim::BackTestSetup s{.userId = 7, .strategyId = 42, .instrument = rb, .startSec = a, .endSec = b};
 //   sim::BackTestResult r = sim::runBackTest(market, s);
@@ -97,9 +97,9 @@ double lotsPaidFor(const Instrument& instrument, double price, double money);
 // What a result's figures are reckoned from besides its profit list.
 struct ResultBasis {
   double investment = 0;
-  const Instrument& instrument;  // traded: the weekdays of its sessions in the period make the daily series
-  std::int64_t startSec = 0;     // the period
-
+  // What was traded: the weekdays of its sessions in the period [startSec, endSec) make the daily series.
+  const Instrument& instrument;
+  std::int64_t startSec = 0;
   std::int64_t endSec = 0;
   std::vector<std::int64_t> holdDays = {};  // of each closed trade
   double firstLots = 0;                     // of the first opening

@@ -1683,7 +1683,7 @@ BookAnswer<std::vector<std::string>> TradingBook::statement(std::int64_t userId,
       premiums += row.amount();
     else if (row.remark() == book_text::kCommission)
       fees += row.fee();
-    else if (movesMoney(row))
+    else
       inOut += row.amount();
   }
   std::vector<const db::Order*> trades;

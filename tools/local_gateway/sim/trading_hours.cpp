@@ -9,7 +9,6 @@ namespace {
 
 constexpr std::int64_t kHoursUtcOffset = 8 * 3600;
 constexpr int kNightOpen = 21 * 60;
-constexpr int kMidnight = 24 * 60;
 
 struct Session {
   int from, to;  // minutes after midnight: [from, to)
@@ -19,7 +18,7 @@ constexpr Session kCommodityDay[] = {{9 * 60, 10 * 60 + 15}, {10 * 60 + 30, 11 *
 constexpr Session kFinancialDay[] = {{9 * 60 + 30, 11 * 60 + 30}, {13 * 60, 15 * 60}};
 constexpr Session kTreasuryDay[] = {{9 * 60 + 30, 11 * 60 + 30}, {13 * 60, 15 * 60 + 15}};
 
-// The commodity products with a night session, and when it ends (past kMidnight: the next morning).
+// The commodity products with a night session, and when it ends (past 24:00: the next morning).
 struct Night {
   std::string_view product;
   int end;
@@ -67,7 +66,7 @@ std::vector<std::int64_t> tradingMinutes(const Instrument& instrument, std::int6
   std::vector<std::int64_t> out;
   if (endSec <= startSec) return out;
   const Hours h = hoursOf(instrument);
-  // Minutes of a calendar day, from 0 to kMidnight + what a night runs past it.
+  // Minutes of a weekday, from 0 to 24:00 and what its night runs past it.
   std::vector<Session> sessions(h.day, h.day + h.daySessions);
   if (h.nightEnd > 0) sessions.push_back({kNightOpen, h.nightEnd});
   // From the day before the first: its night may run into the period.
