@@ -168,28 +168,35 @@ TEST_F(BankTransfersTest, StatementOfADayInThreePieces) {
   EXPECT_FALSE(book_.statement(kBankUser + 1, kReal, 20260101).ok());
 }
 
-TEST(IntervalStats, HistoryHonoursTheBoundsAndKeepsItsOddYields) {
-  const auto all = intervalStats(0, 0, 20260101);
-  ASSERT_EQ(all.dailyyieldlist_size(), kStatHistoryDays);
-  EXPECT_EQ(all.dailyyieldlist(kStatHistoryDays - 1).tradedate(), 20260101);
-  int nan = 0;
-  int inf = 0;
-  for (const auto& d : all.dailyyieldlist()) {
-    nan += std::isnan(d.investyield());
-    inf += std::isinf(d.investyield());
-  }
-  EXPECT_EQ(nan, 1);
-  EXPECT_EQ(inf, 1);
-  EXPECT_EQ(all.equityinfolist_size(), kStatHistoryDays);
-  EXPECT_EQ(all.accuprofitlist_size(), kStatHistoryDays);
-  EXPECT_DOUBLE_EQ(all.accuprofitlist(kStatHistoryDays - 1).profit(), all.tradestat().profit());
+// The period statistics of an account are its days in the period: money moved in or out is no
+// profit, the first day began without money (its yield undefined), and a period from a later day
+// holds the days from that one on.
+TEST_F(BankTransfersTest, PeriodStatisticsAreTheAccountsDaysWithoutTheMoneyMoved) {
+  EXPECT_EQ(bank_.bankToFutures(kBankUser, transferRequest<relay::BankToFuturesReq>(1000)).retcode(), 0);
+  const auto account = book_.report(kBankUser, kReal);
+  ASSERT_TRUE(account.ok()) << account.error;
+  const auto all = intervalStats(account.value, 0, 20260101);
+  // The week the demo's history takes, from its first deposit (2025-12-25 in Beijing) to today.
+  ASSERT_EQ(all.dailyyieldlist_size(), 8);
+  EXPECT_EQ(all.dailyyieldlist(0).tradedate(), 20251225);
+  EXPECT_EQ(all.dailyyieldlist(7).tradedate(), 20260101);
+  EXPECT_TRUE(std::isnan(all.dailyyieldlist(0).investyield()));
+  for (int k = 1; k < 8; ++k) EXPECT_EQ(all.dailyyieldlist(k).investyield(), 0) << k;
+  ASSERT_EQ(all.equityinfolist_size(), 8);
+  EXPECT_DOUBLE_EQ(all.equityinfolist(0).equity(), kRealStartBalance);
+  EXPECT_DOUBLE_EQ(all.equityinfolist(7).equity(), balance());
+  for (const auto& d : all.dailyprofitlist()) EXPECT_EQ(d.profit(), 0) << d.tradedate();
+  EXPECT_EQ(all.accuprofitlist(7).profit(), 0);
+  EXPECT_EQ(all.tradestat().profit(), 0);
+  EXPECT_EQ(all.tradestat().intervalyield(), 0);
+  EXPECT_EQ(all.tradestat().maxdrawdown(), 0);
 
-  const auto week = intervalStats(20251225, 20260101, 20260101);  // Thursday to Thursday
-  ASSERT_EQ(week.dailyyieldlist_size(), 6);
-  EXPECT_EQ(week.dailyyieldlist(0).tradedate(), 20251225);
-  EXPECT_GE(week.tradestat().winrate(), 0);
-  EXPECT_LE(week.tradestat().winrate(), 1);
-  EXPECT_EQ(intervalStats(0, 0, 20260101).SerializeAsString(), all.SerializeAsString());
+  const auto lastDays = intervalStats(account.value, 20251229, 20260101);
+  ASSERT_EQ(lastDays.equityinfolist_size(), 4);
+  EXPECT_EQ(lastDays.equityinfolist(0).tradedate(), 20251229);
+  for (int k = 0; k < 4; ++k)
+    EXPECT_EQ(lastDays.equityinfolist(k).DebugString(), all.equityinfolist(k + 4).DebugString());
+  EXPECT_EQ(intervalStats(account.value, 20260102, 0).dailyyieldlist_size(), 0);
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include "command/trade_report_commands.h"
 #include "command/velkan_commands.h"
 #include "local_gateway/local_gateway.h"
+#include "local_gateway/raw_client.h"
 #include "local_gateway/services.h"
 #include "local_gateway/services/account_service.h"
 #include "local_gateway/services/market_service.h"
@@ -36,7 +37,7 @@
 #include "local_gateway/sim/back_test.h"
 #include "local_gateway/sim/calendar.h"
 #include "local_gateway/sim/trading_book.h"
-#include "local_gateway/raw_client.h"
+#include "local_gateway/sim/trading_hours.h"
 #include "utils/message_rules/quote.h"
 #include "utils/option_price_cal/expiry_time.h"
 #include "utils/option_price_cal/option_values.h"
@@ -344,6 +345,337 @@ TEST_F(GatewayFiguresTest, TheStatementPrintsTheSideOfEachTrade) {
   for (std::size_t k = 0; k < sides.size(); ++k) EXPECT_EQ(sides[k], legs[k].printed) << statement.value[1];
 }
 
+// The statement prints each trade at its instrument's own precision, the price the orders traded
+// at; money at two decimals.
+TEST_F(GatewayFiguresTest, TheStatementPrintsPricesAtTheInstrumentsPrecision) {
+  struct Case {
+    const char* name;
+    const sim::Instrument* instrument;
+    int decimals;  // of its price tick
+  };
+  const Case cases[] = {
+      {"rebar, on whole yuan", market().mainContract("rb"), 0},
+      {"gold, on two fen", market().mainContract("au"), 2},
+      {"an index option, on tenths", nearTheMoney("IO", true), 1},
+      {"an ETF option, on ten-thousandths", nearTheMoney("510050_O", false), 4},
+  };
+  const std::int64_t user = 30501;
+  actAs(user);
+  const std::string investor = "S30501";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NE(c.instrument, nullptr);
+    ASSERT_EQ(place(investor, *c.instrument, act::ORDER_TYPE_OPEN, 0, market().quote(*c.instrument).ask1, 1), "");
+  }
+  adm::InvestorOrderListReq listReq;
+  listReq.set_investorid(investor);
+  const auto orders = ask(gateway::cmd::INVESTOR_ORDER_LIST_REQ, listReq);
+  ASSERT_TRUE(orders);
+  const auto statement = book().statement(user, investor, 0);
+  ASSERT_TRUE(statement.ok()) << statement.error;
+  ASSERT_EQ(statement.value.size(), 3u);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    double traded = 0;
+    for (const auto& o : orders->orderlist())
+      if (o.instrumentid() == c.instrument->instrumentId) traded = o.pricetraded();
+    ASSERT_GT(traded, 0);
+    std::istringstream lines(statement.value[1]);
+    std::string line, price, fee;
+    bool found = false;
+    while (std::getline(lines, line)) {
+      std::istringstream words(line);
+      std::string instrument, side, effect, lots;
+      if (words >> instrument >> side >> effect >> price >> lots >> fee && instrument == c.instrument->instrumentId) {
+        found = true;
+        break;
+      }
+    }
+    ASSERT_TRUE(found) << statement.value[1];
+    const auto point = price.find('.');
+    EXPECT_EQ(point == std::string::npos ? 0 : int(price.size() - point - 1), c.decimals) << price;
+    EXPECT_NEAR(std::stod(price), traded, 1e-9) << price;
+    EXPECT_EQ(fee, "3.00") << "money at two decimals";
+  }
+}
+
+// A strategy's orders read as the book's: 做单明细 and 委托 label an order by its type and
+// BuyDirection, and a close names the side of the position it closes (a long's close reads
+// 平仓(买)). Each opening is labelled by the signal the strategy opens on: a long on the golden
+// cross, a short on the death cross.
+TEST_F(GatewayFiguresTest, AStrategysOrdersAreLabelledAsTheBooksOrders) {
+  actAs(30601);
+  const std::string investor = "S30601";
+  const sim::Instrument& rb = *market().mainContract("rb");
+  const sim::Quote q = market().quote(rb);
+  ASSERT_EQ(place(investor, rb, act::ORDER_TYPE_OPEN, 0, q.ask1, 1), "");
+  ASSERT_EQ(place(investor, rb, act::ORDER_TYPE_CLOSE, 0, q.bid1, 1), "");
+  ASSERT_EQ(place(investor, rb, act::ORDER_TYPE_OPEN, 1, q.bid1, 1), "");
+  ASSERT_EQ(place(investor, rb, act::ORDER_TYPE_CLOSE, 1, q.ask1, 1), "");
+  adm::InvestorOrderListReq listReq;
+  listReq.set_investorid(investor);
+  const auto booked = ask(gateway::cmd::INVESTOR_ORDER_LIST_REQ, listReq);
+  ASSERT_TRUE(booked);
+  ASSERT_EQ(booked->orderlist_size(), 4);
+  // By position side (+1 long, -1 short) and opening or not: the book's BuyDirection; newest first.
+  std::map<std::pair<int, bool>, std::int32_t> bookSide;
+  const int sides[] = {-1, -1, 1, 1};
+  for (int k = 0; k < 4; ++k) {
+    const auto& o = booked->orderlist(k);
+    bookSide[{sides[k], o.ordertype() == act::ORDER_TYPE_OPEN}] = o.buydirection();
+  }
+
+  const auto checkOrders = [&](const std::vector<goproto::quant::db_model::Order>& orders, int side) {
+    ASSERT_FALSE(orders.empty());
+    int closes = 0;
+    for (const auto& o : orders) {
+      const bool opening = o.ordertype() == act::ORDER_TYPE_OPEN;
+      EXPECT_EQ(o.buydirection(), bookSide.at({side, opening})) << (opening ? "an opening" : "a close");
+      if (opening) EXPECT_EQ(o.orderconditionname(), side > 0 ? "均线金叉" : "均线死叉");
+      closes += !opening;
+    }
+    EXPECT_GT(closes, 0);
+  };
+  // The seeded strategies' 做单明细.
+  adm::GetAiStrategyInfoListReq strategiesReq;
+  strategiesReq.set_wantnum(50);
+  actAs(gateway_->sessions().demoUserId());
+  const auto strategies = ask(gateway::cmd::GET_AI_STRATEGY_LIST_REQ_CMD, strategiesReq);
+  ASSERT_TRUE(strategies);
+  int checked = 0;
+  for (const auto& row : strategies->infolist()) {
+    const std::string label = row.strategylabel();
+    if (label != "MA金叉做多" && label != "MA死叉做空") continue;
+    SCOPED_TRACE(label);
+    adm::InvestorOrderListReq req;
+    req.set_tradingid(row.tradingid());
+    req.mutable_page()->set_pagesize(100);
+    const auto rsp = ask(gateway::cmd::INVESTOR_ORDER_LIST_REQ, req);
+    ASSERT_TRUE(rsp);
+    checkOrders({rsp->orderlist().begin(), rsp->orderlist().end()}, label == "MA金叉做多" ? 1 : -1);
+    ++checked;
+  }
+  EXPECT_EQ(checked, 2);
+  // A back-test's, long and short.
+  const auto [from, to] = sim::lastWeekdays(kFiguresNowMs / 1000, 5);
+  for (const bool openShort : {false, true}) {
+    SCOPED_TRACE(openShort ? "a short back-test" : "a long back-test");
+    const auto result =
+        sim::runBackTest(market(), {.openShort = openShort, .instrument = &rb, .startSec = from, .endSec = to});
+    checkOrders(result.orders, openShort ? -1 : 1);
+  }
+}
+
+// What the book says of a trade mode's accounts, asked as 资金, 持仓, 资金明细 and 委托 ask: the
+// figures the account overview's must be.
+struct BookFigures {
+  double equity = 0, available = 0, positionProfit = 0, positionCost = 0;
+  double putIn = 0;  // what each account opened with, and the money moved in since less what went out
+  double fees = 0;
+  int opens = 0, closes = 0, wins = 0;
+};
+
+// The overview's 账户统计 of each trade mode is its accounts' in the book: 动态权益 is the sum of
+// their 当前权益, 累计盈亏 what they are worth beyond the money put in, 今日收益 moves with each trade
+// placed, and the daily and accumulated profits end at today's and at the accumulated profit.
+TEST_F(GatewayFiguresTest, TheAccountStatisticsAreTheBooks) {
+  const std::int64_t demo = gateway_->sessions().demoUserId();
+  ASSERT_EQ(brokerLogin("66002", "trade123").retcode(), 0);  // a second real account
+  const std::int64_t today = 20250303;                       // the market's clock: Monday 2025-03-03
+
+  const auto figures = [&](const std::vector<std::string>& investors) {
+    BookFigures b;
+    for (const auto& investor : investors) {
+      const auto s = stat(investor);
+      b.equity += s.currentequity();
+      b.available += s.availableamt();
+      for (const auto& p : positions(investor)) {
+        b.positionProfit += p.tickprofit();
+        const auto* i = market().find(p.instrumentid());
+        b.positionCost += p.openavgprice() * p.totalposition() * (i ? i->volumeMultiple : 1);
+      }
+      const auto rows = journal(investor);  // newest first
+      b.putIn += rows.empty() ? s.currentequity() - s.positionprofit()
+                              : rows.back().balance() - rows.back().amount();  // what it opened with
+      for (const auto& r : rows) {
+        if (r.remark() == sim::book_text::kCommission)
+          b.fees += r.fee();
+        else if (r.remark() != sim::book_text::kCloseProfit && r.remark() != sim::book_text::kPremium)
+          b.putIn += r.amount();
+      }
+      adm::InvestorOrderListReq req;
+      req.set_investorid(investor);
+      req.mutable_page()->set_pagesize(1000);
+      const auto orders = ask(gateway::cmd::INVESTOR_ORDER_LIST_REQ, req);
+      EXPECT_TRUE(orders);
+      if (!orders) continue;
+      for (const auto& o : orders->orderlist()) {
+        if (o.ordertradedvolume() <= 0) continue;
+        const bool opening = o.ordertype() == act::ORDER_TYPE_OPEN;
+        b.opens += opening;
+        b.closes += !opening;
+        b.wins += !opening && o.closeprofit() > 0;
+      }
+    }
+    return b;
+  };
+  const auto overview = [&](int mode) {
+    tr::UserAccountInvestStatReq req;
+    req.set_trademode(mode);
+    const auto rsp = ask(gateway::cmd::TRADE_REPORT_USER_INVEST_ACCOUNT_STAT_REQ_CMD, req);
+    EXPECT_TRUE(rsp);
+    return rsp ? rsp->info() : tr::AccountInvestStatInfo{};
+  };
+  // A profit list of the mode (daily or accumulated), oldest first, by day.
+  const auto profitList = [&](auto command, int mode) {
+    typename decltype(command)::Request req;
+    req.set_trademode(mode);
+    const auto rsp = ask(command, req);
+    EXPECT_TRUE(rsp);
+    std::map<std::int64_t, double> out;
+    if (rsp)
+      for (const auto& d : rsp->infolist()) out[d.tradedate()] = d.profit();
+    return out;
+  };
+  const auto agree = [&](int mode, const std::vector<std::string>& investors, const char* when) {
+    SCOPED_TRACE(when);
+    const BookFigures b = figures(investors);
+    const auto o = overview(mode);
+    EXPECT_NEAR(o.balance(), b.equity, kCent) << "动态权益";
+    EXPECT_NEAR(o.totalasset(), b.equity, kCent) << "总资金";
+    EXPECT_NEAR(o.avalibleamt(), b.available, kCent) << "可用余额";
+    EXPECT_NEAR(o.positionprofit(), b.positionProfit, kCent) << "持仓浮盈";
+    EXPECT_NEAR(o.positioncost(), b.positionCost, kCent) << "持仓成本";
+    EXPECT_NEAR(o.initamt(), b.putIn, kCent) << "期初资金";
+    EXPECT_NEAR(o.totalprofit(), b.equity - b.putIn, kCent) << "累计盈亏";
+    EXPECT_NEAR(o.totalprofityield(), (b.equity - b.putIn) / b.putIn, 1e-9) << "累计收益率";
+    EXPECT_NEAR(o.totalcommission(), b.fees, kCent) << "累计手续费";
+    EXPECT_EQ(o.opentimes(), b.opens) << "开仓次数";
+    EXPECT_EQ(o.closetimes(), b.closes) << "平仓次数";
+    EXPECT_NEAR(o.winrate(), b.closes ? double(b.wins) / b.closes : 0, 1e-9) << "胜率";
+    const auto daily = profitList(gateway::cmd::TRADE_REPORT_USER_DAILY_PROFIT_REQ_CMD, mode);
+    const auto accu = profitList(gateway::cmd::TRADE_REPORT_USER_ACCUMULATE_PROFIT_LIST_REQ_CMD, mode);
+    EXPECT_FALSE(daily.empty());
+    if (daily.empty()) return o;
+    EXPECT_EQ(daily.rbegin()->first, today) << "the lists end today";
+    EXPECT_NEAR(daily.rbegin()->second, o.todayprofit(), kCent) << "今日收益";
+    double month = 0;
+    for (const auto& [day, profit] : daily) month += day >= today / 100 * 100 ? profit : 0;
+    EXPECT_NEAR(month, o.monthprofit(), kCent) << "当月收益";
+    EXPECT_EQ(accu.size(), daily.size());
+    EXPECT_NEAR(accu.rbegin()->second, o.totalprofit(), kCent) << "the accumulated profit ends at 累计盈亏";
+    double before = accu.begin()->second - daily.begin()->second;
+    for (const auto& [day, profit] : daily) {
+      const double running = accu.count(day) ? accu.at(day) : before;
+      EXPECT_NEAR(running - before, profit, kCent) << day;
+      before = running;
+    }
+    return o;
+  };
+
+  struct Case {
+    const char* name;
+    int mode;
+    std::vector<std::string> investors;
+    std::string tradedOn;
+  };
+  const std::string simulated = "S" + std::to_string(demo);
+  const Case cases[] = {
+      {"模拟盘", 1, {simulated}, simulated},
+      {"实盘", 2, {std::string(sim::kDemoRealInvestor), "66002"}, "66002"},
+  };
+  const sim::Instrument& rb = *market().mainContract("rb");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto before = agree(c.mode, c.investors, "as the accounts stand");
+    const double equityBefore = figures(c.investors).equity;
+    const sim::Quote q = market().quote(rb);
+    ASSERT_EQ(place(c.tradedOn, rb, act::ORDER_TYPE_OPEN, 0, q.ask1, 2), "");
+    const auto opened = agree(c.mode, c.investors, "after an open");
+    EXPECT_NEAR(opened.todayprofit() - before.todayprofit(), figures(c.investors).equity - equityBefore, kCent)
+        << "today's profit moves as the equity does";
+    EXPECT_NE(opened.todayprofit(), before.todayprofit());
+    EXPECT_EQ(opened.opentimes(), before.opentimes() + 1);
+    ASSERT_EQ(place(c.tradedOn, rb, act::ORDER_TYPE_CLOSE, 0, q.bid1, 2), "");
+    const auto closed = agree(c.mode, c.investors, "after its close");
+    EXPECT_EQ(closed.closetimes(), before.closetimes() + 1);
+    EXPECT_NEAR(closed.totalcommission(), before.totalcommission() + 4 * sim::kCommissionPerLot, kCent);
+  }
+}
+
+// 账户分析 of an account is its book's: its equity ends at its 当前权益 and 资金使用率, its days are
+// those the overview lists for its mode, its profits add up to what the period made, its trades to
+// its win rate, and a shorter period holds the same days from its first on.
+TEST_F(GatewayFiguresTest, AnAccountsAnalysisIsItsBooks) {
+  const std::string simulated = "S" + std::to_string(gateway_->sessions().demoUserId());
+  const std::string real(sim::kDemoRealInvestor);
+  const sim::Instrument& rb = *market().mainContract("rb");
+  const sim::Quote q = market().quote(rb);
+  ASSERT_EQ(place(simulated, rb, act::ORDER_TYPE_OPEN, 0, q.ask1, 3), "");
+  ASSERT_EQ(place(simulated, rb, act::ORDER_TYPE_CLOSE, 0, q.bid1, 1), "");
+  const auto analysis = [&](const std::string& investor, std::int64_t begin) {
+    tr::InvestorIntervalStatReq req;
+    req.set_investorid(investor);
+    req.set_begindate(begin);
+    req.set_enddate(20250303);
+    const auto rsp = ask(gateway::cmd::TRADE_REPORT_INVESTOR_INTERVAL_STAT_REQ_CMD, req);
+    EXPECT_TRUE(rsp);
+    return rsp.value_or(tr::InvestorIntervalStatRsp{});
+  };
+  tr::UserDailyProfitReq modeReq;
+  modeReq.set_trademode(1);
+  const auto simulatedDays = ask(gateway::cmd::TRADE_REPORT_USER_DAILY_PROFIT_REQ_CMD, modeReq);
+  ASSERT_TRUE(simulatedDays);
+  for (const auto& investor : {simulated, real}) {
+    SCOPED_TRACE(investor);
+    const auto all = analysis(investor, 0);
+    const auto s = stat(investor);
+    ASSERT_GT(all.equityinfolist_size(), 0);
+    const auto& last = all.equityinfolist(all.equityinfolist_size() - 1);
+    EXPECT_EQ(last.tradedate(), 20250303);
+    EXPECT_NEAR(last.equity(), s.currentequity(), kCent);
+    EXPECT_NEAR(last.fundutilizationrate(), s.amtusagerate(), 1e-9);
+    ASSERT_EQ(all.dailyprofitlist_size(), all.equityinfolist_size());
+    ASSERT_EQ(all.accuprofitlist_size(), all.equityinfolist_size());
+    double sum = 0;
+    for (const auto& d : all.dailyprofitlist()) sum += d.profit();
+    EXPECT_NEAR(sum, all.tradestat().profit(), kCent);
+    EXPECT_NEAR(all.accuprofitlist(all.accuprofitlist_size() - 1).profit(), sum, kCent);
+    adm::InvestorOrderListReq ordersReq;
+    ordersReq.set_investorid(investor);
+    const auto orders = ask(gateway::cmd::INVESTOR_ORDER_LIST_REQ, ordersReq);
+    ASSERT_TRUE(orders);
+    int closes = 0, wins = 0;
+    for (const auto& o : orders->orderlist())
+      if (o.ordertype() == act::ORDER_TYPE_CLOSE && o.ordertradedvolume() > 0) ++closes, wins += o.closeprofit() > 0;
+    ASSERT_GT(closes, 0);
+    EXPECT_NEAR(all.tradestat().winrate(), double(wins) / closes, 1e-9) << "胜率";
+    if (investor == simulated) {
+      // The only account of its mode: the overview's days are its own.
+      ASSERT_EQ(simulatedDays->infolist_size(), all.dailyprofitlist_size());
+      std::map<std::int64_t, double> overview;
+      for (const auto& d : simulatedDays->infolist()) overview[d.tradedate()] = d.profit();
+      for (const auto& d : all.dailyprofitlist()) EXPECT_NEAR(overview[d.tradedate()], d.profit(), kCent);
+    } else {
+      // A week of history, from a first day that began without money.
+      EXPECT_GE(all.dailyprofitlist_size(), 7);
+      EXPECT_FALSE(std::isfinite(all.dailyyieldlist(0).investyield()));
+      const auto week = analysis(investor, 20250226);
+      ASSERT_GT(week.equityinfolist_size(), 0);
+      ASSERT_LT(week.equityinfolist_size(), all.equityinfolist_size());
+      const int skipped = all.equityinfolist_size() - week.equityinfolist_size();
+      EXPECT_EQ(week.equityinfolist(0).tradedate(), 20250226);
+      double weekSum = 0;
+      for (int k = 0; k < week.equityinfolist_size(); ++k) {
+        EXPECT_EQ(week.equityinfolist(k).DebugString(), all.equityinfolist(k + skipped).DebugString());
+        EXPECT_NEAR(week.dailyprofitlist(k).profit(), all.dailyprofitlist(k + skipped).profit(), kCent);
+        weekSum += week.dailyprofitlist(k).profit();
+      }
+      EXPECT_NEAR(week.tradestat().profit(), weekSum, kCent);
+    }
+  }
+}
+
 // A running strategy's detail, statistics and profit list read the same record as its row in the
 // strategy list, at the same moment: a strategy just made shows nothing in either.
 TEST_F(GatewayFiguresTest, ARunningStrategysDetailShowsTheFiguresOfItsRow) {
@@ -534,11 +866,14 @@ TEST_F(GatewayFiguresTest, ABackTestsBestAndWorstTradeAreAWinAndALoss) {
     int fast, slow;
     double stopLoss, takeProfit;
   };
-  // Over one day, stops this tight close nearly every trade at a loss, or at a profit.
+  // Over one day, stops this tight close nearly every trade at a loss, or at a profit; slow averages
+  // cross once or twice.
   const Case cases[] = {
-      {"rb", false, 5, 20, 0, 0},     {"rb", true, 5, 20, 0, 0},       {"cu", false, 3, 10, 0.01, 0},
-      {"cu", true, 3, 10, 0.01, 0},   {"au", false, 3, 10, 0, 0.01},   {"m", true, 3, 10, 0, 0.01},
-      {"rb", false, 2, 4, 0.01, 0},   {"rb", true, 2, 4, 0.01, 0},     {"ag", false, 2, 4, 0, 0.01},
+      {"rb", false, 5, 20, 0, 0},   {"rb", true, 5, 20, 0, 0},     {"cu", false, 3, 10, 0.01, 0},
+      {"cu", true, 3, 10, 0.01, 0}, {"au", false, 3, 10, 0, 0.01}, {"m", true, 3, 10, 0, 0.01},
+      {"rb", false, 2, 4, 0.01, 0}, {"rb", true, 2, 4, 0.01, 0},   {"ag", false, 2, 4, 0, 0.01},
+      {"cu", false, 20, 120, 0, 0}, {"cu", true, 20, 120, 0, 0},   {"m", true, 20, 120, 0, 0},
+      {"au", true, 20, 120, 0, 0},
   };
   const auto [from, to] = sim::lastWeekdays(kFiguresNowMs / 1000, 1);
   int withoutWins = 0, withoutLosses = 0;
@@ -867,7 +1202,7 @@ TEST_F(GatewayFiguresTest, NoOptionIsPricedAtOrBelowItsIntrinsicValue) {
   EXPECT_GT(inTheMoney, 100);
 }
 
-// The seeded strategies traded as a broker and their money let them: on weekdays within the
+// The seeded strategies traded as a broker and their money let them: within their exchange's
 // sessions, for whole ticks less the fees, holding no more than the opening share of their
 // investment pays the margin of (what their own back-test opens).
 TEST_F(GatewayFiguresTest, SeededStrategiesTradedAsTheMarketAndTheirMoneyLetThem) {
@@ -896,9 +1231,7 @@ TEST_F(GatewayFiguresTest, SeededStrategiesTradedAsTheMarketAndTheirMoneyLetThem
     double closed = 0;
     for (const auto& p : profits->infolist()) {
       const std::int64_t minute = p.tradingtime() / 60 * 60;
-      const int weekday = sim::weekday((p.tradingtime() + 8 * 3600) / 86400);
-      EXPECT_TRUE(weekday != 0 && weekday != 6) << "closed on a weekend: " << sim::beijingDateTime(p.tradingtime());
-      EXPECT_FALSE(sim::tradingMinutes(minute, minute + 60).empty())
+      EXPECT_FALSE(sim::tradingMinutes(i, minute, minute + 60).empty())
           << "closed outside the sessions: " << sim::beijingDateTime(p.tradingtime());
       closed += p.profit();
     }

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <thread>
@@ -171,6 +172,24 @@ class Demo {
     if (!rsp) return {};
     return {rsp->infolist().begin(), rsp->infolist().end()};
   }
+  // The real accounts' days before today as the overview lists them: each day's profit and the
+  // profit accumulated by then.
+  std::vector<std::string> pastDays() {
+    goproto::quant::trade_report::UserDailyProfitReq daily;
+    daily.set_trademode(2);
+    goproto::quant::trade_report::UserAccumulateProfitListReq accumulated;
+    accumulated.set_trademode(2);
+    const auto days = call(cmd::TRADE_REPORT_USER_DAILY_PROFIT_REQ_CMD, daily);
+    const auto sums = call(cmd::TRADE_REPORT_USER_ACCUMULATE_PROFIT_LIST_REQ_CMD, accumulated);
+    if (!days || !sums) return {};
+    std::map<std::int64_t, std::string> byDay;
+    for (const auto& d : days->infolist()) byDay[d.tradedate()] += "profit " + std::to_string(d.profit());
+    for (const auto& d : sums->infolist()) byDay[d.tradedate()] += " accumulated " + std::to_string(d.profit());
+    std::vector<std::string> out;
+    for (const auto& [day, text] : byDay)
+      if (day != byDay.rbegin()->first) out.push_back(std::to_string(day) + ": " + text);
+    return out;
+  }
   std::optional<goproto::quant::trade_report::GetSimulatorTestResultRsp> finishedTest(std::int64_t taskId) {
     goproto::quant::trade_report::GetSimulatorTestResultReq req;
     req.set_taskid(taskId);
@@ -216,6 +235,7 @@ TEST(KeptData, EveryKindOutlivesAKillNineAndARestart) {
   spb::StrategyShareInfo exported;
   std::int64_t favouritesVersion = 0;
   double bankBefore = 0;
+  std::vector<std::string> pastDays;
   const std::string uploaded("\x89PNG kept across a restart", 26);
   adm::TradingIndicatorEditReq chart;
   chart.set_userid(kDemo);
@@ -476,6 +496,12 @@ TEST(KeptData, EveryKindOutlivesAKillNineAndARestart) {
          ASSERT_TRUE(stored) << d.failure;
          EXPECT_EQ(stored->info().SerializeAsString(), chart.info().SerializeAsString());
        }},
+      {"the real accounts' days as they ended",
+       [&](Demo& d) {
+         pastDays = d.pastDays();
+         EXPECT_GE(pastDays.size(), 7u) << "the seeded week";
+       },
+       [&](Demo& d) { EXPECT_EQ(d.pastDays(), pastDays); }},
       {"a formula of the user's",
        [&](Demo& d) {
          adm::KLineFormulaEditReq req;

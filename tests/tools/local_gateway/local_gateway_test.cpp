@@ -640,7 +640,8 @@ TEST_F(TradingServicesTest, AStrategyListsOnlyItsOwnOrders) {
       ASSERT_TRUE(open && close) << "a trade opened at " << exchangeClockText(t.openSec) << " and closed at "
                                  << exchangeClockText(t.closeSec);
       EXPECT_EQ(open->ordervolume(), close->ordervolume());
-      EXPECT_NE(open->buydirection(), close->buydirection()) << "a close trades on the other side";
+      EXPECT_EQ(open->buydirection(), close->buydirection())
+          << "a close names the side of the position it closes, as the book's do";
       EXPECT_NEAR(open->commission() + close->commission(), t.fees, 1e-6);
       const double side = open->buydirection() == 0 ? 1 : -1;
       EXPECT_NEAR(

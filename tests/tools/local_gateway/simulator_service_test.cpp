@@ -4,6 +4,7 @@
 // figures. Through the app's own request function at a stopped market clock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <numeric>
 #include <set>
@@ -18,6 +19,7 @@
 #include "local_gateway/services/simulator_service.h"
 #include "local_gateway/sim/back_test.h"
 #include "local_gateway/sim/calendar.h"
+#include "local_gateway/sim/trading_hours.h"
 #include "service_fixture.h"
 #include "test_support.h"
 #include "utils/fetch/record_file.h"
@@ -72,19 +74,111 @@ class SimulatorServiceTest : public ServiceFixture {
   void finishTasks() { tasks().advanceClock(std::chrono::milliseconds(5000)); }
 };
 
+// The exchanges' hours, minutes after midnight in Beijing: [from, to) of each day session, and the
+// end of the night session that starts at 21:00 on a weekday (0 without one; past 24:00 it runs into
+// the next morning).
+struct ExchangeHours {
+  const char* product;
+  std::vector<std::pair<int, int>> day;
+  int nightEnd;
+};
+const ExchangeHours kExchangeHours[] = {
+    {"rb", {{540, 615}, {630, 690}, {810, 900}}, 1380},  // 21:00-23:00
+    {"cu", {{540, 615}, {630, 690}, {810, 900}}, 1500},  // to 01:00
+    {"au", {{540, 615}, {630, 690}, {810, 900}}, 1590},  // to 02:30
+    {"SR", {{540, 615}, {630, 690}, {810, 900}}, 1380},  //
+    {"si", {{540, 615}, {630, 690}, {810, 900}}, 0},     // no night session
+    {"IF", {{570, 690}, {780, 900}}, 0},                 // 09:30-11:30, 13:00-15:00
+    {"510050_O", {{570, 690}, {780, 900}}, 0},           // the ETF options
+};
+
+// Whether the exchanges trade `hours` at the minute starting at `sec`.
+bool inSession(const ExchangeHours& hours, std::int64_t sec) {
+  using namespace local_gateway::sim;
+  const std::int64_t local = sec + 8 * 3600;
+  const std::int64_t day = local / 86400;
+  const int minute = int(local % 86400 / 60);
+  const auto weekdayOn = [](std::int64_t d) { return weekday(d) != 0 && weekday(d) != 6; };
+  if (weekdayOn(day)) {
+    for (const auto& [from, to] : hours.day)
+      if (minute >= from && minute < to) return true;
+    if (hours.nightEnd > 0 && minute >= 21 * 60 && minute < std::min(hours.nightEnd, 24 * 60)) return true;
+  }
+  // The part of the night before that runs past midnight.
+  return hours.nightEnd > 24 * 60 && weekdayOn(day - 1) && minute < hours.nightEnd - 24 * 60;
+}
+
+// A product's trading minutes are those of its exchange's hours.
 TEST(BackTestCalendar, TradingMinutesAndTimes) {
   using namespace local_gateway::sim;
-  // Monday 2025-03-03 00:00 to Monday 2025-03-10 00:00 in Beijing: five weekdays of 360 minutes.
+  // Monday 2025-03-03 00:00 to Monday 2025-03-10 00:00 in Beijing.
   const std::int64_t monday = 1'740'931'200;
-  const auto minutes = tradingMinutes(monday, monday + 7 * 86400);
-  EXPECT_EQ(minutes.size(), 5u * 360u);
-  EXPECT_EQ(beijingDateTime(minutes.front()), "2025-03-03 09:00:00");
-  EXPECT_EQ(beijingDateTime(minutes.back()), "2025-03-07 22:59:00");
-  EXPECT_EQ(beijingYmd(minutes.back()), 20250307);
+  Market market({.startMs = monday * 1000});
+  for (const auto& hours : kExchangeHours) {
+    SCOPED_TRACE(hours.product);
+    const Instrument* instrument = market.mainContract(hours.product);
+    for (const auto& i : market.instruments())
+      if (!instrument && i.productId == hours.product) instrument = &i;
+    ASSERT_NE(instrument, nullptr);
+    const auto minutes = tradingMinutes(*instrument, monday, monday + 7 * 86400);
+    const std::set<std::int64_t> traded(minutes.begin(), minutes.end());
+    EXPECT_TRUE(std::is_sorted(minutes.begin(), minutes.end()));
+    EXPECT_EQ(traded.size(), minutes.size());
+    int wrong = 0;
+    for (std::int64_t sec = monday; sec < monday + 7 * 86400; sec += 60)
+      if (inSession(hours, sec) != bool(traded.count(sec)) && ++wrong <= 3)
+        ADD_FAILURE() << beijingDateTime(sec) << (traded.count(sec) ? " traded" : " not traded");
+    EXPECT_EQ(wrong, 0);
+  }
+  // A night past midnight counts to the weekday it opened on, that of a Friday too.
+  struct Day {
+    const char* at;
+    std::int64_t sec;
+    std::int64_t weekday;
+  };
+  const Day days[] = {
+      {"Tuesday morning", monday + 86400 + 10 * 3600, 20250304},
+      {"Friday night", monday + 4 * 86400 + 22 * 3600, 20250307},
+      {"after Friday's midnight", monday + 5 * 86400 + 2 * 3600, 20250307},
+      {"Sunday", monday + 6 * 86400 + 12 * 3600, 20250307},
+  };
+  for (const auto& d : days) EXPECT_EQ(weekdayOf(d.sec), d.weekday) << d.at;
+  EXPECT_EQ(beijingYmd(monday + 4 * 86400 + 22 * 3600), 20250307);
   // The five weekdays before Wednesday 2025-03-05: Wednesday 02-26 to Tuesday 03-04.
   const auto [from, to] = lastWeekdays(kSimulatorNow, 5);
   EXPECT_EQ(beijingDateTime(from), "2025-02-26 00:00:00");
   EXPECT_EQ(beijingDateTime(to), "2025-03-05 00:00:00");
+}
+
+// Strategies and back-tests trade in each exchange's sessions: the morning break of the commodity
+// exchanges, the index futures' and ETF options' later open and earlier afternoon, and the night
+// sessions that some products have and others do not.
+TEST_F(SimulatorServiceTest, BackTestsTradeInTheExchangesSessions) {
+  auto& market = gateway_->service<local_gateway::MarketService>().market();
+  const auto [from, to] = local_gateway::sim::lastWeekdays(kSimulatorNow, 5);
+  for (const auto& hours : kExchangeHours) {
+    SCOPED_TRACE(hours.product);
+    const local_gateway::sim::Instrument* instrument = market.mainContract(hours.product);
+    for (const auto& i : market.instruments())
+      if (!instrument && i.productId == hours.product) instrument = &i;
+    ASSERT_NE(instrument, nullptr);
+    const auto result = local_gateway::sim::runBackTest(market, {.investment = 10'000'000,
+                                                                 .fastPeriod = 2,
+                                                                 .slowPeriod = 3,
+                                                                 .instrument = instrument,
+                                                                 .startSec = from,
+                                                                 .endSec = to});
+    ASSERT_GT(result.orders.size(), 20u);
+    int outside = 0, afterMidnight = 0;
+    for (const auto& o : result.orders) {
+      const std::int64_t minute = o.ticktimestamp() / 60 * 60;
+      if (!inSession(hours, minute) && ++outside <= 3)
+        ADD_FAILURE() << "traded at " << local_gateway::sim::beijingDateTime(o.ticktimestamp());
+      afterMidnight += (minute + 8 * 3600) % 86400 < 6 * 3600;
+    }
+    EXPECT_EQ(outside, 0);
+    EXPECT_EQ(afterMidnight > 0, hours.nightEnd > 24 * 60) << "a night past midnight trades";
+  }
 }
 
 TEST_F(SimulatorServiceTest, AQuickTestIsQueuedThenRunsThenFinishesOnTheTasksClock) {
@@ -408,9 +502,9 @@ TEST_F(SimulatorServiceTest, ScriptsLogTheirStartEachOrderAndTheirEnd) {
   EXPECT_EQ(reply(cmd::GET_SIMILATOR_LOG_REQ_CMD, req)->loglist_size(), 0);
 }
 
-// A script's back-test that opened nothing says why between its start and its end: no lot the
-// money pays for, or no signal in the window.
-TEST_F(SimulatorServiceTest, AScriptThatTradedNothingSaysWhy) {
+// A back-test that opened nothing says why, a script's between its start and its end, a strategy
+// of conditions' alone: no lot the money pays for, or no signal in the window.
+TEST_F(SimulatorServiceTest, ABackTestThatTradedNothingSaysWhy) {
   const auto [from, to] = local_gateway::sim::lastWeekdays(kSimulatorNow, 5);
   struct Case {
     const char* name;
@@ -419,37 +513,50 @@ TEST_F(SimulatorServiceTest, AScriptThatTradedNothingSaysWhy) {
     const char* why;
   };
   const Case cases[] = {
-      // A lot of gold holds more margin than the default script's 100,000.
+      // A lot of gold holds more margin than the default investment of 100,000.
       {"gold on the default investment", "au", from, to, "资金不足开仓一手"},
       // Ten minutes: the slow average never forms.
       {"ten minutes of rebar", "rb", from + 9 * 3600 + 3600, from + 9 * 3600 + 4200, "无开仓信号"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    const auto* instrument = gateway_->service<local_gateway::MarketService>().market().mainContract(c.product);
-    ASSERT_TRUE(instrument);
-    sp::SubmitSimulatorTaskReq submit;
-    submit.set_strategyid(kPythonTemplateStrategyId);
-    submit.set_exchangeid(instrument->exchangeId);
-    submit.set_instrumentid(instrument->instrumentId);
-    submit.set_starttime(c.start);
-    submit.set_endtime(c.end);
-    const auto submitted = reply(cmd::SUBMIT_SIMULATOR_TASK_REQ_CMD, submit);
-    ASSERT_TRUE(submitted);
-    finishTasks();
-    const auto done = result(submitted->taskid());
-    ASSERT_EQ(done->taskstatus(), 2);
-    EXPECT_EQ(done->investstat().totalordernum(), 0);
-    goproto::quant::admin::GetSimulatorLogReq req;
-    req.set_taskid(submitted->taskid());
-    const auto logs = reply(cmd::GET_SIMILATOR_LOG_REQ_CMD, req);
-    ASSERT_TRUE(logs);
-    ASSERT_EQ(logs->loglist_size(), 3);
-    EXPECT_EQ(logs->loglist(0).logcontent(), "策略启动");
-    EXPECT_NE(logs->loglist(1).logcontent().find(c.why), std::string::npos) << logs->loglist(1).logcontent();
-    EXPECT_NE(logs->loglist(1).logcontent().find(instrument->instrumentId), std::string::npos)
-        << logs->loglist(1).logcontent();
-    EXPECT_EQ(logs->loglist(2).logcontent(), "策略结束");
+  struct Kind {
+    const char* name;
+    std::int64_t strategyId;
+    bool script;
+  };
+  // The shipped Python strategy, and a strategy nobody saved, traded on the default conditions.
+  const Kind kinds[] = {{"a script", kPythonTemplateStrategyId, true}, {"conditions", 4242, false}};
+  for (const auto& kind : kinds) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(kind.name) + ": " + c.name);
+      const auto* instrument = gateway_->service<local_gateway::MarketService>().market().mainContract(c.product);
+      ASSERT_TRUE(instrument);
+      sp::SubmitSimulatorTaskReq submit;
+      submit.set_strategyid(kind.strategyId);
+      submit.set_exchangeid(instrument->exchangeId);
+      submit.set_instrumentid(instrument->instrumentId);
+      submit.set_starttime(c.start);
+      submit.set_endtime(c.end);
+      const auto submitted = reply(cmd::SUBMIT_SIMULATOR_TASK_REQ_CMD, submit);
+      ASSERT_TRUE(submitted);
+      finishTasks();
+      const auto done = result(submitted->taskid());
+      ASSERT_EQ(done->taskstatus(), 2);
+      EXPECT_EQ(done->investstat().totalordernum(), 0);
+      goproto::quant::admin::GetSimulatorLogReq req;
+      req.set_taskid(submitted->taskid());
+      const auto logs = reply(cmd::GET_SIMILATOR_LOG_REQ_CMD, req);
+      ASSERT_TRUE(logs);
+      std::vector<std::string> lines;
+      for (const auto& l : logs->loglist()) lines.push_back(l.logcontent());
+      ASSERT_EQ(lines.size(), kind.script ? 3u : 1u);
+      if (kind.script) {
+        EXPECT_EQ(lines.front(), "策略启动");
+        EXPECT_EQ(lines.back(), "策略结束");
+      }
+      const std::string& why = lines[kind.script ? 1 : 0];
+      EXPECT_NE(why.find(c.why), std::string::npos) << why;
+      EXPECT_NE(why.find(instrument->instrumentId), std::string::npos) << why;
+    }
   }
 }
 

@@ -65,6 +65,14 @@ class ScriptedMarket : public MarketFeed {
       if (id.substr(0, id.find_first_of("0123456789")) == productId) return i;
     return std::nullopt;
   }
+  // The last price of the newest quote set at or before `ms`.
+  std::optional<double> lastAt(const MarketInstrument& instrument, std::int64_t ms) const override {
+    auto it = history_.find(instrument.instrumentId);
+    if (it == history_.end()) return std::nullopt;
+    auto after = it->second.upper_bound(ms);
+    if (after == it->second.begin()) return std::nullopt;
+    return std::prev(after)->second;
+  }
 
   // Quotes set from now on come after this time.
   void setNow(std::int64_t ms) { now_ = ms; }
@@ -74,12 +82,14 @@ class ScriptedMarket : public MarketFeed {
     q = {now_, last, bid, bidVolume, ask, askVolume, 0, 0};
     q.upperLimit = std::round(last * 1.1);
     q.lowerLimit = std::round(last * 0.9);
+    history_[id][now_] = last;
   }
 
  private:
   std::int64_t now_ = 1'767'225'600'000;  // 2026-01-01 00:00 UTC
   std::map<std::string, MarketInstrument> instruments_;
   std::map<std::string, MarketQuote> quotes_;
+  std::map<std::string, std::map<std::int64_t, double>> history_;  // last prices by the time they were set
 };
 
 constexpr std::int64_t kUser = 7;
@@ -434,6 +444,51 @@ TEST_F(TradingBookTest, ShortsProfitWhenThePriceFalls) {
   EXPECT_NEAR(stat().currentequity(), 1'000'000 - 6 + 4980, 1e-6);
 }
 
+// Each day of an account is kept as it ended: its equity then (the balance, the positions at the
+// day's last price) and the margin they held; the day made the change of equity beyond the money
+// moved in or out. Today's is the equity now against the last day's end. Days that end while nobody
+// asks end all the same, each at its own last price.
+TEST_F(TradingBookTest, EachDayEndsAtItsEquity) {
+  constexpr std::int64_t kDay = 86'400'000;
+  const std::int64_t firstDay = market_.nowMs();  // 2026-01-01 08:00 at the exchanges
+  placed(order(act::ORDER_TYPE_OPEN, 0, 3300, 2));
+  ASSERT_TRUE(book_->moveFunds(kUser, kAccount, 5000).ok());
+  market_.setQuote("rb2505", 3309, 50, 3310, 50, 3310);  // the first day's last price
+  market_.setNow(firstDay + kDay);
+  market_.setQuote("rb2505", 3319, 50, 3320, 50, 3320);
+  struct Expected {
+    std::int64_t day;
+    double equity, profit, transfers;
+  };
+  const auto expectDays = [&](std::vector<Expected> expected, double lastPrice) {
+    auto report = book_->report(kUser, kAccount);
+    ASSERT_TRUE(report.ok()) << report.error;
+    const auto& days = report.value.days;
+    ASSERT_EQ(days.size(), expected.size());
+    for (std::size_t k = 0; k < days.size(); ++k) {
+      SCOPED_TRACE(expected[k].day);
+      EXPECT_EQ(days[k].day, expected[k].day);
+      EXPECT_DOUBLE_EQ(days[k].equity, expected[k].equity);
+      EXPECT_DOUBLE_EQ(days[k].profit(), expected[k].profit);
+      EXPECT_DOUBLE_EQ(days[k].transfers, expected[k].transfers);
+      EXPECT_DOUBLE_EQ(days[k].startEquity, k == 0 ? 1'000'000 : days[k - 1].equity);
+    }
+    EXPECT_DOUBLE_EQ(days.back().equity, stat().currentequity()) << "today's is now's";
+    EXPECT_DOUBLE_EQ(days.back().margin, lastPrice * 10 * 0.1 * 2);
+    EXPECT_DOUBLE_EQ(report.value.opening, 1'000'000);
+  };
+  expectDays({{20260101, 1'000'000 - 6 + 5000 + 200, 194, 5000}, {20260102, 1'005'394, 200, 0}}, 3320);
+  // Two days later: the day between ends at its own last price.
+  market_.setQuote("rb2505", 3329, 50, 3330, 50, 3330);
+  market_.setNow(firstDay + 3 * kDay);
+  market_.setQuote("rb2505", 3299, 50, 3300, 50, 3300);
+  expectDays({{20260101, 1'004'994 + 200, 194, 5000},
+              {20260102, 1'005'594, 400, 0},
+              {20260103, 1'005'594, 0, 0},
+              {20260104, 1'004'994, -600, 0}},
+             3300);
+}
+
 TEST_F(TradingBookTest, RestingClosesHoldTheQuantityTheyClose) {
   placed(order(act::ORDER_TYPE_OPEN, 0, 3300, 3));
   const auto close = placed(order(act::ORDER_TYPE_CLOSE, 0, 3400, 2));
@@ -621,6 +676,28 @@ TEST(TradingBookDemo, TheDemoUserHasASeededRealAccount) {
   for (const auto& r : journal.infolist()) sum += r.amount();
   EXPECT_NEAR(sum, kRealStartBalance, 0.001) << "the journal adds up to the balance";
 
+  // Its days, from the first deposit's to today, begin where the day before ended and add up to what
+  // it is worth beyond the money put in.
+  auto report = book.report(10001, "88001234");
+  ASSERT_TRUE(report.ok()) << report.error;
+  const auto& days = report.value.days;
+  ASSERT_EQ(days.size(), 8u) << "a week ago to today";
+  EXPECT_DOUBLE_EQ(days.front().startEquity, 0);
+  double profits = 0, transfers = 0;
+  for (std::size_t k = 0; k < days.size(); ++k) {
+    if (k > 0) {
+      EXPECT_DOUBLE_EQ(days[k].startEquity, days[k - 1].equity);
+    }
+    profits += days[k].profit();
+    transfers += days[k].transfers;
+  }
+  double movedIn = 0;
+  for (const auto& r : journal.infolist())
+    if (r.remark() == "入金" || r.remark() == "出金") movedIn += r.amount();
+  EXPECT_NEAR(transfers, movedIn, 0.001);
+  EXPECT_NEAR(profits, book.investorStat(10001, "88001234").value.currentequity() - movedIn, 0.001);
+  EXPECT_DOUBLE_EQ(days.back().equity, book.investorStat(10001, "88001234").value.currentequity());
+
   adm::InvestorOrderListReq all;
   all.mutable_page()->set_pagesize(100);
   all.set_investorid("88001234");
@@ -747,6 +824,8 @@ std::string everything(TradingBook& book, std::int64_t dayMs) {
     goproto::quant::trade_report::GetInvestorBalanceDetailListReq rows;
     rows.set_investorid(a.investorid());
     out += book.balanceDetails(kUser, rows).value.DebugString();
+    for (const auto& d : book.report(kUser, a.investorid()).value.days)
+      out += std::to_string(d.day) + " " + std::to_string(d.equity) + " " + std::to_string(d.margin) + "\n";
     const std::time_t at = static_cast<std::time_t>(dayMs / 1000);
     std::tm tm{};
     localtime_r(&at, &tm);
@@ -805,6 +884,13 @@ TEST_F(TradingBookStorageTest, EveryAnsweredChangeIsInTheFolderAtOnce) {
                              }(),
                              route)
                          .ok());
+       }},
+      {"a day ended, and the next one traded",
+       [&] {
+         market_.setNow(market_.nowMs() + 86'400'000);
+         market_.setQuote("rb2505", 3299, 50, 3300, 50, 3302);
+         book->catchUp();
+         act(order(act::ORDER_TYPE_OPEN, 0, 3300, 1));
        }},
       {"a close", [&] { act(order(act::ORDER_TYPE_CLOSE, 0, 3299, 1)); }},
       {"a position closed out",

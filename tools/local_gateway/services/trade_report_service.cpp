@@ -1,6 +1,6 @@
 // The trade report service: the account overview's statistics and its daily and accumulated
-// profits of the last 60 trading days, per trade mode; the figures and balance records of a
-// trading account, from the broker book; the results of simulator tasks, from the simulator; the
+// profits, per trade mode, and the figures, period statistics and balance records of a trading
+// account, all from the broker book; the results of simulator tasks, from the simulator; the
 // figures and profit list of a running strategy, from its record in the strategy store.
 #include "local_gateway/services/trade_report_service.h"
 
@@ -69,38 +69,47 @@ class TradeReportServiceImpl final : public TradeReportService {
                    return answer.ok() ? HandlerResult::ok(answer.value) : bookRefusal(answer);
                  });
     handlers_.on(gateway::cmd::TRADE_REPORT_USER_INVEST_ACCOUNT_STAT_REQ_CMD,
-                 [this](const tr::UserAccountInvestStatReq& req, const CallInfo&) {
-                   if (fails(req.trademode())) return failure();
-                   tr::UserAccountInvestStatRsp rsp;
-                   *rsp.mutable_info() = sim::accountStats(req.trademode());
-                   return HandlerResult::ok(rsp);
+                 [this](const tr::UserAccountInvestStatReq& req, const CallInfo& call) {
+                   return withAccounts(req.trademode(), call, [&](const auto& accounts) {
+                     tr::UserAccountInvestStatRsp rsp;
+                     *rsp.mutable_info() = sim::accountStats(accounts, today());
+                     return HandlerResult::ok(rsp);
+                   });
                  });
     handlers_.on(gateway::cmd::TRADE_REPORT_USER_DAILY_PROFIT_REQ_CMD,
-                 [this](const tr::UserDailyProfitReq& req, const CallInfo&) {
-                   if (fails(req.trademode())) return failure();
-                   tr::UserDailyProfitRsp rsp;
-                   for (auto& day : sim::dailyProfits(req.trademode(), today(), {.epochDates = epochDates_.load()}))
-                     *rsp.add_infolist() = std::move(day);
-                   return HandlerResult::ok(rsp);
+                 [this](const tr::UserDailyProfitReq& req, const CallInfo& call) {
+                   return withAccounts(req.trademode(), call, [&](const auto& accounts) {
+                     tr::UserDailyProfitRsp rsp;
+                     for (auto& day : sim::dailyProfits(accounts, {.epochDates = epochDates_.load()}))
+                       *rsp.add_infolist() = std::move(day);
+                     return HandlerResult::ok(rsp);
+                   });
                  });
-    handlers_.on(
-        gateway::cmd::TRADE_REPORT_USER_ACCUMULATE_PROFIT_LIST_REQ_CMD,
-        [this](const tr::UserAccumulateProfitListReq& req, const CallInfo&) {
-          if (fails(req.trademode())) return failure();
-          tr::UserAccumulateProfitListRsp rsp;
-          for (auto& day : sim::accumulatedProfits(req.trademode(), today(), {.epochDates = epochDates_.load()}))
-            *rsp.add_infolist() = std::move(day);
-          return HandlerResult::ok(rsp);
-        });
+    handlers_.on(gateway::cmd::TRADE_REPORT_USER_ACCUMULATE_PROFIT_LIST_REQ_CMD,
+                 [this](const tr::UserAccumulateProfitListReq& req, const CallInfo& call) {
+                   return withAccounts(req.trademode(), call, [&](const auto& accounts) {
+                     tr::UserAccumulateProfitListRsp rsp;
+                     for (auto& day : sim::accumulatedProfits(accounts, {.epochDates = epochDates_.load()}))
+                       *rsp.add_infolist() = std::move(day);
+                     return HandlerResult::ok(rsp);
+                   });
+                 });
   }
 
   void setEpochDates(bool on) override { epochDates_ = on; }
   void setFailRealMode(bool on) override { failRealMode_ = on; }
-  void setToday(int ymd) override { today_ = ymd; }
 
  private:
-  bool fails(std::int32_t mode) const { return failRealMode_ && mode == kRealMode; }
-  static HandlerResult failure() { return HandlerResult::error("统计失败"); }
+  // The user's accounts of a trade mode (its account type: 2 real, 1 simulated) as the book reports
+  // them, handed to `answer`.
+  template <typename Answer>
+  HandlerResult withAccounts(std::int32_t mode, const CallInfo& call, Answer answer) {
+    if (!call.session) return HandlerResult::error("请先登录");
+    if (failRealMode_ && mode == kRealMode) return HandlerResult::error("统计失败");
+    const auto accounts = book_.reports(call.session->userId, mode);
+    if (!accounts.ok()) return bookRefusal(accounts);
+    return answer(accounts.value);
+  }
   HandlerResult stat(const tr::InvestorStatReq& req, const CallInfo& call) {
     if (!call.session) return HandlerResult::error("请先登录");
     auto answer = book_.investorStat(call.session->userId, req.investorid());
@@ -133,19 +142,15 @@ class TradeReportServiceImpl final : public TradeReportService {
     }
     return HandlerResult::ok(rsp);
   }
-  int today() const {
-    if (const int set = today_.load()) return set;
-    return sim::tradingDay(market_.clock().nowMs());
-  }
+  // Today at the exchanges, whose clock the book's days follow.
+  std::int64_t today() const { return sim::tradingDay(market_.clock().nowMs()); }
 
-  // A deterministic history ending today, cut to the asked period; only the user's own accounts.
+  // The account's days in the asked period; only the user's own accounts.
   HandlerResult intervalStat(const tr::InvestorIntervalStatReq& req, const CallInfo& call) {
     if (!call.session) return HandlerResult::error("请先登录");
-    auto account = book_.investorStat(call.session->userId, req.investorid());
+    auto account = book_.report(call.session->userId, req.investorid());
     if (!account.ok()) return bookRefusal(account);
-    // Today at the exchanges, whose clock the book's days follow too.
-    const std::int64_t calendarDay = sim::tradingDay(market_.clock().nowMs());
-    return HandlerResult::ok(sim::intervalStats(req.begindate(), req.enddate(), calendarDay));
+    return HandlerResult::ok(sim::intervalStats(account.value, req.begindate(), req.enddate()));
   }
 
   const sim::Market& market_;
@@ -155,7 +160,6 @@ class TradeReportServiceImpl final : public TradeReportService {
   // Set by tests on their thread, read on gRPC's.
   std::atomic<bool> epochDates_{false};
   std::atomic<bool> failRealMode_{false};
-  std::atomic<int> today_{0};
 };
 
 }  // namespace

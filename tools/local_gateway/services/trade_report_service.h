@@ -1,6 +1,7 @@
 #pragma once
 // The trade report service of the local gateway: a user's account statistics and profit lists
-// per trade mode (2 real, 1 simulated), and a trading account's figures and balance records.
+// per trade mode (2 real, 1 simulated), and a trading account's figures, period statistics and
+// balance records, all from the broker book.
 
 #include "local_gateway/service.h"
 
@@ -13,8 +14,6 @@ class TradeReportService : public Service {
   virtual void setEpochDates(bool on) = 0;
   // Every overview request of mode 2 fails.
   virtual void setFailRealMode(bool on) = 0;
-  // The day the profit lists end before, yyyymmdd; 0 (the default) for today in Beijing.
-  virtual void setToday(int ymd) = 0;
 };
 
 }  // namespace velkan::local_gateway

@@ -8,6 +8,7 @@
 
 #include "local_gateway/sim/calendar.h"
 #include "local_gateway/sim/margin_rates.h"
+#include "local_gateway/sim/trading_hours.h"
 
 namespace velkan::local_gateway::sim {
 namespace {
@@ -18,9 +19,6 @@ namespace tr = goproto::quant::trade_report;
 
 constexpr std::int64_t kBeijingOffset = 8 * 3600;
 constexpr double kFeeRate = 0.0001;  // of the traded value, per side
-
-// The trading sessions of a weekday, minutes after Beijing midnight: [from, to).
-constexpr std::pair<int, int> kSessions[] = {{9 * 60, 11 * 60 + 30}, {13 * 60 + 30, 15 * 60}, {21 * 60, 23 * 60}};
 
 std::int64_t floorDiv(std::int64_t a, std::int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
 
@@ -36,6 +34,10 @@ double marginPerLot(const Instrument& i, double price) {
 }
 
 double roundTo(double v, double step) { return step > 0 ? std::round(v / step) * step : v; }
+
+// The signal an opening trades on, by the position's direction: the fast average crossing above
+// the slow one opens a long, crossing below it a short.
+std::string_view openingSignal(int direction) { return direction > 0 ? "均线金叉" : "均线死叉"; }
 
 std::string amountText(double amount) {
   char text[32];
@@ -55,7 +57,7 @@ struct Unopened {
 // The trades of the crossover over the bars.
 std::vector<Trade> crossoverTrades(const Market& market, const BackTestSetup& s, Unopened& unopened) {
   std::vector<Trade> trades;
-  const auto minutes = tradingMinutes(s.startSec, s.endSec);
+  const auto minutes = tradingMinutes(*s.instrument, s.startSec, s.endSec);
   const int fast = std::max(1, s.fastPeriod), slow = std::max(fast + 1, s.slowPeriod);
   const int direction = s.openShort ? -1 : 1;
   std::vector<double> closes;
@@ -161,9 +163,9 @@ db::Order strategyOrder(const OrderOwner& owner, const RoundTrip& t, bool openin
   o.set_investorid(owner.investorId);
   o.set_instrumentid(t.instrument->instrumentId);
   o.set_exchangeid(t.instrument->exchangeId);
-  // An opening buys for a long position and sells for a short one; its close the other way.
-  const bool buy = (t.direction > 0) == opening;
-  o.set_buydirection(buy ? 0 : 1);
+  // As the broker book writes them: an opening buys for a long position and sells for a short one,
+  // and a close names the side of the position it closes (it trades on the other).
+  o.set_buydirection(t.direction > 0 ? 0 : 1);
   o.set_ordertype(opening ? 1 : 0);
   o.set_orderprice(price);
   o.set_ordervolume(t.volume);
@@ -173,7 +175,7 @@ db::Order strategyOrder(const OrderOwner& owner, const RoundTrip& t, bool openin
   o.set_position(opening ? t.volume : 0);
   o.set_positioncost(t.openPrice * t.volume * t.instrument->volumeMultiple);
   o.set_orderremark(opening ? "开仓" : t.exitReason);
-  o.set_orderconditionname(opening ? "均线金叉" : t.exitReason);
+  o.set_orderconditionname(opening ? std::string(openingSignal(t.direction)) : t.exitReason);
   o.set_ordersysid(std::to_string(100000 + id));
   o.set_ticktime(beijingDateTime(sec));
   o.set_ticktimestamp(sec);
@@ -212,24 +214,6 @@ std::string beijingDateTime(std::int64_t sec) {
   std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", ymd / 10000, ymd / 100 % 100, ymd % 100,
                 int(inDay / 3600), int(inDay / 60 % 60), int(inDay % 60));
   return text;
-}
-
-std::vector<std::int64_t> tradingMinutes(std::int64_t startSec, std::int64_t endSec) {
-  std::vector<std::int64_t> out;
-  if (endSec <= startSec) return out;
-  const std::int64_t firstDay = floorDiv(startSec + kBeijingOffset, 86400);
-  const std::int64_t lastDay = floorDiv(endSec - 1 + kBeijingOffset, 86400);
-  for (std::int64_t day = firstDay; day <= lastDay; ++day) {
-    const int wd = weekday(day);
-    if (wd == 0 || wd == 6) continue;
-    for (const auto& [from, to] : kSessions) {
-      for (int m = from; m < to; ++m) {
-        const std::int64_t sec = day * 86400 + m * 60 - kBeijingOffset;
-        if (sec >= startSec && sec + 60 <= endSec) out.push_back(sec);
-      }
-    }
-  }
-  return out;
 }
 
 std::pair<std::int64_t, std::int64_t> lastWeekdays(std::int64_t nowSec, int days) {
@@ -321,7 +305,9 @@ BackTestResult runBackTest(const Market& market, const BackTestSetup& s) {
                           std::to_string(int(t.volume)) + "手 @ " + std::to_string(t.closePrice));
     }
   }
-  if (script && trades.empty()) {
+  // Why nothing opened, whatever the strategy is made of: a run that says nothing cannot be told
+  // from one that did not run.
+  if (trades.empty()) {
     const std::string& id = s.instrument->instrumentId;
     if (unopened.unpaidSignals > 0)
       log(unopened.sec, "未开仓 " + id + " 资金不足开仓一手 开仓资金 " + amountText(unopened.money) + " 每手需 " +
@@ -331,7 +317,11 @@ BackTestResult runBackTest(const Market& market, const BackTestSetup& s) {
   }
   if (script) log(s.endSec, "策略结束");
 
-  ResultBasis basis{.investment = s.investment, .startSec = s.startSec, .endSec = s.endSec, .fees = fees};
+  ResultBasis basis{.investment = s.investment,
+                    .instrument = *s.instrument,
+                    .startSec = s.startSec,
+                    .endSec = s.endSec,
+                    .fees = fees};
   for (std::size_t i = 0; i < trades.size() && i < r.profits.size(); ++i)
     basis.holdDays.push_back((trades[i].closeSec - trades[i].openSec) / 86400);
   if (!trades.empty()) basis.firstLots = trades.front().volume;
@@ -349,10 +339,11 @@ void summarise(BackTestResult& r, const ResultBasis& basis) {
 
   // The daily series over the period's weekdays; what is still held counts on the last day.
   std::map<std::int64_t, double> byDay;
-  for (const auto& minute : tradingMinutes(basis.startSec, basis.endSec)) byDay.emplace(beijingYmd(minute), 0.0);
-  for (const auto& p : r.profits) byDay[beijingYmd(p.tradingtime())] += p.profit();
+  for (const auto& minute : tradingMinutes(basis.instrument, basis.startSec, basis.endSec))
+    byDay.emplace(weekdayOf(minute), 0.0);
+  for (const auto& p : r.profits) byDay[weekdayOf(p.tradingtime())] += p.profit();
   if (basis.heldProfit != 0) {
-    if (byDay.empty()) byDay[beijingYmd(basis.endSec)] = 0;
+    if (byDay.empty()) byDay[weekdayOf(basis.endSec)] = 0;
     byDay.rbegin()->second += basis.heldProfit;
   }
   double equity = investment, peak = investment, maxDrop = 0, maxDropAmt = 0, maxYield = 0;

@@ -1,7 +1,7 @@
 #pragma once
 // The simulator's back-test of one strategy over a period, computed from the simulated market's
-// one-minute bars in the weekdays' trading hours. One run gives every figure of a result from the
-// same fills, so the report, its charts, the orders and the profit list agree.
+// one-minute bars in its instrument's trading hours (trading_hours.h). One run gives every figure
+// of a result from the same fills, so the report, its charts, the orders and the profit list agree.
 //
 //   sim::BackTestSetup s{.userId = 7, .strategyId = 42, .instrument = rb, .startSec = a, .endSec = b};
 //   sim::BackTestResult r = sim::runBackTest(market, s);
@@ -11,7 +11,8 @@
 // left of its investment pays the margins and fees of (none when that is not one lot), and leaves
 // at the opposite cross, at its stop-loss or take-profit percentage, or at the end of the period.
 // Scripts trade the default cross (nothing runs them here) and log their start, each order and
-// their end, or, when they opened nothing, why: no signal, or no lot the money paid for.
+// their end. A run that opened nothing logs why, whatever the strategy is made of: no signal, or no
+// lot the money paid for.
 
 #include <cstdint>
 #include <string>
@@ -96,7 +97,9 @@ double lotsPaidFor(const Instrument& instrument, double price, double money);
 // What a result's figures are reckoned from besides its profit list.
 struct ResultBasis {
   double investment = 0;
-  std::int64_t startSec = 0;  // the period, whose weekdays the daily series cover
+  // What was traded: the weekdays of its sessions in the period [startSec, endSec) make the daily series.
+  const Instrument& instrument;
+  std::int64_t startSec = 0;
   std::int64_t endSec = 0;
   std::vector<std::int64_t> holdDays = {};  // of each closed trade
   double firstLots = 0;                     // of the first opening
@@ -108,9 +111,6 @@ struct ResultBasis {
 // it has any) are filled: a back-test's, or a running strategy's (running_figures.h).
 void summarise(BackTestResult& result, const ResultBasis& basis);
 
-// The weekdays' trading minutes (Beijing time) of [startSec, endSec): the opening second of
-// each minute bar.
-std::vector<std::int64_t> tradingMinutes(std::int64_t startSec, std::int64_t endSec);
 // The last `days` weekdays before the day of `nowSec` (Beijing time): [start, end) in seconds.
 std::pair<std::int64_t, std::int64_t> lastWeekdays(std::int64_t nowSec, int days);
 // Seconds to Beijing yyyymmdd and "yyyy-MM-dd HH:mm:ss".

@@ -1,5 +1,7 @@
 #include "local_gateway/sim/book_market.h"
 
+#include <cmath>
+
 namespace velkan::local_gateway::sim {
 
 namespace {
@@ -48,6 +50,13 @@ std::optional<MarketQuote> SimMarketFeed::quote(const MarketInstrument& instrume
 
 double SimMarketFeed::marginRatio(const std::string& investorId, const MarketInstrument& instrument) const {
   return rates_.ratio(investorId, instrument.instrumentId);
+}
+
+std::optional<double> SimMarketFeed::lastAt(const MarketInstrument& instrument, std::int64_t ms) const {
+  const Instrument* i = find(instrument);
+  if (!i) return std::nullopt;
+  const double price = market_.priceAt(*i, ms / 1000);
+  return i->priceTick > 0 ? std::round(price / i->priceTick) * i->priceTick : price;
 }
 
 std::optional<MarketInstrument> SimMarketFeed::mainContract(const std::string& productId) const {

@@ -19,6 +19,8 @@ class SimMarketFeed : public MarketFeed {
   // The broker's ratio, the one the margin-rate answer gives the account.
   double marginRatio(const std::string& investorId, const MarketInstrument& instrument) const override;
   std::optional<MarketInstrument> mainContract(const std::string& productId) const override;
+  // The market's price path at that second, on the instrument's tick.
+  std::optional<double> lastAt(const MarketInstrument& instrument, std::int64_t ms) const override;
 
  private:
   const Instrument* find(const MarketInstrument& instrument) const;

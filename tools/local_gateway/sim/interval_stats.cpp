@@ -1,10 +1,7 @@
 #include "local_gateway/sim/interval_stats.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
-#include <limits>
-#include <vector>
 
 namespace velkan::local_gateway::sim {
 
@@ -12,109 +9,68 @@ namespace tr = goproto::quant::trade_report;
 
 namespace {
 
-constexpr double kStartEquity = 200'000.0;
-constexpr int kUndefinedYieldDay = 100;  // index into the history, oldest first
-constexpr int kInfiniteYieldDay = 200;
-
-struct Day {
-  std::int64_t date = 0;
-  double profit = 0;
-  double equity = 0;
-  double yield = 0;
-  double usage = 0;
-};
-
-std::int64_t ymd(std::chrono::sys_days day) {
-  const std::chrono::year_month_day d{day};
-  return int(d.year()) * 10000LL + unsigned(d.month()) * 100LL + unsigned(d.day());
+bool inPeriod(std::int64_t day, std::int64_t beginDate, std::int64_t endDate) {
+  return (beginDate <= 0 || day >= beginDate) && (endDate <= 0 || day <= endDate);
 }
 
-std::chrono::sys_days fromYmd(std::int64_t value) {
-  return std::chrono::year{int(value / 10000)} / std::chrono::month{unsigned(value / 100 % 100)} /
-         std::chrono::day{unsigned(value % 100)};
-}
-
-std::vector<Day> history(std::int64_t today) {
-  std::vector<std::chrono::sys_days> dates;
-  for (auto d = fromYmd(today); int(dates.size()) < kStatHistoryDays; d -= std::chrono::days{1}) {
-    const std::chrono::weekday w{d};
-    if (w != std::chrono::Saturday && w != std::chrono::Sunday) dates.push_back(d);
-  }
-  std::reverse(dates.begin(), dates.end());
-  std::vector<Day> days;
-  double equity = kStartEquity;
-  for (int i = 0; i < int(dates.size()); ++i) {
-    Day d;
-    d.date = ymd(dates[std::size_t(i)]);
-    d.profit = std::round((1800.0 * std::sin(i * 0.37) + 600.0 * std::cos(i * 0.11) + 250.0) * 100.0) / 100.0;
-    d.yield = d.profit / equity;
-    if (i == kUndefinedYieldDay) d.yield = std::numeric_limits<double>::quiet_NaN();
-    if (i == kInfiniteYieldDay) d.yield = std::numeric_limits<double>::infinity();
-    equity = std::round((equity + d.profit) * 100.0) / 100.0;
-    d.equity = equity;
-    d.usage = 0.25 + 0.2 * std::sin(i * 0.21);
-    days.push_back(d);
-  }
-  return days;
-}
+double centsOf(double amount) { return std::round(amount * 100.0) / 100.0 + 0.0; }
 
 }  // namespace
 
-tr::InvestorIntervalStatRsp intervalStats(std::int64_t beginDate, std::int64_t endDate, std::int64_t today) {
+tr::InvestorIntervalStatRsp intervalStats(const TradingBook::AccountReport& account, std::int64_t beginDate,
+                                          std::int64_t endDate) {
   tr::InvestorIntervalStatRsp rsp;
-  double startEquity = 0;
-  double profit = 0;
-  double wins = 0;
-  double losses = 0;
-  int winDays = 0;
-  int lossDays = 0;
-  double peak = 0;
-  double drawdown = 0;
-  double usage = 0;
   bool first = true;
-  for (const auto& d : history(today)) {
-    if ((beginDate > 0 && d.date < beginDate) || (endDate > 0 && d.date > endDate)) continue;
+  double atWork = 0, profit = 0, peak = 0, drawdown = 0, usage = 0;
+  for (const auto& d : account.days) {
+    if (!inPeriod(d.day, beginDate, endDate)) continue;
     if (first) {
-      startEquity = d.equity - d.profit;
-      peak = startEquity;
+      atWork = d.startEquity;
       first = false;
     }
-    profit += d.profit;
-    if (d.profit > 0) {
-      wins += d.profit;
-      ++winDays;
-    } else if (d.profit < 0) {
-      losses -= d.profit;
-      ++lossDays;
-    }
-    peak = std::max(peak, d.equity);
-    drawdown = std::max(drawdown, peak - d.equity);
-    usage = std::max(usage, d.usage);
+    atWork += d.transfers;
+    profit += d.profit();
+    peak = std::max(peak, profit);
+    drawdown = std::max(drawdown, peak - profit);
+    const double dayUsage = d.equity > 0 ? d.margin / d.equity : 0;
+    usage = std::max(usage, dayUsage);
 
     auto* daily = rsp.add_dailyyieldlist();
-    daily->set_tradedate(d.date);
-    daily->set_investyield(d.yield);
+    daily->set_tradedate(d.day);
+    daily->set_investyield(d.profit() / d.startEquity);
     auto* accu = rsp.add_accuyieldlist();
-    accu->set_tradedate(d.date);
-    accu->set_investyield((d.equity - startEquity) / startEquity);
+    accu->set_tradedate(d.day);
+    accu->set_investyield(profit / atWork);
     auto* equity = rsp.add_equityinfolist();
-    equity->set_tradedate(d.date);
+    equity->set_tradedate(d.day);
     equity->set_equity(d.equity);
-    equity->set_fundutilizationrate(d.usage);
+    equity->set_fundutilizationrate(dayUsage);
     auto* dailyProfit = rsp.add_dailyprofitlist();
-    dailyProfit->set_tradedate(d.date);
-    dailyProfit->set_profit(d.profit);
+    dailyProfit->set_tradedate(d.day);
+    dailyProfit->set_profit(centsOf(d.profit()));
     auto* accuProfit = rsp.add_accuprofitlist();
-    accuProfit->set_tradedate(d.date);
-    accuProfit->set_profit(std::round(profit * 100.0) / 100.0);
+    accuProfit->set_tradedate(d.day);
+    accuProfit->set_profit(centsOf(profit));
+  }
+  int wins = 0, losses = 0;
+  double won = 0, lost = 0;
+  for (const auto& c : account.closes) {
+    if (!inPeriod(c.day, beginDate, endDate)) continue;
+    if (c.profit > 0) {
+      ++wins;
+      won += c.profit;
+    } else {
+      ++losses;
+      lost -= c.profit;
+    }
   }
   auto* stat = rsp.mutable_tradestat();
-  stat->set_profit(std::round(profit * 100.0) / 100.0);
-  stat->set_winrate(winDays + lossDays > 0 ? double(winDays) / (winDays + lossDays) : 0);
-  stat->set_profitlossratio(winDays > 0 && lossDays > 0 ? (wins / winDays) / (losses / lossDays) : 0);
-  stat->set_maxdrawdown(std::round(drawdown * 100.0) / 100.0);
+  stat->set_profit(centsOf(profit));
+  stat->set_winrate(wins + losses > 0 ? double(wins) / (wins + losses) : 0);
+  stat->set_profitlossratio(wins > 0 && losses > 0 && lost > 0 ? (won / wins) / (lost / losses) : 0);
+  stat->set_maxdrawdown(centsOf(drawdown));
   stat->set_maxamtusagerate(usage);
-  stat->set_intervalyield(startEquity > 0 ? profit / startEquity : 0);
+  stat->set_intervalyield(atWork > 0 ? profit / atWork : 0);
   return rsp;
 }
 

@@ -32,6 +32,7 @@ BackTestResult runningFigures(const StrategyStore::Record& record) {
   };
   if (script) log(record.sinceSec, "策略启动");
   ResultBasis basis{.investment = record.investment,
+                    .instrument = record.instrument,
                     .startSec = record.sinceSec,
                     .endSec = record.nowSec,
                     .heldProfit = row.positionprofit()};

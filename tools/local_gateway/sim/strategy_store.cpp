@@ -9,6 +9,7 @@
 #include "local_gateway/sim/back_test.h"
 #include "local_gateway/sim/kept_state.pb.h"
 #include "local_gateway/sim/paging.h"
+#include "local_gateway/sim/trading_hours.h"
 
 namespace velkan::local_gateway::sim {
 namespace {
@@ -106,7 +107,7 @@ void completeOldTrade(const Market& market, const st::StrategyRsp& strategy, Str
 std::vector<StrategyStore::ClosedTrade> seededHistory(const Market& market, const Instrument& i, int count, double lots,
                                                       int direction, std::int64_t fromSec, std::int64_t toSec) {
   std::vector<StrategyStore::ClosedTrade> out;
-  const auto minutes = tradingMinutes(fromSec, toSec);
+  const auto minutes = tradingMinutes(i, fromSec, toSec);
   count = std::min<int>(count, int(minutes.size() / 2));
   if (count <= 0) return out;
   const std::size_t step = minutes.size() / std::size_t(count);
@@ -301,7 +302,7 @@ void StrategyStore::ensureUser(std::int64_t userId) {
     e.tradingStatus = s.status;
     e.position = s.position;
     // What it holds was opened in the last session minute an hour or more before now.
-    const auto before = tradingMinutes(e.createdSec, now - 3'600 * (n + 1));
+    const auto before = tradingMinutes(*inst, e.createdSec, now - 3'600 * (n + 1));
     e.enteredSec = before.empty() ? e.createdSec : before.back() + 59;
     e.entryPrice = price(inst->instrumentId, e.enteredSec);
     const int direction = s.direction == st::BUY_DIRECTION_SHORT ? -1 : 1;

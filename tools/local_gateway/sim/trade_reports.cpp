@@ -1,45 +1,49 @@
 #include "local_gateway/sim/trade_reports.h"
 
-#include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <random>
-
-#include "local_gateway/sim/recommendations.h"
+#include <map>
 
 namespace velkan::local_gateway::sim {
 
 namespace {
 
-using goproto::quant::trade_report::AccountInvestStatInfo;
-using goproto::quant::trade_report::UserAccumulateProfitInfo;
-using goproto::quant::trade_report::UserDailyProfitInfo;
+namespace tr = goproto::quant::trade_report;
 
 constexpr std::int64_t kBeijingOffsetSeconds = 8 * 3600;
 
-struct Day {
-  std::int64_t tradeDate;
-  double profit;
-  double total;
-};
+double toCents(double amount) { return std::round(amount * 100.0) / 100.0 + 0.0; }
 
-// The same days, profits and order for both lists of a mode.
-std::vector<Day> profitDays(int tradeMode, int todayYmd, ProfitListOptions options) {
-  const std::vector<int> days = weekdaysBefore(todayYmd, kProfitDays);
-  std::mt19937 random(unsigned(tradeMode * 7919 + todayYmd));
-  // The real accounts trade smaller.
-  const double scale = tradeMode == 2 ? 1500 : 4000;
-  std::normal_distribution<double> move(scale * 0.1, scale);
-  std::vector<Day> out;
-  double total = 0;
-  for (std::size_t i = 0; i < days.size(); ++i) {
-    // A day without trades now and then.
-    const double profit = i % 11 == 5 ? 0 : std::round(move(random) * 100) / 100;
-    total += profit;
-    const std::int64_t date = options.epochDates ? beijingMidnight(days[i]) : days[i];
-    out.push_back({date, profit, std::round(total * 100) / 100});
+// Every day of the accounts, oldest first: the day's profit and the profit accumulated by its end.
+struct ModeDay {
+  double profit = 0;
+  double accumulated = 0;
+};
+std::map<std::int64_t, ModeDay> modeDays(const std::vector<TradingBook::AccountReport>& accounts) {
+  std::map<std::int64_t, ModeDay> days;
+  for (const auto& a : accounts)
+    for (const auto& d : a.days) days[d.day].profit += d.profit();
+  double accumulated = 0;
+  for (auto& [day, d] : days) {
+    accumulated += d.profit;
+    d.profit = toCents(d.profit);
+    d.accumulated = toCents(accumulated);
   }
-  std::shuffle(out.begin(), out.end(), random);
+  return days;
+}
+
+// The last kProfitDays of them, newest first.
+template <typename Info>
+std::vector<Info> profitList(const std::vector<TradingBook::AccountReport>& accounts, ProfitListOptions options,
+                             bool accumulated) {
+  const auto days = modeDays(accounts);
+  std::vector<Info> out;
+  for (auto it = days.rbegin(); it != days.rend() && int(out.size()) < kProfitDays; ++it) {
+    Info info;
+    info.set_tradedate(options.epochDates ? beijingMidnight(int(it->first)) : it->first);
+    info.set_profit(accumulated ? it->second.accumulated : it->second.profit);
+    out.push_back(std::move(info));
+  }
   return out;
 }
 
@@ -52,64 +56,60 @@ std::int64_t beijingMidnight(int ymd) {
   return duration_cast<seconds>(day.time_since_epoch()).count() - kBeijingOffsetSeconds;
 }
 
-AccountInvestStatInfo accountStats(int tradeMode) {
-  AccountInvestStatInfo info;
-  if (tradeMode == 2) {
-    info.set_positioncost(152300);
-    info.set_positionprofit(3560.5);
-    info.set_balance(506820.35);
-    info.set_avalibleamt(354520.35);
-    info.set_todayprofit(-1280.75);
-    info.set_monthprofit(0);
-    info.set_initamt(500000);
-    info.set_totalasset(506820.35);
-    info.set_totalprofit(6820.35);
-    info.set_totalcommission(1432.6);
-    info.set_totalprofityield(0.0136);
-    info.set_yearyield(0.0544);
-    info.set_opentimes(21);
-    info.set_closetimes(19);
-    info.set_winrate(0.5263);
-  } else {
-    info.set_positioncost(86500);
-    info.set_positionprofit(-820);
-    info.set_balance(1048210.25);
-    info.set_avalibleamt(961710.25);
-    info.set_todayprofit(0);
-    info.set_monthprofit(15230.5);
-    info.set_initamt(1000000);
-    info.set_totalasset(1048210.25);
-    info.set_totalprofit(48210.25);
-    info.set_totalcommission(3120.8);
-    info.set_totalprofityield(0.0482);
-    info.set_yearyield(0.1375);
-    info.set_opentimes(64);
-    info.set_closetimes(56);
-    info.set_winrate(0.625);
+tr::AccountInvestStatInfo accountStats(const std::vector<TradingBook::AccountReport>& accounts, std::int64_t today) {
+  double cost = 0, positionProfit = 0, equity = 0, available = 0, todayProfit = 0, monthProfit = 0, putIn = 0,
+         commission = 0;
+  int opens = 0, closes = 0, wins = 0;
+  std::int64_t firstDay = today;
+  for (const auto& a : accounts) {
+    cost += a.positionCost;
+    positionProfit += a.positionProfit;
+    equity += a.equity;
+    available += a.available;
+    commission += a.commission;
+    putIn += a.opening;
+    for (const auto& d : a.days) {
+      putIn += d.transfers;
+      if (d.day == today) todayProfit += d.profit();
+      if (d.day / 100 == today / 100) monthProfit += d.profit();
+    }
+    if (!a.days.empty()) firstDay = std::min(firstDay, a.days.front().day);
+    opens += a.opens;
+    for (const auto& c : a.closes) {
+      ++closes;
+      wins += c.profit > 0;
+    }
   }
+  const double totalProfit = toCents(equity - putIn);
+  const double yield = putIn > 0 ? totalProfit / toCents(putIn) : 0;
+  const auto daysHeld = (beijingMidnight(int(today)) - beijingMidnight(int(firstDay))) / 86'400 + 1;
+  tr::AccountInvestStatInfo info;
+  info.set_positioncost(toCents(cost));
+  info.set_positionprofit(toCents(positionProfit));
+  info.set_balance(toCents(equity));
+  info.set_avalibleamt(toCents(available));
+  info.set_todayprofit(toCents(todayProfit));
+  info.set_monthprofit(toCents(monthProfit));
+  info.set_initamt(toCents(putIn));
+  info.set_totalasset(toCents(equity));
+  info.set_totalprofit(totalProfit);
+  info.set_totalcommission(toCents(commission));
+  info.set_totalprofityield(yield);
+  info.set_yearyield(yield * 365 / double(daysHeld));
+  info.set_opentimes(opens);
+  info.set_closetimes(closes);
+  info.set_winrate(closes > 0 ? double(wins) / closes : 0);
   return info;
 }
 
-std::vector<UserDailyProfitInfo> dailyProfits(int tradeMode, int todayYmd, ProfitListOptions options) {
-  std::vector<UserDailyProfitInfo> out;
-  for (const Day& day : profitDays(tradeMode, todayYmd, options)) {
-    UserDailyProfitInfo info;
-    info.set_tradedate(day.tradeDate);
-    info.set_profit(day.profit);
-    out.push_back(std::move(info));
-  }
-  return out;
+std::vector<tr::UserDailyProfitInfo> dailyProfits(const std::vector<TradingBook::AccountReport>& accounts,
+                                                  ProfitListOptions options) {
+  return profitList<tr::UserDailyProfitInfo>(accounts, options, false);
 }
 
-std::vector<UserAccumulateProfitInfo> accumulatedProfits(int tradeMode, int todayYmd, ProfitListOptions options) {
-  std::vector<UserAccumulateProfitInfo> out;
-  for (const Day& day : profitDays(tradeMode, todayYmd, options)) {
-    UserAccumulateProfitInfo info;
-    info.set_tradedate(day.tradeDate);
-    info.set_profit(day.total);
-    out.push_back(std::move(info));
-  }
-  return out;
+std::vector<tr::UserAccumulateProfitInfo> accumulatedProfits(const std::vector<TradingBook::AccountReport>& accounts,
+                                                             ProfitListOptions options) {
+  return profitList<tr::UserAccumulateProfitInfo>(accounts, options, true);
 }
 
 }  // namespace velkan::local_gateway::sim

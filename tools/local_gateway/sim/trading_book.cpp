@@ -1,6 +1,7 @@
 #include "local_gateway/sim/trading_book.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -67,6 +68,28 @@ std::string exchangeText(std::int64_t ms) {
 std::int64_t exchangeDay(std::int64_t seconds) {
   const std::tm tm = exchangeTm(seconds);
   return (tm.tm_year + 1900) * 10000LL + (tm.tm_mon + 1) * 100LL + tm.tm_mday;
+}
+
+// The second a day at the exchanges (yyyymmdd) starts, and the day after it.
+std::int64_t dayStartSec(std::int64_t ymd) {
+  using namespace std::chrono;
+  const sys_days d{year(int(ymd / 10000)) / month(unsigned(ymd / 100 % 100)) / day(unsigned(ymd % 100))};
+  return duration_cast<seconds>(d.time_since_epoch()).count() - gateway::kExchangeUtcOffsetSeconds;
+}
+std::int64_t dayAfter(std::int64_t ymd) { return exchangeDay(dayStartSec(ymd) + 86'400); }
+
+// "2026-12-14T09:30:00" → 20261214.
+std::int64_t dayOfText(const std::string& text) {
+  if (text.size() < 10) return 0;
+  return std::atoll(text.substr(0, 4).c_str()) * 10000 + std::atoll(text.substr(5, 2).c_str()) * 100 +
+         std::atoll(text.substr(8, 2).c_str());
+}
+
+// Whether a journal row moves money in or out of the account (a deposit, a withdrawal, a bank
+// transfer), rather than being what its trading made or cost.
+bool movesMoney(const bal::BalanceDetail& row) {
+  return row.remark() != book_text::kCommission && row.remark() != book_text::kCloseProfit &&
+         row.remark() != book_text::kPremium;
 }
 
 template <typename T>
@@ -148,6 +171,9 @@ struct TradingBook::State {
   using CardKey = std::pair<std::int64_t, std::string>;  // user, investor
   std::map<CardKey, double> bankCards;                   // balance
   std::vector<book::BankTransfer> bankTransfers;         // every card's records, oldest first
+  std::vector<book::DayEnd> dayEnds;                     // every account's, in the order they ended
+  std::map<std::string, std::int64_t> lastDayEnded;      // by investor
+  std::int64_t daysEndedBefore = 0;  // the day at the exchanges every account's days have ended before
   std::map<std::string, InstrumentBook> books;
   ActionCounts counts;
   std::string storageError;
@@ -164,7 +190,7 @@ struct TradingBook::State {
   std::set<PositionKey> changedPositions;  // gone ones are written as removed
   std::vector<std::int64_t> newUsers;
   std::set<CardKey> changedCards;
-  std::size_t keptJournal = 0, keptApplications = 0, keptBizLogs = 0, keptTransfers = 0;
+  std::size_t keptJournal = 0, keptApplications = 0, keptBizLogs = 0, keptTransfers = 0, keptDayEnds = 0;
   std::unique_ptr<SnapshotJournal> changes;  // the snapshot and journal, once open; none without a data folder
   std::uint64_t openedSeq = 0;               // the last journal record when it was opened
 
@@ -346,13 +372,18 @@ struct TradingBook::State {
     double optionValue = 0;     // what the options held are worth, less what the sold ones owe
     double margin = 0;
   };
-  Funds funds(const AccountRec& a) const {
+  // At the last prices, or with `atMs` at those of that moment (a day's end).
+  Funds funds(const AccountRec& a, std::optional<std::int64_t> atMs = std::nullopt) const {
     Funds f;
     for (const auto& [key, p] : positions) {
       if (std::get<0>(key) != a.info.investorid()) continue;
       const auto instrument = instrumentOf(p.position.exchangeid(), p.position.instrumentid());
       const double lots = p.position.totalposition();
-      const double last = markPrice(instrument, p.position.openavgprice());
+      double last = markPrice(instrument, p.position.openavgprice());
+      if (atMs) {
+        const auto then = market.lastAt(instrument, *atMs);
+        last = then && *then > 0 ? *then : p.position.openavgprice();
+      }
       const int direction = p.position.posidirection() == 0 ? 0 : 1;
       const double sign = direction == 0 ? 1 : -1;
       const double profit = (last - p.position.openavgprice()) * instrument.volumeMultiple * lots * sign;
@@ -376,6 +407,112 @@ struct TradingBook::State {
     return cents(a.balance + f.futuresProfit - f.margin - a.frozenMargin);
   }
   double available(const AccountRec& a) const { return availableOf(a, funds(a)); }
+
+  // ---- Days ----
+  std::int64_t today() const { return exchangeDay(now() / 1000); }
+
+  // The account's journal rows, oldest first.
+  std::vector<const bal::BalanceDetail*> rowsOf(const AccountRec& a) const {
+    std::vector<const bal::BalanceDetail*> rows;
+    for (const auto& row : journal)
+      if (row.investorid() == a.info.investorid()) rows.push_back(&row);
+    return rows;
+  }
+  // What the account held before its first row: every later change of its balance is a row.
+  static double openingBalance(const AccountRec& a, const std::vector<const bal::BalanceDetail*>& rows) {
+    return rows.empty() ? a.balance : cents(rows.front()->balance() - rows.front()->amount());
+  }
+  // The day it opened: its trading record's, or that of its first row when earlier (the demo's
+  // history is older than its record).
+  std::int64_t openingDay(const AccountRec& a, const std::vector<const bal::BalanceDetail*>& rows) const {
+    std::int64_t day = dayOfText(a.trading.datecreated());
+    if (!rows.empty()) {
+      const std::int64_t first = exchangeDay(rows.front()->datecreated());
+      day = day == 0 ? first : std::min(day, first);
+    }
+    return day == 0 ? today() : day;
+  }
+
+  // Keeps each day of the account that ended before `until` and is not kept yet: its balance as the
+  // day ended, its positions marked at the day's last price. Called before anything changes on a
+  // later day, so that the positions are those the day ended with.
+  void endDaysOf(const AccountRec& a, std::int64_t until, const std::vector<const bal::BalanceDetail*>& rows) {
+    const std::string& investor = a.info.investorid();
+    const auto last = lastDayEnded.find(investor);
+    std::int64_t day = last != lastDayEnded.end() ? dayAfter(last->second) : openingDay(a, rows);
+    double balance = openingBalance(a, rows);
+    std::size_t next = 0;
+    for (; day < until; day = dayAfter(day)) {
+      const std::int64_t endSec = dayStartSec(dayAfter(day));
+      while (next < rows.size() && rows[next]->datecreated() < endSec) balance = rows[next++]->balance();
+      const Funds f = funds(a, endSec * 1000 - 1);
+      auto& end = dayEnds.emplace_back();
+      end.set_investor_id(investor);
+      end.set_day(day);
+      end.set_equity(cents(balance + f.futuresProfit + f.optionValue));
+      end.set_margin(f.margin);
+      lastDayEnded[investor] = day;
+      dirty = true;
+    }
+  }
+  // Every account's days that ended before today; a check of the day only, once they are kept.
+  void endDays() {
+    const std::int64_t day = today();
+    if (day == daysEndedBefore) return;
+    std::map<std::string, std::vector<const bal::BalanceDetail*>> rows;  // by investor, made once
+    bool indexed = false;
+    for (const auto& a : accounts) {
+      const auto last = lastDayEnded.find(a.info.investorid());
+      if (last != lastDayEnded.end() && dayAfter(last->second) >= day) continue;
+      if (!indexed) {
+        for (const auto& row : journal) rows[row.investorid()].push_back(&row);
+        indexed = true;
+      }
+      endDaysOf(a, day, rows[a.info.investorid()]);
+    }
+    daysEndedBefore = day;
+  }
+
+  TradingBook::AccountReport report(const AccountRec& a) const {
+    TradingBook::AccountReport r;
+    r.info = a.info;
+    const Funds f = funds(a);
+    r.equity = equityOf(a, f);
+    r.available = availableOf(a, f);
+    r.positionProfit = f.positionProfit;
+    r.margin = f.margin;
+    for (const auto& [key, p] : positions) {
+      if (std::get<0>(key) != a.info.investorid()) continue;
+      const auto instrument = instrumentOf(p.position.exchangeid(), p.position.instrumentid());
+      r.positionCost += p.position.openavgprice() * instrument.volumeMultiple * p.position.totalposition();
+    }
+    r.positionCost = cents(r.positionCost);
+    const auto rows = rowsOf(a);
+    r.opening = openingBalance(a, rows);
+    std::map<std::int64_t, double> moved;  // by day
+    for (const auto* row : rows) {
+      if (row->remark() == book_text::kCommission) r.commission += row->fee();
+      if (movesMoney(*row)) moved[exchangeDay(row->datecreated())] += row->amount();
+    }
+    r.commission = cents(r.commission);
+    for (const auto& [id, o] : orders) {
+      if (o.order.investorid() != a.info.investorid() || o.order.ordertradedvolume() <= 0) continue;
+      if (isOpen(o.order))
+        ++r.opens;
+      else
+        r.closes.push_back({dayOfText(o.order.dateupdated()), o.order.closeprofit()});
+    }
+    std::stable_sort(r.closes.begin(), r.closes.end(), [](const auto& x, const auto& y) { return x.day < y.day; });
+    double start = r.opening;
+    for (const auto& end : dayEnds) {
+      if (end.investor_id() != a.info.investorid()) continue;
+      r.days.push_back({end.day(), start, end.equity(), end.margin(), cents(moved[end.day()])});
+      start = end.equity();
+    }
+    if (r.days.empty() || r.days.back().day < today())
+      r.days.push_back({today(), start, r.equity, r.margin, cents(moved[today()])});
+    return r;
+  }
 
   // ---- Matching ----
   void fill(OrderRec& o, double lots, double price, const MarketInstrument& instrument) {
@@ -459,12 +596,14 @@ struct TradingBook::State {
   }
 
   void catchUp() {
+    endDays();
     for (auto& [instrumentId, book] : books)
       if (!book.buys.empty() || !book.sells.empty()) match(instrumentId);
   }
 
   // ---- Users ----
   void ensureUser(std::int64_t userId) {
+    endDays();
     if (userId == 0 || users.count(userId)) return;
     users.insert(userId);
     newUsers.push_back(userId);
@@ -505,6 +644,16 @@ struct TradingBook::State {
         {"au", act::ORDER_TYPE_CLOSE, 1, 0.92, 1, 0, 1, 0.2}, {"rb", act::ORDER_TYPE_OPEN, 0, 0.92, 1, 0, 1, 0.1},
         {"SR", act::ORDER_TYPE_OPEN, 1, 1.08, 1, 0, 6, 0.05},
     };
+    // What the history leaves is taken out again, so that the account stands at 200,000: half a day
+    // ago, after every seed that trades (those after it rest).
+    const std::int64_t withdrawnAt = t0 - day / 2;
+    bool withdrawn = false;
+    const auto endDaysBefore = [&](std::int64_t atMs) { endDaysOf(a, exchangeDay(atMs / 1000), rowsOf(a)); };
+    const auto withdraw = [&] {
+      endDaysBefore(withdrawnAt);
+      addJournal(a, 0, cents(kRealStartBalance - a.balance), "出金", withdrawnAt);
+      withdrawn = true;
+    };
     for (const auto& s : seeds) {
       const auto found = market.mainContract(s.product);
       if (!found) continue;
@@ -514,6 +663,9 @@ struct TradingBook::State {
       const double tick = instrument.priceTick > 0 ? instrument.priceTick : 1;
       const double price = std::round(reference * s.priceFactor / tick) * tick;
       const std::int64_t at = t0 - static_cast<std::int64_t>(s.daysAgo * day);
+      if (!withdrawn && at > withdrawnAt) withdraw();
+      // Days end in order, each with what it held as it ended.
+      endDaysBefore(at);
       const std::string& exchangeId = instrument.exchangeId;
       const std::string& instrumentId = instrument.instrumentId;
       OrderRec o;
@@ -568,8 +720,8 @@ struct TradingBook::State {
       auto& stored = orders[order.id()] = std::move(o);
       if (workingOrder(s.status)) index(stored);
     }
-    // What the history above left is taken out again, so the account stands at 200,000.
-    addJournal(a, 0, cents(kRealStartBalance - a.balance), "出金", t0 - day / 2);
+    if (!withdrawn) withdraw();
+    endDaysOf(a, today(), rowsOf(a));
   }
 
   // ---- Bank cards ----
@@ -641,6 +793,11 @@ struct TradingBook::State {
     users.insert(saved.users().begin(), saved.users().end());
     for (const auto& card : saved.bank_cards()) bankCards[{card.user_id(), card.investor_id()}] = card.balance();
     bankTransfers.insert(bankTransfers.end(), saved.bank_transfers().begin(), saved.bank_transfers().end());
+    for (const auto& end : saved.day_ends()) {
+      dayEnds.push_back(end);
+      auto& last = lastDayEnded[end.investor_id()];
+      last = std::max(last, end.day());
+    }
   }
 
   // What working orders hold: their place in the instrument's book, frozen margin, reserved lots.
@@ -676,6 +833,9 @@ struct TradingBook::State {
     users.clear();
     bankCards.clear();
     bankTransfers.clear();
+    dayEnds.clear();
+    lastDayEnded.clear();
+    daysEndedBefore = 0;
     books.clear();
     dirty = false;
     changedAccounts.clear();
@@ -683,7 +843,7 @@ struct TradingBook::State {
     changedPositions.clear();
     newUsers.clear();
     changedCards.clear();
-    keptJournal = keptApplications = keptBizLogs = keptTransfers = 0;
+    keptJournal = keptApplications = keptBizLogs = keptTransfers = keptDayEnds = 0;
   }
 
   // Takes one change record of the journal; false when it is no change the book can read.
@@ -699,6 +859,7 @@ struct TradingBook::State {
     keptApplications = applications.size();
     keptBizLogs = bizLogs.size();
     keptTransfers = bankTransfers.size();
+    keptDayEnds = dayEnds.size();
   }
 
   void load() {
@@ -792,6 +953,7 @@ struct TradingBook::State {
     for (auto u : users) out.add_users(u);
     for (const auto& [key, balance] : bankCards) addCard(out, key, balance);
     for (const auto& t : bankTransfers) *out.add_bank_transfers() = t;
+    for (const auto& end : dayEnds) *out.add_day_ends() = end;
     return out;
   }
 
@@ -832,6 +994,7 @@ struct TradingBook::State {
     for (auto u : newUsers) out.add_users(u);
     for (const auto& key : changedCards) addCard(out, key, bankCards.at(key));
     for (auto i = keptTransfers; i < bankTransfers.size(); ++i) *out.add_bank_transfers() = bankTransfers[i];
+    for (auto i = keptDayEnds; i < dayEnds.size(); ++i) *out.add_day_ends() = dayEnds[i];
     return out;
   }
 
@@ -1285,8 +1448,36 @@ BookAnswer<tr::GetInvestorBalanceDetailListRsp> TradingBook::balanceDetails(
   return answer;
 }
 
+BookAnswer<TradingBook::AccountReport> TradingBook::report(std::int64_t userId, const std::string& investorId) {
+  Access lock(*this);
+  auto& s = *state_;
+  s.ensureUser(userId);
+  s.catchUp();
+  if (!s.saveIfDirty()) return notKept<AccountReport>();
+  BookAnswer<AccountReport> answer;
+  if (const auto* a = s.usersAccount(userId, investorId))
+    answer.value = s.report(*a);
+  else
+    answer.error = std::string(book_text::kNoAccount);
+  return answer;
+}
+
+BookAnswer<std::vector<TradingBook::AccountReport>> TradingBook::reports(std::int64_t userId,
+                                                                         std::int32_t accountType) {
+  Access lock(*this);
+  auto& s = *state_;
+  s.ensureUser(userId);
+  s.catchUp();
+  if (!s.saveIfDirty()) return notKept<std::vector<AccountReport>>();
+  BookAnswer<std::vector<AccountReport>> answer;
+  for (const auto& a : s.accounts)
+    if (a.info.userid() == userId && a.info.accounttype() == accountType) answer.value.push_back(s.report(a));
+  return answer;
+}
+
 void TradingBook::matchInstrument(const std::string& instrumentId) {
   Access lock(*this);
+  state_->endDays();
   state_->match(instrumentId);
   state_->saveIfDirty();
 }
@@ -1440,11 +1631,18 @@ std::string statementAmount(double amount) {
   return text;
 }
 
-// "2026-12-14T09:30:00" → 20261214.
-std::int64_t dayOfText(const std::string& text) {
-  if (text.size() < 10) return 0;
-  return std::atoll(text.substr(0, 4).c_str()) * 10000 + std::atoll(text.substr(5, 2).c_str()) * 100 +
-         std::atoll(text.substr(8, 2).c_str());
+// The decimals a price is quoted in: those of its instrument's tick (0.0001 gives 4, 1 gives 0), or,
+// for an instrument the market no longer lists, those the price itself needs, up to six.
+std::string statementPrice(double price, double tick) {
+  constexpr int kMostDecimals = 6;
+  const double step = tick > 0 ? tick : price;
+  int decimals = 0;
+  for (double scaled = step; decimals < kMostDecimals && std::abs(scaled - std::round(scaled)) > 1e-6 * scaled;
+       scaled *= 10)
+    ++decimals;
+  char text[48];
+  std::snprintf(text, sizeof text, "%.*f", decimals, price);
+  return text;
 }
 
 }  // namespace
@@ -1521,10 +1719,12 @@ BookAnswer<std::vector<std::string>> TradingBook::statement(std::int64_t userId,
   for (const auto* o : trades) {
     char lots[32];
     std::snprintf(lots, sizeof lots, "%.0f", o->ordertradedvolume());
+    const std::string price =
+        statementPrice(o->pricetraded(), s.instrumentOf(o->exchangeid(), o->instrumentid()).priceTick);
     traded += "\n" + statementLine({{o->instrumentid(), kCode},
                                     {executionSide(*o) == 0 ? "买" : "卖", kWord},
                                     {isOpen(*o) ? "开" : "平", kWord},
-                                    {statementAmount(o->pricetraded()), kPrice, true},
+                                    {price, kPrice, true},
                                     {lots, kLots, true},
                                     {statementAmount(o->commission()), kFee, true}});
   }

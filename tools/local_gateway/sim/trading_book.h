@@ -39,6 +39,16 @@
 // - Cancelling is allowed in statuses 1 to 4 and 6; it moves the order to 5 and
 //   releases what it froze or reserved.
 //
+// Days of an account, at the exchanges (UTC+8), from the one it opened on (or received its first
+// money on): when a day has ended, the book keeps the account as it ended, its equity with the
+// positions marked at the day's last price and the margin they held. It does so before it takes
+// anything on a later day, so that each day ends with what it held; a day that ended while the
+// gateway was stopped ends the same way at the next start. What a day made:
+//   profit of a day = equity at its end − equity at the day before's end (for the first day, what
+//                     the account opened with) − money moved in that day + money moved out
+// and today's is the same with the equity now. Money moved is every journal row but commission,
+// close profit and premiums.
+//
 // Funds of an account, with positions marked at the last price:
 //   position profit = Σ (last − open average) × multiple × lots (negated for shorts)
 //   margin          = Σ last × multiple × ratio × lots of futures, the seller's margin of
@@ -125,6 +135,13 @@ class MarketFeed {
   virtual double marginRatio(const std::string& investorId, const MarketInstrument& instrument) const = 0;
   // The most traded contract of a futures product ("rb"), which the demo account's history is on.
   virtual std::optional<MarketInstrument> mainContract(const std::string& productId) const = 0;
+  // The last price at a moment that has passed (the end of a day), which the day's equity is marked
+  // at; by default the current quote's.
+  virtual std::optional<double> lastAt(const MarketInstrument& instrument, std::int64_t ms) const {
+    (void)ms;
+    const auto q = quote(instrument);
+    return q && q->last > 0 ? std::optional<double>(q->last) : std::nullopt;
+  }
 };
 
 struct BookOptions {
@@ -248,6 +265,37 @@ class TradingBook {
   // Newest first.
   BookAnswer<goproto::quant::trade_report::GetInvestorBalanceDetailListRsp> balanceDetails(
       std::int64_t userId, const goproto::quant::trade_report::GetInvestorBalanceDetailListReq& req);
+
+  // ---- Account reports ----
+  // One day of an account (see "Days of an account" above).
+  struct AccountDay {
+    std::int64_t day = 0;    // yyyymmdd at the exchanges
+    double startEquity = 0;  // at the day before's end, or what the account opened with
+    double equity = 0;       // at the day's end; today's now
+    double margin = 0;       // what the positions held then
+    double transfers = 0;    // money moved in that day, less what was moved out
+    double profit() const { return equity - startEquity - transfers; }
+  };
+  // A close that traded, on the day of its last fill.
+  struct ClosedTrade {
+    std::int64_t day = 0;
+    double profit = 0;
+  };
+  // An account's figures now, the money that went into it and its trades and days: what the trade
+  // reports are made of.
+  struct AccountReport {
+    goproto::quant::db_model::UserAccountTradingInfo info;
+    double equity = 0, available = 0, positionProfit = 0, margin = 0;
+    double positionCost = 0;          // Σ open average × multiple × lots
+    double opening = 0;               // what the account held when it opened
+    double commission = 0;            // every fee it paid
+    int opens = 0;                    // openings that traded
+    std::vector<ClosedTrade> closes;  // oldest first
+    std::vector<AccountDay> days;     // since it opened, oldest first; today's last
+  };
+  BookAnswer<AccountReport> report(std::int64_t userId, const std::string& investorId);
+  // The user's accounts of one type (1 simulated, 2 real), in the order accounts() lists them.
+  BookAnswer<std::vector<AccountReport>> reports(std::int64_t userId, std::int32_t accountType);
 
   // The quote of one instrument moved: match its resting orders against it.
   void matchInstrument(const std::string& instrumentId);

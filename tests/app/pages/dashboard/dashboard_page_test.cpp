@@ -10,11 +10,16 @@
 #include "command/trade_report_commands.h"
 #include "controllers/app_controller.h"
 #include "controllers/app_gateway_host.h"
+#include "controllers/session.h"
 #include "controllers/user_controller.h"
 #include "gateway_outage.h"
 #include "grpc/gateway_error.h"
 #include "local_gateway/local_gateway.h"
+#include "local_gateway/services/market_service.h"
+#include "local_gateway/services/order_entry_service.h"
+#include "local_gateway/services/order_service.h"
 #include "local_gateway/services/trade_report_service.h"
+#include "local_gateway/sim/trading_book.h"
 #include "pages/dashboard/charts.h"
 #include "pages/dashboard/controller.h"
 #include "pages/dashboard/dashboard_page.h"
@@ -34,33 +39,62 @@ namespace {
 namespace cmd = gateway::cmd;
 namespace tr = goproto::quant::trade_report;
 
-constexpr std::int64_t kUserId = 7;
+// The demo user, whose real account the book seeds with a week of history.
+constexpr std::int64_t kUserId = 10001;
+// Friday 2024-03-01 10:00 in Beijing, where the market's clock stands.
+constexpr std::int64_t kDashboardNowMs = 1'709'258'400'000;
+constexpr std::int64_t kDayMs = 86'400'000;
 
 class DashboardPageTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    setToday(20240301);
     ASSERT_TRUE(gateway_.start());
     gateway::setGatewayHost(std::make_shared<AppGatewayHost>(gateway::EndpointSetting{gateway_.endpoint(), false}));
     AppController::setStartWidthForTests(1280);
+    // The app's session is the user controller, whose token goes with each request: the gateway
+    // answers the user's own accounts.
+    setSessionFactory([] { return Registry::put(std::make_unique<UserController>()); });
     Registry::put(std::make_unique<AppController>());
-    auto* user = Registry::put(std::make_unique<UserController>());
-    user->loginInfo.update([&](auto& info) {
-      info.emplace();
-      info->mutable_accountinfo()->set_id(kUserId);
-      info->set_token(gateway_.sessions().issue(kUserId, "demo"));
-    });
+    logInAs(kUserId);
   }
   void TearDown() override {
+    setSessionFactory(nullptr);
     gateway::setGatewayHost(nullptr);
     gateway_.stop();
+  }
+  void logInAs(std::int64_t userId) {
+    userId_ = userId;
+    Registry::find<UserController>().loginInfo.update([&](auto& info) {
+      info.emplace();
+      info->mutable_accountinfo()->set_id(userId);
+      info->set_token(gateway_.sessions().issue(userId, "user" + std::to_string(userId)));
+    });
   }
 
   // The trade report simulation's switches.
   local_gateway::TradeReportService& reports() { return gateway_.service<local_gateway::TradeReportService>(); }
   void setEpochDates(bool on) { reports().setEpochDates(on); }
-  void setToday(int ymd) { reports().setToday(ymd); }
   void failRealMode(bool on) { reports().setFailRealMode(on); }
+  void moveClockTo(std::int64_t ms) { gateway_.service<local_gateway::MarketService>().market().clock().set(ms); }
+  local_gateway::sim::TradingBook& book() { return gateway_.service<local_gateway::OrderService>().book(); }
+  std::string rebar() { return gateway_.service<local_gateway::OrderEntryService>().mainContract("rb"); }
+  // A marketable order of the user's on the book, through the account's own route.
+  void trade(const std::string& investor, goproto::quant::velkan::OrderType type, double price, double lots) {
+    goproto::quant::admin::UserInstrumentTradingListReq records;
+    records.set_investorid(investor);
+    const auto route = book().tradingRecords(userId_, records);
+    ASSERT_EQ(route.infolist_size(), 1);
+    goproto::quant::velkan::OrderActionReq req;
+    req.set_ordertype(type);
+    req.set_buydirection(0);
+    req.set_orderprice(price);
+    req.set_ordervolume(lots);
+    req.set_exchangeid("SHFE");
+    req.set_instrumentid(rebar());
+    req.set_investorid(investor);
+    const auto answer = book().act(userId_, req, route.infolist(0).serveraddr());
+    ASSERT_TRUE(answer.ok()) << answer.error;
+  }
 
   // (command, trade mode) of each trade report request, in the order received.
   std::vector<std::pair<std::uint32_t, int>> reportRequests() const {
@@ -69,7 +103,7 @@ class DashboardPageTest : public ::testing::Test {
       if (m.bigcmd() != 43) continue;
       tr::UserDailyProfitReq fields;  // the three requests share UserID 1 and TradeMode 4
       fields.ParseFromString(m.body());
-      EXPECT_EQ(fields.userid(), kUserId);
+      EXPECT_EQ(fields.userid(), userId_);
       out.emplace_back(m.cmd(), fields.trademode());
     }
     return out;
@@ -104,7 +138,8 @@ class DashboardPageTest : public ::testing::Test {
   }
 
   test::Sandbox sandbox_{true};
-  local_gateway::LocalGateway gateway_{{.port = 0}};
+  local_gateway::LocalGateway gateway_{{.port = 0, .marketStartMs = kDashboardNowMs}};
+  std::int64_t userId_ = 0;
 };
 
 static constexpr std::uint32_t kStats = cmd::TRADE_REPORT_USER_INVEST_ACCOUNT_STAT_REQ_CMD.number;
@@ -112,6 +147,12 @@ static constexpr std::uint32_t kDaily = cmd::TRADE_REPORT_USER_DAILY_PROFIT_REQ_
 static constexpr std::uint32_t kAccu = cmd::TRADE_REPORT_USER_ACCUMULATE_PROFIT_LIST_REQ_CMD.number;
 
 TEST_F(DashboardPageTest, LoadsBothModesInSequenceAndSwitchesWithoutARequest) {
+  // A round trip of two lots on the simulated account that wins 49 a lot, less 3 a lot each way.
+  auto& entry = gateway_.service<local_gateway::OrderEntryService>();
+  entry.scriptQuote(rebar(), {.last = 3000, .bid1 = 2999, .ask1 = 3001});
+  trade("S10001", goproto::quant::velkan::ORDER_TYPE_OPEN, 3001, 2);
+  entry.scriptQuote(rebar(), {.last = 3050, .bid1 = 3050, .ask1 = 3051});
+  trade("S10001", goproto::quant::velkan::ORDER_TYPE_CLOSE, 3050, 2);
   DashboardPage page;
   page.resize(1400, 900);
   page.show();
@@ -132,9 +173,10 @@ TEST_F(DashboardPageTest, LoadsBothModesInSequenceAndSwitchesWithoutARequest) {
   EXPECT_EQ(c->mode(), 1);
   EXPECT_EQ(page.stats()->tiles().size(), 15);
   EXPECT_EQ(page.stats()->tiles()[6]->label(), "期初资金");
-  EXPECT_EQ(tile(page, "胜率")->valueText(), "62.5 %");
-  EXPECT_EQ(tile(page, "年化收益率")->valueText(), "0.1375");  // as received
-  EXPECT_EQ(tile(page, "总资金")->valueText(), "1,048,210.25");
+  // The book's: 1,000,000 + 2 × 490 − 12, all of it made today.
+  EXPECT_EQ(tile(page, "胜率")->valueText(), "100 %");
+  EXPECT_EQ(tile(page, "总资金")->valueText(), "1,000,968");
+  EXPECT_EQ(tile(page, "年化收益率")->valueText(), "0.3533");  // as received: 968 / 1,000,000 × 365
   test::saveScreenshot(&page, "dashboard-sim-wide");
   choose(page, "实盘");
   EXPECT_EQ(page.stats()->tiles().size(), 6);
@@ -142,18 +184,24 @@ TEST_F(DashboardPageTest, LoadsBothModesInSequenceAndSwitchesWithoutARequest) {
 }
 
 TEST_F(DashboardPageTest, TileColours) {
+  // A user with the simulated account alone, which bought two lots at 3001 that now stand at 3000.
+  logInAs(7);
+  gateway_.service<local_gateway::OrderEntryService>().scriptQuote(rebar(), {.last = 3000, .bid1 = 2999, .ask1 = 3001});
+  trade("S7", goproto::quant::velkan::ORDER_TYPE_OPEN, 3001, 2);
   DashboardPage page;
   page.show();
   ASSERT_TRUE(test::waitUntil([&] { return allLoaded(*page.controller()); }));
-  // 实盘: today's profit below 0, the position cost never coloured.
-  EXPECT_EQ(tile(page, "今日收益")->valueText(), "-1,280.75");
-  EXPECT_EQ(tile(page, "今日收益")->valueColor(), textColor(&page, kLossSwatch));
-  EXPECT_EQ(tile(page, "持仓浮盈")->valueColor(), textColor(&page, kGainSwatch));
-  EXPECT_EQ(tile(page, "持仓成本")->valueColor(), page.palette().color(QPalette::WindowText));
-  choose(page, "模拟盘");
+  // 实盘, without a real account: nothing made, and 0 is pink.
   EXPECT_EQ(tile(page, "今日收益")->valueText(), "0");
-  EXPECT_EQ(tile(page, "今日收益")->valueColor(), textColor(&page, kGainSwatch));  // 0 is pink
+  EXPECT_EQ(tile(page, "今日收益")->valueColor(), textColor(&page, kGainSwatch));
+  EXPECT_EQ(tile(page, "持仓浮盈")->valueColor(), textColor(&page, kGainSwatch));
+  choose(page, "模拟盘");
+  // Today's profit below 0 (the fees and the fall), the position cost never coloured.
+  EXPECT_EQ(tile(page, "今日收益")->valueText(), "-26");
+  EXPECT_EQ(tile(page, "今日收益")->valueColor(), textColor(&page, kLossSwatch));
   EXPECT_EQ(tile(page, "持仓浮盈")->valueColor(), textColor(&page, kLossSwatch));
+  EXPECT_EQ(tile(page, "持仓成本")->valueText(), "60,020");
+  EXPECT_EQ(tile(page, "持仓成本")->valueColor(), page.palette().color(QPalette::WindowText));
 }
 
 // A win rate outside 0..100% cannot be true: "--", as in the strategy list.
@@ -259,22 +307,25 @@ TEST_F(DashboardPageTest, ProfitsDrawnByDayWhateverTheUnit) {
   auto* c = page.controller();
   ASSERT_TRUE(test::waitUntil([&] { return allLoaded(*c); }));
   ProfitChart* daily = page.charts()->daily();
-  ASSERT_EQ(daily->series()->count(), 60);
-  // The shuffled reply is drawn oldest day first; yyyymmdd days are labelled as days.
+  // The real account's week, to today: the reply, newest first, is drawn oldest day first; yyyymmdd
+  // days are labelled as days.
   const auto& list = *c->realDailyProfit();
+  ASSERT_EQ(list.size(), 8u);
+  const int last = int(list.size()) - 1;
+  ASSERT_EQ(daily->series()->count(), int(list.size()));
   for (std::size_t i = 1; i < list.size(); ++i) EXPECT_LT(list[i - 1].tradedate(), list[i].tradedate());
-  for (int i = 0; i < 60; ++i) EXPECT_EQ(daily->series()->at(i).y(), list[std::size_t(i)].profit());
-  EXPECT_EQ(daily->tipText(daily->series()->at(59)).section('\n', 0, 0), "2024-02-29");
+  for (int i = 0; i <= last; ++i) EXPECT_EQ(daily->series()->at(i).y(), list[std::size_t(i)].profit());
+  EXPECT_EQ(daily->tipText(daily->series()->at(last)).section('\n', 0, 0), "2024-03-01");
   EXPECT_EQ(dayLabel(20240110), "2024-01-10");  // not 1970-08-23
-  EXPECT_EQ(page.charts()->accumulated()->series()->at(59).y(), c->realAccuProfit()->back().profit());
+  EXPECT_EQ(page.charts()->accumulated()->series()->at(last).y(), c->realAccuProfit()->back().profit());
 
   // Epoch seconds are local days.
   setEpochDates(true);
   c->fetch();
   ASSERT_TRUE(test::waitUntil([&] { return c->realDailyProfit()->front().tradedate() > 99991231; }));
-  const std::int64_t last = c->realDailyProfit()->back().tradedate();
-  EXPECT_EQ(daily->tipText(daily->series()->at(59)).section('\n', 0, 0), dateString(last));
-  EXPECT_EQ(dayLabel(last), dateString(last));
+  const std::int64_t lastDay = c->realDailyProfit()->back().tradedate();
+  EXPECT_EQ(daily->tipText(daily->series()->at(last)).section('\n', 0, 0), dateString(lastDay));
+  EXPECT_EQ(dayLabel(lastDay), dateString(lastDay));
 }
 
 TEST_F(DashboardPageTest, PullToRefreshReplacesBothModesChartsNotTheTiles) {
@@ -288,16 +339,17 @@ TEST_F(DashboardPageTest, PullToRefreshReplacesBothModesChartsNotTheTiles) {
   const auto realBefore = c->realDailyProfit()->back().tradedate();
   const auto simBefore = c->simAccuProfit()->back().tradedate();
 
-  setToday(20240401);
+  // A month on, the lists end on the new day.
+  moveClockTo(kDashboardNowMs + 31 * kDayMs);
   page.scroll()->refresh();
   EXPECT_TRUE(page.scroll()->refreshing());
   ASSERT_TRUE(test::waitUntil([&] { return !page.scroll()->refreshing(); }));
   EXPECT_NE(c->realDailyProfit()->back().tradedate(), realBefore);
   EXPECT_NE(c->simAccuProfit()->back().tradedate(), simBefore);
-  EXPECT_EQ(c->realAccuProfit()->back().tradedate(), 20240329);
-  EXPECT_EQ(c->simDailyProfit()->back().tradedate(), 20240329);
-  EXPECT_EQ(page.charts()->daily()->tipText(page.charts()->daily()->series()->at(59)).section('\n', 0, 0),
-            "2024-03-29");
+  EXPECT_EQ(c->realAccuProfit()->back().tradedate(), 20240401);
+  EXPECT_EQ(c->simDailyProfit()->back().tradedate(), 20240401);
+  const auto* daily = page.charts()->daily();
+  EXPECT_EQ(daily->tipText(daily->series()->at(daily->series()->count() - 1)).section('\n', 0, 0), "2024-04-01");
   const auto after = reportRequests();
   EXPECT_EQ(after.size(), requestsBefore + 4);
   EXPECT_TRUE(only({after.begin() + long(requestsBefore), after.end()}, kStats).empty());
@@ -305,11 +357,11 @@ TEST_F(DashboardPageTest, PullToRefreshReplacesBothModesChartsNotTheTiles) {
 
   // A failed refresh leaves every list as it was and ends the indicator.
   failRealMode(true);
-  setToday(20240501);
+  moveClockTo(kDashboardNowMs + 61 * kDayMs);
   page.scroll()->refresh();
   ASSERT_TRUE(test::waitUntil([&] { return !page.scroll()->refreshing(); }));
-  EXPECT_EQ(c->simDailyProfit()->back().tradedate(), 20240329);
-  EXPECT_EQ(c->realDailyProfit()->back().tradedate(), 20240329);
+  EXPECT_EQ(c->simDailyProfit()->back().tradedate(), 20240401);
+  EXPECT_EQ(c->realDailyProfit()->back().tradedate(), 20240401);
 }
 
 // The value axes show their tick labels whole in both modes, amounts in 万 included.
