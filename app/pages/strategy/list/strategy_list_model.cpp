@@ -115,7 +115,7 @@ QVariant StrategyListModel::data(const QModelIndex& index, int role) const {
       case Status:
         return tradingStatusText(s->tradingstatus());
       case Position:
-        return decimal(s->position(), FigureKind::volume);
+        return positionText(s->position());
       case PositionProfit:
         return decimal(s->positionprofit());
       case Yield:
@@ -134,7 +134,7 @@ QVariant StrategyListModel::data(const QModelIndex& index, int role) const {
       case Status:
         return s->tradingstatus() == 1 ? QVariant(kRunningColor) : QVariant();
       case Position:
-        return s->position() == 0 ? QVariant(hint()) : QVariant();
+        return s->position() == 0 || !wholeLots(s->position()) ? QVariant(hint()) : QVariant();
       case WinRate:
         return s->winrate() == 0 ? QVariant(hint()) : QVariant();
       case PositionProfit:
@@ -146,7 +146,8 @@ QVariant StrategyListModel::data(const QModelIndex& index, int role) const {
     }
     return {};
   }
-  if (role == Qt::FontRole && ((col == Position && s->position() != 0) || (col == WinRate && s->winrate() != 0))) {
+  if (role == Qt::FontRole && ((col == Position && s->position() != 0 && wholeLots(s->position())) ||
+                                (col == WinRate && s->winrate() != 0))) {
     QFont bold;
     bold.setBold(true);
     return bold;
