@@ -17,6 +17,7 @@
 #include "controllers/theme_controller.h"
 #include "framework/route_names.h"
 #include "framework/routes.h"
+#include "gateway_outage.h"
 #include "pages/quote_detail/page_seams.h"
 #include "pages/quote_detail/quote_detail_page.h"
 #include "pages/strategy/list/my_strategy_list.h"
@@ -24,10 +25,12 @@
 #include "pages/strategy/list/strategy_list_model.h"
 #include "pages/strategy/page/strategy_page.h"
 #include "pages/trade/accounts/account_type_label.h"
+#include "screenshot.h"
 #include "strategy_fixture.h"
 #include "user_input.h"
 #include "widgets/focus_ring.h"
 #include "widgets/nested_navigator.h"
+#include "widgets/stale_mark.h"
 #include "widgets/tab_past_views.h"
 
 namespace velkan::strategy_test {
@@ -348,6 +351,7 @@ TEST_F(StrategyPageTest, FiguresThatCannotBeTrueShowAsDashes) {
       {-12345.5, -12345.5, "--", "--"},
       {3, 1.5, "3", "--"},
       {2, 0.625, "2", "62.50%"},
+      {2.5, 0.5, "--", "50.00%"},  // lots are whole
   };
   gateway_->handlers().on<goproto::quant::admin::GetAiStrategyInfoListReq>(
       kAdmin, 38019, [&](const goproto::quant::admin::GetAiStrategyInfoListReq&, const CallInfo&) {
@@ -384,6 +388,53 @@ TEST_F(StrategyPageTest, FiguresThatCannotBeTrueShowAsDashes) {
     EXPECT_EQ(text(StrategyListModel::WinRate), cases[i].winRateText);
     EXPECT_EQ(text(StrategyListModel::PositionProfit), "-420.5");
     EXPECT_EQ(text(StrategyListModel::Yield), "-25.00%");
+  }
+}
+
+// Polls that fail after a good load leave the figures of the last reply on screen: they are drawn
+// as old (hint colour, and the mark over the list says so) until a poll brings the list again,
+// whether the gateway cannot be reached or answers what cannot be read.
+TEST_F(StrategyPageTest, FiguresOfAFailedPollAreMarkedOldUntilTheNextGoodOne) {
+  sandbox_.root()->show();
+  auto& c = *Registry::put(std::make_unique<MyStrategyListController>(100));
+  auto* list = new MyStrategyList(false, sandbox_.root());
+  list->resize(900, 300);
+  list->show();
+  ASSERT_TRUE(waitUntil([&] { return c.strategies().size() == 6u; }, 20000));
+  auto* model = list->model();
+  const QColor hint = list->palette().color(QPalette::PlaceholderText);
+  const int columns[] = {StrategyListModel::PositionProfit, StrategyListModel::TotalProfit};
+  // Every row's figures drawn as old, or none (a figure of 0 is in the hint colour anyway).
+  const auto drawnOld = [&](bool old) {
+    int figures = 0;
+    for (int row = 0; row < model->rowCount(); ++row)
+      for (int column : columns) {
+        const QModelIndex cell = model->index(row, column);
+        if (!old && cell.data().toString() == QStringLiteral("0")) continue;
+        ++figures;
+        if ((cell.data(Qt::ForegroundRole).value<QColor>() == hint) != old) return false;
+      }
+    return figures > 0;
+  };
+  const auto mark = [&] { return list->findChild<StaleMark*>(); };
+  ASSERT_NE(mark(), nullptr);
+  test::processPending();
+  EXPECT_FALSE(mark()->isVisible());
+  EXPECT_TRUE(drawnOld(false));
+  for (const test::Outage& outage : test::kNoAnswers) {
+    SCOPED_TRACE(outage.name);
+    const int replies = c.repliesReceived();
+    gateway_->setFault(kAdmin, 38019, outage.fault);
+    ASSERT_TRUE(waitUntil([&] { return c.repliesReceived() > replies + 1; }, 20000));
+    test::processPending();
+    EXPECT_EQ(c.strategies().size(), 6u) << "the last reply stays";
+    EXPECT_TRUE(mark()->isVisible());
+    EXPECT_EQ(mark()->text(), QStringLiteral("策略数据未更新"));
+    EXPECT_TRUE(drawnOld(true));
+    test::saveScreenshot(list, QStringLiteral("strategy-list-old-figures"));
+    gateway_->clearFaults();
+    EXPECT_TRUE(waitUntil([&] { return !mark()->isVisible(); }, 20000));
+    EXPECT_TRUE(drawnOld(false)) << "a good poll: the figures are new";
   }
 }
 
