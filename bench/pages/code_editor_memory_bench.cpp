@@ -25,9 +25,11 @@
 #include <QTest>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include <Qsci/qsciscintilla.h>
 
@@ -108,69 +110,51 @@ class VariedScript {
     seed_ = seed_ * 1664525u + 1013904223u;
     return int((seed_ >> 8) % unsigned(n));
   }
-  std::string leaf() {
-    const std::string n = std::to_string(pick(100));
-    switch (pick(8)) {
-      case 0:
-        return "x" + n;
-      case 1:
-        return n;
-      case 2:
-        return "'s" + n + "'";
-      case 3:
-        return n + ".5";
-      case 4:
-        return "self.v" + n;
-      case 5:
-        return "None";
-      case 6:
-        return "bars[-" + n + "]";
-      default:
-        return "(a, b" + n + ")";
+  // A compound expression of two smaller ones ({a}, {b}) and a number ({n}), or a leaf of a number.
+  static constexpr const char* kLeaves[] = {"x{n}",      "{n}",  "'s{n}'",     "{n}.5",
+                                            "self.v{n}", "None", "bars[-{n}]", "(a, b{n})"};
+  static constexpr const char* kCompounds[] = {
+      "{a} + {b}",
+      "{a} * {b} - 1",
+      "f{n}({a}, key={b})",
+      "[{a} for i{n} in range({b}) if i{n} % 2]",
+      "{k: {a} for k in {b}}",
+      "({a} if {b} else None)",
+      "(lambda q, *rest: {a})",
+      "(not {a} and {b})",
+      "({a} < {b} <= 10)",
+      "obj.attr{n}[{a}:{b}]",
+      "({a}) ** 2 // 3 % 7",
+      "{{a}, {b}}",
+      "g(*{a}, **{b})",
+      "{a} | {b} & ~{n} ^ 1 << 2",
+      "sum(v for v in {a})",
+      "[{a}, {b}][0]",
+      "({a} is not {b})",
+      "str({a}).strip().split(',')[{n}]",
+  };
+  static std::string fill(std::string_view form, const std::string& a, const std::string& b, const std::string& n) {
+    std::string out;
+    for (std::size_t i = 0; i < form.size(); ++i) {
+      const std::string_view rest = form.substr(i);
+      const std::pair<std::string_view, const std::string*> holes[] = {{"{a}", &a}, {"{b}", &b}, {"{n}", &n}};
+      bool filled = false;
+      for (const auto& [hole, value] : holes)
+        if (rest.starts_with(hole)) {
+          out += *value;
+          i += hole.size() - 1;
+          filled = true;
+          break;
+        }
+      if (!filled) out += form[i];
     }
+    return out;
   }
   std::string expr(int depth) {
-    if (depth <= 0) return leaf();
     const std::string n = std::to_string(pick(100));
+    if (depth <= 0) return fill(kLeaves[pick(int(std::size(kLeaves)))], {}, {}, n);
     const std::string a = expr(depth - 1), b = expr(depth - 1);
-    switch (pick(18)) {
-      case 0:
-        return a + " + " + b;
-      case 1:
-        return a + " * " + b + " - 1";
-      case 2:
-        return "f" + n + "(" + a + ", key=" + b + ")";
-      case 3:
-        return "[" + a + " for i" + n + " in range(" + b + ") if i" + n + " % 2]";
-      case 4:
-        return "{k: " + a + " for k in " + b + "}";
-      case 5:
-        return "(" + a + " if " + b + " else None)";
-      case 6:
-        return "(lambda q, *rest: " + a + ")";
-      case 7:
-        return "(not " + a + " and " + b + ")";
-      case 8:
-        return "(" + a + " < " + b + " <= 10)";
-      case 9:
-        return "obj.attr" + n + "[" + a + ":" + b + "]";
-      case 10:
-        return "(" + a + ") ** 2 // 3 % 7";
-      case 11:
-        return "{" + a + ", " + b + "}";
-      case 12:
-        return "g(*" + a + ", **" + b + ")";
-      case 13:
-        return a + " | " + b + " & ~" + n + " ^ 1 << 2";
-      case 14:
-        return "sum(v for v in " + a + ")";
-      case 15:
-        return "[" + a + ", " + b + "][0]";
-      case 16:
-        return "(" + a + " is not " + b + ")";
-      default:
-        return "str(" + a + ").strip().split(',')[" + n + "]";
-    }
+    return fill(kCompounds[pick(int(std::size(kCompounds)))], a, b, n);
   }
   void statement(std::string& text, int depth, int& written) {
     const std::string n = std::to_string(pick(1000));
@@ -182,13 +166,36 @@ class VariedScript {
     const auto block = [&](int statements) {
       for (int i = 0; i < statements; ++i) statement(text, depth + 1, written);
     };
-    switch (pick(16)) {
-      case 0:
-        line("x" + n + " = " + expr(2));
-        break;
-      case 1:
-        line("x" + n + " += " + expr(1));
-        break;
+    // The one-line statements, by kind, with the depth of their expression ({a}; none below 0);
+    // the other kinds hold blocks.
+    struct OneLine {
+      const char* form;
+      int depth;
+    };
+    static constexpr OneLine kOneLine[16] = {
+        {"x{n} = {a}", 2},
+        {"x{n} += {a}", 1},
+        {},
+        {},
+        {},
+        {},
+        {},
+        {"a, *b{n} = {a}", 1},
+        {"assert {a}, 'm{n}'", 1},
+        {"return {a}", 2},
+        {"yield {a}", 1},
+        {"del d{n}[{a}]", 0},
+        {"print({a}, sep='', end='\\n')", 1},
+        {"result{n}: int = {a}", 1},
+        {"global g{n}", -1},
+        {"await fetch{n}({a})", 1},
+    };
+    const int kind = pick(16);
+    if (const OneLine& one = kOneLine[kind]; one.form) {
+      line(fill(one.form, one.depth >= 0 ? expr(one.depth) : std::string(), {}, n));
+      return;
+    }
+    switch (kind) {
       case 2:
         line("if " + expr(2) + ":");
         block(1);
@@ -214,36 +221,9 @@ class VariedScript {
         line("finally:");
         line("    pass");
         break;
-      case 6:
+      default:
         line("with open('f" + n + "') as fh, ctx(" + expr(1) + "):");
         block(1);
-        break;
-      case 7:
-        line("a, *b" + n + " = " + expr(1));
-        break;
-      case 8:
-        line("assert " + expr(1) + ", 'm" + n + "'");
-        break;
-      case 9:
-        line("return " + expr(2));
-        break;
-      case 10:
-        line("yield " + expr(1));
-        break;
-      case 11:
-        line("del d" + n + "[" + expr(0) + "]");
-        break;
-      case 12:
-        line("print(" + expr(1) + ", sep='', end='\\n')");
-        break;
-      case 13:
-        line("result" + n + ": int = " + expr(1));
-        break;
-      case 14:
-        line("global g" + n);
-        break;
-      default:
-        line("await fetch" + n + "(" + expr(1) + ")");
         break;
     }
   }

@@ -487,21 +487,29 @@ namespace {
 class DeepTestOnTheSimulator : public DeepTestFixture {
  protected:
   local_gateway::sim::SimulatorTasks& tasks() { return gateway_.service<local_gateway::SimulatorService>().tasks(); }
+  // The demo user's deep back-test of the strategy on the main contract of `product`, over the last
+  // five weekdays, as the chart's instrument; the task as its owner sees it once submitted.
+  std::optional<local_gateway::sim::TaskView> submitDeepTest(const std::string& product, std::int64_t strategyId,
+                                                             const std::string& label) {
+    const auto& instrument = mainContract(product);
+    registerControllers(instrument.instrumentId, instrument.exchangeId);
+    const auto submitted = tasks().submit({.owner = gateway_.sessions().demoUserId(),
+                                           .strategyId = strategyId,
+                                           .deep = true,
+                                           .exchangeId = instrument.exchangeId,
+                                           .instrumentId = instrument.instrumentId,
+                                           .label = label});
+    if (!submitted) return std::nullopt;
+    return tasks().view(gateway_.sessions().demoUserId(), submitted->taskId);
+  }
 };
 
 TEST_F(DeepTestOnTheSimulator, QueuedRunningFinishedThenTheFilesAndTheFirstDay) {
   const auto& rb = mainContract("rb");
-  registerControllers(rb.instrumentId, rb.exchangeId);
   tasks().setClockScale(8);
-  const auto submitted = tasks().submit({.owner = gateway_.sessions().demoUserId(),
-                                         .strategyId = 42,
-                                         .deep = true,
-                                         .exchangeId = rb.exchangeId,
-                                         .instrumentId = rb.instrumentId,
-                                         .label = "整周"});
-  ASSERT_TRUE(submitted);
-  const auto view = tasks().view(gateway_.sessions().demoUserId(), submitted->taskId);
+  const auto view = submitDeepTest("rb", 42, "整周");
   ASSERT_TRUE(view);
+  const std::int64_t taskId = view->info.id();
 
   std::vector<int> seen;
   auto* page = new DeepTestResultPage(view->info, true, std::nullopt, {.pollMs = 50});
@@ -524,27 +532,19 @@ TEST_F(DeepTestOnTheSimulator, QueuedRunningFinishedThenTheFilesAndTheFirstDay) 
   EXPECT_EQ(chart().markedOrders().size(), page->orders()->size());
   ASSERT_TRUE(page->profits());
   EXPECT_FALSE(page->profits()->empty());
-  const int results = tasks().resultRequests(submitted->taskId);
+  const int results = tasks().resultRequests(taskId);
   delete page;
   ASSERT_TRUE(waitUntil([&] { return chart().fixedEndTime() == 0; }));
   EXPECT_EQ(chart().instrumentId(), rb.instrumentId);
-  EXPECT_EQ(tasks().resultRequests(submitted->taskId), results);
+  EXPECT_EQ(tasks().resultRequests(taskId), results);
 }
 
 // A script that opened nothing says why in its log, on one line; in a page as narrow as the quote
 // detail page's panel its end (每手需 and what a lot takes) is in view too, the line wrapping.
 TEST_F(DeepTestOnTheSimulator, TheLogsReasonLineShowsWholeInANarrowPanel) {
-  const auto& au = mainContract("au");  // a lot of gold takes more than the default script's money
-  registerControllers(au.instrumentId, au.exchangeId);
   tasks().setClockScale(50);
-  const auto submitted = tasks().submit({.owner = gateway_.sessions().demoUserId(),
-                                         .strategyId = gateway::kPythonTemplateStrategyId,
-                                         .deep = true,
-                                         .exchangeId = au.exchangeId,
-                                         .instrumentId = au.instrumentId,
-                                         .label = "黄金"});
-  ASSERT_TRUE(submitted);
-  const auto view = tasks().view(gateway_.sessions().demoUserId(), submitted->taskId);
+  // A lot of gold takes more than the default script's money.
+  const auto view = submitDeepTest("au", gateway::kPythonTemplateStrategyId, "黄金");
   ASSERT_TRUE(view);
   std::unique_ptr<DeepTestResultPage> page(new DeepTestResultPage(view->info, true, std::nullopt, {.pollMs = 50}));
   page->resize(400, 640);

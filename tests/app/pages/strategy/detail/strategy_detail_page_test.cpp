@@ -136,6 +136,12 @@ class StrategyDetailPageTest : public ::testing::Test {
   Req lastRequest(std::uint32_t command) const {
     return lastReceived<Req>(gateway_, command);
   }
+  // The statistics card's figures, in its order.
+  static QStringList statValues(const StrategyStat* stat) {
+    QStringList out;
+    for (BacktestStatItem* item : stat->report()->statInfo()->items()) out << item->value();
+    return out;
+  }
   static QStringList menuItems(StrategyDetailPage* page) {
     QStringList items;
     for (QAction* a : page->menuButton()->menu()->actions()) items << a->text();
@@ -306,11 +312,7 @@ TEST_F(StrategyDetailPageTest, TheStatisticsTabShowsTheGatewaysFiguresAndCharts)
   open(1);
   auto* stat = qobject_cast<StrategyStat*>(page_->tabView(0));
   ASSERT_NE(stat, nullptr) << "the first tab is made with the page";
-  const auto values = [&] {
-    QStringList out;
-    for (BacktestStatItem* item : stat->report()->statInfo()->items()) out << item->value();
-    return out;
-  };
+  const auto values = [&] { return statValues(stat); };
   EXPECT_TRUE(stat->report()->statInfo()->loading());
 
   const auto figures = local_gateway::sim::runningFigures(gateway_.service<local_gateway::StrategyService>().store(),
@@ -358,11 +360,7 @@ TEST_F(StrategyDetailPageTest, StatisticsThatFailedToLoadAreNotShownAsZeros) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(page_));
     auto* stat = qobject_cast<StrategyStat*>(page_->tabView(0));
     ASSERT_NE(stat, nullptr);
-    const auto shown = [&] {
-      QStringList out;
-      for (BacktestStatItem* item : stat->report()->statInfo()->items()) out << item->value();
-      return out;
-    };
+    const auto shown = [&] { return statValues(stat); };
     const auto failure = [&] {
       for (QLabel* l : stat->findChildren<QLabel*>())
         if (l->isVisible() && l->text() == QStringLiteral("数据加载失败")) return true;
@@ -414,11 +412,7 @@ TEST_F(StrategyDetailPageTest, WhatFailedToLoadComesOnceTheGatewayAnswersAgain) 
     open(1);
     auto* stat = qobject_cast<StrategyStat*>(page_->tabView(0));
     ASSERT_NE(stat, nullptr);
-    const auto shownStatistics = [&] {
-      QStringList out;
-      for (BacktestStatItem* item : stat->report()->statInfo()->items()) out << item->value();
-      return out;
-    };
+    const auto shownStatistics = [&] { return statValues(stat); };
     EXPECT_TRUE(waitUntil(
         [&] {
           return page_->findChild<AppBar*>()->titleLabel()->text() == "双均线" &&

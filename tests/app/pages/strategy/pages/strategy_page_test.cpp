@@ -53,6 +53,16 @@ class StrategyPageTest : public StrategyFixture {
     ASSERT_TRUE(waitUntil([&] { return controller_->strategies().size() == 6u; }, 20000));
   }
 
+  // A strategy list of `size` on the shown root window, on a controller polling every `pollMs`.
+  MyStrategyList* showList(int pollMs, QSize size) {
+    sandbox_.root()->show();
+    Registry::put(std::make_unique<MyStrategyListController>(pollMs));
+    auto* list = new MyStrategyList(false, sandbox_.root());
+    list->resize(size);
+    list->show();
+    return list;
+  }
+
   MyStrategyListController* controller_ = nullptr;
   MyStrategyList* list_ = nullptr;
 };
@@ -263,11 +273,8 @@ TEST_F(StrategyPageTest, TheActionRowOfThePanelShowsEveryButton) {
 // Each reply of the poll updates the rows in place: the reader keeps his place, the open action bar
 // stays, and a changed figure shows.
 TEST_F(StrategyPageTest, ARefreshUpdatesTheRowsInPlace) {
-  sandbox_.root()->show();
-  auto& c = *Registry::put(std::make_unique<MyStrategyListController>(100));
-  auto* list = new MyStrategyList(false, sandbox_.root());
-  list->resize(760, 200);
-  list->show();
+  auto* list = showList(100, {760, 200});
+  auto& c = list->controller();
   ASSERT_TRUE(waitUntil([&] { return c.strategies().size() == 6u; }, 20000));
   // The lowest strategy without a position, its action bar open, scrolled into view.
   const auto& all = c.strategies();
@@ -310,11 +317,8 @@ TEST_F(StrategyPageTest, EveryStrategyIsReachedHoweverManyThereAre) {
     made.mutable_mainconfig()->set_label(QStringLiteral("批量策略 B%1").arg(k, 3, 10, QLatin1Char('0')).toStdString());
     ASSERT_TRUE(store().store().save(demo, made).error.empty()) << k;
   }
-  sandbox_.root()->show();
-  auto& c = *Registry::put(std::make_unique<MyStrategyListController>(60'000));
-  auto* list = new MyStrategyList(false, sandbox_.root());
-  list->resize(760, 400);
-  list->show();
+  auto* list = showList(60'000, {760, 400});
+  auto& c = list->controller();
   ASSERT_TRUE(waitUntil([&] { return c.repliesReceived() > 0 && !c.fetching(); }, 20000));
   auto* model = list->model();
   EXPECT_EQ(model->rowCount(), 256);
@@ -369,11 +373,8 @@ TEST_F(StrategyPageTest, FiguresThatCannotBeTrueShowAsDashes) {
         }
         return HandlerResult::ok(rsp);
       });
-  sandbox_.root()->show();
-  auto& c = *Registry::put(std::make_unique<MyStrategyListController>(100));
-  auto* list = new MyStrategyList(false, sandbox_.root());
-  list->resize(900, 300);
-  list->show();
+  auto* list = showList(100, {900, 300});
+  auto& c = list->controller();
   ASSERT_TRUE(waitUntil([&] { return c.strategies().size() == std::size(cases); }, 20000));
   test::processPending();
   auto* model = list->model();
@@ -395,11 +396,8 @@ TEST_F(StrategyPageTest, FiguresThatCannotBeTrueShowAsDashes) {
 // as old (hint colour, and the mark over the list says so) until a poll brings the list again,
 // whether the gateway cannot be reached or answers what cannot be read.
 TEST_F(StrategyPageTest, FiguresOfAFailedPollAreMarkedOldUntilTheNextGoodOne) {
-  sandbox_.root()->show();
-  auto& c = *Registry::put(std::make_unique<MyStrategyListController>(100));
-  auto* list = new MyStrategyList(false, sandbox_.root());
-  list->resize(900, 300);
-  list->show();
+  auto* list = showList(100, {900, 300});
+  auto& c = list->controller();
   ASSERT_TRUE(waitUntil([&] { return c.strategies().size() == 6u; }, 20000));
   auto* model = list->model();
   const QColor hint = list->palette().color(QPalette::PlaceholderText);
@@ -441,11 +439,8 @@ TEST_F(StrategyPageTest, FiguresOfAFailedPollAreMarkedOldUntilTheNextGoodOne) {
 // Each click on a row's tick turns it over once, the quick ones of a double or triple click
 // included, as a check box does.
 TEST_F(StrategyPageTest, EveryClickOnARowsTickTurnsItOverOnce) {
-  sandbox_.root()->show();
-  auto& c = *Registry::put(std::make_unique<MyStrategyListController>(60'000));
-  auto* list = new MyStrategyList(false, sandbox_.root());
-  list->resize(760, 400);
-  list->show();
+  auto* list = showList(60'000, {760, 400});
+  auto& c = list->controller();
   ASSERT_TRUE(waitUntil([&] { return c.strategies().size() == 6u; }, 20000));
   test::processPending();
   const std::int64_t id = list->model()->strategyAt(0)->id();
@@ -567,11 +562,8 @@ TEST_F(StrategyPageTest, AStrategyIsRunFromTheKeyboardAlone) {
 // A double click on a button that asks first: the question opens at the first click, and the
 // second press, on the barrier that now covers the button, does not close it again.
 TEST_F(StrategyPageTest, ADoubleClickOnAnActionThatAsksLeavesTheQuestionOpen) {
-  sandbox_.root()->show();
-  auto& c = *Registry::put(std::make_unique<MyStrategyListController>(60'000));
-  auto* list = new MyStrategyList(false, sandbox_.root());
-  list->resize(760, 200);  // the action bar above the dialog's panel: the barrier covers it
-  list->show();
+  auto* list = showList(60'000, {760, 200});  // the action bar above the dialog's panel: the barrier covers it
+  auto& c = list->controller();
   ASSERT_TRUE(waitUntil([&] { return c.strategies().size() == 6u; }, 20000));
   c.activate(c.strategies().front());
   test::processPending();
