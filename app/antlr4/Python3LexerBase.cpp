@@ -53,6 +53,10 @@ protected:
         return edge == s->edges.end() ? nullptr : edge->second;
     }
 
+public:
+    // The start state is one of the DFA's: it goes when the DFA is cleared.
+    static void forgetStart() { cachedStart.store(nullptr, std::memory_order_release); }
+
 private:
     static std::atomic<antlr4::dfa::DFAState*> cachedStart;
 };
@@ -106,6 +110,13 @@ void Python3LexerBase::installStartCachingSimulator()
     _interpreter = caching;
     simulator = caching;
     delete current;
+}
+
+void Python3LexerBase::clearSharedDFA()
+{
+    StartCachingLexerATNSimulator::forgetStart();
+    if (auto* current = dynamic_cast<antlr4::atn::LexerATNSimulator*>(_interpreter))
+        current->clearDFA();
 }
 
 size_t Python3LexerBase::getLine() const

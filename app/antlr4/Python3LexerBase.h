@@ -54,6 +54,10 @@ public:
     std::unique_ptr<antlr4::Token> CreateDedent();
     static int getIndentationCount(const std::string& spaces);
 
+    // Drops the states that every lexer of the process has learnt, with the
+    // start state kept aside. Only while no other lexer runs.
+    void clearSharedDFA();
+
 protected:
     // Whether the lexer reuses one start state for every token not at the
     // start of the input; the run time's own simulator is kept when false.

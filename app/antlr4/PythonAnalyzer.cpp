@@ -322,6 +322,28 @@ namespace {
         return mutex;
     }
 
+    // The checkers alive in the process.
+    std::atomic<int> liveAnalyzers { 0 };
+
+    // Drops what the lexer's and the parser's shared DFAs have learnt. They grow
+    // with every new kind of text a check meets (a long script that does not
+    // parse at once reaches many more states), and their states lie in the
+    // checker thread's heap among the pages of the checks' own work, which
+    // they keep from going back to the system when the editor goes: ten
+    // megabytes and more after a long varied script, for as long as the process
+    // runs. Called with analysisMutex() held, when no checker is left to use them.
+    void releaseSharedCaches()
+    {
+        antlr4::ANTLRInputStream input;
+        Python3Lexer lexer(&input);
+        antlr4::CommonTokenStream tokens(&lexer);
+        Python3Parser parser(&tokens);
+        auto* simulator = parser.getInterpreter<antlr4::atn::ParserATNSimulator>();
+        simulator->clearDFA();
+        simulator->getSharedContextCache().clear();
+        lexer.clearSharedDFA();
+    }
+
     std::optional<AnalysisResult> runAnalysis(const std::string& code,
         const std::atomic<std::uint64_t>& generation, std::uint64_t mine,
         std::chrono::milliseconds budget, bool fullContextOnly)
@@ -403,14 +425,20 @@ PythonAnalyzer::PythonAnalyzer(
     , budget(budget)
     , prediction(prediction)
 {
+    // Made before the first checker, the lock outlives a checker that lives to
+    // the end of the process: its destructor takes the lock.
+    analysisMutex();
+    ++liveAnalyzers;
     pthread_attr_t attributes;
     pthread_attr_init(&attributes);
     pthread_attr_setstacksize(&attributes, kWorkerStackBytes);
     // std::thread cannot be given a stack size.
     const int rc = pthread_create(&worker, &attributes, &PythonAnalyzer::workerMain, this);
     pthread_attr_destroy(&attributes);
-    if (rc != 0)
+    if (rc != 0) {
+        --liveAnalyzers;
         throw std::runtime_error("cannot start the script checker thread");
+    }
 }
 
 PythonAnalyzer::~PythonAnalyzer()
@@ -426,6 +454,14 @@ PythonAnalyzer::~PythonAnalyzer()
     if (dropped && dropped->done)
         dropped->done(std::nullopt);
     pthread_join(worker, nullptr);
+    // The last checker gone (the script editor left): the shared DFAs go too, and
+    // the next editor's first checks learn them again. While another checker
+    // lives, its editor's checks keep them, and its analysis is not waited for.
+    if (--liveAnalyzers == 0) {
+        std::lock_guard lock(analysisMutex());
+        if (liveAnalyzers.load() == 0)
+            releaseSharedCaches();
+    }
 }
 
 void PythonAnalyzer::analyze(std::string text, ResultCallback done)

@@ -1,10 +1,12 @@
 // What the script editor keeps after it is left, and what a key costs in a long script, with the
-// heap set up as the app sets it up. The editor opens a strategy's script, and a user types into
-// it: one key at a time at places spread over the text, each followed by the pause after which
-// the checker's thread checks the text again; then the editor goes.
-// - BM_LeaveLongScript: the process's resident memory before a 10,000-line script is opened,
-//   while it is open (checked and typed into), and after the editor has gone. Goal: what stays is
-//   at most 5 MB (kept_MB).
+// heap set up as the app sets it up. A user types into the editor one key at a time at places
+// spread over the text, each key followed by the pause after which the checker's thread checks
+// the text again; then the editor goes.
+// - BM_LeaveLongScript: the process's resident memory before the editor opens, while it is open
+//   and after it has gone, the way a user brings a long script in: the editor opens on the
+//   default script, a 10,000-line script of varied code is pasted over it with Ctrl+A and Ctrl+V,
+//   keys are typed into it, each checked, and the editor is left. Goal: what stays is at most
+//   5 MB (kept_MB).
 // - BM_TypeInto/<lines>: the UI thread's page faults and CPU time per key, the key's own handling
 //   and the check that follows its pause, in a 10,000-line script against a 100-line one. Goal: a
 //   key in the long script costs the UI thread a handful of page faults at most, not a number that
@@ -18,13 +20,16 @@
 #include <sys/resource.h>
 #include <unistd.h>
 #include <QApplication>
+#include <QClipboard>
 #include <QSignalSpy>
 #include <QTest>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include <Qsci/qsciscintilla.h>
 
@@ -39,6 +44,7 @@ using goproto::quant::strategy::Strategy;
 
 constexpr int kLongScript = 10'000;
 constexpr int kShortScript = 100;
+constexpr int kDefaultScript = 15;  // about the lines of a mode's default script
 constexpr int kKeys = 8;
 
 // A strategy script as users write them: functions over bars with conditions, loops and calls.
@@ -73,6 +79,158 @@ std::string script(int lines) {
   return text;
 }
 
+// A long script of varied code, as users paste them: classes of methods whose statements mix
+// every kind of block and expression, nested by chance (a fixed seed, the same script every run).
+// The checker's shared tables grow with the kinds of code they meet, where script() repeats one
+// function; some of its lines are not valid Python to the checker, which then checks it in full.
+class VariedScript {
+ public:
+  std::string lines(int count) {
+    std::string text = "import math\nfrom collections import OrderedDict as OD\n\n";
+    int written = 3;
+    for (int c = 0; written < count; ++c) {
+      const std::string n = std::to_string(c);
+      text += "@register(" + std::to_string(c % 7) + ")\nclass Signal" + n + "(Base, metaclass=Meta):\n    '''Doc " +
+              n + "'''\n";
+      written += 3;
+      for (int m = 0; m < 3; ++m) {
+        text += std::string(m == 2 ? "    async def" : "    def") + " method" + std::to_string(m) +
+                "(self, bars, *args, window=" + std::to_string(c % 20) + ", **kw):\n";
+        ++written;
+        for (int k = 0; k < 4; ++k) statement(text, 2, written);
+        text += "\n";
+        ++written;
+      }
+    }
+    return text;
+  }
+
+ private:
+  int pick(int n) {
+    seed_ = seed_ * 1664525u + 1013904223u;
+    return int((seed_ >> 8) % unsigned(n));
+  }
+  // A compound expression of two smaller ones ({a}, {b}) and a number ({n}), or a leaf of a number.
+  static constexpr const char* kLeaves[] = {"x{n}",      "{n}",  "'s{n}'",     "{n}.5",
+                                            "self.v{n}", "None", "bars[-{n}]", "(a, b{n})"};
+  static constexpr const char* kCompounds[] = {
+      "{a} + {b}",
+      "{a} * {b} - 1",
+      "f{n}({a}, key={b})",
+      "[{a} for i{n} in range({b}) if i{n} % 2]",
+      "{k: {a} for k in {b}}",
+      "({a} if {b} else None)",
+      "(lambda q, *rest: {a})",
+      "(not {a} and {b})",
+      "({a} < {b} <= 10)",
+      "obj.attr{n}[{a}:{b}]",
+      "({a}) ** 2 // 3 % 7",
+      "{{a}, {b}}",
+      "g(*{a}, **{b})",
+      "{a} | {b} & ~{n} ^ 1 << 2",
+      "sum(v for v in {a})",
+      "[{a}, {b}][0]",
+      "({a} is not {b})",
+      "str({a}).strip().split(',')[{n}]",
+  };
+  static std::string fill(std::string_view form, const std::string& a, const std::string& b, const std::string& n) {
+    std::string out;
+    for (std::size_t i = 0; i < form.size(); ++i) {
+      const std::string_view rest = form.substr(i);
+      const std::pair<std::string_view, const std::string*> holes[] = {{"{a}", &a}, {"{b}", &b}, {"{n}", &n}};
+      bool filled = false;
+      for (const auto& [hole, value] : holes)
+        if (rest.starts_with(hole)) {
+          out += *value;
+          i += hole.size() - 1;
+          filled = true;
+          break;
+        }
+      if (!filled) out += form[i];
+    }
+    return out;
+  }
+  std::string expr(int depth) {
+    const std::string n = std::to_string(pick(100));
+    if (depth <= 0) return fill(kLeaves[pick(int(std::size(kLeaves)))], {}, {}, n);
+    const std::string a = expr(depth - 1), b = expr(depth - 1);
+    return fill(kCompounds[pick(int(std::size(kCompounds)))], a, b, n);
+  }
+  void statement(std::string& text, int depth, int& written) {
+    const std::string n = std::to_string(pick(1000));
+    const std::string indent(4 * std::size_t(depth), ' ');
+    const auto line = [&](const std::string& s) {
+      text += indent + s + "\n";
+      ++written;
+    };
+    const auto block = [&](int statements) {
+      for (int i = 0; i < statements; ++i) statement(text, depth + 1, written);
+    };
+    // The one-line statements, by kind, with the depth of their expression ({a}; none below 0);
+    // the other kinds hold blocks.
+    struct OneLine {
+      const char* form;
+      int depth;
+    };
+    static constexpr OneLine kOneLine[16] = {
+        {"x{n} = {a}", 2},
+        {"x{n} += {a}", 1},
+        {},
+        {},
+        {},
+        {},
+        {},
+        {"a, *b{n} = {a}", 1},
+        {"assert {a}, 'm{n}'", 1},
+        {"return {a}", 2},
+        {"yield {a}", 1},
+        {"del d{n}[{a}]", 0},
+        {"print({a}, sep='', end='\\n')", 1},
+        {"result{n}: int = {a}", 1},
+        {"global g{n}", -1},
+        {"await fetch{n}({a})", 1},
+    };
+    const int kind = pick(16);
+    if (const OneLine& one = kOneLine[kind]; one.form) {
+      line(fill(one.form, one.depth >= 0 ? expr(one.depth) : std::string(), {}, n));
+      return;
+    }
+    switch (kind) {
+      case 2:
+        line("if " + expr(2) + ":");
+        block(1);
+        line("elif " + expr(1) + ":");
+        block(1);
+        line("else:");
+        block(1);
+        break;
+      case 3:
+        line("for i" + n + ", v in enumerate(" + expr(1) + "):");
+        block(2);
+        break;
+      case 4:
+        line("while " + expr(1) + ":");
+        block(1);
+        line("    break");
+        break;
+      case 5:
+        line("try:");
+        block(1);
+        line("except (ValueError, KeyError) as e" + n + ":");
+        line("    raise RuntimeError('bad') from e" + n);
+        line("finally:");
+        line("    pass");
+        break;
+      default:
+        line("with open('f" + n + "') as fh, ctx(" + expr(1) + "):");
+        block(1);
+        break;
+    }
+  }
+
+  std::uint32_t seed_ = 12345;
+};
+
 // Resident memory of this process, in bytes.
 double residentBytes() {
   std::ifstream statm("/proc/self/statm");
@@ -103,19 +261,41 @@ void settle() {
   }
 }
 
-// An editor on a script of `lines` lines, shown, its first check done.
+// Waits until the editor has marked the check of its text, or found it stale.
+void waitForCheck(QSignalSpy& applied, QSignalSpy& dropped) {
+  while (applied.isEmpty() && dropped.isEmpty())
+    if (!applied.wait(20000)) break;
+}
+
+// An editor on a script, shown, its first check done.
 struct OpenEditor {
   Strategy strategy;
   std::unique_ptr<velkan::CodeEditor> editor;
 
-  explicit OpenEditor(int lines) {
+  explicit OpenEditor(int lines) : OpenEditor(script(lines)) {}
+  explicit OpenEditor(const std::string& text) {
     strategy.set_strategymode(goproto::quant::strategy::Python);
-    strategy.set_scriptcode(script(lines));
+    strategy.set_scriptcode(text);
     editor = std::make_unique<velkan::CodeEditor>(strategy);
     editor->resize(900, 700);
     editor->show();
     QSignalSpy checked(editor.get(), &velkan::CodeEditor::analysisApplied);
     if (checked.isEmpty()) checked.wait(20000);
+    settle();
+  }
+
+  // Puts `text` in place of the whole script as a user does, through the clipboard with Ctrl+A
+  // and Ctrl+V, and waits for its check.
+  void paste(const std::string& text) {
+    QsciScintilla* field = editor->field();
+    field->setFocus();
+    QApplication::clipboard()->setText(QString::fromStdString(text));
+    QSignalSpy applied(editor.get(), &velkan::CodeEditor::analysisApplied);
+    QSignalSpy dropped(editor.get(), &velkan::CodeEditor::analysisDropped);
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    waitForCheck(applied, dropped);
+    QApplication::clipboard()->clear();
     settle();
   }
 
@@ -134,8 +314,7 @@ struct OpenEditor {
     QTest::keyClick(field, Qt::Key_X);
     QCoreApplication::processEvents();  // what the key changed on screen
     const ThreadUse typed = ThreadUse::now();
-    while (applied.isEmpty() && dropped.isEmpty())
-      if (!applied.wait(20000)) break;
+    waitForCheck(applied, dropped);
     const ThreadUse checked = ThreadUse::now();
     return {typed - start, checked - typed};
   }
@@ -173,11 +352,13 @@ void BM_LeaveLongScript(benchmark::State& state) {
       OpenEditor warm(kShortScript);
       typeKeys(warm, kShortScript);
     }
+    const std::string pasted = VariedScript().lines(kLongScript);
     settle();
     levels.before = residentBytes();
     {
-      OpenEditor open(kLongScript);
-      typeKeys(open, kLongScript);
+      OpenEditor open(script(kDefaultScript));
+      open.paste(pasted);
+      typeKeys(open, open.editor->field()->lines());
       levels.open = residentBytes();
     }
     settle();
@@ -220,7 +401,7 @@ int main(int argc, char** argv) {
     const double opened = levels.open - levels.before, kept = levels.after - levels.before;
     if (opened > 0)
       std::printf(
-          "resident memory: before %.1f MB, with the 10,000-line script open and typed into %.1f MB (+%.1f), after "
+          "resident memory: before %.1f MB, with a 10,000-line script pasted and typed into %.1f MB (+%.1f), after "
           "leaving it %.1f MB (+%.1f, goal <= 5 MB); ratio kept / opened: %.2f\n",
           levels.before / 1e6, levels.open / 1e6, opened / 1e6, levels.after / 1e6, kept / 1e6, kept / opened);
     if (keyCosts.count(kLongScript) && keyCosts.count(kShortScript)) {

@@ -348,3 +348,22 @@ TEST(Python3Lexer, StartStateCacheGivesTheSameTokens) {
 }
 
 }  // namespace
+
+namespace {
+
+// The states every lexer shares are dropped when the last script checker goes; a lexer made
+// afterwards learns them again and reads as before, the first token after the line start too.
+TEST(Python3Lexer, ReadsAsBeforeOnceTheSharedStatesAreDropped) {
+  const std::string text = "def f(x):\n    return [x + 1 for _ in 'ab']  # c\n\nif f(2) > 1:\n    pass\n";
+  const auto before = lex(text);
+  ASSERT_GT(before.size(), 20u);
+  {
+    antlr4::ANTLRInputStream input;
+    Python3Lexer lexer(&input);
+    lexer.clearSharedDFA();
+  }
+  EXPECT_EQ(lex(text), before);
+  EXPECT_EQ(lex(text), before);
+}
+
+}  // namespace

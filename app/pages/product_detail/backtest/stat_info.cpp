@@ -54,6 +54,7 @@ BacktestStatItem::BacktestStatItem(const QString& label, const QString& value, c
 
 QString BacktestStatItem::label() const { return label_->text(); }
 QString BacktestStatItem::value() const { return value_->text(); }
+void BacktestStatItem::setValue(const QString& value) { value_->setText(value); }
 
 // Places the items in columns of at most the cell width, row by row, and takes the height of
 // its rows (the page around it scrolls).
@@ -109,5 +110,10 @@ BacktestStatInfo::BacktestStatInfo(const goproto::quant::trade_report::BacktestF
 }
 
 bool BacktestStatInfo::loading() const { return skeleton_->loading(); }
+
+void BacktestStatInfo::showUnknown() {
+  for (BacktestStatItem* item : items_) item->setValue(utf8Text(kNoFigure));
+  skeleton_->setLoading(false);
+}
 
 }  // namespace velkan

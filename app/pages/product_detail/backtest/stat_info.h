@@ -28,6 +28,7 @@ class BacktestStatItem : public QWidget {
   BacktestStatItem(const QString& label, const QString& value, const QString& wikiKey = {}, QWidget* parent = nullptr);
   QString label() const;
   QString value() const;
+  void setValue(const QString& value);
   // Null without a help key.
   WikiTip* wikiTip() const { return tip_; }
 
@@ -46,6 +47,8 @@ class BacktestStatInfo : public QWidget {
 
   const std::vector<BacktestStatItem*>& items() const { return items_; }
   bool loading() const;
+  // The figures could not be loaded: each reads "--", and the card is no longer loading.
+  void showUnknown();
   int columns() const { return columns_; }
 
  private:

@@ -59,6 +59,13 @@ TesterReport::TesterReport(std::optional<pb::GetSimulatorTestResultRsp> result, 
 
 void TesterReport::setResult(std::optional<pb::GetSimulatorTestResultRsp> result) {
   result_ = std::move(result);
+  unknown_ = false;
+  rebuild();
+}
+
+void TesterReport::setUnknown() {
+  result_.reset();
+  unknown_ = true;
   rebuild();
 }
 
@@ -73,6 +80,7 @@ void TesterReport::rebuild() {
   const pb::BacktestFundInfo* fund = result_ && result_->has_fundinfo() ? &result_->fundinfo() : nullptr;
   const pb::InvestStatInfo* stat = result_ && result_->has_investstat() ? &result_->investstat() : nullptr;
   auto* next = new BacktestStatInfo(fund, stat, column_->parentWidget());
+  if (unknown_) next->showUnknown();
   if (stat_) {
     // The layout hands back the item that held the old widget: ours to free.
     delete column_->replaceWidget(stat_, next);

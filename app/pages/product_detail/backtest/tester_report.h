@@ -27,6 +27,9 @@ class TesterReport : public QWidget {
 
   // A newer result in the same place: the segment stays.
   void setResult(std::optional<goproto::quant::trade_report::GetSimulatorTestResultRsp> result);
+  // The result could not be loaded: no figure is known ("--", not a loading card) and the charts
+  // are empty, until a result is set.
+  void setUnknown();
   void setSegment(int segment);
   int segment() const { return segment_; }
 
@@ -41,6 +44,7 @@ class TesterReport : public QWidget {
   std::optional<goproto::quant::trade_report::GetSimulatorTestResultRsp> result_;
   std::function<void(qint64)> onDateTap_;
   int segment_ = Yield;
+  bool unknown_ = false;
   QVBoxLayout* column_;
   BacktestStatInfo* stat_ = nullptr;
   QButtonGroup* segments_;

@@ -60,7 +60,10 @@ CodeLogs::CodeLogs(const Logs& logs, QWidget* parent) : QWidget(parent) {
   text_->setObjectName(QStringLiteral("codeLogText"));
   text_->setReadOnly(true);
   text_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-  text_->setLineWrapMode(QPlainTextEdit::NoWrap);
+  // A line wider than the view wraps: a narrow panel cut it at its edge, and what a script says at
+  // the end of a line (how much a lot needs) was out of sight.
+  text_->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+  text_->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   text_->setFrameShape(QFrame::NoFrame);
   // A view, not an input: without the input fields' border and padding.
   text_->setStyleSheet(QStringLiteral("QPlainTextEdit#codeLogText{border:none;padding:0;background:transparent;}"));

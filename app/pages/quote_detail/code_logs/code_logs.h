@@ -1,7 +1,7 @@
 #pragma once
 // The log lines a strategy script wrote: one row per record, its time and then its text, each
-// line of the text under the text column; read-only, scrollable both ways, and one selection for
-// copying across rows.
+// line of the text under the text column; a line wider than the view wraps onto the next lines
+// of the view. Read-only, scrollable, and one selection for copying across rows.
 //
 //   auto* view = new CodeLogs(reply.loglist());
 //   ... at each redraw of the holder:  view->setLogs(reply.loglist());

@@ -9,6 +9,7 @@
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QScrollArea>
 #include <QTimer>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -199,6 +200,10 @@ CodeEditor::CodeEditor(Strategy& strategy, Options options, QWidget* parent)
   field_->setText(QString::fromStdString(strategy.scriptcode()));
   connect(field_, &QsciScintilla::textChanged, this, &CodeEditor::onTextChanged);
   connect(field_, &QsciScintilla::linesChanged, this, &CodeEditor::fitLineNumbers);
+  // The field keeps the caret within its own height, but it may stand partly outside the form
+  // that shows it: the keys that move the caret (Ctrl+End, Page Down, typing at the last line)
+  // would move it out of sight.
+  connect(field_, &QsciScintilla::cursorPositionChanged, this, &CodeEditor::bringCaretIntoView);
   setLanguage(strategy.strategymode());
 
   watch(
@@ -442,6 +447,25 @@ void CodeEditor::applyReadOnly() {
   const bool inWindow = controller_ && controller_->windowStrategy() == strategy_;
   field_->setReadOnly(inWindow);
   readOnlyNote_->setVisible(inWindow);
+}
+
+void CodeEditor::bringCaretIntoView() {
+  // Only the user's own moves: a text taken from elsewhere leaves the form where it is.
+  if (!field_->hasFocus()) return;
+  const long position = field_->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
+  const int line = static_cast<int>(
+      field_->SendScintilla(QsciScintillaBase::SCI_LINEFROMPOSITION, static_cast<unsigned long>(position)));
+  const int x = static_cast<int>(field_->SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, position));
+  const int y = static_cast<int>(field_->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0UL, position));
+  const int height = static_cast<int>(field_->SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, line));
+  const QPoint middle = field_->viewport()->mapTo(this, QPoint(x, y + height / 2));
+  // The nearest view first, then the ones around it.
+  for (QWidget* w = parentWidget(); w; w = w->parentWidget()) {
+    auto* area = qobject_cast<QScrollArea*>(w);
+    if (!area || !area->widget() || !area->widget()->isAncestorOf(this)) continue;
+    const QPoint at = mapTo(area->widget(), middle);
+    area->ensureVisible(at.x(), at.y(), 0, height);
+  }
 }
 
 bool CodeEditor::handleKey(QKeyEvent* event) {

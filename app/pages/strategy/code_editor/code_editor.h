@@ -88,6 +88,9 @@ class CodeEditor : public QWidget {
   void applyReadOnly();
   // True for the font size keys, which the text does not take.
   bool handleKey(QKeyEvent* event);
+  // Scrolls the views around the editor (the form it stands in) so that the caret's line is in
+  // sight, as the field itself does within its own height.
+  void bringCaretIntoView();
 
   Strategy* strategy_;
   Options options_;

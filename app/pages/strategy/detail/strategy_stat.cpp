@@ -1,11 +1,14 @@
 #include "pages/strategy/detail/strategy_stat.h"
 
+#include <QLabel>
 #include <QVBoxLayout>
 
 #include "command/trade_report_commands.h"
 #include "controllers/user_controller.h"
+#include "grpc/gateway_error.h"
 #include "grpc/grpc_request.h"
 #include "pages/product_detail/backtest/tester_report.h"
+#include "utils/format/format.h"
 #include "utils/message_rules/trade_report.h"
 
 namespace velkan {
@@ -33,11 +36,27 @@ StrategyStat::StrategyStat(const goproto::quant::db_model::AiStrategyInfo& strat
   setObjectName(QStringLiteral("strategyStat"));
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
-  report_ = new TesterReport(asReport(stat()), {}, this);
-  column->addWidget(report_);
+  column->setSpacing(0);
+  failure_ = new QLabel(utf8Text(gateway::kLoadFailedText), this);
+  failure_->setObjectName(QStringLiteral("statFailure"));
+  failure_->setContentsMargins(16, 16, 16, 0);
+  QPalette p = failure_->palette();
+  p.setColor(QPalette::WindowText, kErrorColor);
+  failure_->setPalette(p);
+  column->addWidget(failure_);
+  report_ = new TesterReport(std::nullopt, {}, this);
+  column->addWidget(report_, 1);
   // A new reply keeps the chosen segment.
   watch(
-      report_, [this] { report_->setResult(asReport(stat())); }, stat);
+      report_,
+      [this] {
+        failure_->setVisible(failed());
+        if (failed())
+          report_->setUnknown();
+        else if (loaded_)
+          report_->setResult(asReport(stat()));
+      },
+      stat, failed);
 
   fetch(strategy.id());
 }
@@ -50,10 +69,14 @@ void StrategyStat::fetch(std::int64_t strategyId) {
                        {.context = this, .quiet = true})
       .then([this](const Stat& rsp) {
         reloads_->done("stat");
+        loaded_ = true;
+        failed.set(false);
         stat.set(rsp);
       })
-      // The figures stay at zero until the gateway answers again.
+      // Not known until the gateway answers again; the figures of an earlier reply are not
+      // this one's.
       .fail([this, strategyId](const gateway::GatewayError&) {
+        failed.set(true);
         reloads_->failed("stat", [this, strategyId] { fetch(strategyId); });
       });
 }

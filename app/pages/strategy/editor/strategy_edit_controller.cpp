@@ -111,18 +111,9 @@ void StrategyEditController::loadStrategy() {
           rules::turnIntoCopy(*req_);
           applyDefault();
         }
-        fixedAccount_.reset();
-        if (auto* trade = Registry::findOrNull<TradeHomeController>())
-          for (const auto& a : trade->accountList())
-            if (a.investorid() == req_->mainconfig().investorid()) {
-              fixedAccount_ = a;
-              break;
-            }
-        if (!fixedAccount_) return loadDefaultScripts();
-        goproto::quant::trade_report::InvestorStatReq stat;
-        stat.set_userid(currentUserId());
-        stat.set_investorid(fixedAccount_->investorid());
-        gateway::grpcRequest(gateway::cmd::TRADE_REPORT_INVESTOR_STAT_REQ_CMD, stat, {.context = this})
+        if (!findFixedAccount()) return loadDefaultScripts();
+        gateway::grpcRequest(gateway::cmd::TRADE_REPORT_INVESTOR_STAT_REQ_CMD, fixedAccountStatRequest(),
+                             {.context = this})
             .then([this, generation](const goproto::quant::trade_report::InvestorStatRsp& r) {
               if (generation != loadGeneration_) return;
               fixedAccountStat.set(r.info());
@@ -134,6 +125,39 @@ void StrategyEditController::loadStrategy() {
       })
       .fail([this, generation](const GatewayError& e) {
         if (generation == loadGeneration_) failLoading(e);
+      });
+}
+
+bool StrategyEditController::findFixedAccount() {
+  fixedAccount_.reset();
+  if (auto* trade = Registry::findOrNull<TradeHomeController>())
+    for (const auto& a : trade->accountList())
+      if (a.investorid() == req_->mainconfig().investorid()) {
+        fixedAccount_ = a;
+        break;
+      }
+  return fixedAccount_.has_value();
+}
+
+goproto::quant::trade_report::InvestorStatReq StrategyEditController::fixedAccountStatRequest() const {
+  goproto::quant::trade_report::InvestorStatReq stat;
+  stat.set_userid(currentUserId());
+  stat.set_investorid(fixedAccount_ ? fixedAccount_->investorid() : std::string());
+  return stat;
+}
+
+void StrategyEditController::fetchFixedAccountStat() {
+  const std::string investor = req_->mainconfig().investorid();
+  gateway::grpcRequest(gateway::cmd::TRADE_REPORT_INVESTOR_STAT_REQ_CMD, fixedAccountStatRequest(),
+                       {.context = this, .quiet = true})
+      .then([this, investor](const goproto::quant::trade_report::InvestorStatRsp& r) {
+        if (!fixedAccount_ || fixedAccount_->investorid() != investor) return;
+        reloads_->done("account");
+        fixedAccountStat.set(r.info());
+      })
+      .fail([this, investor](const GatewayError&) {
+        if (!fixedAccount_ || fixedAccount_->investorid() != investor) return;
+        reloads_->failed("account", [this] { fetchFixedAccountStat(); });
       });
 }
 
@@ -259,6 +283,14 @@ void StrategyEditController::copyBack(const spb::StrategyEditRsp& rsp) {
   *req_->mutable_stoplosscondition() = info.stoplosscondition();
   *req_->mutable_takeprofitcondition() = info.takeprofitcondition();
   snapshot_ = serialize(*req_);
+  // A first save fixes the strategy's account: its figures are that account's, not known until
+  // they come (never the 0 of figures not asked for).
+  const auto& saved = req_->mainconfig();
+  if (saved.id() > 0 && !saved.investorid().empty() &&
+      (!fixedAccount_ || fixedAccount_->investorid() != saved.investorid())) {
+    fixedAccountStat.set(std::nullopt);
+    if (findFixedAccount()) fetchFixedAccountStat();
+  }
   if (req_->mainconfig().strategyversion() != oldVersion || req_->mainconfig().id() != oldId)
     rebuilds.set(rebuilds() + 1);
   changed();

@@ -119,6 +119,12 @@ class StrategyEditController : public Controller {
   void failLoading(const gateway::GatewayError& e);
   void save(bool examine, std::function<void(bool)> done);
   void copyBack(const goproto::quant::strategy::StrategyEditRsp& rsp);
+  // The user's trading account of the strategy's InvestorID into fixedAccount_; false without one.
+  bool findFixedAccount();
+  goproto::quant::trade_report::InvestorStatReq fixedAccountStatRequest() const;
+  // After a save gave the strategy its account: that account's figures, asked again when the
+  // gateway answers again.
+  void fetchFixedAccountStat();
   void endSave();
   void fetchInstrumentInfo();
   void fetchLastTick();

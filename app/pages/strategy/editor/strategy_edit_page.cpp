@@ -621,14 +621,15 @@ void StrategyEditPage::updateVisibility() {
     if (r.widget) r.widget->setVisible(!r.when || r.when());
   if (auto n = c_->maxContracts())
     marginHint_->setText(QStringLiteral("根据当前行情最多可开仓约 %1 手").arg(decimal(std::int64_t(*n))));
-  // The funds of the strategy's own account once saved; else those of the account in use.
-  double funds = 0;
+  // The funds of the strategy's own account once saved; else those of the account in use. Figures
+  // not loaded (yet) are not known: "--", never 0.
+  std::optional<double> funds;
   if (main.id() > 0 && !main.investorid().empty()) {
     if (c_->fixedAccountStat()) funds = c_->fixedAccountStat()->availableamt();
   } else if (auto* trade = Registry::findOrNull<TradeHomeController>(); trade && trade->assetsInfo()) {
     funds = trade->assetsInfo()->availableamt();
   }
-  available_->setText(QStringLiteral("可用资金：") + decimal(funds));
+  available_->setText(QStringLiteral("可用资金：") + (funds ? decimal(*funds) : utf8Text(kNoFigure)));
   if (code_) {
     if (code_->isVisible()) code_->setStrategy(*c_->req().mutable_mainconfig());
     if (auto* fold = form_->findChild<QToolButton*>(QStringLiteral("foldCode"))) {

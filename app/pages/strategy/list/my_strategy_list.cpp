@@ -28,6 +28,7 @@
 #include "pages/strategy/list/strategy_list_model.h"
 #include "pages/strategy/rules/strategy.h"
 #include "pages/strategy/share/export_modal.h"
+#include "widgets/stale_mark.h"
 
 namespace velkan {
 
@@ -91,6 +92,9 @@ MyStrategyList::MyStrategyList(bool inPanel, QWidget* parent)
     model_->setSearch(text);
   });
   layout->addWidget(search_);
+  stale_ = new StaleMark(QStringLiteral("策略数据未更新"), this);
+  stale_->setContentsMargins(8, 2, 8, 2);
+  layout->addWidget(stale_);
 
   tables_ = new QWidget(this);
   auto* row = new QHBoxLayout(tables_);
@@ -157,7 +161,7 @@ MyStrategyList::MyStrategyList(bool inPanel, QWidget* parent)
   connect(batch_, &QPushButton::clicked, this, &MyStrategyList::openBatchMenu);
 
   watch(
-      this, [this] { rebuild(); }, c_.strategies, c_.selectedIds, c_.activeStrategy, c_.sortOrder);
+      this, [this] { rebuild(); }, c_.strategies, c_.selectedIds, c_.activeStrategy, c_.sortOrder, c_.listStale);
 }
 
 void MyStrategyList::showEvent(QShowEvent* event) {
@@ -249,6 +253,7 @@ void MyStrategyList::placeBatchButton() {
 
 void MyStrategyList::rebuild() {
   model_->reload();
+  stale_->setStale(c_.listStale());
   headerTick_->setChecked(headerTicked(c_.selectedIds().size(), c_.strategies().size()));
   const auto section = fixed_->horizontalHeader()->sectionViewportPosition(StrategyListModel::Tick);
   headerTick_->move(section + (kWidths[0] - headerTick_->sizeHint().width()) / 2,

@@ -18,6 +18,7 @@ class QTableView;
 namespace velkan {
 
 class MyStrategyListController;
+class StaleMark;
 class StrategyListModel;
 
 class MyStrategyList : public QWidget {
@@ -61,6 +62,7 @@ class MyStrategyList : public QWidget {
   MyStrategyListController& c_;
   StrategyListModel* model_;
   QLineEdit* search_;
+  StaleMark* stale_;  // over the list while its figures are old
   QWidget* tables_;
   QTableView* fixed_;
   QTableView* scrolling_;

@@ -76,10 +76,15 @@ void MyStrategyListController::fetch() {
       {.context = this, .quiet = true})
       .then([this, generation](std::vector<StrategyInfo> rows) {
         if (generation != generation_) return;
+        loaded_ = true;
         sortStrategies(rows, sortOrder());
         strategies.update([&](auto& shown) { shown = std::move(rows); });
+        listStale.set(false);
       })
-      .fail([](const gateway::GatewayError& e) { spdlog::info("strategy list: {}", e.describe()); })
+      .fail([this](const gateway::GatewayError& e) {
+        spdlog::info("strategy list: {}", e.describe());
+        if (loaded_) listStale.set(true);
+      })
       .finally([this] {
         inFlight_ = false;
         ++replies_;

@@ -54,6 +54,8 @@ class MyStrategyListController : public QuickTestState {
   Rx<strategy::SortOrder> sortOrder;
   Rx<std::vector<strategy::StrategyInfo>> strategies;
   Rx<bool> onlyCurrentInstrument{false};
+  // The list shown is the last good reply's, and the polls after it failed: its figures are old.
+  Rx<bool> listStale{false};
   // The home tab's list, where pages open when no detail page is open.
   QPointer<QWidget> homeContext;
 
@@ -126,6 +128,7 @@ class MyStrategyListController : public QuickTestState {
 
   bool inFlight_ = false;
   bool due_ = false;
+  bool loaded_ = false;  // a list reply has come
   int generation_ = 0;
   int replies_ = 0;
 };

@@ -116,6 +116,9 @@ void MyStrategyListController::submitTest(const StrategyInfo& strategy,
   const auto go = [this, strategy, req] {
     if (!quoteDetailOpen()) toQuoteDetailPage(strategy, 2);
     showPanel(2);
+    // The test is followed only once the gateway has taken it; until then, as long as a slow
+    // gateway takes, the window shows that the submission is under way.
+    QPointer<Overlay> busy(openLoadingBarrier());
     gateway::grpcRequest(cmd::SUBMIT_SIMULATOR_TASK_REQ_CMD, *req, {.context = this, .userStarted = true})
         .then([this, strategy](const goproto::quant::simulator::SubmitSimulatorTaskRsp& rsp) {
           // Only now does the tab switch to the new test: a refused submission leaves the
@@ -141,6 +144,9 @@ void MyStrategyListController::submitTest(const StrategyInfo& strategy,
         })
         .fail([this](const gateway::GatewayError&) {
           if (!testPolling()) testing.set(false);
+        })
+        .finally([busy] {
+          if (busy) busy->closeWith();
         });
   };
   if (!testing()) return go();

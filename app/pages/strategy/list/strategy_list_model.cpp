@@ -76,6 +76,11 @@ void StrategyListModel::reload() {
     endRemoveRows();
   }
   actionRow_ = -1;
+  if (c_.listStale() != shownStale_) {
+    shownStale_ = c_.listStale();
+    if (!rows_.empty())
+      emit dataChanged(index(0, Status), index(int(rows_.size()) - 1, TotalProfit), {Qt::ForegroundRole});
+  }
   for (int i = 0; i < int(rows_.size()); ++i) {
     Row& row = rows_[std::size_t(i)];
     if (row.band) actionRow_ = i;
@@ -115,7 +120,7 @@ QVariant StrategyListModel::data(const QModelIndex& index, int role) const {
       case Status:
         return tradingStatusText(s->tradingstatus());
       case Position:
-        return decimal(s->position(), FigureKind::volume);
+        return positionText(s->position());
       case PositionProfit:
         return decimal(s->positionprofit());
       case Yield:
@@ -130,11 +135,13 @@ QVariant StrategyListModel::data(const QModelIndex& index, int role) const {
     return {};
   }
   if (role == Qt::ForegroundRole) {
+    // The last figures that came, not the account's now.
+    if (shownStale_ && col >= Status && col <= TotalProfit) return hint();
     switch (col) {
       case Status:
         return s->tradingstatus() == 1 ? QVariant(kRunningColor) : QVariant();
       case Position:
-        return s->position() == 0 ? QVariant(hint()) : QVariant();
+        return s->position() == 0 || !wholeLots(s->position()) ? QVariant(hint()) : QVariant();
       case WinRate:
         return s->winrate() == 0 ? QVariant(hint()) : QVariant();
       case PositionProfit:
@@ -146,7 +153,8 @@ QVariant StrategyListModel::data(const QModelIndex& index, int role) const {
     }
     return {};
   }
-  if (role == Qt::FontRole && ((col == Position && s->position() != 0) || (col == WinRate && s->winrate() != 0))) {
+  if (role == Qt::FontRole &&
+      ((col == Position && s->position() != 0 && wholeLots(s->position())) || (col == WinRate && s->winrate() != 0))) {
     QFont bold;
     bold.setBold(true);
     return bold;

@@ -3,7 +3,8 @@
 // the ten columns, and, after the active row, one band for its action bar. Reads the shared
 // controller; when the controller changes the rows are brought in line in place (rows that went
 // are removed, new ones inserted, moved ones moved, changed ones redrawn), so that a view keeps
-// its scroll position and the widget of the action band through every poll.
+// its scroll position and the widget of the action band through every poll. The figures of a list
+// whose refresh failed are drawn in the hint colour, as old.
 
 #include <QAbstractTableModel>
 #include <QString>
@@ -55,6 +56,7 @@ class StrategyListModel : public QAbstractTableModel {
   QString search_;
   std::vector<Row> rows_;
   int actionRow_ = -1;
+  bool shownStale_ = false;
 };
 
 }  // namespace velkan

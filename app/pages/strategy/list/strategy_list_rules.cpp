@@ -1,7 +1,9 @@
 #include "pages/strategy/list/strategy_list_rules.h"
 
 #include <algorithm>
+#include <cmath>
 
+#include "utils/format/format.h"
 #include "utils/message_rules/records.h"
 
 namespace velkan::strategy {
@@ -23,6 +25,10 @@ double sortValue(const StrategyInfo& info, SortKey key) {
   }
   return 0;
 }
+
+bool wholeLots(double lots) { return !impossibleFigure(lots, FigureKind::volume) && lots == std::floor(lots); }
+
+QString positionText(double lots) { return wholeLots(lots) ? decimal(lots, FigureKind::volume) : utf8Text(kNoFigure); }
 
 QString sortKeyLabel(SortKey key) {
   switch (key) {

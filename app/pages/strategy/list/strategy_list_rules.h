@@ -53,6 +53,11 @@ QString batchConfirmTitle(std::size_t count, StrategyOperation operation);
 std::optional<std::vector<StrategyInfo>> selectedStrategies(const std::vector<std::int64_t>& ids,
                                                             const std::vector<StrategyInfo>& rows);
 
+// A position is whole lots, at least 0: a count of 2.5 is not one anybody holds.
+bool wholeLots(double lots);
+// 持仓数量: the lots grouped by three; "--" for a count that is not whole lots.
+QString positionText(double lots);
+
 QString tradingStatusText(std::int32_t status);  // 暂停 .. 平仓中; the number for others
 QString strategyTypeText(std::int32_t type);     // 自定义 / 市场; the number for others
 

@@ -105,13 +105,21 @@ TEST_F(CodeLogsTest, OddLineBreaksKeepTheRowsInStep) {
   EXPECT_EQ(formats[0].length, 17) << "the time of the second record";
 }
 
-TEST_F(CodeLogsTest, LongLinesScrollSideways) {
-  auto view = show(logs({{kSeconds, std::string(400, 'x').c_str()}}), {300, 200});
-  QScrollBar* bar = view->textView()->horizontalScrollBar();
-  EXPECT_GT(bar->maximum(), 0);
-  EXPECT_EQ(lines(*view).size(), 1) << "not wrapped";
-  bar->setValue(bar->maximum());
-  EXPECT_EQ(bar->value(), bar->maximum());
+// A line wider than the view wraps, between words and within a long word alike: all of it is in
+// view, nothing to the side, and it is still one line of the text (copied as one).
+TEST_F(CodeLogsTest, LongLinesWrapWithinTheView) {
+  for (const char* line :
+       {"xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx",
+        "未开仓 au2702 资金不足开仓一手 开仓资金 100000.00 每手需 254880.00"}) {
+    SCOPED_TRACE(line);
+    auto view = show(logs({{kSeconds, line}}), {300, 200});
+    EXPECT_EQ(view->textView()->horizontalScrollBar()->maximum(), 0);
+    EXPECT_EQ(lines(*view).size(), 1) << "one line of the text";
+    const QTextBlock block = view->textView()->document()->firstBlock();
+    EXPECT_GT(block.layout()->lineCount(), 1) << "wrapped on screen";
+    for (int i = 0; i < block.layout()->lineCount(); ++i)
+      EXPECT_LE(block.layout()->lineAt(i).naturalTextWidth(), view->textView()->viewport()->width()) << i;
+  }
 }
 
 TEST_F(CodeLogsTest, EveryLevelLooksTheSame) {

@@ -3,8 +3,12 @@
 #include "pages/quote_detail/deep_test/deep_test_result_page.h"
 
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStackedWidget>
+#include <QTextCursor>
+#include <QToolButton>
 #include <atomic>
 #include <mutex>
 #include <thread>
@@ -18,7 +22,9 @@
 #include "local_gateway/http_responder.h"
 #include "local_gateway/services/simulator_service.h"
 #include "local_gateway/sim/record_files.h"
+#include "pages/quote_detail/code_logs/code_logs.h"
 #include "pages/quote_detail/deep_test/result_views.h"
+#include "screenshot.h"
 #include "user_input.h"
 #include "utils/message_rules/trade_report.h"
 #include "widgets/notify.h"
@@ -481,21 +487,29 @@ namespace {
 class DeepTestOnTheSimulator : public DeepTestFixture {
  protected:
   local_gateway::sim::SimulatorTasks& tasks() { return gateway_.service<local_gateway::SimulatorService>().tasks(); }
+  // The demo user's deep back-test of the strategy on the main contract of `product`, over the last
+  // five weekdays, as the chart's instrument; the task as its owner sees it once submitted.
+  std::optional<local_gateway::sim::TaskView> submitDeepTest(const std::string& product, std::int64_t strategyId,
+                                                             const std::string& label) {
+    const auto& instrument = mainContract(product);
+    registerControllers(instrument.instrumentId, instrument.exchangeId);
+    const auto submitted = tasks().submit({.owner = gateway_.sessions().demoUserId(),
+                                           .strategyId = strategyId,
+                                           .deep = true,
+                                           .exchangeId = instrument.exchangeId,
+                                           .instrumentId = instrument.instrumentId,
+                                           .label = label});
+    if (!submitted) return std::nullopt;
+    return tasks().view(gateway_.sessions().demoUserId(), submitted->taskId);
+  }
 };
 
 TEST_F(DeepTestOnTheSimulator, QueuedRunningFinishedThenTheFilesAndTheFirstDay) {
   const auto& rb = mainContract("rb");
-  registerControllers(rb.instrumentId, rb.exchangeId);
   tasks().setClockScale(8);
-  const auto submitted = tasks().submit({.owner = gateway_.sessions().demoUserId(),
-                                         .strategyId = 42,
-                                         .deep = true,
-                                         .exchangeId = rb.exchangeId,
-                                         .instrumentId = rb.instrumentId,
-                                         .label = "整周"});
-  ASSERT_TRUE(submitted);
-  const auto view = tasks().view(gateway_.sessions().demoUserId(), submitted->taskId);
+  const auto view = submitDeepTest("rb", 42, "整周");
   ASSERT_TRUE(view);
+  const std::int64_t taskId = view->info.id();
 
   std::vector<int> seen;
   auto* page = new DeepTestResultPage(view->info, true, std::nullopt, {.pollMs = 50});
@@ -518,11 +532,50 @@ TEST_F(DeepTestOnTheSimulator, QueuedRunningFinishedThenTheFilesAndTheFirstDay) 
   EXPECT_EQ(chart().markedOrders().size(), page->orders()->size());
   ASSERT_TRUE(page->profits());
   EXPECT_FALSE(page->profits()->empty());
-  const int results = tasks().resultRequests(submitted->taskId);
+  const int results = tasks().resultRequests(taskId);
   delete page;
   ASSERT_TRUE(waitUntil([&] { return chart().fixedEndTime() == 0; }));
   EXPECT_EQ(chart().instrumentId(), rb.instrumentId);
-  EXPECT_EQ(tasks().resultRequests(submitted->taskId), results);
+  EXPECT_EQ(tasks().resultRequests(taskId), results);
+}
+
+// A script that opened nothing says why in its log, on one line; in a page as narrow as the quote
+// detail page's panel its end (每手需 and what a lot takes) is in view too, the line wrapping.
+TEST_F(DeepTestOnTheSimulator, TheLogsReasonLineShowsWholeInANarrowPanel) {
+  tasks().setClockScale(50);
+  // A lot of gold takes more than the default script's money.
+  const auto view = submitDeepTest("au", gateway::kPythonTemplateStrategyId, "黄金");
+  ASSERT_TRUE(view);
+  std::unique_ptr<DeepTestResultPage> page(new DeepTestResultPage(view->info, true, std::nullopt, {.pollMs = 50}));
+  page->resize(400, 640);
+  showExposed(page.get());
+  ASSERT_TRUE(waitUntil([&] { return !page->loading() && page->logs().size() == 3; }, 30000));
+  QToolButton* logTab = nullptr;
+  for (QToolButton* b : page->findChild<QWidget*>(QStringLiteral("resultTabs"))->findChildren<QToolButton*>())
+    if (b->text() == QStringLiteral("代码日志")) logTab = b;
+  ASSERT_NE(logTab, nullptr);
+  press(logTab);
+  CodeLogs* logs = nullptr;
+  ASSERT_TRUE(waitUntil([&] { return (logs = page->findChild<CodeLogs*>()) && logs->isVisible(); }));
+  processPending();
+  QPlainTextEdit* text = logs->textView();
+  const QString all = text->toPlainText();
+  const int start = int(all.indexOf(QStringLiteral("资金不足开仓一手")));
+  ASSERT_GE(start, 0) << all.toStdString();
+  const int end = int(all.indexOf(QLatin1Char('\n'), start));
+  ASSERT_GT(end, start);
+  ASSERT_GT(all.indexOf(QStringLiteral("每手需"), start), start);
+  saveScreenshot(page.get(), QStringLiteral("deep-test-log-reason-narrow"));
+  // Every character of the line up to its last is drawn inside the view, none beyond its edge.
+  const QRect shown = text->viewport()->rect();
+  for (int position : {start, end - 1, end}) {
+    QTextCursor c(text->document());
+    c.setPosition(position);
+    const QRect at = text->cursorRect(c);
+    EXPECT_TRUE(shown.contains(at.topLeft()) && at.right() <= shown.right())
+        << "position " << position - start << " of the line at " << at.x() << "," << at.y() << " in " << shown.width();
+  }
+  EXPECT_EQ(text->horizontalScrollBar()->maximum(), 0) << "nothing out of sight to the side";
 }
 
 }  // namespace

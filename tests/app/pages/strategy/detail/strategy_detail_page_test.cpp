@@ -20,6 +20,7 @@
 #include "command/trade_report_commands.h"
 #include "controllers/user_controller.h"
 #include "framework/overlay.h"
+#include "gateway_outage.h"
 #include "gateway_requests.h"
 #include "local_gateway/local_gateway.h"
 #include "local_gateway/services/market_service.h"
@@ -41,6 +42,7 @@
 #include "pages/trade/account_report/yield_chart.h"
 #include "qt_app.h"
 #include "sandbox.h"
+#include "screenshot.h"
 #include "test_support.h"
 #include "user_input.h"
 #include "widgets/app_bar.h"
@@ -133,6 +135,12 @@ class StrategyDetailPageTest : public ::testing::Test {
   template <class Req>
   Req lastRequest(std::uint32_t command) const {
     return lastReceived<Req>(gateway_, command);
+  }
+  // The statistics card's figures, in its order.
+  static QStringList statValues(const StrategyStat* stat) {
+    QStringList out;
+    for (BacktestStatItem* item : stat->report()->statInfo()->items()) out << item->value();
+    return out;
   }
   static QStringList menuItems(StrategyDetailPage* page) {
     QStringList items;
@@ -298,19 +306,14 @@ TEST_F(StrategyDetailPageTest, WithoutLogsTheLogTabSaysSo) {
 }
 
 TEST_F(StrategyDetailPageTest, TheStatisticsTabShowsTheGatewaysFiguresAndCharts) {
-  // A slow reply: until it comes every figure reads zero, with no skeleton.
+  // A slow reply: until it comes the card is loading; no figure reads zero before it.
   const auto& ask = cmd::TRADE_REPORT_GET_STRATEGY_OVERVIEW_STAT_REQ_CMD;
   gateway_.setFault(ask.defaultSelector, ask.number, {.delay = std::chrono::milliseconds(300)});
   open(1);
   auto* stat = qobject_cast<StrategyStat*>(page_->tabView(0));
   ASSERT_NE(stat, nullptr) << "the first tab is made with the page";
-  const auto values = [&] {
-    QStringList out;
-    for (BacktestStatItem* item : stat->report()->statInfo()->items()) out << item->value();
-    return out;
-  };
-  EXPECT_FALSE(stat->report()->statInfo()->loading());
-  EXPECT_EQ(values()[0], "0");
+  const auto values = [&] { return statValues(stat); };
+  EXPECT_TRUE(stat->report()->statInfo()->loading());
 
   const auto figures = local_gateway::sim::runningFigures(gateway_.service<local_gateway::StrategyService>().store(),
                                                           gateway_.sessions().demoUserId(), strategyId_);
@@ -339,6 +342,43 @@ TEST_F(StrategyDetailPageTest, TheStatisticsTabShowsTheGatewaysFiguresAndCharts)
   EXPECT_EQ(profits->dailyChart()->values(0), daily);
   ASSERT_EQ(profits->totals().size(), daily.size());
   EXPECT_DOUBLE_EQ(profits->totals().back(), std::accumulate(daily.begin(), daily.end(), 0.0));
+}
+
+// Statistics that could not be loaded are not known: the tab says the load failed and shows no
+// figure, never a row of zeros, until the gateway answers again and its figures come.
+TEST_F(StrategyDetailPageTest, StatisticsThatFailedToLoadAreNotShownAsZeros) {
+  using Stat = decltype(cmd::TRADE_REPORT_GET_STRATEGY_OVERVIEW_STAT_REQ_CMD);
+  const auto figures = local_gateway::sim::runningFigures(gateway_.service<local_gateway::StrategyService>().store(),
+                                                          gateway_.sessions().demoUserId(), strategyId_);
+  ASSERT_TRUE(figures);
+  QStringList statistics;
+  for (const auto& row : backtest::statRows(&figures->fund, &figures->stat)) statistics << row.value;
+  for (const test::Outage& outage : test::kNoAnswers) {
+    SCOPED_TRACE(outage.name);
+    gateway_.setFault(Stat::defaultSelector, Stat::number, outage.fault);
+    open(1);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page_));
+    auto* stat = qobject_cast<StrategyStat*>(page_->tabView(0));
+    ASSERT_NE(stat, nullptr);
+    const auto shown = [&] { return statValues(stat); };
+    const auto failure = [&] {
+      for (QLabel* l : stat->findChildren<QLabel*>())
+        if (l->isVisible() && l->text() == QStringLiteral("数据加载失败")) return true;
+      return false;
+    };
+    ASSERT_TRUE(waitUntil([&] { return failure(); }, 10000)) << shown().join("|").toStdString();
+    EXPECT_FALSE(stat->report()->statInfo()->loading()) << "a failed load is not loading";
+    for (const QString& value : shown()) EXPECT_EQ(value, QStringLiteral("--"));
+    EXPECT_FALSE(shown().contains(QStringLiteral("0")));
+    test::processPending();
+    test::saveScreenshot(page_, QStringLiteral("strategy-detail-statistics-failed"));
+
+    gateway_.clearFaults();
+    EXPECT_TRUE(waitUntil([&] { return shown() == statistics; }, 20000)) << shown().join("|").toStdString();
+    EXPECT_FALSE(failure());
+    test::saveScreenshot(page_, QStringLiteral("strategy-detail-statistics-after"));
+    delete page_;
+  }
 }
 
 // Each load of the page that fails, once, whether the gateway cannot be reached or answers what
@@ -372,11 +412,7 @@ TEST_F(StrategyDetailPageTest, WhatFailedToLoadComesOnceTheGatewayAnswersAgain) 
     open(1);
     auto* stat = qobject_cast<StrategyStat*>(page_->tabView(0));
     ASSERT_NE(stat, nullptr);
-    const auto shownStatistics = [&] {
-      QStringList out;
-      for (BacktestStatItem* item : stat->report()->statInfo()->items()) out << item->value();
-      return out;
-    };
+    const auto shownStatistics = [&] { return statValues(stat); };
     EXPECT_TRUE(waitUntil(
         [&] {
           return page_->findChild<AppBar*>()->titleLabel()->text() == "双均线" &&

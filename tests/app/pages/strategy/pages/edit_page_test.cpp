@@ -3,6 +3,8 @@
 // unsaved changes (back action and window close), the wheel over the form, loaded values saved
 // as loaded, a refused negative investment, one save per press in the conflict dialog, and the
 // editor kept across a change of layout.
+#include <Qsci/qsciscintilla.h>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -22,6 +24,7 @@
 #include "pages/candlestick/candlestick_chart_controller.h"
 #include "pages/create_order/instrument_select.h"
 #include "pages/create_order/investor_info/investor_info.h"
+#include "pages/strategy/code_editor/code_editor.h"
 #include "pages/strategy/conditions/strategy_condition_list.h"
 #include "pages/strategy/editor/editor_seams.h"
 #include "pages/strategy/indicators/indicators_edit.h"
@@ -657,6 +660,52 @@ TEST_F(EditPageTest, QuickPressesOnAButtonThatAsksLeaveTheQuestionOpen) {
       test::flushDeletes();
     }
   }
+}
+
+// Keys that move the caret of a long script out of the part of the code editor that the form
+// shows (Ctrl+End with the editor's lower part below the page's edge) bring it into view, and
+// what is typed there is typed in sight.
+TEST_F(EditPageTest, TheFormFollowsTheCaretOfTheCodeEditor) {
+  auto& page = openSaved(seeded("Python趋势跟踪"));
+  nav_->resize(900, 640);  // the page within its window
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(sandbox_.root()));
+  std::string script;
+  for (int i = 0; i < 2000; ++i) script += "x" + std::to_string(i) + " = " + std::to_string(i) + "\n";
+  page.controller().req().mutable_mainconfig()->set_scriptcode(script);
+  page.controller().changed();
+  auto* code = page.form()->findChild<CodeEditor*>();
+  ASSERT_NE(code, nullptr);
+  QsciScintilla* field = code->field();
+  ASSERT_EQ(field->lines(), 2001);
+  QScrollArea* area = scroller(page);
+  ASSERT_NE(area, nullptr);
+  // The form scrolled so that only the editor's first lines are in view, at the page's bottom.
+  const auto editorTop = [&] { return code->mapTo(area->viewport(), QPoint(0, 0)).y(); };
+  area->verticalScrollBar()->setValue(editorTop() - area->viewport()->height() + 80);
+  test::processPending();
+  ASSERT_LT(editorTop(), area->viewport()->height() - 40) << "the editor's first lines are in view";
+  ASSERT_GT(editorTop() + code->height(), area->viewport()->height()) << "the editor's lower part is out of view";
+  const int scrolled = area->verticalScrollBar()->value();
+
+  test::press(field->viewport(), QPoint(code->gutterWidth() + 40, 20));
+  ASSERT_TRUE(field->hasFocus());
+  test::keyPress(field, Qt::Key_End, Qt::ControlModifier);
+  test::keyPress(field, Qt::Key_Z);
+  test::processPending();
+  int line = 0, index = 0;
+  field->getCursorPosition(&line, &index);
+  EXPECT_EQ(line, 2000);
+  EXPECT_EQ(field->text(2000), QStringLiteral("z"));
+  // The caret's line, inside the form's view.
+  const long at = field->SendScintilla(QsciScintillaBase::SCI_GETCURRENTPOS);
+  const int y = int(field->SendScintilla(QsciScintillaBase::SCI_POINTYFROMPOSITION, 0, at));
+  const int height = int(field->SendScintilla(QsciScintillaBase::SCI_TEXTHEIGHT, line));
+  const QRect caretLine(field->viewport()->mapTo(area->viewport(), QPoint(0, y)), QSize(1, height));
+  EXPECT_TRUE(area->viewport()->rect().contains(caretLine))
+      << "caret line at " << caretLine.top() << ".." << caretLine.bottom() << ", view 0.."
+      << area->viewport()->height();
+  EXPECT_GT(area->verticalScrollBar()->value(), scrolled) << "the form scrolled down to it";
+  test::saveScreenshot(&page, QStringLiteral("strategy-editor-caret-after-ctrl-end"));
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // header tick box and the batch question.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "pages/strategy/list/strategy_list_rules.h"
 
 namespace velkan::strategy {
@@ -47,6 +49,18 @@ TEST(StrategyListRules, HeaderPressesSortDescendingThenFlip) {
   reply[0].clear_winrate();
   sortStrategies(reply, order);
   EXPECT_EQ(ids(reply), (std::vector<std::int64_t>{9, 8, 7}));
+}
+
+// A strategy holds whole lots: a count that is not a whole number of at least 0 is not a figure.
+TEST(StrategyListRules, APositionThatIsNotWholeLotsShowsAsDashes) {
+  const struct {
+    double lots;
+    const char* text;
+  } cases[] = {
+      {0, "0"},   {3, "3"},     {12000, "12,000"},    {2.5, "--"},   {0.5, "--"},
+      {-1, "--"}, {-2.5, "--"}, {std::nan(""), "--"}, {1e300, "--"}, {2.0000001, "--"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(positionText(c.lots), QString::fromUtf8(c.text)) << c.lots;
 }
 
 TEST(StrategyListRules, SearchIsCaseSensitiveAndTheTickBoxCountsHiddenRows) {

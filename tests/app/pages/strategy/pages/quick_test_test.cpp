@@ -346,6 +346,49 @@ TEST_F(QuickTestTest, ARefusedSubmissionLeavesTheFollowedTestAsItWas) {
   EXPECT_TRUE(list_->testPolling());
 }
 
+// A slow gateway: from 确定 on, a spinner holds the window until the submission's answer; then the
+// test is followed, or, when no answer comes in time, the failure says why.
+TEST_F(QuickTestTest, ASlowSubmissionShowsProgressAtOnceThenItsOutcome) {
+  sandbox_.root()->resize(1000, 700);
+  test::showExposed(sandbox_.root());
+  const auto spinning = [] {
+    for (Overlay* o : Overlay::open())
+      if (o->isVisible() && o->content() && o->content()->objectName() == QStringLiteral("loadingBox")) return true;
+    return false;
+  };
+  const auto submit = [&](std::int64_t id) {
+    list_->startTest(strategy(id));
+    ASSERT_TRUE(waitUntil([] { return !Overlay::open().isEmpty(); }));
+    const auto before = quickSubmissions().size();
+    ASSERT_TRUE(answer(true));
+    test::processPending();
+    EXPECT_TRUE(spinning()) << "progress at once";
+    EXPECT_TRUE(waitUntil([&] { return quickSubmissions().size() == before + 1; }));
+  };
+  const auto& cmd = gateway::cmd::SUBMIT_SIMULATOR_TASK_REQ_CMD;
+
+  // Answered after a while: the spinner goes and the test is followed.
+  gateway_->setFault(cmd.defaultSelector, cmd.number, Fault{.delay = std::chrono::milliseconds(1500)});
+  ASSERT_NO_FATAL_FAILURE(submit(61));
+  EXPECT_FALSE(list_->testing()) << "not followed before its answer";
+  ASSERT_TRUE(waitUntil([&] { return !spinning(); }, 10000));
+  ASSERT_TRUE(list_->testing());
+  ASSERT_TRUE(list_->testStrategy());
+  EXPECT_EQ(list_->testStrategy()->id(), 61);
+  ASSERT_TRUE(waitUntil([&] { return finished(); }, 20000));
+
+  // No answer within the deadline: the spinner goes and the failure is told.
+  test::ShortDeadline deadline(*gateway_, std::chrono::milliseconds(700));
+  gateway_->setFault(cmd.defaultSelector, cmd.number, Fault{.delay = std::chrono::seconds(3)});
+  host_->toasts.clear();
+  ASSERT_NO_FATAL_FAILURE(submit(62));
+  ASSERT_TRUE(waitUntil([&] { return !spinning(); }, 10000));
+  ASSERT_TRUE(waitUntil([&] { return !host_->toasts.empty(); }, 10000));
+  EXPECT_EQ(host_->toasts, std::vector<std::string>{"网关响应超时，请稍后重试"});
+  EXPECT_FALSE(list_->testing());
+  EXPECT_EQ(list_->testStrategy()->id(), 61) << "the tab still shows the test that ran";
+}
+
 // A submission that cannot reach the gateway (stopped before 确定) says why on screen, in the
 // app's words, for the quick test and the deep back-test alike.
 TEST_F(QuickTestTest, ASubmissionThatCannotReachTheGatewaySaysWhy) {

@@ -17,6 +17,7 @@
 #include "controllers/theme_controller.h"
 #include "framework/route_names.h"
 #include "framework/routes.h"
+#include "gateway_outage.h"
 #include "pages/quote_detail/page_seams.h"
 #include "pages/quote_detail/quote_detail_page.h"
 #include "pages/strategy/list/my_strategy_list.h"
@@ -24,10 +25,12 @@
 #include "pages/strategy/list/strategy_list_model.h"
 #include "pages/strategy/page/strategy_page.h"
 #include "pages/trade/accounts/account_type_label.h"
+#include "screenshot.h"
 #include "strategy_fixture.h"
 #include "user_input.h"
 #include "widgets/focus_ring.h"
 #include "widgets/nested_navigator.h"
+#include "widgets/stale_mark.h"
 #include "widgets/tab_past_views.h"
 
 namespace velkan::strategy_test {
@@ -48,6 +51,16 @@ class StrategyPageTest : public StrategyFixture {
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     ASSERT_TRUE(waitUntil([&] { return controller_->strategies().size() == 6u; }, 20000));
+  }
+
+  // A strategy list of `size` on the shown root window, on a controller polling every `pollMs`.
+  MyStrategyList* showList(int pollMs, QSize size) {
+    sandbox_.root()->show();
+    Registry::put(std::make_unique<MyStrategyListController>(pollMs));
+    auto* list = new MyStrategyList(false, sandbox_.root());
+    list->resize(size);
+    list->show();
+    return list;
   }
 
   MyStrategyListController* controller_ = nullptr;
@@ -260,11 +273,8 @@ TEST_F(StrategyPageTest, TheActionRowOfThePanelShowsEveryButton) {
 // Each reply of the poll updates the rows in place: the reader keeps his place, the open action bar
 // stays, and a changed figure shows.
 TEST_F(StrategyPageTest, ARefreshUpdatesTheRowsInPlace) {
-  sandbox_.root()->show();
-  auto& c = *Registry::put(std::make_unique<MyStrategyListController>(100));
-  auto* list = new MyStrategyList(false, sandbox_.root());
-  list->resize(760, 200);
-  list->show();
+  auto* list = showList(100, {760, 200});
+  auto& c = list->controller();
   ASSERT_TRUE(waitUntil([&] { return c.strategies().size() == 6u; }, 20000));
   // The lowest strategy without a position, its action bar open, scrolled into view.
   const auto& all = c.strategies();
@@ -307,11 +317,8 @@ TEST_F(StrategyPageTest, EveryStrategyIsReachedHoweverManyThereAre) {
     made.mutable_mainconfig()->set_label(QStringLiteral("批量策略 B%1").arg(k, 3, 10, QLatin1Char('0')).toStdString());
     ASSERT_TRUE(store().store().save(demo, made).error.empty()) << k;
   }
-  sandbox_.root()->show();
-  auto& c = *Registry::put(std::make_unique<MyStrategyListController>(60'000));
-  auto* list = new MyStrategyList(false, sandbox_.root());
-  list->resize(760, 400);
-  list->show();
+  auto* list = showList(60'000, {760, 400});
+  auto& c = list->controller();
   ASSERT_TRUE(waitUntil([&] { return c.repliesReceived() > 0 && !c.fetching(); }, 20000));
   auto* model = list->model();
   EXPECT_EQ(model->rowCount(), 256);
@@ -348,6 +355,7 @@ TEST_F(StrategyPageTest, FiguresThatCannotBeTrueShowAsDashes) {
       {-12345.5, -12345.5, "--", "--"},
       {3, 1.5, "3", "--"},
       {2, 0.625, "2", "62.50%"},
+      {2.5, 0.5, "--", "50.00%"},  // lots are whole
   };
   gateway_->handlers().on<goproto::quant::admin::GetAiStrategyInfoListReq>(
       kAdmin, 38019, [&](const goproto::quant::admin::GetAiStrategyInfoListReq&, const CallInfo&) {
@@ -365,11 +373,8 @@ TEST_F(StrategyPageTest, FiguresThatCannotBeTrueShowAsDashes) {
         }
         return HandlerResult::ok(rsp);
       });
-  sandbox_.root()->show();
-  auto& c = *Registry::put(std::make_unique<MyStrategyListController>(100));
-  auto* list = new MyStrategyList(false, sandbox_.root());
-  list->resize(900, 300);
-  list->show();
+  auto* list = showList(100, {900, 300});
+  auto& c = list->controller();
   ASSERT_TRUE(waitUntil([&] { return c.strategies().size() == std::size(cases); }, 20000));
   test::processPending();
   auto* model = list->model();
@@ -387,14 +392,55 @@ TEST_F(StrategyPageTest, FiguresThatCannotBeTrueShowAsDashes) {
   }
 }
 
+// Polls that fail after a good load leave the figures of the last reply on screen: they are drawn
+// as old (hint colour, and the mark over the list says so) until a poll brings the list again,
+// whether the gateway cannot be reached or answers what cannot be read.
+TEST_F(StrategyPageTest, FiguresOfAFailedPollAreMarkedOldUntilTheNextGoodOne) {
+  auto* list = showList(100, {900, 300});
+  auto& c = list->controller();
+  ASSERT_TRUE(waitUntil([&] { return c.strategies().size() == 6u; }, 20000));
+  auto* model = list->model();
+  const QColor hint = list->palette().color(QPalette::PlaceholderText);
+  const int columns[] = {StrategyListModel::PositionProfit, StrategyListModel::TotalProfit};
+  // Every row's figures drawn as old, or none (a figure of 0 is in the hint colour anyway).
+  const auto drawnOld = [&](bool old) {
+    int figures = 0;
+    for (int row = 0; row < model->rowCount(); ++row)
+      for (int column : columns) {
+        const QModelIndex cell = model->index(row, column);
+        if (!old && cell.data().toString() == QStringLiteral("0")) continue;
+        ++figures;
+        if ((cell.data(Qt::ForegroundRole).value<QColor>() == hint) != old) return false;
+      }
+    return figures > 0;
+  };
+  const auto mark = [&] { return list->findChild<StaleMark*>(); };
+  ASSERT_NE(mark(), nullptr);
+  test::processPending();
+  EXPECT_FALSE(mark()->isVisible());
+  EXPECT_TRUE(drawnOld(false));
+  for (const test::Outage& outage : test::kNoAnswers) {
+    SCOPED_TRACE(outage.name);
+    const int replies = c.repliesReceived();
+    gateway_->setFault(kAdmin, 38019, outage.fault);
+    ASSERT_TRUE(waitUntil([&] { return c.repliesReceived() > replies + 1; }, 20000));
+    test::processPending();
+    EXPECT_EQ(c.strategies().size(), 6u) << "the last reply stays";
+    EXPECT_TRUE(mark()->isVisible());
+    EXPECT_EQ(mark()->text(), QStringLiteral("策略数据未更新"));
+    EXPECT_TRUE(drawnOld(true));
+    test::saveScreenshot(list, QStringLiteral("strategy-list-old-figures"));
+    gateway_->clearFaults();
+    EXPECT_TRUE(waitUntil([&] { return !mark()->isVisible(); }, 20000));
+    EXPECT_TRUE(drawnOld(false)) << "a good poll: the figures are new";
+  }
+}
+
 // Each click on a row's tick turns it over once, the quick ones of a double or triple click
 // included, as a check box does.
 TEST_F(StrategyPageTest, EveryClickOnARowsTickTurnsItOverOnce) {
-  sandbox_.root()->show();
-  auto& c = *Registry::put(std::make_unique<MyStrategyListController>(60'000));
-  auto* list = new MyStrategyList(false, sandbox_.root());
-  list->resize(760, 400);
-  list->show();
+  auto* list = showList(60'000, {760, 400});
+  auto& c = list->controller();
   ASSERT_TRUE(waitUntil([&] { return c.strategies().size() == 6u; }, 20000));
   test::processPending();
   const std::int64_t id = list->model()->strategyAt(0)->id();
@@ -516,11 +562,8 @@ TEST_F(StrategyPageTest, AStrategyIsRunFromTheKeyboardAlone) {
 // A double click on a button that asks first: the question opens at the first click, and the
 // second press, on the barrier that now covers the button, does not close it again.
 TEST_F(StrategyPageTest, ADoubleClickOnAnActionThatAsksLeavesTheQuestionOpen) {
-  sandbox_.root()->show();
-  auto& c = *Registry::put(std::make_unique<MyStrategyListController>(60'000));
-  auto* list = new MyStrategyList(false, sandbox_.root());
-  list->resize(760, 200);  // the action bar above the dialog's panel: the barrier covers it
-  list->show();
+  auto* list = showList(60'000, {760, 200});  // the action bar above the dialog's panel: the barrier covers it
+  auto& c = list->controller();
   ASSERT_TRUE(waitUntil([&] { return c.strategies().size() == 6u; }, 20000));
   c.activate(c.strategies().front());
   test::processPending();
