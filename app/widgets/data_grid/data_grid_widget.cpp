@@ -89,6 +89,7 @@ void DataGridWidget::bind(DataGridControllerBase* controller) {
 
 void DataGridWidget::addTopWidget(QWidget* widget) {
   widget->setParent(viewport());
+  topTabOrder_ += placeInTabOrder(widget, tabOrderAnchor(0));
   widget->show();
   top_.push_back(widget);
   relayout();
@@ -277,9 +278,41 @@ DataGridWidget::Built& DataGridWidget::ensure(int index) {
   }
   w->setParent(viewport());
   if (kind == CellKind::Item && controller_->rowAdded(index)) markFresh(w);
+  // The window's order of Tab is the order its widgets came into it in, and every cell comes
+  // after the controls around the grid (its rows come with a reply, a reload builds the changed
+  // ones anew): left there, Shift+Tab from the control below the grid would skip its rows.
+  QList<QPointer<QWidget>> tabOrder = placeInTabOrder(w, tabOrderAnchor(index));
   // Shown once placed: a widget shown before it has a size would first size itself to its
   // contents, which costs a text layout per label.
-  return built_.emplace(index, Built{w, kind, version}).first->second;
+  return built_.emplace(index, Built{w, kind, version, std::move(tabOrder)}).first->second;
+}
+
+QList<QPointer<QWidget>> DataGridWidget::placeInTabOrder(QWidget* widget, QWidget* after) {
+  // A widget that has just come into the window brings its own widgets along in their order.
+  QList<QPointer<QWidget>> stops;
+  QWidget* w = widget;
+  do {
+    if (w->focusPolicy() & Qt::TabFocus) stops.append(w);
+    w = w->nextInFocusChain();
+  } while (w != widget && widget->isAncestorOf(w));
+  if (!after) return stops;
+  for (QWidget* stop : stops) {
+    QWidget::setTabOrder(after, stop);
+    after = stop;
+  }
+  return stops;
+}
+
+QWidget* DataGridWidget::tabOrderAnchor(int index) const {
+  const auto lastOf = [](const QList<QPointer<QWidget>>& stops) -> QWidget* {
+    for (auto it = stops.rbegin(); it != stops.rend(); ++it)
+      if (*it) return *it;
+    return nullptr;
+  };
+  for (auto it = std::make_reverse_iterator(built_.lower_bound(index)); it != built_.rend(); ++it)
+    if (QWidget* last = lastOf(it->second.tabOrder)) return last;
+  if (QWidget* last = lastOf(topTabOrder_)) return last;
+  return (focusPolicy() & Qt::TabFocus) ? const_cast<DataGridWidget*>(this) : nullptr;
 }
 
 void DataGridWidget::release(int index) {

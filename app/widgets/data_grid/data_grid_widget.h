@@ -5,9 +5,10 @@
 // DataGrid<T> (data_grid.h) is what pages use.
 //
 // Tab goes through the rows' stops in reading order (the rows top down, however recently each
-// was built), scrolling the next rows into view, and on past the grid after the last. A row built
-// anew under the focus (a reload changed it, or took it away) leaves the focus in the grid: on
-// the same stop of the row that takes its place, else on the grid.
+// was built), scrolling the next rows into view, and on past the grid after the last; Shift+Tab
+// from the control after the grid comes to the last row's last stop. A row built anew under the
+// focus (a reload changed it, or took it away) leaves the focus in the grid: on the same stop of
+// the row that takes its place, else on the grid.
 
 #include <QAbstractScrollArea>
 #include <QMargins>
@@ -100,6 +101,8 @@ class DataGridWidget : public QAbstractScrollArea {
     QWidget* widget;
     CellKind kind;
     int rowsVersion;
+    // What in the cell takes the focus from Tab, in its order, as placed in the window's order.
+    QList<QPointer<QWidget>> tabOrder;
   };
   CellKind kindOf(int index) const;
   void onUpdated();
@@ -122,11 +125,19 @@ class DataGridWidget : public QAbstractScrollArea {
   void showFocused(QWidget* w);
   // Gives the focus that a released cell held to the cell built in its place.
   void placeFocus();
+  // Puts what in `widget` takes the focus from Tab into the window's order right after `after`,
+  // in the order it has within; returns them, in that order.
+  static QList<QPointer<QWidget>> placeInTabOrder(QWidget* widget, QWidget* after);
+  // The window's stop that cell `index` comes after: the last of the nearest built cell before
+  // it, else of the widgets above the cells, else the grid itself.
+  QWidget* tabOrderAnchor(int index) const;
 
   DataGridLayout layout_;
   QPointer<DataGridControllerBase> controller_;
   Reloads* reloads_;  // a failed load, loaded anew once the gateway answers again
   std::vector<QWidget*> top_;
+  // What in the widgets above the cells takes the focus from Tab, in the window's order.
+  QList<QPointer<QWidget>> topTabOrder_;
   QLabel* empty_;
   std::map<int, Built> built_;
   // List mode: the height of every cell (measured or estimated) and their running offsets.

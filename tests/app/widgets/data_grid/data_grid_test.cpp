@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
+#include <QPushButton>
 #include <QScrollBar>
+#include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <algorithm>
 #include <memory>
 
@@ -11,6 +15,7 @@
 #include "qt_app.h"
 #include "sandbox.h"
 #include "scripted_pages.h"
+#include "user_input.h"
 #include "widgets/data_grid/data_grid.h"
 #include "widgets/fresh_content.h"
 #include "widgets/skeleton.h"
@@ -253,6 +258,82 @@ TEST_F(DataGridTest, AReloadMarksTheRowsItAdded) {
       EXPECT_EQ(isFresh(grid->cellWidget(i)), added) << i;
     }
     grid_.reset();
+    Registry::remove<RowsController>();
+  }
+}
+
+// Shift+Tab from the control below a grid comes up through its rows from the last, as Tab goes
+// down through them from the first, however late each row was built: the rows of the first page
+// come after the controls around the grid were made, and a reload builds anew the rows it changed.
+TEST_F(DataGridTest, TabAndShiftTabGoThroughTheRowsInTheirOrderHoweverLateTheyWereBuilt) {
+  struct Case {
+    const char* name;
+    std::vector<int> changed;  // the rows a reload brings changed
+  };
+  const Case cases[] = {{"first load", {}}, {"the last rows built anew", {1, 2}}, {"the first row built anew", {0}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto window = std::make_unique<QWidget>();
+    auto* column = new QVBoxLayout(window.get());
+    auto* above = new QPushButton(QStringLiteral("above"), window.get());
+    column->addWidget(above);
+    auto rows = controller(10);
+    rows->sameRow = [](const Row& a, const Row& b) { return a == b; };
+    // Two stops in a row: the row's order within stands too.
+    auto* grid = new DataGrid<Row>({.controller = std::move(rows),
+                                    .itemBuilder =
+                                        [](const Row* r) -> QWidget* {
+                                          auto* row = new QWidget;
+                                          row->setFixedHeight(30);
+                                          auto* line = new QHBoxLayout(row);
+                                          line->setContentsMargins(0, 0, 0, 0);
+                                          const QString text = r ? r->text : QString();
+                                          line->addWidget(new QPushButton(text));
+                                          line->addWidget(new QPushButton(text + QStringLiteral("+")));
+                                          return row;
+                                        }},
+                                   window.get());
+    column->addWidget(grid);
+    auto* below = new QPushButton(QStringLiteral("below"), window.get());
+    column->addWidget(below);
+    window->resize(400, 400);
+    window->show();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    pages_.answer(1, pages_.rowsOf(1, 3));
+    test::processPending();
+    if (!c.changed.empty()) {
+      auto changed = pages_.rowsOf(1, 3);
+      for (int i : c.changed) changed[std::size_t(i)].text += QStringLiteral("′");
+      grid->controller()->fetch(true);
+      pages_.answer(1, changed);
+      test::processPending();
+    }
+    QList<QWidget*> order{above, grid};
+    for (int i = 0; i < 3; ++i)
+      for (QPushButton* stop : grid->cellWidget(i)->findChildren<QPushButton*>()) order << stop;
+    order << below;
+    const auto names = [](const QList<QPointer<QWidget>>& stops) {
+      QStringList out;
+      for (QWidget* w : stops) {
+        auto* b = qobject_cast<QPushButton*>(w);
+        out << (b ? b->text() : w ? QString::fromLatin1(w->metaObject()->className()) : QStringLiteral("gone"));
+      }
+      return out.join(QStringLiteral(", ")).toStdString();
+    };
+
+    above->setFocus(Qt::TabFocusReason);
+    const test::TabRound forth = test::tabRound();
+    EXPECT_TRUE(forth.cameRound) << forth.stuck.toStdString();
+    EXPECT_EQ(QList<QWidget*>(forth.widgets.begin(), forth.widgets.end()), order) << names(forth.widgets);
+
+    below->setFocus(Qt::TabFocusReason);
+    const test::TabRound back = test::tabRound(true);
+    EXPECT_TRUE(back.cameRound) << back.stuck.toStdString();
+    QList<QWidget*> backOrder{below};
+    for (qsizetype i = order.size() - 2; i >= 0; --i) backOrder << order[i];
+    EXPECT_EQ(QList<QWidget*>(back.widgets.begin(), back.widgets.end()), backOrder) << names(back.widgets);
+    window.reset();
     Registry::remove<RowsController>();
   }
 }
