@@ -88,7 +88,17 @@ DeepTestResultPage::DeepTestResultPage(Task info, bool fullPage, std::optional<i
   body_ = new QStackedWidget(this);
   column->addWidget(body_, 1);
   watch(
-      body_, [this] { buildBody(); }, result, loading, errorText, tab, orders, profits, logs);
+      body_, [this] { buildBody(); }, result, loading, errorText, tab);
+  // The records and the log come after the result: each builds the body anew only while its own
+  // tab shows, so that the report a trader is reading (and tabbing through) stays as it is.
+  const auto whileShown = [this](int index) {
+    return [this, index] {
+      if (!loading() && finished(result()) && tab() == index) buildBody();
+    };
+  };
+  watch(body_, whileShown(1), orders);
+  watch(body_, whileShown(2), profits);
+  watch(body_, whileShown(3), logs);
 
   fetchTestResult();
   fetchStrategyTemplate();

@@ -2,14 +2,18 @@
 // re-test and what closing leaves behind, against the local gateway.
 #include "pages/quote_detail/deep_test/deep_test_result_page.h"
 
+#include <QAbstractButton>
+#include <QButtonGroup>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QTest>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTextCursor>
 #include <QToolButton>
 #include <atomic>
+#include <future>
 #include <mutex>
 #include <thread>
 
@@ -22,6 +26,7 @@
 #include "local_gateway/http_responder.h"
 #include "local_gateway/services/simulator_service.h"
 #include "local_gateway/sim/record_files.h"
+#include "pages/product_detail/backtest/tester_report.h"
 #include "pages/quote_detail/code_logs/code_logs.h"
 #include "pages/quote_detail/deep_test/result_views.h"
 #include "screenshot.h"
@@ -163,6 +168,57 @@ TEST_F(DeepTestResultPageTest, PollsWhileRunningThenShowsTheTabsAndMarksTheOrder
 
   page_->findChild<ResultTabs*>()->chosen(1);
   EXPECT_EQ(page_->tab(), 1);
+}
+
+// The report a trader reads stays as it is, with the focus where Tab brought it, when what another
+// tab shows comes in later (the script's log is asked for once the result is in); that tab shows
+// it once chosen.
+TEST_F(DeepTestResultPageTest, TheReportStaysAsItIsWhenTheLogOfAnotherTabComesIn) {
+  // The log's reply waits until the test lets it go, also when the test ends early.
+  struct Held {
+    std::promise<void> go;
+    std::shared_future<void> gone = go.get_future().share();
+    void release() {
+      if (gone.wait_for(std::chrono::seconds(0)) != std::future_status::ready) go.set_value();
+    }
+    ~Held() { release(); }
+  };
+  auto held = std::make_shared<Held>();
+  gateway_.handlers().on(cmd::GET_SIMILATOR_LOG_REQ_CMD,
+                         [gone = held->gone](const goproto::quant::admin::GetSimulatorLogReq&, const CallInfo&) {
+                           gone.wait_for(std::chrono::seconds(30));
+                           goproto::quant::admin::GetSimulatorLogRsp rsp;
+                           rsp.add_loglist()->set_logcontent("策略启动");
+                           return HandlerResult::ok(rsp);
+                         });
+  setStatus(2, {order(main_, "SHFE", "2024-03-15 09:30:00", k0315)});
+  open();
+  page_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(page_));
+  ASSERT_TRUE(
+      waitUntil([&] { return !page_->polling() && received(cmd::GET_SIMILATOR_LOG_REQ_CMD.number) == 1; }));
+  ASSERT_TRUE(bodyShows("reportView"));
+  QPointer<TesterReport> report = page_->findChild<TesterReport*>(QStringLiteral("reportView"));
+  ASSERT_TRUE(report);
+  QPointer<QAbstractButton> segment = report->segments()->buttons().value(0);
+  ASSERT_TRUE(segment);
+  ASSERT_TRUE(tabTo(segment));
+
+  held->release();
+  ASSERT_TRUE(waitUntil([&] { return page_->logs().size() == 1; }));
+  processPending();
+  flushDeletes();
+  EXPECT_TRUE(report && bodyShows("reportView")) << "the report was built anew";
+  EXPECT_TRUE(segment && segment->hasFocus()) << "the focus left the report";
+
+  QToolButton* logTab = nullptr;
+  for (QToolButton* b : page_->findChild<QWidget*>(QStringLiteral("resultTabs"))->findChildren<QToolButton*>())
+    if (b->text() == QStringLiteral("代码日志")) logTab = b;
+  ASSERT_NE(logTab, nullptr);
+  press(logTab);
+  CodeLogs* logs = nullptr;
+  ASSERT_TRUE(waitUntil([&] { return (logs = page_->findChild<CodeLogs*>()) && logs->isVisible(); }));
+  EXPECT_TRUE(logs->textView()->toPlainText().contains(QStringLiteral("策略启动")));
 }
 
 TEST_F(DeepTestResultPageTest, SeeksTheChartToATappedDayAndItsInstrument) {
