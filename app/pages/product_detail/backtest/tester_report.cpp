@@ -1,5 +1,7 @@
 #include "pages/product_detail/backtest/tester_report.h"
 
+#include <google/protobuf/util/message_differencer.h>
+
 #include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -58,6 +60,11 @@ TesterReport::TesterReport(std::optional<pb::GetSimulatorTestResultRsp> result, 
 }
 
 void TesterReport::setResult(std::optional<pb::GetSimulatorTestResultRsp> result) {
+  // The same result again (a refresh for another view's data) leaves the figures and the chart,
+  // and the focus on them, as they are.
+  const bool same = result_.has_value() == result.has_value() &&
+                    (!result || google::protobuf::util::MessageDifferencer::Equals(*result_, *result));
+  if (same && !unknown_ && stat_) return;
   result_ = std::move(result);
   unknown_ = false;
   rebuild();

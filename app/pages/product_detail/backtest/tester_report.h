@@ -25,7 +25,7 @@ class TesterReport : public QWidget {
   explicit TesterReport(std::optional<goproto::quant::trade_report::GetSimulatorTestResultRsp> result,
                         std::function<void(qint64)> onDateTap = {}, QWidget* parent = nullptr);
 
-  // A newer result in the same place: the segment stays.
+  // A newer result in the same place: the segment stays. The same result again changes nothing.
   void setResult(std::optional<goproto::quant::trade_report::GetSimulatorTestResultRsp> result);
   // The result could not be loaded: no figure is known ("--", not a loading card) and the charts
   // are empty, until a result is set.

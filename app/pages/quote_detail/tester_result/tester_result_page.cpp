@@ -75,6 +75,10 @@ void TesterResultPage::resizeEvent(QResizeEvent* event) {
 
 bool TesterResultPage::narrow() const { return width() < kNarrowWidth; }
 
+bool TesterResultPage::offersTabs() const {
+  return state_ && !state_->testing() && state_->testError().isEmpty() && state_->testResult();
+}
+
 // The state is the strategy list's; it may be registered after the tab was built.
 void TesterResultPage::attach() {
   if (state_) return;
@@ -92,8 +96,16 @@ void TesterResultPage::attach() {
     tabs_ = nullptr;
   });
   watch(
-      this, [this] { rebuildHeader(); }, state_->testStrategy, state_->testing, state_->testError, state_->testResult,
-      state_->testWindow);
+      this, [this] { rebuildHeader(); }, state_->testStrategy, state_->testWindow);
+  // Of the test's progress the header shows only whether its tabs are offered: a reply that
+  // leaves that as it is (the log of a finished test) leaves the header, and the focus on its
+  // period and tabs, as they are.
+  watch(
+      this,
+      [this] {
+        if (offersTabs() != (tabs_ != nullptr)) rebuildHeader();
+      },
+      state_->testing, state_->testError, state_->testResult);
   watch(
       this, [this] { rebuildBody(); }, state_->testing, state_->testError, state_->testResult);
 }
@@ -164,7 +176,7 @@ void TesterResultPage::rebuildHeader() {
   names->addWidget(hintLabel(strategy ? QString::fromStdString(strategy->instrumentid()) : QString(), next, 12));
   column->addLayout(names);
 
-  if (!state_->testing() && state_->testError().isEmpty() && state_->testResult()) {
+  if (offersTabs()) {
     column->addSpacing(16);
     auto* segments = new QHBoxLayout;
     segments->setContentsMargins(16, 0, 16, 0);

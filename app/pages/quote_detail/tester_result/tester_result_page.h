@@ -51,6 +51,8 @@ class TesterResultPage : public QWidget {
   void rebuildHeader();
   void rebuildBody();
   bool narrow() const;
+  // A test is followed and has finished without an error: its tabs show.
+  bool offersTabs() const;
 
   QuickTestState* state_ = nullptr;
   int tabIndex_ = 0;

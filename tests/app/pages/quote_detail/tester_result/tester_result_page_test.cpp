@@ -6,8 +6,13 @@
 #include <QButtonGroup>
 #include <QDateTime>
 #include <QLabel>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QTest>
 
+#include "framework/focus_return.h"
+#include "pages/product_detail/backtest/stat_info.h"
 #include "pages/product_detail/backtest/tester_report.h"
 #include "pages/quote_detail/code_logs/code_logs.h"
 #include "pages/quote_detail/tester_result/profit_list.h"
@@ -137,6 +142,44 @@ TEST_F(TesterResultPageTest, RunningFailedAndFinishedStates) {
   test::processPending();
   ASSERT_NE(page.tabs(), nullptr);
   EXPECT_TRUE(page.tabs()->button(1)->isChecked());
+}
+
+// The log comes after the finished test's result (the views read it through a refresh of the
+// result): the period row, the tabs and the report stay as they are, and so does the focus on
+// them, wherever Tab brought it; the log shows under its tab.
+TEST_F(TesterResultPageTest, AFinishedTestStaysAsItIsWhenItsLogComesIn) {
+  auto& state = registerState();
+  state.testStrategy.set(strategy());
+  auto result = status(2);
+  result.mutable_fundinfo()->set_initamt(100000);
+  state.testResult.set(result);
+  TesterResultPage page;
+  page.resize(800, 700);
+  page.show();
+  page.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+  auto* report = qobject_cast<TesterReport*>(page.body());
+  ASSERT_NE(report, nullptr);
+  ASSERT_NE(report->statInfo(), nullptr);
+  QPointer<QWidget> header = page.header();
+  QPointer<QWidget> stat = report->statInfo();
+  const QList<QPointer<QWidget>> stops{page.reTestButton(), page.tabs()->button(0), stopsIn(stat).value(0)};
+  for (const QPointer<QWidget>& focused : stops) {
+    ASSERT_TRUE(focused) << "gone with what was built anew";
+    SCOPED_TRACE(focused->metaObject()->className());
+    ASSERT_TRUE(test::tabTo(focused));
+    state.testLogs.Add()->set_logcontent("策略启动");
+    state.testResult.refresh();
+    test::processPending();
+    test::flushDeletes();
+    EXPECT_TRUE(header && page.header() == header) << "the period row was built anew";
+    EXPECT_TRUE(stat && report->statInfo() == stat) << "the report's figures were built anew";
+    EXPECT_TRUE(focused && focused->hasFocus()) << "the focus went";
+  }
+  test::press(page.tabs()->button(3));
+  auto* logs = qobject_cast<CodeLogs*>(page.body());
+  ASSERT_NE(logs, nullptr);
+  EXPECT_TRUE(logs->textView()->toPlainText().contains(QStringLiteral("策略启动")));
 }
 
 TEST_F(TesterResultPageTest, ReTestSendsThePeriodAndStandsAloneWhenNarrow) {
