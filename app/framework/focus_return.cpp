@@ -1,6 +1,7 @@
 #include "framework/focus_return.h"
 
 #include <QApplication>
+#include <algorithm>
 
 namespace velkan {
 
@@ -29,6 +30,42 @@ QList<QWidget*> stopsIn(QWidget* w) {
   for (QWidget* next = w->nextInFocusChain(); next && next != w; next = next->nextInFocusChain())
     if (w->isAncestorOf(next) && isTabStop(next)) stops.append(next);
   return stops;
+}
+
+namespace {
+
+// What in `w` takes the focus from Tab, shown or not, in the window's order.
+QList<QPointer<QWidget>> tabFocusIn(QWidget* w) {
+  QList<QPointer<QWidget>> out;
+  if (w->focusPolicy() & Qt::TabFocus) out.append(w);
+  for (QWidget* next = w->nextInFocusChain(); next && next != w; next = next->nextInFocusChain())
+    if (w->isAncestorOf(next) && (next->focusPolicy() & Qt::TabFocus)) out.append(next);
+  return out;
+}
+
+}  // namespace
+
+QList<QPointer<QWidget>> placeInTabOrder(QWidget* w, QWidget* after) {
+  const QList<QPointer<QWidget>> stops = tabFocusIn(w);
+  if (!after) return stops;
+  for (QWidget* stop : stops) {
+    QWidget::setTabOrder(after, stop);
+    after = stop;
+  }
+  return stops;
+}
+
+void takeTabPlace(QWidget* fresh, QWidget* old) {
+  const QList<QPointer<QWidget>> was = tabFocusIn(old);
+  const qsizetype focused = was.indexOf(QApplication::focusWidget());
+  // The widget before `old` in the window's order, outside both, that Tab could leave for it.
+  QWidget* first = was.isEmpty() ? old : was.front().data();
+  QWidget* after = nullptr;
+  for (QWidget* w = first->previousInFocusChain(); w && w != first && !after; w = w->previousInFocusChain())
+    if (w != old && !old->isAncestorOf(w) && w != fresh && !fresh->isAncestorOf(w) && w->focusPolicy() != Qt::NoFocus)
+      after = w;
+  const QList<QPointer<QWidget>> now = placeInTabOrder(fresh, after);
+  if (focused >= 0 && !now.isEmpty()) now.at(std::min(focused, now.size() - 1))->setFocus(Qt::OtherFocusReason);
 }
 
 }  // namespace velkan

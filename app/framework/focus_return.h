@@ -35,4 +35,18 @@ bool isTabStop(const QWidget* w);
 // The stops of Tab inside `w` (itself first when it is one), in the window's order of Tab.
 QList<QWidget*> stopsIn(QWidget* w);
 
+// The window's order of Tab is the order its widgets came into it in: a view built with a reply,
+// or built anew, comes after everything the window held, wherever it stands.
+//
+//   placeInTabOrder(row, rowAbove);   // a row built late: Tab comes to it after the row above
+//   takeTabPlace(fresh, old);         // before `old` goes: `fresh` stands where it stood
+//
+// Puts what in `w` takes the focus from Tab, shown or not (itself, then its own widgets in their
+// order), right after `after` in the window's order, and returns them in that order; without
+// `after`, only returns them.
+QList<QPointer<QWidget>> placeInTabOrder(QWidget* w, QWidget* after);
+// `fresh`, built to stand in place of `old` (still in the window), takes its place in the window's
+// order of Tab, and the focus on its stop at the same place when one of `old`'s had it.
+void takeTabPlace(QWidget* fresh, QWidget* old);
+
 }  // namespace velkan

@@ -287,22 +287,6 @@ DataGridWidget::Built& DataGridWidget::ensure(int index) {
   return built_.emplace(index, Built{w, kind, version, std::move(tabOrder)}).first->second;
 }
 
-QList<QPointer<QWidget>> DataGridWidget::placeInTabOrder(QWidget* widget, QWidget* after) {
-  // A widget that has just come into the window brings its own widgets along in their order.
-  QList<QPointer<QWidget>> stops;
-  QWidget* w = widget;
-  do {
-    if (w->focusPolicy() & Qt::TabFocus) stops.append(w);
-    w = w->nextInFocusChain();
-  } while (w != widget && widget->isAncestorOf(w));
-  if (!after) return stops;
-  for (QWidget* stop : stops) {
-    QWidget::setTabOrder(after, stop);
-    after = stop;
-  }
-  return stops;
-}
-
 QWidget* DataGridWidget::tabOrderAnchor(int index) const {
   const auto lastOf = [](const QList<QPointer<QWidget>>& stops) -> QWidget* {
     for (auto it = stops.rbegin(); it != stops.rend(); ++it)

@@ -125,9 +125,6 @@ class DataGridWidget : public QAbstractScrollArea {
   void showFocused(QWidget* w);
   // Gives the focus that a released cell held to the cell built in its place.
   void placeFocus();
-  // Puts what in `widget` takes the focus from Tab into the window's order right after `after`,
-  // in the order it has within; returns them, in that order.
-  static QList<QPointer<QWidget>> placeInTabOrder(QWidget* widget, QWidget* after);
   // The window's stop that cell `index` comes after: the last of the nearest built cell before
   // it, else of the widgets above the cells, else the grid itself.
   QWidget* tabOrderAnchor(int index) const;
