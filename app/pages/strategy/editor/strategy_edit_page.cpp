@@ -13,6 +13,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "framework/focus_return.h"
 #include "framework/overlay.h"
 #include "framework/storage.h"
 #include "pages/agreement/agreement_page.h"
@@ -600,6 +601,9 @@ void StrategyEditPage::refreshInstrumentSelect() {
   QWidget* fresh = makeInstrumentSelect();
   fresh->setObjectName(instrumentRow_->objectName());
   column->insertWidget(column->indexOf(instrumentRow_), fresh);
+  // Where the chooser stood, for Tab and for the focus a trader may have brought to it.
+  fresh->setVisible(!instrumentRow_->isHidden());
+  takeTabPlace(fresh, instrumentRow_);
   for (auto& r : rows_)
     if (r.widget == instrumentRow_) r.widget = fresh;
   delete instrumentRow_;

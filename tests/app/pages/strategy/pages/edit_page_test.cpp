@@ -240,11 +240,28 @@ TEST_F(EditPageTest, TheInstrumentChooserNamesTheInstrumentOnceItsInformationCom
     ASSERT_TRUE(waitUntil([&] { return c.instrumentInfo().instrumentid() == k.instrument; }, 20000));
     const std::string name = c.instrumentInfo().instrumentname();
     ASSERT_FALSE(name.empty());
-    ASSERT_TRUE(waitUntil([&] {
-      auto* field = page.form()->findChild<QLineEdit*>(QStringLiteral("instrumentField"));
-      return field && field->text().toStdString() == name;
-    }));
+    const auto field = [&] { return page.form()->findChild<QLineEdit*>(QStringLiteral("instrumentField")); };
+    ASSERT_TRUE(waitUntil([&] { return field() && field()->text().toStdString() == name; }));
     EXPECT_TRUE(page.rowShown(QStringLiteral("instrument")));
+
+    // The chooser built anew for the information (here the same again) stands where it stood in
+    // the order of Tab, and keeps the focus a trader had brought to it.
+    sandbox_.root()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(sandbox_.root()));
+    ASSERT_TRUE(test::tabTo(field()));
+    test::keyToFocus(Qt::Key_Backtab, Qt::ShiftModifier);
+    QPointer<QWidget> before = QApplication::focusWidget();
+    ASSERT_TRUE(before);
+    test::keyToFocus(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), field());
+    c.instrumentInfo.set(goproto::quant::db_model::InstrumentInfo(c.instrumentInfo()));
+    test::processPending();
+    EXPECT_EQ(QApplication::focusWidget(), field()) << "the focus left the chooser";
+    test::keyToFocus(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), page.form()->findChild<QWidget*>(QStringLiteral("instrumentSearch")));
+    test::keyToFocus(Qt::Key_Backtab, Qt::ShiftModifier);
+    test::keyToFocus(Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(QApplication::focusWidget(), before.data()) << "Shift+Tab from the chooser goes elsewhere";
     delete nav_;
   }
   strategy::setInstrumentSelectFactory({});
