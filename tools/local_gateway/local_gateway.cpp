@@ -373,9 +373,15 @@ void LocalGateway::setFault(std::uint32_t selector, std::uint32_t cmd, Fault fau
   faults_[{selector, cmd}] = std::move(fault);
 }
 
+void LocalGateway::setFaultOnEveryCommand(Fault fault) {
+  std::lock_guard lock(mutex_);
+  everyCommandFault_ = std::move(fault);
+}
+
 void LocalGateway::clearFaults() {
   std::lock_guard lock(mutex_);
   faults_.clear();
+  everyCommandFault_.reset();
 }
 
 void LocalGateway::hold(std::chrono::milliseconds delay) {
@@ -386,7 +392,12 @@ void LocalGateway::hold(std::chrono::milliseconds delay) {
 Fault LocalGateway::faultFor(std::uint32_t selector, std::uint32_t cmd) {
   std::lock_guard lock(mutex_);
   auto it = faults_.find({selector, cmd});
-  if (it == faults_.end()) return Fault{};
+  if (it == faults_.end()) {
+    if (!everyCommandFault_) return Fault{};
+    Fault fault = *everyCommandFault_;
+    if (everyCommandFault_->times > 0 && --everyCommandFault_->times == 0) everyCommandFault_.reset();
+    return fault;
+  }
   Fault fault = it->second;
   // A counted fault hits the next calls only, so a test can delay one reply and not the next.
   if (it->second.times > 0 && --it->second.times == 0) faults_.erase(it);

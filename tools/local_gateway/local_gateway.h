@@ -132,6 +132,9 @@ class LocalGateway {
   }
 
   void setFault(std::uint32_t selector, std::uint32_t cmd, Fault fault);
+  // The fault of every command that has none of its own: a gateway, or a relay before it, that
+  // answers every call so.
+  void setFaultOnEveryCommand(Fault fault);
   void clearFaults();
 
   // Inner envelopes received, unary and stream, oldest first.
@@ -208,6 +211,7 @@ class LocalGateway {
   std::condition_variable stopping_;
   bool stopped_ = false;
   std::map<std::pair<std::uint32_t, std::uint32_t>, Fault> faults_;
+  std::optional<Fault> everyCommandFault_;
   std::vector<goproto::quant::msg::Msg> received_;
   std::set<StreamReactor*> streams_;
   std::multimap<std::string, std::string> lastMetadata_;
