@@ -26,7 +26,7 @@ TEST_F(UnreadableFavouritesTest, TheFavouritesComeOnceTheirReplyCanBeRead) {
   for (const test::Outage& o : test::kUnreadableAnswers) {
     SCOPED_TRACE(o.name);
     gateway_->setFault(Portfolio::defaultSelector, Portfolio::number, o.fault);
-    auto* store = Registry::put(std::make_unique<QuotesController>());
+    Registry::put(std::make_unique<QuotesController>());  // the store, as the home page has it
     Navigator nav;
     auto* page = new QuotesPage;
     nav.push(page);
@@ -34,23 +34,27 @@ TEST_F(UnreadableFavouritesTest, TheFavouritesComeOnceTheirReplyCanBeRead) {
     nav.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&nav));
     ASSERT_EQ(page->tabBar()->currentIndex(), 0) << "自选 first";
-    auto* shown = qobject_cast<FavoriteQuotesPage*>(page->currentTabPage());
-    ASSERT_TRUE(shown);
-    QuoteTable* table = shown->table();
-    ASSERT_TRUE(waitUntil([&] { return table->emptyLabel()->isVisible(); }, 10000));
-    EXPECT_EQ(table->emptyLabel()->text(), QStringLiteral("数据加载失败"));
+    // The tab's page, as it stands: the tabs are made again once the blocks are read.
+    const auto table = [&]() -> QuoteTable* {
+      auto* shown = qobject_cast<FavoriteQuotesPage*>(page->currentTabPage());
+      return shown ? shown->table() : nullptr;
+    };
+    // What the tab shows, in words.
+    const auto shown = [&] {
+      QuoteTable* t = table();
+      if (!t) return std::string("no table");
+      if (t->loadingMark()->isVisible()) return std::string("loading");
+      if (t->emptyLabel()->isVisible()) return t->emptyLabel()->text().toStdString();
+      return std::to_string(t->quoteModel()->rowCount()) + " rows";
+    };
+    ASSERT_TRUE(waitUntil([&] { return shown() == "数据加载失败"; }, 10000)) << shown();
     // For a while: asked again meanwhile, and answered the same.
     const int asked = received(Portfolio::number);
     EXPECT_TRUE(waitUntil([&] { return received(Portfolio::number) >= asked + 2; }, 20000)) << "never asked again";
 
     gateway_->clearFaults();
-    EXPECT_TRUE(waitUntil(
-        [&] {
-          return std::size_t(table->quoteModel()->rowCount()) == favouriteCount && !table->emptyLabel()->isVisible() &&
-                 !table->loadingMark()->isVisible();
-        },
-        20000))
-        << table->quoteModel()->rowCount() << " rows, the notice " << table->emptyLabel()->text().toStdString();
+    const std::string all = std::to_string(favouriteCount) + " rows";
+    EXPECT_TRUE(waitUntil([&] { return shown() == all; }, 20000)) << shown();
     // The page goes before the store it shows.
     nav.replaceAll(new QWidget);
     test::flushDeletes();
