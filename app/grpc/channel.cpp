@@ -173,8 +173,10 @@ std::shared_ptr<GatewayStub> gatewayStub(const EndpointSetting& setting, std::st
   return c ? c->stub : nullptr;
 }
 
-std::string requestMethodPath() {
-  return "/" + std::string(goproto::quant::gateway_rpc::GatewayRpc::service_full_name()) + "/Request";
+const std::string& requestMethodPath() {
+  static const std::string path =
+      "/" + std::string(goproto::quant::gateway_rpc::GatewayRpc::service_full_name()) + "/Request";
+  return path;
 }
 
 EndpointSetting currentEndpoint() {

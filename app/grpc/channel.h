@@ -47,7 +47,7 @@ using GatewayStub = grpc::GenericStub;
 std::shared_ptr<GatewayStub> gatewayStub(const EndpointSetting& setting, std::string* error,
                                          std::shared_ptr<grpc::Channel>* channel = nullptr);
 // The unary method's path, for the client above.
-std::string requestMethodPath();
+const std::string& requestMethodPath();
 
 // The endpoint of the installed host, else the default.
 EndpointSetting currentEndpoint();
