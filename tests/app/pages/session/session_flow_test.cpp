@@ -417,6 +417,22 @@ TEST_F(SessionFlowTest, ImageCodeAfterTwoWrongPasswords) {
   EXPECT_TRUE(login->imageCode().isEmpty()) << "the field goes with a successful login";
 }
 
+// The image code is asked for by the reply's code: a reply that carries it without words of its
+// own asks for it all the same.
+TEST_F(SessionFlowTest, AnImageCodeAskedForWithoutWordsStillShowsThePicture) {
+  gateway_->handlers().on(gateway::cmd::ACCOUNT_LOGIN_REQ_CMD,
+                          [](const goproto::quant::account::AccountLoginReq&, const local_gateway::CallInfo&) {
+                            return local_gateway::HandlerResult::error("", gateway::kImageCodeNeededCode);
+                          });
+  start();
+  LoginPage* page = loginPage();
+  fillLogin("demo", "demo123");
+  test::press(page->loginButton());
+  ASSERT_TRUE(waitUntil([&] { return !page->controller()->submitting(); }));
+  ASSERT_TRUE(waitUntil([&] { return !page->controller()->imageCode().isEmpty(); }));
+  EXPECT_TRUE(page->imageCodeRow()->isVisible());
+}
+
 TEST_F(SessionFlowTest, RegistrationWithSmsCodeLogsTheNewUserIn) {
   start();
   test::press(loginPage()->registerButton());
