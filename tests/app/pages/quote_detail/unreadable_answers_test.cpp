@@ -13,7 +13,6 @@
 #include "framework/page.h"
 #include "framework/registry.h"
 #include "framework/routes.h"
-#include "gateway_fixture.h"
 #include "gateway_outage.h"
 #include "pages/candlestick/candlestick_chart_controller.h"
 #include "pages/candlestick/candlestick_widget.h"
@@ -26,41 +25,22 @@
 #include "pages/quote_detail/page_seams.h"
 #include "pages/quote_detail/quote_detail_page.h"
 #include "local_gateway/services/market_service.h"
+#include "quote_detail_page_fixture.h"
 #include "sim_instruments.h"
 #include "user_input.h"
 
 namespace velkan {
 
-void plugInCandlestickPages(PageGroupPlugs& app);
-void plugInCreateOrderPages(PageGroupPlugs& app);
-
 namespace {
 
-constexpr std::int64_t kMorningMs = 1797177600000 + 10 * 3'600'000;  // 2026-12-14 10:00 Beijing
 constexpr std::uint32_t kBars = gateway::cmd::QUOTE_GET_BAR_REQ_CMD.number;
 
-class UnreadableAnswersPageTest : public test::GatewayFixture {
+class UnreadableAnswersPageTest : public test::QuoteDetailPageFixture {
  protected:
-  UnreadableAnswersPageTest() : GatewayFixture({.rootWindow = true, .marketStartMs = kMorningMs}) {}
-
   void SetUp() override {
-    GatewayFixture::SetUp();
+    QuoteDetailPageFixture::SetUp();
     if (HasFatalFailure()) return;
-    logIn();
-    plugInCandlestickPages(PageGroupPlugs::installed());
-    plugInCreateOrderPages(PageGroupPlugs::installed());
-    nav_ = std::make_unique<Navigator>();
-    nav_->push(new Page);  // the page the user came from
     nav_->resize(1280, 900);  // wide: the 交易 panel stands beside the chart
-  }
-  void TearDown() override {
-    nav_.reset();
-    test::flushDeletes();
-    routes::clear();
-    quote_detail::resetSeams();
-    setCurrentOptionSource({});
-    CandlestickSettings::setIndicatorsSettingPage({});
-    GatewayFixture::TearDown();
   }
 
   // What the chart and the 交易 panel show of the page's contract, in words.
@@ -83,7 +63,6 @@ class UnreadableAnswersPageTest : public test::GatewayFixture {
     return text + (order->tick() && order->instrumentInfo() ? ", 交易 priced" : ", 交易 without prices");
   }
 
-  std::unique_ptr<Navigator> nav_;
 };
 
 TEST_F(UnreadableAnswersPageTest, AQuoteDetailPageOpenedMeanwhileEndsAsAfterAGoodStart) {
