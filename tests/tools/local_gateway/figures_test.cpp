@@ -118,6 +118,15 @@ class GatewayFiguresTest : public ::testing::Test {
       return error.empty() ? "no answer" : error;
     return {};
   }
+  // A long and a short of one lot opened and closed at the quote: an order of each side and kind
+  // (买入开仓, 卖出平仓, 卖出开仓, 买入平仓), each traded at once.
+  void tradeEachWay(const std::string& investor, const sim::Instrument& i) {
+    const sim::Quote q = market().quote(i);
+    ASSERT_EQ(place(investor, i, act::ORDER_TYPE_OPEN, 0, q.ask1, 1), "");
+    ASSERT_EQ(place(investor, i, act::ORDER_TYPE_CLOSE, 0, q.bid1, 1), "");
+    ASSERT_EQ(place(investor, i, act::ORDER_TYPE_OPEN, 1, q.bid1, 1), "");
+    ASSERT_EQ(place(investor, i, act::ORDER_TYPE_CLOSE, 1, q.ask1, 1), "");
+  }
   tr::InvestorStatInfo stat(const std::string& investor) {
     tr::InvestorStatReq req;
     req.set_investorid(investor);
@@ -439,11 +448,7 @@ TEST_F(GatewayFiguresTest, AStrategysOrdersAreLabelledAsTheBooksOrders) {
   actAs(30601);
   const std::string investor = "S30601";
   const sim::Instrument& rb = *market().mainContract("rb");
-  const sim::Quote q = market().quote(rb);
-  ASSERT_EQ(place(investor, rb, act::ORDER_TYPE_OPEN, 0, q.ask1, 1), "");
-  ASSERT_EQ(place(investor, rb, act::ORDER_TYPE_CLOSE, 0, q.bid1, 1), "");
-  ASSERT_EQ(place(investor, rb, act::ORDER_TYPE_OPEN, 1, q.bid1, 1), "");
-  ASSERT_EQ(place(investor, rb, act::ORDER_TYPE_CLOSE, 1, q.ask1, 1), "");
+  ASSERT_NO_FATAL_FAILURE(tradeEachWay(investor, rb));
   adm::InvestorOrderListReq listReq;
   listReq.set_investorid(investor);
   const auto booked = ask(gateway::cmd::INVESTOR_ORDER_LIST_REQ, listReq);
@@ -1388,12 +1393,9 @@ double noticedLots(const push::Notification& n) {
 TEST_F(GatewayFiguresTest, TradingNoticesAreTheBooksFills) {
   const std::string simulated = "S" + std::to_string(gateway_->sessions().demoUserId());
   const sim::Instrument& rb = *market().mainContract("rb");
-  const sim::Quote q = market().quote(rb);
-  ASSERT_EQ(place(simulated, rb, act::ORDER_TYPE_OPEN, 0, q.ask1, 1), "");
-  ASSERT_EQ(place(simulated, rb, act::ORDER_TYPE_CLOSE, 0, q.bid1, 1), "");
-  ASSERT_EQ(place(simulated, rb, act::ORDER_TYPE_OPEN, 1, q.bid1, 1), "");
-  ASSERT_EQ(place(simulated, rb, act::ORDER_TYPE_CLOSE, 1, q.ask1, 1), "");
-  ASSERT_EQ(place(simulated, rb, act::ORDER_TYPE_OPEN, 0, q.downLimit + 10 * rb.priceTick, 1), "");  // rests
+  ASSERT_NO_FATAL_FAILURE(tradeEachWay(simulated, rb));
+  const double farBelow = market().quote(rb).downLimit + 10 * rb.priceTick;
+  ASSERT_EQ(place(simulated, rb, act::ORDER_TYPE_OPEN, 0, farBelow, 1), "");  // rests
   // Thin at its first level: an order two lots larger trades in at least two fills.
   const sim::Instrument& nr = *market().mainContract("nr");
   const sim::Quote nq = market().quote(nr);

@@ -24,10 +24,12 @@ class PushService final : public Service {
   // How many of the system's announcements `userId` has (kDefaultAnnouncements unless set).
   void setAnnouncements(std::int64_t userId, int count);
   int announcements(std::int64_t userId) const;
-  // The page `page` asks for, with the paging totals; the book's refusal when it could not be read.
-  HandlerResult list(std::int64_t userId, const goproto::quant::admin::PageInfo& page) const;
 
  private:
+  // The page `page` asks for, with the paging totals; the book's refusal when what it had to write
+  // first could not be kept.
+  HandlerResult list(std::int64_t userId, const goproto::quant::admin::PageInfo& page) const;
+
   sim::TradingBook& book_;
   sim::SimulatorTasks& simulator_;
   mutable std::mutex mutex_;
