@@ -683,10 +683,22 @@ TEST_F(GatewayFiguresTest, AnAccountsAnalysisIsItsBooks) {
     const auto orders = ask(gateway::cmd::INVESTOR_ORDER_LIST_REQ, ordersReq);
     ASSERT_TRUE(orders);
     int closes = 0, wins = 0;
-    for (const auto& o : orders->orderlist())
-      if (o.ordertype() == act::ORDER_TYPE_CLOSE && o.ordertradedvolume() > 0) ++closes, wins += o.closeprofit() > 0;
+    double won = 0, lost = 0;
+    for (const auto& o : orders->orderlist()) {
+      if (o.ordertype() != act::ORDER_TYPE_CLOSE || o.ordertradedvolume() == 0) continue;
+      ++closes;
+      wins += o.closeprofit() > 0;
+      (o.closeprofit() > 0 ? won : lost) += std::abs(o.closeprofit());
+    }
     ASSERT_GT(closes, 0);
     EXPECT_NEAR(all.tradestat().winrate(), double(wins) / closes, 1e-9) << "胜率";
+    // The average win over the average loss: without a loss there is no such ratio, and 0 would
+    // read as trades that never won.
+    const int losses = closes - wins;
+    if (losses == 0 || lost == 0)
+      EXPECT_FALSE(std::isfinite(all.tradestat().profitlossratio())) << "盈亏比 without a loss";
+    else
+      EXPECT_NEAR(all.tradestat().profitlossratio(), wins ? (won / wins) / (lost / losses) : 0, 1e-9) << "盈亏比";
     if (investor == simulated) {
       // The only account of its mode: the overview's days are its own.
       ASSERT_EQ(simulatedDays->infolist_size(), all.dailyprofitlist_size());
