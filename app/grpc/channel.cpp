@@ -154,7 +154,7 @@ std::optional<Connection> connection(const EndpointSetting& setting, std::string
   auto credentials = plaintext ? grpc::InsecureChannelCredentials() : grpc::SslCredentials(tls);
   Connection c;
   c.channel = grpc::CreateCustomChannel(endpoint->target(), credentials, args);
-  c.stub = goproto::quant::gateway_rpc::GatewayRpc::NewStub(c.channel);
+  c.stub = std::make_shared<GatewayStub>(c.channel);
   connections.emplace(key, c);
   return c;
 }
@@ -171,6 +171,12 @@ std::shared_ptr<GatewayStub> gatewayStub(const EndpointSetting& setting, std::st
   auto c = connection(setting, error, ChannelUse::Requests);
   if (channel) *channel = c ? c->channel : nullptr;
   return c ? c->stub : nullptr;
+}
+
+const std::string& requestMethodPath() {
+  static const std::string path =
+      "/" + std::string(goproto::quant::gateway_rpc::GatewayRpc::service_full_name()) + "/Request";
+  return path;
 }
 
 EndpointSetting currentEndpoint() {

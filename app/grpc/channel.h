@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include <grpcpp/generic/generic_stub.h>
+
 #include "goproto/quant/gateway_rpc/gateway_rpc.grpc.pb.h"
 #include "grpc/gateway_host.h"
 
@@ -37,12 +39,15 @@ enum class ChannelUse { Requests, Stream };
 std::shared_ptr<grpc::Channel> gatewayChannel(const EndpointSetting& setting, std::string* error,
                                               ChannelUse use = ChannelUse::Requests);
 
-// The shared service client on that channel (a client is thread-safe and costs a method
-// registration to build, so one serves every call); `channel`, when given, receives the
-// channel it calls on.
-using GatewayStub = goproto::quant::gateway_rpc::GatewayRpc::Stub;
+// The shared client of unary calls on that channel (thread-safe, so one serves every call);
+// `channel`, when given, receives the channel it calls on. It hands back the reply's bytes as they
+// came: gRPC's own client passes a reply that does not decode on as a message with whatever part
+// of it did, and the caller could not tell it from an envelope that was sent so.
+using GatewayStub = grpc::GenericStub;
 std::shared_ptr<GatewayStub> gatewayStub(const EndpointSetting& setting, std::string* error,
                                          std::shared_ptr<grpc::Channel>* channel = nullptr);
+// The unary method's path, for the client above.
+const std::string& requestMethodPath();
 
 // The endpoint of the installed host, else the default.
 EndpointSetting currentEndpoint();

@@ -67,7 +67,8 @@ std::string transportMessage(const GatewayError& e) {
 std::string envelopeMessage(const GatewayError& e) {
   if (e.kind == GatewayError::Kind::Gate && e.code() == kSessionEndedCode) return std::string(kSessionEndedText);
   const std::string text = detail::trimmed(e.envelope.errmsg());
-  if (text.empty()) return std::string(kUnknownErrorText);
+  // An envelope that does not say why it failed is no answer that can be read.
+  if (text.empty()) return std::string(kMalformedReplyText);
   if (e.kind == GatewayError::Kind::Gate) return std::string(kGateErrorPrefix) + text;
   return text;
 }
@@ -110,7 +111,11 @@ GatewayError GatewayError::command(goproto::quant::msg::Msg inner) {
   return e;
 }
 
-GatewayError GatewayError::malformed(std::string what) { return make(Kind::Malformed, std::move(what)); }
+GatewayError GatewayError::malformed(std::string what, goproto::quant::msg::Msg envelope) {
+  GatewayError e = make(Kind::Malformed, std::move(what));
+  e.envelope = std::move(envelope);
+  return e;
+}
 GatewayError GatewayError::timeout(std::string what) { return make(Kind::Timeout, std::move(what)); }
 GatewayError GatewayError::rejected(std::string why) { return make(Kind::Rejected, std::move(why)); }
 

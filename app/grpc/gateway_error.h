@@ -14,7 +14,7 @@ struct GatewayError {
     Transport,  // no connection, a gRPC error status, a failed TLS handshake, a deadline
     Gate,       // the outer envelope reported a failure (envelope holds it)
     Command,    // the inner envelope reported a failure (envelope holds it)
-    Malformed,  // a reply body that does not decode
+    Malformed,  // a reply that cannot be read: bytes that do not decode, an envelope that says nothing
     Timeout,    // a stream request that got no reply in time
     Rejected,   // the call could not be made (bad endpoint, stream not usable)
   };
@@ -22,7 +22,9 @@ struct GatewayError {
   Kind kind = Kind::Transport;
   int status = 0;                     // grpc::StatusCode for Transport
   std::string text;                   // transport message or a short description; envelope errors use errMsg
-  goproto::quant::msg::Msg envelope;  // the envelope at which reading stopped (Gate, Command)
+  // The envelope at which reading stopped: Gate, Command, and Malformed when an envelope decoded
+  // but said neither "suc" nor, in words, why it failed.
+  goproto::quant::msg::Msg envelope;
   // Transport only: the call never had a connection to the gateway (it was refused, or never
   // came up), so nothing of the request left this machine.
   bool unsent = false;
@@ -43,7 +45,7 @@ struct GatewayError {
   static GatewayError transport(int status, std::string message, bool unsent = false);
   static GatewayError gate(goproto::quant::msg::Msg outer);
   static GatewayError command(goproto::quant::msg::Msg inner);
-  static GatewayError malformed(std::string what);
+  static GatewayError malformed(std::string what, goproto::quant::msg::Msg envelope = {});
   static GatewayError timeout(std::string what);
   static GatewayError rejected(std::string why);
 };
@@ -63,7 +65,6 @@ inline constexpr std::string_view kNetworkErrorText = "网络错误，请稍后�
 inline constexpr std::string_view kMalformedReplyText = "网关回复无法解析，请稍后重试";
 inline constexpr std::string_view kNoReplyText = "网关未回复，请稍后重试";
 inline constexpr std::string_view kNotSentText = "请求未能发出，请检查网关地址设置";
-inline constexpr std::string_view kUnknownErrorText = "未知请求错误";
 inline constexpr std::string_view kGateErrorPrefix = "网关错误：";
 inline constexpr std::string_view kSessionEndedText = "登录验证失败，请重新登录";
 inline constexpr std::string_view kLoadFailedText = "数据加载失败";

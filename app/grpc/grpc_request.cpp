@@ -30,8 +30,10 @@ namespace {
 
 struct UnaryExchange {
   grpc::ClientContext context;
-  Msg request;
+  grpc::ByteBuffer request;
+  grpc::ByteBuffer replyBytes;
   Msg reply;
+  bool replyDecoded = false;
   std::shared_ptr<GatewayStub> stub;
 };
 
@@ -66,13 +68,22 @@ bool neverConnected(const grpc::Status& status, grpc_connectivity_state atStart,
   return atEnd == GRPC_CHANNEL_TRANSIENT_FAILURE || atEnd == GRPC_CHANNEL_CONNECTING;
 }
 
-void failMalformed(const Done& done, Reporting reporting, const std::string& what) {
+void failMalformed(const Done& done, Reporting reporting, const std::string& what, Msg envelope = {}) {
   if (!reporting.quiet) spdlog::error("网关回复无法解析: {}", what);
-  failShown(done, GatewayError::malformed(what), reporting);
+  failShown(done, GatewayError::malformed(what, std::move(envelope)), reporting);
+}
+
+// An envelope that says neither "suc" nor, in words, why it failed tells nothing: it is no
+// answer that can be read, not the gateway's refusal. (An envelope cut short between two fields
+// decodes, into one without the text that came last.)
+bool saysNothing(const Msg& envelope) { return trimmed(envelope.errmsg()).empty(); }
+
+void failSayingNothing(const Done& done, Reporting reporting, Msg envelope) {
+  failMalformed(done, reporting, envelope.GetTypeName() + " without \"suc\" or an error text", std::move(envelope));
 }
 
 // Reads the reply by the envelope's rules; runs on the UI thread.
-void readReply(const grpc::Status& status, bool unsent, bool tls, const Msg& outer,
+void readReply(const grpc::Status& status, bool unsent, bool tls, const Msg& outer, bool decoded,
                const std::shared_ptr<google::protobuf::Message>& response, Reporting reporting, bool replyBodyRead,
                const Done& done) {
   const bool quiet = reporting.quiet;
@@ -82,6 +93,7 @@ void readReply(const grpc::Status& status, bool unsent, bool tls, const Msg& out
     error.tls = tls;
     return failShown(done, error, reporting);
   }
+  if (!decoded) return failMalformed(done, reporting, outer.GetTypeName());
 
   auto host = gatewayHost();
   if (!quiet && host && host->sessionToken() && outer.code() == kSessionEndedCode) {
@@ -107,15 +119,14 @@ void readReply(const grpc::Status& status, bool unsent, bool tls, const Msg& out
       }
       return done(nullptr);
     }
-    if (!inner.errmsg().empty()) {
-      const bool toasted = !quiet && host;
-      if (toasted) host->showErrorToast(trimmed(inner.errmsg()));
-      return failShown(done, GatewayError::command(inner), reporting, toasted);
-    }
-    if (!quiet) spdlog::error("{}", kUnknownErrorText);
-    return failShown(done, GatewayError::command(inner), reporting);
+    if (saysNothing(inner)) return failSayingNothing(done, reporting, inner);
+    const bool toasted = !quiet && host;
+    if (toasted) host->showErrorToast(trimmed(inner.errmsg()));
+    return failShown(done, GatewayError::command(inner), reporting, toasted);
   }
 
+  // The gateway's word on a session it no longer knows stands without a text.
+  if (saysNothing(outer) && outer.code() != kSessionEndedCode) return failSayingNothing(done, reporting, outer);
   if (!quiet) spdlog::error("{}{}", kGateErrorPrefix, outer.errmsg());
   failShown(done, GatewayError::gate(outer), reporting);
 }
@@ -160,10 +171,13 @@ void sendUnary(const UnaryCommand& command, const google::protobuf::Message& req
   goproto::quant::qgate::QGateReq wrapper;
   *wrapper.mutable_msg() = std::move(inner);
 
+  Msg outer;
+  outer.set_body(wrapper.SerializeAsString());
+  outer.set_bigcmd(kSelectorQGate);
+  outer.set_cmd(kUnaryOuterCmd);
   auto exchange = std::make_shared<UnaryExchange>();
-  exchange->request.set_body(wrapper.SerializeAsString());
-  exchange->request.set_bigcmd(kSelectorQGate);
-  exchange->request.set_cmd(kUnaryOuterCmd);
+  bool ownBuffer = false;
+  grpc::SerializationTraits<Msg>::Serialize(outer, &exchange->request, &ownBuffer);
 
   std::string channelError;
   std::shared_ptr<grpc::Channel> channel;
@@ -187,15 +201,18 @@ void sendUnary(const UnaryCommand& command, const google::protobuf::Message& req
   // What the channel knows tells a call that never left from one that may have arrived; it is
   // read again the moment the call fails, before anything else can connect it.
   const grpc_connectivity_state atStart = channel->GetState(false);
-  exchange->stub->async()->Request(
-      &exchange->context, &exchange->request, &exchange->reply,
+  exchange->stub->UnaryCall(
+      &exchange->context, requestMethodPath(), grpc::StubOptions(), &exchange->request, &exchange->replyBytes,
       [exchange, channel, atStart, tls, response, reporting, replyBodyRead = command.replyBodyRead,
        done](grpc::Status status) {
         const bool unsent = !status.ok() && neverConnected(status, atStart, channel->GetState(false));
+        if (status.ok())
+          exchange->replyDecoded =
+              grpc::SerializationTraits<Msg>::Deserialize(&exchange->replyBytes, &exchange->reply).ok();
         postToUi([exchange, status, unsent, tls, response, reporting, replyBodyRead, done] {
           // Whether the gateway answers is known once the reply has been read: one that cannot
           // be read is no answer.
-          readReply(status, unsent, tls, exchange->reply, response, reporting, replyBodyRead,
+          readReply(status, unsent, tls, exchange->reply, exchange->replyDecoded, response, reporting, replyBodyRead,
                     [done](const GatewayError* e) {
                       reachability()->callEnded(e);
                       done(e);

@@ -12,8 +12,10 @@
 //
 // Failures: a non-quiet call logs them, shows the inner error text as an error toast, and on
 // a rejected session token shows the alert and logs out; the caller then only has to stay as
-// it was. `quiet` calls do none of this and only report the failure to the caller. A call
-// marked `userStarted` also shows every other failure (no connection, no answer in time, an
+// it was. A reply whose bytes do not decode, or whose envelope says neither success nor why it
+// failed, is no refusal: it fails as one that cannot be read (GatewayError::Kind::Malformed).
+// `quiet` calls do none of this and only report the failure to the caller. A call marked
+// `userStarted` also shows every other failure (no connection, no answer in time, an
 // unreadable reply) in the app's words. A page that shows a failure itself takes its text
 // from userMessage (gateway_error.h), never from the error's own text.
 // Calls never block: the reply is read and delivered on the UI event loop.

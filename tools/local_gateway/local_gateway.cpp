@@ -86,7 +86,38 @@ Msg gateReply(std::uint32_t cmd) {
   reply.set_bigcmd(kSelectorQGate);
   return reply;
 }
+
+// Field 1 of a message holding `bytes` as they are, decodable or not: a QGateRsp around an inner
+// reply that a relay garbled.
+std::string firstFieldHolding(const std::string& bytes) {
+  std::string out(1, '\x0a');
+  for (std::size_t n = bytes.size();; n >>= 7) {
+    if (n < 0x80) {
+      out += static_cast<char>(n);
+      break;
+    }
+    out += static_cast<char>((n & 0x7f) | 0x80);
+  }
+  return out + bytes;
+}
+
+grpc::ByteBuffer bufferOf(const std::string& bytes) {
+  grpc::Slice slice(bytes);
+  return grpc::ByteBuffer(&slice, 1);
+}
+
+std::string bytesOf(const grpc::ByteBuffer& buffer) {
+  std::vector<grpc::Slice> slices;
+  std::string bytes;
+  if (!buffer.Dump(&slices).ok()) return bytes;
+  for (const grpc::Slice& s : slices) bytes.append(reinterpret_cast<const char*>(s.begin()), s.size());
+  return bytes;
+}
 }  // namespace
+
+std::string unreadableBytes(const std::string&) { return std::string(48, '\xff'); }
+
+std::string firstHalf(const std::string& encoded) { return encoded.substr(0, encoded.size() / 2); }
 
 // ---- the push stream, one reactor per Router call
 
@@ -173,13 +204,11 @@ class StreamReactor : public grpc::ServerBidiReactor<Msg, Msg> {
 class LocalGateway::RpcService : public goproto::quant::gateway_rpc::GatewayRpc::WithCallbackMethod_Router<
                                      goproto::quant::gateway_rpc::GatewayRpc::Service> {
  public:
-  explicit RpcService(LocalGateway& gateway) : gateway_(gateway) {}
-
-  grpc::Status Request(grpc::ServerContext*, const Msg* request, Msg* response) override {
-    bool transportFailure = false;
-    *response = gateway_.handleUnary(*request, &transportFailure);
-    if (transportFailure) return grpc::Status(grpc::StatusCode::UNAVAILABLE, "injected failure");
-    return grpc::Status::OK;
+  explicit RpcService(LocalGateway& gateway) : gateway_(gateway) {
+    // Request answers in bytes, so that a fault can answer bytes no envelope decodes from. On the
+    // wire a unary call is a stream of one request and one reply, which is how it is taken here.
+    using Handler = grpc::internal::BidiStreamingHandler<RpcService, grpc::ByteBuffer, grpc::ByteBuffer>;
+    MarkMethodStreamed(kRequestMethod, new Handler(&RpcService::request, this));
   }
 
   grpc::ServerBidiReactor<Msg, Msg>* Router(grpc::CallbackServerContext* context) override {
@@ -187,6 +216,21 @@ class LocalGateway::RpcService : public goproto::quant::gateway_rpc::GatewayRpc:
   }
 
  private:
+  static constexpr int kRequestMethod = 0;  // the index of Request in the service
+
+  grpc::Status request(grpc::ServerContext*, grpc::ServerReaderWriter<grpc::ByteBuffer, grpc::ByteBuffer>* call) {
+    grpc::ByteBuffer incoming;
+    if (!call->Read(&incoming)) return grpc::Status(grpc::StatusCode::INVALID_ARGUMENT, "no request");
+    Msg outer;
+    if (!outer.ParseFromString(bytesOf(incoming)))
+      return grpc::Status(grpc::StatusCode::INTERNAL, "the request does not decode");
+    bool transportFailure = false;
+    const std::string reply = gateway_.handleUnary(outer, &transportFailure);
+    if (transportFailure) return grpc::Status(grpc::StatusCode::UNAVAILABLE, "injected failure");
+    call->Write(bufferOf(reply));
+    return grpc::Status::OK;
+  }
+
   LocalGateway& gateway_;
 };
 
@@ -329,9 +373,15 @@ void LocalGateway::setFault(std::uint32_t selector, std::uint32_t cmd, Fault fau
   faults_[{selector, cmd}] = std::move(fault);
 }
 
+void LocalGateway::setFaultOnEveryCommand(Fault fault) {
+  std::lock_guard lock(mutex_);
+  everyCommandFault_ = std::move(fault);
+}
+
 void LocalGateway::clearFaults() {
   std::lock_guard lock(mutex_);
   faults_.clear();
+  everyCommandFault_.reset();
 }
 
 void LocalGateway::hold(std::chrono::milliseconds delay) {
@@ -342,7 +392,12 @@ void LocalGateway::hold(std::chrono::milliseconds delay) {
 Fault LocalGateway::faultFor(std::uint32_t selector, std::uint32_t cmd) {
   std::lock_guard lock(mutex_);
   auto it = faults_.find({selector, cmd});
-  if (it == faults_.end()) return Fault{};
+  if (it == faults_.end()) {
+    if (!everyCommandFault_) return Fault{};
+    Fault fault = *everyCommandFault_;
+    if (everyCommandFault_->times > 0 && --everyCommandFault_->times == 0) everyCommandFault_.reset();
+    return fault;
+  }
   Fault fault = it->second;
   // A counted fault hits the next calls only, so a test can delay one reply and not the next.
   if (it->second.times > 0 && --it->second.times == 0) faults_.erase(it);
@@ -435,12 +490,12 @@ Msg LocalGateway::answer(const Msg& inner, const Session* session, const Fault& 
   return reply;
 }
 
-Msg LocalGateway::handleUnary(const Msg& outer, bool* transportFailure) {
+std::string LocalGateway::handleUnary(const Msg& outer, bool* transportFailure) {
   Msg reply = gateReply(kUnaryOuterCmd);
   goproto::quant::qgate::QGateReq request;
   if (outer.cmd() != kUnaryOuterCmd || !request.ParseFromString(outer.body())) {
     reply.set_errmsg("无效的网关请求");
-    return reply;
+    return reply.SerializeAsString();
   }
   const Msg& inner = request.msg();
   record(inner);
@@ -448,7 +503,7 @@ Msg LocalGateway::handleUnary(const Msg& outer, bool* transportFailure) {
   if (fault.delay.count() > 0) hold(fault.delay);
   if (fault.transportFailure) {
     *transportFailure = true;
-    return reply;
+    return {};
   }
   std::optional<Session> session;
   const std::string& token = inner.logininfo().token();
@@ -457,7 +512,8 @@ Msg LocalGateway::handleUnary(const Msg& outer, bool* transportFailure) {
   Msg answered = wrap(std::move(reply), inner, session ? &*session : nullptr, fault);
   if (fault.delayAfterHandling.count() > 0) hold(fault.delayAfterHandling);
   if (fault.transportFailureAfterHandling) *transportFailure = true;
-  return answered;
+  std::string encoded = answered.SerializeAsString();
+  return fault.garbleOuter ? fault.garbleOuter(encoded) : encoded;
 }
 
 Msg LocalGateway::wrap(Msg reply, const Msg& inner, const Session* session, const Fault& fault) {
@@ -475,8 +531,13 @@ Msg LocalGateway::wrap(Msg reply, const Msg& inner, const Session* session, cons
     reply.set_body(kMalformed);
     return reply;
   }
+  Msg answered = answer(inner, session, fault);
+  if (fault.garbleInner) {
+    reply.set_body(firstFieldHolding(fault.garbleInner(answered.SerializeAsString())));
+    return reply;
+  }
   goproto::quant::qgate::QGateRsp wrapper;
-  *wrapper.mutable_msg() = answer(inner, session, fault);
+  *wrapper.mutable_msg() = std::move(answered);
   reply.set_body(wrapper.SerializeAsString());
   return reply;
 }

@@ -16,6 +16,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -55,6 +56,13 @@ struct GatewayOptions {
   std::string brokerPassword = "trade123";
 };
 
+// What a relay that corrupts answers makes of an encoded reply.
+using Garbling = std::function<std::string(const std::string& encoded)>;
+// 48 bytes of 0xFF in place of the reply: they decode as no message at all.
+std::string unreadableBytes(const std::string& encoded);
+// The reply's first half.
+std::string firstHalf(const std::string& encoded);
+
 // Per-command faults; several may be on at once and apply in the order listed.
 struct Fault {
   std::chrono::milliseconds delay{0};                    // unary: answer late (cut short when the gateway stops)
@@ -64,6 +72,11 @@ struct Fault {
   bool malformedOuterBody = false;                       // outer success with a body that is no QGateRsp
   std::optional<std::string> innerError = std::nullopt;  // inner errMsg ("" for an empty one)
   bool malformedInnerBody = false;                       // inner success with undecodable bytes
+  // The inner reply's bytes garbled inside an outer reply that says "suc" and is whole itself.
+  Garbling garbleInner = nullptr;
+  // unary: the bytes of the whole outer reply garbled, at the gRPC message level; the call ends
+  // well all the same.
+  Garbling garbleOuter = nullptr;
   bool noReply = false;                                  // stream: never answer
   bool wrongReplyCmd = false;                            // answer with another command number
   int times = 0;                                         // above 0: only the next `times` calls, then gone
@@ -119,6 +132,9 @@ class LocalGateway {
   }
 
   void setFault(std::uint32_t selector, std::uint32_t cmd, Fault fault);
+  // The fault of every command that has none of its own: a gateway, or a relay before it, that
+  // answers every call so.
+  void setFaultOnEveryCommand(Fault fault);
   void clearFaults();
 
   // Inner envelopes received, unary and stream, oldest first.
@@ -138,8 +154,8 @@ class LocalGateway {
   void setStreamsEndAfterFirstMessage(bool on) { streamsEndAtOnce_ = on; }
   bool streamsEndAfterFirstMessage() const { return streamsEndAtOnce_.load(); }
 
-  // Used by the service glue.
-  goproto::quant::msg::Msg handleUnary(const goproto::quant::msg::Msg& outer, bool* transportFailure);
+  // Used by the service glue. A unary call's answer is its encoded outer reply.
+  std::string handleUnary(const goproto::quant::msg::Msg& outer, bool* transportFailure);
   std::optional<goproto::quant::msg::Msg> handleStream(const goproto::quant::msg::Msg& outer, const Session* session);
   void streamOpened(StreamReactor* stream, std::multimap<std::string, std::string> metadata);
   void streamClosed(StreamReactor* stream);
@@ -195,6 +211,7 @@ class LocalGateway {
   std::condition_variable stopping_;
   bool stopped_ = false;
   std::map<std::pair<std::uint32_t, std::uint32_t>, Fault> faults_;
+  std::optional<Fault> everyCommandFault_;
   std::vector<goproto::quant::msg::Msg> received_;
   std::set<StreamReactor*> streams_;
   std::multimap<std::string, std::string> lastMetadata_;

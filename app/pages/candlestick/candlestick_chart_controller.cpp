@@ -102,9 +102,12 @@ GatewayCall<Done> CandlestickChartController::init(std::string instrumentId, std
   // Replies still on their way belong to the previous start.
   ++loadGeneration_;
   if (switched) {
-    // One instrument's orders must never be drawn on another's bars.
+    // One instrument's orders must never be drawn on another's bars, nor its quote stand in the
+    // header under the other's name: the header waits for the new quote with its placeholders.
     assign(chartOrders, {});
     assign(orderMap, {});
+    newestBar.set(std::nullopt);
+    newestBarStale.set(false);
   }
   stopTimer();
   // This start loads all of it again.

@@ -47,7 +47,9 @@ void LoginController::submit() {
         imageCodeText.set({});
       })
       .fail([this](const gateway::GatewayError& e) {
-        if (e.isEnvelope() && e.code() == gateway::kImageCodeNeededCode) fetchVerifyCode();
+        // The code asks for the picture, with the reply's words or without: a reply that says
+        // nothing else is not read as a refusal, yet still carries its code.
+        if (e.code() == gateway::kImageCodeNeededCode) fetchVerifyCode();
       })
       .finally([this] { submitting.set(false); });
 }

@@ -20,6 +20,7 @@
 // lands on rows that were reloaded since.
 
 #include <algorithm>
+#include <chrono>
 #include <concepts>
 #include <functional>
 #include <string>
@@ -69,7 +70,8 @@ class DataGridControllerBase : public Controller {
   }
 
   // Row `index` is one that the last reload brought and no row before it showed (a record just
-  // added, or one whose figures changed): what the user looks at next. None after a first load.
+  // added, or one whose figures changed), or one the user asked for (expectRow) that a load
+  // brought: what the user looks at next. After a first load, only the latter.
   bool rowAdded(int index) const {
     return index >= 0 && index < static_cast<int>(added_.size()) && added_[static_cast<std::size_t>(index)];
   }
@@ -112,7 +114,12 @@ class DataGridControllerBase : public Controller {
   // The failure of a grid that was given no way to load its pages; logged, since it is a
   // mistake in the page that made the grid.
   static gateway::GatewayError missingLoader();
-  void setAddedRows(std::vector<char> added) { added_ = std::move(added); }
+  // Which of the rows that a load put at `from` (0 for a reload, whose marks replace the earlier
+  // ones) count as added.
+  void setAddedRows(const std::vector<char>& added, int from) {
+    added_.resize(static_cast<std::size_t>(from), 0);
+    added_.insert(added_.end(), added.begin(), added.end());
+  }
 
  private:
   bool loading_ = false;
@@ -154,6 +161,14 @@ class DataGridController : public DataGridControllerBase {
   // replacing only those that differ, rather than replacing every row.
   std::function<bool(const T&, const T&)> sameRow;
 
+  // A row the user has just asked for (a record he submitted), which a coming load brings: until
+  // `until`, the rows that `match` accepts count as added in every load that brings them, the
+  // first load included, where no earlier rows tell a new one from the others.
+  void expectRow(std::function<bool(const T&)> match, std::chrono::steady_clock::time_point until) {
+    expected_ = std::move(match);
+    expectedUntil_ = until;
+  }
+
   // The rows loaded so far, in load order.
   const std::vector<T>& items() const { return items_; }
   int itemCount() const override { return static_cast<int>(items_.size()); }
@@ -183,7 +198,7 @@ class DataGridController : public DataGridControllerBase {
     fetchItemsInternal(page)
         .then([self, ticket](const std::vector<T>& rows) {
           if (!self || !self->current(ticket)) return;
-          if (ticket.reload) self->setAddedRows(self->loaded() ? self->addedAmong(rows) : std::vector<char>{});
+          self->setAddedRows(self->addedIn(rows, ticket.reload), ticket.reload ? 0 : self->itemCount());
           if (ticket.reload && self->sameRow) {
             self->applyInPlace(rows);
           } else {
@@ -212,6 +227,15 @@ class DataGridController : public DataGridControllerBase {
       }
     }
   }
+  // Which of the rows a load brought count as added: after a first load, on a reload, those that
+  // no row loaded so far equals; and any the user asked for (expectRow).
+  std::vector<char> addedIn(const std::vector<T>& rows, bool reload) {
+    std::vector<char> added = reload && loaded() ? addedAmong(rows) : std::vector<char>(rows.size(), 0);
+    if (expected_ && std::chrono::steady_clock::now() >= expectedUntil_) expected_ = nullptr;
+    if (expected_)
+      for (std::size_t i = 0; i < rows.size(); ++i) added[i] = added[i] || expected_(rows[i]);
+    return added;
+  }
   // Which of `rows` no row loaded so far equals; none when rows cannot be compared.
   std::vector<char> addedAmong(const std::vector<T>& rows) const {
     std::vector<char> added(rows.size(), 0);
@@ -226,6 +250,8 @@ class DataGridController : public DataGridControllerBase {
     return added;
   }
   std::vector<T> items_;
+  std::function<bool(const T&)> expected_;
+  std::chrono::steady_clock::time_point expectedUntil_{};
 
  protected:
   void afterUpdate() override {

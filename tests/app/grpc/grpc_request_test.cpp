@@ -2,6 +2,7 @@
 
 #include <QObject>
 
+#include <atomic>
 #include <fstream>
 #include <sstream>
 
@@ -193,6 +194,9 @@ TEST_F(GrpcRequestTest, EmptyInnerBodyDecodesToAnEmptyResponse) {
   EXPECT_EQ(outcome->value->seqid(), 0);
 }
 
+// The log line of a reply whose envelope says neither "suc" nor why it failed.
+constexpr const char* kNoResultLine = "网关回复无法解析: goproto.quant.msg.Msg without \"suc\" or an error text";
+
 struct FailureCase {
   const char* name;
   Fault fault;
@@ -210,12 +214,29 @@ std::vector<FailureCase> failureCases() {
        std::nullopt, "gate down"},
       {"inner text", Fault{.innerError = " \t余额不足\u3000\n"}, GatewayError::Kind::Command, std::nullopt, "余额不足",
        " \t余额不足\u3000\n"},
-      {"inner empty", Fault{.innerError = ""}, GatewayError::Kind::Command, LogLine{err, "未知请求错误"}, std::nullopt,
-       ""},
       {"malformed outer body", Fault{.malformedOuterBody = true}, GatewayError::Kind::Malformed,
        LogLine{err, "网关回复无法解析: goproto.quant.qgate.QGateRsp"}, std::nullopt, ""},
       {"malformed inner body", Fault{.malformedInnerBody = true}, GatewayError::Kind::Malformed,
        LogLine{err, "网关回复无法解析: goproto.quant.qgate.QGateHeartbeatRsp"}, std::nullopt, ""},
+      // Neither success nor a refusal's words: what came back cannot be read, whatever the level.
+      {"inner empty", Fault{.innerError = ""}, GatewayError::Kind::Malformed, LogLine{err, kNoResultLine},
+       std::nullopt, ""},
+      {"inner blank", Fault{.innerError = " \u3000\n"}, GatewayError::Kind::Malformed, LogLine{err, kNoResultLine},
+       std::nullopt, ""},
+      {"gate empty", Fault{.gateError = ""}, GatewayError::Kind::Malformed, LogLine{err, kNoResultLine}, std::nullopt,
+       ""},
+      {"gate blank", Fault{.gateError = "\t "}, GatewayError::Kind::Malformed, LogLine{err, kNoResultLine},
+       std::nullopt, ""},
+      {"no envelope in the reply", Fault{.garbleOuter = local_gateway::unreadableBytes}, GatewayError::Kind::Malformed,
+       LogLine{err, "网关回复无法解析: goproto.quant.msg.Msg"}, std::nullopt, ""},
+      {"the reply cut in half", Fault{.garbleOuter = local_gateway::firstHalf}, GatewayError::Kind::Malformed,
+       LogLine{err, "网关回复无法解析: goproto.quant.msg.Msg"}, std::nullopt, ""},
+      {"no inner envelope in the reply", Fault{.garbleInner = local_gateway::unreadableBytes},
+       GatewayError::Kind::Malformed, LogLine{err, "网关回复无法解析: goproto.quant.qgate.QGateRsp"}, std::nullopt,
+       ""},
+      // The echo's inner reply is cut after its body, where a field ends: it decodes, without errMsg.
+      {"the inner reply cut in half", Fault{.garbleInner = local_gateway::firstHalf}, GatewayError::Kind::Malformed,
+       LogLine{err, kNoResultLine}, std::nullopt, ""},
   };
 }
 
@@ -245,6 +266,35 @@ TEST_F(GrpcRequestTest, FailureTable) {
       }
       EXPECT_EQ(host_->logouts, 0);
     }
+  }
+}
+
+// A reply cut short anywhere, the whole of it or its inner envelope inside an intact one, is
+// either whole in what the app reads of it or cannot be read; never the gateway's refusal, never
+// another answer. A cut between two fields decodes, only into less than was sent. Whatever was
+// asked may have been carried out.
+TEST_F(GrpcRequestTest, AReplyCutShortIsNeverARefusal) {
+  login();
+  for (bool inner : {false, true}) {
+    auto whole = std::make_shared<std::atomic<std::size_t>>(0);
+    for (std::size_t kept = 0; kept == 0 || kept < whole->load(); ++kept) {
+      SCOPED_TRACE(std::string(inner ? "inner" : "outer") + " reply cut to " + std::to_string(kept) + " bytes");
+      const local_gateway::Garbling cut = [whole, kept](const std::string& encoded) {
+        *whole = encoded.size();
+        return encoded.substr(0, kept);
+      };
+      fault(inner ? Fault{.garbleInner = cut} : Fault{.garbleOuter = cut});
+      auto outcome = send(true);
+      if (outcome->value) {
+        EXPECT_EQ(outcome->value->seqid(), 42);
+        continue;
+      }
+      ASSERT_TRUE(outcome->error);
+      EXPECT_EQ(outcome->error->kind, GatewayError::Kind::Malformed) << outcome->error->describe();
+      EXPECT_TRUE(outcome->error->outcomeUnknown());
+      EXPECT_EQ(userMessage(*outcome->error), kMalformedReplyText);
+    }
+    EXPECT_GT(whole->load(), 10u) << "the reply was never cut";
   }
 }
 
@@ -285,7 +335,10 @@ TEST_F(GrpcRequestTest, UserStartedCallsSayEveryFailureInTheAppsWords) {
       {"an unreadable envelope", "", {.malformedOuterBody = true}, std::nullopt, kMalformedReplyText},
       {"the gateway's own error", "", {.gateError = " 维护中 "}, std::nullopt, "网关错误：维护中"},
       {"the command's error", "", {.innerError = " \t余额不足\u3000\n"}, std::nullopt, "余额不足"},
-      {"the command's empty error", "", {.innerError = ""}, std::nullopt, kUnknownErrorText},
+      {"the command's empty error", "", {.innerError = ""}, std::nullopt, kMalformedReplyText},
+      {"the gateway's empty error", "", {.gateError = ""}, std::nullopt, kMalformedReplyText},
+      {"bytes that are no reply", "", {.garbleOuter = local_gateway::unreadableBytes}, std::nullopt,
+       kMalformedReplyText},
       {"an address that is no address", "no-port-here", {}, std::nullopt, kNotSentText},
   };
   for (const Case& c : cases) {

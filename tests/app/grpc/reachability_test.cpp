@@ -64,6 +64,17 @@ TEST(Reachability, TheFirstAnswerAfterCallsThatCouldNotReachTheGatewayIsItsRetur
       {"an answer that cannot be read", true, {.malformedInnerBody = true}, true, 2},
       {"an envelope that cannot be read", true, {.malformedOuterBody = true}, true, 2},
       {"the first readable answer after them", true, {}, false, 3},
+      // Answers that say neither success nor why it failed, or whose bytes are no envelope, or
+      // whose envelope is cut short, each mark the gateway away as much as a missing answer.
+      {"bytes that are no reply", true, {.garbleOuter = local_gateway::unreadableBytes}, true, 3},
+      {"a readable answer after them", true, {}, false, 4},
+      {"a reply cut in half", true, {.garbleOuter = local_gateway::firstHalf}, true, 4},
+      {"a readable answer after it", true, {}, false, 5},
+      {"an inner reply cut in half", true, {.garbleInner = local_gateway::firstHalf}, true, 5},
+      {"a readable answer after that", true, {}, false, 6},
+      {"a reply without an error text", true, {.gateError = std::string()}, true, 6},
+      {"and an inner one", true, {.innerError = std::string(" ")}, true, 6},
+      {"the readable answer after those", true, {}, false, 7},
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(s.what);

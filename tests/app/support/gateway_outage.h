@@ -34,6 +34,14 @@ inline const Outage kNoAnswers[] = {
     {"failing", kUnreachable},
     {"answering nonsense", kUnreadable},
 };
+// Answers that cannot be read, each in its own way, for the pages that must come back after them:
+// bytes that are no envelope, a reply cut in half (it decodes no further than the cut) and an
+// envelope that says neither success nor why it failed.
+inline const Outage kUnreadableAnswers[] = {
+    {"answering 48 bytes of 0xFF", {.garbleOuter = local_gateway::unreadableBytes}},
+    {"answering replies cut in half", {.garbleOuter = local_gateway::firstHalf}},
+    {"answering replies that say nothing", {.innerError = ""}},
+};
 // The call fails, its answer cannot be read, or it comes only after 3 seconds (past a
 // ShortDeadline, within the transport's own).
 inline const Outage kOutages[] = {

@@ -4,7 +4,8 @@
 // equity and its positions, the statement's trades and the orders, broker accounts and their users,
 // the templates and the instruments they trade, the minute chart's average line and the quote, the
 // chart's volume and open interest and the quote's, an option's price and what exercising it gives,
-// a seeded strategy's trades and the market it traded on, a statement's columns and its headings).
+// a seeded strategy's trades and the market it traded on, a statement's columns and its headings,
+// the notification history and the fills and back-tests it tells of).
 // Spoken to with bare gRPC calls, on a market whose clock stands still.
 #include <gtest/gtest.h>
 
@@ -16,15 +17,21 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <filesystem>
+#include <iomanip>
 #include <map>
 #include <sstream>
 
 #include "command/account_commands.h"
 #include "command/admin_commands.h"
 #include "command/divozi_relay_commands.h"
+#include "command/push_commands.h"
 #include "command/quote_commands.h"
 #include "command/quote_stat_commands.h"
+#include "command/simulator_commands.h"
 #include "command/trade_report_commands.h"
 #include "command/velkan_commands.h"
 #include "local_gateway/local_gateway.h"
@@ -33,6 +40,7 @@
 #include "local_gateway/services/account_service.h"
 #include "local_gateway/services/market_service.h"
 #include "local_gateway/services/order_service.h"
+#include "local_gateway/services/simulator_service.h"
 #include "local_gateway/services/strategy_service.h"
 #include "local_gateway/sim/back_test.h"
 #include "local_gateway/sim/calendar.h"
@@ -54,6 +62,7 @@ namespace pb = goproto::quant::strategy;
 namespace sp = goproto::quant::strategy_product;
 namespace qpb = goproto::quant::quote;
 namespace qstat = goproto::quant::quote_stat;
+namespace push = goproto::quant::push;
 
 // Monday 2025-03-03 10:00 in Beijing: the main contracts are rb2505, m2505 and au2506.
 constexpr std::int64_t kFiguresNowMs = 1'740'967'200'000;
@@ -109,6 +118,15 @@ class GatewayFiguresTest : public ::testing::Test {
       return error.empty() ? "no answer" : error;
     return {};
   }
+  // A long and a short of one lot opened and closed at the quote: an order of each side and kind
+  // (买入开仓, 卖出平仓, 卖出开仓, 买入平仓), each traded at once.
+  void tradeEachWay(const std::string& investor, const sim::Instrument& i) {
+    const sim::Quote q = market().quote(i);
+    ASSERT_EQ(place(investor, i, act::ORDER_TYPE_OPEN, 0, q.ask1, 1), "");
+    ASSERT_EQ(place(investor, i, act::ORDER_TYPE_CLOSE, 0, q.bid1, 1), "");
+    ASSERT_EQ(place(investor, i, act::ORDER_TYPE_OPEN, 1, q.bid1, 1), "");
+    ASSERT_EQ(place(investor, i, act::ORDER_TYPE_CLOSE, 1, q.ask1, 1), "");
+  }
   tr::InvestorStatInfo stat(const std::string& investor) {
     tr::InvestorStatReq req;
     req.set_investorid(investor);
@@ -148,6 +166,29 @@ class GatewayFiguresTest : public ::testing::Test {
     if (rsp)
       for (const auto& a : rsp->infolist()) out.push_back(a.investorid());
     return out;
+  }
+
+  // The user's notification history, every page of it as the notification centre asks for them.
+  std::vector<push::Notification> notifications() {
+    constexpr int kPage = 20;
+    std::vector<push::Notification> out;
+    for (int page = 1; page < 1000; ++page) {
+      push::NotificationsListReq req;
+      req.mutable_page()->set_current(page);
+      req.mutable_page()->set_pagesize(kPage);
+      const auto rsp = ask(gateway::cmd::NOTIFICATIONS_LIST_REQ_CMD, req);
+      EXPECT_TRUE(rsp);
+      if (!rsp) break;
+      out.insert(out.end(), rsp->data().begin(), rsp->data().end());
+      if (rsp->data_size() < kPage) break;
+    }
+    return out;
+  }
+  // Those of one kind, newest first.
+  std::vector<push::Notification> notifications(push::NotificationType type) {
+    auto all = notifications();
+    std::erase_if(all, [type](const push::Notification& n) { return n.notiftype() != type; });
+    return all;
   }
 
   // Bars of an instrument, oldest first: up to the forming one, or those before `endTime`.
@@ -407,11 +448,7 @@ TEST_F(GatewayFiguresTest, AStrategysOrdersAreLabelledAsTheBooksOrders) {
   actAs(30601);
   const std::string investor = "S30601";
   const sim::Instrument& rb = *market().mainContract("rb");
-  const sim::Quote q = market().quote(rb);
-  ASSERT_EQ(place(investor, rb, act::ORDER_TYPE_OPEN, 0, q.ask1, 1), "");
-  ASSERT_EQ(place(investor, rb, act::ORDER_TYPE_CLOSE, 0, q.bid1, 1), "");
-  ASSERT_EQ(place(investor, rb, act::ORDER_TYPE_OPEN, 1, q.bid1, 1), "");
-  ASSERT_EQ(place(investor, rb, act::ORDER_TYPE_CLOSE, 1, q.ask1, 1), "");
+  ASSERT_NO_FATAL_FAILURE(tradeEachWay(investor, rb));
   adm::InvestorOrderListReq listReq;
   listReq.set_investorid(investor);
   const auto booked = ask(gateway::cmd::INVESTOR_ORDER_LIST_REQ, listReq);
@@ -646,10 +683,22 @@ TEST_F(GatewayFiguresTest, AnAccountsAnalysisIsItsBooks) {
     const auto orders = ask(gateway::cmd::INVESTOR_ORDER_LIST_REQ, ordersReq);
     ASSERT_TRUE(orders);
     int closes = 0, wins = 0;
-    for (const auto& o : orders->orderlist())
-      if (o.ordertype() == act::ORDER_TYPE_CLOSE && o.ordertradedvolume() > 0) ++closes, wins += o.closeprofit() > 0;
+    double won = 0, lost = 0;
+    for (const auto& o : orders->orderlist()) {
+      if (o.ordertype() != act::ORDER_TYPE_CLOSE || o.ordertradedvolume() == 0) continue;
+      ++closes;
+      wins += o.closeprofit() > 0;
+      (o.closeprofit() > 0 ? won : lost) += std::abs(o.closeprofit());
+    }
     ASSERT_GT(closes, 0);
     EXPECT_NEAR(all.tradestat().winrate(), double(wins) / closes, 1e-9) << "胜率";
+    // The average win over the average loss: without a loss there is no such ratio, and 0 would
+    // read as trades that never won.
+    const int losses = closes - wins;
+    if (losses == 0 || lost == 0)
+      EXPECT_FALSE(std::isfinite(all.tradestat().profitlossratio())) << "盈亏比 without a loss";
+    else
+      EXPECT_NEAR(all.tradestat().profitlossratio(), wins ? (won / wins) / (lost / losses) : 0, 1e-9) << "盈亏比";
     if (investor == simulated) {
       // The only account of its mode: the overview's days are its own.
       ASSERT_EQ(simulatedDays->infolist_size(), all.dailyprofitlist_size());
@@ -1331,6 +1380,146 @@ TEST_F(GatewayFiguresTest, TheStatementsColumnsLineUpUnderTheirHeadings) {
             << all[n];
     }
   }
+}
+
+// "2025-03-03T10:00:00" at the exchanges (UTC+8), in seconds since the epoch.
+std::int64_t exchangeSeconds(const std::string& text) {
+  std::tm tm{};
+  std::istringstream(text) >> std::get_time(&tm, "%Y-%m-%dT%H:%M:%S");
+  return static_cast<std::int64_t>(timegm(&tm)) - 8 * 3600;
+}
+
+// The lots a fill notice says the fill traded ("rb2505 买入开仓 成交 3 手，..."); -1 when it says none.
+double noticedLots(const push::Notification& n) {
+  const std::string mark = " 成交 ";
+  const auto at = n.content().find(mark);
+  return at == std::string::npos ? -1 : std::atof(n.content().c_str() + at + mark.size());
+}
+
+// The notification history tells of the book's fills and nothing else about trading: each fill of
+// the user's orders is a notice naming the order, its instrument, its side and open or close as the
+// book has them, the lots it traded and when, so that an order's notices add up to what the book
+// says the order traded and the last is as new as the order; an order in two fills has two. An order
+// that rests has none, a user who never traded has none, and nobody has trading signals, which no
+// strategy here gives.
+TEST_F(GatewayFiguresTest, TradingNoticesAreTheBooksFills) {
+  const std::string simulated = "S" + std::to_string(gateway_->sessions().demoUserId());
+  const sim::Instrument& rb = *market().mainContract("rb");
+  ASSERT_NO_FATAL_FAILURE(tradeEachWay(simulated, rb));
+  const double farBelow = market().quote(rb).downLimit + 10 * rb.priceTick;
+  ASSERT_EQ(place(simulated, rb, act::ORDER_TYPE_OPEN, 0, farBelow, 1), "");  // rests
+  // Thin at its first level: an order two lots larger trades in at least two fills.
+  const sim::Instrument& nr = *market().mainContract("nr");
+  const sim::Quote nq = market().quote(nr);
+  const double nrLots = nq.askVolume1 + 2;
+  ASSERT_EQ(place(simulated, nr, act::ORDER_TYPE_OPEN, 0, std::min(nq.upLimit, nq.ask1 + 60 * nr.priceTick), nrLots),
+            "");
+
+  // The orders with anything traded, as 委托 lists them; the market moves on until nr's has all.
+  const auto tradedOrders = [&] {
+    adm::InvestorOrderListReq req;
+    req.set_statustype(3);
+    req.mutable_page()->set_pagesize(1000);
+    const auto rsp = ask(gateway::cmd::INVESTOR_ORDER_LIST_REQ, req);
+    EXPECT_TRUE(rsp);
+    std::map<std::int64_t, goproto::quant::db_model::Order> out;
+    if (rsp)
+      for (const auto& o : rsp->orderlist()) out[o.id()] = o;
+    return out;
+  };
+  const auto nrOrder = [](const std::map<std::int64_t, goproto::quant::db_model::Order>& orders) {
+    for (const auto& [id, o] : orders)
+      if (o.instrumentid().rfind("nr", 0) == 0) return o;
+    return goproto::quant::db_model::Order{};
+  };
+  auto traded = tradedOrders();
+  for (int second = 1; second <= 600 && nrOrder(traded).ordertradedvolume() < nrLots; ++second) {
+    market().clock().set(kFiguresNowMs + second * 1000LL);
+    traded = tradedOrders();
+  }
+  ASSERT_EQ(nrOrder(traded).ordertradedvolume(), nrLots) << "the market never took the rest";
+  ASSERT_GE(traded.size(), 5u + 5u) << "the four rb orders, nr's and the seeded account's traded ones";
+
+  // Oldest first, by the order they are of.
+  std::map<std::int64_t, std::vector<push::Notification>> noticesOf;
+  const auto fills = notifications(push::NOTIFICATION_TYPE_TRADING);
+  for (auto n = fills.rbegin(); n != fills.rend(); ++n) {
+    const std::string prefix = "委托成交 #";
+    ASSERT_EQ(n->title().rfind(prefix, 0), 0u) << n->title();
+    const std::int64_t orderId = std::atoll(n->title().c_str() + prefix.size());
+    ASSERT_TRUE(traded.count(orderId)) << "a notice of an order the book did not trade: " << n->title() << " "
+                                       << n->content();
+    noticesOf[orderId].push_back(*n);
+  }
+  for (const auto& [id, o] : traded) {
+    SCOPED_TRACE(o.instrumentid() + " #" + std::to_string(id));
+    const auto& notices = noticesOf[id];
+    ASSERT_FALSE(notices.empty()) << "a traded order without a notice";
+    const bool opening = o.ordertype() == act::ORDER_TYPE_OPEN;
+    const bool bought = opening == (o.buydirection() == 0);  // a close trades against its position
+    const std::string said = o.instrumentid() + (bought ? " 买入" : " 卖出") + (opening ? "开仓" : "平仓") + " 成交 ";
+    double lots = 0;
+    for (const auto& n : notices) {
+      EXPECT_EQ(n.content().rfind(said, 0), 0u) << n.content();
+      EXPECT_GE(n.datecreated(), exchangeSeconds(o.datecreated()));
+      EXPECT_LE(n.datecreated(), exchangeSeconds(o.dateupdated()));
+      lots += noticedLots(n);
+      const bool all = lots >= o.ordervolume();
+      EXPECT_EQ(n.content().find("委托已全部成交") != std::string::npos, all) << n.content();
+    }
+    EXPECT_EQ(lots, o.ordertradedvolume());
+    EXPECT_EQ(notices.back().datecreated(), exchangeSeconds(o.dateupdated())) << "the order changed with its last fill";
+  }
+  EXPECT_GE(noticesOf[nrOrder(traded).id()].size(), 2u);
+  for (const auto& n : notifications()) EXPECT_EQ(n.title().find("信号"), std::string::npos) << n.title();
+
+  actAs(30701);
+  for (const auto& n : notifications())
+    EXPECT_EQ(n.notiftype(), push::NOTIFICATION_TYPE_ADMIN) << "a user who never traded: " << n.title();
+}
+
+// A back-test notice is of a deep back-test the user ran, once it has finished, with the yield its
+// report shows; one still running, one stopped (中止) and another user's give none.
+TEST_F(GatewayFiguresTest, BackTestNoticesAreTheUsersFinishedBackTests) {
+  auto& tasks = gateway_->service<SimulatorService>().tasks();
+  adm::GetAiStrategyInfoListReq strategiesReq;
+  strategiesReq.set_wantnum(1);
+  const auto strategies = ask(gateway::cmd::GET_AI_STRATEGY_LIST_REQ_CMD, strategiesReq);
+  ASSERT_TRUE(strategies && strategies->infolist_size() == 1);
+  const auto submit = [&](const std::string& label) {
+    goproto::quant::simulator::SubmitSimulatorTaskV2Req req;
+    req.set_strategyid(strategies->infolist(0).id());
+    req.set_exchangeid("SHFE");
+    req.set_instrumentid(market().mainContract("rb")->instrumentId);
+    req.set_tasklabel(label);
+    const auto rsp = ask(gateway::cmd::SUBMIT_SIMULATOR_TASK_V2_REQ_CMD, req);
+    EXPECT_TRUE(rsp && rsp->taskid() != 0);
+    return rsp ? rsp->taskid() : 0;
+  };
+  const std::int64_t finished = submit("跑完的回测");
+  const std::int64_t stopped = submit("中止的回测");
+  EXPECT_TRUE(notifications(push::NOTIFICATION_TYPE_ACCOUNT).empty()) << "before any has finished";
+  goproto::quant::simulator::SimulatorTaskTerminateReq stop;
+  stop.set_taskid(stopped);
+  ASSERT_TRUE(ask(gateway::cmd::SIMULATOR_TASK_TERMINATE_REQ_CMD, stop));
+  tasks.advanceClock(std::chrono::seconds(5));
+
+  tr::GetSimulatorTestResultReq reportReq;
+  reportReq.set_taskid(finished);
+  const auto report = ask(gateway::cmd::TRADE_REPORT_SIMULATOR_RESULT_REQ_CMD, reportReq);
+  ASSERT_TRUE(report);
+  ASSERT_EQ(report->taskstatus(), sim::kTaskFinished);
+  const auto notices = notifications(push::NOTIFICATION_TYPE_ACCOUNT);
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices[0].title(), "回测完成 #" + std::to_string(finished));
+  char yield[32];
+  std::snprintf(yield, sizeof yield, "收益率 %.2f%%", report->investstat().investyield() * 100);
+  EXPECT_NE(notices[0].content().find("跑完的回测"), std::string::npos) << notices[0].content();
+  EXPECT_NE(notices[0].content().find(yield), std::string::npos) << notices[0].content() << " / " << yield;
+  EXPECT_GE(notices[0].datecreated(), kFiguresNowMs / 1000);
+
+  actAs(30702);
+  EXPECT_TRUE(notifications(push::NOTIFICATION_TYPE_ACCOUNT).empty()) << "another user's back-test";
 }
 
 }  // namespace

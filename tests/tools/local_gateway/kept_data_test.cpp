@@ -20,11 +20,14 @@
 #include "command/admin_commands.h"
 #include "command/divozi_relay_commands.h"
 #include "command/product_commands.h"
+#include "command/push_commands.h"
 #include "command/simulator_commands.h"
 #include "command/trade_report_commands.h"
+#include "command/velkan_commands.h"
 #include "command/wire.h"
 #include "local_gateway/gateway_process.h"
 #include "local_gateway/raw_client.h"
+#include "local_gateway/sim/market.h"
 
 namespace velkan::local_gateway {
 namespace {
@@ -202,6 +205,48 @@ class Demo {
     return std::nullopt;
   }
 
+  // One lot of rb's main contract bought on the simulated account at its upper limit, which the book
+  // fills at once; false with the refusal in `failure`.
+  bool buyAtTheLimit() {
+    adm::UserInstrumentTradingListReq records;
+    records.set_investorid("S10001");
+    records.set_tradertype(1);
+    const auto listed = call(cmd::USER_INSTRUMENT_TRADING_LIST_REQ_CMD, records);
+    if (!listed || listed->infolist_size() == 0) return false;
+    const sim::Market market;
+    const sim::Instrument* rb = market.mainContract("rb");
+    if (!rb) return false;
+    goproto::quant::velkan::OrderActionReq req;
+    req.set_ordertype(goproto::quant::velkan::ORDER_TYPE_OPEN);
+    req.set_buydirection(0);
+    req.set_orderprice(market.quote(*rb).upLimit);
+    req.set_ordervolume(1);
+    req.set_exchangeid(rb->exchangeId);
+    req.set_instrumentid(rb->instrumentId);
+    req.set_investorid("S10001");
+    goproto::quant::msg::Msg inner;
+    const bool done = client_
+                          .call(cmd::ORDER_ACTION_REQ_CMD, gateway::kSelectorTrading, req, token_, &inner,
+                                listed->infolist(0).serveraddr())
+                          .has_value();
+    failure = done ? std::string() : inner.errmsg();
+    return done;
+  }
+  // The notification history, every page of it.
+  std::vector<goproto::quant::push::Notification> notifications() {
+    std::vector<goproto::quant::push::Notification> out;
+    for (int page = 1; page < 100; ++page) {
+      goproto::quant::push::NotificationsListReq req;
+      req.mutable_page()->set_current(page);
+      req.mutable_page()->set_pagesize(20);
+      const auto rsp = call(cmd::NOTIFICATIONS_LIST_REQ_CMD, req);
+      if (!rsp) break;
+      out.insert(out.end(), rsp->data().begin(), rsp->data().end());
+      if (rsp->data_size() < 20) break;
+    }
+    return out;
+  }
+
   std::string failure;
 
  private:
@@ -236,6 +281,7 @@ TEST(KeptData, EveryKindOutlivesAKillNineAndARestart) {
   std::int64_t favouritesVersion = 0;
   double bankBefore = 0;
   std::vector<std::string> pastDays;
+  std::vector<goproto::quant::push::Notification> notices;
   const std::string uploaded("\x89PNG kept across a restart", 26);
   adm::TradingIndicatorEditReq chart;
   chart.set_userid(kDemo);
@@ -520,6 +566,26 @@ TEST(KeptData, EveryKindOutlivesAKillNineAndARestart) {
          EXPECT_TRUE(std::any_of(rows.begin(), rows.end(), [&](const auto& f) {
            return f.id() == formula && f.name() == "留存指标" && f.formuladata() == "MA5:MA(CLOSE,5);";
          }));
+       }},
+      // Made of the book's fills and the finished back-tests, read and unread as they were.
+      {"the notification history",
+       [&](Demo& d) {
+         ASSERT_TRUE(d.buyAtTheLimit()) << d.failure;
+         notices = d.notifications();
+         const auto said = [&](const std::string& title) {
+           return std::any_of(notices.begin(), notices.end(), [&](const auto& n) { return n.title() == title; });
+         };
+         EXPECT_TRUE(said("回测完成 #" + std::to_string(task))) << "the deep back-test above";
+         ASSERT_FALSE(notices.empty());
+         EXPECT_TRUE(std::any_of(notices.begin(), notices.end(), [&](const auto& n) {
+           return n.title().rfind("委托成交 #", 0) == 0 && n.datecreated() == notices.front().datecreated();
+         })) << "the fill just made is among the newest";
+       },
+       [&](Demo& d) {
+         const auto after = d.notifications();
+         ASSERT_EQ(after.size(), notices.size());
+         for (std::size_t k = 0; k < after.size(); ++k)
+           EXPECT_EQ(after[k].DebugString(), notices[k].DebugString()) << "notice " << k;
        }},
   };
 

@@ -57,7 +57,6 @@
 #include "local_gateway/services/strategy_service.h"
 #include "local_gateway/services/upgrade_service.h"
 #include "local_gateway/services/upload_service.h"
-#include "local_gateway/sim/notifications.h"
 #include "local_gateway/sim/trading_book.h"
 #include "local_gateway/raw_client.h"
 
@@ -730,16 +729,18 @@ TEST_F(LocalGatewayTest, NotificationHistoryIsPagedNewestFirst) {
   goproto::quant::push::NotificationsListReq req;
   Msg inner;
   EXPECT_FALSE(client_->call(gateway::cmd::NOTIFICATIONS_LIST_REQ_CMD, 47, req, {}, &inner)) << "needs a login";
-  const std::string token = login();
+  // A user who never traded nor ran a back-test: the announcements are the whole history.
+  constexpr std::int64_t kUser = 40401;
+  const std::string token = gateway_.sessions().issue(kUser, "quiet");
   struct Case {
     int count;
     int page;
     int rows;
   };
-  for (const Case& c :
-       {Case{PushService::kDefaultCount, 1, 20}, Case{45, 2, 20}, Case{45, 3, 5}, Case{45, 4, 0}, Case{0, 1, 0}}) {
+  for (const Case& c : {Case{PushService::kDefaultAnnouncements, 1, 20}, Case{45, 2, 20}, Case{45, 3, 5},
+                        Case{45, 4, 0}, Case{0, 1, 0}}) {
     SCOPED_TRACE(std::to_string(c.count) + "/" + std::to_string(c.page));
-    gateway_.service<PushService>().setCount(gateway_.sessions().demoUserId(), c.count);
+    gateway_.service<PushService>().setAnnouncements(kUser, c.count);
     req.mutable_page()->set_current(c.page);
     req.mutable_page()->set_pagesize(20);
     auto rsp = client_->call(gateway::cmd::NOTIFICATIONS_LIST_REQ_CMD, 47, req, token);
@@ -749,9 +750,19 @@ TEST_F(LocalGatewayTest, NotificationHistoryIsPagedNewestFirst) {
     EXPECT_EQ(rsp->page().totalpage(), (c.count + 19) / 20);
     for (int i = 1; i < rsp->data_size(); ++i) EXPECT_GT(rsp->data(i - 1).datecreated(), rsp->data(i).datecreated());
   }
-  // Among 45, some have a title only.
+  // Among 45, some have a title only; the five newest are unread.
+  gateway_.service<PushService>().setAnnouncements(kUser, 45);
+  req.mutable_page()->set_current(1);
+  req.mutable_page()->set_pagesize(45);
+  auto rsp = client_->call(gateway::cmd::NOTIFICATIONS_LIST_REQ_CMD, 47, req, token);
+  ASSERT_TRUE(rsp);
+  ASSERT_EQ(rsp->data_size(), 45);
   int empty = 0;
-  for (int i = 0; i < 45; ++i) empty += sim::notification(1, i, 45).content().empty() ? 1 : 0;
+  for (int i = 0; i < 45; ++i) {
+    empty += rsp->data(i).content().empty() ? 1 : 0;
+    EXPECT_EQ(rsp->data(i).status(),
+              i < 5 ? goproto::quant::push::Notification_Status_Push : goproto::quant::push::Notification_Status_Read);
+  }
   EXPECT_GT(empty, 0);
   EXPECT_LT(empty, 45);
 }

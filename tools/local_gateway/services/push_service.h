@@ -1,8 +1,8 @@
 #pragma once
-// The push service's notification list: a history of simulated notifications for every user
-// (orders, trading signals, back-tests and notices, newest first, some without a text), paged
-// as the app asks for it. Tests set how many a user has
-// (gateway.service<PushService>().setCount(userId, 45)).
+// The push service's notification list: each user's history of what happened (sim/notifications.h),
+// the fills from the broker book and the finished deep back-tests from the simulator, with the
+// system's announcements, newest first, paged as the app asks for it. Tests set how many
+// announcements a user has (gateway.service<PushService>().setAnnouncements(userId, 45)).
 
 #include <cstdint>
 #include <map>
@@ -10,26 +10,30 @@
 
 #include "goproto/quant/admin/admin.pb.h"
 #include "goproto/quant/push/push.pb.h"
+#include "local_gateway/handler_table.h"
 #include "local_gateway/service.h"
 
 namespace velkan::local_gateway {
 
 class PushService final : public Service {
  public:
-  static constexpr int kDefaultCount = 300;
+  static constexpr int kDefaultAnnouncements = 75;
 
-  PushService();
+  PushService(sim::TradingBook& book, sim::SimulatorTasks& simulator);
 
-  // How many notifications `userId` has (kDefaultCount unless set).
-  void setCount(std::int64_t userId, int count);
-  int count(std::int64_t userId) const;
-  // The page `page` asks for, with the paging totals.
-  goproto::quant::push::NotificationsListRsp list(std::int64_t userId,
-                                                  const goproto::quant::admin::PageInfo& page) const;
+  // How many of the system's announcements `userId` has (kDefaultAnnouncements unless set).
+  void setAnnouncements(std::int64_t userId, int count);
+  int announcements(std::int64_t userId) const;
 
  private:
+  // The page `page` asks for, with the paging totals; the book's refusal when what it had to write
+  // first could not be kept.
+  HandlerResult list(std::int64_t userId, const goproto::quant::admin::PageInfo& page) const;
+
+  sim::TradingBook& book_;
+  sim::SimulatorTasks& simulator_;
   mutable std::mutex mutex_;
-  std::map<std::int64_t, int> counts_;
+  std::map<std::int64_t, int> announcements_;
 };
 
 }  // namespace velkan::local_gateway

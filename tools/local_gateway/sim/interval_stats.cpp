@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace velkan::local_gateway::sim {
 
@@ -67,7 +68,10 @@ tr::InvestorIntervalStatRsp intervalStats(const TradingBook::AccountReport& acco
   auto* stat = rsp.mutable_tradestat();
   stat->set_profit(centsOf(profit));
   stat->set_winrate(wins + losses > 0 ? double(wins) / (wins + losses) : 0);
-  stat->set_profitlossratio(wins > 0 && losses > 0 && lost > 0 ? (won / wins) / (lost / losses) : 0);
+  // The average win over the average loss. Without a loss there is no such ratio: not a number,
+  // which reads as unknown, where 0 would read as trades that never won.
+  const double noRatio = std::numeric_limits<double>::quiet_NaN();
+  stat->set_profitlossratio(losses > 0 && lost > 0 ? (wins > 0 ? (won / wins) / (lost / losses) : 0) : noRatio);
   stat->set_maxdrawdown(centsOf(drawdown));
   stat->set_maxamtusagerate(usage);
   stat->set_intervalyield(atWork > 0 ? profit / atWork : 0);

@@ -1,6 +1,7 @@
 #include "local_gateway/sim/notifications.h"
 
-#include <iterator>
+#include <algorithm>
+#include <cstdio>
 #include <string>
 
 namespace velkan::local_gateway::sim {
@@ -8,47 +9,79 @@ namespace {
 
 namespace pushpb = goproto::quant::push;
 
-// The newest notification's time; older ones follow every 37 minutes.
-constexpr std::int64_t kNewest = 1765760400;
-constexpr std::int64_t kStep = 37 * 60;
+// The newest announcement's time; older ones follow every 148 minutes.
+constexpr std::int64_t kNewestAnnouncement = 1765760400;
+constexpr std::int64_t kAnnouncementStep = 148 * 60;
+constexpr int kUnread = 5;
 
-const char* const kInstruments[] = {"rb2605", "au2606", "IF2603", "m2605", "cu2604", "SR605"};
+std::string lotsText(double lots) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.0f", lots);
+  return text;
+}
+
+pushpb::Notification notice(std::int64_t userId, std::int64_t id, pushpb::NotificationType type, std::int64_t atSec) {
+  pushpb::Notification n;
+  n.set_id(id);
+  n.set_userid(userId);
+  n.set_notiftype(type);
+  n.set_datecreated(atSec);
+  n.set_dateupdated(atSec);
+  return n;
+}
+
+// "rb2505 买入开仓 成交 2 手，委托 5 手已成交 2 手", or "... 委托已全部成交" once it has all.
+pushpb::Notification fillNotice(std::int64_t userId, const TradingBook::Fill& fill) {
+  const auto& order = fill.order;
+  auto n = notice(userId, fill.id, pushpb::NOTIFICATION_TYPE_TRADING, fill.atSec);
+  n.set_relateid(order.id());
+  n.set_title("委托成交 #" + std::to_string(order.id()));
+  std::string text = order.instrumentid() + (fill.bought ? " 买入" : " 卖出") + (fill.opening ? "开仓" : "平仓") +
+                     " 成交 " + lotsText(fill.lots) + " 手，";
+  text += fill.tradedSoFar >= order.ordervolume()
+              ? std::string("委托已全部成交")
+              : "委托 " + lotsText(order.ordervolume()) + " 手已成交 " + lotsText(fill.tradedSoFar) + " 手";
+  n.set_content(text + "（账户 " + order.investorid() + "）");
+  return n;
+}
+
+pushpb::Notification backTestNotice(std::int64_t userId, const TaskView& task) {
+  const auto& info = task.info;
+  auto n = notice(userId, info.id(), pushpb::NOTIFICATION_TYPE_ACCOUNT, task.endedSec);
+  n.set_relateid(info.id());
+  n.set_title("回测完成 #" + std::to_string(info.id()));
+  char yield[48];
+  std::snprintf(yield, sizeof yield, "%.2f%%", task.result ? task.result->stat.investyield() * 100 : 0.0);
+  const std::string label = info.tasklabel().empty() ? std::string() : "「" + info.tasklabel() + "」";
+  n.set_content("深度回测" + label + "已完成，收益率 " + yield);
+  return n;
+}
+
+// Number `number` of the user's announcements, 1 the oldest of `count`.
+pushpb::Notification announcement(std::int64_t userId, int number, int count) {
+  auto n = notice(userId, userId * 100000 + number, pushpb::NOTIFICATION_TYPE_ADMIN,
+                  kNewestAnnouncement - (count - number) * kAnnouncementStep);
+  n.set_title("系统公告 #" + std::to_string(number));
+  if (number % 2 == 0) n.set_content("系统将于周六 22:00 至 24:00 维护，期间暂停服务");
+  return n;
+}
 
 }  // namespace
 
-pushpb::Notification notification(std::int64_t userId, int index, int count) {
-  pushpb::Notification n;
-  const int id = count - index;  // the oldest is 1
-  n.set_id(userId * 100000 + id);
-  n.set_userid(userId);
-  n.set_status(index < 5 ? pushpb::Notification_Status_Push : pushpb::Notification_Status_Read);
-  n.set_datecreated(kNewest - index * kStep);
-  n.set_dateupdated(n.datecreated());
-  const std::string instrument = kInstruments[id % std::size(kInstruments)];
-  switch (id % 4) {
-    case 0:
-      n.set_notiftype(pushpb::NOTIFICATION_TYPE_TRADING);
-      n.set_title("委托成交 #" + std::to_string(id));
-      n.set_content(instrument + " 买入开仓 " + std::to_string(1 + id % 5) + " 手已全部成交");
-      break;
-    case 1:
-      n.set_notiftype(pushpb::NOTIFICATION_TYPE_TRADING);
-      n.set_title("交易信号 #" + std::to_string(id));
-      n.set_content(instrument + " 出现" + (id % 8 == 1 ? "多头" : "空头") + "信号，策略仅通知未下单");
-      break;
-    case 2:
-      n.set_notiftype(pushpb::NOTIFICATION_TYPE_ACCOUNT);
-      n.set_title("回测完成 #" + std::to_string(id));
-      n.set_content("策略回测已完成，收益率 " + std::to_string(id % 30) + "%");
-      break;
-    default:
-      n.set_notiftype(pushpb::NOTIFICATION_TYPE_ADMIN);
-      n.set_title("系统公告 #" + std::to_string(id));
-      // Every other notice has a title only.
-      if (id % 8 != 3) n.set_content("系统将于周六 22:00 至 24:00 维护，期间暂停服务");
-      break;
-  }
-  return n;
+std::vector<pushpb::Notification> notificationHistory(std::int64_t userId, const std::vector<TradingBook::Fill>& fills,
+                                                      const std::vector<TaskView>& backTests, int announcements) {
+  std::vector<pushpb::Notification> out;
+  out.reserve(fills.size() + backTests.size() + static_cast<std::size_t>(std::max(0, announcements)));
+  for (const auto& fill : fills) out.push_back(fillNotice(userId, fill));
+  for (const auto& task : backTests) out.push_back(backTestNotice(userId, task));
+  for (int k = 1; k <= announcements; ++k) out.push_back(announcement(userId, k, announcements));
+  // Of one second, the later fill (the higher row) first.
+  std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) {
+    return a.datecreated() != b.datecreated() ? a.datecreated() > b.datecreated() : a.id() > b.id();
+  });
+  for (std::size_t k = 0; k < out.size(); ++k)
+    out[k].set_status(k < kUnread ? pushpb::Notification_Status_Push : pushpb::Notification_Status_Read);
+  return out;
 }
 
 }  // namespace velkan::local_gateway::sim

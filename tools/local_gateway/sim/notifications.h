@@ -1,14 +1,24 @@
 #pragma once
-// The simulated notification history of a user: orders, trading signals, back-tests and notices,
-// newest first, every other notice with a title only.
+// A user's notification history, newest first, made of what happened: a notice for each fill the
+// broker book made of the user's orders, one for each deep back-test of the user's that finished,
+// with its yield, and the system's announcements (every other one with a title only). There are no
+// notices of trading signals: no strategy here records one. The five newest are unread, the others
+// read.
 
 #include <cstdint>
+#include <vector>
 
 #include "goproto/quant/push/push.pb.h"
+#include "local_gateway/sim/simulator_tasks.h"
+#include "local_gateway/sim/trading_book.h"
 
 namespace velkan::local_gateway::sim {
 
-// Notification number `index` of a history of `count`, 0 the newest.
-goproto::quant::push::Notification notification(std::int64_t userId, int index, int count);
+// `backTests` are the user's finished deep back-tests; `announcements` how many of the system's
+// the user has.
+std::vector<goproto::quant::push::Notification> notificationHistory(std::int64_t userId,
+                                                                    const std::vector<TradingBook::Fill>& fills,
+                                                                    const std::vector<TaskView>& backTests,
+                                                                    int announcements);
 
 }  // namespace velkan::local_gateway::sim

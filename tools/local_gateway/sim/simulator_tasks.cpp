@@ -362,6 +362,7 @@ std::optional<TaskView> SimulatorTasks::view(std::int64_t owner, std::int64_t ta
   if (status == kTaskFinished) {
     finish(task);
     v.result = task.result;
+    v.endedSec = task.createdSec + (kQueuedMs + runningMs(r.speed)) / 1000;
     v.inlineOrders = task.knobs.inlineOrdersOnly;
     if (task.paths.size() == 2) {
       v.orderUrl = http_.url(task.paths[0]);

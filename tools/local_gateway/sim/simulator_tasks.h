@@ -75,6 +75,7 @@ struct TaskView {
   goproto::quant::db_model::SimulatorTaskInfoV2 info;  // status, the day reached, window, names
   std::string failure;                                 // the reason of a failed task
   std::shared_ptr<const BackTestResult> result;        // once finished
+  std::int64_t endedSec = 0;                           // once finished: when, on the market's clock
   std::string orderUrl, profitUrl;                     // the files, once finished (empty inline)
   bool inlineOrders = false;
   std::chrono::milliseconds replyDelay{0};

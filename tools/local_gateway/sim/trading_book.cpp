@@ -1360,6 +1360,33 @@ adm::InvestorOrderListRsp TradingBook::orders(std::int64_t userId, const adm::In
   return orderListPage(matching, req);
 }
 
+BookAnswer<std::vector<TradingBook::Fill>> TradingBook::fills(std::int64_t userId) {
+  Access lock(*this);
+  auto& s = *state_;
+  s.ensureUser(userId);
+  s.catchUp();
+  if (!s.saveIfDirty()) return notKept<std::vector<Fill>>();
+  BookAnswer<std::vector<Fill>> answer;
+  std::map<std::int64_t, double> traded;  // by order, what its fills so far traded
+  for (const auto& row : s.journal) {
+    // Every fill charges the commission of what it traded, in a row of its own tied to the order.
+    if (row.remark() != book_text::kCommission || row.orderid() == 0) continue;
+    const auto found = s.orders.find(row.orderid());
+    if (found == s.orders.end() || found->second.order.userid() != userId) continue;
+    const auto& order = found->second.order;
+    Fill fill;
+    fill.id = row.id();
+    fill.atSec = row.datecreated();
+    fill.order = order;
+    fill.lots = std::round(row.fee() / kCommissionPerLot);
+    fill.tradedSoFar = traded[order.id()] += fill.lots;
+    fill.bought = executionSide(order) == 0;
+    fill.opening = isOpen(order);
+    answer.value.push_back(std::move(fill));
+  }
+  return answer;
+}
+
 BookAnswer<adm::GetInvestorPositionV2Rsp> TradingBook::positions(std::int64_t userId,
                                                                  const adm::GetInvestorPositionV2Req& req) {
   Access lock(*this);

@@ -258,6 +258,18 @@ class TradingBook {
   // newest first, paged by `page` (current from 1, 20 a page unless given).
   goproto::quant::admin::InvestorOrderListRsp orders(std::int64_t userId,
                                                      const goproto::quant::admin::InvestorOrderListReq& req);
+  // One fill of an order on one of the user's accounts.
+  struct Fill {
+    std::int64_t id = 0;                    // of the fund-journal row its commission was charged in
+    std::int64_t atSec = 0;                 // when it traded
+    goproto::quant::db_model::Order order;  // as it stands now
+    double lots = 0;                        // what this fill traded
+    double tradedSoFar = 0;                 // what the order had traded with this fill
+    bool bought = true;                     // bought or sold (a close trades against its position)
+    bool opening = true;
+  };
+  // Every fill of the user's orders, oldest first.
+  BookAnswer<std::vector<Fill>> fills(std::int64_t userId);
   BookAnswer<goproto::quant::admin::GetInvestorPositionV2Rsp> positions(
       std::int64_t userId, const goproto::quant::admin::GetInvestorPositionV2Req& req);
   BookAnswer<goproto::quant::trade_report::InvestorStatInfo> investorStat(std::int64_t userId,

@@ -11,8 +11,10 @@
 #include "goproto/quant/admin/admin.pb.h"
 #include "grpc/grpc_request.h"
 #include "pages/quote_detail/quote_chart.h"
+#include "pages/strategy/list/my_strategy_list_controller.h"
 #include "utils/message_rules/records.h"
 #include "utils/message_rules/simulator.h"
+#include "widgets/fresh_content.h"
 #include "widgets/notify.h"
 
 namespace velkan {
@@ -56,6 +58,18 @@ void DeepTestListController::onInit() {
           },
       .pageSize = sim::kTaskPageSize});
   grid_ = Registry::put(std::move(fresh));
+  // The task just submitted (开始深度回测 shows this list next) is the row the user opens next: it
+  // counts as new when the list brings it, first load included, as long as the toast that says it
+  // was taken stays up, which keeps off it then.
+  if (auto* strategies = Registry::findOrNull<MyStrategyListController>())
+    watch(
+        this,
+        [this, strategies] {
+          const auto& task = strategies->deepTestSubmitted();
+          if (task.id == 0) return;
+          grid_->expectRow([id = task.id](const Task& t) { return t.id() == id; }, task.at + kFreshFor);
+        },
+        strategies->deepTestSubmitted);
 }
 
 void DeepTestListController::toggle(const Task& task) {

@@ -18,6 +18,7 @@
 #include <QString>
 #include <QTimer>
 #include <QWidget>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -106,6 +107,14 @@ class MyStrategyListController : public QuickTestState {
   bool testPolling() const { return testTimer_ != nullptr; }
   // The deep back-test dialog; its 确定 submits, and the quote detail page shows 深度测试.
   void startDeepTest(const strategy::StrategyInfo& strategy);
+  // The deep back-test the gateway took last, and when: the 深度测试 list that shows next keeps
+  // its row, which the user opens next, clear of the toast that says it was taken.
+  struct SubmittedTask {
+    std::int64_t id = 0;
+    std::chrono::steady_clock::time_point at{};
+    bool operator==(const SubmittedTask&) const = default;
+  };
+  Rx<SubmittedTask> deepTestSubmitted;
   // Opens the quote detail page of the strategy's instrument on panel `panelIndex`; when it
   // closes the list shows again what it showed before.
   void toQuoteDetailPage(const strategy::StrategyInfo& strategy, int panelIndex);

@@ -319,10 +319,13 @@ void MyStrategyListController::startDeepTest(const StrategyInfo& strategy) {
                  .then([self, open, strategy](const goproto::quant::simulator::SubmitSimulatorTaskV2Rsp& rsp) {
                    if (open) open->closeWith(true);
                    const QString text = QString::fromStdString(rsp.retmsg());
-                   if (sim::submitToast(rsp) == sim::Toast::Success)
+                   if (sim::submitToast(rsp) == sim::Toast::Success) {
                      successMessage(text);
-                   else
+                     if (rsp.taskid() != 0)
+                       self->deepTestSubmitted.set({rsp.taskid(), std::chrono::steady_clock::now()});
+                   } else {
                      warningMessage(text);
+                   }
                    if (!quoteDetailOpen()) self->toQuoteDetailPage(strategy, 3);
                    showPanel(3);
                  })

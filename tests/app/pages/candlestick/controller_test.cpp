@@ -840,6 +840,28 @@ TEST_F(ControllerTest, TheHeadersFiguresAreMarkedOldWhileTheirRefreshFails) {
   }
 }
 
+// Another instrument's quote is never shown under the instrument switched to: the header waits
+// with its placeholders until the new instrument's own quote arrives.
+TEST_F(ControllerTest, ASwitchOfInstrumentLeavesNoneOfTheOldQuoteInTheHeader) {
+  storeConfig(kDemoUser, 300);
+  init("rb2505");
+  CurrentInfo header;
+  header.resize(400, 120);
+  header.show();
+  tick();
+  ASSERT_FALSE(header.placeholders());
+  using HeaderCmd = decltype(cmd::QUOTE_GET_BATCH_NEWEST_BAR_REQ_CMD);
+  gateway_->setFault(HeaderCmd::defaultSelector, HeaderCmd::number, Fault{.transportFailure = true});
+  init("rb2510");
+  EXPECT_FALSE(page_->newestBar()) << "rb2505's quote is still held for rb2510";
+  EXPECT_TRUE(header.placeholders());
+  gateway_->clearFaults();
+  page_->fetchLatestBar();
+  ASSERT_TRUE(test::waitUntil([&] { return page_->newestBar().has_value(); }));
+  EXPECT_EQ(page_->newestBar()->instrumentid(), "rb2510");
+  EXPECT_FALSE(header.placeholders());
+}
+
 // A bar reply that cannot be read is no empty history: the page says the bars could not be
 // loaded rather than that there are none, and shows the bars once a reply can be read again.
 TEST_F(ControllerTest, AnUnreadableBarReplyShowsThatTheBarsCouldNotBeLoaded) {

@@ -61,6 +61,7 @@
 #include "pages/quote_detail/target_instrument_info.h"
 #include "pages/quotes/quotes_controller.h"
 #include "qt_app.h"
+#include "quote_detail_page_fixture.h"
 #include "sim_instruments.h"
 #include "test_support.h"
 #include "user_input.h"
@@ -68,9 +69,6 @@
 #include "widgets/skeleton.h"
 
 namespace velkan {
-
-void plugInCandlestickPages(PageGroupPlugs& app);
-void plugInCreateOrderPages(PageGroupPlugs& app);
 
 namespace {
 
@@ -83,32 +81,8 @@ using goproto::quant::quote_stat::TQuoteInfo;
 using test::codeOf;
 namespace cmd = gateway::cmd;
 
-constexpr std::int64_t kMorningMs = 1797177600000 + 10 * 3'600'000;  // 2026-12-14 10:00 Beijing
-
-class DetailPageTest : public test::GatewayFixture {
+class DetailPageTest : public test::QuoteDetailPageFixture {
  protected:
-  DetailPageTest() : GatewayFixture({.rootWindow = true, .marketStartMs = kMorningMs}) {}
-
-  void SetUp() override {
-    GatewayFixture::SetUp();
-    if (HasFatalFailure()) return;
-    logIn();
-    plugInCandlestickPages(PageGroupPlugs::installed());
-    plugInCreateOrderPages(PageGroupPlugs::installed());
-    nav_ = std::make_unique<Navigator>();
-    nav_->push(new Page);  // the page the user came from
-  }
-  void TearDown() override {
-    nav_.reset();
-    test::flushDeletes();
-    // Every slot the groups filled, for the tests after these.
-    routes::clear();
-    quote_detail::resetSeams();
-    setCurrentOptionSource({});
-    CandlestickSettings::setIndicatorsSettingPage({});
-    GatewayFixture::TearDown();
-  }
-
   local_gateway::sim::Market& market() { return gateway_->service<local_gateway::MarketService>().market(); }
   // The first `n` calls on one soybean meal contract, as the option board lists them.
   std::vector<TQuoteInfo> callSide(int n) { return test::callSide(market(), "m", n); }
@@ -235,7 +209,6 @@ class DetailPageTest : public test::GatewayFixture {
     return button;
   }
 
-  std::unique_ptr<Navigator> nav_;
 };
 
 // Whether a placeholder is drawn over `w` now.

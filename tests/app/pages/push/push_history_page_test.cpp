@@ -28,9 +28,8 @@ class PushHistoryPageTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(gateway_.start());
-    const auto id = gateway_.sessions().demoUserId();
     gateway::setGatewayHost(std::make_shared<Host>(gateway::EndpointSetting{gateway_.endpoint(), false},
-                                                   gateway_.sessions().issue(id, "demo")));
+                                                   gateway_.sessions().issue(kUser, "quiet")));
   }
   void TearDown() override {
     page_.reset();
@@ -53,7 +52,10 @@ class PushHistoryPageTest : public ::testing::Test {
     for (QLabel* l : row->findChildren<QLabel*>()) out << l->text();
     return out;
   }
-  void setCount(int n) { gateway_.service<local_gateway::PushService>().setCount(gateway_.sessions().demoUserId(), n); }
+  // The user's history is then that many announcements: the user never traded nor ran a back-test.
+  void setCount(int n) { gateway_.service<local_gateway::PushService>().setAnnouncements(kUser, n); }
+
+  static constexpr std::int64_t kUser = 40501;
 
   test::Sandbox sandbox_{true};
   local_gateway::LocalGateway gateway_{{.port = 0}};

@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QStyleOption>
+#include <QTableView>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -19,6 +20,7 @@
 #include <spdlog/spdlog.h>
 
 #include "command/account_commands.h"
+#include "command/simulator_commands.h"
 #include "command/wire.h"
 #include "controllers/app_controller.h"
 #include "controllers/app_gateway_host.h"
@@ -52,6 +54,7 @@
 #include "pages/quote_detail/deep_test/deep_test_list_page.h"
 #include "pages/quote_detail/deep_test/deep_test_result_page.h"
 #include "pages/quote_detail/open_quote_detail.h"
+#include "pages/quote_detail/panels.h"
 #include "pages/quote_detail/quote_detail_page.h"
 #include "pages/quote_detail/tester_result/tester_result_page.h"
 #include "pages/quotes/option/options_home.h"
@@ -64,6 +67,7 @@
 #include "pages/strategy/editor/strategy_edit_page.h"
 #include "pages/strategy/list/my_strategy_list.h"
 #include "pages/strategy/list/my_strategy_list_controller.h"
+#include "pages/strategy/list/strategy_list_model.h"
 #include "pages/trade/home/trade_home_page.h"
 #include "pages/unregister/unregister_page.h"
 #include "qt_app.h"
@@ -73,6 +77,8 @@
 #include "utils/log/log.h"
 #include "widgets/draggable_sheet.h"
 #include "widgets/form_container.h"
+#include "widgets/form_field/date_time_field.h"
+#include "widgets/form_field/edit_field.h"
 #include "widgets/nested_navigator.h"
 #include "widgets/notify.h"
 #include "widgets/version_info/version_info.h"
@@ -415,6 +421,22 @@ TEST_F(SessionFlowTest, ImageCodeAfterTwoWrongPasswords) {
       << toastTitles().join(",").toStdString();
   auto* login = Registry::findOrNull<LoginController>();
   EXPECT_TRUE(login->imageCode().isEmpty()) << "the field goes with a successful login";
+}
+
+// The image code is asked for by the reply's code: a reply that carries it without words of its
+// own asks for it all the same.
+TEST_F(SessionFlowTest, AnImageCodeAskedForWithoutWordsStillShowsThePicture) {
+  gateway_->handlers().on(gateway::cmd::ACCOUNT_LOGIN_REQ_CMD,
+                          [](const goproto::quant::account::AccountLoginReq&, const local_gateway::CallInfo&) {
+                            return local_gateway::HandlerResult::error("", gateway::kImageCodeNeededCode);
+                          });
+  start();
+  LoginPage* page = loginPage();
+  fillLogin("demo", "demo123");
+  test::press(page->loginButton());
+  ASSERT_TRUE(waitUntil([&] { return !page->controller()->submitting(); }));
+  ASSERT_TRUE(waitUntil([&] { return !page->controller()->imageCode().isEmpty(); }));
+  EXPECT_TRUE(page->imageCodeRow()->isVisible());
 }
 
 TEST_F(SessionFlowTest, RegistrationWithSmsCodeLogsTheNewUserIn) {
@@ -1625,6 +1647,100 @@ TEST_F(SessionFlowTest, AQuotePageOpensFromTheKeyboardAlone) {
     // Back to the lists for the next one.
     popPushedPages();
     test::flushDeletes();
+  }
+}
+
+// 开始深度回测 opens the 深度测试 list, where the trader opens the new task's row next: the toast
+// that says the task was taken keeps off that row, on the list's first showing of the session
+// too, where no earlier load tells the new row from the others. The toast shows before the list
+// does: the list's first answer comes at once or after the toast has stood a while.
+TEST_F(SessionFlowTest, TheDeepBackTestsToastKeepsOffTheNewTasksRow) {
+  start();
+  logIn();
+  if (HasFatalFailure()) return;
+  const auto shownList = [&](QWidget* within) {
+    MyStrategyList* list = nullptr;
+    waitUntil(
+        [&] {
+          list = nullptr;
+          for (MyStrategyList* l : window_->findChildren<MyStrategyList*>())
+            if (l->isVisible() && (!within || within->isAncestorOf(l))) list = l;
+          return list && list->model()->rowCount() > 2;
+        },
+        20000);
+    test::processPending();
+    return list;
+  };
+  // A row chosen by a click, then a button of its action bar.
+  const auto pressOnRow = [&](MyStrategyList* list, int row, const QString& text) {
+    QTableView* rows = list->fixedView();
+    test::press(rows->viewport(), rows->visualRect(list->model()->index(row, StrategyListModel::Label)).center());
+    QPushButton* button = nullptr;
+    waitUntil([&] {
+      if (list->actionBar())
+        for (QPushButton* b : list->actionBar()->findChildren<QPushButton*>())
+          if (b->isVisible() && b->text() == text) button = b;
+      return button != nullptr;
+    });
+    if (button) test::press(button);
+    return button != nullptr;
+  };
+  const struct {
+    const char* label;
+    std::chrono::milliseconds listAnswersAfter;
+  } cases[] = {{"三月", std::chrono::milliseconds(0)}, {"四月", std::chrono::milliseconds(1500)}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    // A new session of the app: the 深度测试 list has not loaded yet.
+    if (&c != &cases[0]) restart();
+    window_->resize(1400, 900);
+    if (c.listAnswersAfter.count() > 0)
+      gateway_->setFault(gateway::kSelectorSimulator, gateway::cmd::GET_SIMULATOR_TASK_V2_LIST_REQ_CMD.number,
+                         local_gateway::Fault{.delay = c.listAnswersAfter, .times = 1});
+    // The quote detail page from the 策略 tab's list, its panel on 策略, and 深度回测 of the third
+    // strategy there: the toast comes over the panel's top rows, where the new task's row shows next.
+    homePage()->controller()->index.set(static_cast<int>(HomeTab::Strategy));
+    MyStrategyList* home = shownList(nullptr);
+    ASSERT_NE(home, nullptr);
+    ASSERT_TRUE(pressOnRow(home, 0, QStringLiteral("行情")));
+    QuoteDetailPage* detail = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (detail = newest((QuoteDetailPage*)nullptr)) && detail->sidePanels(); }, 20000));
+    QTabBar* panelTabs = detail->sidePanels()->tabBar();
+    test::press(panelTabs, panelTabs->tabRect(1).center());
+    MyStrategyList* inPanel = shownList(detail);
+    ASSERT_NE(inPanel, nullptr);
+    ASSERT_TRUE(pressOnRow(inPanel, 2, QStringLiteral("深度回测")));
+    Overlay* dialog = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (dialog = overlayTitled(QStringLiteral("开始深度回测"))) != nullptr; }));
+    test::commitText(dialog->findChild<form::EditField*>("taskLabel")->input(), QString::fromUtf8(c.label));
+    dialog->findChild<form::DateTimeField*>("StartTime")->update(QDateTime(QDate(2026, 3, 2), QTime(9, 0)));
+    dialog->findChild<form::DateTimeField*>("EndTime")->update(QDateTime(QDate(2026, 3, 6), QTime(15, 0)));
+    test::press(dialog->findChild<QPushButton*>(QStringLiteral("okButton")));
+    Toast* toast = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+          for (Toast* t : openToasts())
+            if (t->title() == QStringLiteral("提交成功")) toast = t;
+          return toast != nullptr;
+        },
+        20000));
+    QWidget* row = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+          auto* page = newest((DeepTestListPage*)nullptr);
+          if (!page) return false;
+          const auto& tasks = page->grid()->controller()->items();
+          for (std::size_t i = 0; i < tasks.size(); ++i)
+            if (tasks[i].tasklabel() == c.label) row = page->grid()->cellWidget(int(i));
+          return row && row->isVisible();
+        },
+        20000));
+    // The window has heard of what the list brought.
+    test::processPending();
+    const QRect rowArea(row->mapTo(window_.get(), QPoint(0, 0)), row->size());
+    EXPECT_FALSE(toast->geometry().intersects(rowArea))
+        << "the toast at " << toast->y() << ".." << toast->geometry().bottom() << " lies over the new task's row at "
+        << rowArea.y() << ".." << rowArea.bottom();
   }
 }
 

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <chrono>
 #include <memory>
 
 #include "framework/page.h"
@@ -335,6 +336,57 @@ TEST_F(DataGridTest, TabAndShiftTabGoThroughTheRowsInTheirOrderHoweverLateTheyWe
     EXPECT_EQ(QList<QWidget*>(back.widgets.begin(), back.widgets.end()), backOrder) << names(back.widgets);
     window.reset();
     Registry::remove<RowsController>();
+  }
+}
+
+// A row the user asked for (a record he just submitted) counts as added in every load that brings
+// it while its time lasts: a first load, a later page and a reload, where it is no longer new.
+TEST_F(DataGridTest, ARowTheUserAskedForCountsAsAddedWhereverALoadBringsIt) {
+  const auto now = std::chrono::steady_clock::now();
+  const auto isSeven = [](const Row& r) { return r.id == 7; };
+  const auto added = [&](int count) {
+    std::vector<int> out;
+    for (int i = 0; i < count; ++i) {
+      EXPECT_EQ(grid_->controller()->rowAdded(i), isFresh(grid_->cellWidget(i))) << "row " << i;
+      if (grid_->controller()->rowAdded(i)) out.push_back(grid_->controller()->items()[std::size_t(i)].id);
+    }
+    return out;
+  };
+  struct Case {
+    const char* name;
+    int pageSize;                                 // 20: the first load brings row 7; 5: the second page
+    std::chrono::steady_clock::time_point until;  // how long the row counts
+    std::vector<int> addedThen;                   // the rows that count as added once row 7 has come
+  };
+  const Case cases[] = {
+      {"on the first load", 20, now + std::chrono::hours(1), {7}},
+      {"on a later page", 5, now + std::chrono::hours(1), {7}},
+      {"after its time", 20, now - std::chrono::milliseconds(1), {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto rows = controller(c.pageSize);
+    rows->expectRow(isSeven, c.until);
+    auto* grid = open({.controller = std::move(rows)});
+    // The ten rows, in one page or in two and an empty one.
+    const int size = std::min(c.pageSize, 10);
+    for (int page = 1; page <= 10 / size; ++page) {
+      if (page > 1) EXPECT_EQ(added(size), std::vector<int>{}) << "before row 7";
+      pages_.answer(page, pages_.rowsOf(page, size));
+      test::processPending();
+    }
+    if (size < 10) pages_.answer(3, {});
+    EXPECT_EQ(added(10), c.addedThen);
+    // A reload brings it again, on top now, with nothing else new.
+    auto again = pages_.rowsOf(1, 10);
+    std::rotate(again.begin(), again.begin() + 7, again.begin() + 8);
+    grid->controller()->fetch(true);
+    pages_.answer(1, again);
+    test::processPending();
+    EXPECT_EQ(added(10), c.addedThen);
+    grid_.reset();
+    Registry::remove<RowsController>();
+    pages_.pending.clear();
   }
 }
 
