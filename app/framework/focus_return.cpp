@@ -38,8 +38,14 @@ namespace {
 QList<QPointer<QWidget>> tabFocusIn(QWidget* w) {
   QList<QPointer<QWidget>> out;
   if (w->focusPolicy() & Qt::TabFocus) out.append(w);
-  for (QWidget* next = w->nextInFocusChain(); next && next != w; next = next->nextInFocusChain())
-    if (w->isAncestorOf(next) && (next->focusPolicy() & Qt::TabFocus)) out.append(next);
+  // The walk ends once every widget of `w` has been met: a view just built lies in one piece in
+  // the window's chain, so a row of a long list does not walk the whole window.
+  qsizetype left = w->findChildren<QWidget*>().size();
+  for (QWidget* next = w->nextInFocusChain(); left > 0 && next && next != w; next = next->nextInFocusChain()) {
+    if (!w->isAncestorOf(next)) continue;
+    --left;
+    if (next->focusPolicy() & Qt::TabFocus) out.append(next);
+  }
   return out;
 }
 
