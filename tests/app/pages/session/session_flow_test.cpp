@@ -68,6 +68,7 @@
 #include "pages/strategy/list/my_strategy_list.h"
 #include "pages/strategy/list/my_strategy_list_controller.h"
 #include "pages/strategy/list/strategy_list_model.h"
+#include "pages/trade/account_report/transfer_page.h"
 #include "pages/trade/home/trade_home_page.h"
 #include "pages/unregister/unregister_page.h"
 #include "qt_app.h"
@@ -75,12 +76,15 @@
 #include "shell/page_groups.h"
 #include "user_input.h"
 #include "utils/log/log.h"
+#include "widgets/data_grid/data_grid_controller.h"
+#include "widgets/data_grid/data_grid_widget.h"
 #include "widgets/draggable_sheet.h"
 #include "widgets/form_container.h"
 #include "widgets/form_field/date_time_field.h"
 #include "widgets/form_field/edit_field.h"
 #include "widgets/nested_navigator.h"
 #include "widgets/notify.h"
+#include "widgets/skeleton.h"
 #include "widgets/version_info/version_info.h"
 
 namespace velkan {
@@ -89,6 +93,17 @@ namespace {
 using local_gateway::LocalGateway;
 using local_gateway::UpgradeService;
 using test::waitUntil;
+
+// Whether something shown in `page` still waits for its data: grey placeholder bars, or a table
+// whose rows are on their way (a table opened again shows the rows it had until they come).
+bool showsLoading(QWidget* page) {
+  for (const Skeleton* s : page->findChildren<Skeleton*>())
+    if (s->loading() && s->isVisible()) return true;
+  for (const DataGridWidget* grid : page->findChildren<DataGridWidget*>())
+    if (grid->isVisible() && grid->controller() && (grid->controller()->loading() || !grid->controller()->loaded()))
+      return true;
+  return false;
+}
 
 class SessionFlowTest : public ::testing::Test {
  protected:
@@ -1345,7 +1360,10 @@ TEST_F(SessionFlowTest, TabGoesRoundEveryPageATraderWorksOn) {
          TradeHomePage* home = nullptr;
          if (!waitUntil([&] { return (home = newest((TradeHomePage*)nullptr)) && home->dashboard(); }, 20000))
            return nullptr;
-         return pushed(home, routes::build(routes::kTransfer));
+         auto* page = qobject_cast<TransferPage*>(pushed(home, routes::build(routes::kTransfer)));
+         // The forms once the bank registration is in, not the grey bars that stand for them.
+         if (page) waitUntil([&] { return !page->isSkeleton(); }, 20000);
+         return page;
        }},
       {"策略: 我的",
        [&]() -> QWidget* {
@@ -1414,7 +1432,13 @@ TEST_F(SessionFlowTest, TabGoesRoundEveryPageATraderWorksOn) {
          req.mutable_mainconfig()->set_id(list->controller().strategies().front().id());
          auto* page = new StrategyEditPage(std::move(req));
          if (!pushed(list, page)) return nullptr;
-         waitUntil([&] { return !page->controller().loading(); }, 20000);
+         // Loaded, and the instrument's information in, which decides the rows of its kind.
+         waitUntil(
+             [&] {
+               const auto& c = page->controller();
+               return !c.loading() && c.instrumentInfo().instrumentid() == c.req().mainconfig().instrumentid();
+             },
+             20000);
          return page;
        }},
       {"测试器",
@@ -1471,7 +1495,13 @@ TEST_F(SessionFlowTest, TabGoesRoundEveryPageATraderWorksOn) {
            return nullptr;
          deep->open(deep->grid()->controller()->items().front());
          DeepTestResultPage* result = nullptr;
-         waitUntil([&] { return (result = newest((DeepTestResultPage*)nullptr)) && !result->polling(); }, 20000);
+         // The result with its files, and whether a template was made from it (which offers to
+         // publish one or not).
+         waitUntil(
+             [&] {
+               return (result = newest((DeepTestResultPage*)nullptr)) && !result->polling() && result->templateKnown();
+             },
+             20000);
          return newest((QuoteDetailPage*)nullptr);
        }},
       {"我的",
@@ -1504,6 +1534,8 @@ TEST_F(SessionFlowTest, TabGoesRoundEveryPageATraderWorksOn) {
       }
       QPointer<QWidget> page = walked.open();
       ASSERT_TRUE(page) << "the page did not open";
+      // Walked once it has settled: nothing on it still stands for data on its way.
+      ASSERT_TRUE(waitUntil([&] { return page && !showsLoading(page); }, 20000)) << "the page is still loading";
       window_->activateWindow();
       ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
       test::processPending();
@@ -1521,9 +1553,22 @@ TEST_F(SessionFlowTest, TabGoesRoundEveryPageATraderWorksOn) {
       EXPECT_TRUE(back.cameRound) << "Shift+Tab " << back.stuck.toStdString() << "\n  "
                                   << back.stops.join("\n  ").toStdString();
       if (forth.cameRound && back.cameRound) {
+        // Shift+Tab goes back the way Tab came, through the same stops: the same controls (a price
+        // on a button may have moved meanwhile), or ones of the same name built in their place (a
+        // row that a reload built anew).
         QStringList reversed{back.stops.front()};
-        for (qsizetype i = back.stops.size() - 1; i > 0; --i) reversed << back.stops.at(i);
-        EXPECT_EQ(reversed, forth.stops) << "Shift+Tab goes back the way Tab came";
+        QList<QPointer<QWidget>> reversedWidgets{back.widgets.front()};
+        for (qsizetype i = back.stops.size() - 1; i > 0; --i) {
+          reversed << back.stops.at(i);
+          reversedWidgets << back.widgets.at(i);
+        }
+        bool same = reversed.size() == forth.stops.size();
+        for (qsizetype i = 0; same && i < reversed.size(); ++i)
+          same = (reversedWidgets.at(i) && reversedWidgets.at(i) == forth.widgets.at(i)) ||
+                 reversed.at(i) == forth.stops.at(i);
+        EXPECT_TRUE(same) << "Shift+Tab does not go back the way Tab came\n Tab:\n  "
+                          << forth.stops.join("\n  ").toStdString() << "\n Shift+Tab, turned round:\n  "
+                          << reversed.join("\n  ").toStdString();
       }
       // Back to the home page for the next one.
       for (Overlay* o : Overlay::open()) o->closeWith();
