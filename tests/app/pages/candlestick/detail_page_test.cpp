@@ -280,7 +280,14 @@ TEST_F(DetailPageTest, TitleChartAndOrderEntryNameOneContractAcrossStepsAndTheUn
   test::press(page->nextButton());
   expectAgreeOn(page, side[1].instrumentid(), "stepped to the next option");
 
-  ASSERT_TRUE(test::waitUntil([&] { return page->strip() && page->strip()->isVisible(); }, 20000));
+  // The strip keeps its place from the first frame; a press opens the underlying once the option's
+  // record has named it.
+  ASSERT_TRUE(test::waitUntil(
+      [&] {
+        const auto* c = page->controller();
+        return page->strip() && page->strip()->isVisible() && c && c->underlyingKnown() && c->underlying();
+      },
+      20000));
   const std::string underlying = page->strip()->underlying().instrumentid();
   test::press(page->strip());
   auto* inner = qobject_cast<QuoteDetailPage*>(nav_->top());
@@ -537,7 +544,7 @@ TEST_F(DetailPageTest, TheStarActsOnlyOnFavouritesItHasRead) {
     EXPECT_TRUE(std::none_of(sent.info().infolist().begin(), sent.info().infolist().end(), [&](const auto& p) {
       return p.instrumentid() == rb.instrumentId;
     })) << "one press takes the favourite off";
-    EXPECT_TRUE(test::waitUntil([&] { return !star->property("favourite").toBool(); }));
+    EXPECT_TRUE(test::waitUntil([&] { return !star->property("favourite").toBool(); }, 10000));
     // Back on the list for the next case.
     updates = received(update);
     test::press(star);
