@@ -144,8 +144,11 @@ BillPage::BillPage(goproto::quant::db_model::UserAccountTradingInfo account, Now
   watch(
       text_,
       [this] {
-        text_->setPlainText(content().isEmpty() ? utf8Text(account_report::kNoData) : content());
-        spaceToStatementColumns(text_);
+        const QString noData = utf8Text(account_report::kNoData);
+        const QString shown = content().isEmpty() ? noData : content();
+        text_->setPlainText(shown);
+        // Only a statement is laid out in columns; the page's own words read as on the pages around.
+        if (shown != noData && shown != utf8Text(gateway::kLoadFailedText)) spaceToStatementColumns(text_);
       },
       content);
 }

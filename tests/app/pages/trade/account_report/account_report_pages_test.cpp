@@ -1,6 +1,7 @@
 // 账户分析, 结算单 and 交易记录 against the local gateway, and the charts they draw.
 #include <QCalendarWidget>
 #include <QDir>
+#include <QFontMetricsF>
 #include <QGraphicsTextItem>
 #include <QImage>
 #include <QLayout>
@@ -10,6 +11,7 @@
 #include <QScrollArea>
 #include <QTabBar>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QToolButton>
 #include <algorithm>
 #include <atomic>
@@ -307,6 +309,17 @@ class BillTest : public ReportFixture {
   }
 };
 
+// Whether the view's first line is drawn at the font's own widths, as the pages around write their
+// words: the statement's columns are spaced out, the page's own words are not.
+bool drawnAtTheFontsWidths(QPlainTextEdit* view) {
+  const QTextBlock line = view->document()->begin();
+  QTextCursor start(line), end(line);
+  end.movePosition(QTextCursor::EndOfBlock);
+  const int drawn = view->cursorRect(end).left() - view->cursorRect(start).left();
+  const qreal own = QFontMetricsF(view->font(), view->viewport()).horizontalAdvance(line.text());
+  return std::abs(drawn - own) <= 2;
+}
+
 TEST_F(BillTest, AsksOnlyOnQueryWithThePickedDay) {
   BillPage page(realAccount());
   page.resize(600, 600);
@@ -355,6 +368,7 @@ TEST_F(BillTest, PiecesAreLinesAndRefusalsAreShown) {
   test::press(page.queryButton());
   ASSERT_TRUE(waitUntil([&] { return toastShown("结算单尚未生成"); }, 10000));
   EXPECT_EQ(page.statementView()->toPlainText(), "暂无数据");
+  EXPECT_TRUE(drawnAtTheFontsWidths(page.statementView()));
 }
 
 // A query whose reply cannot be read says why on screen, and the page does not claim that the
@@ -367,6 +381,7 @@ TEST_F(BillTest, AnUnreadableReplyIsSaidAndShownAsNotLoaded) {
   ASSERT_TRUE(waitUntil([&] { return !host_->toasts.empty(); }, 10000));
   EXPECT_EQ(host_->toasts, std::vector<std::string>{"网关回复无法解析，请稍后重试"});
   EXPECT_EQ(page.statementView()->toPlainText(), "数据加载失败");
+  EXPECT_TRUE(drawnAtTheFontsWidths(page.statementView()));
 }
 
 // The statement is written for a fixed-width font in which a Chinese character takes two columns:
