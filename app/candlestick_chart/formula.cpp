@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "tarvine_binding/tarvine.h"
+#include "utils/format/format.h"
 #include "utils/format/number_text.h"
 
 namespace velkan {
@@ -118,7 +119,7 @@ QString Formula::header() const {
   for (const auto& param : params) {
     const double v = param.second;
     // A value that is not known is shown as such, never as a period of 0.
-    values << (std::isfinite(v) ? QString::number(std::trunc(v), 'f', 0) : QString::fromLatin1(kNoFigure));
+    values << (std::isfinite(v) ? QString::number(std::trunc(v), 'f', 0) : utf8Text(kNoFigure));
   }
   return name + QLatin1Char('(') + values.join(QStringLiteral(", ")) + QLatin1Char(')');
 }

@@ -194,7 +194,8 @@ void DateLineChart::tapped(int series, double x) {
   const std::size_t index = std::size_t(std::lround(x));
   const auto* given = std::size_t(series) < given_.size() ? &given_[std::size_t(series)] : nullptr;
   const double value = given && index < given->size() ? (*given)[index] : std::nan("");
-  const QString text = std::isfinite(value) ? QString::number(value) : QString::fromUtf8(kNoFigure.data(), int(kNoFigure.size()));
+  const QString text =
+      std::isfinite(value) ? QString::number(value) : QString::fromUtf8(kNoFigure.data(), int(kNoFigure.size()));
   QToolTip::showText(QCursor::pos(), QStringLiteral("%1\n%2: %3").arg(*date).arg(seriesName(series)).arg(text), this);
   if (onTapDate) onTapDate(*date);
 }

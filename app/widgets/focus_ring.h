@@ -6,10 +6,10 @@
 // that scrolls or a view that takes the keys itself as well as a button or a tap target
 // (tap_target.h), and a row of tabs along the tab its arrow keys chose, except the ones that show
 // their focus themselves: text inputs, check boxes and radio marks, text with links, and a
-// dialog's barrier, which holds the focus for its dialog. A press of the mouse ends the keyboard's turn: the ring goes, and so do the toolkit's own
-// marks that follow the window's keyboard state, until the keyboard moves the focus again. The
-// app's style sheet draws no focus for the buttons it styles, which left a trader working from the
-// keyboard without a mark.
+// dialog's barrier, which holds the focus for its dialog. A press of the mouse ends the keyboard's
+// turn: the ring goes, and so do the toolkit's own marks that follow the window's keyboard state,
+// until the keyboard moves the focus again. The app's style sheet draws no focus for the buttons it
+// styles, which left a trader working from the keyboard without a mark.
 //
 //   velkan::showKeyboardFocus();   // once, for the whole application (the root window does it)
 
