@@ -108,6 +108,15 @@ bool inSession(const ExchangeHours& hours, std::int64_t sec) {
   return hours.nightEnd > 24 * 60 && weekdayOn(day - 1) && minute < hours.nightEnd - 24 * 60;
 }
 
+// What a back-test of `product` trades: its main contract, or its first listed instrument for a
+// product without one (the ETF options).
+const local_gateway::sim::Instrument* tradedOf(const local_gateway::sim::Market& market, const char* product) {
+  if (const auto* main = market.mainContract(product)) return main;
+  for (const auto& i : market.instruments())
+    if (i.productId == product) return &i;
+  return nullptr;
+}
+
 // A product's trading minutes are those of its exchange's hours.
 TEST(BackTestCalendar, TradingMinutesAndTimes) {
   using namespace local_gateway::sim;
@@ -116,9 +125,7 @@ TEST(BackTestCalendar, TradingMinutesAndTimes) {
   Market market({.startMs = monday * 1000});
   for (const auto& hours : kExchangeHours) {
     SCOPED_TRACE(hours.product);
-    const Instrument* instrument = market.mainContract(hours.product);
-    for (const auto& i : market.instruments())
-      if (!instrument && i.productId == hours.product) instrument = &i;
+    const Instrument* instrument = tradedOf(market, hours.product);
     ASSERT_NE(instrument, nullptr);
     const auto minutes = tradingMinutes(*instrument, monday, monday + 7 * 86400);
     const std::set<std::int64_t> traded(minutes.begin(), minutes.end());
@@ -158,9 +165,7 @@ TEST_F(SimulatorServiceTest, BackTestsTradeInTheExchangesSessions) {
   const auto [from, to] = local_gateway::sim::lastWeekdays(kSimulatorNow, 5);
   for (const auto& hours : kExchangeHours) {
     SCOPED_TRACE(hours.product);
-    const local_gateway::sim::Instrument* instrument = market.mainContract(hours.product);
-    for (const auto& i : market.instruments())
-      if (!instrument && i.productId == hours.product) instrument = &i;
+    const local_gateway::sim::Instrument* instrument = tradedOf(market, hours.product);
     ASSERT_NE(instrument, nullptr);
     const auto result = local_gateway::sim::runBackTest(market, {.investment = 10'000'000,
                                                                  .fastPeriod = 2,

@@ -1,7 +1,6 @@
 #include "local_gateway/sim/interval_stats.h"
 
 #include <algorithm>
-#include <cmath>
 #include <limits>
 
 namespace velkan::local_gateway::sim {
@@ -13,8 +12,6 @@ namespace {
 bool inPeriod(std::int64_t day, std::int64_t beginDate, std::int64_t endDate) {
   return (beginDate <= 0 || day >= beginDate) && (endDate <= 0 || day <= endDate);
 }
-
-double centsOf(double amount) { return std::round(amount * 100.0) / 100.0 + 0.0; }
 
 }  // namespace
 
@@ -48,10 +45,10 @@ tr::InvestorIntervalStatRsp intervalStats(const TradingBook::AccountReport& acco
     equity->set_fundutilizationrate(dayUsage);
     auto* dailyProfit = rsp.add_dailyprofitlist();
     dailyProfit->set_tradedate(d.day);
-    dailyProfit->set_profit(centsOf(d.profit()));
+    dailyProfit->set_profit(cents(d.profit()));
     auto* accuProfit = rsp.add_accuprofitlist();
     accuProfit->set_tradedate(d.day);
-    accuProfit->set_profit(centsOf(profit));
+    accuProfit->set_profit(cents(profit));
   }
   int wins = 0, losses = 0;
   double won = 0, lost = 0;
@@ -66,13 +63,13 @@ tr::InvestorIntervalStatRsp intervalStats(const TradingBook::AccountReport& acco
     }
   }
   auto* stat = rsp.mutable_tradestat();
-  stat->set_profit(centsOf(profit));
+  stat->set_profit(cents(profit));
   stat->set_winrate(wins + losses > 0 ? double(wins) / (wins + losses) : 0);
   // The average win over the average loss. Without a loss there is no such ratio: not a number,
   // which reads as unknown, where 0 would read as trades that never won.
   const double noRatio = std::numeric_limits<double>::quiet_NaN();
   stat->set_profitlossratio(losses > 0 && lost > 0 ? (wins > 0 ? (won / wins) / (lost / losses) : 0) : noRatio);
-  stat->set_maxdrawdown(centsOf(drawdown));
+  stat->set_maxdrawdown(cents(drawdown));
   stat->set_maxamtusagerate(usage);
   stat->set_intervalyield(atWork > 0 ? profit / atWork : 0);
   return rsp;

@@ -1,7 +1,6 @@
 #include "local_gateway/sim/trade_reports.h"
 
 #include <chrono>
-#include <cmath>
 #include <map>
 
 namespace velkan::local_gateway::sim {
@@ -11,8 +10,6 @@ namespace {
 namespace tr = goproto::quant::trade_report;
 
 constexpr std::int64_t kBeijingOffsetSeconds = 8 * 3600;
-
-double toCents(double amount) { return std::round(amount * 100.0) / 100.0 + 0.0; }
 
 // Every day of the accounts, oldest first: the day's profit and the profit accumulated by its end.
 struct ModeDay {
@@ -26,8 +23,8 @@ std::map<std::int64_t, ModeDay> modeDays(const std::vector<TradingBook::AccountR
   double accumulated = 0;
   for (auto& [day, d] : days) {
     accumulated += d.profit;
-    d.profit = toCents(d.profit);
-    d.accumulated = toCents(accumulated);
+    d.profit = cents(d.profit);
+    d.accumulated = cents(accumulated);
   }
   return days;
 }
@@ -80,20 +77,20 @@ tr::AccountInvestStatInfo accountStats(const std::vector<TradingBook::AccountRep
       wins += c.profit > 0;
     }
   }
-  const double totalProfit = toCents(equity - putIn);
-  const double yield = putIn > 0 ? totalProfit / toCents(putIn) : 0;
+  const double totalProfit = cents(equity - putIn);
+  const double yield = putIn > 0 ? totalProfit / cents(putIn) : 0;
   const auto daysHeld = (beijingMidnight(int(today)) - beijingMidnight(int(firstDay))) / 86'400 + 1;
   tr::AccountInvestStatInfo info;
-  info.set_positioncost(toCents(cost));
-  info.set_positionprofit(toCents(positionProfit));
-  info.set_balance(toCents(equity));
-  info.set_avalibleamt(toCents(available));
-  info.set_todayprofit(toCents(todayProfit));
-  info.set_monthprofit(toCents(monthProfit));
-  info.set_initamt(toCents(putIn));
-  info.set_totalasset(toCents(equity));
+  info.set_positioncost(cents(cost));
+  info.set_positionprofit(cents(positionProfit));
+  info.set_balance(cents(equity));
+  info.set_avalibleamt(cents(available));
+  info.set_todayprofit(cents(todayProfit));
+  info.set_monthprofit(cents(monthProfit));
+  info.set_initamt(cents(putIn));
+  info.set_totalasset(cents(equity));
   info.set_totalprofit(totalProfit);
-  info.set_totalcommission(toCents(commission));
+  info.set_totalcommission(cents(commission));
   info.set_totalprofityield(yield);
   info.set_yearyield(yield * 365 / double(daysHeld));
   info.set_opentimes(opens);

@@ -35,9 +35,6 @@ constexpr double kPriceEpsilon = 1e-9;
 constexpr std::int32_t kManualTrader = 1;
 constexpr std::int32_t kRecordActive = 1;
 
-// Adding 0 turns a -0 (a loss of nothing on a short) into 0, which prints without a sign.
-double cents(double amount) { return std::round(amount * 100.0) / 100.0 + 0.0; }
-
 bool isOpen(const db::Order& order) { return order.ordertype() == act::ORDER_TYPE_OPEN; }
 
 double remaining(const db::Order& order) { return order.ordervolume() - order.ordertradedvolume(); }

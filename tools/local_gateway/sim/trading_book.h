@@ -69,6 +69,7 @@
 // Times are the exchanges' (UTC+8) whatever the machine's zone: order texts, the days of
 // statements and business logs, the time of a fund record all read on one clock.
 
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -186,6 +187,10 @@ inline constexpr std::string_view kNotKept = "交易数据未能保存，请稍�
 
 // The RetCode of a broker login whose binding could not be kept.
 inline constexpr std::int32_t kLoginNotKept = 4;
+
+// Money as the book keeps and answers it: to the cent. Adding 0 turns a -0 (a loss of nothing on a
+// short) into 0, which prints without a sign.
+inline double cents(double amount) { return std::round(amount * 100.0) / 100.0 + 0.0; }
 
 inline constexpr double kCommissionPerLot = 3.0;
 inline constexpr double kSimulatedStartBalance = 1'000'000.0;

@@ -2,12 +2,12 @@
 
 #include <string_view>
 
+#include "command/wire.h"
 #include "local_gateway/sim/calendar.h"
 
 namespace velkan::local_gateway::sim {
 namespace {
 
-constexpr std::int64_t kHoursUtcOffset = 8 * 3600;
 constexpr int kNightOpen = 21 * 60;
 
 struct Session {
@@ -56,7 +56,7 @@ bool tradesOn(std::int64_t day) { return weekday(day) != 0 && weekday(day) != 6;
 
 // The Beijing calendar day of a second, in days since the epoch.
 std::int64_t beijingDayOf(std::int64_t sec) {
-  const std::int64_t local = sec + kHoursUtcOffset;
+  const std::int64_t local = sec + gateway::kExchangeUtcOffsetSeconds;
   return local / 86400 - (local % 86400 < 0);
 }
 
@@ -76,7 +76,7 @@ std::vector<std::int64_t> tradingMinutes(const Instrument& instrument, std::int6
     if (!tradesOn(day)) continue;
     for (const auto& [from, to] : sessions) {
       for (int m = from; m < to; ++m) {
-        const std::int64_t sec = day * 86400 + m * 60 - kHoursUtcOffset;
+        const std::int64_t sec = day * 86400 + m * 60 - gateway::kExchangeUtcOffsetSeconds;
         if (sec >= startSec && sec + 60 <= endSec) out.push_back(sec);
       }
     }
