@@ -3,13 +3,12 @@
 // be loaded.
 #include <QImage>
 #include <QLabel>
-#include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <functional>
 
 #include "command/admin_commands.h"
 #include "command/trade_report_commands.h"
+#include "contrast.h"
 #include "pages/create_order/investor_info/investor_info.h"
 #include "pages/create_order/positions/position_list.h"
 #include "pages/instrument_trading/order_rules.h"
@@ -31,16 +30,7 @@ using BalanceDetails = decltype(cmd::TRADE_REPORT_INVESTOR_BALANCE_DETAIL_LIST_R
 // Whether anything but the background is drawn in `w`: a table on its way that draws nothing
 // cannot be told from one that has nothing to show.
 bool drawsSomething(QWidget* w) {
-  const QImage image = w->grab().toImage();
-  const QColor background = w->palette().color(QPalette::Window);
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x) {
-      const QColor c = image.pixelColor(x, y);
-      if (std::max({std::abs(c.red() - background.red()), std::abs(c.green() - background.green()),
-                    std::abs(c.blue() - background.blue())}) > 12)
-        return true;
-    }
-  return false;
+  return !test::inkBox(w->grab().toImage(), w->palette().color(QPalette::Window), 13).isEmpty();
 }
 
 class FirstLoadTest : public TradeFixture {
