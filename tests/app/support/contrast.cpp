@@ -40,4 +40,16 @@ bool paintsIn(QWidget* widget, const QColor& color) {
   return false;
 }
 
+QRect inkBox(const QImage& image, const QColor& background, int difference) {
+  QRect box;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      if (std::max({std::abs(c.red() - background.red()), std::abs(c.green() - background.green()),
+                    std::abs(c.blue() - background.blue())}) >= difference)
+        box |= QRect(x, y, 1, 1);
+    }
+  return box;
+}
+
 }  // namespace velkan::test

@@ -20,5 +20,8 @@ double contrastRatio(const QColor& a, const QColor& b);
 double strongestContrast(const QImage& image, const QRect& area, const QColor& background);
 // Whether any pixel of the widget as it paints now is exactly this colour (text strokes are).
 bool paintsIn(QWidget* widget, const QColor& color);
+// The box around the pixels of `image` that differ from `background` by at least `difference` in
+// some channel (0 to 255): where anything is drawn on it, empty where nothing is.
+QRect inkBox(const QImage& image, const QColor& background, int difference);
 
 }  // namespace velkan::test

@@ -574,7 +574,7 @@ TEST_F(CreateOrderPageTest, AnInstrumentTheAccountCannotTradeIsRefusedOnScreen) 
   ASSERT_TRUE(
       waitUntil([&] { return c_->tick() && c_->tick()->instrumentid() == "510050" && c_->instrumentInfo(); }, 10000));
   ASSERT_TRUE(waitUntil([&] { return form()->buyButton()->text().endsWith(QStringLiteral("\n买多")); }));
-  const QString refusal = QString::fromUtf8(local_gateway::sim::book_text::kNotTradable.data());
+  const QString refusal = utf8Text(local_gateway::sim::book_text::kNotTradable);
   test::processPending();
   EXPECT_EQ(shownText("notTradable"), refusal);
   EXPECT_EQ(shownText("openable"), QString()) << "no lots";

@@ -3,12 +3,12 @@
 // be loaded.
 #include <QImage>
 #include <QLabel>
-#include <algorithm>
 #include <chrono>
-#include <cmath>
 #include <functional>
 
 #include "command/admin_commands.h"
+#include "command/trade_report_commands.h"
+#include "contrast.h"
 #include "pages/create_order/investor_info/investor_info.h"
 #include "pages/create_order/positions/position_list.h"
 #include "pages/instrument_trading/order_rules.h"
@@ -22,20 +22,15 @@ namespace {
 
 namespace admin = goproto::quant::admin;
 namespace report = goproto::quant::trade_report;
+namespace cmd = gateway::cmd;
+using Positions = decltype(cmd::GET_INVESTOR_POSITION_V2_REQ_CMD);
+using PendingOrders = decltype(cmd::INVESTOR_ORDER_LIST_REQ);
+using BalanceDetails = decltype(cmd::TRADE_REPORT_INVESTOR_BALANCE_DETAIL_LIST_REQ_CMD);
 
 // Whether anything but the background is drawn in `w`: a table on its way that draws nothing
 // cannot be told from one that has nothing to show.
 bool drawsSomething(QWidget* w) {
-  const QImage image = w->grab().toImage();
-  const QColor background = w->palette().color(QPalette::Window);
-  for (int y = 0; y < image.height(); ++y)
-    for (int x = 0; x < image.width(); ++x) {
-      const QColor c = image.pixelColor(x, y);
-      if (std::max({std::abs(c.red() - background.red()), std::abs(c.green() - background.green()),
-                    std::abs(c.blue() - background.blue())}) > 12)
-        return true;
-    }
-  return false;
+  return !test::inkBox(w->grab().toImage(), w->palette().color(QPalette::Window), 13).isEmpty();
 }
 
 class FirstLoadTest : public TradeFixture {
@@ -46,33 +41,32 @@ class FirstLoadTest : public TradeFixture {
     trade_ = Registry::put(std::make_unique<TradeHomeController>(60'000));
     ASSERT_TRUE(waitUntil([&] { return trade_->currentAccount().has_value(); }, 20000));
     // One row of each kind.
-    gateway_->handlers().on<admin::GetInvestorPositionV2Req>(
-        39, 38011, [](const admin::GetInvestorPositionV2Req&, const CallInfo&) {
-          admin::GetInvestorPositionV2Rsp rsp;
-          auto* p = rsp.add_positionlist();
-          p->set_id(1);
-          p->set_instrumentid("rb2610");
-          p->set_totalposition(1);
-          return HandlerResult::ok(rsp);
-        });
-    gateway_->handlers().on<admin::InvestorOrderListReq>(39, 3851,
-                                                         [](const admin::InvestorOrderListReq&, const CallInfo&) {
-                                                           admin::InvestorOrderListRsp rsp;
-                                                           auto* o = rsp.add_orderlist();
-                                                           o->set_id(1);
-                                                           o->set_status(1);
-                                                           o->set_instrumentid("rb2610");
-                                                           return HandlerResult::ok(rsp);
-                                                         });
-    gateway_->handlers().on<report::GetInvestorBalanceDetailListReq>(
-        43, 4431, [](const report::GetInvestorBalanceDetailListReq&, const CallInfo&) {
-          report::GetInvestorBalanceDetailListRsp rsp;
-          auto* d = rsp.add_infolist();
-          d->set_amount(1500);
-          d->set_balance(200000);
-          d->set_remark("入金");
-          return HandlerResult::ok(rsp);
-        });
+    gateway_->handlers().on(cmd::GET_INVESTOR_POSITION_V2_REQ_CMD,
+                            [](const admin::GetInvestorPositionV2Req&, const CallInfo&) {
+                              admin::GetInvestorPositionV2Rsp rsp;
+                              auto* p = rsp.add_positionlist();
+                              p->set_id(1);
+                              p->set_instrumentid("rb2610");
+                              p->set_totalposition(1);
+                              return HandlerResult::ok(rsp);
+                            });
+    gateway_->handlers().on(cmd::INVESTOR_ORDER_LIST_REQ, [](const admin::InvestorOrderListReq&, const CallInfo&) {
+      admin::InvestorOrderListRsp rsp;
+      auto* o = rsp.add_orderlist();
+      o->set_id(1);
+      o->set_status(1);
+      o->set_instrumentid("rb2610");
+      return HandlerResult::ok(rsp);
+    });
+    gateway_->handlers().on(cmd::TRADE_REPORT_INVESTOR_BALANCE_DETAIL_LIST_REQ_CMD,
+                            [](const report::GetInvestorBalanceDetailListReq&, const CallInfo&) {
+                              report::GetInvestorBalanceDetailListRsp rsp;
+                              auto* d = rsp.add_infolist();
+                              d->set_amount(1500);
+                              d->set_balance(200000);
+                              d->set_remark("入金");
+                              return HandlerResult::ok(rsp);
+                            });
   }
   TradeHomeController* trade_ = nullptr;
 };
@@ -85,20 +79,20 @@ TEST_F(FirstLoadTest, ATableOnItsWayShowsPlaceholderRowsThenItsRowsOrTheFailure)
   };
   const std::string investor = trade_->currentAccount()->investorid();
   const Table tables[] = {
-      {"持仓", 39, 38011,
+      {"持仓", Positions::defaultSelector, Positions::number,
        [](DataGridWidget** grid) {
          auto* list = new create_order::PositionList;
          *grid = list->grid();
          return list;
        }},
-      {"挂单", 39, 3851,
+      {"挂单", PendingOrders::defaultSelector, PendingOrders::number,
        [&](DataGridWidget** grid) {
          auto* orders =
              new instrument_trading::Orders({.investorId = investor, .type = instrument_trading::kPendingOrders});
          *grid = orders->grid();
          return orders;
        }},
-      {"资金明细", 43, 4431,
+      {"资金明细", BalanceDetails::defaultSelector, BalanceDetails::number,
        [](DataGridWidget** grid) {
          auto* records = new create_order::BalanceRecords;
          *grid = records->grid();

@@ -12,6 +12,7 @@
 #include <mutex>
 
 #include "command/admin_commands.h"
+#include "contrast.h"
 #include "controllers/theme_controller.h"
 #include "framework/route_names.h"
 #include "framework/routes.h"
@@ -303,18 +304,10 @@ struct Ink {
 Ink inkIn(QWidget* window, const QRect& area) {
   const QImage image = window->grab(area).toImage();
   const QColor background = image.pixelColor(0, 0);
-  Ink ink;
+  Ink ink{.box = test::inkBox(image, background, 60)};
   bool inLine = false;
   for (int y = 0; y < image.height(); ++y) {
-    bool any = false;
-    for (int x = 0; x < image.width(); ++x) {
-      const QColor c = image.pixelColor(x, y);
-      if (std::max({std::abs(c.red() - background.red()), std::abs(c.green() - background.green()),
-                    std::abs(c.blue() - background.blue())}) < 60)
-        continue;
-      any = true;
-      ink.box |= QRect(x, y, 1, 1);
-    }
+    const bool any = !test::inkBox(image.copy(0, y, image.width(), 1), background, 60).isEmpty();
     if (any && !inLine) ++ink.lines;
     inLine = any;
   }

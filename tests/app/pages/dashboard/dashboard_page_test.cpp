@@ -28,6 +28,7 @@
 #include "sandbox.h"
 #include "screenshot.h"
 #include "user_input.h"
+#include "utils/format/format.h"
 #include "widgets/chart_axes.h"
 #include "widgets/notify.h"
 #include "widgets/pull_to_refresh.h"
@@ -128,8 +129,7 @@ class DashboardPageTest : public ::testing::Test {
   static bool saysLoadFailed(Skeleton* pane) {
     auto* notice = pane->findChild<QLabel*>(QStringLiteral("skeletonNotice"));
     return !pane->loading() && pane->failed() && notice && notice->isVisible() &&
-           notice->text() ==
-               QString::fromUtf8(gateway::kLoadFailedText.data(), qsizetype(gateway::kLoadFailedText.size()));
+           notice->text() == utf8Text(gateway::kLoadFailedText);
   }
   static StatItem* tile(DashboardPage& page, const QString& label) {
     for (StatItem* t : page.stats()->tiles())

@@ -9,6 +9,7 @@
 #include <set>
 
 #include "command/admin_commands.h"
+#include "contrast.h"
 #include "controllers/theme_controller.h"
 #include "local_gateway/services/market_service.h"
 #include "local_gateway/sim/market.h"
@@ -473,21 +474,8 @@ TEST_F(OrdersTest, AFailedOrLostCancelReloadsItsGrid) {
 // The columns of `area` of `w` where anything but the background is drawn, from the first to the
 // last: where its text's ink runs.
 std::pair<int, int> inkColumns(QWidget* w, const QRect& area) {
-  const QImage image = w->grab(area).toImage();
-  const QColor background = w->palette().color(QPalette::Window);
-  int first = -1;
-  int last = -1;
-  for (int x = 0; x < image.width(); ++x)
-    for (int y = 0; y < image.height(); ++y) {
-      const QColor c = image.pixelColor(x, y);
-      if (std::max({std::abs(c.red() - background.red()), std::abs(c.green() - background.green()),
-                    std::abs(c.blue() - background.blue())}) < 60)
-        continue;
-      if (first < 0) first = x;
-      last = x;
-      break;
-    }
-  return {first, last};
+  const QRect ink = test::inkBox(w->grab(area).toImage(), w->palette().color(QPalette::Window), 60);
+  return ink.isEmpty() ? std::pair(-1, -1) : std::pair(ink.left(), ink.right());
 }
 
 // An option's code is written whole in 合约 and stands apart from 类型 beside it, in the grids of

@@ -59,6 +59,16 @@ Order order(const std::string& instrument, const std::string& exchange, const ch
   return o;
 }
 
+// Presses the result page's 代码日志 tab; `logs` is the log's view once it shows.
+void openLogTab(QWidget* page, CodeLogs*& logs) {
+  QToolButton* logTab = nullptr;
+  for (QToolButton* b : page->findChild<QWidget*>(QStringLiteral("resultTabs"))->findChildren<QToolButton*>())
+    if (b->text() == QStringLiteral("代码日志")) logTab = b;
+  ASSERT_NE(logTab, nullptr);
+  press(logTab);
+  ASSERT_TRUE(waitUntil([&] { return (logs = page->findChild<CodeLogs*>()) && logs->isVisible(); }));
+}
+
 class DeepTestResultPageTest : public DeepTestFixture {
  protected:
   void SetUp() override {
@@ -211,13 +221,8 @@ TEST_F(DeepTestResultPageTest, TheReportStaysAsItIsWhenTheLogOfAnotherTabComesIn
   EXPECT_TRUE(report && bodyShows("reportView")) << "the report was built anew";
   EXPECT_TRUE(segment && segment->hasFocus()) << "the focus left the report";
 
-  QToolButton* logTab = nullptr;
-  for (QToolButton* b : page_->findChild<QWidget*>(QStringLiteral("resultTabs"))->findChildren<QToolButton*>())
-    if (b->text() == QStringLiteral("代码日志")) logTab = b;
-  ASSERT_NE(logTab, nullptr);
-  press(logTab);
   CodeLogs* logs = nullptr;
-  ASSERT_TRUE(waitUntil([&] { return (logs = page_->findChild<CodeLogs*>()) && logs->isVisible(); }));
+  ASSERT_NO_FATAL_FAILURE(openLogTab(page_, logs));
   EXPECT_TRUE(logs->textView()->toPlainText().contains(QStringLiteral("策略启动")));
 }
 
@@ -606,13 +611,8 @@ TEST_F(DeepTestOnTheSimulator, TheLogsReasonLineShowsWholeInANarrowPanel) {
   page->resize(400, 640);
   showExposed(page.get());
   ASSERT_TRUE(waitUntil([&] { return !page->loading() && page->logs().size() == 3; }, 30000));
-  QToolButton* logTab = nullptr;
-  for (QToolButton* b : page->findChild<QWidget*>(QStringLiteral("resultTabs"))->findChildren<QToolButton*>())
-    if (b->text() == QStringLiteral("代码日志")) logTab = b;
-  ASSERT_NE(logTab, nullptr);
-  press(logTab);
   CodeLogs* logs = nullptr;
-  ASSERT_TRUE(waitUntil([&] { return (logs = page->findChild<CodeLogs*>()) && logs->isVisible(); }));
+  ASSERT_NO_FATAL_FAILURE(openLogTab(page.get(), logs));
   processPending();
   QPlainTextEdit* text = logs->textView();
   const QString all = text->toPlainText();

@@ -15,6 +15,12 @@ class EditPageFixture : public StrategyFixture {
  protected:
   // Opens the editor on `req` (a new strategy without one) and waits until it has loaded.
   StrategyEditPage& openPage(std::optional<StrategyEditController::Req> req = std::nullopt) {
+    pushPage(std::move(req));
+    EXPECT_TRUE(waitUntil([&] { return !page_->controller().loading(); }, 20000));
+    return *page_;
+  }
+  // Opens the editor on `req` in a new navigator, over a page the user came from, and shows it.
+  StrategyEditPage& pushPage(std::optional<StrategyEditController::Req> req = std::nullopt) {
     nav_ = new Navigator(sandbox_.root());
     nav_->resize(800, 900);
     nav_->push(new QWidget);
@@ -23,7 +29,6 @@ class EditPageFixture : public StrategyFixture {
     nav_->push(page_);
     sandbox_.root()->show();
     nav_->show();
-    EXPECT_TRUE(waitUntil([&] { return !page_->controller().loading(); }, 20000));
     return *page_;
   }
 

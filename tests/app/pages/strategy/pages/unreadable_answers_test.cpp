@@ -30,14 +30,7 @@ TEST_F(UnreadableAnswersEditPageTest, TheFormComesOnceTheGatewayAnswersWell) {
     gateway_->setFaultOnEveryCommand(o.fault);
     StrategyEditController::Req req;
     req.mutable_mainconfig()->set_id(id);
-    nav_ = new Navigator(sandbox_.root());
-    nav_->resize(800, 900);
-    nav_->push(new QWidget);
-    auto* page =
-        new StrategyEditPage(std::move(req), {gateway::kPythonTemplateStrategyId, gateway::kFormulaTemplateStrategyId});
-    nav_->push(page);
-    sandbox_.root()->show();
-    nav_->show();
+    StrategyEditPage* page = &pushPage(std::move(req));
     auto* failure = page->findChild<QWidget*>(QStringLiteral("loadError"));
     ASSERT_TRUE(failure);
     ASSERT_TRUE(waitUntil([&] { return failure->isVisible(); }, 20000));
