@@ -2,8 +2,11 @@
 // A view that acts as a button for the hand and for the keyboard alike: a tile, a link, a
 // read-only field that opens a picker. It takes the focus by Tab and by a click, shows it as
 // buttons do (focus_ring.h), and a left-button release over it, Space or Enter runs its action.
+// A read-only field runs it also on Alt+Down and F4, the keys that open the toolkit's own
+// drop-downs: every field that shows a picked value is one, whatever it opens.
 //
 //   makeTapTarget(tile, [this] { openOrderEntry(); });
+//   makeTapTarget(dateInput, [this] { pickDay(); });   // a read-only QLineEdit
 
 #include <functional>
 
