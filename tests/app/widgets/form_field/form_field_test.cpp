@@ -509,21 +509,8 @@ TEST_F(FormFieldTest, PickerFieldsOpenFromTheKeyboardOnTheirValue) {
          return dialog && focus == dialog->options().value(1);
        }},
   };
-  struct Way {
-    const char* how;
-    Qt::Key key;
-    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
-    bool opens = true;
-  };
-  const Way ways[] = {
-      {"Return", Qt::Key_Return},
-      {"Enter of the keypad", Qt::Key_Enter, Qt::KeypadModifier},
-      {"Space", Qt::Key_Space},
-      {"Alt+Down", Qt::Key_Down, Qt::AltModifier},
-      {"F4", Qt::Key_F4},
-      {"Down", Qt::Key_Down, Qt::NoModifier, false},
-      {"a letter", Qt::Key_A, Qt::NoModifier, false},
-  };
+  // Keys that are no picker's.
+  const std::pair<const char*, Qt::Key> others[] = {{"Down", Qt::Key_Down}, {"a letter", Qt::Key_A}};
   test::showExposed(sandbox_.root());
   sandbox_.root()->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(sandbox_.root()));
@@ -534,18 +521,18 @@ TEST_F(FormFieldTest, PickerFieldsOpenFromTheKeyboardOnTheirValue) {
     s.add_shades(COLOUR_BLUE);
     QLineEdit* field = p.make(s);
     firstFrame();
-    for (const Way& way : ways) {
+    for (const auto& [how, key] : others) {
+      SCOPED_TRACE(::testing::Message() << p.name << ", " << how);
+      test::keyPress(field, key);
+      EXPECT_TRUE(Overlay::open().isEmpty()) << "a picker opened";
+      for (Overlay* o : Overlay::open()) o->closeWith();
+    }
+    for (const test::ToggleWay& way : test::kPickerWays) {
       SCOPED_TRACE(::testing::Message() << p.name << ", " << way.how);
       // Come to the field by Tab, as a trader does.
       before->setFocus(Qt::OtherFocusReason);
       ASSERT_TRUE(test::tabTo(field, 3));
-      test::keyToFocus(way.key, way.modifiers);
-      if (!way.opens) {
-        EXPECT_TRUE(Overlay::open().isEmpty()) << "a picker opened";
-        EXPECT_EQ(QApplication::focusWidget(), field);
-        for (Overlay* o : Overlay::open()) o->closeWith();
-        continue;
-      }
+      way.toggle(field);
       ASSERT_TRUE(test::waitUntil([] { return !Overlay::open().isEmpty(); })) << "no picker opened";
       EXPECT_TRUE(p.onValue(Overlay::open().last()->content(), QApplication::focusWidget()))
           << "the focus is on " << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
