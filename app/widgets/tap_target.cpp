@@ -16,6 +16,7 @@ namespace velkan {
 namespace {
 
 const char kTapTargetProperty[] = "tapTarget";
+const char kPickerFieldProperty[] = "pickerField";
 
 bool isEnter(const QKeyEvent& key) {
   return (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) &&
@@ -51,8 +52,8 @@ class TapFilter : public QObject {
     const Qt::KeyboardModifiers held = key.modifiers() & ~Qt::KeypadModifier;
     if ((key.key() == Qt::Key_Space || key.key() == Qt::Key_Select) && held == Qt::NoModifier) return true;
     // A field that opens a picker answers the keys of a drop-down too.
-    const auto* field = qobject_cast<const QLineEdit*>(target);
-    if (!field || !field->isReadOnly()) return false;
+    const auto* line = qobject_cast<const QLineEdit*>(target);
+    if (!target->property(kPickerFieldProperty).toBool() && !(line && line->isReadOnly())) return false;
     return (key.key() == Qt::Key_F4 && held == Qt::NoModifier) ||
            (key.key() == Qt::Key_Down && held == Qt::AltModifier);
   }
@@ -91,6 +92,11 @@ void makeTapTarget(QWidget* target, std::function<void()> onTap) {
   target->setFocusPolicy(Qt::StrongFocus);
   target->setProperty(kTapTargetProperty, true);
   target->installEventFilter(new TapFilter(target, std::move(onTap)));
+}
+
+void makePickerField(QWidget* field, std::function<void()> open) {
+  field->setProperty(kPickerFieldProperty, true);
+  makeTapTarget(field, std::move(open));
 }
 
 bool isTapTarget(const QWidget* w) { return w && w->property(kTapTargetProperty).toBool(); }
