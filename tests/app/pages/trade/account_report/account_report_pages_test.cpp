@@ -453,12 +453,12 @@ TEST_F(BillTest, ASimulatedAccountIsWarnedAndNothingIsSent) {
 
 // The day picker of 结算单 stands on the exchanges' day. At 20:00 on the 15th in New York it is
 // the 16th at the exchanges: the picker opens on the 16th and lets the trader pick it, whatever the
-// machine's zone; the field opens it to a press and to the keyboard alike.
+// machine's zone; the field opens it to a press and to each key of a picker field alike.
 TEST_F(BillTest, TheDayPickerStandsOnTheExchangesDay) {
   const QDateTime now(QDate(2024, 5, 16), QTime(8, 0), exchangeTimeZone());
   test::showExposed(sandbox_.root());  // the picker opens over the app's window
   for (const char* zone : {"America/New_York", "UTC", "Asia/Shanghai"}) {
-    for (const auto& way : test::kToggleWays) {
+    for (const auto& way : test::kPickerWays) {
       SCOPED_TRACE(std::string(zone) + ", by " + way.how);
       test::ProcessZone process(zone);
       BillPage page(realAccount(), [now] { return now; });
