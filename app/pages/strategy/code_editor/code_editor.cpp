@@ -16,8 +16,8 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
-#include <utility>
 #include <string_view>
+#include <utility>
 
 #include "PythonAnalyzer.h"
 #include "code_editor_controller.h"

@@ -9,10 +9,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QVBoxLayout>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolTip>
+#include <QVBoxLayout>
 #include <set>
 
 #include "PythonAnalyzer.h"
@@ -492,37 +492,39 @@ TEST_F(CodeEditorTest, TabIndentsAndTheKeyboardStillLeavesTheField) {
        At::Editor,
        "    x = 1\n"},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    Strategy s = strategyOf(sm::Python, "x = 1\n");
-    QWidget window;
-    auto* column = new QVBoxLayout(&window);
-    auto* before = new QLineEdit;
-    auto* editor = new CodeEditor(s, {.analysisDelay = std::chrono::milliseconds(0)});
-    auto* after = new QPushButton(QStringLiteral("保存"));
-    column->addWidget(before);
-    column->addWidget(editor);
-    column->addWidget(after);
-    window.resize(640, 400);
-    test::showExposed(&window);
-    window.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    before->setFocus(Qt::OtherFocusReason);
-    ASSERT_TRUE(test::tabTo(editor->field(), 3));
+  // Python scripts, and formulas, whose text the same field edits.
+  for (const StrategyMode mode : {sm::Python, sm::My})
+    for (const auto& c : cases) {
+      SCOPED_TRACE(::testing::Message() << c.name << (mode == sm::My ? ", a formula" : ""));
+      Strategy s = strategyOf(mode, "x = 1\n");
+      QWidget window;
+      auto* column = new QVBoxLayout(&window);
+      auto* before = new QLineEdit;
+      auto* editor = new CodeEditor(s, {.analysisDelay = std::chrono::milliseconds(0)});
+      auto* after = new QPushButton(QStringLiteral("保存"));
+      column->addWidget(before);
+      column->addWidget(editor);
+      column->addWidget(after);
+      window.resize(640, 400);
+      test::showExposed(&window);
+      window.activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+      before->setFocus(Qt::OtherFocusReason);
+      ASSERT_TRUE(test::tabTo(editor->field(), 3));
 
-    // The field says how to leave it while it has the focus.
-    const auto* hint = editor->findChild<QLabel*>(QStringLiteral("keysHint"));
-    EXPECT_TRUE(hint && hint->isVisible()) << "no hint shows";
-    const QString said = hint ? hint->text() : QString();
-    for (const char* key : {"Ctrl+Tab", "Esc", "Tab"}) EXPECT_TRUE(said.contains(QLatin1String(key))) << key;
-    EXPECT_EQ(editor->field()->accessibleDescription(), said);
+      // The field says how to leave it while it has the focus.
+      const auto* hint = editor->findChild<QLabel*>(QStringLiteral("keysHint"));
+      EXPECT_TRUE(hint && hint->isVisible()) << "no hint shows";
+      const QString said = hint ? hint->text() : QString();
+      for (const char* key : {"Ctrl+Tab", "Esc", "Tab"}) EXPECT_TRUE(said.contains(QLatin1String(key))) << key;
+      EXPECT_EQ(editor->field()->accessibleDescription(), said);
 
-    for (const Key& k : c.keys) test::keyToFocus(k.key, k.modifiers);
-    QWidget* const expected[] = {before, editor->field(), after};
-    EXPECT_EQ(QApplication::focusWidget(), expected[static_cast<int>(c.at)]);
-    EXPECT_EQ(s.scriptcode(), c.text);
-    if (hint) EXPECT_EQ(hint->isVisible(), c.at == At::Editor) << "the hint shows only while the field has the focus";
-  }
+      for (const Key& k : c.keys) test::keyToFocus(k.key, k.modifiers);
+      QWidget* const expected[] = {before, editor->field(), after};
+      EXPECT_EQ(QApplication::focusWidget(), expected[static_cast<int>(c.at)]);
+      EXPECT_EQ(s.scriptcode(), c.text);
+      if (hint) EXPECT_EQ(hint->isVisible(), c.at == At::Editor) << "the hint shows only while the field has the focus";
+    }
 }
 
 }  // namespace

@@ -583,7 +583,8 @@ TEST_F(TradeLogsTest, TheDayIsPickedFromTheKeyboard) {
   for (const auto& way : test::kPickerWays) {
     SCOPED_TRACE(way.how);
     // In the app's window, which the picker opens over.
-    TradeLogsPage page(realAccount(), [now] { return now; }, sandbox_.root());
+    TradeLogsPage page(
+        realAccount(), [now] { return now; }, sandbox_.root());
     sandbox_.root()->resize(600, 600);
     page.resize(600, 600);
     page.show();
