@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
@@ -15,6 +16,7 @@ namespace velkan {
 namespace {
 
 const char kTapTargetProperty[] = "tapTarget";
+const char kPickerFieldProperty[] = "pickerField";
 
 bool isEnter(const QKeyEvent& key) {
   return (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) &&
@@ -36,7 +38,7 @@ class TapFilter : public QObject {
     }
     if (event->type() == QEvent::KeyPress) {
       const auto* key = static_cast<QKeyEvent*>(event);
-      if (!activates(*key)) return false;
+      if (!activates(target, *key)) return false;
       // Held down, the key repeats: one action, as a button gives one click.
       if (!key->isAutoRepeat()) tap();
       return true;
@@ -45,10 +47,15 @@ class TapFilter : public QObject {
   }
 
  private:
-  static bool activates(const QKeyEvent& key) {
+  static bool activates(const QWidget* target, const QKeyEvent& key) {
     if (isEnter(key)) return true;
-    return (key.key() == Qt::Key_Space || key.key() == Qt::Key_Select) &&
-           (key.modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    const Qt::KeyboardModifiers held = key.modifiers() & ~Qt::KeypadModifier;
+    if ((key.key() == Qt::Key_Space || key.key() == Qt::Key_Select) && held == Qt::NoModifier) return true;
+    // A field that opens a picker answers the keys of a drop-down too.
+    const auto* line = qobject_cast<const QLineEdit*>(target);
+    if (!target->property(kPickerFieldProperty).toBool() && !(line && line->isReadOnly())) return false;
+    return (key.key() == Qt::Key_F4 && held == Qt::NoModifier) ||
+           (key.key() == Qt::Key_Down && held == Qt::AltModifier);
   }
   void tap() {
     // A copy: the action may delete the target and this filter with it.
@@ -85,6 +92,11 @@ void makeTapTarget(QWidget* target, std::function<void()> onTap) {
   target->setFocusPolicy(Qt::StrongFocus);
   target->setProperty(kTapTargetProperty, true);
   target->installEventFilter(new TapFilter(target, std::move(onTap)));
+}
+
+void makePickerField(QWidget* field, std::function<void()> open) {
+  field->setProperty(kPickerFieldProperty, true);
+  makeTapTarget(field, std::move(open));
 }
 
 bool isTapTarget(const QWidget* w) { return w && w->property(kTapTargetProperty).toBool(); }

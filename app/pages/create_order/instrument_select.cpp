@@ -63,7 +63,15 @@ void InstrumentSelect::take(const std::optional<Code>& chosen) {
 }
 
 void InstrumentSelect::openFavorites() {
-  showModal(new FavoriteInstrumentSelect).then(this, [this](const QVariant& result) {
+  auto* favourites = new FavoriteInstrumentSelect;
+  auto chosen = showModal(favourites);
+  // The list opens on the held instrument, as every picker on its value (on the first name while
+  // it holds none of them): the keys go on from there.
+  QPushButton* current = favourites->cells().value(0);
+  for (int i = 0; held_ && i < favourites->cells().size(); ++i)
+    if (favourites->instrumentAt(i) == held_->instrumentid()) current = favourites->cells()[i];
+  if (current) current->setFocus(Qt::OtherFocusReason);
+  chosen.then(this, [this](const QVariant& result) {
     if (!result.canConvert<QVariantMap>() || result.toMap().isEmpty()) return;
     const QVariantMap m = result.toMap();
     Code code;
@@ -104,6 +112,7 @@ FavoriteInstrumentSelect::FavoriteInstrumentSelect(QWidget* parent) : Page(paren
       connect(cell, &QPushButton::clicked, this, [this, chosen] { pop(this, chosen); });
       grid->addWidget(cell, i / kColumns, i % kColumns);
       cells_ << cell;
+      ids_.push_back(f.instrumentid());
       ++i;
     }
   }

@@ -1,7 +1,7 @@
 #pragma once
 // The instrument picker: a read-only field with the chosen instrument's name that opens the
-// favourites to a tap, Space or Enter, and a search button beside it. Both hand back the chosen
-// instrument.
+// favourites, on the held instrument, to a tap or a key of any picker field (tap_target.h), and a
+// search button beside it. Both hand back the chosen instrument.
 //
 //   auto* pick = new InstrumentSelect(current, [c](const InstrumentCodeInfo& code) { c->setInstrument(code); });
 //   pick->setValue(elsewhere);   // follows an instrument set elsewhere
@@ -12,6 +12,8 @@
 #include <QWidget>
 #include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "framework/page.h"
 #include "goproto/quant/admin/admin.pb.h"
@@ -49,9 +51,12 @@ class FavoriteInstrumentSelect : public Page {
  public:
   explicit FavoriteInstrumentSelect(QWidget* parent = nullptr);
   QList<QPushButton*> cells() const { return cells_; }
+  // The instrument of the cell at `index`.
+  std::string instrumentAt(int index) const { return ids_.at(std::size_t(index)); }
 
  private:
   QList<QPushButton*> cells_;
+  std::vector<std::string> ids_;
 };
 
 }  // namespace velkan

@@ -1,6 +1,5 @@
 #include "widgets/form_field/date_time_field.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -23,7 +22,7 @@ DateTimeField::DateTimeField(google::protobuf::Message* message, std::string_vie
       options_(std::move(options)),
       initialDate_(QDateTime::currentDateTime().toTimeZone(exchangeTimeZone())) {
   QVBoxLayout* column = labelledColumn(this, options_.label);
-  const PickerRow row = pickerRow(this, options_.hint);
+  const PickerRow row = pickerRow(options_.hint, [this] { pickDateTime(); });
   input_ = row.input;
   clear_ = row.clear;
   if (options_.style) input_->setFont(*options_.style);
@@ -104,11 +103,6 @@ FieldValue DateTimeField::defaultConvert(const QDateTime& t) const {
   // Whole seconds, rounded down also before the epoch.
   const qint64 ms = t.toMSecsSinceEpoch();
   return static_cast<std::int64_t>(ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000));
-}
-
-bool DateTimeField::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == input_ && event->type() == QEvent::MouseButtonRelease) pickDateTime();
-  return QWidget::eventFilter(watched, event);
 }
 
 }  // namespace velkan::form

@@ -58,9 +58,6 @@ class DateTimeField : public QWidget {
   void update(const QDateTime& t);
   FieldValue defaultConvert(const QDateTime& t) const;
 
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
  private:
   // The Int64 other than 0 that the message holds, if any.
   std::optional<std::int64_t> storedSeconds() const;

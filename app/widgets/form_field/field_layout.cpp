@@ -1,5 +1,6 @@
 #include "widgets/form_field/field_layout.h"
 #include "widgets/line_icons.h"
+#include "widgets/tap_target.h"
 
 #include <QLabel>
 
@@ -17,13 +18,13 @@ QVBoxLayout* labelledColumn(QWidget* field, const QString& label) {
   return column;
 }
 
-PickerRow pickerRow(QWidget* field, const QString& hint) {
+PickerRow pickerRow(const QString& hint, std::function<void()> open) {
   auto* row = new QHBoxLayout;
   auto* input = new QLineEdit;
   input->setReadOnly(true);
   input->setPlaceholderText(hint);
   input->setCursor(Qt::PointingHandCursor);
-  input->installEventFilter(field);
+  makeTapTarget(input, std::move(open));
   row->addWidget(input, 1);
   auto* clear = new QToolButton;
   clear->setIcon(icons::close());

@@ -8,19 +8,20 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <functional>
 
 namespace velkan::form {
 
 // The field's column: its label on top when it has one; the field adds its input row below.
 QVBoxLayout* labelledColumn(QWidget* field, const QString& label);
 
-// A read-only input that the field opens its picker from (through `field`'s event filter), and
-// the button that empties it.
+// A read-only input that opens the field's picker by a click or by the keys of any picker field
+// (tap_target.h), and the button that empties it.
 struct PickerRow {
   QHBoxLayout* row;
   QLineEdit* input;
   QToolButton* clear;
 };
-PickerRow pickerRow(QWidget* field, const QString& hint);
+PickerRow pickerRow(const QString& hint, std::function<void()> open);
 
 }  // namespace velkan::form

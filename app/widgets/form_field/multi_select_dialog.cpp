@@ -51,6 +51,15 @@ MultiSelectDialog* MultiSelectDialog::open(QWidget* owner, const BoundField* bou
                                            std::function<void()> onChanged) {
   auto* dialog = new MultiSelectDialog(owner, bound, std::move(title), std::move(items), std::move(onChanged));
   new Overlay(dialog, Overlay::Placement::Center, true);
+  // The focus on the first chosen option, as a list opens on its current item; Space toggles it,
+  // Tab goes on to the others.
+  QPushButton* current = dialog->options_.isEmpty() ? nullptr : dialog->options_.front();
+  for (int i = 0; i < dialog->options_.size(); ++i)
+    if (dialog->checked(i)) {
+      current = dialog->options_[i];
+      break;
+    }
+  if (current) current->setFocus(Qt::OtherFocusReason);
   return dialog;
 }
 

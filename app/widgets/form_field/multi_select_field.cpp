@@ -1,8 +1,9 @@
 #include "widgets/form_field/multi_select_field.h"
 
-#include <QEvent>
 #include <QLineEdit>
 #include <QVBoxLayout>
+
+#include "widgets/tap_target.h"
 
 namespace velkan::form {
 
@@ -18,7 +19,7 @@ MultiSelectFieldBase::MultiSelectFieldBase(google::protobuf::Message* message, s
   input_->setReadOnly(true);
   input_->setPlaceholderText(hint);
   input_->setCursor(Qt::PointingHandCursor);
-  input_->installEventFilter(this);
+  makeTapTarget(input_, [this] { onTap(); });
   column->addWidget(input_);
   renew();
 }
@@ -44,11 +45,6 @@ void MultiSelectFieldBase::renew() {
 void MultiSelectFieldBase::onTap() {
   if (dialog_) return;
   dialog_ = MultiSelectDialog::open(this, &bound_, dialogTitle_, items_, [this] { renew(); });
-}
-
-bool MultiSelectFieldBase::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == input_ && event->type() == QEvent::MouseButtonRelease) onTap();
-  return QWidget::eventFilter(watched, event);
 }
 
 }  // namespace velkan::form

@@ -35,7 +35,6 @@ class MultiSelectFieldBase : public QWidget {
   MultiSelectFieldBase(google::protobuf::Message* message, std::string_view field,
                        std::vector<std::pair<int, QString>> items, const QString& hint, QString dialogTitle,
                        QWidget* parent);
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void renew();

@@ -12,13 +12,15 @@
 namespace velkan::form {
 namespace {
 
-// The dialog's panel: content above, 取消 and 确定 at the end of a row below.
-QVBoxLayout* frame(QFrame* panel, const std::function<void()>& accept, const std::function<void()>& cancel) {
+// The dialog's panel: content above, 取消 and 确定 at the end of a row below; returns 确定.
+QPushButton* frame(QFrame* panel, QWidget* content, const std::function<void()>& accept,
+                   const std::function<void()>& cancel) {
   panel->setObjectName(QStringLiteral("pickerPanel"));
   panel->setAttribute(Qt::WA_StyledBackground);
   panel->setStyleSheet(QStringLiteral("#pickerPanel{background:palette(window);border-radius:12px;}"));
   auto* column = new QVBoxLayout(panel);
   column->setContentsMargins(16, 16, 16, 12);
+  column->addWidget(content);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   auto* no = new QPushButton(QStringLiteral("取消"));
@@ -31,7 +33,17 @@ QVBoxLayout* frame(QFrame* panel, const std::function<void()>& accept, const std
   QObject::connect(no, &QPushButton::clicked, panel, cancel);
   QObject::connect(yes, &QPushButton::clicked, panel, accept);
   column->addLayout(buttons);
-  return column;
+  return yes;
+}
+
+// Opens `panel` over the window with the focus on `value`, the view of the value it opens at, so
+// that the keys go on from there; Enter that no view there takes presses `ok`. Closed, the dialog
+// gives the focus back to the field that opened it.
+QFuture<QVariant> showPicker(QFrame* panel, QWidget* value, QPushButton* ok) {
+  auto* overlay = new Overlay(panel, Overlay::Placement::Center, true);
+  overlay->setDefaultButton(ok);
+  value->setFocus(Qt::OtherFocusReason);
+  return overlay->result();
 }
 
 }  // namespace
@@ -42,9 +54,8 @@ DatePicker::DatePicker(QDate initial, QDate first, QDate last) {
   calendar_->setSelectedDate(initial);
   calendar_->setGridVisible(false);
   calendar_->setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
-  auto* column = frame(
-      this, [this] { accept(); }, [this] { cancel(); });
-  column->insertWidget(0, calendar_);
+  ok_ = frame(
+      this, calendar_, [this] { accept(); }, [this] { cancel(); });
   connect(calendar_, &QCalendarWidget::activated, this, &DatePicker::accept);
 }
 
@@ -57,9 +68,8 @@ TimePicker::TimePicker(QTime initial) {
   QFont big = editor_->font();
   big.setPixelSize(24);
   editor_->setFont(big);
-  auto* column = frame(
-      this, [this] { accept(); }, [this] { cancel(); });
-  column->insertWidget(0, editor_);
+  ok_ = frame(
+      this, editor_, [this] { accept(); }, [this] { cancel(); });
 }
 
 void TimePicker::accept() {
@@ -69,11 +79,13 @@ void TimePicker::accept() {
 void TimePicker::cancel() { pop(this); }
 
 QFuture<QVariant> pickDate(QDate initial, QDate first, QDate last) {
-  return (new Overlay(new DatePicker(initial, first, last), Overlay::Placement::Center, true))->result();
+  auto* picker = new DatePicker(initial, first, last);
+  return showPicker(picker, picker->calendar(), picker->okButton());
 }
 
 QFuture<QVariant> pickTime(QTime initial) {
-  return (new Overlay(new TimePicker(initial), Overlay::Placement::Center, true))->result();
+  auto* picker = new TimePicker(initial);
+  return showPicker(picker, picker->editor(), picker->okButton());
 }
 
 }  // namespace velkan::form

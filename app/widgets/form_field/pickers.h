@@ -1,6 +1,7 @@
 #pragma once
 // Date and time pickers as dialogs over the root window. Each completes with the picked
-// QDate or QTime, or an empty value when the user cancelled (or tapped outside).
+// QDate or QTime, or an empty value when the user cancelled (or tapped outside, or pressed
+// Escape). Each opens with the focus on the value it shows: the arrows move it, Enter takes it.
 //
 //   form::pickDate(initial, first, last).then(this, [this](QVariant picked) { ... });
 
@@ -11,6 +12,7 @@
 #include <QVariant>
 
 class QCalendarWidget;
+class QPushButton;
 class QTimeEdit;
 
 namespace velkan::form {
@@ -20,11 +22,13 @@ class DatePicker : public QFrame {
  public:
   DatePicker(QDate initial, QDate first, QDate last);
   QCalendarWidget* calendar() const { return calendar_; }
+  QPushButton* okButton() const { return ok_; }
   void accept();
   void cancel();
 
  private:
   QCalendarWidget* calendar_;
+  QPushButton* ok_;
 };
 
 class TimePicker : public QFrame {
@@ -32,11 +36,13 @@ class TimePicker : public QFrame {
  public:
   explicit TimePicker(QTime initial);
   QTimeEdit* editor() const { return editor_; }
+  QPushButton* okButton() const { return ok_; }
   void accept();
   void cancel();
 
  private:
   QTimeEdit* editor_;
+  QPushButton* ok_;
 };
 
 QFuture<QVariant> pickDate(QDate initial, QDate first, QDate last);

@@ -1,6 +1,5 @@
 #include "widgets/form_field/time_field.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,7 +16,7 @@ namespace velkan::form {
 TimeField::TimeField(google::protobuf::Message* message, std::string_view field, Options options, QWidget* parent)
     : QWidget(parent), bound_(message, field), options_(std::move(options)) {
   QVBoxLayout* column = labelledColumn(this, options_.label);
-  const PickerRow row = pickerRow(this, options_.hint);
+  const PickerRow row = pickerRow(options_.hint, [this] { pickTime(); });
   input_ = row.input;
   clear_ = row.clear;
   column->addLayout(row.row);
@@ -48,11 +47,6 @@ void TimeField::pickTime() {
     self->showTime(text);
     self->bound_.write(text.toStdString());
   });
-}
-
-bool TimeField::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == input_ && event->type() == QEvent::MouseButtonRelease) pickTime();
-  return QWidget::eventFilter(watched, event);
 }
 
 }  // namespace velkan::form

@@ -35,9 +35,6 @@ class TimeField : public QWidget {
   void setMessage(google::protobuf::Message* message) { bound_.setMessage(message); }
   void pickTime();
 
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
  private:
   void showTime(const QString& text);
 

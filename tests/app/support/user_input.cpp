@@ -285,6 +285,14 @@ const ToggleWay kToggleWays[2] = {
     {"Space", [](QWidget* w) { keyPress(w, Qt::Key_Space); }},
 };
 
+const ToggleWay kPickerWays[5] = {
+    kToggleWays[0],
+    {"Return", [](QWidget* w) { keyPress(w, Qt::Key_Return); }},
+    kToggleWays[1],
+    {"Alt+Down", [](QWidget* w) { keyPress(w, Qt::Key_Down, Qt::AltModifier); }},
+    {"F4", [](QWidget* w) { keyPress(w, Qt::Key_F4); }},
+};
+
 const CountedToggleWay kCountedToggleWays[3] = {
     {kToggleWays[0].how, kToggleWays[0].toggle, 1},
     {kToggleWays[1].how, kToggleWays[1].toggle, 1},

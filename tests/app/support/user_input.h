@@ -101,6 +101,10 @@ struct ToggleWay {
   void (*toggle)(QWidget*);
 };
 extern const ToggleWay kToggleWays[2];
+// The ways a hand opens the picker of a field that shows a picked value (a date, a list of
+// choices): a press of the mouse, or Return, Space, Alt+Down or F4 once the focus is on the field.
+// A test of a picker field runs over all of them.
+extern const ToggleWay kPickerWays[5];
 // The two ways above and a double click, with the flips each gives a toggle that changes in place
 // under the pointer (a check box, a chip): one, one, and one per press of the double click.
 struct CountedToggleWay {

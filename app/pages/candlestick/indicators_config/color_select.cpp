@@ -1,26 +1,26 @@
 #include "pages/candlestick/indicators_config/color_select.h"
 
-#include <QMouseEvent>
 #include <QPainter>
 
 #include "framework/overlay.h"
 #include "pages/candlestick/constants.h"
 #include "widgets/flow_layout.h"
 #include "widgets/notify.h"
+#include "widgets/tap_target.h"
 
 namespace velkan {
 
 namespace {
 
-// A rounded colour swatch that reports a tap.
+// A rounded colour swatch that reports a tap, of the hand or of the keyboard.
 class Swatch24 : public QWidget {
  public:
-  Swatch24(QString name, QColor color, std::function<void()> onTap)
-      : name_(std::move(name)), color_(color), onTap_(std::move(onTap)) {
+  Swatch24(QString name, QColor color, std::function<void()> onTap) : name_(std::move(name)), color_(color) {
     setFixedSize(ColorSelect::kSwatch, ColorSelect::kSwatch);
     setCursor(Qt::PointingHandCursor);
     setToolTip(name_);
     setAccessibleName(name_);
+    makeTapTarget(this, std::move(onTap));
   }
 
  protected:
@@ -31,14 +31,10 @@ class Swatch24 : public QWidget {
     p.setBrush(color_);
     p.drawRoundedRect(QRectF(rect()), 4, 4);
   }
-  void mouseReleaseEvent(QMouseEvent* e) override {
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap_) onTap_();
-  }
 
  private:
   QString name_;
   QColor color_;
-  std::function<void()> onTap_;
 };
 
 }  // namespace
@@ -49,6 +45,8 @@ ColorSelect::ColorSelect(goproto::quant::indicator::IndicatorPaintConfig* paint,
   setMinimumWidth(kHeight);
   setCursor(Qt::PointingHandCursor);
   setToolTip(color_);
+  setAccessibleName(QStringLiteral("选择颜色"));
+  makePickerField(this, [this] { openPalette(); });
 }
 
 QColor ColorSelect::shown() const { return textColor(this, colorSwatch(color_)); }
@@ -63,13 +61,20 @@ void ColorSelect::openPalette() {
   panel->setFixedSize(kPaletteWidth, rows * kSwatch + (rows - 1) * kSpacing);
   auto* flow = new FlowLayout(panel, kSpacing, kSpacing);
   flow->setContentsMargins(0, 0, 0, 0);
-  for (const auto& [name, swatch] : materialColors())
-    flow->addWidget(new Swatch24(name, textColor(this, swatch), [this, name = name] { choose(name); }));
+  QWidget* current = nullptr;
+  for (const auto& [name, swatch] : materialColors()) {
+    auto* s = new Swatch24(name, textColor(this, swatch), [this, name = name] { choose(name); });
+    if (name == color_) current = s;
+    flow->addWidget(s);
+  }
   panel_ = panel;
   AlertOptions options;
   options.content = panel;
   options.buttonText = QStringLiteral("关闭");
   alert(QStringLiteral("选择颜色"), std::move(options));
+  // The palette opens on the line's colour, as every picker opens on its value: the keys go on
+  // from there.
+  if (current) current->setFocus(Qt::OtherFocusReason);
 }
 
 void ColorSelect::choose(const QString& name) {
@@ -80,10 +85,6 @@ void ColorSelect::choose(const QString& name) {
   if (panel_) {
     if (Overlay* o = Overlay::of(panel_)) o->closeWith();
   }
-}
-
-void ColorSelect::mouseReleaseEvent(QMouseEvent* e) {
-  if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) openPalette();
 }
 
 void ColorSelect::paintEvent(QPaintEvent*) {

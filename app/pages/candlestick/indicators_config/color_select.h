@@ -1,6 +1,7 @@
 #pragma once
 // The colour of a formula line: a swatch of the named Material colour that opens the palette
-// "选择颜色"; a tap on a colour writes its name into the line's "Color" and closes the palette.
+// "选择颜色" (to a tap, and to the keys of any picker field); a tap on a colour, or Space or Enter
+// on it, writes its name into the line's "Color" and closes the palette.
 //
 //   row->addWidget(new ColorSelect(config.mutable_paint(0)));   // edits the paint in place
 
@@ -33,7 +34,6 @@ class ColorSelect : public QFrame {
   void choose(const QString& name);
 
  protected:
-  void mouseReleaseEvent(QMouseEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
 
  private:

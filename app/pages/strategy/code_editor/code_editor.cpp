@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string_view>
+#include <utility>
 
 #include "PythonAnalyzer.h"
 #include "code_editor_controller.h"
@@ -34,6 +35,11 @@ using goproto::quant::strategy::StrategyMode;
 
 // The text field: hands the keys to the editor first, which takes the font size keys for itself,
 // and keeps the wheel from zooming (the editor's font size is the one size).
+//
+// Tab and Shift+Tab indent and unindent, as in any code editor, so they cannot take the focus on
+// as everywhere else: Ctrl+Tab and Ctrl+Shift+Tab do, and so do Tab and Shift+Tab right after
+// Escape. Without a way out, a trader without a mouse could reach nothing after the field, and
+// every further Tab would change the script.
 class CodeField : public QsciScintilla {
  public:
   explicit CodeField(std::function<bool(QKeyEvent*)> onKey, QWidget* parent)
@@ -41,11 +47,16 @@ class CodeField : public QsciScintilla {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override {
-    if (onKey_(event)) {
+    if (leaves(*event) || onKey_(event)) {
       event->accept();
       return;
     }
     QsciScintilla::keyPressEvent(event);
+  }
+  void focusOutEvent(QFocusEvent* event) override {
+    // The completion list takes the focus for a moment; anything else ends what Escape began.
+    if (event->reason() != Qt::PopupFocusReason) escaped_ = false;
+    QsciScintilla::focusOutEvent(event);
   }
   void wheelEvent(QWheelEvent* event) override {
     if (event->modifiers() & Qt::ControlModifier) {
@@ -56,7 +67,27 @@ class CodeField : public QsciScintilla {
   }
 
  private:
+  bool leaves(const QKeyEvent& event) {
+    const int key = event.key();
+    // Shift or Ctrl held down on the way to the Tab.
+    if (key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta) return false;
+    const bool escaped = std::exchange(escaped_, false);
+    if (key == Qt::Key_Escape) {
+      // An Escape that closes the completion list or a call tip is that list's.
+      escaped_ = !isListActive() && !isCallTipActive();
+      return false;
+    }
+    if (key != Qt::Key_Tab && key != Qt::Key_Backtab) return false;
+    const Qt::KeyboardModifiers held = event.modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+    if (held != Qt::ControlModifier && !(held == Qt::NoModifier && escaped)) return false;
+    const bool back = key == Qt::Key_Backtab || event.modifiers().testFlag(Qt::ShiftModifier);
+    // Past the text component, which keeps Tab for itself, to the window's order of Tab.
+    QAbstractScrollArea::focusNextPrevChild(!back);
+    return true;
+  }
+
   std::function<bool(QKeyEvent*)> onKey_;
+  bool escaped_ = false;  // the key before was an Escape of the field's own
 };
 
 namespace {
@@ -161,6 +192,16 @@ CodeEditor::CodeEditor(Strategy& strategy, Options options, QWidget* parent)
 
   field_ = new CodeField([this](QKeyEvent* e) { return handleKey(e); }, this);
   layout->addWidget(field_);
+  // Tab is the script's here, not the form's: the way on and back is told while the field has the
+  // focus, and to screen readers as they come to it.
+  keysHint_ = new QLabel(kKeysHint, this);
+  keysHint_->setObjectName(QStringLiteral("keysHint"));
+  keysHint_->setWordWrap(true);
+  keysHint_->setContentsMargins(8, 4, 8, 4);
+  keysHint_->hide();
+  layout->addWidget(keysHint_);
+  field_->setAccessibleDescription(kKeysHint);
+  field_->installEventFilter(this);
   field_->setUtf8(true);
   field_->setEolMode(QsciScintilla::EolUnix);
   field_->setIndentationsUseTabs(false);
@@ -429,6 +470,7 @@ void CodeEditor::applyLook() {
                                         theme.style(QStringLiteral("comment")).color.name()));
   uncheckedNote_->setStyleSheet(QStringLiteral("QLabel{background:%1;color:%2;}")
                                     .arg(blend(theme.background, theme.foreground, 0.12).name(), kIssueColor.name()));
+  keysHint_->setStyleSheet(readOnlyNote_->styleSheet());
 }
 
 void CodeEditor::fitLineNumbers() {
@@ -487,6 +529,12 @@ bool CodeEditor::handleKey(QKeyEvent* event) {
 }
 
 bool CodeEditor::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == field_ && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+    // The completion list takes the focus for a moment: the hint stays.
+    if (static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+      keysHint_->setVisible(event->type() == QEvent::FocusIn);
+    return false;
+  }
   if (watched == field_->viewport() && event->type() == QEvent::ToolTip) {
     auto* help = static_cast<QHelpEvent*>(event);
     QString text;

@@ -47,6 +47,10 @@ class CodeEditor : public QWidget {
   };
 
   static constexpr double kMinFontSize = 8;
+  // How the keyboard leaves the field, whose Tab indents.
+  static inline const QString kKeysHint = QStringLiteral(
+      "Tab 缩进，Shift+Tab 减少缩进；Ctrl+Tab 移到下一项，Ctrl+Shift+Tab 回到上一项，"
+      "或先按 Esc 再按 Tab / Shift+Tab");
 
   explicit CodeEditor(Strategy& strategy, QWidget* parent = nullptr);
   CodeEditor(Strategy& strategy, Options options, QWidget* parent = nullptr);
@@ -98,6 +102,7 @@ class CodeEditor : public QWidget {
   CodeField* field_;
   QLabel* readOnlyNote_;
   QLabel* uncheckedNote_;  // the checker gave up on the text
+  QLabel* keysHint_;       // how the keyboard leaves the field
   QTimer* analysisTimer_;
   goproto::quant::strategy::StrategyMode mode_ = goproto::quant::strategy::ZeroCode;
   CodeLanguage language_ = CodeLanguage::Plain;

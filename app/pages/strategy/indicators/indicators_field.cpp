@@ -1,6 +1,5 @@
 #include "pages/strategy/indicators/indicators_field.h"
 
-#include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -8,6 +7,7 @@
 #include "framework/page.h"
 #include "pages/strategy/indicators/indicators_edit.h"
 #include "pages/strategy/rules/strategy.h"
+#include "widgets/tap_target.h"
 
 namespace velkan::strategy {
 
@@ -34,7 +34,7 @@ IndicatorsField::IndicatorsField(pb::StrategyCondition* condition, QWidget* pare
   input_->setReadOnly(true);
   input_->setPlaceholderText(QStringLiteral("选择技术指标"));
   input_->setCursor(Qt::PointingHandCursor);
-  input_->installEventFilter(this);
+  makeTapTarget(input_, [this] { open(); });
   column->addWidget(input_);
   refresh();
 }
@@ -48,13 +48,5 @@ void IndicatorsField::open() {
 }
 
 void IndicatorsField::refresh() { input_->setText(indicatorsSummary(*condition_)); }
-
-bool IndicatorsField::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == input_ && event->type() == QEvent::MouseButtonRelease) {
-    open();
-    return true;
-  }
-  return QWidget::eventFilter(watched, event);
-}
 
 }  // namespace velkan::strategy

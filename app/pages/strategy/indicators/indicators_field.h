@@ -1,6 +1,7 @@
 #pragma once
-// The read-only field of a trigger that lists its indicators' type names; a tap opens the
-// indicator page for the same trigger, and its return counts as an edit.
+// The read-only field of a trigger that lists its indicators' type names; a tap, or a key of any
+// picker field (tap_target.h), opens the indicator page for the same trigger, and its return
+// counts as an edit.
 //
 //   auto* field = new IndicatorsField(&trigger);
 //   connect(field, &IndicatorsField::changed, list, &StrategyConditionList::changed);
@@ -31,9 +32,6 @@ class IndicatorsField : public QWidget {
  signals:
   // When the indicator page closes.
   void changed();
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   pb::StrategyCondition* condition_;

@@ -1,12 +1,10 @@
 #include "pages/trade/account_report/trade_logs_page.h"
 
-#include <QCalendarWidget>
-#include <QDialog>
-#include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QScrollArea>
 #include <QStyle>
 #include <QToolButton>
@@ -18,6 +16,8 @@
 #include "utils/format/format.h"
 #include "utils/message_rules/admin_accounts.h"
 #include "widgets/app_bar.h"
+#include "widgets/form_field/pickers.h"
+#include "widgets/tap_target.h"
 
 namespace velkan {
 
@@ -56,7 +56,8 @@ TradeLogsPage::TradeLogsPage(goproto::quant::db_model::UserAccountTradingInfo ac
   dateText_ = new QLineEdit(this);
   dateText_->setReadOnly(true);
   dateText_->setAlignment(Qt::AlignCenter);
-  dateText_->installEventFilter(this);
+  dateText_->setCursor(Qt::PointingHandCursor);
+  makeTapTarget(dateText_, [this] { pickDateTime(); });
   next_ = new QToolButton(this);
   next_->setIcon(style()->standardIcon(QStyle::SP_MediaSeekForward));
   next_->setToolTip(QStringLiteral("后一日"));
@@ -103,16 +104,13 @@ void TradeLogsPage::next() {
 }
 
 void TradeLogsPage::pickDateTime() {
-  QDialog dialog(this);
-  dialog.setWindowTitle(QStringLiteral("选择日期"));
-  auto* calendar = new QCalendarWidget(&dialog);
-  calendar->setDateRange(QDate(1900, 1, 1), now_().date());
-  calendar->setSelectedDate(date_.date());
-  auto* l = new QVBoxLayout(&dialog);
-  l->addWidget(calendar);
-  connect(calendar, &QCalendarWidget::clicked, &dialog, &QDialog::accept);
-  connect(calendar, &QCalendarWidget::activated, &dialog, &QDialog::accept);
-  if (dialog.exec() == QDialog::Accepted) updateDate(QDateTime(calendar->selectedDate(), QTime(0, 0)));
+  // The app's own picker over the window, as every date field's: the keyboard works it, and the
+  // page goes on drawing and fetching while it is open. No context object for the answer: Qt wants
+  // one that outlives the picker, and the page may close under it; the guard drops the answer then.
+  QPointer<TradeLogsPage> self(this);
+  form::pickDate(date_.date(), QDate(1900, 1, 1), now_().date()).then([self](const QVariant& picked) {
+    if (self && picked.isValid()) self->updateDate(QDateTime(picked.toDate(), QTime(0, 0)));
+  });
 }
 
 void TradeLogsPage::fetch() {
@@ -173,11 +171,6 @@ void TradeLogsPage::showEntries() {
     rows_->addWidget(entry);
   }
   rows_->addStretch();
-}
-
-bool TradeLogsPage::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == dateText_ && event->type() == QEvent::MouseButtonRelease) pickDateTime();
-  return Page::eventFilter(watched, event);
 }
 
 }  // namespace velkan

@@ -44,9 +44,6 @@ class TradeLogsPage : public Page {
   QWidget* list() const { return list_; }
   QLabel* emptyText() const { return empty_; }
 
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
  private:
   void fetch();
   void showEntries();

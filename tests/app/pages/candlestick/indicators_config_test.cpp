@@ -3,8 +3,11 @@
 // (3887), the formulas it keeps per user (390067) and lists again (390065).
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QTest>
+#include <QVBoxLayout>
+#include <algorithm>
 
 #include "command/admin_commands.h"
 #include "controllers/user_controller.h"
@@ -410,6 +413,37 @@ TEST_F(IndicatorsConfigTest, ColourPaletteWritesTheNameAndCloses) {
   EXPECT_EQ(paint.color(), "blue");
   EXPECT_EQ(select->shown(), textColor(select, *materialColor("blue")));
   EXPECT_TRUE(test::waitUntil([] { return Overlay::open().isEmpty(); }));
+}
+
+// The swatch opens the palette to a press and to each key of a picker field, with the focus on the
+// line's colour; Tab goes on to the next colour, Space takes it, and the focus is on the swatch again.
+TEST_F(IndicatorsConfigTest, TheColourIsPickedFromTheKeyboard) {
+  const auto& colours = materialColors();
+  for (const auto& way : test::kPickerWays) {
+    SCOPED_TRACE(way.how);
+    pb::IndicatorPaintConfig paint;
+    paint.set_color("blue");
+    // In the app's window, which the palette opens over.
+    QWidget host(sandbox_.root());
+    auto* column = new QVBoxLayout(&host);
+    auto* select = new ColorSelect(&paint);
+    column->addWidget(select);
+    host.resize(200, 60);
+    host.show();
+    test::showExposed(&host);
+    way.toggle(select);
+    ASSERT_TRUE(test::waitUntil([] { return !Overlay::open().isEmpty(); })) << "no palette opened";
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_EQ(focus->accessibleName(), "blue") << "the focus is not on the line's colour";
+    test::keyToFocus(Qt::Key_Tab);
+    test::keyToFocus(Qt::Key_Space);
+    ASSERT_TRUE(test::waitUntil([] { return Overlay::open().isEmpty(); })) << "the palette stayed open";
+    const auto blue = std::find_if(colours.begin(), colours.end(), [](const auto& c) { return c.first == "blue"; });
+    ASSERT_NE(blue + 1, colours.end());
+    EXPECT_EQ(paint.color(), (blue + 1)->first.toStdString());
+    EXPECT_EQ(QApplication::focusWidget(), select);
+  }
 }
 
 TEST_F(IndicatorsConfigTest, CopyingCreatesAUserFormulaAndReloadsTheList) {

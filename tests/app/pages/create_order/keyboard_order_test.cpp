@@ -239,21 +239,46 @@ TEST_F(KeyboardOrderTest, APriceTypeIsChosenFromTheKeyboard) {
   EXPECT_TRUE(waitUntil([&] { return form->priceField()->panel() == nullptr; })) << "the panel closes";
 }
 
-// Space on the instrument field opens the favourites, as a press does; Escape closes them.
+// The instrument field opens the favourites to each key of a picker field, as a press does, with
+// the focus on the held instrument (on the first while it holds none of them); Escape closes them
+// and the focus is on the field again. Then the last favourite, chosen with the keyboard, is the
+// one they open on.
 TEST_F(KeyboardOrderTest, TheInstrumentFieldOpensItsPickerFromTheKeyboard) {
   CreateOrderPage* page = openOrderEntry();
   ASSERT_NE(page, nullptr);
   InstrumentSelect* select = page->form()->instrumentSelect();
-  ASSERT_TRUE(tabTo(select->field()));
-  for (const auto& [key, name] : {std::pair{Qt::Key_Space, "Space"}, std::pair{Qt::Key_Return, "Enter"}}) {
-    keyToFocus(key);
-    ASSERT_TRUE(waitUntil([] {
-      return !Overlay::open().isEmpty() && Overlay::open().last()->findChild<FavoriteInstrumentSelect*>();
-    })) << "the field opens its picker to "
-        << name;
-    keyToFocus(Qt::Key_Escape);
-    ASSERT_TRUE(waitUntil([] { return Overlay::open().isEmpty(); }));
-    ASSERT_TRUE(waitUntil([&] { return focused() == select->field(); }) || tabTo(select->field()));
+  const auto open = [&](const test::ToggleWay& way) -> FavoriteInstrumentSelect* {
+    FavoriteInstrumentSelect* favourites = nullptr;
+    if (!tabTo(select->field())) return nullptr;
+    way.toggle(select->field());
+    waitUntil([&] {
+      return !Overlay::open().isEmpty() &&
+             (favourites = Overlay::open().last()->findChild<FavoriteInstrumentSelect*>()) &&
+             favourites->cells().size() > 1;
+    });
+    return favourites;
+  };
+  for (const bool chosen : {false, true}) {
+    if (chosen) {
+      FavoriteInstrumentSelect* favourites = open(test::kPickerWays[1]);
+      ASSERT_NE(favourites, nullptr);
+      ASSERT_TRUE(tabTo(favourites->cells().last()));
+      keyToFocus(Qt::Key_Space);
+      ASSERT_TRUE(waitUntil([] { return Overlay::open().isEmpty(); }));
+    }
+    for (const auto& way : test::kPickerWays) {
+      SCOPED_TRACE(::testing::Message() << way.how << (chosen ? ", the last one chosen" : ""));
+      FavoriteInstrumentSelect* favourites = open(way);
+      ASSERT_NE(favourites, nullptr) << "the field does not open its picker";
+      QPushButton* expected = chosen ? favourites->cells().last() : favourites->cells().first();
+      if (!chosen && select->held())
+        for (int i = 0; i < favourites->cells().size(); ++i)
+          if (favourites->instrumentAt(i) == select->held()->instrumentid()) expected = favourites->cells()[i];
+      EXPECT_EQ(focused(), expected) << "the focus is not on the held instrument";
+      keyToFocus(Qt::Key_Escape);
+      ASSERT_TRUE(waitUntil([] { return Overlay::open().isEmpty(); }));
+      EXPECT_TRUE(waitUntil([&] { return focused() == select->field(); }));
+    }
   }
 }
 

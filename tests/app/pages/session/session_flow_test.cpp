@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractScrollArea>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -37,6 +39,7 @@
 #include "local_gateway/services/account_service.h"
 #include "local_gateway/services/market_service.h"
 #include "local_gateway/services/simulator_service.h"
+#include "local_gateway/services/strategy_service.h"
 #include "local_gateway/services/upgrade_service.h"
 #include "local_gateway/sim/simulator_tasks.h"
 #include "model/numbered_json.h"
@@ -75,6 +78,7 @@
 #include "shell/app_window.h"
 #include "shell/page_groups.h"
 #include "user_input.h"
+#include "utils/format/format.h"
 #include "utils/log/log.h"
 #include "widgets/data_grid/data_grid_controller.h"
 #include "widgets/data_grid/data_grid_widget.h"
@@ -1787,6 +1791,135 @@ TEST_F(SessionFlowTest, TheDeepBackTestsToastKeepsOffTheNewTasksRow) {
         << "the toast at " << toast->y() << ".." << toast->geometry().bottom() << " lies over the new task's row at "
         << rowArea.y() << ".." << rowArea.bottom();
   }
+}
+
+// Walks of a trader without a mouse, from the 策略 tab of the rail: the list shown, the row of
+// `label` (the first row without one) chosen with Down and Enter, and `action` on its bar pressed
+// with Enter. False when a step does not come.
+class KeyboardWalkTest : public SessionFlowTest {
+ protected:
+  bool actOnStrategy(const QString& action, const QString& label = {}) {
+    QAbstractButton* tab = homePage()->railButtons().value(static_cast<int>(HomeTab::Strategy));
+    if (!tab || !test::tabTo(tab, 80)) return false;
+    test::keyToFocus(Qt::Key_Space);
+    MyStrategyList* list = nullptr;
+    if (!waitUntil([&] { return (list = newest(list)) && list->model()->rowCount() > 2; }, 20000)) return false;
+    int row = 0;
+    for (int r = 0; !label.isEmpty() && r < list->model()->rowCount(); ++r)
+      if (QString::fromStdString(list->model()->strategyAt(r)->strategylabel()) == label) row = r;
+    if (!test::tabTo(list->fixedView(), 80)) return false;
+    for (int r = list->fixedView()->currentIndex().row(); r < row; ++r) test::keyToFocus(Qt::Key_Down);
+    test::keyToFocus(Qt::Key_Return);
+    QPushButton* button = nullptr;
+    waitUntil([&] {
+      if (list->actionBar())
+        for (QPushButton* b : list->actionBar()->findChildren<QPushButton*>())
+          if (b->isVisible() && b->text() == action) button = b;
+      return button != nullptr;
+    });
+    if (!button || !test::tabTo(button, 20)) return false;
+    test::keyToFocus(Qt::Key_Return);
+    return true;
+  }
+  void SetUp() override {
+    SessionFlowTest::SetUp();
+    start();
+    logIn();
+    if (HasFatalFailure()) return;
+    window_->resize(1400, 900);
+    window_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+  }
+};
+
+// 深度回测 from the keyboard alone: the label typed, each time picked in its pickers with the arrows
+// and Enter (five days back and the day before today, at the time the pickers open on), and 确定
+// pressed with Enter. The local gateway then lists the task over that span.
+TEST_F(KeyboardWalkTest, ADeepBackTestStartsFromTheKeyboardAlone) {
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(actOnStrategy(QStringLiteral("深度回测")));
+  Overlay* dialog = nullptr;
+  ASSERT_TRUE(waitUntil([&] { return (dialog = overlayTitled(QStringLiteral("开始深度回测"))) != nullptr; }));
+  ASSERT_TRUE(test::tabTo(dialog->findChild<form::EditField*>("taskLabel")->input(), 10));
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("keys"));
+  const QDate today = QDateTime::currentDateTime().toTimeZone(exchangeTimeZone()).date();
+  const struct {
+    const char* field;
+    Qt::Key opens;
+    Qt::KeyboardModifiers modifiers;
+    int daysBack;
+  } times[] = {{"StartTime", Qt::Key_F4, Qt::NoModifier, 5}, {"EndTime", Qt::Key_Down, Qt::AltModifier, 1}};
+  for (const auto& t : times) {
+    SCOPED_TRACE(t.field);
+    QLineEdit* input = dialog->findChild<form::DateTimeField*>(t.field)->input();
+    ASSERT_TRUE(test::tabTo(input, 10));
+    test::keyToFocus(t.opens, t.modifiers);
+    for (int i = 0; i < t.daysBack; ++i) test::keyToFocus(Qt::Key_Left);
+    test::keyToFocus(Qt::Key_Return);  // the day
+    test::keyToFocus(Qt::Key_Return);  // the time of day it opens on
+    ASSERT_EQ(Overlay::open().last(), dialog) << "a picker stayed open";
+    EXPECT_EQ(QApplication::focusWidget(), input);
+    EXPECT_TRUE(input->text().startsWith(QStringLiteral("%1/%2/%3 ")
+                                             .arg(today.addDays(-t.daysBack).year())
+                                             .arg(today.addDays(-t.daysBack).month())
+                                             .arg(today.addDays(-t.daysBack).day())))
+        << input->text().toStdString();
+  }
+  ASSERT_TRUE(test::tabTo(dialog->findChild<QPushButton*>(QStringLiteral("okButton")), 10));
+  test::keyToFocus(Qt::Key_Return);
+  ASSERT_TRUE(waitUntil([&] { return !overlayTitled(QStringLiteral("开始深度回测")); }, 20000))
+      << toastTitles().join(",").toStdString();
+  auto& tasks = gateway_->service<local_gateway::SimulatorService>().tasks();
+  const auto listed = tasks.list(gateway_->sessions().demoUserId(), {}, "keys");
+  ASSERT_EQ(listed.size(), 1u) << "the gateway lists no task labelled keys";
+  const auto dayOf = [](std::int64_t seconds) {
+    return QDateTime::fromSecsSinceEpoch(seconds, exchangeTimeZone()).date();
+  };
+  EXPECT_EQ(dayOf(listed.front().teststarttime()), today.addDays(-5));
+  EXPECT_EQ(dayOf(listed.front().testendtime()), today.addDays(-1));
+}
+
+// A script edited from the keyboard alone: 编辑 on its row, Tab to the code, a line typed, Ctrl+Tab
+// out of the code (Tab there indents), on with Tab round to 保存 and Enter, then back to the list
+// from the page's back arrow. The local gateway holds the new script.
+TEST_F(KeyboardWalkTest, AScriptIsEditedAndSavedFromTheKeyboardAlone) {
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(actOnStrategy(QStringLiteral("编辑"), QStringLiteral("Python趋势跟踪")));
+  StrategyEditPage* page = nullptr;
+  ASSERT_TRUE(waitUntil(
+      [&] { return (page = newest(page)) && !page->controller().loading() && page->findChild<QWidget*>("code"); },
+      20000));
+  ASSERT_EQ(page->controller().req().mainconfig().label(), "Python趋势跟踪");
+  const std::int64_t id = page->controller().req().mainconfig().id();
+  const std::string before = page->controller().req().mainconfig().scriptcode();
+  QWidget* editor = page->findChild<QWidget*>("code");
+  auto* code = editor->findChild<QAbstractScrollArea*>();
+  ASSERT_TRUE(test::tabTo(code, 80));
+  QTest::keyClicks(code, QStringLiteral("# keys"));
+  test::keyToFocus(Qt::Key_Return);
+  test::keyToFocus(Qt::Key_Tab, Qt::ControlModifier);
+  QWidget* focus = QApplication::focusWidget();
+  EXPECT_TRUE(focus && focus != code && !editor->isAncestorOf(focus)) << "Ctrl+Tab did not leave the code";
+  const std::string typed = "# keys\n" + before;
+  EXPECT_EQ(page->controller().req().mainconfig().scriptcode(), typed);
+  ASSERT_TRUE(test::tabTo(page->saveButton(), 150));
+  test::keyToFocus(Qt::Key_Return);
+  auto& store = gateway_->service<local_gateway::StrategyService>().store();
+  EXPECT_TRUE(waitUntil(
+      [&] {
+        const auto saved = store.load(gateway_->sessions().demoUserId(), id);
+        return saved && saved->mainconfig().scriptcode() == typed;
+      },
+      20000))
+      << "the gateway does not hold the typed script";
+  ASSERT_TRUE(waitUntil([&] { return !page->controller().saving() && !page->controller().dirty(); }, 20000));
+  // Back over 测试 with Shift+Tab: the bar stands before the form.
+  QPointer<StrategyEditPage> leaving = page;
+  auto* back = page->findChild<QToolButton*>(QStringLiteral("backButton"));
+  for (int i = 0; i < 5 && QApplication::focusWidget() != back; ++i) test::keyToFocus(Qt::Key_Tab, Qt::ShiftModifier);
+  ASSERT_EQ(QApplication::focusWidget(), back);
+  test::keyToFocus(Qt::Key_Return);
+  EXPECT_TRUE(waitUntil([&] { return !leaving || !leaving->isVisible(); })) << "the page stayed";
 }
 
 }  // namespace

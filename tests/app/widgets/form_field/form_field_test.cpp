@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QCalendarWidget>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimeEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -21,6 +23,7 @@
 #include "user_input.h"
 #include "widgets/form_field/date_time_field.h"
 #include "widgets/form_field/edit_field.h"
+#include "widgets/form_field/multi_select_field.h"
 #include "widgets/form_field/number_field.h"
 #include "widgets/form_field/pickers.h"
 #include "widgets/form_field/seconds_field.h"
@@ -29,6 +32,9 @@
 namespace velkan::form {
 namespace {
 
+using velkan::test::Colour;
+using velkan::test::COLOUR_BLUE;
+using velkan::test::COLOUR_RED;
 using velkan::test::Sample;
 
 // Lets the first frame's work run (initial texts and their write-back).
@@ -457,6 +463,131 @@ TEST_F(FormFieldTest, TimeFieldPicksHoursAndMinutesAsText) {
   EXPECT_EQ(field->text(), "");
   EXPECT_EQ(s_.text(), "");
   EXPECT_FALSE(field->clearButton()->isVisible());
+}
+
+// Every picker field opens from the keyboard as from a click: Return, Space, Alt+Down and F4 on
+// the focused field. The picker opens with the focus on the value it shows, so the arrows go on
+// from there; Escape closes it and the focus is on the field again. Other keys open nothing.
+TEST_F(FormFieldTest, PickerFieldsOpenFromTheKeyboardOnTheirValue) {
+  auto* before = place(new QLineEdit);
+  struct Picker {
+    const char* name;
+    std::function<QLineEdit*(Sample&)> make;
+    // Where the focus is in the open picker: on what shows its value.
+    std::function<bool(QWidget* content, QWidget* focus)> onValue;
+  };
+  const auto within = [](QWidget* w, QWidget* focus) { return w && focus && (w == focus || w->isAncestorOf(focus)); };
+  const Picker pickers[] = {
+      {"date",
+       [this](Sample& s) { return place(new DateTimeField(&s, "Big", {}))->input(); },
+       [&](QWidget* content, QWidget* focus) {
+         auto* picker = qobject_cast<DatePicker*>(content);
+         return picker && picker->calendar()->selectedDate() == QDate(2023, 11, 15) &&
+                within(picker->calendar(), focus);
+       }},
+      {"date and time",
+       [this](Sample& s) { return place(new DateTimeField(&s, "Big", {.withTime = true}))->input(); },
+       [&](QWidget* content, QWidget* focus) {
+         auto* picker = qobject_cast<DatePicker*>(content);
+         return picker && within(picker->calendar(), focus);
+       }},
+      {"time",
+       [this](Sample& s) { return place(new TimeField(&s, "Text", {.initialTime = "00:00"}))->input(); },
+       [&](QWidget* content, QWidget* focus) {
+         auto* picker = qobject_cast<TimePicker*>(content);
+         return picker && within(picker->editor(), focus);
+       }},
+      {"several choices",
+       [this](Sample& s) {
+         return place(new MultiSelectField<Colour>(
+                          &s, "Shades", {.items = {{COLOUR_RED, "1 分钟"}, {COLOUR_BLUE, "5 分钟"}}}))
+             ->input();
+       },
+       [](QWidget* content, QWidget* focus) {
+         // On the chosen one, not the first.
+         auto* dialog = qobject_cast<MultiSelectDialog*>(content);
+         return dialog && focus == dialog->options().value(1);
+       }},
+  };
+  // Keys that are no picker's.
+  const std::pair<const char*, Qt::Key> others[] = {{"Down", Qt::Key_Down}, {"a letter", Qt::Key_A}};
+  test::showExposed(sandbox_.root());
+  sandbox_.root()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(sandbox_.root()));
+  for (const Picker& p : pickers) {
+    Sample s;
+    s.set_big(1'700'000'000);
+    s.set_text("14:20");
+    s.add_shades(COLOUR_BLUE);
+    QLineEdit* field = p.make(s);
+    firstFrame();
+    for (const auto& [how, key] : others) {
+      SCOPED_TRACE(::testing::Message() << p.name << ", " << how);
+      test::keyPress(field, key);
+      EXPECT_TRUE(Overlay::open().isEmpty()) << "a picker opened";
+      for (Overlay* o : Overlay::open()) o->closeWith();
+    }
+    for (const test::ToggleWay& way : test::kPickerWays) {
+      SCOPED_TRACE(::testing::Message() << p.name << ", " << way.how);
+      // Come to the field by Tab, as a trader does.
+      before->setFocus(Qt::OtherFocusReason);
+      ASSERT_TRUE(test::tabTo(field, 3));
+      way.toggle(field);
+      ASSERT_TRUE(test::waitUntil([] { return !Overlay::open().isEmpty(); })) << "no picker opened";
+      EXPECT_TRUE(p.onValue(Overlay::open().last()->content(), QApplication::focusWidget()))
+          << "the focus is on " << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className()
+                                                                 : "nothing");
+      test::keyToFocus(Qt::Key_Escape);
+      ASSERT_TRUE(test::waitUntil([] { return Overlay::open().isEmpty(); })) << "Escape left the picker open";
+      EXPECT_EQ(QApplication::focusWidget(), field) << "the focus did not come back to the field";
+    }
+    delete field->parentWidget();
+  }
+}
+
+// A value picked with keys alone, each picker closed by Return: the field holds it and has the
+// focus again.
+TEST_F(FormFieldTest, PickersTakeTheirValueFromTheKeyboard) {
+  s_.set_big(1'700'000'000);  // 2023/11/15 06:13:20
+  s_.add_shades(COLOUR_BLUE);
+  auto* when = place(new DateTimeField(&s_, "Big", {.withTime = true}));
+  auto* hours = place(new TimeField(&s_, "Text", {.initialTime = "00:00"}));
+  auto* shades =
+      place(new MultiSelectField<Colour>(&s_, "Shades", {.items = {{COLOUR_RED, "1 分钟"}, {COLOUR_BLUE, "5 分钟"}}}));
+  firstFrame();
+  test::showExposed(sandbox_.root());
+  sandbox_.root()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(sandbox_.root()));
+  const struct {
+    const char* name;
+    QLineEdit* field;
+    std::vector<Qt::Key> keys;
+    std::function<bool()> took;
+  } cases[] = {
+      // The next day, an hour later.
+      {"date and time",
+       when->input(),
+       {Qt::Key_F4, Qt::Key_Right, Qt::Key_Return, Qt::Key_Up, Qt::Key_Return},
+       [&] { return when->text() == "2023/11/16 07:13" && s_.big() == 1'700'000'000 - 20 + 86400 + 3600; }},
+      {"time", hours->input(), {Qt::Key_Return, Qt::Key_Up, Qt::Key_Return}, [&] { return s_.text() == "01:00"; }},
+      // The chosen one off, Tab round to the other, on; Escape closes the dialog, whose choices are
+      // written as they are made.
+      {"several choices",
+       shades->input(),
+       {Qt::Key_Space, Qt::Key_Space, Qt::Key_Tab, Qt::Key_Space, Qt::Key_Escape},
+       [&] { return shades->text() == "1 分钟" && s_.shades_size() == 1 && s_.shades(0) == COLOUR_RED; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.field->setFocus(Qt::OtherFocusReason);
+    for (Qt::Key key : c.keys) {
+      test::keyToFocus(key);
+      test::processPending();
+    }
+    EXPECT_TRUE(test::waitUntil(c.took)) << "the field shows " << c.field->text().toStdString();
+    EXPECT_TRUE(Overlay::open().isEmpty());
+    EXPECT_EQ(QApplication::focusWidget(), c.field);
+  }
 }
 
 }  // namespace

@@ -7,9 +7,12 @@
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolTip>
+#include <QVBoxLayout>
 #include <set>
 
 #include "PythonAnalyzer.h"
@@ -23,6 +26,7 @@
 #include "sandbox.h"
 #include "screenshot.h"
 #include "tarvine.h"
+#include "user_input.h"
 
 // Readable failure messages.
 QT_BEGIN_NAMESPACE
@@ -456,6 +460,71 @@ TEST_F(CodeEditorTest, ReadOnlyWhileTheWindowEditsTheScript) {
   controller().windowStrategy.set(nullptr);
   EXPECT_FALSE(editor->field()->isReadOnly());
   EXPECT_TRUE(editor->findChild<QLabel*>("readOnlyNote")->isHidden());
+}
+
+// Tab and Shift+Tab indent and unindent the script, as in any code editor; the keyboard still
+// leaves the field: Ctrl+Tab and Ctrl+Shift+Tab go on and back at once, and Escape lets the next
+// Tab or Shift+Tab go on or back. Keys from the keyboard on a shown window, the field reached by Tab.
+TEST_F(CodeEditorTest, TabIndentsAndTheKeyboardStillLeavesTheField) {
+  enum class At { Before, Editor, After };
+  struct Key {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+  };
+  const Qt::KeyboardModifiers ctrl = Qt::ControlModifier, shift = Qt::ShiftModifier;
+  const struct {
+    const char* name;
+    std::vector<Key> keys;
+    At at;
+    std::string text;
+  } cases[] = {
+      {"Tab", {{Qt::Key_Tab}}, At::Editor, "    x = 1\n"},
+      {"Tab, Shift+Tab", {{Qt::Key_Tab}, {Qt::Key_Tab, shift}}, At::Editor, "x = 1\n"},
+      {"Tab, Backtab", {{Qt::Key_Tab}, {Qt::Key_Backtab, shift}}, At::Editor, "x = 1\n"},
+      {"Ctrl+Tab", {{Qt::Key_Tab, ctrl}}, At::After, "x = 1\n"},
+      {"Ctrl+Shift+Tab", {{Qt::Key_Tab, ctrl | shift}}, At::Before, "x = 1\n"},
+      {"Ctrl+Backtab", {{Qt::Key_Backtab, ctrl | shift}}, At::Before, "x = 1\n"},
+      {"Escape, Tab", {{Qt::Key_Escape}, {Qt::Key_Tab}}, At::After, "x = 1\n"},
+      {"Escape, Shift+Tab", {{Qt::Key_Escape}, {Qt::Key_Tab, shift}}, At::Before, "x = 1\n"},
+      {"Escape, Home, Tab", {{Qt::Key_Escape}, {Qt::Key_Home}, {Qt::Key_Tab}}, At::Editor, "    x = 1\n"},
+      {"Escape, Tab out, Shift+Tab back in, Tab",
+       {{Qt::Key_Escape}, {Qt::Key_Tab}, {Qt::Key_Tab, shift}, {Qt::Key_Tab}},
+       At::Editor,
+       "    x = 1\n"},
+  };
+  // Python scripts, and formulas, whose text the same field edits.
+  for (const StrategyMode mode : {sm::Python, sm::My})
+    for (const auto& c : cases) {
+      SCOPED_TRACE(::testing::Message() << c.name << (mode == sm::My ? ", a formula" : ""));
+      Strategy s = strategyOf(mode, "x = 1\n");
+      QWidget window;
+      auto* column = new QVBoxLayout(&window);
+      auto* before = new QLineEdit;
+      auto* editor = new CodeEditor(s, {.analysisDelay = std::chrono::milliseconds(0)});
+      auto* after = new QPushButton(QStringLiteral("保存"));
+      column->addWidget(before);
+      column->addWidget(editor);
+      column->addWidget(after);
+      window.resize(640, 400);
+      test::showExposed(&window);
+      window.activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+      before->setFocus(Qt::OtherFocusReason);
+      ASSERT_TRUE(test::tabTo(editor->field(), 3));
+
+      // The field says how to leave it while it has the focus.
+      const auto* hint = editor->findChild<QLabel*>(QStringLiteral("keysHint"));
+      EXPECT_TRUE(hint && hint->isVisible()) << "no hint shows";
+      const QString said = hint ? hint->text() : QString();
+      for (const char* key : {"Ctrl+Tab", "Esc", "Tab"}) EXPECT_TRUE(said.contains(QLatin1String(key))) << key;
+      EXPECT_EQ(editor->field()->accessibleDescription(), said);
+
+      for (const Key& k : c.keys) test::keyToFocus(k.key, k.modifiers);
+      QWidget* const expected[] = {before, editor->field(), after};
+      EXPECT_EQ(QApplication::focusWidget(), expected[static_cast<int>(c.at)]);
+      EXPECT_EQ(s.scriptcode(), c.text);
+      if (hint) EXPECT_EQ(hint->isVisible(), c.at == At::Editor) << "the hint shows only while the field has the focus";
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFrame>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -16,6 +17,7 @@
 #include "pages/strategy/rules/strategy.h"
 #include "sandbox.h"
 #include "user_input.h"
+#include "widgets/app_bar.h"
 #include "widgets/expansion_tile.h"
 #include "widgets/form_field/edit_field.h"
 #include "widgets/form_field/switch_list_tile_field.h"
@@ -150,6 +152,29 @@ TEST_F(IndicatorsTest, EachOfferedTypeStartsWithItsDefaultsInAnOpenPanel) {
   settle();
   EXPECT_EQ(changed.count(), 1);
   EXPECT_EQ(field_->input()->text(), offered.join(", "));
+}
+
+// The field opens the indicator page to a press and to each key of a picker field, with the focus
+// on the page; the page's back arrow, pressed from the keyboard, brings the focus back to the field.
+TEST_F(IndicatorsTest, TheFieldOpensThePageFromTheKeyboardAndGetsTheFocusBack) {
+  velkan::test::showExposed(sandbox_.root());
+  sandbox_.root()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(sandbox_.root()));
+  for (const auto& way : velkan::test::kPickerWays) {
+    SCOPED_TRACE(way.how);
+    way.toggle(field_->input());
+    settle();
+    auto* edit = qobject_cast<IndicatorsEdit*>(nav_->top());
+    ASSERT_NE(edit, nullptr) << "the page did not open";
+    QWidget* focus = QApplication::focusWidget();
+    EXPECT_TRUE(focus && edit->isAncestorOf(focus)) << "the focus is not on the page";
+    auto* back = edit->findChild<AppBar*>()->findChild<QToolButton*>();
+    ASSERT_TRUE(velkan::test::tabTo(back, 5));
+    velkan::test::keyToFocus(Qt::Key_Space);
+    settle();
+    ASSERT_EQ(nav_->top(), nav_->widget(0)) << "the page did not close";
+    EXPECT_EQ(QApplication::focusWidget(), field_->input());
+  }
 }
 
 TEST_F(IndicatorsTest, ClosingThePickerAddsNothing) {

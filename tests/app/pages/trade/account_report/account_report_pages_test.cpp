@@ -1,4 +1,5 @@
 // 账户分析, 结算单 and 交易记录 against the local gateway, and the charts they draw.
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QDir>
 #include <QFontMetricsF>
@@ -452,12 +453,12 @@ TEST_F(BillTest, ASimulatedAccountIsWarnedAndNothingIsSent) {
 
 // The day picker of 结算单 stands on the exchanges' day. At 20:00 on the 15th in New York it is
 // the 16th at the exchanges: the picker opens on the 16th and lets the trader pick it, whatever the
-// machine's zone; the field opens it to a press and to the keyboard alike.
+// machine's zone; the field opens it to a press and to each key of a picker field alike.
 TEST_F(BillTest, TheDayPickerStandsOnTheExchangesDay) {
   const QDateTime now(QDate(2024, 5, 16), QTime(8, 0), exchangeTimeZone());
   test::showExposed(sandbox_.root());  // the picker opens over the app's window
   for (const char* zone : {"America/New_York", "UTC", "Asia/Shanghai"}) {
-    for (const auto& way : test::kToggleWays) {
+    for (const auto& way : test::kPickerWays) {
       SCOPED_TRACE(std::string(zone) + ", by " + way.how);
       test::ProcessZone process(zone);
       BillPage page(realAccount(), [now] { return now; });
@@ -570,6 +571,39 @@ TEST_F(TradeLogsTest, ADayWithoutEntries) {
   roundTrip();
   EXPECT_TRUE(page.emptyText()->isVisibleTo(&page));
   EXPECT_EQ(page.emptyText()->text(), "暂无交易记录");
+}
+
+// The date field opens the day picker to a press and to each key of a picker field, on the day
+// shown with the focus there: Left and Return pick the day before, and the focus is on the field
+// again.
+TEST_F(TradeLogsTest, TheDayIsPickedFromTheKeyboard) {
+  answerLogs();
+  const QDateTime now(QDate(2024, 1, 10), QTime(15, 0));
+  auto asked = [&] { return requests<adm::GetAppBizLogReq>(kAdmin, kLogCmd); };
+  for (const auto& way : test::kPickerWays) {
+    SCOPED_TRACE(way.how);
+    // In the app's window, which the picker opens over.
+    TradeLogsPage page(
+        realAccount(), [now] { return now; }, sandbox_.root());
+    sandbox_.root()->resize(600, 600);
+    page.resize(600, 600);
+    page.show();
+    test::showExposed(&page);
+    way.toggle(page.dateInput());
+    ASSERT_TRUE(waitUntil([] { return !Overlay::open().isEmpty(); }));
+    auto* picker = qobject_cast<form::DatePicker*>(Overlay::open().last()->content());
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->calendar()->selectedDate(), QDate(2024, 1, 10));
+    EXPECT_EQ(picker->calendar()->maximumDate(), QDate(2024, 1, 10));
+    QWidget* focus = QApplication::focusWidget();
+    EXPECT_TRUE(focus && picker->calendar()->isAncestorOf(focus)) << "the focus is not on the day";
+    test::keyToFocus(Qt::Key_Left);
+    test::keyToFocus(Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([] { return Overlay::open().isEmpty(); }));
+    EXPECT_EQ(page.dateInput()->text(), "2024/1/9");
+    EXPECT_EQ(QApplication::focusWidget(), page.dateInput());
+    ASSERT_TRUE(waitUntil([&] { return !asked().empty() && asked().back().logdate() == 20240109; }, 10000));
+  }
 }
 
 }  // namespace
