@@ -615,6 +615,48 @@ TEST_F(DetailPageTest, EveryFrameOfTheOpeningIsTheFinalLayoutWithPlaceholders) {
   }
 }
 
+// The first quote page a fresh profile opens, on a window tall enough for the whole chart, stands
+// its content tabs where they stay from its first frame on, while the chart configuration, the
+// formula list and the bars are on their way and once they came.
+TEST_F(DetailPageTest, OnAFreshProfileTheContentTabsStandWhereTheyStayFromTheFirstFrame) {
+  nav_->resize(1400, 1300);
+  test::showExposed(nav_.get());
+  QPushButton* row = pageOpening(codeOf(*market().mainContract("rb")));
+  test::processPending();
+  const auto late = [&](auto command) {
+    gateway_->setFault(command.defaultSelector, command.number, {.delay = 300ms});
+  };
+  late(cmd::GET_TRADING_INDICATOR_REQ_CMD);
+  late(cmd::KLINE_FORMULA_LIST_REQ_CMD);
+  late(cmd::QUOTE_GET_BAR_REQ_CMD);
+  // Where the tab bar stood in the window in each frame of the page.
+  FrameLog<std::optional<int>> log(nav_.get(), [this](const QImage&) -> std::optional<int> {
+    auto* page = qobject_cast<QuoteDetailPage*>(nav_->top());
+    if (!page || !page->isVisible() || !page->contentTabs()->isVisible()) return std::nullopt;
+    return page->contentTabs()->mapTo(nav_.get(), QPoint(0, 0)).y();
+  });
+  test::press(row);
+  ASSERT_TRUE(test::waitUntil(
+      [&] {
+        const auto* c = chartController();
+        return c && c->configurationKnown() && !c->formulas().empty() && !c->loading() && !c->bars().empty();
+      },
+      20000));
+  gateway_->clearFaults();
+  test::processPending();
+  const std::size_t before = log.frames.size();
+  nav_->update();
+  ASSERT_TRUE(test::waitUntil([&] { return log.frames.size() > before; }, 10000)) << "a frame after everything came";
+  ASSERT_EQ(chartOf(qobject_cast<QuoteDetailPage*>(nav_->top()))->chart()->chart().paneCount(), 3)
+      << "the demo user's VOL and MACD under the main pane";
+  std::vector<int> places;
+  for (const auto& y : log.frames)
+    if (y && (places.empty() || places.back() != *y)) places.push_back(*y);
+  ASSERT_FALSE(places.empty());
+  EXPECT_EQ(places.size(), 1u) << "the tab bar moved from y " << places.front() << " to " << places.back() << " in "
+                               << places.size() << " steps";
+}
+
 // Escape puts the chart's info window away wherever the focus is on the quote page: on the chart
 // itself, on ⚙ once its sheet was closed with Escape, on a zoom button, wherever a click on ⚙ and
 // its sheet's back arrow left it, on the content tabs under the chart.
@@ -739,9 +781,9 @@ std::string describe(const std::vector<PaneLayout>& layouts) {
 // From the page's first frame the chart's panes stand where they end: while the configuration,
 // the formula list and the bars are on their way, the panes of the configuration this profile
 // last read are laid out, empty, and neither the configuration, the formulas, the bars nor their
-// legends move or resize a pane or the chart. A profile that never read one lays out the app's
-// defaults (the main pane alone); a configuration changed elsewhere meanwhile is laid out once it
-// is read, in one step.
+// legends move or resize a pane or the chart. A profile that never read one lays out the default
+// panes' place (two under the main pane); a configuration changed elsewhere meanwhile is laid out
+// once it is read, in one step.
 TEST_F(DetailPageTest, TheChartsPanesStandWhereTheyEndFromTheFirstFrame) {
   const auto code = codeOf(*market().mainContract("rb"));
   nav_->resize(1400, 900);  // wide, where the page caps the chart to its first screen
@@ -799,10 +841,9 @@ TEST_F(DetailPageTest, TheChartsPanesStandWhereTheyEndFromTheFirstFrame) {
   };
   using Counts = std::vector<std::size_t>;
 
-  // Never read on this profile: the defaults' main pane alone, then the demo user's VOL and MACD
-  // in one step.
+  // Never read on this profile: the default panes' place, which the demo user's VOL and MACD take.
   auto layouts = opening([](QuoteDetailPage*) {});
-  EXPECT_EQ(paneCounts(layouts), (Counts{1, 3})) << describe(layouts);
+  EXPECT_EQ(paneCounts(layouts), (Counts{3})) << describe(layouts);
 
   // Read before: the VOL and MACD panes from the first frame, and nothing moves. There the user
   // takes VOL off.
