@@ -118,6 +118,15 @@ constexpr Broker kBrokers[] = {{gateway::kSelectorDivoziRelay, "9050", "中信�
 
 }  // namespace
 
+std::vector<std::int64_t> MarketFeed::tradingMinutes(const MarketInstrument& instrument, std::int64_t startSec,
+                                                     std::int64_t endSec) const {
+  (void)instrument;
+  std::vector<std::int64_t> minutes;
+  const std::int64_t first = startSec / 60 * 60 + (startSec % 60 > 0 ? 60 : 0);
+  for (std::int64_t m = first; m + 60 <= endSec; m += 60) minutes.push_back(m);
+  return minutes;
+}
+
 // ---------------------------------------------------------------------------------------
 
 struct TradingBook::State {
@@ -609,6 +618,18 @@ struct TradingBook::State {
     if (userId == options.demoUserId) seedDemo(userId);
   }
 
+  // A moment of the instrument's sessions at or before `targetMs`: second 2 × `k` of the last trading
+  // minute that has it by then (the seconds the minute's chart bar samples, so that its price lies
+  // in the bar); `targetMs` itself when no session is found in the ten days before.
+  std::int64_t sessionMoment(const MarketInstrument& instrument, std::int64_t targetMs, int k) const {
+    const std::int64_t target = targetMs / 1000;
+    const std::int64_t second = 2 * (k % 30);
+    const auto minutes = market.tradingMinutes(instrument, target - 10 * 86'400, target + 60);
+    for (auto m = minutes.rbegin(); m != minutes.rend(); ++m)
+      if (*m + second <= target) return (*m + second) * 1000;
+    return targetMs;
+  }
+
   // The demo user's real account: a week of history with positions, orders in each
   // state and the balance journal that leads to its 200,000.
   void seedDemo(std::int64_t userId) {
@@ -619,28 +640,49 @@ struct TradingBook::State {
     const std::string investor = a.info.investorid();
     const std::int64_t day = 86'400'000;
     const std::int64_t t0 = now();
-    addJournal(a, 0, 200'000, "入金", t0 - 7 * day);
 
-    // On the main contracts of a few products, at prices around today's: what traded near
-    // the price, what rests far enough from it not to trade soon. Sized so that the margins
-    // of what is held and what rests leave part of the 200,000 free (one lot of gold alone
-    // takes more than half of it).
+    // On the main contracts of a few products, each order in a session of its exchange: what traded,
+    // at the market's price of that moment; what rests, far enough from that price and today's not
+    // to trade soon. Sized so that the margins of what is held and what rests leave part of the
+    // 200,000 free (one lot of gold alone takes more than half of it).
     struct Seed {
       std::string product;
       act::OrderType type;
       int direction;
-      double priceFactor, volume, traded;
+      double priceFactor, volume, traded;  // the factor places a resting order's price
       std::int32_t status;
       double daysAgo;
     };
     const Seed seeds[] = {
-        {"rb", act::ORDER_TYPE_OPEN, 0, 0.99, 3, 3, 0, 5},    {"au", act::ORDER_TYPE_OPEN, 1, 1.01, 1, 1, 0, 4},
-        {"cu", act::ORDER_TYPE_OPEN, 0, 0.99, 1, 1, 0, 4},    {"cu", act::ORDER_TYPE_CLOSE, 0, 1.0, 1, 1, 0, 3},
-        {"m", act::ORDER_TYPE_OPEN, 0, 0.92, 4, 2, 2, 2},     {"MA", act::ORDER_TYPE_OPEN, 0, 0.93, 1, 0, 5, 2},
+        {"rb", act::ORDER_TYPE_OPEN, 0, 1.0, 3, 3, 0, 5},     {"au", act::ORDER_TYPE_OPEN, 1, 1.0, 1, 1, 0, 4},
+        {"cu", act::ORDER_TYPE_OPEN, 0, 1.0, 1, 1, 0, 4},     {"cu", act::ORDER_TYPE_CLOSE, 0, 1.0, 1, 1, 0, 3},
+        {"m", act::ORDER_TYPE_OPEN, 0, 1.0, 4, 2, 2, 2},      {"MA", act::ORDER_TYPE_OPEN, 0, 0.93, 1, 0, 5, 2},
         {"i", act::ORDER_TYPE_OPEN, 0, 0.9, 2, 0, 1, 1},      {"rb", act::ORDER_TYPE_OPEN, 1, 1.09, 2, 0, 5, 1},
         {"au", act::ORDER_TYPE_CLOSE, 1, 0.92, 1, 0, 1, 0.2}, {"rb", act::ORDER_TYPE_OPEN, 0, 0.92, 1, 0, 1, 0.1},
         {"SR", act::ORDER_TYPE_OPEN, 1, 1.08, 1, 0, 6, 0.05},
     };
+    struct Placed {
+      const Seed* seed;
+      MarketInstrument instrument;
+      double reference;  // today's price
+      std::int64_t at;
+    };
+    std::vector<Placed> placed;
+    for (std::size_t k = 0; k < std::size(seeds); ++k) {
+      const Seed& s = seeds[k];
+      const auto found = market.mainContract(s.product);
+      if (!found) continue;
+      const double reference = markPrice(*found, 0);
+      if (!(reference > 0)) continue;
+      const auto at = sessionMoment(*found, t0 - static_cast<std::int64_t>(s.daysAgo * day), static_cast<int>(k));
+      placed.push_back({&s, *found, reference, at});
+    }
+    // Oldest first: the sessions of different exchanges move some orders before others. Two orders
+    // of one instrument keep their order.
+    std::stable_sort(placed.begin(), placed.end(), [](const Placed& x, const Placed& y) { return x.at < y.at; });
+    // The money comes in before anything trades.
+    const std::int64_t depositAt = std::min(t0 - 7 * day, placed.empty() ? t0 : placed.front().at - day / 24);
+    addJournal(a, 0, 200'000, "入金", depositAt);
     // What the history leaves is taken out again, so that the account stands at 200,000: half a day
     // ago, after every seed that trades (those after it rest).
     const std::int64_t withdrawnAt = t0 - day / 2;
@@ -651,15 +693,25 @@ struct TradingBook::State {
       addJournal(a, 0, cents(kRealStartBalance - a.balance), "出金", withdrawnAt);
       withdrawn = true;
     };
-    for (const auto& s : seeds) {
-      const auto found = market.mainContract(s.product);
-      if (!found) continue;
-      const auto& instrument = *found;
-      const double reference = markPrice(instrument, 0);
-      if (!(reference > 0)) continue;
+    for (const Placed& p : placed) {
+      const Seed& s = *p.seed;
+      const auto& instrument = p.instrument;
       const double tick = instrument.priceTick > 0 ? instrument.priceTick : 1;
-      const double price = std::round(reference * s.priceFactor / tick) * tick;
-      const std::int64_t at = t0 - static_cast<std::int64_t>(s.daysAgo * day);
+      const std::int64_t at = p.at;
+      const auto then = market.lastAt(instrument, at);
+      const double thenPrice = then && *then > 0 ? *then : p.reference;
+      int direction = s.direction;
+      double price = thenPrice;
+      if (s.traded == 0) {
+        // Below both prices for a buy, above both for a sale.
+        const double base = s.priceFactor < 1 ? std::min(thenPrice, p.reference) : std::max(thenPrice, p.reference);
+        price = std::round(base * s.priceFactor / tick) * tick;
+      } else if (workingOrder(s.status)) {
+        // Partly traded at the price of the moment, the rest waits on the side today's quote does not
+        // reach: a buy under today's ask, else a sale over its bid.
+        const auto q = market.quote(instrument);
+        direction = q && q->ask1 > price ? 0 : 1;
+      }
       if (!withdrawn && at > withdrawnAt) withdraw();
       // Days end in order, each with what it held as it ended.
       endDaysBefore(at);
@@ -672,7 +724,7 @@ struct TradingBook::State {
       order.set_userid(userId);
       order.set_instrumentid(instrumentId);
       order.set_investorid(investor);
-      order.set_buydirection(s.direction);
+      order.set_buydirection(direction);
       order.set_ordertype(s.type);
       order.set_orderprice(price);
       order.set_ordervolume(s.volume);
@@ -690,27 +742,27 @@ struct TradingBook::State {
         const double fee = cents(kCommissionPerLot * s.traded);
         order.set_commission(fee);
         if (s.type == act::ORDER_TYPE_OPEN) {
-          auto& p = openPosition(a, instrument, s.direction);
-          const double held = p.position.totalposition();
-          p.position.set_openavgprice((p.position.openavgprice() * held + price * s.traded) / (held + s.traded));
-          p.position.set_totalposition(held + s.traded);
-        } else if (auto* p = position(investor, instrumentId, s.direction)) {
-          const double sign = s.direction == 0 ? 1 : -1;
+          auto& held = openPosition(a, instrument, direction);
+          const double lots = held.position.totalposition();
+          held.position.set_openavgprice((held.position.openavgprice() * lots + price * s.traded) / (lots + s.traded));
+          held.position.set_totalposition(lots + s.traded);
+        } else if (auto* held = position(investor, instrumentId, direction)) {
+          const double sign = direction == 0 ? 1 : -1;
           const double profit =
-              cents((price - p->position.openavgprice()) * instrument.volumeMultiple * s.traded * sign);
+              cents((price - held->position.openavgprice()) * instrument.volumeMultiple * s.traded * sign);
           order.set_closeprofit(profit);
-          p->position.set_totalposition(p->position.totalposition() - s.traded);
-          dropIfEmpty(investor, instrumentId, s.direction);
+          held->position.set_totalposition(held->position.totalposition() - s.traded);
+          dropIfEmpty(investor, instrumentId, direction);
           addJournal(a, order.id(), profit, book_text::kCloseProfit, at);
         }
         addJournal(a, order.id(), -fee, book_text::kCommission, at, fee);
       }
       if (workingOrder(s.status)) {
         if (s.type == act::ORDER_TYPE_OPEN) {
-          o.frozenPerLot = frozenPerLot(investor, instrument, s.direction, price);
+          o.frozenPerLot = frozenPerLot(investor, instrument, direction, price);
           a.frozenMargin = cents(a.frozenMargin + o.frozenPerLot * remaining(order));
-        } else if (auto* p = position(investor, instrumentId, s.direction)) {
-          p->reserved += remaining(order);
+        } else if (auto* held = position(investor, instrumentId, direction)) {
+          held->reserved += remaining(order);
         }
       }
       changedOrders.insert(order.id());

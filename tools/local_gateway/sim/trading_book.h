@@ -136,13 +136,19 @@ class MarketFeed {
   virtual double marginRatio(const std::string& investorId, const MarketInstrument& instrument) const = 0;
   // The most traded contract of a futures product ("rb"), which the demo account's history is on.
   virtual std::optional<MarketInstrument> mainContract(const std::string& productId) const = 0;
-  // The last price at a moment that has passed (the end of a day), which the day's equity is marked
-  // at; by default the current quote's.
+  // The last price at a moment that has passed (the end of a day, which the day's equity is marked
+  // at; a fill of the demo account's history), on the instrument's tick; by default the current
+  // quote's.
   virtual std::optional<double> lastAt(const MarketInstrument& instrument, std::int64_t ms) const {
     (void)ms;
     const auto q = quote(instrument);
     return q && q->last > 0 ? std::optional<double>(q->last) : std::nullopt;
   }
+  // The first second of each minute in [startSec, endSec) that the instrument's exchange trades it
+  // in (its sessions), oldest first, which the demo account's history trades in; by default every
+  // minute, as a market that never closes.
+  virtual std::vector<std::int64_t> tradingMinutes(const MarketInstrument& instrument, std::int64_t startSec,
+                                                   std::int64_t endSec) const;
 };
 
 struct BookOptions {
