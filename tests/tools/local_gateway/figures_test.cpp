@@ -1102,7 +1102,7 @@ TEST_F(GatewayFiguresTest, TheSeededAccountTradedInTheSessionsAtThePricesOfTheMo
   };
   const Case cases[] = {
       {"a Monday morning", kFiguresNowMs},
-      {"a Wednesday night", 1741181400000},  // 2025-03-05 21:30 Beijing
+      {"a Wednesday night", 1741181400000},   // 2025-03-05 21:30 Beijing
       {"a Sunday afternoon", 1741503600000},  // 2025-03-09 15:00
   };
   for (const Case& c : cases) {
