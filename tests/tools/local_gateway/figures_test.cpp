@@ -726,6 +726,59 @@ TEST_F(GatewayFiguresTest, AnAccountsAnalysisIsItsBooks) {
   }
 }
 
+// 账户分析's 最大使用率 is the highest the account's 资金使用率 (margin / equity) reached as the book
+// saw it, not where it ended: a day whose position was closed again ends at 0 but reached what the
+// account showed while it was held. The book keeps that day's highest across a kill -9 and a
+// restart, and the days after list it while the equity chart keeps the usage the day ended with.
+TEST_F(GatewayFiguresTest, ADaysHighestUsageIsKeptWhenItsPositionsCloseAgain) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  start(dir.path().toStdString());
+  const std::string simulated = "S" + std::to_string(gateway_->sessions().demoUserId());
+  const auto analysis = [&](std::int64_t begin, std::int64_t end) {
+    tr::InvestorIntervalStatReq req;
+    req.set_investorid(simulated);
+    req.set_begindate(begin);
+    req.set_enddate(end);
+    const auto rsp = ask(gateway::cmd::TRADE_REPORT_INVESTOR_INTERVAL_STAT_REQ_CMD, req);
+    EXPECT_TRUE(rsp);
+    return rsp.value_or(tr::InvestorIntervalStatRsp{});
+  };
+  const sim::Instrument& rb = *market().mainContract("rb");
+  const sim::Quote q = market().quote(rb);
+  const double lots = std::min({q.askVolume1, q.bidVolume1, 5.0});
+  ASSERT_EQ(place(simulated, rb, act::ORDER_TYPE_OPEN, 0, q.ask1, lots), "");
+  const double held = stat(simulated).amtusagerate();
+  ASSERT_GT(held, 0);
+  ASSERT_EQ(place(simulated, rb, act::ORDER_TYPE_CLOSE, 0, q.bid1, lots), "");
+  ASSERT_EQ(stat(simulated).amtusagerate(), 0) << "closed again";
+  EXPECT_NEAR(analysis(20250303, 20250303).tradestat().maxamtusagerate(), held, 1e-9) << "as answered";
+
+  // What the folder holds at this moment (a kill -9 now), and after a clean stop.
+  const std::string killed = dir.path().toStdString() + "-killed";
+  std::filesystem::copy(dir.path().toStdString(), killed, std::filesystem::copy_options::recursive);
+  std::filesystem::remove(killed + "/local_gateway.lock");
+  struct Case {
+    const char* name;
+    std::string folder;
+  };
+  const Case cases[] = {{"after a kill -9", killed}, {"after a clean stop", dir.path().toStdString()}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    start(c.folder);
+    EXPECT_NEAR(analysis(20250303, 20250303).tradestat().maxamtusagerate(), held, 1e-9) << "the same day";
+    market().clock().set(kFiguresNowMs + 86'400'000);  // Tuesday
+    const auto days = analysis(20250303, 20250304);
+    EXPECT_NEAR(days.tradestat().maxamtusagerate(), held, 1e-9) << "the day after";
+    ASSERT_EQ(days.equityinfolist_size(), 2);
+    EXPECT_EQ(days.equityinfolist(0).tradedate(), 20250303);
+    EXPECT_EQ(days.equityinfolist(0).fundutilizationrate(), 0) << "the day ended without a position";
+    EXPECT_EQ(analysis(20250304, 20250304).tradestat().maxamtusagerate(), 0) << "a day without one";
+  }
+  gateway_.reset();  // before its folders go
+  std::filesystem::remove_all(killed);
+}
+
 // A running strategy's detail, statistics and profit list read the same record as its row in the
 // strategy list, at the same moment: a strategy just made shows nothing in either.
 TEST_F(GatewayFiguresTest, ARunningStrategysDetailShowsTheFiguresOfItsRow) {

@@ -138,6 +138,8 @@ struct TradingBook::State {
     db::InstrumentTrading trading;
     double balance = 0;
     double frozenMargin = 0;
+    std::int64_t usageDay = 0;  // the day at the exchanges of highestUsage
+    double highestUsage = 0;    // margin / equity at its highest that day, as the book saw it
   };
   struct OrderRec {
     db::Order order;
@@ -414,6 +416,19 @@ struct TradingBook::State {
   }
   double available(const AccountRec& a) const { return availableOf(a, funds(a)); }
 
+  static double usageOf(double margin, double equity) { return equity > 0 ? margin / equity : 0; }
+  // Keeps the account's usage at these funds as its day's highest when it is the day's first or
+  // higher (a day at 0 so far needs no record).
+  void noteUsage(AccountRec& a, std::int64_t day, const Funds& f) {
+    const double usage = usageOf(f.margin, equityOf(a, f));
+    if (a.usageDay == day ? usage <= a.highestUsage : usage <= 0) return;
+    a.usageDay = day;
+    a.highestUsage = usage;
+    changedAccounts.insert(a.info.id());
+    dirty = true;
+  }
+  void noteUsage(AccountRec& a) { noteUsage(a, today(), funds(a)); }
+
   // ---- Days ----
   std::int64_t today() const { return exchangeDay(now() / 1000); }
 
@@ -457,6 +472,7 @@ struct TradingBook::State {
       end.set_day(day);
       end.set_equity(cents(balance + f.futuresProfit + f.optionValue));
       end.set_margin(f.margin);
+      end.set_highest_usage(std::max(a.usageDay == day ? a.highestUsage : 0, usageOf(f.margin, end.equity())));
       lastDayEnded[investor] = day;
       dirty = true;
     }
@@ -512,11 +528,15 @@ struct TradingBook::State {
     double start = r.opening;
     for (const auto& end : dayEnds) {
       if (end.investor_id() != a.info.investorid()) continue;
-      r.days.push_back({end.day(), start, end.equity(), end.margin(), cents(moved[end.day()])});
+      // A day kept before its highest was: what it ended at.
+      const double highest = std::max(end.highest_usage(), usageOf(end.margin(), end.equity()));
+      r.days.push_back({end.day(), start, end.equity(), end.margin(), cents(moved[end.day()]), highest});
       start = end.equity();
     }
-    if (r.days.empty() || r.days.back().day < today())
-      r.days.push_back({today(), start, r.equity, r.margin, cents(moved[today()])});
+    if (r.days.empty() || r.days.back().day < today()) {
+      const double highest = std::max(a.usageDay == today() ? a.highestUsage : 0, usageOf(r.margin, r.equity));
+      r.days.push_back({today(), start, r.equity, r.margin, cents(moved[today()]), highest});
+    }
     return r;
   }
 
@@ -559,6 +579,7 @@ struct TradingBook::State {
     const double fee = cents(kCommissionPerLot * lots);
     order.set_commission(cents(order.commission() + fee));
     addJournal(*a, order.id(), -fee, book_text::kCommission, now(), fee);
+    noteUsage(*a);
   }
 
   static bool moved(const MarketQuote& a, const MarketQuote& b) {
@@ -768,6 +789,7 @@ struct TradingBook::State {
       changedOrders.insert(order.id());
       auto& stored = orders[order.id()] = std::move(o);
       if (workingOrder(s.status)) index(stored);
+      noteUsage(a, exchangeDay(at / 1000), funds(a, at));
     }
     if (!withdrawn) withdraw();
     endDaysOf(a, today(), rowsOf(a));
@@ -818,6 +840,8 @@ struct TradingBook::State {
       rec->info = a.info();
       rec->trading = a.trading();
       rec->balance = a.balance();
+      rec->usageDay = a.usage_day();
+      rec->highestUsage = a.highest_usage();
     }
     // Positions name their account by its trading record.
     for (const auto& p : saved.positions()) {
@@ -989,6 +1013,8 @@ struct TradingBook::State {
       *rec->mutable_info() = a.info;
       *rec->mutable_trading() = a.trading;
       rec->set_balance(a.balance);
+      rec->set_usage_day(a.usageDay);
+      rec->set_highest_usage(a.highestUsage);
     }
     for (const auto& [id, o] : orders) {
       auto* rec = out.add_orders();
@@ -1017,6 +1043,8 @@ struct TradingBook::State {
         *rec->mutable_info() = a.info;
         *rec->mutable_trading() = a.trading;
         rec->set_balance(a.balance);
+        rec->set_usage_day(a.usageDay);
+        rec->set_highest_usage(a.highestUsage);
       }
     }
     for (const auto id : changedOrders) {
@@ -1488,19 +1516,23 @@ BookAnswer<tr::InvestorStatInfo> TradingBook::investorStat(std::int64_t userId, 
   auto& s = *state_;
   s.ensureUser(userId);
   s.catchUp();
-  if (!s.saveIfDirty()) return notKept<tr::InvestorStatInfo>();
   BookAnswer<tr::InvestorStatInfo> answer;
-  if (auto* a = s.usersAccount(userId, investorId)) {
-    const auto f = s.funds(*a);
-    const double equity = State::equityOf(*a, f);
-    answer.value.set_investorid(investorId);
-    answer.value.set_currentequity(equity);
-    answer.value.set_positionprofit(f.positionProfit);
-    answer.value.set_availableamt(State::availableOf(*a, f));
-    answer.value.set_amtusagerate(equity > 0 ? f.margin / equity : 0);
-  } else {
+  auto* a = s.usersAccount(userId, investorId);
+  if (!a) {
+    if (!s.saveIfDirty()) return notKept<tr::InvestorStatInfo>();
     answer.error = std::string(book_text::kNoAccount);
+    return answer;
   }
+  // The usage answered is one the day reached: kept before it is answered.
+  const auto f = s.funds(*a);
+  s.noteUsage(*a, s.today(), f);
+  const double equity = State::equityOf(*a, f);
+  answer.value.set_investorid(investorId);
+  answer.value.set_currentequity(equity);
+  answer.value.set_positionprofit(f.positionProfit);
+  answer.value.set_availableamt(State::availableOf(*a, f));
+  answer.value.set_amtusagerate(State::usageOf(f.margin, equity));
+  if (!s.saveIfDirty()) return notKept<tr::InvestorStatInfo>();
   return answer;
 }
 
@@ -1529,9 +1561,11 @@ BookAnswer<TradingBook::AccountReport> TradingBook::report(std::int64_t userId, 
   auto& s = *state_;
   s.ensureUser(userId);
   s.catchUp();
+  auto* a = s.usersAccount(userId, investorId);
+  if (a) s.noteUsage(*a);
   if (!s.saveIfDirty()) return notKept<AccountReport>();
   BookAnswer<AccountReport> answer;
-  if (const auto* a = s.usersAccount(userId, investorId))
+  if (a)
     answer.value = s.report(*a);
   else
     answer.error = std::string(book_text::kNoAccount);
@@ -1544,6 +1578,8 @@ BookAnswer<std::vector<TradingBook::AccountReport>> TradingBook::reports(std::in
   auto& s = *state_;
   s.ensureUser(userId);
   s.catchUp();
+  for (auto& a : s.accounts)
+    if (a.info.userid() == userId && a.info.accounttype() == accountType) s.noteUsage(a);
   if (!s.saveIfDirty()) return notKept<std::vector<AccountReport>>();
   BookAnswer<std::vector<AccountReport>> answer;
   for (const auto& a : s.accounts)
@@ -1621,6 +1657,7 @@ BookAnswer<double> TradingBook::transfer(std::int64_t userId, const std::string&
     return answer;
   }
   s.addJournal(*a, 0, cents(amount), amount > 0 ? book_text::kBankIn : book_text::kBankOut, s.now());
+  s.noteUsage(*a);
   s.dirty = true;
   if (cardRecord) {
     card->second = cents(card->second - amount);
