@@ -81,6 +81,31 @@ using goproto::quant::quote_stat::TQuoteInfo;
 using test::codeOf;
 namespace cmd = gateway::cmd;
 
+// Records each frame the window flushes, with what `read` says of it.
+template <class Shot>
+class FrameLog : public QObject {
+ public:
+  FrameLog(QWidget* window, std::function<Shot(const QImage&)> read) : window_(window), read_(std::move(read)) {
+    window_->installEventFilter(this);
+  }
+  std::vector<Shot> frames;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != window_ || event->type() != QEvent::UpdateRequest || drawing_) return false;
+    drawing_ = true;
+    static_cast<QObject*>(window_)->event(event);  // draws the frame and puts it on screen
+    drawing_ = false;
+    frames.push_back(read_(window_->screen()->grabWindow(window_->winId()).toImage()));
+    return true;
+  }
+
+ private:
+  QWidget* window_;
+  std::function<Shot(const QImage&)> read_;
+  bool drawing_ = false;
+};
+
 class DetailPageTest : public test::QuoteDetailPageFixture {
  protected:
   local_gateway::sim::Market& market() { return gateway_->service<local_gateway::MarketService>().market(); }
@@ -209,6 +234,37 @@ class DetailPageTest : public test::QuoteDetailPageFixture {
     return button;
   }
 
+  // Opens the page of `code` by a press, with the chart configuration, the formula list and the
+  // bars answered late, and gives what `read` said of each frame the window put on screen from the
+  // press until everything came, and one frame after. The page stays on top.
+  template <class Shot>
+  std::vector<Shot> framesOfALateOpening(const InstrumentCodeInfo& code, std::function<Shot(const QImage&)> read) {
+    QPushButton* row = pageOpening(code);
+    test::processPending();
+    const auto late = [&](auto command) {
+      gateway_->setFault(command.defaultSelector, command.number, {.delay = 300ms});
+    };
+    late(cmd::GET_TRADING_INDICATOR_REQ_CMD);
+    late(cmd::KLINE_FORMULA_LIST_REQ_CMD);
+    late(cmd::QUOTE_GET_BAR_REQ_CMD);
+    FrameLog<Shot> log(nav_.get(), std::move(read));
+    test::press(row);
+    EXPECT_TRUE(test::waitUntil(
+        [&] {
+          const auto* c = chartController();
+          auto* shown = qobject_cast<QuoteDetailPage*>(nav_->top());
+          return c && shown && c->configurationKnown() && !c->formulas().empty() && !c->loading() &&
+                 !c->bars().empty() && !c->indicatorAnalysis().empty();
+        },
+        20000));
+    gateway_->clearFaults();
+    test::processPending();
+    const std::size_t before = log.frames.size();
+    nav_->update();
+    EXPECT_TRUE(test::waitUntil([&] { return log.frames.size() > before; }, 10000)) << "a frame after everything came";
+    return log.frames;
+  }
+
 };
 
 // Whether a placeholder is drawn over `w` now.
@@ -227,31 +283,6 @@ struct Frame {
   bool scored = false;        // the scores are in
   bool gaugeShown = false;    // the 技术指标 gauge without a placeholder
   bool barsIn = false;        // the chart's bars are in, and with them its verdicts
-};
-
-// Records each frame the window flushes, with what `read` says of it.
-template <class Shot>
-class FrameLog : public QObject {
- public:
-  FrameLog(QWidget* window, std::function<Shot(const QImage&)> read) : window_(window), read_(std::move(read)) {
-    window_->installEventFilter(this);
-  }
-  std::vector<Shot> frames;
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched != window_ || event->type() != QEvent::UpdateRequest || drawing_) return false;
-    drawing_ = true;
-    static_cast<QObject*>(window_)->event(event);  // draws the frame and puts it on screen
-    drawing_ = false;
-    frames.push_back(read_(window_->screen()->grabWindow(window_->winId()).toImage()));
-    return true;
-  }
-
- private:
-  QWidget* window_;
-  std::function<Shot(const QImage&)> read_;
-  bool drawing_ = false;
 };
 
 // The share of the pixels of `drawn` that differ from the same place of `screen`.
@@ -621,36 +652,18 @@ TEST_F(DetailPageTest, EveryFrameOfTheOpeningIsTheFinalLayoutWithPlaceholders) {
 TEST_F(DetailPageTest, OnAFreshProfileTheContentTabsStandWhereTheyStayFromTheFirstFrame) {
   nav_->resize(1400, 1300);
   test::showExposed(nav_.get());
-  QPushButton* row = pageOpening(codeOf(*market().mainContract("rb")));
-  test::processPending();
-  const auto late = [&](auto command) {
-    gateway_->setFault(command.defaultSelector, command.number, {.delay = 300ms});
-  };
-  late(cmd::GET_TRADING_INDICATOR_REQ_CMD);
-  late(cmd::KLINE_FORMULA_LIST_REQ_CMD);
-  late(cmd::QUOTE_GET_BAR_REQ_CMD);
   // Where the tab bar stood in the window in each frame of the page.
-  FrameLog<std::optional<int>> log(nav_.get(), [this](const QImage&) -> std::optional<int> {
-    auto* page = qobject_cast<QuoteDetailPage*>(nav_->top());
-    if (!page || !page->isVisible() || !page->contentTabs()->isVisible()) return std::nullopt;
-    return page->contentTabs()->mapTo(nav_.get(), QPoint(0, 0)).y();
-  });
-  test::press(row);
-  ASSERT_TRUE(test::waitUntil(
-      [&] {
-        const auto* c = chartController();
-        return c && c->configurationKnown() && !c->formulas().empty() && !c->loading() && !c->bars().empty();
-      },
-      20000));
-  gateway_->clearFaults();
-  test::processPending();
-  const std::size_t before = log.frames.size();
-  nav_->update();
-  ASSERT_TRUE(test::waitUntil([&] { return log.frames.size() > before; }, 10000)) << "a frame after everything came";
+  const auto frames = framesOfALateOpening<std::optional<int>>(
+      codeOf(*market().mainContract("rb")), [this](const QImage&) -> std::optional<int> {
+        auto* page = qobject_cast<QuoteDetailPage*>(nav_->top());
+        if (!page || !page->isVisible() || !page->contentTabs()->isVisible()) return std::nullopt;
+        return page->contentTabs()->mapTo(nav_.get(), QPoint(0, 0)).y();
+      });
+  if (HasFailure()) return;
   ASSERT_EQ(chartOf(qobject_cast<QuoteDetailPage*>(nav_->top()))->chart()->chart().paneCount(), 3)
       << "the demo user's VOL and MACD under the main pane";
   std::vector<int> places;
-  for (const auto& y : log.frames)
+  for (const auto& y : frames)
     if (y && (places.empty() || places.back() != *y)) places.push_back(*y);
   ASSERT_FALSE(places.empty());
   EXPECT_EQ(places.size(), 1u) << "the tab bar moved from y " << places.front() << " to " << places.back() << " in "
@@ -803,31 +816,10 @@ TEST_F(DetailPageTest, TheChartsPanesStandWhereTheyEndFromTheFirstFrame) {
   // late, runs `then` on it once everything came, and gives the layouts its frames showed, one
   // entry for each change.
   const auto opening = [&](const std::function<void(QuoteDetailPage*)>& then) {
-    QPushButton* row = pageOpening(code);
-    test::processPending();
-    const auto late = [&](auto command) {
-      gateway_->setFault(command.defaultSelector, command.number, {.delay = 300ms});
-    };
-    late(cmd::GET_TRADING_INDICATOR_REQ_CMD);
-    late(cmd::KLINE_FORMULA_LIST_REQ_CMD);
-    late(cmd::QUOTE_GET_BAR_REQ_CMD);
-    FrameLog<std::optional<PaneLayout>> log(nav_.get(), [&](const QImage&) { return layoutNow(); });
-    test::press(row);
-    EXPECT_TRUE(test::waitUntil(
-        [&] {
-          const auto* c = chartController();
-          auto* shown = qobject_cast<QuoteDetailPage*>(nav_->top());
-          return c && shown && c->configurationKnown() && !c->formulas().empty() && !c->loading() &&
-                 !c->bars().empty() && !c->indicatorAnalysis().empty();
-        },
-        20000));
-    gateway_->clearFaults();
-    test::processPending();
-    const std::size_t before = log.frames.size();
-    nav_->update();
-    EXPECT_TRUE(test::waitUntil([&] { return log.frames.size() > before; }, 10000)) << "a frame after everything came";
+    const auto frames =
+        framesOfALateOpening<std::optional<PaneLayout>>(code, [&](const QImage&) { return layoutNow(); });
     std::vector<PaneLayout> layouts;
-    for (const auto& frame : log.frames)
+    for (const auto& frame : frames)
       if (frame && (layouts.empty() || !(layouts.back() == *frame))) layouts.push_back(*frame);
     if (auto* shown = qobject_cast<QuoteDetailPage*>(nav_->top())) then(shown);
     closeTop();
