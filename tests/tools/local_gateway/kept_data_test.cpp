@@ -237,13 +237,20 @@ class Demo {
     failure = done ? std::string() : inner.errmsg();
     return done;
   }
-  // The account's 资金使用率 now, and its 最大使用率 over its whole history.
-  std::optional<double> usage(const std::string& investor) {
+  // The account's 资金使用率 once it is what `wanted` accepts (an order at the limit trades once the
+  // quote has volume left, at the latest with the next quote); nullopt when it never is.
+  std::optional<double> usageOnce(const std::string& investor, const std::function<bool(double)>& wanted) {
     goproto::quant::trade_report::InvestorStatReq req;
     req.set_investorid(investor);
-    const auto rsp = call(cmd::TRADE_REPORT_INVESTOR_STAT_REQ_CMD, req);
-    return rsp ? std::optional<double>(rsp->info().amtusagerate()) : std::nullopt;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < deadline) {
+      const auto rsp = call(cmd::TRADE_REPORT_INVESTOR_STAT_REQ_CMD, req);
+      if (rsp && wanted(rsp->info().amtusagerate())) return rsp->info().amtusagerate();
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return std::nullopt;
   }
+  // Its 最大使用率 over its whole history.
   std::optional<double> highestUsage(const std::string& investor) {
     goproto::quant::trade_report::InvestorIntervalStatReq req;
     req.set_investorid(investor);
@@ -571,11 +578,11 @@ TEST(KeptData, EveryKindOutlivesAKillNineAndARestart) {
          const auto in = d.call(cmd::DIVOZI_RELAY_LOGIN_REQ_CMD, login, gateway::kSelectorDivoziRelay);
          ASSERT_TRUE(in && in->retcode() == 0) << d.failure << (in ? in->retmsg() : "");
          ASSERT_TRUE(d.tradeAtTheLimit("66301", goproto::quant::velkan::ORDER_TYPE_OPEN, 0)) << d.failure;
-         const auto held = d.usage("66301");
-         ASSERT_TRUE(held && *held > 0) << d.failure;
+         const auto held = d.usageOnce("66301", [](double usage) { return usage > 0; });
+         ASSERT_TRUE(held) << "the lot never traded " << d.failure;
          heldUsage = *held;
          ASSERT_TRUE(d.tradeAtTheLimit("66301", goproto::quant::velkan::ORDER_TYPE_CLOSE, 0)) << d.failure;
-         ASSERT_EQ(d.usage("66301"), 0.0) << "closed again";
+         ASSERT_TRUE(d.usageOnce("66301", [](double usage) { return usage == 0; })) << "never closed again";
        },
        [&](Demo& d) {
          const auto highest = d.highestUsage("66301");
