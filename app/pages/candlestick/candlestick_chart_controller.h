@@ -171,6 +171,9 @@ class CandlestickChartController : public Controller {
   // layout from the start. Only the layout follows them: nothing else takes them for the user's
   // configuration.
   std::vector<std::int64_t> indicatorPanes() const;
+  // Which panes the user has is known: the configuration has been read, or this profile read or
+  // saved it before.
+  bool panesKnown() const { return configKnown_ || lastPanes_.has_value(); }
   // The formula list has been read: a pane whose formula it lacks has no record (a deleted
   // formula), rather than one still on its way.
   bool formulasKnown() const { return formulasKnown_; }

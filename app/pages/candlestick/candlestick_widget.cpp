@@ -176,6 +176,11 @@ void CandlestickWidget::rebuildChart() {
     else if (!c_.formulasKnown())
       settings.indicatorCharts.append(Formula{});
   }
+  // A profile that never knew the user's panes keeps the default panes' place, empty, until the
+  // configuration is read: laid out for the main pane alone, the chart grew by two panes when it
+  // came and pushed everything under it down.
+  if (!c_.panesKnown() && settings.indicatorCharts.isEmpty())
+    while (settings.indicatorCharts.size() < kDefaultIndicatorPanes) settings.indicatorCharts.append(Formula{});
   indicatorPanes_ = static_cast<int>(settings.indicatorCharts.size());
   settings.infoWindowBuilder = [this](const CandlestickData& bar) -> QWidget* { return new InfoWindow(bar, wide()); };
   settings.itemPainter = [this](ChartPainter& painter, QPainter& canvas, double w, const CandlestickData& bar) {

@@ -33,6 +33,8 @@ class CandlestickWidget : public QWidget {
   static constexpr int kMainHeightNarrow = 300;
   static constexpr int kIndicatorHeightWide = 120;
   static constexpr int kIndicatorHeightNarrow = 80;
+  // The indicator panes a configuration starts with (成交量 and MACD).
+  static constexpr int kDefaultIndicatorPanes = 2;
   static constexpr int kOverlayTop = 116;  // the spinner and the empty text, from the top
   static constexpr int kZoomTop = 16;      // the zoom buttons, from the chart's top left
   static constexpr int kZoomLeft = 8;

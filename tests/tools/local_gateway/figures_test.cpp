@@ -23,6 +23,7 @@
 #include <filesystem>
 #include <iomanip>
 #include <map>
+#include <set>
 #include <sstream>
 
 #include "command/account_commands.h"
@@ -72,10 +73,10 @@ class GatewayFiguresTest : public ::testing::Test {
  protected:
   void SetUp() override { start({}); }
 
-  void start(const std::string& dataDir) {
+  void start(const std::string& dataDir, std::int64_t marketStartMs = kFiguresNowMs) {
     gateway_.reset();
     gateway_ =
-        std::make_unique<LocalGateway>(GatewayOptions{.port = 0, .dataDir = dataDir, .marketStartMs = kFiguresNowMs});
+        std::make_unique<LocalGateway>(GatewayOptions{.port = 0, .dataDir = dataDir, .marketStartMs = marketStartMs});
     ASSERT_TRUE(gateway_->start());
     client_ = std::make_unique<Client>(gateway_->endpoint());
     actAs(gateway_->sessions().demoUserId());
@@ -725,6 +726,59 @@ TEST_F(GatewayFiguresTest, AnAccountsAnalysisIsItsBooks) {
   }
 }
 
+// 账户分析's 最大使用率 is the highest the account's 资金使用率 (margin / equity) reached as the book
+// saw it, not where it ended: a day whose position was closed again ends at 0 but reached what the
+// account showed while it was held. The book keeps that day's highest across a kill -9 and a
+// restart, and the days after list it while the equity chart keeps the usage the day ended with.
+TEST_F(GatewayFiguresTest, ADaysHighestUsageIsKeptWhenItsPositionsCloseAgain) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  start(dir.path().toStdString());
+  const std::string simulated = "S" + std::to_string(gateway_->sessions().demoUserId());
+  const auto analysis = [&](std::int64_t begin, std::int64_t end) {
+    tr::InvestorIntervalStatReq req;
+    req.set_investorid(simulated);
+    req.set_begindate(begin);
+    req.set_enddate(end);
+    const auto rsp = ask(gateway::cmd::TRADE_REPORT_INVESTOR_INTERVAL_STAT_REQ_CMD, req);
+    EXPECT_TRUE(rsp);
+    return rsp.value_or(tr::InvestorIntervalStatRsp{});
+  };
+  const sim::Instrument& rb = *market().mainContract("rb");
+  const sim::Quote q = market().quote(rb);
+  const double lots = std::min({q.askVolume1, q.bidVolume1, 5.0});
+  ASSERT_EQ(place(simulated, rb, act::ORDER_TYPE_OPEN, 0, q.ask1, lots), "");
+  const double held = stat(simulated).amtusagerate();
+  ASSERT_GT(held, 0);
+  ASSERT_EQ(place(simulated, rb, act::ORDER_TYPE_CLOSE, 0, q.bid1, lots), "");
+  ASSERT_EQ(stat(simulated).amtusagerate(), 0) << "closed again";
+  EXPECT_NEAR(analysis(20250303, 20250303).tradestat().maxamtusagerate(), held, 1e-9) << "as answered";
+
+  // What the folder holds at this moment (a kill -9 now), and after a clean stop.
+  const std::string killed = dir.path().toStdString() + "-killed";
+  std::filesystem::copy(dir.path().toStdString(), killed, std::filesystem::copy_options::recursive);
+  std::filesystem::remove(killed + "/local_gateway.lock");
+  struct Case {
+    const char* name;
+    std::string folder;
+  };
+  const Case cases[] = {{"after a kill -9", killed}, {"after a clean stop", dir.path().toStdString()}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    start(c.folder);
+    EXPECT_NEAR(analysis(20250303, 20250303).tradestat().maxamtusagerate(), held, 1e-9) << "the same day";
+    market().clock().set(kFiguresNowMs + 86'400'000);  // Tuesday
+    const auto days = analysis(20250303, 20250304);
+    EXPECT_NEAR(days.tradestat().maxamtusagerate(), held, 1e-9) << "the day after";
+    ASSERT_EQ(days.equityinfolist_size(), 2);
+    EXPECT_EQ(days.equityinfolist(0).tradedate(), 20250303);
+    EXPECT_EQ(days.equityinfolist(0).fundutilizationrate(), 0) << "the day ended without a position";
+    EXPECT_EQ(analysis(20250304, 20250304).tradestat().maxamtusagerate(), 0) << "a day without one";
+  }
+  gateway_.reset();  // before its folders go
+  std::filesystem::remove_all(killed);
+}
+
 // A running strategy's detail, statistics and profit list read the same record as its row in the
 // strategy list, at the same moment: a strategy just made shows nothing in either.
 TEST_F(GatewayFiguresTest, ARunningStrategysDetailShowsTheFiguresOfItsRow) {
@@ -1089,6 +1143,59 @@ TEST_F(GatewayFiguresTest, TheDemosSeededAccountIsItsOwn) {
     EXPECT_GT(positions(held[1]).size(), 0u) << "the seeded history";
   }
   gateway_.reset();  // before its folder goes
+}
+
+// The seeded account's history traded as the exchanges and the market let it: each fill of its
+// orders in a trading minute of its instrument (on a weekday, in a session), at a price within
+// that minute's bar as the chart shows it, whatever moment the gateway first started at.
+TEST_F(GatewayFiguresTest, TheSeededAccountTradedInTheSessionsAtThePricesOfTheMoment) {
+  struct Case {
+    const char* when;
+    std::int64_t startMs;
+  };
+  const Case cases[] = {
+      {"a Monday morning", kFiguresNowMs},
+      {"a Wednesday night", 1741181400000},   // 2025-03-05 21:30 Beijing
+      {"a Sunday afternoon", 1741503600000},  // 2025-03-09 15:00
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.when);
+    start({}, c.startMs);
+    const auto fills = book().fills(gateway_->sessions().demoUserId());
+    ASSERT_TRUE(fills.ok()) << fills.error;
+    int seeded = 0;
+    for (const auto& fill : fills.value) {
+      const auto& o = fill.order;
+      if (o.investorid() != sim::kDemoRealInvestor) continue;
+      ++seeded;
+      const sim::Instrument* i = market().find(o.instrumentid());
+      ASSERT_NE(i, nullptr) << o.instrumentid();
+      const std::time_t local = static_cast<std::time_t>(fill.atSec + 8 * 3600);
+      char when[32];
+      std::strftime(when, sizeof when, "%a %Y-%m-%d %H:%M:%S", std::gmtime(&local));
+      SCOPED_TRACE(o.instrumentid() + " at " + when);
+      EXPECT_LT(fill.atSec, c.startMs / 1000) << "a fill after the start";
+      const std::int64_t minute = fill.atSec / 60 * 60;
+      EXPECT_EQ(sim::tradingMinutes(*i, minute, minute + 60), std::vector<std::int64_t>{minute})
+          << "traded outside the sessions";
+      const auto bar = bars(*i, 60, 1, minute + 61);
+      ASSERT_EQ(bar.size(), 1u);
+      ASSERT_EQ(bar[0].timestamp(), minute + 60);
+      const double slack = i->priceTick / 2 + 1e-9;  // a price on the tick, of a path between ticks
+      EXPECT_GE(o.pricetraded(), bar[0].low() - slack) << "the minute's bar " << bar[0].low() << ".." << bar[0].high();
+      EXPECT_LE(o.pricetraded(), bar[0].high() + slack) << "the minute's bar " << bar[0].low() << ".." << bar[0].high();
+    }
+    EXPECT_GE(seeded, 5) << "the seeded fills";
+    // What rests there rests at today's quote: the history keeps an order in each state.
+    adm::InvestorOrderListReq req;
+    req.set_investorid(std::string(sim::kDemoRealInvestor));
+    req.mutable_page()->set_pagesize(100);
+    const auto orders = ask(gateway::cmd::INVESTOR_ORDER_LIST_REQ, req);
+    ASSERT_TRUE(orders);
+    std::set<std::int32_t> statuses;
+    for (const auto& o : orders->orderlist()) statuses.insert(o.status());
+    EXPECT_EQ(statuses, (std::set<std::int32_t>{0, 1, 2, 5, 6}));
+  }
 }
 
 // A template trades the product its name names.

@@ -207,23 +207,28 @@ class Demo {
 
   // One lot of rb's main contract bought on the simulated account at its upper limit, which the book
   // fills at once; false with the refusal in `failure`.
-  bool buyAtTheLimit() {
+  bool buyAtTheLimit() { return tradeAtTheLimit("S10001", goproto::quant::velkan::ORDER_TYPE_OPEN, 0); }
+  // One lot of rb's main contract opened or closed on the account at the limit its side trades at
+  // (a purchase at the upper, a sale at the lower), which the book fills at once; false with the
+  // refusal in `failure`.
+  bool tradeAtTheLimit(const std::string& investor, goproto::quant::velkan::OrderType type, int direction) {
     adm::UserInstrumentTradingListReq records;
-    records.set_investorid("S10001");
+    records.set_investorid(investor);
     records.set_tradertype(1);
     const auto listed = call(cmd::USER_INSTRUMENT_TRADING_LIST_REQ_CMD, records);
     if (!listed || listed->infolist_size() == 0) return false;
     const sim::Market market;
     const sim::Instrument* rb = market.mainContract("rb");
     if (!rb) return false;
+    const bool buys = (type == goproto::quant::velkan::ORDER_TYPE_OPEN) == (direction == 0);
     goproto::quant::velkan::OrderActionReq req;
-    req.set_ordertype(goproto::quant::velkan::ORDER_TYPE_OPEN);
-    req.set_buydirection(0);
-    req.set_orderprice(market.quote(*rb).upLimit);
+    req.set_ordertype(type);
+    req.set_buydirection(direction);
+    req.set_orderprice(buys ? market.quote(*rb).upLimit : market.quote(*rb).downLimit);
     req.set_ordervolume(1);
     req.set_exchangeid(rb->exchangeId);
     req.set_instrumentid(rb->instrumentId);
-    req.set_investorid("S10001");
+    req.set_investorid(investor);
     goproto::quant::msg::Msg inner;
     const bool done = client_
                           .call(cmd::ORDER_ACTION_REQ_CMD, gateway::kSelectorTrading, req, token_, &inner,
@@ -231,6 +236,26 @@ class Demo {
                           .has_value();
     failure = done ? std::string() : inner.errmsg();
     return done;
+  }
+  // The account's 资金使用率 once it is what `wanted` accepts (an order at the limit trades once the
+  // quote has volume left, at the latest with the next quote); nullopt when it never is.
+  std::optional<double> usageOnce(const std::string& investor, const std::function<bool(double)>& wanted) {
+    goproto::quant::trade_report::InvestorStatReq req;
+    req.set_investorid(investor);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < deadline) {
+      const auto rsp = call(cmd::TRADE_REPORT_INVESTOR_STAT_REQ_CMD, req);
+      if (rsp && wanted(rsp->info().amtusagerate())) return rsp->info().amtusagerate();
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return std::nullopt;
+  }
+  // Its 最大使用率 over its whole history.
+  std::optional<double> highestUsage(const std::string& investor) {
+    goproto::quant::trade_report::InvestorIntervalStatReq req;
+    req.set_investorid(investor);
+    const auto rsp = call(cmd::TRADE_REPORT_INVESTOR_INTERVAL_STAT_REQ_CMD, req);
+    return rsp ? std::optional<double>(rsp->tradestat().maxamtusagerate()) : std::nullopt;
   }
   // The notification history, every page of it.
   std::vector<goproto::quant::push::Notification> notifications() {
@@ -282,6 +307,7 @@ TEST(KeptData, EveryKindOutlivesAKillNineAndARestart) {
   double bankBefore = 0;
   std::vector<std::string> pastDays;
   std::vector<goproto::quant::push::Notification> notices;
+  double heldUsage = 0;
   const std::string uploaded("\x89PNG kept across a restart", 26);
   adm::TradingIndicatorEditReq chart;
   chart.set_userid(kDemo);
@@ -541,6 +567,27 @@ TEST(KeptData, EveryKindOutlivesAKillNineAndARestart) {
          auto stored = d.call(cmd::GET_TRADING_INDICATOR_REQ_CMD, req);
          ASSERT_TRUE(stored) << d.failure;
          EXPECT_EQ(stored->info().SerializeAsString(), chart.info().SerializeAsString());
+       }},
+      // A broker account of its own: the others hold positions that weigh on their usage now.
+      {"a day's highest usage, its position closed again",
+       [&](Demo& d) {
+         relay::UserLoginReq login;
+         login.mutable_deviceinfo()->set_systeminfo("terminal");
+         login.set_investorid("66301");
+         login.set_password("trade123");
+         const auto in = d.call(cmd::DIVOZI_RELAY_LOGIN_REQ_CMD, login, gateway::kSelectorDivoziRelay);
+         ASSERT_TRUE(in && in->retcode() == 0) << d.failure << (in ? in->retmsg() : "");
+         ASSERT_TRUE(d.tradeAtTheLimit("66301", goproto::quant::velkan::ORDER_TYPE_OPEN, 0)) << d.failure;
+         const auto held = d.usageOnce("66301", [](double usage) { return usage > 0; });
+         ASSERT_TRUE(held) << "the lot never traded " << d.failure;
+         heldUsage = *held;
+         ASSERT_TRUE(d.tradeAtTheLimit("66301", goproto::quant::velkan::ORDER_TYPE_CLOSE, 0)) << d.failure;
+         ASSERT_TRUE(d.usageOnce("66301", [](double usage) { return usage == 0; })) << "never closed again";
+       },
+       [&](Demo& d) {
+         const auto highest = d.highestUsage("66301");
+         ASSERT_TRUE(highest) << d.failure;
+         EXPECT_GE(*highest, heldUsage) << "the usage the account showed while it held the position";
        }},
       {"the real accounts' days as they ended",
        [&](Demo& d) {

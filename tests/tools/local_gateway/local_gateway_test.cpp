@@ -737,8 +737,8 @@ TEST_F(LocalGatewayTest, NotificationHistoryIsPagedNewestFirst) {
     int page;
     int rows;
   };
-  for (const Case& c : {Case{PushService::kDefaultAnnouncements, 1, 20}, Case{45, 2, 20}, Case{45, 3, 5},
-                        Case{45, 4, 0}, Case{0, 1, 0}}) {
+  for (const Case& c : {Case{PushService::kDefaultAnnouncements, 1, std::min(PushService::kDefaultAnnouncements, 20)},
+                        Case{45, 2, 20}, Case{45, 3, 5}, Case{45, 4, 0}, Case{0, 1, 0}}) {
     SCOPED_TRACE(std::to_string(c.count) + "/" + std::to_string(c.page));
     gateway_.service<PushService>().setAnnouncements(kUser, c.count);
     req.mutable_page()->set_current(c.page);
@@ -750,21 +750,81 @@ TEST_F(LocalGatewayTest, NotificationHistoryIsPagedNewestFirst) {
     EXPECT_EQ(rsp->page().totalpage(), (c.count + 19) / 20);
     for (int i = 1; i < rsp->data_size(); ++i) EXPECT_GT(rsp->data(i - 1).datecreated(), rsp->data(i).datecreated());
   }
-  // Among 45, some have a title only; the five newest are unread.
+  // Of 45, each has its text; the five newest are unread.
   gateway_.service<PushService>().setAnnouncements(kUser, 45);
   req.mutable_page()->set_current(1);
   req.mutable_page()->set_pagesize(45);
   auto rsp = client_->call(gateway::cmd::NOTIFICATIONS_LIST_REQ_CMD, 47, req, token);
   ASSERT_TRUE(rsp);
   ASSERT_EQ(rsp->data_size(), 45);
-  int empty = 0;
   for (int i = 0; i < 45; ++i) {
-    empty += rsp->data(i).content().empty() ? 1 : 0;
+    EXPECT_FALSE(rsp->data(i).content().empty()) << rsp->data(i).title();
     EXPECT_EQ(rsp->data(i).status(),
               i < 5 ? goproto::quant::push::Notification_Status_Push : goproto::quant::push::Notification_Status_Read);
   }
-  EXPECT_GT(empty, 0);
-  EXPECT_LT(empty, 45);
+}
+
+// The announcements a user finds are a broker's few: each its own title and text, published on a
+// weekday in office hours, within the months before the market's clock, whatever day the clock
+// stands on; one published later than the clock is not there yet.
+TEST_F(LocalGatewayTest, AnnouncementsAreAFewOfTheBrokersEachWithItsTextBeforeTheClock) {
+  constexpr std::int64_t kUser = 40402;
+  const std::string token = gateway_.sessions().issue(kUser, "reader");
+  const auto announcements = [&] {
+    goproto::quant::push::NotificationsListReq req;
+    req.mutable_page()->set_current(1);
+    req.mutable_page()->set_pagesize(100);
+    auto rsp = client_->call(gateway::cmd::NOTIFICATIONS_LIST_REQ_CMD, 47, req, token);
+    EXPECT_TRUE(rsp);
+    return rsp ? std::vector<goproto::quant::push::Notification>(rsp->data().begin(), rsp->data().end())
+               : std::vector<goproto::quant::push::Notification>{};
+  };
+  // Beijing wall time of a second: weekday (0 Sunday) and minutes after midnight.
+  const auto beijing = [](std::int64_t sec) {
+    const std::time_t t = static_cast<std::time_t>(sec + 8 * 3600);
+    std::tm tm{};
+    gmtime_r(&t, &tm);
+    return std::pair{tm.tm_wday, tm.tm_hour * 60 + tm.tm_min};
+  };
+  struct Case {
+    const char* day;
+    std::int64_t clockMs;
+  };
+  const Case cases[] = {
+      {"a Monday morning", 1740967200000},     // 2025-03-03 10:00 Beijing
+      {"a Saturday", 1758931200000},           // 2025-09-27 08:00, days before the National Day
+      {"New Year's Day", 1767232800000},       // 2026-01-01 10:00
+      {"a Wednesday evening", 1798027200000},  // 2026-12-23 20:00
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.day);
+    market().clock().set(c.clockMs);
+    const auto listed = announcements();
+    ASSERT_FALSE(listed.empty());
+    EXPECT_LE(listed.size(), 8u) << "a few";
+    std::set<std::string> titles, texts;
+    for (const auto& n : listed) {
+      SCOPED_TRACE(n.title() + " " + n.content());
+      EXPECT_EQ(n.notiftype(), goproto::quant::push::NOTIFICATION_TYPE_ADMIN);
+      EXPECT_FALSE(n.title().empty());
+      EXPECT_GE(n.content().size(), 60u) << "the text says what it announces";
+      EXPECT_TRUE(titles.insert(n.title()).second) << "a title twice";
+      EXPECT_TRUE(texts.insert(n.content()).second) << "a text twice";
+      EXPECT_LE(n.datecreated(), c.clockMs / 1000) << "published after the clock";
+      EXPECT_GE(n.datecreated(), c.clockMs / 1000 - 180 * 86400) << "older than the simulated months";
+      const auto [weekday, minutes] = beijing(n.datecreated());
+      EXPECT_TRUE(weekday >= 1 && weekday <= 5) << "published on day " << weekday;
+      EXPECT_TRUE(minutes >= 8 * 60 && minutes <= 18 * 60) << "published at minute " << minutes;
+    }
+  }
+  // The clock a second before the newest one was published: it is not there yet, and the rest are.
+  market().clock().set(1798027200000);
+  const auto before = announcements();
+  ASSERT_FALSE(before.empty());
+  market().clock().set((before.front().datecreated() - 1) * 1000);
+  const auto earlier = announcements();
+  ASSERT_FALSE(earlier.empty());
+  EXPECT_EQ(earlier.front().title(), before[1].title());
 }
 
 TEST_F(LocalGatewayTest, ReleaseOffersAreAboveTheAskingApp) {

@@ -5,6 +5,11 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -1055,6 +1060,52 @@ TEST_F(TradingBookStorageTest, AFolderFromBeforeTheJournalLoads) {
   const auto journal = book.balanceDetails(kDemo, rows).value;
   ASSERT_EQ(journal.infolist_size(), 2);
   EXPECT_EQ(journal.infolist(0).remark(), text::kBankIn);
+}
+
+// A folder kept before the book kept each day's highest usage (margin / equity) reads as it did:
+// its days reached the usage they ended at.
+TEST_F(TradingBookStorageTest, DaysKeptBeforeTheirHighestUsageReachWhatTheyEndedAt) {
+  {
+    TradingBook book(market_, options());
+    adm::UserInstrumentTradingListReq req;
+    req.set_investorid(kAccount);
+    ASSERT_TRUE(book.act(kUser, order(act::ORDER_TYPE_OPEN, 0, 3300, 2),
+                         book.tradingRecords(kUser, req).infolist(0).serveraddr())
+                    .ok());
+    market_.setNow(market_.nowMs() + 86'400'000);
+    ASSERT_EQ(book.report(kUser, kAccount).value.days.size(), 2u) << "the first day ended";
+  }
+  // The snapshot as the book wrote it before: without the fields.
+  QFile file(QString::fromStdString((dir_ / "trading_book.json").string()));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  QJsonObject state = QJsonDocument::fromJson(file.readAll()).object();
+  file.close();
+  int stripped = 0;
+  for (const char* list : {"accounts", "day_ends"}) {
+    QJsonArray records = state.value(QLatin1String(list)).toArray();
+    for (auto&& record : records) {
+      QJsonObject fields = record.toObject();
+      for (const char* key : {"usage_day", "highest_usage"}) {
+        stripped += fields.contains(QLatin1String(key)) ? 1 : 0;
+        fields.remove(QLatin1String(key));
+      }
+      record = fields;
+    }
+    state.insert(QLatin1String(list), records);
+  }
+  ASSERT_GT(stripped, 0) << "the snapshot keeps them";
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(QJsonDocument(state).toJson(QJsonDocument::Compact));
+  file.close();
+
+  TradingBook book(market_, options());
+  EXPECT_TRUE(book.storageError().empty()) << book.storageError();
+  const auto report = book.report(kUser, kAccount);
+  ASSERT_TRUE(report.ok()) << report.error;
+  ASSERT_EQ(report.value.days.size(), 2u);
+  const auto& first = report.value.days.front();
+  ASSERT_GT(first.margin, 0);
+  EXPECT_DOUBLE_EQ(first.highestUsage, first.margin / first.equity);
 }
 
 TEST_F(TradingBookTest, AccountOpeningAndBusinessLog) {

@@ -4,6 +4,7 @@
 
 #include "command/push_commands.h"
 #include "local_gateway/services.h"
+#include "local_gateway/sim/market.h"
 #include "local_gateway/sim/notifications.h"
 #include "local_gateway/sim/simulator_tasks.h"
 #include "local_gateway/sim/trading_book.h"
@@ -12,7 +13,8 @@ namespace velkan::local_gateway {
 
 namespace pushpb = goproto::quant::push;
 
-PushService::PushService(sim::TradingBook& book, sim::SimulatorTasks& simulator) : book_(book), simulator_(simulator) {
+PushService::PushService(const sim::Market& market, sim::TradingBook& book, sim::SimulatorTasks& simulator)
+    : market_(market), book_(book), simulator_(simulator) {
   handlers_.on(gateway::cmd::NOTIFICATIONS_LIST_REQ_CMD,
                [this](const goproto::quant::push::NotificationsListReq& req, const CallInfo& call) {
                  if (!call.session) return HandlerResult::error("请先登录");
@@ -39,7 +41,8 @@ HandlerResult PushService::list(std::int64_t userId, const goproto::quant::admin
     if (task.taskstatus() != sim::kTaskFinished) continue;
     if (auto view = simulator_.view(userId, task.id()); view && view->result) backTests.push_back(std::move(*view));
   }
-  const auto history = sim::notificationHistory(userId, fills.value, backTests, announcements(userId));
+  const auto history =
+      sim::notificationHistory(userId, fills.value, backTests, announcements(userId), market_.clock().nowSeconds());
 
   const int total = static_cast<int>(history.size());
   const int size = page.pagesize() > 0 ? page.pagesize() : 20;
@@ -58,7 +61,7 @@ HandlerResult PushService::list(std::int64_t userId, const goproto::quant::admin
 }
 
 std::unique_ptr<Service> makePushService(const ServiceSetup& setup) {
-  return std::make_unique<PushService>(setup.book, setup.simulator);
+  return std::make_unique<PushService>(setup.market, setup.book, setup.simulator);
 }
 
 }  // namespace velkan::local_gateway

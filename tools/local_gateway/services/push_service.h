@@ -1,8 +1,9 @@
 #pragma once
 // The push service's notification list: each user's history of what happened (sim/notifications.h),
 // the fills from the broker book and the finished deep back-tests from the simulator, with the
-// system's announcements, newest first, paged as the app asks for it. Tests set how many
-// announcements a user has (gateway.service<PushService>().setAnnouncements(userId, 45)).
+// broker's announcements published up to the market's clock, newest first, paged as the app asks
+// for it. Tests set how many announcements a user has
+// (gateway.service<PushService>().setAnnouncements(userId, 45)).
 
 #include <cstdint>
 #include <map>
@@ -17,11 +18,12 @@ namespace velkan::local_gateway {
 
 class PushService final : public Service {
  public:
-  static constexpr int kDefaultAnnouncements = 75;
+  // A broker's few.
+  static constexpr int kDefaultAnnouncements = 6;
 
-  PushService(sim::TradingBook& book, sim::SimulatorTasks& simulator);
+  PushService(const sim::Market& market, sim::TradingBook& book, sim::SimulatorTasks& simulator);
 
-  // How many of the system's announcements `userId` has (kDefaultAnnouncements unless set).
+  // How many of the broker's newest announcements `userId` has (kDefaultAnnouncements unless set).
   void setAnnouncements(std::int64_t userId, int count);
   int announcements(std::int64_t userId) const;
 
@@ -30,6 +32,7 @@ class PushService final : public Service {
   // first could not be kept.
   HandlerResult list(std::int64_t userId, const goproto::quant::admin::PageInfo& page) const;
 
+  const sim::Market& market_;
   sim::TradingBook& book_;
   sim::SimulatorTasks& simulator_;
   mutable std::mutex mutex_;

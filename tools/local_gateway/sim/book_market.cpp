@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "local_gateway/sim/trading_hours.h"
+
 namespace velkan::local_gateway::sim {
 
 namespace {
@@ -57,6 +59,12 @@ std::optional<double> SimMarketFeed::lastAt(const MarketInstrument& instrument, 
   if (!i) return std::nullopt;
   const double price = market_.priceAt(*i, ms / 1000);
   return i->priceTick > 0 ? std::round(price / i->priceTick) * i->priceTick : price;
+}
+
+std::vector<std::int64_t> SimMarketFeed::tradingMinutes(const MarketInstrument& instrument, std::int64_t startSec,
+                                                        std::int64_t endSec) const {
+  const Instrument* i = find(instrument);
+  return i ? sim::tradingMinutes(*i, startSec, endSec) : MarketFeed::tradingMinutes(instrument, startSec, endSec);
 }
 
 std::optional<MarketInstrument> SimMarketFeed::mainContract(const std::string& productId) const {

@@ -21,6 +21,9 @@ class SimMarketFeed : public MarketFeed {
   std::optional<MarketInstrument> mainContract(const std::string& productId) const override;
   // The market's price path at that second, on the instrument's tick.
   std::optional<double> lastAt(const MarketInstrument& instrument, std::int64_t ms) const override;
+  // The exchanges' sessions (trading_hours.h).
+  std::vector<std::int64_t> tradingMinutes(const MarketInstrument& instrument, std::int64_t startSec,
+                                           std::int64_t endSec) const override;
 
  private:
   const Instrument* find(const MarketInstrument& instrument) const;

@@ -31,7 +31,7 @@ tr::InvestorIntervalStatRsp intervalStats(const TradingBook::AccountReport& acco
     peak = std::max(peak, profit);
     drawdown = std::max(drawdown, peak - profit);
     const double dayUsage = d.equity > 0 ? d.margin / d.equity : 0;
-    usage = std::max(usage, dayUsage);
+    usage = std::max({usage, dayUsage, d.highestUsage});
 
     auto* daily = rsp.add_dailyyieldlist();
     daily->set_tradedate(d.day);

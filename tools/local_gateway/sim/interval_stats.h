@@ -14,7 +14,8 @@
 //   胜率 WinRate, 盈亏比 ProfitLossRatio     of the closes traded in the period: wins / closes, the
 //                                          mean win / the mean loss
 //   最大回撤 MaxDrawdown                    the deepest fall of 累计盈亏 from a peak before it
-//   最大使用率 MaxAmtUsageRate              the highest 资金使用率
+//   最大使用率 MaxAmtUsageRate              the highest margin / equity the days reached, as the
+//                                          book saw them during the day, not only as they ended
 
 #include <cstdint>
 

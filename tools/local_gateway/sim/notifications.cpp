@@ -9,9 +9,6 @@ namespace {
 
 namespace pushpb = goproto::quant::push;
 
-// The newest announcement's time; older ones follow every 148 minutes.
-constexpr std::int64_t kNewestAnnouncement = 1765760400;
-constexpr std::int64_t kAnnouncementStep = 148 * 60;
 constexpr int kUnread = 5;
 
 std::string lotsText(double lots) {
@@ -57,24 +54,26 @@ pushpb::Notification backTestNotice(std::int64_t userId, const TaskView& task) {
   return n;
 }
 
-// Number `number` of the user's announcements, 1 the oldest of `count`.
-pushpb::Notification announcement(std::int64_t userId, int number, int count) {
-  auto n = notice(userId, userId * 100000 + number, pushpb::NOTIFICATION_TYPE_ADMIN,
-                  kNewestAnnouncement - (count - number) * kAnnouncementStep);
-  n.set_title("系统公告 #" + std::to_string(number));
-  if (number % 2 == 0) n.set_content("系统将于周六 22:00 至 24:00 维护，期间暂停服务");
+// Number `number` of the user's announcements, 1 the oldest of those listed.
+pushpb::Notification announcementNotice(std::int64_t userId, int number, const Announcement& a) {
+  auto n = notice(userId, userId * 100000 + number, pushpb::NOTIFICATION_TYPE_ADMIN, a.atSec);
+  n.set_title(a.title);
+  n.set_content(a.content);
   return n;
 }
 
 }  // namespace
 
 std::vector<pushpb::Notification> notificationHistory(std::int64_t userId, const std::vector<TradingBook::Fill>& fills,
-                                                      const std::vector<TaskView>& backTests, int announcements) {
+                                                      const std::vector<TaskView>& backTests, int announcements,
+                                                      std::int64_t nowSec) {
+  const std::vector<Announcement> published = announcementsUpTo(nowSec, announcements);
   std::vector<pushpb::Notification> out;
-  out.reserve(fills.size() + backTests.size() + static_cast<std::size_t>(std::max(0, announcements)));
+  out.reserve(fills.size() + backTests.size() + published.size());
   for (const auto& fill : fills) out.push_back(fillNotice(userId, fill));
   for (const auto& task : backTests) out.push_back(backTestNotice(userId, task));
-  for (int k = 1; k <= announcements; ++k) out.push_back(announcement(userId, k, announcements));
+  for (std::size_t k = 0; k < published.size(); ++k)
+    out.push_back(announcementNotice(userId, static_cast<int>(published.size() - k), published[k]));
   // Of one second, the later fill (the higher row) first.
   std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) {
     return a.datecreated() != b.datecreated() ? a.datecreated() > b.datecreated() : a.id() > b.id();

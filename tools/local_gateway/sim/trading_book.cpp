@@ -118,6 +118,15 @@ constexpr Broker kBrokers[] = {{gateway::kSelectorDivoziRelay, "9050", "中信�
 
 }  // namespace
 
+std::vector<std::int64_t> MarketFeed::tradingMinutes(const MarketInstrument& instrument, std::int64_t startSec,
+                                                     std::int64_t endSec) const {
+  (void)instrument;
+  std::vector<std::int64_t> minutes;
+  const std::int64_t first = startSec / 60 * 60 + (startSec % 60 > 0 ? 60 : 0);
+  for (std::int64_t m = first; m + 60 <= endSec; m += 60) minutes.push_back(m);
+  return minutes;
+}
+
 // ---------------------------------------------------------------------------------------
 
 struct TradingBook::State {
@@ -129,6 +138,8 @@ struct TradingBook::State {
     db::InstrumentTrading trading;
     double balance = 0;
     double frozenMargin = 0;
+    std::int64_t usageDay = 0;  // the day at the exchanges of highestUsage
+    double highestUsage = 0;    // margin / equity at its highest that day, as the book saw it
   };
   struct OrderRec {
     db::Order order;
@@ -405,6 +416,19 @@ struct TradingBook::State {
   }
   double available(const AccountRec& a) const { return availableOf(a, funds(a)); }
 
+  static double usageOf(double margin, double equity) { return equity > 0 ? margin / equity : 0; }
+  // Keeps the account's usage at these funds as its day's highest when it is the day's first or
+  // higher (a day at 0 so far needs no record).
+  void noteUsage(AccountRec& a, std::int64_t day, const Funds& f) {
+    const double usage = usageOf(f.margin, equityOf(a, f));
+    if (a.usageDay == day ? usage <= a.highestUsage : usage <= 0) return;
+    a.usageDay = day;
+    a.highestUsage = usage;
+    changedAccounts.insert(a.info.id());
+    dirty = true;
+  }
+  void noteUsage(AccountRec& a) { noteUsage(a, today(), funds(a)); }
+
   // ---- Days ----
   std::int64_t today() const { return exchangeDay(now() / 1000); }
 
@@ -448,6 +472,7 @@ struct TradingBook::State {
       end.set_day(day);
       end.set_equity(cents(balance + f.futuresProfit + f.optionValue));
       end.set_margin(f.margin);
+      end.set_highest_usage(std::max(a.usageDay == day ? a.highestUsage : 0, usageOf(f.margin, end.equity())));
       lastDayEnded[investor] = day;
       dirty = true;
     }
@@ -503,11 +528,15 @@ struct TradingBook::State {
     double start = r.opening;
     for (const auto& end : dayEnds) {
       if (end.investor_id() != a.info.investorid()) continue;
-      r.days.push_back({end.day(), start, end.equity(), end.margin(), cents(moved[end.day()])});
+      // A day kept before its highest was: what it ended at.
+      const double highest = std::max(end.highest_usage(), usageOf(end.margin(), end.equity()));
+      r.days.push_back({end.day(), start, end.equity(), end.margin(), cents(moved[end.day()]), highest});
       start = end.equity();
     }
-    if (r.days.empty() || r.days.back().day < today())
-      r.days.push_back({today(), start, r.equity, r.margin, cents(moved[today()])});
+    if (r.days.empty() || r.days.back().day < today()) {
+      const double highest = std::max(a.usageDay == today() ? a.highestUsage : 0, usageOf(r.margin, r.equity));
+      r.days.push_back({today(), start, r.equity, r.margin, cents(moved[today()]), highest});
+    }
     return r;
   }
 
@@ -550,6 +579,7 @@ struct TradingBook::State {
     const double fee = cents(kCommissionPerLot * lots);
     order.set_commission(cents(order.commission() + fee));
     addJournal(*a, order.id(), -fee, book_text::kCommission, now(), fee);
+    noteUsage(*a);
   }
 
   static bool moved(const MarketQuote& a, const MarketQuote& b) {
@@ -609,6 +639,18 @@ struct TradingBook::State {
     if (userId == options.demoUserId) seedDemo(userId);
   }
 
+  // A moment of the instrument's sessions at or before `targetMs`: second 2 × `k` of the last trading
+  // minute that has it by then (the seconds the minute's chart bar samples, so that its price lies
+  // in the bar); `targetMs` itself when no session is found in the ten days before.
+  std::int64_t sessionMoment(const MarketInstrument& instrument, std::int64_t targetMs, int k) const {
+    const std::int64_t target = targetMs / 1000;
+    const std::int64_t second = 2 * (k % 30);
+    const auto minutes = market.tradingMinutes(instrument, target - 10 * 86'400, target + 60);
+    for (auto m = minutes.rbegin(); m != minutes.rend(); ++m)
+      if (*m + second <= target) return (*m + second) * 1000;
+    return targetMs;
+  }
+
   // The demo user's real account: a week of history with positions, orders in each
   // state and the balance journal that leads to its 200,000.
   void seedDemo(std::int64_t userId) {
@@ -619,28 +661,49 @@ struct TradingBook::State {
     const std::string investor = a.info.investorid();
     const std::int64_t day = 86'400'000;
     const std::int64_t t0 = now();
-    addJournal(a, 0, 200'000, "入金", t0 - 7 * day);
 
-    // On the main contracts of a few products, at prices around today's: what traded near
-    // the price, what rests far enough from it not to trade soon. Sized so that the margins
-    // of what is held and what rests leave part of the 200,000 free (one lot of gold alone
-    // takes more than half of it).
+    // On the main contracts of a few products, each order in a session of its exchange: what traded,
+    // at the market's price of that moment; what rests, far enough from that price and today's not
+    // to trade soon. Sized so that the margins of what is held and what rests leave part of the
+    // 200,000 free (one lot of gold alone takes more than half of it).
     struct Seed {
       std::string product;
       act::OrderType type;
       int direction;
-      double priceFactor, volume, traded;
+      double priceFactor, volume, traded;  // the factor places a resting order's price
       std::int32_t status;
       double daysAgo;
     };
     const Seed seeds[] = {
-        {"rb", act::ORDER_TYPE_OPEN, 0, 0.99, 3, 3, 0, 5},    {"au", act::ORDER_TYPE_OPEN, 1, 1.01, 1, 1, 0, 4},
-        {"cu", act::ORDER_TYPE_OPEN, 0, 0.99, 1, 1, 0, 4},    {"cu", act::ORDER_TYPE_CLOSE, 0, 1.0, 1, 1, 0, 3},
-        {"m", act::ORDER_TYPE_OPEN, 0, 0.92, 4, 2, 2, 2},     {"MA", act::ORDER_TYPE_OPEN, 0, 0.93, 1, 0, 5, 2},
+        {"rb", act::ORDER_TYPE_OPEN, 0, 1.0, 3, 3, 0, 5},     {"au", act::ORDER_TYPE_OPEN, 1, 1.0, 1, 1, 0, 4},
+        {"cu", act::ORDER_TYPE_OPEN, 0, 1.0, 1, 1, 0, 4},     {"cu", act::ORDER_TYPE_CLOSE, 0, 1.0, 1, 1, 0, 3},
+        {"m", act::ORDER_TYPE_OPEN, 0, 1.0, 4, 2, 2, 2},      {"MA", act::ORDER_TYPE_OPEN, 0, 0.93, 1, 0, 5, 2},
         {"i", act::ORDER_TYPE_OPEN, 0, 0.9, 2, 0, 1, 1},      {"rb", act::ORDER_TYPE_OPEN, 1, 1.09, 2, 0, 5, 1},
         {"au", act::ORDER_TYPE_CLOSE, 1, 0.92, 1, 0, 1, 0.2}, {"rb", act::ORDER_TYPE_OPEN, 0, 0.92, 1, 0, 1, 0.1},
         {"SR", act::ORDER_TYPE_OPEN, 1, 1.08, 1, 0, 6, 0.05},
     };
+    struct Placed {
+      const Seed* seed;
+      MarketInstrument instrument;
+      double reference;  // today's price
+      std::int64_t at;
+    };
+    std::vector<Placed> placed;
+    for (std::size_t k = 0; k < std::size(seeds); ++k) {
+      const Seed& s = seeds[k];
+      const auto found = market.mainContract(s.product);
+      if (!found) continue;
+      const double reference = markPrice(*found, 0);
+      if (!(reference > 0)) continue;
+      const auto at = sessionMoment(*found, t0 - static_cast<std::int64_t>(s.daysAgo * day), static_cast<int>(k));
+      placed.push_back({&s, *found, reference, at});
+    }
+    // Oldest first: the sessions of different exchanges move some orders before others. Two orders
+    // of one instrument keep their order.
+    std::stable_sort(placed.begin(), placed.end(), [](const Placed& x, const Placed& y) { return x.at < y.at; });
+    // The money comes in before anything trades.
+    const std::int64_t depositAt = std::min(t0 - 7 * day, placed.empty() ? t0 : placed.front().at - day / 24);
+    addJournal(a, 0, 200'000, "入金", depositAt);
     // What the history leaves is taken out again, so that the account stands at 200,000: half a day
     // ago, after every seed that trades (those after it rest).
     const std::int64_t withdrawnAt = t0 - day / 2;
@@ -651,15 +714,25 @@ struct TradingBook::State {
       addJournal(a, 0, cents(kRealStartBalance - a.balance), "出金", withdrawnAt);
       withdrawn = true;
     };
-    for (const auto& s : seeds) {
-      const auto found = market.mainContract(s.product);
-      if (!found) continue;
-      const auto& instrument = *found;
-      const double reference = markPrice(instrument, 0);
-      if (!(reference > 0)) continue;
+    for (const Placed& p : placed) {
+      const Seed& s = *p.seed;
+      const auto& instrument = p.instrument;
       const double tick = instrument.priceTick > 0 ? instrument.priceTick : 1;
-      const double price = std::round(reference * s.priceFactor / tick) * tick;
-      const std::int64_t at = t0 - static_cast<std::int64_t>(s.daysAgo * day);
+      const std::int64_t at = p.at;
+      const auto then = market.lastAt(instrument, at);
+      const double thenPrice = then && *then > 0 ? *then : p.reference;
+      int direction = s.direction;
+      double price = thenPrice;
+      if (s.traded == 0) {
+        // Below both prices for a buy, above both for a sale.
+        const double base = s.priceFactor < 1 ? std::min(thenPrice, p.reference) : std::max(thenPrice, p.reference);
+        price = std::round(base * s.priceFactor / tick) * tick;
+      } else if (workingOrder(s.status)) {
+        // Partly traded at the price of the moment, the rest waits on the side today's quote does not
+        // reach: a buy under today's ask, else a sale over its bid.
+        const auto q = market.quote(instrument);
+        direction = q && q->ask1 > price ? 0 : 1;
+      }
       if (!withdrawn && at > withdrawnAt) withdraw();
       // Days end in order, each with what it held as it ended.
       endDaysBefore(at);
@@ -672,7 +745,7 @@ struct TradingBook::State {
       order.set_userid(userId);
       order.set_instrumentid(instrumentId);
       order.set_investorid(investor);
-      order.set_buydirection(s.direction);
+      order.set_buydirection(direction);
       order.set_ordertype(s.type);
       order.set_orderprice(price);
       order.set_ordervolume(s.volume);
@@ -690,32 +763,33 @@ struct TradingBook::State {
         const double fee = cents(kCommissionPerLot * s.traded);
         order.set_commission(fee);
         if (s.type == act::ORDER_TYPE_OPEN) {
-          auto& p = openPosition(a, instrument, s.direction);
-          const double held = p.position.totalposition();
-          p.position.set_openavgprice((p.position.openavgprice() * held + price * s.traded) / (held + s.traded));
-          p.position.set_totalposition(held + s.traded);
-        } else if (auto* p = position(investor, instrumentId, s.direction)) {
-          const double sign = s.direction == 0 ? 1 : -1;
+          auto& held = openPosition(a, instrument, direction);
+          const double lots = held.position.totalposition();
+          held.position.set_openavgprice((held.position.openavgprice() * lots + price * s.traded) / (lots + s.traded));
+          held.position.set_totalposition(lots + s.traded);
+        } else if (auto* held = position(investor, instrumentId, direction)) {
+          const double sign = direction == 0 ? 1 : -1;
           const double profit =
-              cents((price - p->position.openavgprice()) * instrument.volumeMultiple * s.traded * sign);
+              cents((price - held->position.openavgprice()) * instrument.volumeMultiple * s.traded * sign);
           order.set_closeprofit(profit);
-          p->position.set_totalposition(p->position.totalposition() - s.traded);
-          dropIfEmpty(investor, instrumentId, s.direction);
+          held->position.set_totalposition(held->position.totalposition() - s.traded);
+          dropIfEmpty(investor, instrumentId, direction);
           addJournal(a, order.id(), profit, book_text::kCloseProfit, at);
         }
         addJournal(a, order.id(), -fee, book_text::kCommission, at, fee);
       }
       if (workingOrder(s.status)) {
         if (s.type == act::ORDER_TYPE_OPEN) {
-          o.frozenPerLot = frozenPerLot(investor, instrument, s.direction, price);
+          o.frozenPerLot = frozenPerLot(investor, instrument, direction, price);
           a.frozenMargin = cents(a.frozenMargin + o.frozenPerLot * remaining(order));
-        } else if (auto* p = position(investor, instrumentId, s.direction)) {
-          p->reserved += remaining(order);
+        } else if (auto* held = position(investor, instrumentId, direction)) {
+          held->reserved += remaining(order);
         }
       }
       changedOrders.insert(order.id());
       auto& stored = orders[order.id()] = std::move(o);
       if (workingOrder(s.status)) index(stored);
+      noteUsage(a, exchangeDay(at / 1000), funds(a, at));
     }
     if (!withdrawn) withdraw();
     endDaysOf(a, today(), rowsOf(a));
@@ -766,6 +840,8 @@ struct TradingBook::State {
       rec->info = a.info();
       rec->trading = a.trading();
       rec->balance = a.balance();
+      rec->usageDay = a.usage_day();
+      rec->highestUsage = a.highest_usage();
     }
     // Positions name their account by its trading record.
     for (const auto& p : saved.positions()) {
@@ -937,6 +1013,8 @@ struct TradingBook::State {
       *rec->mutable_info() = a.info;
       *rec->mutable_trading() = a.trading;
       rec->set_balance(a.balance);
+      rec->set_usage_day(a.usageDay);
+      rec->set_highest_usage(a.highestUsage);
     }
     for (const auto& [id, o] : orders) {
       auto* rec = out.add_orders();
@@ -965,6 +1043,8 @@ struct TradingBook::State {
         *rec->mutable_info() = a.info;
         *rec->mutable_trading() = a.trading;
         rec->set_balance(a.balance);
+        rec->set_usage_day(a.usageDay);
+        rec->set_highest_usage(a.highestUsage);
       }
     }
     for (const auto id : changedOrders) {
@@ -1436,19 +1516,23 @@ BookAnswer<tr::InvestorStatInfo> TradingBook::investorStat(std::int64_t userId, 
   auto& s = *state_;
   s.ensureUser(userId);
   s.catchUp();
-  if (!s.saveIfDirty()) return notKept<tr::InvestorStatInfo>();
   BookAnswer<tr::InvestorStatInfo> answer;
-  if (auto* a = s.usersAccount(userId, investorId)) {
-    const auto f = s.funds(*a);
-    const double equity = State::equityOf(*a, f);
-    answer.value.set_investorid(investorId);
-    answer.value.set_currentequity(equity);
-    answer.value.set_positionprofit(f.positionProfit);
-    answer.value.set_availableamt(State::availableOf(*a, f));
-    answer.value.set_amtusagerate(equity > 0 ? f.margin / equity : 0);
-  } else {
+  auto* a = s.usersAccount(userId, investorId);
+  if (!a) {
+    if (!s.saveIfDirty()) return notKept<tr::InvestorStatInfo>();
     answer.error = std::string(book_text::kNoAccount);
+    return answer;
   }
+  // The usage answered is one the day reached: kept before it is answered.
+  const auto f = s.funds(*a);
+  s.noteUsage(*a, s.today(), f);
+  const double equity = State::equityOf(*a, f);
+  answer.value.set_investorid(investorId);
+  answer.value.set_currentequity(equity);
+  answer.value.set_positionprofit(f.positionProfit);
+  answer.value.set_availableamt(State::availableOf(*a, f));
+  answer.value.set_amtusagerate(State::usageOf(f.margin, equity));
+  if (!s.saveIfDirty()) return notKept<tr::InvestorStatInfo>();
   return answer;
 }
 
@@ -1477,9 +1561,11 @@ BookAnswer<TradingBook::AccountReport> TradingBook::report(std::int64_t userId, 
   auto& s = *state_;
   s.ensureUser(userId);
   s.catchUp();
+  auto* a = s.usersAccount(userId, investorId);
+  if (a) s.noteUsage(*a);
   if (!s.saveIfDirty()) return notKept<AccountReport>();
   BookAnswer<AccountReport> answer;
-  if (const auto* a = s.usersAccount(userId, investorId))
+  if (a)
     answer.value = s.report(*a);
   else
     answer.error = std::string(book_text::kNoAccount);
@@ -1492,6 +1578,8 @@ BookAnswer<std::vector<TradingBook::AccountReport>> TradingBook::reports(std::in
   auto& s = *state_;
   s.ensureUser(userId);
   s.catchUp();
+  for (auto& a : s.accounts)
+    if (a.info.userid() == userId && a.info.accounttype() == accountType) s.noteUsage(a);
   if (!s.saveIfDirty()) return notKept<std::vector<AccountReport>>();
   BookAnswer<std::vector<AccountReport>> answer;
   for (const auto& a : s.accounts)
@@ -1569,6 +1657,7 @@ BookAnswer<double> TradingBook::transfer(std::int64_t userId, const std::string&
     return answer;
   }
   s.addJournal(*a, 0, cents(amount), amount > 0 ? book_text::kBankIn : book_text::kBankOut, s.now());
+  s.noteUsage(*a);
   s.dirty = true;
   if (cardRecord) {
     card->second = cents(card->second - amount);

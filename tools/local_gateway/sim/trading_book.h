@@ -57,7 +57,8 @@
 //   equity          = balance + position profit of futures + option value
 //   available       = balance + position profit of futures − margin − frozen margin
 //   usage rate      = margin / equity (0 while equity is not above 0)
-// Money is kept to the cent.
+// Money is kept to the cent. The highest usage rate of each day is kept too, as the book saw it:
+// after each fill and transfer, whenever the account's figures are answered, and at the day's end.
 //
 // Thread-safe: one lock around everything, so gRPC threads may call in at once. A change is
 // appended to the journal under the lock and flushed to disk after it, one flush serving every
@@ -136,13 +137,19 @@ class MarketFeed {
   virtual double marginRatio(const std::string& investorId, const MarketInstrument& instrument) const = 0;
   // The most traded contract of a futures product ("rb"), which the demo account's history is on.
   virtual std::optional<MarketInstrument> mainContract(const std::string& productId) const = 0;
-  // The last price at a moment that has passed (the end of a day), which the day's equity is marked
-  // at; by default the current quote's.
+  // The last price at a moment that has passed (the end of a day, which the day's equity is marked
+  // at; a fill of the demo account's history), on the instrument's tick; by default the current
+  // quote's.
   virtual std::optional<double> lastAt(const MarketInstrument& instrument, std::int64_t ms) const {
     (void)ms;
     const auto q = quote(instrument);
     return q && q->last > 0 ? std::optional<double>(q->last) : std::nullopt;
   }
+  // The first second of each minute in [startSec, endSec) that the instrument's exchange trades it
+  // in (its sessions), oldest first, which the demo account's history trades in; by default every
+  // minute, as a market that never closes.
+  virtual std::vector<std::int64_t> tradingMinutes(const MarketInstrument& instrument, std::int64_t startSec,
+                                                   std::int64_t endSec) const;
 };
 
 struct BookOptions {
@@ -286,11 +293,12 @@ class TradingBook {
   // ---- Account reports ----
   // One day of an account (see "Days of an account" above).
   struct AccountDay {
-    std::int64_t day = 0;    // yyyymmdd at the exchanges
-    double startEquity = 0;  // at the day before's end, or what the account opened with
-    double equity = 0;       // at the day's end; today's now
-    double margin = 0;       // what the positions held then
-    double transfers = 0;    // money moved in that day, less what was moved out
+    std::int64_t day = 0;     // yyyymmdd at the exchanges
+    double startEquity = 0;   // at the day before's end, or what the account opened with
+    double equity = 0;        // at the day's end; today's now
+    double margin = 0;        // what the positions held then
+    double transfers = 0;     // money moved in that day, less what was moved out
+    double highestUsage = 0;  // margin / equity at its highest that day, as the book saw it, its end included
     double profit() const { return equity - startEquity - transfers; }
   };
   // A close that traded, on the day of its last fill.

@@ -1,5 +1,5 @@
-// The "我的" tab: the my page, the notification centre after two pages, the theme and about pages,
-// wide and narrow, and the version dialog with its download under way.
+// The "我的" tab: the my page, the notification centre down to its second page (or its end), the
+// theme and about pages, wide and narrow, and the version dialog with its download under way.
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
@@ -109,12 +109,13 @@ void notificationCentre(Demo& d) {
     return page && tapRow(d, page->rows(), QStringLiteral("通知中心"));
   };
   const auto twoPages = [&]() -> QWidget* {
-    // The first page, then the one a scroll to the end asks for.
+    // The first page, then the one a scroll to the end asks for, when the history has one.
     PushHistoryPage* page = d.newestShown<PushHistoryPage>();
     if (!page) return nullptr;
     auto* c = page->grid()->controller();
-    if (!c->loading() && c->itemCount() == c->pageSize()) page->grid()->scrollToEnd();
-    return !c->loading() && c->itemCount() >= 2 * c->pageSize() ? page : nullptr;
+    if (!c->loading() && !c->noMore() && c->itemCount() == c->pageSize()) page->grid()->scrollToEnd();
+    const bool shown = c->itemCount() >= 2 * c->pageSize() || (c->itemCount() > 0 && c->noMore());
+    return !c->loading() && shown ? page : nullptr;
   };
   bothWidths(d, "notifications", open, twoPages);
 }

@@ -16,7 +16,9 @@
 #include <QStyle>
 #include <QTableView>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "framework/page.h"
 #include "framework/route_names.h"
@@ -90,11 +92,14 @@ MyStrategyList::MyStrategyList(bool inPanel, QWidget* parent)
   connect(search_, &QLineEdit::textChanged, this, [this, clear](const QString& text) {
     clear->setVisible(!text.isEmpty());
     model_->setSearch(text);
+    placeStaleMark();
   });
   layout->addWidget(search_);
-  stale_ = new StaleMark(QStringLiteral("策略数据未更新"), this);
-  stale_->setContentsMargins(8, 2, 8, 2);
-  layout->addWidget(stale_);
+  // At the search bar's end rather than on a line of its own: coming and going, a line would move
+  // the rows and the action bar under the pointer.
+  stale_ = new StaleMark(QStringLiteral("策略数据未更新"), search_);
+  stale_->setAttribute(Qt::WA_TransparentForMouseEvents);
+  search_->installEventFilter(this);
 
   tables_ = new QWidget(this);
   auto* row = new QHBoxLayout(tables_);
@@ -186,6 +191,7 @@ void MyStrategyList::resizeEvent(QResizeEvent* event) {
 
 bool MyStrategyList::eventFilter(QObject* watched, QEvent* event) {
   if (watched == scrolling_->viewport() && event->type() == QEvent::Resize) placeActionBar();
+  if (watched == search_ && event->type() == QEvent::Resize) placeStaleMark();
   // A wheel turn over the bar that it does not take itself scrolls the rows, as over a row.
   if (watched == actionBand_ && event->type() == QEvent::Wheel) {
     QCoreApplication::sendEvent(scrolling_->viewport(), event);
@@ -251,9 +257,23 @@ void MyStrategyList::placeBatchButton() {
   batch_->raise();
 }
 
+void MyStrategyList::placeStaleMark() {
+  stale_->adjustSize();
+  // Left of the bar's trailing buttons (the clear button while there is text).
+  int buttons = search_->width();
+  for (QToolButton* button : search_->findChildren<QToolButton*>())
+    if (button->isVisibleTo(search_) && button->x() > search_->width() / 2) buttons = std::min(buttons, button->x());
+  const int end = buttons < search_->width() ? buttons - 4 : search_->width() - 8;
+  stale_->move(end - stale_->width(), (search_->height() - stale_->height()) / 2);
+  // The typed text stops short of the mark rather than running under it (the bar keeps the
+  // buttons' room itself).
+  search_->setTextMargins(0, 0, stale_->stale() ? buttons - stale_->x() + 4 : 0, 0);
+}
+
 void MyStrategyList::rebuild() {
   model_->reload();
   stale_->setStale(c_.listStale());
+  placeStaleMark();
   headerTick_->setChecked(headerTicked(c_.selectedIds().size(), c_.strategies().size()));
   const auto section = fixed_->horizontalHeader()->sectionViewportPosition(StrategyListModel::Tick);
   headerTick_->move(section + (kWidths[0] - headerTick_->sizeHint().width()) / 2,

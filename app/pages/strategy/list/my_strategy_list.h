@@ -55,6 +55,8 @@ class MyStrategyList : public QWidget {
   // window (where the nearest navigator is then).
   void open(QWidget* page, std::function<void()> onClosed);
   void placeBatchButton();
+  // The old-figures mark inside the search bar, at its end.
+  void placeStaleMark();
   // Lays the action bar over the active row's band, both tables wide, cut where the rows end.
   void placeActionBar();
 
@@ -62,7 +64,7 @@ class MyStrategyList : public QWidget {
   MyStrategyListController& c_;
   StrategyListModel* model_;
   QLineEdit* search_;
-  StaleMark* stale_;  // over the list while its figures are old
+  StaleMark* stale_;  // at the search bar's end while the figures are old
   QWidget* tables_;
   QTableView* fixed_;
   QTableView* scrolling_;

@@ -81,6 +81,31 @@ using goproto::quant::quote_stat::TQuoteInfo;
 using test::codeOf;
 namespace cmd = gateway::cmd;
 
+// Records each frame the window flushes, with what `read` says of it.
+template <class Shot>
+class FrameLog : public QObject {
+ public:
+  FrameLog(QWidget* window, std::function<Shot(const QImage&)> read) : window_(window), read_(std::move(read)) {
+    window_->installEventFilter(this);
+  }
+  std::vector<Shot> frames;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != window_ || event->type() != QEvent::UpdateRequest || drawing_) return false;
+    drawing_ = true;
+    static_cast<QObject*>(window_)->event(event);  // draws the frame and puts it on screen
+    drawing_ = false;
+    frames.push_back(read_(window_->screen()->grabWindow(window_->winId()).toImage()));
+    return true;
+  }
+
+ private:
+  QWidget* window_;
+  std::function<Shot(const QImage&)> read_;
+  bool drawing_ = false;
+};
+
 class DetailPageTest : public test::QuoteDetailPageFixture {
  protected:
   local_gateway::sim::Market& market() { return gateway_->service<local_gateway::MarketService>().market(); }
@@ -209,6 +234,37 @@ class DetailPageTest : public test::QuoteDetailPageFixture {
     return button;
   }
 
+  // Opens the page of `code` by a press, with the chart configuration, the formula list and the
+  // bars answered late, and gives what `read` said of each frame the window put on screen from the
+  // press until everything came, and one frame after. The page stays on top.
+  template <class Shot>
+  std::vector<Shot> framesOfALateOpening(const InstrumentCodeInfo& code, std::function<Shot(const QImage&)> read) {
+    QPushButton* row = pageOpening(code);
+    test::processPending();
+    const auto late = [&](auto command) {
+      gateway_->setFault(command.defaultSelector, command.number, {.delay = 300ms});
+    };
+    late(cmd::GET_TRADING_INDICATOR_REQ_CMD);
+    late(cmd::KLINE_FORMULA_LIST_REQ_CMD);
+    late(cmd::QUOTE_GET_BAR_REQ_CMD);
+    FrameLog<Shot> log(nav_.get(), std::move(read));
+    test::press(row);
+    EXPECT_TRUE(test::waitUntil(
+        [&] {
+          const auto* c = chartController();
+          auto* shown = qobject_cast<QuoteDetailPage*>(nav_->top());
+          return c && shown && c->configurationKnown() && !c->formulas().empty() && !c->loading() &&
+                 !c->bars().empty() && !c->indicatorAnalysis().empty();
+        },
+        20000));
+    gateway_->clearFaults();
+    test::processPending();
+    const std::size_t before = log.frames.size();
+    nav_->update();
+    EXPECT_TRUE(test::waitUntil([&] { return log.frames.size() > before; }, 10000)) << "a frame after everything came";
+    return log.frames;
+  }
+
 };
 
 // Whether a placeholder is drawn over `w` now.
@@ -227,31 +283,6 @@ struct Frame {
   bool scored = false;        // the scores are in
   bool gaugeShown = false;    // the 技术指标 gauge without a placeholder
   bool barsIn = false;        // the chart's bars are in, and with them its verdicts
-};
-
-// Records each frame the window flushes, with what `read` says of it.
-template <class Shot>
-class FrameLog : public QObject {
- public:
-  FrameLog(QWidget* window, std::function<Shot(const QImage&)> read) : window_(window), read_(std::move(read)) {
-    window_->installEventFilter(this);
-  }
-  std::vector<Shot> frames;
-
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (watched != window_ || event->type() != QEvent::UpdateRequest || drawing_) return false;
-    drawing_ = true;
-    static_cast<QObject*>(window_)->event(event);  // draws the frame and puts it on screen
-    drawing_ = false;
-    frames.push_back(read_(window_->screen()->grabWindow(window_->winId()).toImage()));
-    return true;
-  }
-
- private:
-  QWidget* window_;
-  std::function<Shot(const QImage&)> read_;
-  bool drawing_ = false;
 };
 
 // The share of the pixels of `drawn` that differ from the same place of `screen`.
@@ -615,6 +646,30 @@ TEST_F(DetailPageTest, EveryFrameOfTheOpeningIsTheFinalLayoutWithPlaceholders) {
   }
 }
 
+// The first quote page a fresh profile opens, on a window tall enough for the whole chart, stands
+// its content tabs where they stay from its first frame on, while the chart configuration, the
+// formula list and the bars are on their way and once they came.
+TEST_F(DetailPageTest, OnAFreshProfileTheContentTabsStandWhereTheyStayFromTheFirstFrame) {
+  nav_->resize(1400, 1300);
+  test::showExposed(nav_.get());
+  // Where the tab bar stood in the window in each frame of the page.
+  const auto frames = framesOfALateOpening<std::optional<int>>(
+      codeOf(*market().mainContract("rb")), [this](const QImage&) -> std::optional<int> {
+        auto* page = qobject_cast<QuoteDetailPage*>(nav_->top());
+        if (!page || !page->isVisible() || !page->contentTabs()->isVisible()) return std::nullopt;
+        return page->contentTabs()->mapTo(nav_.get(), QPoint(0, 0)).y();
+      });
+  if (HasFailure()) return;
+  ASSERT_EQ(chartOf(qobject_cast<QuoteDetailPage*>(nav_->top()))->chart()->chart().paneCount(), 3)
+      << "the demo user's VOL and MACD under the main pane";
+  std::vector<int> places;
+  for (const auto& y : frames)
+    if (y && (places.empty() || places.back() != *y)) places.push_back(*y);
+  ASSERT_FALSE(places.empty());
+  EXPECT_EQ(places.size(), 1u) << "the tab bar moved from y " << places.front() << " to " << places.back() << " in "
+                               << places.size() << " steps";
+}
+
 // Escape puts the chart's info window away wherever the focus is on the quote page: on the chart
 // itself, on ⚙ once its sheet was closed with Escape, on a zoom button, wherever a click on ⚙ and
 // its sheet's back arrow left it, on the content tabs under the chart.
@@ -739,9 +794,9 @@ std::string describe(const std::vector<PaneLayout>& layouts) {
 // From the page's first frame the chart's panes stand where they end: while the configuration,
 // the formula list and the bars are on their way, the panes of the configuration this profile
 // last read are laid out, empty, and neither the configuration, the formulas, the bars nor their
-// legends move or resize a pane or the chart. A profile that never read one lays out the app's
-// defaults (the main pane alone); a configuration changed elsewhere meanwhile is laid out once it
-// is read, in one step.
+// legends move or resize a pane or the chart. A profile that never read one lays out the default
+// panes' place (two under the main pane); a configuration changed elsewhere meanwhile is laid out
+// once it is read, in one step.
 TEST_F(DetailPageTest, TheChartsPanesStandWhereTheyEndFromTheFirstFrame) {
   const auto code = codeOf(*market().mainContract("rb"));
   nav_->resize(1400, 900);  // wide, where the page caps the chart to its first screen
@@ -761,31 +816,10 @@ TEST_F(DetailPageTest, TheChartsPanesStandWhereTheyEndFromTheFirstFrame) {
   // late, runs `then` on it once everything came, and gives the layouts its frames showed, one
   // entry for each change.
   const auto opening = [&](const std::function<void(QuoteDetailPage*)>& then) {
-    QPushButton* row = pageOpening(code);
-    test::processPending();
-    const auto late = [&](auto command) {
-      gateway_->setFault(command.defaultSelector, command.number, {.delay = 300ms});
-    };
-    late(cmd::GET_TRADING_INDICATOR_REQ_CMD);
-    late(cmd::KLINE_FORMULA_LIST_REQ_CMD);
-    late(cmd::QUOTE_GET_BAR_REQ_CMD);
-    FrameLog<std::optional<PaneLayout>> log(nav_.get(), [&](const QImage&) { return layoutNow(); });
-    test::press(row);
-    EXPECT_TRUE(test::waitUntil(
-        [&] {
-          const auto* c = chartController();
-          auto* shown = qobject_cast<QuoteDetailPage*>(nav_->top());
-          return c && shown && c->configurationKnown() && !c->formulas().empty() && !c->loading() &&
-                 !c->bars().empty() && !c->indicatorAnalysis().empty();
-        },
-        20000));
-    gateway_->clearFaults();
-    test::processPending();
-    const std::size_t before = log.frames.size();
-    nav_->update();
-    EXPECT_TRUE(test::waitUntil([&] { return log.frames.size() > before; }, 10000)) << "a frame after everything came";
+    const auto frames =
+        framesOfALateOpening<std::optional<PaneLayout>>(code, [&](const QImage&) { return layoutNow(); });
     std::vector<PaneLayout> layouts;
-    for (const auto& frame : log.frames)
+    for (const auto& frame : frames)
       if (frame && (layouts.empty() || !(layouts.back() == *frame))) layouts.push_back(*frame);
     if (auto* shown = qobject_cast<QuoteDetailPage*>(nav_->top())) then(shown);
     closeTop();
@@ -799,10 +833,9 @@ TEST_F(DetailPageTest, TheChartsPanesStandWhereTheyEndFromTheFirstFrame) {
   };
   using Counts = std::vector<std::size_t>;
 
-  // Never read on this profile: the defaults' main pane alone, then the demo user's VOL and MACD
-  // in one step.
+  // Never read on this profile: the default panes' place, which the demo user's VOL and MACD take.
   auto layouts = opening([](QuoteDetailPage*) {});
-  EXPECT_EQ(paneCounts(layouts), (Counts{1, 3})) << describe(layouts);
+  EXPECT_EQ(paneCounts(layouts), (Counts{3})) << describe(layouts);
 
   // Read before: the VOL and MACD panes from the first frame, and nothing moves. There the user
   // takes VOL off.

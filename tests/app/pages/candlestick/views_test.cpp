@@ -524,8 +524,9 @@ TEST_F(ViewsTest, PageChartTakesTheConfiguredFormulasThatExist) {
   CandlestickWidget widget(nullptr, {}, &test::engine());
   widget.resize(800, 900);
   widget.show();
-  EXPECT_EQ(widget.chartAreaLimit(), CandlestickWidget::kMainHeightNarrow);
-  EXPECT_EQ(widget.chart()->chart().paneCount(), 1);
+  // A profile that never read the configuration: the default panes' place, empty.
+  EXPECT_EQ(widget.chartAreaLimit(), CandlestickWidget::kMainHeightNarrow + 2 * 80);
+  EXPECT_EQ(widget.chart()->chart().paneCount(), 3);
 
   page.indicatorsConfig.add_mainindicator(1);
   page.indicatorsConfig.add_mainindicator(99);  // not listed: skipped

@@ -436,6 +436,42 @@ TEST_F(StrategyPageTest, FiguresOfAFailedPollAreMarkedOldUntilTheNextGoodOne) {
   }
 }
 
+// The mark that says the list is old moves no row: a click aimed at a row just before the mark
+// comes, or just before it goes, lands on that row.
+TEST_F(StrategyPageTest, AClickAimedAtARowLandsThereWhileTheOldMarkComesAndGoes) {
+  auto* list = showList(100, {900, 400});
+  auto& c = list->controller();
+  ASSERT_TRUE(waitUntil([&] { return c.strategies().size() == 6u; }, 20000));
+  test::processPending();
+  auto* mark = list->findChild<StaleMark*>();
+  ASSERT_NE(mark, nullptr);
+  QTableView* view = list->scrollingView();
+  struct Case {
+    const char* name;
+    bool old;  // what the mark says once the next poll has answered
+    int row;
+  };
+  const Case cases[] = {{"the mark comes", true, 2}, {"the mark goes", false, 1}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    ASSERT_NE(mark->isVisible(), k.old);
+    const QModelIndex cell = list->model()->index(k.row, StrategyListModel::Instrument);
+    const std::int64_t aimedAt = list->model()->strategyAt(k.row)->id();
+    const QPoint aim = view->viewport()->mapTo(list, view->visualRect(cell).center());
+    if (k.old)
+      gateway_->setFault(kAdmin, 38019, test::kUnreachable);
+    else
+      gateway_->clearFaults();
+    ASSERT_TRUE(waitUntil([&] { return mark->isVisible() == k.old; }, 20000));
+    test::processPending();
+    test::press(list, aim);
+    ASSERT_TRUE(c.activeStrategy().has_value()) << "the click landed on no row";
+    EXPECT_EQ(c.activeStrategy()->id(), aimedAt) << "the click landed on " << c.activeStrategy()->strategylabel();
+    c.activate(*c.activeStrategy());  // its action bar closed again
+    test::processPending();
+  }
+}
+
 // Each click on a row's tick turns it over once, the quick ones of a double or triple click
 // included, as a check box does.
 TEST_F(StrategyPageTest, EveryClickOnARowsTickTurnsItOverOnce) {
