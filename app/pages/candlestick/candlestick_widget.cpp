@@ -124,7 +124,7 @@ bool CandlestickWidget::wide() const { return lg(this); }
 int CandlestickWidget::chartAreaLimit() const {
   const int main = wide() ? kMainHeightWide : kMainHeightNarrow;
   const int each = wide() ? kIndicatorHeightWide : kIndicatorHeightNarrow;
-  return main + indicatorPanes_ * each;
+  return main + std::max(indicatorPanes_, heldPanes_) * each;
 }
 
 int CandlestickWidget::chartAreaHeight() const {
@@ -182,6 +182,13 @@ void CandlestickWidget::rebuildChart() {
   if (!c_.panesKnown() && settings.indicatorCharts.isEmpty())
     while (settings.indicatorCharts.size() < kDefaultIndicatorPanes) settings.indicatorCharts.append(Formula{});
   indicatorPanes_ = static_cast<int>(settings.indicatorCharts.size());
+  if (!c_.panesKnown()) {
+    heldPanes_ = std::max(heldPanes_, indicatorPanes_);
+  } else if (heldPanes_ > 0 && c_.formulasKnown()) {
+    // The first panes read settle the chart; a change after that is the trader's own.
+    if (!settledPanes_) settledPanes_ = indicatorPanes_;
+    else if (*settledPanes_ != indicatorPanes_) heldPanes_ = 0;
+  }
   settings.infoWindowBuilder = [this](const CandlestickData& bar) -> QWidget* { return new InfoWindow(bar, wide()); };
   settings.itemPainter = [this](ChartPainter& painter, QPainter& canvas, double w, const CandlestickData& bar) {
     mainItemPainter(painter, canvas, w, bar);

@@ -12,6 +12,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <optional>
 
 #include "candlestick_chart/candlestick_charts.h"
 #include "pages/candlestick/candlestick_chart_controller.h"
@@ -94,6 +95,11 @@ class CandlestickWidget : public QWidget {
   Loading* spinner_;
   QLabel* empty_;
   int indicatorPanes_ = 0;
+  // The panes' place the chart area held while it did not know the user's panes: kept once they
+  // are read, the main pane taking what fewer panes leave, so that a late answer never moves what
+  // stands under the chart; given up when the trader changes the panes.
+  int heldPanes_ = 0;
+  std::optional<int> settledPanes_;
   int heightCap_ = QWIDGETSIZE_MAX;
 };
 

@@ -30,6 +30,7 @@
 #include "framework/overlay.h"
 #include "framework/page.h"
 #include "framework/routes.h"
+#include "framework/storage.h"
 #include "gateway_fixture.h"
 #include "grpc/channel.h"
 #include "grpc/grpc_request.h"
@@ -249,14 +250,18 @@ class DetailPageTest : public test::QuoteDetailPageFixture {
     late(cmd::QUOTE_GET_BAR_REQ_CMD);
     FrameLog<Shot> log(nav_.get(), std::move(read));
     test::press(row);
-    EXPECT_TRUE(test::waitUntil(
-        [&] {
-          const auto* c = chartController();
-          auto* shown = qobject_cast<QuoteDetailPage*>(nav_->top());
-          return c && shown && c->configurationKnown() && !c->formulas().empty() && !c->loading() &&
-                 !c->bars().empty() && !c->indicatorAnalysis().empty();
-        },
-        20000));
+    // What has not come yet, for the failure's message.
+    const auto missing = [&] {
+      const auto* c = chartController();
+      std::vector<std::string> out;
+      if (!c || !qobject_cast<QuoteDetailPage*>(nav_->top())) return std::string("the page");
+      if (!c->configurationKnown()) out.emplace_back("the configuration");
+      if (c->formulas().empty()) out.emplace_back("the formulas");
+      if (c->loading() || c->bars().empty()) out.emplace_back("the bars");
+      if (c->indicatorAnalysis().empty()) out.emplace_back("the chart's verdicts");
+      return listed(out);
+    };
+    EXPECT_TRUE(test::waitUntil([&] { return missing() == "nothing"; }, 20000)) << "still on its way: " << missing();
     gateway_->clearFaults();
     test::processPending();
     const std::size_t before = log.frames.size();
@@ -648,26 +653,59 @@ TEST_F(DetailPageTest, EveryFrameOfTheOpeningIsTheFinalLayoutWithPlaceholders) {
 
 // The first quote page a fresh profile opens, on a window tall enough for the whole chart, stands
 // its content tabs where they stay from its first frame on, while the chart configuration, the
-// formula list and the bars are on their way and once they came.
+// formula list and the bars are on their way and once they came: for the demo user's VOL and MACD
+// panes, and for a user whose configuration has no pane under the main one.
 TEST_F(DetailPageTest, OnAFreshProfileTheContentTabsStandWhereTheyStayFromTheFirstFrame) {
-  nav_->resize(1400, 1300);
-  test::showExposed(nav_.get());
-  // Where the tab bar stood in the window in each frame of the page.
-  const auto frames = framesOfALateOpening<std::optional<int>>(
-      codeOf(*market().mainContract("rb")), [this](const QImage&) -> std::optional<int> {
-        auto* page = qobject_cast<QuoteDetailPage*>(nav_->top());
-        if (!page || !page->isVisible() || !page->contentTabs()->isVisible()) return std::nullopt;
-        return page->contentTabs()->mapTo(nav_.get(), QPoint(0, 0)).y();
-      });
-  if (HasFailure()) return;
-  ASSERT_EQ(chartOf(qobject_cast<QuoteDetailPage*>(nav_->top()))->chart()->chart().paneCount(), 3)
-      << "the demo user's VOL and MACD under the main pane";
-  std::vector<int> places;
-  for (const auto& y : frames)
-    if (y && (places.empty() || places.back() != *y)) places.push_back(*y);
-  ASSERT_FALSE(places.empty());
-  EXPECT_EQ(places.size(), 1u) << "the tab bar moved from y " << places.front() << " to " << places.back() << " in "
-                               << places.size() << " steps";
+  struct Case {
+    const char* user;
+    bool storesNoPane;  // the user's configuration is stored without the demo user's panes
+    int paneCount;      // the chart's panes once everything came
+  };
+  const Case cases[] = {
+      {"the demo user's VOL and MACD under the main pane", false, 3},
+      {"no pane under the main one", true, 1},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.user);
+    if (k.storesNoPane) {
+      Indicators stored = local_gateway::sim::demoChartConfiguration();
+      stored.clear_subindicator();
+      gateway::grpcRequest(cmd::TRADING_INDICATOR_EDIT_REQ_CMD,
+                           gateway::rules::admin::tradingIndicatorEditRequest(demoUser(), stored), {});
+      ASSERT_TRUE(test::waitUntil(
+          [&] {
+            const auto now = charts().storedConfiguration(demoUser());
+            return now && now->subindicator_size() == 0;
+          },
+          20000));
+    }
+    // The next case opens on a profile that never read the configuration again: what the page
+    // kept goes with it.
+    const QStringList keptBefore = storage().allKeys();
+    const auto freshAgain = qScopeGuard([&] {
+      closeTop();  // the quote page
+      closeTop();  // the page it was opened from
+      for (const QString& key : storage().allKeys())
+        if (!keptBefore.contains(key)) storage().remove(key);
+    });
+    nav_->resize(1400, 1300);
+    test::showExposed(nav_.get());
+    // Where the tab bar stood in the window in each frame of the page.
+    const auto frames = framesOfALateOpening<std::optional<int>>(
+        codeOf(*market().mainContract("rb")), [this](const QImage&) -> std::optional<int> {
+          auto* page = qobject_cast<QuoteDetailPage*>(nav_->top());
+          if (!page || !page->isVisible() || !page->contentTabs()->isVisible()) return std::nullopt;
+          return page->contentTabs()->mapTo(nav_.get(), QPoint(0, 0)).y();
+        });
+    if (HasFailure()) return;
+    ASSERT_EQ(chartOf(qobject_cast<QuoteDetailPage*>(nav_->top()))->chart()->chart().paneCount(), k.paneCount);
+    std::vector<int> places;
+    for (const auto& y : frames)
+      if (y && (places.empty() || places.back() != *y)) places.push_back(*y);
+    ASSERT_FALSE(places.empty());
+    EXPECT_EQ(places.size(), 1u) << "the tab bar moved from y " << places.front() << " to " << places.back()
+                                 << " in " << places.size() << " steps";
+  }
 }
 
 // Escape puts the chart's info window away wherever the focus is on the quote page: on the chart
