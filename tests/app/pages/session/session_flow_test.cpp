@@ -36,15 +36,18 @@
 #include "local_gateway/local_gateway.h"
 #include "local_gateway/services/account_service.h"
 #include "local_gateway/services/market_service.h"
+#include "local_gateway/services/order_service.h"
 #include "local_gateway/services/simulator_service.h"
 #include "local_gateway/services/upgrade_service.h"
 #include "local_gateway/sim/simulator_tasks.h"
+#include "local_gateway/sim/trading_book.h"
 #include "model/numbered_json.h"
 #include "pages/agreement/agreement_page.h"
 #include "pages/agreement/agreement_row.h"
 #include "pages/create_order/create_order_controller.h"
 #include "pages/create_order/create_order_form.h"
 #include "pages/create_order/create_order_page.h"
+#include "pages/create_order/investor_info/investor_info.h"
 #include "pages/create_order/positions/position_list.h"
 #include "pages/home/home_page.h"
 #include "pages/login/login_controller.h"
@@ -69,7 +72,10 @@
 #include "pages/strategy/list/my_strategy_list_controller.h"
 #include "pages/strategy/list/strategy_list_model.h"
 #include "pages/trade/account_report/transfer_page.h"
+#include "pages/trade/accounts/account_select.h"
+#include "pages/trade/accounts/account_type_switch.h"
 #include "pages/trade/home/trade_home_page.h"
+#include "pages/trade/trade_home_controller.h"
 #include "pages/unregister/unregister_page.h"
 #include "qt_app.h"
 #include "shell/app_window.h"
@@ -1786,6 +1792,163 @@ TEST_F(SessionFlowTest, TheDeepBackTestsToastKeepsOffTheNewTasksRow) {
     EXPECT_FALSE(toast->geometry().intersects(rowArea))
         << "the toast at " << toast->y() << ".." << toast->geometry().bottom() << " lies over the new task's row at "
         << rowArea.y() << ".." << rowArea.bottom();
+  }
+}
+
+// 模拟盘 chosen in a quote page's account picker holds until the trader chooses otherwise: the
+// order panels of every page opened after it, and of the next start, trade the simulated account,
+// their confirmations say so, and the orders go to that account's book.
+TEST_F(SessionFlowTest, TheTradeModeStaysWhereTheTraderPutIt) {
+  start();
+  logIn();
+  if (HasFatalFailure()) return;
+  window_->resize(1400, 900);
+  const std::int64_t userId = *user()->userId();
+  auto& book = gateway_->service<local_gateway::OrderService>().book();
+  std::string simulated, real;
+  for (const auto& a : book.accounts(userId)) {
+    std::string& slot = a.accounttype() == 1 ? simulated : real;
+    if (slot.empty()) slot = a.investorid();
+  }
+  ASSERT_FALSE(simulated.empty());
+  ASSERT_FALSE(real.empty());
+  const auto ordersOf = [&](const std::string& investor) {
+    goproto::quant::admin::InvestorOrderListReq req;
+    req.set_investorid(investor);
+    req.mutable_page()->set_pagesize(1000);
+    return book.orders(userId, req).orderlist_size();
+  };
+  const int realOrders = ordersOf(real);
+  int simulatedOrders = ordersOf(simulated);
+  const auto rail = [&](HomeTab tab) {
+    test::press(homePage()->railButtons()[static_cast<int>(tab)]);
+    test::processPending();
+  };
+  // The rebar page from the 行情 tab, with its 交易 panel ready to trade.
+  const auto quotePage = [&]() -> QuoteDetailPage* {
+    rail(HomeTab::Quotes);
+    QuotesPage* quotes = nullptr;
+    if (!waitUntil([&] { return (quotes = newest((QuotesPage*)nullptr)) != nullptr; }, 20000)) return nullptr;
+    goproto::quant::admin::InstrumentCodeInfo rb;
+    const auto& market = gateway_->service<local_gateway::MarketService>().market();
+    rb.set_exchangeid(market.mainContract("rb")->exchangeId);
+    rb.set_instrumentid(market.mainContract("rb")->instrumentId);
+    rb.set_instrumentname(market.mainContract("rb")->name);
+    openQuoteDetail(quotes, rb);
+    QuoteDetailPage* detail = nullptr;
+    waitUntil(
+        [&] {
+          auto* c = Registry::findOrNull<CreateOrderController>();
+          return (detail = newest((QuoteDetailPage*)nullptr)) && c && c->tick() && c->instrumentInfo() &&
+                 newest((CreateOrderForm*)nullptr);
+        },
+        20000);
+    return detail;
+  };
+  const auto accountLines = [&](QWidget* page) {
+    QList<create_order::InvestorInfo*> out;
+    for (auto* line : page->findChildren<create_order::InvestorInfo*>())
+      if (line->isVisible()) out << line;
+    return out;
+  };
+  // Every account line on the page names the simulated account.
+  const auto expectSimulated = [&](QWidget* page) {
+    const auto lines = accountLines(page);
+    ASSERT_FALSE(lines.isEmpty());
+    for (auto* line : lines) {
+      EXPECT_EQ(line->badge().toStdString(), "模拟");
+      EXPECT_EQ(line->investorId().toStdString(), simulated);
+    }
+  };
+  // One lot bought on the page's 交易 panel: its confirmation and the book say which account.
+  const auto buyOneLot = [&](QWidget* page) {
+    CreateOrderForm* form = nullptr;
+    for (auto* f : page->findChildren<CreateOrderForm*>())
+      if (f->isVisible()) form = f;
+    ASSERT_NE(form, nullptr);
+    QTest::keyClicks(form->volumeField()->focusNode(), "1");
+    test::press(form->buyButton());
+    Overlay* confirmation = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+          for (Overlay* o : Overlay::open())
+            if (o->findChild<QWidget*>(QStringLiteral("orderConfirmation"))) confirmation = o;
+          return confirmation != nullptr;
+        },
+        20000));
+    EXPECT_EQ(overlayTitled(QStringLiteral("确认下单（模拟）")), confirmation) << "not confirmed as a simulated order";
+    press(confirmation, QStringLiteral("确定"));
+    ++simulatedOrders;
+    EXPECT_TRUE(waitUntil([&] { return ordersOf(simulated) == simulatedOrders; }, 20000))
+        << "the simulated account's book holds " << ordersOf(simulated) << " orders, not " << simulatedOrders;
+    EXPECT_EQ(ordersOf(real), realOrders) << "an order went to the real account";
+  };
+
+  // On the quote page: 切换账户, the real account chosen as a trader did some day; then 切换账户
+  // again, the 模拟盘 tab, back.
+  QuoteDetailPage* detail = quotePage();
+  ASSERT_NE(detail, nullptr);
+  ASSERT_FALSE(accountLines(detail).isEmpty());
+  const auto openPicker = [&]() -> AccountSelect* {
+    test::press(accountLines(detail).front());
+    AccountSelect* picker = nullptr;
+    waitUntil([&] { return (picker = newest((AccountSelect*)nullptr)) && !picker->rows().isEmpty(); });
+    return picker;
+  };
+  AccountSelect* picker = openPicker();
+  ASSERT_NE(picker, nullptr);
+  test::press(picker->rows().front());
+  ASSERT_TRUE(waitUntil([] { return Overlay::open().isEmpty(); }));
+  ASSERT_EQ(accountLines(detail).front()->investorId().toStdString(), real);
+  picker = openPicker();
+  ASSERT_NE(picker, nullptr);
+  auto* modes = picker->findChild<AccountTypeSwitch*>();
+  ASSERT_NE(modes, nullptr);
+  test::press(modes->segment(1));
+  test::press(picker->backButton());
+  ASSERT_TRUE(waitUntil([] { return Overlay::open().isEmpty(); }));
+  expectSimulated(detail);
+  buyOneLot(detail);
+
+  auto& trade = Registry::find<TradeHomeController>();
+  QSignalSpy accountLists(trade.accountList.notifier(), &Notifier::changed);
+  const struct {
+    const char* name;
+    std::function<QWidget*()> open;
+    bool trades;
+  } steps[] = {
+      {"交易",
+       [&]() -> QWidget* {
+         accountLists.clear();
+         rail(HomeTab::Trade);
+         TradeHomePage* home = nullptr;
+         // Once the list the opening asked for has come.
+         waitUntil([&] { return (home = newest((TradeHomePage*)nullptr)) && !accountLists.isEmpty(); }, 20000);
+         if (!home) return nullptr;
+         test::processPending();
+         test::press(home->dashboard()->tiles().front());  // 下单
+         CreateOrderPage* entry = nullptr;
+         waitUntil([&] { return (entry = newest((CreateOrderPage*)nullptr)) != nullptr; }, 20000);
+         return entry;
+       },
+       false},
+      {"行情, the quote page again", [&]() -> QWidget* { return quotePage(); }, true},
+      {"a new start, the quote page",
+       [&]() -> QWidget* {
+         restart(1400);
+         if (screen() != Home::Screen::Home) return nullptr;
+         auto& restarted = Registry::find<TradeHomeController>();
+         if (!waitUntil([&] { return !restarted.loading(); }, 20000)) return nullptr;
+         return quotePage();
+       },
+       true},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    QWidget* page = step.open();
+    ASSERT_NE(page, nullptr);
+    expectSimulated(page);
+    if (step.trades) buyOneLot(page);
   }
 }
 
