@@ -20,6 +20,7 @@
 #include <spdlog/spdlog.h>
 
 #include "command/account_commands.h"
+#include "command/admin_commands.h"
 #include "command/simulator_commands.h"
 #include "command/wire.h"
 #include "controllers/app_controller.h"
@@ -31,6 +32,7 @@
 #include "framework/route_names.h"
 #include "framework/routes.h"
 #include "framework/storage.h"
+#include "gateway_outage.h"
 #include "goproto/quant/push/push.pb.h"
 #include "grpc/push_stream.h"
 #include "local_gateway/local_gateway.h"
@@ -176,6 +178,20 @@ class SessionFlowTest : public ::testing::Test {
     Registry::reset();
     test::flushDeletes();
     start(width);
+  }
+  // The session's token once the credential storage holds it, as the next start finds it.
+  std::string savedToken() {
+    const auto saved = [&] {
+      return user() && user()->token() &&
+             store_->peek(UserController::tokenKey()) == QString::fromStdString(*user()->token());
+    };
+    EXPECT_TRUE(waitUntil(saved)) << "the token was not saved";
+    return user() && user()->token() ? *user()->token() : std::string();
+  }
+  // A press on the tab's button of the rail.
+  void openTab(HomeTab tab) {
+    test::press(homePage()->railButtons()[static_cast<int>(tab)]);
+    test::processPending();
   }
   Home::Screen screen() const { return window_ && window_->home() ? window_->home()->screen() : Home::Screen::None; }
   LoginPage* loginPage() const { return window_->home()->findChild<LoginPage*>(); }
@@ -1820,13 +1836,9 @@ TEST_F(SessionFlowTest, TheTradeModeStaysWhereTheTraderPutIt) {
   };
   const int realOrders = ordersOf(real);
   int simulatedOrders = ordersOf(simulated);
-  const auto rail = [&](HomeTab tab) {
-    test::press(homePage()->railButtons()[static_cast<int>(tab)]);
-    test::processPending();
-  };
   // The rebar page from the 行情 tab, with its 交易 panel ready to trade.
   const auto quotePage = [&]() -> QuoteDetailPage* {
-    rail(HomeTab::Quotes);
+    openTab(HomeTab::Quotes);
     QuotesPage* quotes = nullptr;
     if (!waitUntil([&] { return (quotes = newest((QuotesPage*)nullptr)) != nullptr; }, 20000)) return nullptr;
     goproto::quant::admin::InstrumentCodeInfo rb;
@@ -1920,7 +1932,7 @@ TEST_F(SessionFlowTest, TheTradeModeStaysWhereTheTraderPutIt) {
       {"交易",
        [&]() -> QWidget* {
          accountLists.clear();
-         rail(HomeTab::Trade);
+         openTab(HomeTab::Trade);
          TradeHomePage* home = nullptr;
          // Once the list the opening asked for has come.
          waitUntil([&] { return (home = newest((TradeHomePage*)nullptr)) && !accountLists.isEmpty(); }, 20000);
@@ -1949,6 +1961,158 @@ TEST_F(SessionFlowTest, TheTradeModeStaysWhereTheTraderPutIt) {
     ASSERT_NE(page, nullptr);
     expectSimulated(page);
     if (step.trades) buyOneLot(page);
+  }
+}
+
+// A start with a saved session while the gateway cannot be heard (no answer at all, or the token's
+// renewal answered with bytes that cannot be read, or late) opens the app on its pages with the
+// session kept; the token is renewed once the gateway answers, and the session goes on.
+TEST_F(SessionFlowTest, ASavedSessionOutlastsAStartTheGatewayDoesNotAnswer) {
+  const std::uint32_t renewal = gateway::cmd::TOKEN_AUTH_REQ_CMD.number;
+  const auto saysLoadFailed = [&] {
+    for (QLabel* l : window_->findChildren<QLabel*>())
+      if (l->isVisible() && l->text() == QStringLiteral("数据加载失败")) return true;
+    return false;
+  };
+  const struct {
+    const char* name;
+    local_gateway::Fault fault;
+    bool everyCommand;  // the pages' own loads fail too
+  } cases[] = {
+      {"the gateway away", test::kUnreachable, true},
+      {"the renewal answered with bytes that cannot be read", {.malformedOuterBody = true}, false},
+      {"the renewal answered late", {.delay = std::chrono::seconds(15), .times = 1}, false},
+  };
+  start();
+  logIn();
+  if (HasFatalFailure()) return;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string saved = savedToken();
+    if (c.everyCommand)
+      gateway_->setFaultOnEveryCommand(c.fault);
+    else
+      gateway_->setFault(gateway::kSelectorAdmin, renewal, c.fault);
+    restart();
+    ASSERT_EQ(screen(), Home::Screen::Home) << "the saved session was not kept";
+    QPointer<UserController> session = user();
+    EXPECT_EQ(session->token(), saved) << "renewed while the gateway could not be heard";
+    EXPECT_TRUE(storage().contains("user"));
+    EXPECT_EQ(store_->peek(UserController::tokenKey()), QString::fromStdString(saved));
+    if (c.everyCommand) {
+      openTab(HomeTab::Quotes);
+      EXPECT_TRUE(waitUntil(saysLoadFailed, 20000)) << "行情 does not say it failed";
+    }
+
+    gateway_->clearFaults();
+    ASSERT_TRUE(waitUntil([&] { return session && session->token() && *session->token() != saved; }, 40000))
+        << "the token was not renewed once the gateway answered";
+    EXPECT_EQ(screen(), Home::Screen::Home);
+    const std::string renewed = *session->token();
+    EXPECT_TRUE(waitUntil([&] { return store_->peek(UserController::tokenKey()) == QString::fromStdString(renewed); }));
+    EXPECT_TRUE(waitUntil([&] { return session && session->accountDetail().has_value(); }, 20000));
+    EXPECT_TRUE(waitUntil([&] { return gateway_->openStreams() == 1; }, 20000)) << "the push stream did not open";
+    EXPECT_TRUE(waitUntil([&] { return !saysLoadFailed(); }, 20000)) << "a page still says it failed";
+    EXPECT_EQ(user(), session.data()) << "the session ended meanwhile";
+  }
+}
+
+// A start whose token renewal the gateway refuses, in any of its ways, ends the saved session: the
+// login page, and neither the saved entry nor its token is left.
+TEST_F(SessionFlowTest, ARefusedRenewalAtStartEndsTheSavedSession) {
+  const std::uint32_t renewal = gateway::cmd::TOKEN_AUTH_REQ_CMD.number;
+  // The gateway's renewal, or, while `emptyToken` holds, a reply that says ok with no token.
+  bool emptyToken = false;
+  gateway_->handlers().on<goproto::quant::admin::TokenAuthReq>(
+      gateway::kSelectorAdmin, renewal,
+      [&](const goproto::quant::admin::TokenAuthReq& req, const local_gateway::CallInfo&) {
+        const auto session = gateway_->sessions().find(req.token());
+        if (!session) return local_gateway::HandlerResult::error("登录已失效", gateway::kSessionEndedCode);
+        goproto::quant::admin::TokenAuthRsp rsp;
+        rsp.set_ok(true);
+        rsp.set_adminid(session->userId);
+        if (!emptyToken) {
+          rsp.set_token(gateway_->sessions().issue(session->userId, session->userName));
+          gateway_->sessions().revoke(req.token());
+        }
+        return local_gateway::HandlerResult::ok(rsp);
+      });
+  const struct {
+    const char* name;
+    std::function<void()> refuse;
+    bool alerted;
+  } cases[] = {
+      {"an error reply", [&] { gateway_->setFault(gateway::kSelectorAdmin, renewal, {.innerError = "登录已失效"}); },
+       false},
+      {"code 103", [&] { gateway_->setFault(gateway::kSelectorAdmin, renewal, {.rejectToken = true}); }, true},
+      {"an empty token", [&] { emptyToken = true; }, false},
+  };
+  start();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    logIn();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(waitUntil([&] { return store_->peek(UserController::tokenKey()).has_value(); }));
+    c.refuse();
+    window_.reset();
+    gateway::stopGrpcStream();
+    Registry::reset();
+    test::flushDeletes();
+    window_ = std::make_unique<AppWindow>();
+    window_->resize(1280, 800);
+    window_->show();
+    if (c.alerted) {
+      ASSERT_TRUE(waitUntil([&] { return overlayTitled("登录验证失败，请重新登录") != nullptr; }, 20000));
+      press(overlayTitled("登录验证失败，请重新登录"), "确定");
+    }
+    ASSERT_TRUE(waitUntil([&] { return screen() == Home::Screen::Login && loginPage() != nullptr; }, 20000));
+    EXPECT_FALSE(storage().contains("user"));
+    EXPECT_TRUE(waitUntil([&] { return !store_->peek(UserController::tokenKey()).has_value(); }))
+        << "the saved token is still there";
+    gateway_->clearFaults();
+    emptyToken = false;
+  }
+}
+
+// Pages that show while the saved session's token is being renewed ask with the old token; a call
+// the gateway refuses because the renewal replaced that token goes again with the new one, whether
+// its refusal is read before the renewal's answer or after it: 交易 shows the accounts, and the
+// session goes on.
+TEST_F(SessionFlowTest, ACallRefusedForTheTokenBeingRenewedGoesAgainWithTheNewOne) {
+  const std::uint32_t renewal = gateway::cmd::TOKEN_AUTH_REQ_CMD.number;
+  const std::uint32_t accountList = gateway::cmd::GET_USER_ACCOUNT_TRADING_INFO_REQ_CMD.number;
+  const struct {
+    const char* name;
+    local_gateway::Fault renewal;
+    local_gateway::Fault accounts;
+  } cases[] = {
+      {"the renewal carried out at once and answered late", {.delayAfterHandling = std::chrono::seconds(4)}, {}},
+      {"the renewal late, the account list later still",
+       {.delay = std::chrono::seconds(4)},
+       {.delay = std::chrono::seconds(5)}},
+  };
+  start();
+  logIn();
+  if (HasFatalFailure()) return;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string saved = savedToken();
+    gateway_->setFault(gateway::kSelectorAdmin, renewal, c.renewal);
+    gateway_->setFault(gateway::kSelectorAdmin, accountList, c.accounts);
+    restart();
+    ASSERT_EQ(screen(), Home::Screen::Home);
+    QPointer<UserController> session = user();
+    ASSERT_EQ(session->token(), saved) << "the renewal was answered before the pages showed";
+    openTab(HomeTab::Trade);
+    TradeHomePage* trade = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (trade = newest((TradeHomePage*)nullptr)) != nullptr; }, 20000));
+    EXPECT_TRUE(waitUntil([&] { return trade && trade->body() == trade->dashboard(); }, 30000))
+        << "交易 does not show the accounts";
+    EXPECT_TRUE(Overlay::open().isEmpty()) << "an alert over the page";
+    EXPECT_EQ(user(), session.data()) << "the session ended";
+    ASSERT_TRUE(session);
+    EXPECT_NE(session->token(), saved) << "not renewed";
+    gateway_->clearFaults();
   }
 }
 
