@@ -93,6 +93,16 @@ void AppGatewayHost::logout() {
     restartApp();
 }
 
+gateway::GatewayHost::TokenRefusal AppGatewayHost::tokenRefusal(const std::string& token) const {
+  AppController* a = app();
+  return a ? a->userController()->tokenRefusal(token) : GatewayHost::tokenRefusal(token);
+}
+
+void AppGatewayHost::afterRenewal(std::function<void()> then) {
+  if (AppController* a = app()) return a->userController()->afterRenewal(std::move(then));
+  then();
+}
+
 void AppGatewayHost::notify(const goproto::quant::push::Notification& n) {
   if (AppController* a = app()) a->notify(text(n.title()), text(n.content()), text(gateway::maskedText(n)));
 }

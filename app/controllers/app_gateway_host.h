@@ -40,6 +40,8 @@ class AppGatewayHost : public gateway::GatewayHost {
   void showErrorToast(const std::string& text) override;
   void showAlert(const std::string& text, std::function<void()> onClosed) override;
   void logout() override;
+  TokenRefusal tokenRefusal(const std::string& token) const override;
+  void afterRenewal(std::function<void()> then) override;
   void notify(const goproto::quant::push::Notification& notification) override;
   void notificationsHeld(std::uint64_t count) override;
 

@@ -10,6 +10,7 @@
 
 #include "framework/observable.h"
 #include "framework/registry.h"
+#include "grpc/gateway_host.h"
 
 namespace velkan {
 
@@ -29,6 +30,15 @@ class Session : public Controller {
   virtual std::optional<std::string> token() const { return std::nullopt; }
   // Ends the session and restarts the app's tree.
   virtual void logout();
+  // What the gateway's refusal of `token` (code 103) means for this session, and when a renewal
+  // of its token on its way has been answered (gateway::GatewayHost). Without renewals: the
+  // session's own token ends it.
+  virtual gateway::GatewayHost::TokenRefusal tokenRefusal(const std::string& token) const {
+    const auto held = this->token();
+    return held && *held == token ? gateway::GatewayHost::TokenRefusal::EndsSession
+                                  : gateway::GatewayHost::TokenRefusal::Ignored;
+  }
+  virtual void afterRenewal(std::function<void()> then) { then(); }
 };
 
 // Registers the session controller (under its own type, so that pages find it by that type)

@@ -8,6 +8,7 @@
 
 #include "command/account_commands.h"
 #include "command/admin_commands.h"
+#include "command/wire.h"
 #include "controllers/app_controller.h"
 #include "controllers/credential_store.h"
 #include "framework/root.h"
@@ -25,8 +26,9 @@ namespace {
 
 const QString kUserKey = QStringLiteral("user");
 const QString kLastUserKey = QStringLiteral("last-user");
-// The load asked again at the gateway's return while it fails.
+// The loads asked again at the gateway's return while they fail.
 const std::string kDetailLoad = "account detail";
+const std::string kRenewal = "token renewal";
 
 bool& restartPending() {
   static bool pending = false;
@@ -141,10 +143,25 @@ void UserController::init() {
 
 void UserController::restoreWith(LoginReply reply) {
   setLoginInfo(std::move(reply));
-  updateToken([this](bool goesOn) {
-    // When the renewal failed the session has ended and the restarted tree restores afresh.
-    if (!goesOn) return;
+  QTimer::singleShot(kRestoreWait, this, [this] {
+    if (renewal_ == RenewalState::OnItsWay && loginInfo()) loading.set(false);
+  });
+  renewThenStart();
+}
+
+void UserController::renewThenStart() {
+  updateToken([this](Renewal renewal) {
+    // Refused: the session has ended and the restarted tree restores afresh.
+    if (renewal == Renewal::Refused) return;
     loading.set(false);
+    if (renewal == Renewal::Unanswered) {
+      // The pages show on the saved token, and say what they could not load as in any outage;
+      // the session starts once its renewal is answered.
+      reloads_->failed(kRenewal, [this] {
+        if (loginInfo()) renewThenStart();
+      });
+      return;
+    }
     initUser()
         .fail([](const gateway::GatewayError& e) {
           spdlog::error("the restored session could not be started: {}", e.describe());
@@ -164,29 +181,80 @@ void UserController::afterRestore() {
       .fail([](const gateway::GatewayError& e) { spdlog::warn("version check failed: {}", e.describe()); });
 }
 
-void UserController::updateToken(std::function<void(bool)> done) {
+void UserController::updateToken(std::function<void(Renewal)> done) {
   auto current = token();
   if (!current) {
-    if (done) done(false);
+    if (done) done(Renewal::Refused);
     return;
   }
-  gateway::grpcRequest(gateway::cmd::TOKEN_AUTH_REQ_CMD, gateway::rules::admin::tokenAuthRequest(*current),
-                       {.context = this})
-      .then([this, done](const goproto::quant::admin::TokenAuthRsp& rsp) {
+  renewal_ = RenewalState::OnItsWay;
+  const std::string renewing = *current;
+  // Quiet: a refusal of this token to other calls waits for this answer, which this controller
+  // tells the user itself.
+  spdlog::info("renewing the session token");
+  gateway::grpcRequest(gateway::cmd::TOKEN_AUTH_REQ_CMD, gateway::rules::admin::tokenAuthRequest(renewing),
+                       {.context = this, .quiet = true})
+      .then([this, done, renewing](const goproto::quant::admin::TokenAuthRsp& rsp) {
         if (!loginInfo() || rsp.token().empty()) {
-          logout();
-          if (done) done(false);
-          return;
+          spdlog::warn("token renewal refused: no token in the reply");
+          return endRefused(std::nullopt, done);
         }
+        renewedFrom_.insert(renewing);
         loginInfo.update([&](std::optional<LoginReply>& info) { info->set_token(rsp.token()); });
         saveLoginInfo();
-        if (done) done(true);
+        renewalAnswered();
+        if (done) done(Renewal::Renewed);
       })
       .fail([this, done](const gateway::GatewayError& e) {
-        spdlog::warn("token renewal failed: {}", e.describe());
-        logout();
-        if (done) done(false);
+        if (!e.isEnvelope()) {
+          // No answer, or one that cannot be read: the gateway has refused nothing.
+          spdlog::warn("token renewal unanswered: {}", e.describe());
+          renewalAnswered();
+          if (done) done(Renewal::Unanswered);
+          return;
+        }
+        spdlog::warn("token renewal refused: {}", e.describe());
+        endRefused(e, done);
       });
+}
+
+void UserController::endRefused(const std::optional<gateway::GatewayError>& refusal,
+                                const std::function<void(Renewal)>& done) {
+  renewal_ = RenewalState::Refused;
+  const auto end = [this, done] {
+    logout();
+    renewalAnswered();
+    if (done) done(Renewal::Refused);
+  };
+  if (!refusal || !rootWindow()) return end();
+  // In the request function's words, as for any call the gateway refused.
+  const QString text = QString::fromStdString(gateway::userMessage(*refusal));
+  if (refusal->kind == gateway::GatewayError::Kind::Gate && refusal->code() == gateway::kSessionEndedCode) {
+    alert(text).then(this, [end](const QVariant&) { end(); });
+    return;
+  }
+  errorMessage(text);
+  end();
+}
+
+void UserController::renewalAnswered() {
+  if (renewal_ == RenewalState::OnItsWay) renewal_ = RenewalState::None;
+  auto waiting = std::move(afterRenewal_);
+  afterRenewal_.clear();
+  for (auto& then : waiting) then();
+}
+
+gateway::GatewayHost::TokenRefusal UserController::tokenRefusal(const std::string& refused) const {
+  using Refusal = gateway::GatewayHost::TokenRefusal;
+  if (renewedFrom_.count(refused)) return Refusal::RenewedSince;
+  if (renewal_ == RenewalState::Refused) return Refusal::Ignored;
+  const Refusal own = Session::tokenRefusal(refused);
+  return own == Refusal::EndsSession && renewal_ == RenewalState::OnItsWay ? Refusal::Renewing : own;
+}
+
+void UserController::afterRenewal(std::function<void()> then) {
+  if (renewal_ != RenewalState::OnItsWay) return then();
+  afterRenewal_.push_back(std::move(then));
 }
 
 gateway::GatewayCall<gateway::Done> UserController::initUser() {

@@ -41,6 +41,20 @@ class GatewayHost {
   virtual void showAlert(const std::string& text, std::function<void()> onClosed) = 0;
   // Ends the session; expected to call stopGrpcStream().
   virtual void logout() = 0;
+
+  // What the gateway's refusal of the session token (code 103) to a call that carried `token`
+  // says of the session. By default it ends the session that holds that token, and says nothing
+  // of any other.
+  enum class TokenRefusal {
+    EndsSession,
+    RenewedSince,  // the session has renewed that token since: the call may go again
+    Renewing,      // a renewal of that token is on its way: see afterRenewal
+    Ignored,       // not the session's token (an earlier session's), or the session is ending
+  };
+  virtual TokenRefusal tokenRefusal(const std::string& token) const;
+  // Runs `then` once the renewal of the session token on its way has been answered; at once when
+  // none is.
+  virtual void afterRenewal(std::function<void()> then) { then(); }
   // A notification pushed by the gateway.
   virtual void notify(const goproto::quant::push::Notification& notification) = 0;
   // Notifications the gateway pushed faster than they can be shown, not handed to notify: how

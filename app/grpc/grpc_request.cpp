@@ -82,10 +82,17 @@ void failSayingNothing(const Done& done, Reporting reporting, Msg envelope) {
   failMalformed(done, reporting, envelope.GetTypeName() + " without \"suc\" or an error text", std::move(envelope));
 }
 
-// Reads the reply by the envelope's rules; runs on the UI thread.
+// The outer envelope reported a failure.
+void failGate(const Done& done, Reporting reporting, const Msg& outer) {
+  if (!reporting.quiet) spdlog::error("{}{}", kGateErrorPrefix, outer.errmsg());
+  failShown(done, GatewayError::gate(outer), reporting);
+}
+
+// Reads the reply by the envelope's rules; runs on the UI thread. `sentToken` is the session
+// token the call carried; `sendAgain`, when given, sends the call once more.
 void readReply(const grpc::Status& status, bool unsent, bool tls, const Msg& outer, bool decoded,
                const std::shared_ptr<google::protobuf::Message>& response, Reporting reporting, bool replyBodyRead,
-               const Done& done) {
+               const std::string& sentToken, const std::function<void()>& sendAgain, const Done& done) {
   const bool quiet = reporting.quiet;
   if (!status.ok()) {
     if (!quiet) spdlog::error("{}", kNetworkErrorText);
@@ -97,6 +104,24 @@ void readReply(const grpc::Status& status, bool unsent, bool tls, const Msg& out
 
   auto host = gatewayHost();
   if (!quiet && host && host->sessionToken() && outer.code() == kSessionEndedCode) {
+    // A refusal of a token that the session renews says nothing of the session: the gateway
+    // refused the call before carrying it out, and it goes again with the renewed token.
+    using Refusal = GatewayHost::TokenRefusal;
+    switch (host->tokenRefusal(sentToken)) {
+      case Refusal::RenewedSince:
+        if (sendAgain) return sendAgain();
+        return failGate(done, reporting, outer);
+      case Refusal::Renewing:
+        if (!sendAgain) return failGate(done, reporting, outer);
+        return host->afterRenewal([host, sentToken, sendAgain, done, reporting, outer] {
+          if (host->tokenRefusal(sentToken) == Refusal::RenewedSince) return sendAgain();
+          failGate(done, reporting, outer);
+        });
+      case Refusal::Ignored:
+        return failGate(done, reporting, outer);
+      case Refusal::EndsSession:
+        break;
+    }
     // The token never reaches the log.
     spdlog::info("登录验证失败: ");
     auto error = GatewayError::gate(outer);
@@ -127,39 +152,37 @@ void readReply(const grpc::Status& status, bool unsent, bool tls, const Msg& out
 
   // The gateway's word on a session it no longer knows stands without a text.
   if (saysNothing(outer) && outer.code() != kSessionEndedCode) return failSayingNothing(done, reporting, outer);
-  if (!quiet) spdlog::error("{}{}", kGateErrorPrefix, outer.errmsg());
-  failShown(done, GatewayError::gate(outer), reporting);
+  failGate(done, reporting, outer);
 }
 
 }  // namespace
 
-void sendUnary(const UnaryCommand& command, const google::protobuf::Message& request,
-               std::shared_ptr<google::protobuf::Message> response, bool quiet, bool userStarted,
-               std::function<void(const GatewayError*)> done) {
-  openUiGate();
-  const Reporting reporting{quiet, userStarted};
-  // A poll's run lasts until its requests are answered: this one settles after its caller has it.
-  if (auto settled = joinRequestScope()) {
-    done = [done = std::move(done), settled = std::move(settled)](const GatewayError* e) {
-      struct Settle {
-        const std::function<void()>& settled;
-        ~Settle() { settled(); }
-      } settle{settled};
-      done(e);
-    };
-  }
-  if (!quiet) {
-    spdlog::info("grpcRequest {}\n{}", command.name, requestLogText(request));
-    if (!command.serverAddr.empty()) spdlog::info("serverAddr: {}", command.serverAddr);
-  }
+namespace {
 
+// One call as it is sent, kept to send it again.
+struct OutgoingCall {
+  UnaryCommand command;
+  std::string body;  // the encoded request
+  std::shared_ptr<google::protobuf::Message> response;
+  Reporting reporting;
+  Done done;
+};
+
+// Sends the call with the session token of the moment; `again`: this is its second sending.
+void sendCall(const std::shared_ptr<const OutgoingCall>& call, bool again) {
+  const UnaryCommand& command = call->command;
+  const Reporting reporting = call->reporting;
+  const Done& done = call->done;
+  const auto response = call->response;
   Msg inner;
-  inner.set_body(request.SerializeAsString());
+  inner.set_body(call->body);
   inner.set_bigcmd(command.selector);
   inner.set_cmd(command.number);
   if (!command.serverAddr.empty()) inner.set_serveraddr(command.serverAddr);
+  std::string sentToken;
   if (auto host = gatewayHost()) {
     if (auto token = host->sessionToken()) {
+      sentToken = *token;
       auto* login = inner.mutable_logininfo();
       login->set_token(*token);
       login->set_bundleidentifier(host->packageName());
@@ -201,24 +224,52 @@ void sendUnary(const UnaryCommand& command, const google::protobuf::Message& req
   // What the channel knows tells a call that never left from one that may have arrived; it is
   // read again the moment the call fails, before anything else can connect it.
   const grpc_connectivity_state atStart = channel->GetState(false);
+  std::function<void()> sendAgain;
+  if (!again) sendAgain = [call] { sendCall(call, true); };
   exchange->stub->UnaryCall(
       &exchange->context, requestMethodPath(), grpc::StubOptions(), &exchange->request, &exchange->replyBytes,
-      [exchange, channel, atStart, tls, response, reporting, replyBodyRead = command.replyBodyRead,
-       done](grpc::Status status) {
+      [exchange, channel, atStart, tls, response, reporting, replyBodyRead = command.replyBodyRead, sentToken,
+       sendAgain, done](grpc::Status status) {
         const bool unsent = !status.ok() && neverConnected(status, atStart, channel->GetState(false));
         if (status.ok())
           exchange->replyDecoded =
               grpc::SerializationTraits<Msg>::Deserialize(&exchange->replyBytes, &exchange->reply).ok();
-        postToUi([exchange, status, unsent, tls, response, reporting, replyBodyRead, done] {
+        postToUi([exchange, status, unsent, tls, response, reporting, replyBodyRead, sentToken, sendAgain, done] {
           // Whether the gateway answers is known once the reply has been read: one that cannot
           // be read is no answer.
           readReply(status, unsent, tls, exchange->reply, exchange->replyDecoded, response, reporting, replyBodyRead,
-                    [done](const GatewayError* e) {
+                    sentToken, sendAgain, [done](const GatewayError* e) {
                       reachability()->callEnded(e);
                       done(e);
                     });
         });
       });
+}
+
+}  // namespace
+
+void sendUnary(const UnaryCommand& command, const google::protobuf::Message& request,
+               std::shared_ptr<google::protobuf::Message> response, bool quiet, bool userStarted,
+               std::function<void(const GatewayError*)> done) {
+  openUiGate();
+  const Reporting reporting{quiet, userStarted};
+  // A poll's run lasts until its requests are answered: this one settles after its caller has it.
+  if (auto settled = joinRequestScope()) {
+    done = [done = std::move(done), settled = std::move(settled)](const GatewayError* e) {
+      struct Settle {
+        const std::function<void()>& settled;
+        ~Settle() { settled(); }
+      } settle{settled};
+      done(e);
+    };
+  }
+  if (!quiet) {
+    spdlog::info("grpcRequest {}\n{}", command.name, requestLogText(request));
+    if (!command.serverAddr.empty()) spdlog::info("serverAddr: {}", command.serverAddr);
+  }
+  sendCall(std::make_shared<const OutgoingCall>(
+               OutgoingCall{command, request.SerializeAsString(), std::move(response), reporting, std::move(done)}),
+           /*again*/ false);
 }
 
 }  // namespace detail

@@ -70,14 +70,19 @@ void TradeHomeController::initAccounts() {
         accountInUseMayHaveChanged();
         fetchAssetsInfo();
         loading.set(false);
+        // Only the first list of the session puts the mode back where the trader left it; later
+        // ones (each opening of 交易, a broker login) never move it, or an order meant for the
+        // simulated account could go to the real one.
+        const bool restoreMode = !modeSettled_;
+        modeSettled_ = true;
         const QString last = storage().value(kLastAccountKey).toString();
         if (last.isEmpty()) return;
         for (const auto& a : accountList()) {
           if (QString::fromStdString(a.investorid()) != last) continue;
-          if (records::canBeCurrentAccount(a)) {
-            tradeMode.set(a.accounttype());
-            setAccount(a);
-          }
+          if (!records::canBeCurrentAccount(a)) return;
+          if (restoreMode) tradeMode.set(a.accounttype());
+          // The account in use takes its fresh record.
+          if (a.accounttype() == tradeMode()) setAccount(a);
           return;
         }
       })
@@ -96,7 +101,11 @@ void TradeHomeController::setAccount(const Account& account) {
 }
 
 void TradeHomeController::setTradeMode(int mode) {
+  modeSettled_ = true;
   tradeMode.set(mode);
+  // Remembered as the mode's account in use, which the next start restores with its mode.
+  if (const auto current = currentAccount())
+    storage().setValue(kLastAccountKey, QString::fromStdString(current->investorid()));
   accountInUseMayHaveChanged();
   fetchAssetsInfo();
 }

@@ -56,13 +56,14 @@ class TradeHomeController : public Controller {
   std::vector<Account> accounts() const;
 
   void onInit() override;
-  // Fetches the accounts, fills the empty slots, then takes the account last chosen.
+  // Fetches the accounts and fills the empty slots; the account last chosen takes its slot, and
+  // on the first list of the session its mode becomes the trade mode.
   void initAccounts();
   // Replaces the account list with the gateway's (not quiet: a failure shows its toast).
   gateway::GatewayCall<gateway::Done> fetchAccounts();
   // Makes `account` the one in use in the current mode and remembers it.
   void setAccount(const Account& account);
-  // The mode is not remembered.
+  // The trader's choice of mode: remembered as the mode's account in use, when it has one.
   void setTradeMode(int mode);
   // Asks for the figures of the account in use (none without one).
   void fetchAssetsInfo();
@@ -77,6 +78,8 @@ class TradeHomeController : public Controller {
   int assetsRefreshMs_;
   int assetsInFlight_ = 0;
   QString assetsFor_;  // the InvestorID the shown figures belong to
+  // The mode is the trader's: the first list restored it, or the trader chose one before it came.
+  bool modeSettled_ = false;
   Reloads* reloads_ = new Reloads(this);
 };
 

@@ -404,6 +404,20 @@ TEST_F(GrpcRequestTest, RejectedTokenOnQuietCallOrWithoutSessionIsAnOrdinaryRepl
   EXPECT_EQ(host_->logouts, 0);
 }
 
+// The refusal of a token that the session no longer holds (a call made before a new login) says
+// nothing of the session that holds another one now: no alert, no logout; the caller has it.
+TEST_F(GrpcRequestTest, ARefusalOfAnEarlierSessionsTokenEndsNothing) {
+  host_->token = "an-earlier-session";
+  Heartbeat req;
+  auto outcome = track(grpcRequest(ECHO_REQ_CMD, req, {.context = &context_}));
+  login();
+  ASSERT_TRUE(waitFor([&] { return outcome->done; }));
+  ASSERT_TRUE(outcome->error);
+  EXPECT_EQ(outcome->error->code(), 103u);
+  EXPECT_TRUE(host_->alerts.empty());
+  EXPECT_EQ(host_->logouts, 0);
+}
+
 TEST_F(GrpcRequestTest, UnknownTokenIsRejectedByTheGateway) {
   host_->token = "not-a-session";
   auto outcome = send();

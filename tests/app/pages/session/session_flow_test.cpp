@@ -22,6 +22,7 @@
 #include <spdlog/spdlog.h>
 
 #include "command/account_commands.h"
+#include "command/admin_commands.h"
 #include "command/simulator_commands.h"
 #include "command/wire.h"
 #include "controllers/app_controller.h"
@@ -33,21 +34,25 @@
 #include "framework/route_names.h"
 #include "framework/routes.h"
 #include "framework/storage.h"
+#include "gateway_outage.h"
 #include "goproto/quant/push/push.pb.h"
 #include "grpc/push_stream.h"
 #include "local_gateway/local_gateway.h"
 #include "local_gateway/services/account_service.h"
 #include "local_gateway/services/market_service.h"
+#include "local_gateway/services/order_service.h"
 #include "local_gateway/services/simulator_service.h"
 #include "local_gateway/services/strategy_service.h"
 #include "local_gateway/services/upgrade_service.h"
 #include "local_gateway/sim/simulator_tasks.h"
+#include "local_gateway/sim/trading_book.h"
 #include "model/numbered_json.h"
 #include "pages/agreement/agreement_page.h"
 #include "pages/agreement/agreement_row.h"
 #include "pages/create_order/create_order_controller.h"
 #include "pages/create_order/create_order_form.h"
 #include "pages/create_order/create_order_page.h"
+#include "pages/create_order/investor_info/investor_info.h"
 #include "pages/create_order/positions/position_list.h"
 #include "pages/home/home_page.h"
 #include "pages/login/login_controller.h"
@@ -72,7 +77,10 @@
 #include "pages/strategy/list/my_strategy_list_controller.h"
 #include "pages/strategy/list/strategy_list_model.h"
 #include "pages/trade/account_report/transfer_page.h"
+#include "pages/trade/accounts/account_select.h"
+#include "pages/trade/accounts/account_type_switch.h"
 #include "pages/trade/home/trade_home_page.h"
+#include "pages/trade/trade_home_controller.h"
 #include "pages/unregister/unregister_page.h"
 #include "qt_app.h"
 #include "shell/app_window.h"
@@ -174,6 +182,20 @@ class SessionFlowTest : public ::testing::Test {
     Registry::reset();
     test::flushDeletes();
     start(width);
+  }
+  // The session's token once the credential storage holds it, as the next start finds it.
+  std::string savedToken() {
+    const auto saved = [&] {
+      return user() && user()->token() &&
+             store_->peek(UserController::tokenKey()) == QString::fromStdString(*user()->token());
+    };
+    EXPECT_TRUE(waitUntil(saved)) << "the token was not saved";
+    return user() && user()->token() ? *user()->token() : std::string();
+  }
+  // A press on the tab's button of the rail.
+  void openTab(HomeTab tab) {
+    test::press(homePage()->railButtons()[static_cast<int>(tab)]);
+    test::processPending();
   }
   Home::Screen screen() const { return window_ && window_->home() ? window_->home()->screen() : Home::Screen::None; }
   LoginPage* loginPage() const { return window_->home()->findChild<LoginPage*>(); }
@@ -1920,6 +1942,311 @@ TEST_F(KeyboardWalkTest, AScriptIsEditedAndSavedFromTheKeyboardAlone) {
   ASSERT_EQ(QApplication::focusWidget(), back);
   test::keyToFocus(Qt::Key_Return);
   EXPECT_TRUE(waitUntil([&] { return !leaving || !leaving->isVisible(); })) << "the page stayed";
+}
+
+// 模拟盘 chosen in a quote page's account picker holds until the trader chooses otherwise: the
+// order panels of every page opened after it, and of the next start, trade the simulated account,
+// their confirmations say so, and the orders go to that account's book.
+TEST_F(SessionFlowTest, TheTradeModeStaysWhereTheTraderPutIt) {
+  start();
+  logIn();
+  if (HasFatalFailure()) return;
+  window_->resize(1400, 900);
+  const std::int64_t userId = *user()->userId();
+  auto& book = gateway_->service<local_gateway::OrderService>().book();
+  std::string simulated, real;
+  for (const auto& a : book.accounts(userId)) {
+    std::string& slot = a.accounttype() == 1 ? simulated : real;
+    if (slot.empty()) slot = a.investorid();
+  }
+  ASSERT_FALSE(simulated.empty());
+  ASSERT_FALSE(real.empty());
+  const auto ordersOf = [&](const std::string& investor) {
+    goproto::quant::admin::InvestorOrderListReq req;
+    req.set_investorid(investor);
+    req.mutable_page()->set_pagesize(1000);
+    return book.orders(userId, req).orderlist_size();
+  };
+  const int realOrders = ordersOf(real);
+  int simulatedOrders = ordersOf(simulated);
+  // The rebar page from the 行情 tab, with its 交易 panel ready to trade.
+  const auto quotePage = [&]() -> QuoteDetailPage* {
+    openTab(HomeTab::Quotes);
+    QuotesPage* quotes = nullptr;
+    if (!waitUntil([&] { return (quotes = newest((QuotesPage*)nullptr)) != nullptr; }, 20000)) return nullptr;
+    goproto::quant::admin::InstrumentCodeInfo rb;
+    const auto& market = gateway_->service<local_gateway::MarketService>().market();
+    rb.set_exchangeid(market.mainContract("rb")->exchangeId);
+    rb.set_instrumentid(market.mainContract("rb")->instrumentId);
+    rb.set_instrumentname(market.mainContract("rb")->name);
+    openQuoteDetail(quotes, rb);
+    QuoteDetailPage* detail = nullptr;
+    waitUntil(
+        [&] {
+          auto* c = Registry::findOrNull<CreateOrderController>();
+          return (detail = newest((QuoteDetailPage*)nullptr)) && c && c->tick() && c->instrumentInfo() &&
+                 newest((CreateOrderForm*)nullptr);
+        },
+        20000);
+    return detail;
+  };
+  const auto accountLines = [&](QWidget* page) {
+    QList<create_order::InvestorInfo*> out;
+    for (auto* line : page->findChildren<create_order::InvestorInfo*>())
+      if (line->isVisible()) out << line;
+    return out;
+  };
+  // Every account line on the page names the simulated account.
+  const auto expectSimulated = [&](QWidget* page) {
+    const auto lines = accountLines(page);
+    ASSERT_FALSE(lines.isEmpty());
+    for (auto* line : lines) {
+      EXPECT_EQ(line->badge().toStdString(), "模拟");
+      EXPECT_EQ(line->investorId().toStdString(), simulated);
+    }
+  };
+  // One lot bought on the page's 交易 panel: its confirmation and the book say which account.
+  const auto buyOneLot = [&](QWidget* page) {
+    CreateOrderForm* form = nullptr;
+    for (auto* f : page->findChildren<CreateOrderForm*>())
+      if (f->isVisible()) form = f;
+    ASSERT_NE(form, nullptr);
+    QTest::keyClicks(form->volumeField()->focusNode(), "1");
+    test::press(form->buyButton());
+    Overlay* confirmation = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+          for (Overlay* o : Overlay::open())
+            if (o->findChild<QWidget*>(QStringLiteral("orderConfirmation"))) confirmation = o;
+          return confirmation != nullptr;
+        },
+        20000));
+    EXPECT_EQ(overlayTitled(QStringLiteral("确认下单（模拟）")), confirmation) << "not confirmed as a simulated order";
+    press(confirmation, QStringLiteral("确定"));
+    ++simulatedOrders;
+    EXPECT_TRUE(waitUntil([&] { return ordersOf(simulated) == simulatedOrders; }, 20000))
+        << "the simulated account's book holds " << ordersOf(simulated) << " orders, not " << simulatedOrders;
+    EXPECT_EQ(ordersOf(real), realOrders) << "an order went to the real account";
+  };
+
+  // On the quote page: 切换账户, the real account chosen as a trader did some day; then 切换账户
+  // again, the 模拟盘 tab, back.
+  QuoteDetailPage* detail = quotePage();
+  ASSERT_NE(detail, nullptr);
+  ASSERT_FALSE(accountLines(detail).isEmpty());
+  const auto openPicker = [&]() -> AccountSelect* {
+    test::press(accountLines(detail).front());
+    AccountSelect* picker = nullptr;
+    waitUntil([&] { return (picker = newest((AccountSelect*)nullptr)) && !picker->rows().isEmpty(); });
+    return picker;
+  };
+  AccountSelect* picker = openPicker();
+  ASSERT_NE(picker, nullptr);
+  test::press(picker->rows().front());
+  ASSERT_TRUE(waitUntil([] { return Overlay::open().isEmpty(); }));
+  ASSERT_EQ(accountLines(detail).front()->investorId().toStdString(), real);
+  picker = openPicker();
+  ASSERT_NE(picker, nullptr);
+  auto* modes = picker->findChild<AccountTypeSwitch*>();
+  ASSERT_NE(modes, nullptr);
+  test::press(modes->segment(1));
+  test::press(picker->backButton());
+  ASSERT_TRUE(waitUntil([] { return Overlay::open().isEmpty(); }));
+  expectSimulated(detail);
+  buyOneLot(detail);
+
+  auto& trade = Registry::find<TradeHomeController>();
+  QSignalSpy accountLists(trade.accountList.notifier(), &Notifier::changed);
+  const struct {
+    const char* name;
+    std::function<QWidget*()> open;
+    bool trades;
+  } steps[] = {
+      {"交易",
+       [&]() -> QWidget* {
+         accountLists.clear();
+         openTab(HomeTab::Trade);
+         TradeHomePage* home = nullptr;
+         // Once the list the opening asked for has come.
+         waitUntil([&] { return (home = newest((TradeHomePage*)nullptr)) && !accountLists.isEmpty(); }, 20000);
+         if (!home) return nullptr;
+         test::processPending();
+         test::press(home->dashboard()->tiles().front());  // 下单
+         CreateOrderPage* entry = nullptr;
+         waitUntil([&] { return (entry = newest((CreateOrderPage*)nullptr)) != nullptr; }, 20000);
+         return entry;
+       },
+       false},
+      {"行情, the quote page again", [&]() -> QWidget* { return quotePage(); }, true},
+      {"a new start, the quote page",
+       [&]() -> QWidget* {
+         restart(1400);
+         if (screen() != Home::Screen::Home) return nullptr;
+         auto& restarted = Registry::find<TradeHomeController>();
+         if (!waitUntil([&] { return !restarted.loading(); }, 20000)) return nullptr;
+         return quotePage();
+       },
+       true},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    QWidget* page = step.open();
+    ASSERT_NE(page, nullptr);
+    expectSimulated(page);
+    if (step.trades) buyOneLot(page);
+  }
+}
+
+// A start with a saved session while the gateway cannot be heard (no answer at all, or the token's
+// renewal answered with bytes that cannot be read, or late) opens the app on its pages with the
+// session kept; the token is renewed once the gateway answers, and the session goes on.
+TEST_F(SessionFlowTest, ASavedSessionOutlastsAStartTheGatewayDoesNotAnswer) {
+  const std::uint32_t renewal = gateway::cmd::TOKEN_AUTH_REQ_CMD.number;
+  const auto saysLoadFailed = [&] {
+    for (QLabel* l : window_->findChildren<QLabel*>())
+      if (l->isVisible() && l->text() == QStringLiteral("数据加载失败")) return true;
+    return false;
+  };
+  const struct {
+    const char* name;
+    local_gateway::Fault fault;
+    bool everyCommand;  // the pages' own loads fail too
+  } cases[] = {
+      {"the gateway away", test::kUnreachable, true},
+      {"the renewal answered with bytes that cannot be read", {.malformedOuterBody = true}, false},
+      {"the renewal answered late", {.delay = std::chrono::seconds(15), .times = 1}, false},
+  };
+  start();
+  logIn();
+  if (HasFatalFailure()) return;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string saved = savedToken();
+    if (c.everyCommand)
+      gateway_->setFaultOnEveryCommand(c.fault);
+    else
+      gateway_->setFault(gateway::kSelectorAdmin, renewal, c.fault);
+    restart();
+    ASSERT_EQ(screen(), Home::Screen::Home) << "the saved session was not kept";
+    QPointer<UserController> session = user();
+    EXPECT_EQ(session->token(), saved) << "renewed while the gateway could not be heard";
+    EXPECT_TRUE(storage().contains("user"));
+    EXPECT_EQ(store_->peek(UserController::tokenKey()), QString::fromStdString(saved));
+    if (c.everyCommand) {
+      openTab(HomeTab::Quotes);
+      EXPECT_TRUE(waitUntil(saysLoadFailed, 20000)) << "行情 does not say it failed";
+    }
+
+    gateway_->clearFaults();
+    ASSERT_TRUE(waitUntil([&] { return session && session->token() && *session->token() != saved; }, 40000))
+        << "the token was not renewed once the gateway answered";
+    EXPECT_EQ(screen(), Home::Screen::Home);
+    const std::string renewed = *session->token();
+    EXPECT_TRUE(waitUntil([&] { return store_->peek(UserController::tokenKey()) == QString::fromStdString(renewed); }));
+    EXPECT_TRUE(waitUntil([&] { return session && session->accountDetail().has_value(); }, 20000));
+    EXPECT_TRUE(waitUntil([&] { return gateway_->openStreams() == 1; }, 20000)) << "the push stream did not open";
+    EXPECT_TRUE(waitUntil([&] { return !saysLoadFailed(); }, 20000)) << "a page still says it failed";
+    EXPECT_EQ(user(), session.data()) << "the session ended meanwhile";
+  }
+}
+
+// A start whose token renewal the gateway refuses, in any of its ways, ends the saved session: the
+// login page, and neither the saved entry nor its token is left.
+TEST_F(SessionFlowTest, ARefusedRenewalAtStartEndsTheSavedSession) {
+  const std::uint32_t renewal = gateway::cmd::TOKEN_AUTH_REQ_CMD.number;
+  // The gateway's renewal, or, while `emptyToken` holds, a reply that says ok with no token.
+  bool emptyToken = false;
+  gateway_->handlers().on<goproto::quant::admin::TokenAuthReq>(
+      gateway::kSelectorAdmin, renewal,
+      [&](const goproto::quant::admin::TokenAuthReq& req, const local_gateway::CallInfo&) {
+        const auto session = gateway_->sessions().find(req.token());
+        if (!session) return local_gateway::HandlerResult::error("登录已失效", gateway::kSessionEndedCode);
+        goproto::quant::admin::TokenAuthRsp rsp;
+        rsp.set_ok(true);
+        rsp.set_adminid(session->userId);
+        if (!emptyToken) {
+          rsp.set_token(gateway_->sessions().issue(session->userId, session->userName));
+          gateway_->sessions().revoke(req.token());
+        }
+        return local_gateway::HandlerResult::ok(rsp);
+      });
+  const struct {
+    const char* name;
+    std::function<void()> refuse;
+    bool alerted;
+  } cases[] = {
+      {"an error reply", [&] { gateway_->setFault(gateway::kSelectorAdmin, renewal, {.innerError = "登录已失效"}); },
+       false},
+      {"code 103", [&] { gateway_->setFault(gateway::kSelectorAdmin, renewal, {.rejectToken = true}); }, true},
+      {"an empty token", [&] { emptyToken = true; }, false},
+  };
+  start();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    logIn();
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(waitUntil([&] { return store_->peek(UserController::tokenKey()).has_value(); }));
+    c.refuse();
+    window_.reset();
+    gateway::stopGrpcStream();
+    Registry::reset();
+    test::flushDeletes();
+    window_ = std::make_unique<AppWindow>();
+    window_->resize(1280, 800);
+    window_->show();
+    if (c.alerted) {
+      ASSERT_TRUE(waitUntil([&] { return overlayTitled("登录验证失败，请重新登录") != nullptr; }, 20000));
+      press(overlayTitled("登录验证失败，请重新登录"), "确定");
+    }
+    ASSERT_TRUE(waitUntil([&] { return screen() == Home::Screen::Login && loginPage() != nullptr; }, 20000));
+    EXPECT_FALSE(storage().contains("user"));
+    EXPECT_TRUE(waitUntil([&] { return !store_->peek(UserController::tokenKey()).has_value(); }))
+        << "the saved token is still there";
+    gateway_->clearFaults();
+    emptyToken = false;
+  }
+}
+
+// Pages that show while the saved session's token is being renewed ask with the old token; a call
+// the gateway refuses because the renewal replaced that token goes again with the new one, whether
+// its refusal is read before the renewal's answer or after it: 交易 shows the accounts, and the
+// session goes on.
+TEST_F(SessionFlowTest, ACallRefusedForTheTokenBeingRenewedGoesAgainWithTheNewOne) {
+  const std::uint32_t renewal = gateway::cmd::TOKEN_AUTH_REQ_CMD.number;
+  const std::uint32_t accountList = gateway::cmd::GET_USER_ACCOUNT_TRADING_INFO_REQ_CMD.number;
+  const struct {
+    const char* name;
+    local_gateway::Fault renewal;
+    local_gateway::Fault accounts;
+  } cases[] = {
+      {"the renewal carried out at once and answered late", {.delayAfterHandling = std::chrono::seconds(4)}, {}},
+      {"the renewal late, the account list later still",
+       {.delay = std::chrono::seconds(4)},
+       {.delay = std::chrono::seconds(5)}},
+  };
+  start();
+  logIn();
+  if (HasFatalFailure()) return;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string saved = savedToken();
+    gateway_->setFault(gateway::kSelectorAdmin, renewal, c.renewal);
+    gateway_->setFault(gateway::kSelectorAdmin, accountList, c.accounts);
+    restart();
+    ASSERT_EQ(screen(), Home::Screen::Home);
+    QPointer<UserController> session = user();
+    ASSERT_EQ(session->token(), saved) << "the renewal was answered before the pages showed";
+    openTab(HomeTab::Trade);
+    TradeHomePage* trade = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (trade = newest((TradeHomePage*)nullptr)) != nullptr; }, 20000));
+    EXPECT_TRUE(waitUntil([&] { return trade && trade->body() == trade->dashboard(); }, 30000))
+        << "交易 does not show the accounts";
+    EXPECT_TRUE(Overlay::open().isEmpty()) << "an alert over the page";
+    EXPECT_EQ(user(), session.data()) << "the session ended";
+    ASSERT_TRUE(session);
+    EXPECT_NE(session->token(), saved) << "not renewed";
+    gateway_->clearFaults();
+  }
 }
 
 }  // namespace

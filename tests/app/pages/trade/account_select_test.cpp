@@ -74,7 +74,8 @@ TEST_F(AccountSelectTest, TheSwitchInsideChangesTheListAtOnce) {
   EXPECT_EQ(c_->tradeMode(), 1);
   EXPECT_EQ(titles(picker), QStringList{"模拟账户"});
   EXPECT_FALSE(picker->addButton()->isVisibleTo(picker)) << "no broker login in simulated mode";
-  EXPECT_FALSE(storage().contains(TradeHomeController::kLastAccountKey)) << "the mode is not remembered";
+  EXPECT_EQ(storage().value(TradeHomeController::kLastAccountKey).toString(), "S10001")
+      << "the mode is remembered as its account in use";
 }
 
 TEST_F(AccountSelectTest, AddingAnAccountOpensTheLoginInsideThePicker) {

@@ -75,17 +75,25 @@ TEST_F(TradeHomeControllerTest, TheRememberedAccount) {
     ASSERT_TRUE(c.currentAccount());
     EXPECT_EQ(c.currentAccount()->investorid(), k.current);
     EXPECT_EQ(c.realAccount()->investorid(), "88001234");
-    // Every later run (a broker login, the trade tab opening) goes back to it.
-    c.setTradeMode(k.mode == 1 ? 2 : 1);
+    // The trader switches the mode; no later run (a broker login, the trade tab opening) switches
+    // it back.
+    const int chosen = k.mode == 1 ? 2 : 1;
+    c.setTradeMode(chosen);
+    QSignalSpy lists(c.accountList.notifier(), &Notifier::changed);
     c.login();
-    EXPECT_TRUE(waitUntil([&] { return c.tradeMode() == k.mode || k.stored == "99999999"; }));
+    ASSERT_TRUE(waitUntil([&] { return !lists.isEmpty(); }, 20000));
+    EXPECT_EQ(c.tradeMode(), chosen);
+    EXPECT_EQ(c.currentAccount()->investorid(), chosen == 1 ? "S10001" : "88001234");
   }
 }
 
-TEST_F(TradeHomeControllerTest, ChoosingWritesTheAccountSwitchingTheModeDoesNot) {
+TEST_F(TradeHomeControllerTest, ChoosingWritesTheAccountSwitchingTheModeWritesItsAccountInUse) {
   auto& c = start();
   c.setTradeMode(1);
-  EXPECT_FALSE(storage().contains(TradeHomeController::kLastAccountKey));
+  EXPECT_EQ(storage().value(TradeHomeController::kLastAccountKey).toString(), "S10001");
+  c.setTradeMode(2);
+  EXPECT_EQ(storage().value(TradeHomeController::kLastAccountKey).toString(), "88001234");
+  c.setTradeMode(1);
   c.setAccount(*c.simulationAccount());
   EXPECT_EQ(storage().value(TradeHomeController::kLastAccountKey).toString(), "S10001");
   c.setAccount(account("X1", 3));
