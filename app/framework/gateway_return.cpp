@@ -32,6 +32,10 @@ void Reloads::done(const std::string& name) {
   if (again_.empty()) probe_->stop();
 }
 
+void Reloads::runNow() {
+  if (!again_.empty()) run();
+}
+
 void Reloads::runSoon() {
   if (again_.empty() || runWaiting_) return;
   const auto since = std::chrono::milliseconds(lastRun_.isValid() ? lastRun_.elapsed() : kReloadGap.count());

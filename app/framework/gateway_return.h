@@ -47,6 +47,8 @@ class Reloads : public QObject {
   // The load `name` succeeded, or another load took its place: nothing is asked again for it.
   void done(const std::string& name);
   bool pending(const std::string& name) const { return again_.count(name) > 0; }
+  // Runs every step still named now, whether the gateway answers or not: the user's "重试".
+  void runNow();
 
  private:
   // Runs the steps now, or once `kReloadGap` has passed since the last run.

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "command/wire.h"
+#include "goproto/quant/push/push.pb.h"
 
 namespace velkan::gateway {
 
@@ -11,6 +12,13 @@ using goproto::quant::msg::Msg;
 
 namespace {
 std::size_t sizeOf(const Msg& m) { return m.body().size() + m.errmsg().size() + sizeof(Msg); }
+
+// The ID of a pushed notification, so that one that gives way is counted once however often it
+// was sent; 0 when it has none or cannot be read.
+std::int64_t notificationId(const Msg& m) {
+  goproto::quant::push::Notification n;
+  return n.ParseFromString(m.body()) ? n.id() : 0;
+}
 }  // namespace
 
 bool PushInbox::add(Msg msg) {
@@ -29,7 +37,7 @@ void PushInbox::makeRoom(std::size_t incoming) {
     auto victim =
         std::find_if(queue_.begin(), queue_.end(), [](const Msg& m) { return m.cmd() == kNotificationPushCmd; });
     if (victim != queue_.end()) {
-      ++droppedNotifications_;
+      droppedNotifications_.push_back(notificationId(*victim));
     } else {
       victim = std::find_if(queue_.begin(), queue_.end(), [](const Msg& m) { return m.code() != kSessionEndedCode; });
       if (victim == queue_.end()) break;  // nothing but ends of the session: all of them stay
@@ -50,7 +58,7 @@ PushInbox::Batch PushInbox::take(std::size_t max) {
     batch.messages.push_back(std::move(queue_.front()));
     queue_.pop_front();
   }
-  batch.droppedNotifications = std::exchange(droppedNotifications_, 0);
+  batch.droppedNotifications = std::exchange(droppedNotifications_, {});
   batch.droppedOthers = std::exchange(droppedOthers_, 0);
   batch.more = !queue_.empty();
   if (!batch.more) waking_ = false;

@@ -1,8 +1,9 @@
 #pragma once
 // What the push stream has received and the UI thread has not handled yet. gRPC's thread adds,
 // the UI thread takes; a gateway that sends faster than the app handles fills it to its bounds,
-// and then the oldest notifications give way (counted), so that neither memory nor the UI
-// thread's backlog grows without end. Replies and a session's end are kept over notifications.
+// and then the oldest notifications give way (counted, by their IDs), so that neither memory nor
+// the UI thread's backlog grows without end. Replies and a session's end are kept over
+// notifications.
 //
 //   if (inbox->add(std::move(msg))) postToUi(drain);   // on gRPC's thread: wake the UI once
 //   auto batch = inbox->take(256);                      // on the UI thread
@@ -25,7 +26,8 @@ class PushInbox {
   };
   struct Batch {
     std::vector<goproto::quant::msg::Msg> messages;
-    std::uint64_t droppedNotifications = 0;  // given way since the last batch
+    // The notifications given way since the last batch, by ID (0 for one without, or unreadable).
+    std::vector<std::int64_t> droppedNotifications;
     std::uint64_t droppedOthers = 0;
     bool more = false;  // messages remain after this batch
   };
@@ -48,7 +50,7 @@ class PushInbox {
   std::mutex mutex_;
   std::deque<goproto::quant::msg::Msg> queue_;
   std::size_t bytes_ = 0;
-  std::uint64_t droppedNotifications_ = 0;
+  std::vector<std::int64_t> droppedNotifications_;
   std::uint64_t droppedOthers_ = 0;
   bool waking_ = false;  // a wake-up is on its way and has not taken everything yet
 };

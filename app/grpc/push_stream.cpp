@@ -140,6 +140,7 @@ void PushStream::setTimings(const StreamTimings& timings) { timings_ = timings; 
 
 bool PushStream::start() {
   failures_ = 0;
+  told_.clear();
   announce_ = true;
   return open();
 }
@@ -205,12 +206,15 @@ void PushStream::drain(std::uint64_t generation, const std::shared_ptr<PushInbox
     if (generation != generation_) return;  // a replaced call: what it still held goes with it
     PushInbox::Batch batch = inbox->take(StreamBounds::kSlice);
     more = batch.more;
-    if (!batch.messages.empty() || batch.droppedNotifications > 0 || batch.droppedOthers > 0) ++heard_;
+    if (!batch.messages.empty() || !batch.droppedNotifications.empty() || batch.droppedOthers > 0) ++heard_;
     // The rest after the events that came meanwhile (input, painting, timers).
     if (more && !everything)
       QMetaObject::invokeMethod(
           this, [this, generation, inbox] { drain(generation, inbox); }, Qt::QueuedConnection);
-    if (batch.droppedNotifications > 0) shown_->hold(batch.droppedNotifications);
+    // Those that gave way are counted, each once however often it was sent.
+    std::uint64_t held = 0;
+    for (std::int64_t id : batch.droppedNotifications) held += told_.firstTime(id);
+    shown_->hold(held);
     if (batch.droppedOthers > 0 && logged_->admit())
       spdlog::warn("grpc stream: {} messages dropped, more came than the app could handle", batch.droppedOthers);
     for (const Msg& outer : batch.messages) {
@@ -258,7 +262,7 @@ void PushStream::deliver(std::uint64_t generation, const Msg& outer) {
       // A bare body carries no sequence number, so it answers no stream request.
       return;
     case kNotificationPushCmd:
-      detail::deliverNotification(outer.body(), *shown_, *logged_);
+      detail::deliverNotification(outer.body(), *shown_, *logged_, told_);
       return;
     default: {
       if (outer.body().empty()) return;

@@ -24,6 +24,7 @@
 #include "command/command.h"
 #include "grpc/gateway_call.h"
 #include "grpc/grpc_request.h"
+#include "grpc/told_notifications.h"
 
 namespace goproto::quant::msg {
 class Msg;
@@ -118,6 +119,9 @@ class PushStream : public QObject {
   std::map<std::uint32_t, Pending> pending_;
   FloodGate* shown_;   // notifications handed to the host
   FloodGate* logged_;  // log lines about messages the gateway got wrong
+  // Notifications handed to the host or counted for it since the session's stream started, over
+  // its reconnections: one sent again is neither.
+  ToldNotifications told_;
 };
 
 bool startGrpcStream();

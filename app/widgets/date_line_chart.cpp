@@ -9,6 +9,7 @@
 #include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QLegend>
+#include <QLegendMarker>
 #include <QLineSeries>
 #include <QLocale>
 #include <QToolTip>
@@ -17,8 +18,33 @@
 #include <cmath>
 
 #include "utils/format/number_text.h"
+#include "utils/format/trade_day.h"
 
 namespace velkan {
+
+namespace {
+
+// A lone day's dot, small beside the line's width.
+constexpr qreal kDotSize = 7;
+
+// The runs of known values, as index ranges [first, last].
+std::vector<std::pair<std::size_t, std::size_t>> knownRuns(const std::vector<double>& values, std::size_t count) {
+  std::vector<std::pair<std::size_t, std::size_t>> runs;
+  for (std::size_t k = 0; k < count; ++k) {
+    if (k >= values.size() || !std::isfinite(values[k])) continue;
+    if (!runs.empty() && runs.back().second + 1 == k)
+      runs.back().second = k;
+    else
+      runs.push_back({k, k});
+  }
+  return runs;
+}
+
+QString dateText(qint64 date) {
+  return tradeDay(date) ? QString::number(date) : QString::fromUtf8(kNoFigure.data(), int(kNoFigure.size()));
+}
+
+}  // namespace
 
 DateLineChart::DateLineChart(const QString& title, std::vector<SeriesSpec> series, QWidget* parent)
     // The chart is handed to the base: a view built without one makes its own, which setChart()
@@ -75,6 +101,7 @@ DateLineChart::DateLineChart(const QString& title, std::vector<SeriesSpec> serie
       auto* line = new QLineSeries;
       line->setName(spec.name);
       line->setPointsVisible(false);
+      line->setMarkerSize(kDotSize);
       c->addSeries(line);
       line->attachAxis(dateAxis_);
       line->attachAxis(yAxis);
@@ -83,6 +110,7 @@ DateLineChart::DateLineChart(const QString& title, std::vector<SeriesSpec> serie
       bars_.push_back(nullptr);
     }
   }
+  pieces_.resize(specs_.size());
   fitAxes();
   restyle();
 }
@@ -123,44 +151,71 @@ void DateLineChart::setGroupedLabels() {
 
 void DateLineChart::setLegendShown(bool shown) { chart()->legend()->setVisible(shown); }
 
-double DateLineChart::charted(double value) { return std::isfinite(value) ? value : 0.0; }
-
 void DateLineChart::setData(std::vector<qint64> dates, const std::vector<std::vector<double>>& values) {
-  dates_ = std::move(dates);
-  given_ = values;
-  for (int s = 0; s < int(specs_.size()); ++s) {
-    const auto* given = s < int(values.size()) ? &values[std::size_t(s)] : nullptr;
-    auto at = [&](std::size_t k) { return given && k < given->size() ? charted((*given)[k]) : 0.0; };
-    if (auto* line = lines_[std::size_t(s)]) {
-      QList<QPointF> points;
-      points.reserve(qsizetype(dates_.size()));
-      for (std::size_t k = 0; k < dates_.size(); ++k) points.append(QPointF(double(k), at(k)));
-      line->replace(points);
-    } else {
-      auto* set = bars_[std::size_t(s)];
-      QList<qreal> heights;
-      heights.reserve(qsizetype(dates_.size()));
-      for (std::size_t k = 0; k < dates_.size(); ++k) heights.append(at(k));
-      set->remove(0, set->count());
-      set->append(heights);
-    }
-  }
-  fitAxes();
+  fill(std::move(dates), values, false);
 }
 
 void DateLineChart::setDataPointByPoint(std::vector<qint64> dates, const std::vector<std::vector<double>>& values) {
+  fill(std::move(dates), values, true);
+}
+
+QLineSeries* DateLineChart::extraPiece(int s, std::size_t n) {
+  auto& pieces = pieces_[std::size_t(s)];
+  while (pieces.size() <= n) {
+    QLineSeries* first = lines_[std::size_t(s)];
+    auto* piece = new QLineSeries;
+    piece->setName(first->name());
+    piece->setMarkerSize(kDotSize);
+    chart()->addSeries(piece);
+    for (QAbstractAxis* axis : first->attachedAxes()) piece->attachAxis(axis);
+    // Added after the first, the piece took the theme's next colour: it wears the first one's.
+    piece->setPen(first->pen());
+    piece->setBrush(first->brush());
+    for (QLegendMarker* marker : chart()->legend()->markers(piece)) marker->setVisible(false);
+    connect(piece, &QLineSeries::clicked, this, [this, s](const QPointF& p) { tapped(s, p.x()); });
+    pieces.push_back(piece);
+  }
+  return pieces[n];
+}
+
+void DateLineChart::fill(std::vector<qint64> dates, const std::vector<std::vector<double>>& values, bool pointByPoint) {
   dates_ = std::move(dates);
   given_ = values;
+  static const std::vector<double> none;
   for (int s = 0; s < int(specs_.size()); ++s) {
-    const auto* given = s < int(values.size()) ? &values[std::size_t(s)] : nullptr;
-    auto at = [&](std::size_t k) { return given && k < given->size() ? charted((*given)[k]) : 0.0; };
-    if (auto* line = lines_[std::size_t(s)]) {
-      line->clear();
-      for (std::size_t k = 0; k < dates_.size(); ++k) line->append(double(k), at(k));
+    const std::vector<double>& given = s < int(values.size()) ? values[std::size_t(s)] : none;
+    if (QLineSeries* first = lines_[std::size_t(s)]) {
+      // One line per run of known values: an unknown day is a gap, not a point at 0.
+      const auto runs = knownRuns(given, dates_.size());
+      // Lines of an earlier fill beyond this one's runs are emptied and kept for the next.
+      const std::size_t lines = std::max(runs.size(), 1 + pieces_[std::size_t(s)].size());
+      for (std::size_t r = 0; r < lines; ++r) {
+        QLineSeries* line = r == 0 ? first : extraPiece(s, r - 1);
+        QList<QPointF> points;
+        if (r < runs.size())
+          for (std::size_t k = runs[r].first; k <= runs[r].second; ++k) points.append(QPointF(double(k), given[k]));
+        // A run of one day is a dot: a line of one point draws nothing.
+        line->setPointsVisible(points.size() == 1);
+        if (pointByPoint) {
+          line->clear();
+          for (const QPointF& p : points) line->append(p);
+        } else {
+          line->replace(points);
+        }
+      }
     } else {
+      // An unknown day has no column.
       auto* set = bars_[std::size_t(s)];
+      QList<qreal> heights;
+      heights.reserve(qsizetype(dates_.size()));
+      for (std::size_t k = 0; k < dates_.size(); ++k)
+        heights.append(k < given.size() && std::isfinite(given[k]) ? given[k] : 0.0);
       set->remove(0, set->count());
-      for (std::size_t k = 0; k < dates_.size(); ++k) set->append(at(k));
+      if (pointByPoint) {
+        for (qreal h : heights) set->append(h);
+      } else {
+        set->append(heights);
+      }
     }
   }
   fitAxes();
@@ -176,12 +231,18 @@ std::optional<qint64> DateLineChart::dateAt(std::span<const qint64> dates, doubl
 QString DateLineChart::seriesName(int series) const { return specs_.at(std::size_t(series)).name; }
 
 std::vector<double> DateLineChart::values(int series) const {
-  std::vector<double> out;
+  std::vector<double> out(dates_.size(), std::nan(""));
   if (auto* line = lines_.at(std::size_t(series))) {
-    for (const auto& p : line->points()) out.push_back(p.y());
+    std::vector<QLineSeries*> lines{line};
+    lines.insert(lines.end(), pieces_[std::size_t(series)].begin(), pieces_[std::size_t(series)].end());
+    for (const QLineSeries* l : lines)
+      for (const auto& p : l->points())
+        if (const auto k = std::size_t(p.x()); k < out.size()) out[k] = p.y();
   } else {
     auto* set = bars_.at(std::size_t(series));
-    for (int k = 0; k < set->count(); ++k) out.push_back(set->at(k));
+    const auto& given = std::size_t(series) < given_.size() ? given_[std::size_t(series)] : std::vector<double>{};
+    for (int k = 0; k < set->count() && std::size_t(k) < out.size(); ++k)
+      if (std::size_t(k) < given.size() && std::isfinite(given[std::size_t(k)])) out[std::size_t(k)] = set->at(k);
   }
   return out;
 }
@@ -196,8 +257,9 @@ void DateLineChart::tapped(int series, double x) {
   const double value = given && index < given->size() ? (*given)[index] : std::nan("");
   const QString text =
       std::isfinite(value) ? QString::number(value) : QString::fromUtf8(kNoFigure.data(), int(kNoFigure.size()));
-  QToolTip::showText(QCursor::pos(), QStringLiteral("%1\n%2: %3").arg(*date).arg(seriesName(series)).arg(text), this);
-  if (onTapDate) onTapDate(*date);
+  QToolTip::showText(QCursor::pos(), QStringLiteral("%1\n%2: %3").arg(dateText(*date), seriesName(series), text), this);
+  // A date that is no day names nothing to go to.
+  if (onTapDate && tradeDay(*date)) onTapDate(*date);
 }
 
 void DateLineChart::fitAxes() {
@@ -212,6 +274,7 @@ void DateLineChart::fitAxes() {
     for (int s = 0; s < int(specs_.size()); ++s) {
       if (specs_[std::size_t(s)].secondaryAxis != secondary) continue;
       for (double v : values(s)) {
+        if (std::isnan(v)) continue;
         low = any ? std::min(low, v) : v;
         high = any ? std::max(high, v) : v;
         any = true;
@@ -240,18 +303,26 @@ int DateLineChart::datesThatFit() const {
   // whole dates as those shares hold.
   const QMargins margins = chart()->margins();
   const double width = chart()->size().width() - margins.left() - margins.right();
-  const QString widest = QString::number(*std::max_element(dates_.begin(), dates_.end()));
+  qint64 latest = 0;
+  for (qint64 date : dates_)
+    if (tradeDay(date)) latest = std::max(latest, date);
+  const QString widest = QString::number(latest);
   const double slot = QFontMetricsF(dateAxis_->labelsFont()).boundingRect(widest).width() + 2 * 4 + 2;
   return std::clamp(int(width / slot) - 1, 1, kDateLabels);
 }
 
 void DateLineChart::labelDates() {
   for (const auto& label : dateAxis_->categoriesLabels()) dateAxis_->remove(label);
-  const int count = int(dates_.size());
+  // Only dates that are days are written; the labels are spread over those.
+  std::vector<int> days;
+  for (int k = 0; k < int(dates_.size()); ++k)
+    if (tradeDay(dates_[std::size_t(k)])) days.push_back(k);
+  const int count = int(days.size());
   if (count == 0) return;
   const int shown = std::min(count, datesThatFit());
   for (int k = 0; k < shown; ++k) {
-    const int index = shown == 1 ? (count - 1) / 2 : int(std::lround(double(k) * (count - 1) / (shown - 1)));
+    const int index =
+        days[std::size_t(shown == 1 ? (count - 1) / 2 : int(std::lround(double(k) * (count - 1) / (shown - 1))))];
     dateAxis_->append(QString::number(dates_[std::size_t(index)]), index);
   }
 }

@@ -8,8 +8,10 @@
 //   chart.setData(dates, {yields});           // one list per series, as long as the dates
 //   chart.onTapDate = [](qint64 date) { ... };
 //
-// Values that are not finite are drawn at 0. Filling replaces every series at once, so a
-// reply of thousands of points costs one redraw per series.
+// A value that is not finite is not known: a line leaves a gap there (no point, no 0) and a
+// column stands nowhere; a day known alone between gaps is drawn as a dot. A date that is no
+// yyyyMMdd day is not written as a date. Filling replaces every series at once, so a reply of
+// thousands of points costs one redraw per series (and per gap).
 
 #include <QChartView>
 #include <QString>
@@ -48,7 +50,8 @@ class DateLineChart : public QChartView {
   void setGroupedLabels();
   void setLegendShown(bool shown);
 
-  // One list of values per series, each as long as `dates` (a shorter list leaves the rest at 0).
+  // One list of values per series, each as long as `dates` (a shorter list leaves the rest
+  // unknown).
   void setData(std::vector<qint64> dates, const std::vector<std::vector<double>>& values);
   // The same fill point by point: only for measuring what one replace saves.
   void setDataPointByPoint(std::vector<qint64> dates, const std::vector<std::vector<double>>& values);
@@ -58,12 +61,11 @@ class DateLineChart : public QChartView {
 
   // The date of the point nearest to the x value `x` (an index), none off the data.
   static std::optional<qint64> dateAt(std::span<const qint64> dates, double x);
-  static double charted(double value);  // not finite → 0
 
   const std::vector<qint64>& dates() const { return dates_; }
   int seriesCount() const { return int(specs_.size()); }
   QString seriesName(int series) const;
-  // The drawn values of one series, in point order.
+  // The drawn values of one series, one per date: NaN where nothing is drawn.
   std::vector<double> values(int series) const;
   QValueAxis* primaryAxis() const { return primary_; }
   QValueAxis* secondaryAxis() const { return secondary_; }
@@ -77,16 +79,23 @@ class DateLineChart : public QChartView {
  private:
   // Titles, labels and lines in the app's palette of the moment.
   void restyle();
+  void fill(std::vector<qint64> dates, const std::vector<std::vector<double>>& values, bool pointByPoint);
+  // The line of run n + 1 of series `s` (the first run is its own line), made when first needed:
+  // in the first line's colour, with no name of its own in the legend.
+  QLineSeries* extraPiece(int s, std::size_t n);
   void fitAxes();
   void labelDates();
   int datesThatFit() const;
   void tapped(int series, double x);
 
   std::vector<SeriesSpec> specs_;
-  std::vector<QLineSeries*> lines_;  // nullptr for column series
-  std::vector<QBarSet*> bars_;       // nullptr for line series
+  // Per series: the line of its first run of known values (nullptr for column series), the lines
+  // of the runs after it, and its columns (nullptr for line series).
+  std::vector<QLineSeries*> lines_;
+  std::vector<std::vector<QLineSeries*>> pieces_;
+  std::vector<QBarSet*> bars_;
   std::vector<qint64> dates_;
-  // The values as given, per series: a point drawn at 0 for no number tells so when tapped.
+  // The values as given, per series: the tooltip of a day without a number says so.
   std::vector<std::vector<double>> given_;
   QCategoryAxis* dateAxis_ = nullptr;
   QValueAxis* primary_ = nullptr;

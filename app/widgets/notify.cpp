@@ -12,6 +12,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 
 #include "framework/page.h"
@@ -103,7 +104,7 @@ class ToastColumn : public QObject {
     return c;
   }
   void add(Toast* t) {
-    toasts_.append(Entry{t, t});
+    toasts_.append(Entry{t, t, ++shownClock_});
     watch(t->parentWidget());
     // `destroyed` comes when the toast is no longer a Toast: it is known by its address only,
     // never reached or converted back through a pointer to it.
@@ -112,9 +113,19 @@ class ToastColumn : public QObject {
       // Not now: the window itself may be going, its other toasts and controls with it.
       QTimer::singleShot(0, this, [this] { place(); });
     });
-    // A column taller than the window shows nothing more: the oldest make room.
-    while (toasts_.size() > Toast::kMaxOnScreen) toasts_.first().toast->dismiss();
+    // A column taller than the window shows nothing more: the oldest make room. A toast shown
+    // again (the same failure met again, a count going on) is as new as the one just come, so a
+    // summary that keeps counting stays while what it sums up comes and goes around it.
+    while (toasts_.size() > Toast::kMaxOnScreen)
+      std::min_element(toasts_.begin(), toasts_.end(), [](const Entry& a, const Entry& b) {
+        return a.shownAt < b.shownAt;
+      })->toast->dismiss();
     place();
+  }
+  // `t` was shown again for a full duration.
+  void renewed(const Toast* t) {
+    for (Entry& e : toasts_)
+      if (e.toast == t) e.shownAt = ++shownClock_;
   }
   Toast* find(const QWidget* root, const QString& title, const QString& description, ToastType type) const {
     for (const Entry& e : toasts_)
@@ -258,8 +269,10 @@ class ToastColumn : public QObject {
   struct Entry {
     const QObject* key;
     Toast* toast;
+    std::uint64_t shownAt;  // when it was shown last, in the order of showing
   };
   QList<Entry> toasts_;
+  std::uint64_t shownClock_ = 0;
   QPointer<QWidget> watched_;
 };
 
@@ -370,6 +383,7 @@ bool Toast::says(const QString& title, const QString& description, ToastType typ
 void Toast::renew() {
   timer_->start();
   raise();
+  ToastColumn::of().renewed(this);
 }
 
 void Toast::setTitle(const QString& title) {

@@ -42,7 +42,8 @@ class Toast : public QFrame {
   static constexpr int kMaxDescriptionLines = 8;
   static constexpr int kMaxTitleChars = 200;
   static constexpr int kMaxDescriptionChars = 1000;
-  // At most this many toasts are up at once; a new one beyond them closes the oldest.
+  // At most this many toasts are up at once; a new one beyond them closes the one shown longest
+  // ago (a toast shown again counts from then).
   static constexpr int kMaxOnScreen = 5;
   Toast(const QString& title, const QString& description, ToastType type, QWidget* root);
   ToastType type() const { return type_; }

@@ -4,17 +4,15 @@
 
 #include <QCloseEvent>
 #include <QDesktopServices>
-#include <QLabel>
-#include <QPushButton>
 #include <QRegularExpression>
 #include <QStackedLayout>
 #include <QTextDocumentFragment>
-#include <QVBoxLayout>
 #include <QWebEngineLoadingInfo>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineView>
 
+#include "widgets/load_failure.h"
 #include "widgets/notify.h"
 #include "widgets/web_engine_start.h"
 
@@ -117,18 +115,9 @@ WebViewWindow::WebViewWindow(const QString& title, const QUrl& start, QWidget* p
   view_->setPage(new SitePage(start_, view_));
   stack_->addWidget(view_);
 
-  fallback_ = new QWidget(this);
-  auto* column = new QVBoxLayout(fallback_);
-  column->addStretch();
-  fallbackText_ = new QLabel(fallback_);
-  fallbackText_->setAlignment(Qt::AlignCenter);
-  fallbackText_->setWordWrap(true);
-  column->addWidget(fallbackText_);
-  auto* again = new QPushButton(QStringLiteral("重试"), fallback_);
-  column->addWidget(again, 0, Qt::AlignHCenter);
-  column->addStretch();
+  fallback_ = new LoadFailure(this);
   stack_->addWidget(fallback_);
-  connect(again, &QPushButton::clicked, this, &WebViewWindow::retry);
+  connect(fallback_, &LoadFailure::retry, this, &WebViewWindow::retry);
 
   connect(page(), &QWebEnginePage::renderProcessTerminated, this,
           [this](QWebEnginePage::RenderProcessTerminationStatus status, int exitCode) {
@@ -155,10 +144,10 @@ QWebEnginePage* WebViewWindow::page() const { return view_->page(); }
 
 bool WebViewWindow::fallbackShown() const { return stack_->currentWidget() == fallback_; }
 
-QString WebViewWindow::fallbackText() const { return fallbackText_->text(); }
+QString WebViewWindow::fallbackText() const { return fallback_->text(); }
 
 void WebViewWindow::showFallback(const QString& reason) {
-  fallbackText_->setText(reason);
+  fallback_->setText(reason);
   stack_->setCurrentWidget(fallback_);
 }
 

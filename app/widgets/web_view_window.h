@@ -11,12 +11,13 @@
 #include <QUrl>
 #include <QWidget>
 
-class QLabel;
 class QStackedLayout;
 class QWebEnginePage;
 class QWebEngineView;
 
 namespace velkan {
+
+class LoadFailure;
 
 // What becomes of a navigation in a window kept to `site`.
 enum class WebNavigation { Load, OpenInBrowser, Refuse };
@@ -55,8 +56,7 @@ class WebViewWindow : public QWidget {
   QUrl start_;
   QStackedLayout* stack_;
   QWebEngineView* view_;
-  QWidget* fallback_;
-  QLabel* fallbackText_;
+  LoadFailure* fallback_;
   bool shownOnce_ = false;  // a page has loaded
 };
 

@@ -12,6 +12,7 @@
 #include "pages/dashboard/controller.h"
 #include "pages/dashboard/dashboard_rules.h"
 #include "utils/format/format.h"
+#include "utils/format/trade_day.h"
 #include "widgets/chart_axes.h"
 #include "widgets/no_data_text.h"
 #include "widgets/skeleton.h"
@@ -33,10 +34,13 @@ std::optional<std::vector<ProfitChart::Point>> pointsOf(const std::optional<std:
 }  // namespace
 
 QString dayLabel(std::int64_t tradeDate) {
-  if (const auto day = dashboard::tradeDay(tradeDate)) {
+  if (const auto day = tradeDay(tradeDate)) {
     return QString::asprintf("%04d-%02u-%02u", int(day->year()), unsigned(day->month()), unsigned(day->day()));
   }
-  return dateString(tradeDate);
+  // Past the last yyyymmdd day: an epoch time. Anything else (negative, 0, a 30th of February)
+  // is no day; read as an epoch time it would say 1969 or 1970.
+  if (tradeDate > kLastTradeDay) return dateString(tradeDate);
+  return utf8Text(kNoFigure);
 }
 
 ProfitChart::ProfitChart(const QString& title, QWidget* parent) : QWidget(parent) {

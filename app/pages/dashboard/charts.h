@@ -21,7 +21,8 @@ class DashboardController;
 class Skeleton;
 class TileGridLayout;
 
-// A profit record's day as "yyyy-mm-dd": yyyymmdd values are that day, others epoch times.
+// A profit record's day as "yyyy-mm-dd": yyyymmdd values are that day, values past them epoch
+// times; any other value is no day ("--").
 QString dayLabel(std::int64_t tradeDate);
 
 // One chart: a line "收益" over the days in list order, value labels in the compact form.

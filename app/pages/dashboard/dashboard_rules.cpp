@@ -62,15 +62,6 @@ Tone tileTone(bool colored, std::optional<double> value) {
   return *value < 0 ? Tone::Loss : Tone::Gain;
 }
 
-std::optional<std::chrono::year_month_day> tradeDay(std::int64_t tradeDate) {
-  if (tradeDate < 19000101 || tradeDate > 99991231) return std::nullopt;
-  const std::chrono::year_month_day day{std::chrono::year(int(tradeDate / 10000)),
-                                        std::chrono::month(unsigned(tradeDate / 100 % 100)),
-                                        std::chrono::day(unsigned(tradeDate % 100))};
-  if (!day.ok()) return std::nullopt;
-  return day;
-}
-
 }  // namespace velkan::dashboard
 
 namespace velkan::dashboard {

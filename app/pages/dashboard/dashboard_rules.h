@@ -1,12 +1,10 @@
 #pragma once
-// Rules of the account overview that need no widgets: its requests, which tiles a trade mode
-// shows and how their values read, and how a profit record's day is read.
+// Rules of the account overview that need no widgets: its requests, and which tiles a trade mode
+// shows and how their values read.
 //
 //   for (const auto& tile : velkan::dashboard::tilesFor(1)) ...      // the 15 tiles of 模拟盘
 //   velkan::dashboard::tileTone(true, -3.5) == Tone::Loss            // drawn green
-//   velkan::dashboard::tradeDay(20240110)                             // 2024-01-10, not an epoch time
 
-#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -47,9 +45,5 @@ double shownNumber(const TileSpec& tile, double value);
 // A tile's value colour: none when the tile is not coloured or has no value.
 enum class Tone { Plain, Loss, Gain };
 Tone tileTone(bool colored, std::optional<double> value);
-
-// A profit record's TradeDate as a calendar day when it is written yyyymmdd (19000101 to
-// 99991231, a real date); other values are epoch times.
-std::optional<std::chrono::year_month_day> tradeDay(std::int64_t tradeDate);
 
 }  // namespace velkan::dashboard

@@ -109,7 +109,7 @@ std::optional<std::string> profitFileAddress(const pb::GetSimulatorTestResultRsp
   return rsp.strategyprofitlisturl();
 }
 
-double chartedYield(double yield) { return std::isfinite(yield) ? yield * 100 : 0; }
+double chartedYield(double yield) { return std::isfinite(yield) ? yield * 100 : std::nan(""); }
 
 std::vector<double> runningTotals(const google::protobuf::RepeatedPtrField<pb::DailyProfitInfo>& days) {
   std::vector<double> totals;

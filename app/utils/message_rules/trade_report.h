@@ -47,7 +47,8 @@ std::string waitingText(TestPhase phase);
 std::optional<std::string> orderFileAddress(const pb::GetSimulatorTestResultRsp& rsp);
 std::optional<std::string> profitFileAddress(const pb::GetSimulatorTestResultRsp& rsp);
 
-// A yield as charted: × 100, an infinite or undefined yield as 0.
+// A yield as charted, in percent: × 100; an infinite or undefined yield is not known (NaN), a
+// gap in the chart, never 0.
 double chartedYield(double yield);
 // Daily profits summed from the first day ("总收益").
 std::vector<double> runningTotals(const google::protobuf::RepeatedPtrField<pb::DailyProfitInfo>& days);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "command/wire.h"
+#include "goproto/quant/push/push.pb.h"
 #include "grpc/push_inbox.h"
 
 namespace velkan::gateway::testing {
@@ -40,14 +41,33 @@ TEST(PushInbox, StaysWithinItsBoundsAndCountsWhatGaveWay) {
     PushInbox::Batch all = inbox.take(1 << 30);
     EXPECT_FALSE(all.more);
     EXPECT_EQ(all.messages.size(), c.kept);
-    EXPECT_EQ(all.droppedNotifications + all.messages.size(), 20003u);
+    EXPECT_EQ(all.droppedNotifications.size() + all.messages.size(), 20003u);
     EXPECT_EQ(all.droppedOthers, 0u);
     ASSERT_GE(all.messages.size(), 3u);
     EXPECT_EQ(all.messages[0].cmd(), kBarePushCmd) << "the oldest notifications gave way, not the replies";
     EXPECT_EQ(all.messages[1].cmd(), 1u);
     EXPECT_EQ(all.messages.back().code(), kSessionEndedCode);
-    EXPECT_EQ(inbox.take(10).droppedNotifications, 0u) << "counted once";
+    EXPECT_TRUE(inbox.take(10).droppedNotifications.empty()) << "counted once";
   }
+}
+
+// Notifications that give way are named by their IDs, oldest first, so that one sent twice can be
+// counted once; one that cannot be read is named 0.
+TEST(PushInbox, NotificationsThatGiveWayAreNamedByTheirIds) {
+  PushInbox inbox({.messages = 3, .bytes = 1 << 20});
+  Msg unreadable = pushed(kNotificationPushCmd);
+  unreadable.set_body("\xff\xff");
+  inbox.add(unreadable);
+  for (std::int64_t id : {11, 12, 11, 13, 14}) {
+    goproto::quant::push::Notification n;
+    n.set_id(id);
+    Msg m = pushed(kNotificationPushCmd);
+    m.set_body(n.SerializeAsString());
+    inbox.add(m);
+  }
+  PushInbox::Batch all = inbox.take(10);
+  EXPECT_EQ(all.messages.size(), 3u);
+  EXPECT_EQ(all.droppedNotifications, (std::vector<std::int64_t>{0, 11, 12}));
 }
 
 TEST(PushInbox, WakesOncePerEmptyingAndHandsOutSlices) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QObject>
+#include <algorithm>
 #include <thread>
 
 #include "command/qgate_commands.h"
@@ -413,6 +414,52 @@ TEST_F(PushStreamTest, AFloodOfNotificationsIsHandedOnAsAFewAndACount) {
   EXPECT_GE(host_->notifications.size(), 1u);
   EXPECT_LE(host_->notifications.size(), kSent / 100) << "shown one by one";
   EXPECT_EQ(gateway_->streamsOpened(), 1);
+}
+
+// A gateway, or a relay before it, that sends notifications again (as it replays what it sent
+// before a cut): the host hears of each notification once, shown or counted, whether the copy
+// came through or the inbox let it go in a flood.
+TEST_F(PushStreamTest, ANotificationSentAgainIsHandedOnOrCountedOnce) {
+  open();
+  const auto notification = [](std::int64_t id, const std::string& title) {
+    goproto::quant::push::Notification n;
+    n.set_id(id);
+    n.set_title(title);
+    return n;
+  };
+  const auto shown = [&](const std::string& title) {
+    return std::count(host_->notifications.begin(), host_->notifications.end(), title);
+  };
+  const auto heard = [&] { return host_->notifications.size() + host_->held; };
+
+  // A few, each sent twice: shown once each, within what is shown one by one.
+  for (int copy = 0; copy < 2; ++copy)
+    for (std::int64_t id : {101, 102}) gateway_->pushNotification(notification(id, "成交通知 " + std::to_string(id)));
+  gateway_->pushNotification(notification(103, "成交通知 103"));
+  ASSERT_TRUE(waitFor([&] { return heard() >= 3; })) << log_.dump();
+  EXPECT_EQ(host_->notifications, (std::vector<std::string>{"成交通知 101", "成交通知 102", "成交通知 103"}));
+  EXPECT_EQ(host_->held, 0u);
+
+  // A flood past the inbox's bounds, sent twice over.
+  constexpr std::int64_t kDistinct = 5000;
+  std::thread flood([&] {
+    for (int copy = 0; copy < 2; ++copy)
+      for (std::int64_t id = 1001; id < 1001 + kDistinct; ++id)
+        gateway_->pushNotification(notification(id, "通知 " + std::to_string(id)));
+  });
+  flood.join();
+  // Once one pushed after the flood is shown, the flood has been handled and its count is due.
+  int sentinels = 0;
+  for (;;) {
+    const std::string title = "哨兵 " + std::to_string(sentinels);
+    gateway_->pushNotification(notification(900000 + sentinels++, title));
+    if (waitFor([&] { return shown(title) == 1; }, 3000)) break;
+    ASSERT_LT(sentinels, 20) << "nothing is shown after the flood";
+  }
+  const std::size_t expected = 3 + kDistinct + std::size_t(sentinels);
+  EXPECT_TRUE(waitFor([&] { return heard() == expected; }, 10000))
+      << host_->notifications.size() << " shown, " << host_->held << " counted, of " << expected << " distinct";
+  for (std::int64_t id = 1001; id < 1001 + kDistinct; ++id) ASSERT_LE(shown("通知 " + std::to_string(id)), 1) << id;
 }
 
 }  // namespace

@@ -127,6 +127,13 @@ TEST_F(NotifyTest, OneToastPerMessageAtATime) {
   EXPECT_EQ(up.last()->title(), "通知 19");
   EXPECT_EQ(up.first()->title(), QStringLiteral("通知 %1").arg(20 - Toast::kMaxOnScreen));
   for (Toast* t : up) EXPECT_GE(t->y() + t->height(), 0);
+  // One shown again is as new as the last come: a full column closes the others first.
+  Toast* again = up.first();
+  message(again->title());
+  message("通知 20");
+  message("通知 21");
+  EXPECT_TRUE(openToasts().contains(again));
+  EXPECT_EQ(openToasts().size(), Toast::kMaxOnScreen);
 
   const QString huge(2'000'000, QLatin1Char('x'));
   message(huge, huge);

@@ -16,6 +16,7 @@
 
 #include "pages/quote_detail/open_quote_detail.h"
 #include "utils/format/format.h"
+#include "widgets/load_failure.h"
 #include "widgets/loading.h"
 #include "widgets/no_data_text.h"
 #include "widgets/row_stop.h"
@@ -160,10 +161,13 @@ OptionQuotes::OptionQuotes(OptionsController* controller, QWidget* parent)
   spinnerLayout->addWidget(new Loading, 0, Qt::AlignCenter);
   empty_ = new QLabel(noDataText(false));
   empty_->setAlignment(Qt::AlignCenter);
+  failure_ = new LoadFailure;
+  failure_->setText(noDataText(true));
   body_ = new QStackedWidget;
   body_->addWidget(skeleton_);
   body_->addWidget(spinnerPage);
   body_->addWidget(empty_);
+  body_->addWidget(failure_);
   column->addWidget(body_, 1);
 
   connect(listScroll(), &QScrollBar::rangeChanged, this, [this](int, int maximum) {
@@ -197,6 +201,7 @@ OptionQuotes::OptionQuotes(OptionsController* controller, QWidget* parent)
   strikeView_->installEventFilter(this);
   markSide();
   if (c_) {
+    connect(failure_, &LoadFailure::retry, c_, &OptionsController::retry);
     connect(c_, &OptionsController::scrollRequested, this, &OptionQuotes::scrollTo);
     watch(
         this, [this] { showBoard(); }, c_->board, c_->loading, c_->loadFailed, c_->atTheMoney, c_->stale);
@@ -259,11 +264,15 @@ void OptionQuotes::showBoard() {
   model_->setBoard(&board, c_->atTheMoney());
   model_->setStale(c_->stale(), putView_->palette().color(QPalette::PlaceholderText));
   const bool loading = c_->loading();
+  // A board that could not be loaded says so, with 重试, not that there is none; nor does it
+  // leave the rows of the underlying chosen before under the loading look.
+  if (c_->loadFailed() && (board.rows.empty() || loading)) {
+    body_->setCurrentWidget(failure_);
+    return;
+  }
   if (board.rows.empty()) {
-    // A board that could not be loaded says so, not that there is none; the spinner stands only
-    // while a load is on its way.
-    empty_->setText(noDataText(c_->loadFailed()));
-    body_->setCurrentIndex(loading && !c_->loadFailed() ? 1 : 2);
+    // The spinner while the board is on its way, from the first step towards it.
+    body_->setCurrentIndex(loading ? 1 : 2);
     return;
   }
   body_->setCurrentIndex(0);

@@ -19,6 +19,7 @@
 #include "pages/quotes/option/options_controller.h"
 
 namespace velkan {
+class LoadFailure;
 class RowStop;
 class Skeleton;
 }
@@ -40,7 +41,8 @@ class OptionQuotes : public QWidget {
   QScrollBar* listScroll() const { return putView_->verticalScrollBar(); }
   QToolButton* currentButton() const { return current_; }
   QPropertyAnimation* scrollAnimation() const { return animation_; }
-  // The rows under their skeleton, the progress indicator, or the empty text.
+  // The rows under their skeleton, the progress indicator, the empty text, or the failure with
+  // 重试.
   QStackedWidget* body() const { return body_; }
   Skeleton* skeleton() const { return skeleton_; }
 
@@ -68,6 +70,7 @@ class OptionQuotes : public QWidget {
   QTableView* putView_;
   QStackedWidget* body_;
   QLabel* empty_;
+  LoadFailure* failure_;
   Skeleton* skeleton_;
   QPropertyAnimation* animation_;
   std::optional<int> pendingScroll_;

@@ -24,15 +24,29 @@ OptionsController::OptionsController(OptionsSettings settings) : settings_(std::
 
 void OptionsController::onInit() { loadFirstVariety(); }
 
+void OptionsController::retry() {
+  // The load shows as on its way again at once; a step that fails again says so again.
+  loadFailed.set(false);
+  reloads_->runNow();
+}
+
 void OptionsController::loadFirstVariety() {
+  // The board is on its way from the first of the steps that lead to it. A failure already shown
+  // stays while the steps are asked again by themselves: the page does not flicker between it and
+  // the spinner while the gateway stays away.
+  loading.set(true);
   fetch()
       .then([this] {
         reloads_->done("varieties");
         loadFailed.set(false);
         const VarietyGroups& groups = varieties();
-        if (!groups.empty() && !groups.front().second.empty()) setOption(groups.front().second.front());
+        if (!groups.empty() && !groups.front().second.empty())
+          setOption(groups.front().second.front());
+        else
+          loading.set(false);  // no variety has options: there is no board to wait for
       })
       .fail([this](const GatewayError&) {
+        loading.set(false);
         loadFailed.set(true);
         reloads_->failed("varieties", [this] { loadFirstVariety(); });
       });
@@ -52,7 +66,13 @@ GatewayCall<Done> OptionsController::fetch() {
 }
 
 void OptionsController::setOption(const db::InstrumentVarietyInfo& variety) {
+  loadFailed.set(false);
+  loadUnderlyings(variety);
+}
+
+void OptionsController::loadUnderlyings(const db::InstrumentVarietyInfo& variety) {
   currentVariety.set(variety);
+  loading.set(true);
   gateway::grpcRequest(gateway::cmd::QUOTE_STAT_GET_UNDERLYING_INSTRUMENT_REQ_CMD, rules::underlyingsRequest(variety),
                        {.context = this})
       .then([this, variety](const pb::GetUnderlyingInstrumentRsp& rsp) {
@@ -63,18 +83,27 @@ void OptionsController::setOption(const db::InstrumentVarietyInfo& variety) {
         underlyings.update([&](std::vector<pb::UnderlyingInstrument>& list) {
           list.assign(rsp.infolist().begin(), rsp.infolist().end());
         });
-        if (!underlyings().empty()) setInstrument(underlyings().front());
+        if (!underlyings().empty())
+          setInstrument(underlyings().front());
+        else
+          loading.set(false);
       })
       .fail([this, variety](const GatewayError&) {
         if (!google::protobuf::util::MessageDifferencer::Equals(currentVariety(), variety)) return;
+        loading.set(false);
         loadFailed.set(true);
         reloads_->failed("underlyings", [this, variety] {
-          if (google::protobuf::util::MessageDifferencer::Equals(currentVariety(), variety)) setOption(variety);
+          if (google::protobuf::util::MessageDifferencer::Equals(currentVariety(), variety)) loadUnderlyings(variety);
         });
       });
 }
 
 void OptionsController::setInstrument(const pb::UnderlyingInstrument& underlying) {
+  loadFailed.set(false);
+  loadBoard(underlying);
+}
+
+void OptionsController::loadBoard(const pb::UnderlyingInstrument& underlying) {
   currentUnderlying.set(underlying);
   // What failed for the previous underlying says nothing of this one's.
   boardFailed_ = barFailed_ = false;
@@ -93,10 +122,7 @@ void OptionsController::setInstrument(const pb::UnderlyingInstrument& underlying
 }
 
 GatewayCall<Done> OptionsController::fetchOptionQuotes(bool reload) {
-  if (reload) {
-    loading.set(true);
-    loadFailed.set(false);
-  }
+  if (reload) loading.set(true);
   const ReplyStamp stamp = quoteReplies_.stamp(currentUnderlying());
   GatewayPromise<Done> done(this);
   gateway::grpcRequest(gateway::cmd::QUOTE_STAT_GET_T_QUOTE_REQ_CMD, rules::optionBoardRequest(currentUnderlying()),
@@ -120,7 +146,7 @@ GatewayCall<Done> OptionsController::fetchOptionQuotes(bool reload) {
           // bar and the jump to the money; one on screen is refreshed.
           reloads_->failed("board", [this] {
             if (loading())
-              setInstrument(currentUnderlying());
+              loadBoard(currentUnderlying());
             else
               fetchOptionQuotes(false);
           });

@@ -9,7 +9,7 @@
 // While a page that uses it is shown, the board and the underlying's bar refresh every two
 // seconds, each without waiting for the other or for the previous tick. The varieties, the
 // underlyings and the board that failed to load are asked again when the gateway answers again
-// (framework/gateway_return.h).
+// (framework/gateway_return.h), or at once when the user asks (retry).
 
 #include <QObject>
 #include <chrono>
@@ -56,10 +56,14 @@ class OptionsController : public Controller {
   Rx<goproto::quant::quote::BarInfo> barInfo;
   // Both sides sorted by strike, priced, and joined by strike into rows.
   Rx<Board> board;
-  // True from a reload of the board until a reply for it is shown.
+  // True from the first step towards a board (the varieties at the start, a variety's
+  // underlyings, the board of an underlying) until a reply for the board is shown, or until a step
+  // before the board failed or found nothing to load.
   Rx<bool> loading{false};
   // The last step towards the board (the varieties, the underlyings, the board itself) failed: a
-  // board that is not there could not be loaded, which is not a board without options.
+  // board that is not there could not be loaded, which is not a board without options. It stays
+  // while the steps are asked again by themselves, until one succeeds; the user's choice of a
+  // variety or an underlying, or retry, takes it back at once.
   Rx<bool> loadFailed{false};
   // The last refresh of the board or of the underlying's bar failed (no connection, no answer in
   // time, an unreadable reply): what is shown is the last that arrived, and the views mark it as
@@ -86,6 +90,9 @@ class OptionsController : public Controller {
   gateway::GatewayCall<gateway::Done> fetchBarInfo();
   // Scrolls the row at the money into the middle of the row area.
   void toCurrent(bool animated = true);
+  // "重试": asks again at once for what failed on the way to the board, as the gateway's return
+  // does by itself.
+  void retry();
 
   const fetch::BarMap& bars() const { return bars_; }
   // Whether the chosen underlying's bar has arrived: before, barInfo's figures are not known.
@@ -102,6 +109,10 @@ class OptionsController : public Controller {
   void tick();
   // The varieties, then the first one's underlyings.
   void loadFirstVariety();
+  // setOption and setInstrument, without taking back a failure shown: the steps asked again
+  // after one.
+  void loadUnderlyings(const db::InstrumentVarietyInfo& variety);
+  void loadBoard(const pb::UnderlyingInstrument& underlying);
   // The outcome of a refresh that still counts (no newer one was shown): the board or the bar.
   void refreshed(bool& failedFlag, bool failed);
   bool isCurrent(const pb::UnderlyingInstrument& underlying) const;

@@ -36,6 +36,7 @@
 #include "widgets/form_field/switch_list_tile_field.h"
 #include "widgets/form_field/time_field.h"
 #include "widgets/line_icons.h"
+#include "widgets/load_failure.h"
 #include "widgets/notify.h"
 #include "widgets/paint_helpers.h"
 #include "widgets/press_hold.h"
@@ -159,19 +160,9 @@ StrategyEditPage::StrategyEditPage(std::optional<StrategyEditController::Req> re
   scroll->setWidget(formHost_);
   skeleton_ = new Skeleton(scroll);
   body_->addWidget(skeleton_);
-  errorView_ = new QWidget;
+  errorView_ = new LoadFailure;
   errorView_->setObjectName(QStringLiteral("loadError"));
-  auto* errorColumn = new QVBoxLayout(errorView_);
-  errorText_ = new QLabel;
-  errorText_->setWordWrap(true);
-  errorText_->setAlignment(Qt::AlignCenter);
-  auto* retry = new QPushButton(QStringLiteral("重试"));
-  retry->setObjectName(QStringLiteral("retryButton"));
-  connect(retry, &QPushButton::clicked, this, [this] { c_->init(); });
-  errorColumn->addStretch(1);
-  errorColumn->addWidget(errorText_);
-  errorColumn->addWidget(retry, 0, Qt::AlignCenter);
-  errorColumn->addStretch(1);
+  connect(errorView_, &LoadFailure::retry, this, [this] { c_->init(); });
   body_->addWidget(errorView_);
   column->addWidget(body_, 1);
 
@@ -618,7 +609,7 @@ void StrategyEditPage::updateVisibility() {
   test_->setVisible(main.id() > 0);
   const bool failed = !c_->loadError().isEmpty();
   body_->setCurrentWidget(failed ? errorView_ : static_cast<QWidget*>(skeleton_));
-  errorText_->setText(c_->loadError());
+  errorView_->setText(c_->loadError());
   skeleton_->setLoading(c_->loading() && !failed);
   if (!form_) return;
   for (const auto& r : rows_)

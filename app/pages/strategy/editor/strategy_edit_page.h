@@ -21,6 +21,7 @@ namespace velkan {
 
 class CodeEditor;
 class EditorWindow;
+class LoadFailure;
 class Skeleton;
 
 class StrategyEditPage : public Page {
@@ -71,8 +72,7 @@ class StrategyEditPage : public Page {
   QPushButton* test_;
   QStackedWidget* body_;
   Skeleton* skeleton_;
-  QWidget* errorView_;
-  QLabel* errorText_;
+  LoadFailure* errorView_;
   QWidget* formHost_;
   QWidget* form_ = nullptr;
   QPointer<QWidget> instrumentRow_;

@@ -61,7 +61,15 @@ void TransferController::onInit() {
   fetchRegistration(*selector);
 }
 
+void TransferController::retry() {
+  loadFailed.set(false);
+  reloads_->runNow();
+}
+
 void TransferController::fetchRegistration(std::uint32_t selector) {
+  // A failure already shown stays while the registration is asked again by itself, so that the
+  // page does not flicker between it and the skeleton while the gateway stays away.
+  loading.set(true);
   gateway::onceGrpcStreamRequest(gateway::cmd::GET_BANK_ACCOUNT_REGISTER_REQ_CMD,
                                  relay_rules::bankRegistrationRequest(userId(), account_.investorid()),
                                  *gateway::RelaySelector::fromValue(selector), gateway::RequestOptions{.context = this})
@@ -73,9 +81,13 @@ void TransferController::fetchRegistration(std::uint32_t selector) {
                                                                    : utf8Text(account_report::kNoRegistration));
         registration.set(rsp.info());
         registered.set(usable);
+        loadFailed.set(false);
         loading.set(false);
       })
       .fail([this, selector](const gateway::GatewayError&) {
+        // Said at once, not a skeleton for as long as the gateway stays away.
+        loading.set(false);
+        loadFailed.set(true);
         reloads_->failed("registration", [this, selector] { fetchRegistration(selector); });
       });
 }
@@ -97,10 +109,14 @@ void TransferController::fetchAvailableAmount(const std::string& futurePassword)
         const auto verdict = relay_rules::bankAmountVerdict(rsp);
         if (!verdict.success) {
           errorMessage(QString::fromStdString(verdict.text));
+          availableStale.set(true);
           return;
         }
         availableAmount.set(rsp.bankavailableamount());
-      });
+        availableStale.set(false);
+      })
+      // The failure itself is told by the request; what stays shown was read before.
+      .fail([this](const gateway::GatewayError&) { availableStale.set(true); });
   overwrite(*sent.mutable_futurepassword());
 }
 

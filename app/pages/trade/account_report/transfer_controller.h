@@ -6,7 +6,8 @@
 // been made: the controller then looks for it among the day's records, at growing intervals,
 // and until it is found, a transfer of the same direction and amount asks again before it goes.
 // Nothing is sent twice by itself. A registration that failed to load is asked for again when the
-// gateway answers again (framework/gateway_return.h); the forms stay closed until it comes.
+// gateway answers again (framework/gateway_return.h), or at once by retry; the forms stay closed
+// until it comes.
 
 #include <chrono>
 #include <functional>
@@ -34,15 +35,25 @@ class TransferController : public Controller {
 
   const Account& account() const { return account_; }
   Rx<std::optional<Registration>> registration;
+  // The registration is on its way.
   Rx<bool> loading{true};
+  // The registration could not be loaded (no answer, an answer that cannot be read): not known,
+  // which is not the same as not registered. It stays while the registration is asked again by
+  // itself, until it comes; retry takes it back at once.
+  Rx<bool> loadFailed{false};
   // A registration that transfers can use: replied with RetCode 0 and a bank account.
   Rx<bool> registered{false};
-  Rx<double> availableAmount{0.0};
+  // The bank balance as last read ("刷新"); none until one has been read.
+  Rx<std::optional<double>> availableAmount;
+  // The last "刷新" failed or was refused: the balance shown is the one read before.
+  Rx<bool> availableStale{false};
   // The transfers whose outcome is not known yet.
   const std::vector<account_report::UnsettledTransfer>& unsettled() const { return unsettled_; }
   bool isUnsettled(const account_report::UnsettledTransfer& t) const;
 
   void onInit() override;
+  // "重试": the registration that failed to load, asked for again now.
+  void retry();
   // "刷新": the bank balance, asked with the futures fund password the form holds now.
   void fetchAvailableAmount(const std::string& futurePassword);
 

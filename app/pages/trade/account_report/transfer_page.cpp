@@ -25,7 +25,10 @@
 #include "widgets/data_grid/scroll_group.h"
 #include "widgets/form_field/edit_field.h"
 #include "widgets/form_field/number_field.h"
+#include "widgets/load_failure.h"
+#include "widgets/no_data_text.h"
 #include "widgets/notify.h"
+#include "widgets/stale_mark.h"
 
 namespace velkan {
 
@@ -97,17 +100,28 @@ TransferForm::TransferForm(TransferController* c, bool intoFutures, QWidget* par
   if (intoFutures_) {
     auto* row = new QHBoxLayout;
     available_ = new QLabel(box);
+    auto* old = new StaleMark(staleFundsText(), box);
     refresh_ = new QPushButton(QStringLiteral("刷新"), box);
     refresh_->setFlat(true);
     row->addWidget(available_, 1);
+    row->addWidget(old);
     row->addWidget(refresh_);
     form->addRow(row);
     // The password as typed now, never a copy kept elsewhere.
     connect(refresh_, &QPushButton::clicked, this,
             [this] { c_->fetchAvailableAmount(futurePassword_->text().toStdString()); });
     watch(
-        available_, [this] { available_->setText(QStringLiteral("可用金额：") + decimal(c_->availableAmount())); },
-        c_->availableAmount);
+        available_,
+        [this, old] {
+          // Not known before 刷新 has read it; after a 刷新 that failed, the balance read before.
+          const std::optional<double>& amount = c_->availableAmount();
+          available_->setText(QStringLiteral("可用金额：") +
+                              (amount ? decimal(*amount, FigureKind::holding) : utf8Text(kNoFigure)));
+          const bool stale = amount && c_->availableStale();
+          old->setStale(stale);
+          showAsOld(available_, stale);
+        },
+        c_->availableAmount, c_->availableStale);
   }
   transfer_ = new QPushButton(QStringLiteral("转账"), box);
   transfer_->setFixedHeight(40);
@@ -329,8 +343,8 @@ TransferPage::TransferPage(goproto::quant::db_model::UserAccountTradingInfo acco
   tabs_->setExpanding(false);
   for (const char* t : {"银行转期货", "期货转银行", "当日记录"}) tabs_->addTab(QString::fromUtf8(t));
   layout->addWidget(tabs_);
-  auto* body = new QStackedWidget(this);
-  skeleton_ = new QWidget(body);
+  body_ = new QStackedWidget(this);
+  skeleton_ = new QWidget(body_);
   auto* skeletonLayout = new QVBoxLayout(skeleton_);
   skeletonLayout->setContentsMargins(16, 16, 16, 16);
   for (int i = 0; i < 5; ++i) {
@@ -340,21 +354,31 @@ TransferPage::TransferPage(goproto::quant::db_model::UserAccountTradingInfo acco
     skeletonLayout->addWidget(bar);
   }
   skeletonLayout->addStretch();
-  views_ = new QStackedWidget(body);
+  views_ = new QStackedWidget(body_);
   fromBank_ = new TransferForm(c_, true, views_);
   toBank_ = new TransferForm(c_, false, views_);
   records_ = new TransferRecords(c_, useController(std::make_unique<TransferRecordRows>(c_)), views_);
   views_->addWidget(fromBank_);
   views_->addWidget(toBank_);
   views_->addWidget(records_);
-  body->addWidget(skeleton_);
-  body->addWidget(views_);
-  layout->addWidget(body, 1);
+  failure_ = new LoadFailure(body_);
+  failure_->setText(noDataText(true));
+  connect(failure_, &LoadFailure::retry, c_, &TransferController::retry);
+  body_->addWidget(skeleton_);
+  body_->addWidget(views_);
+  body_->addWidget(failure_);
+  layout->addWidget(body_, 1);
   connect(tabs_, &QTabBar::currentChanged, views_, &QStackedWidget::setCurrentIndex);
   watch(
-      body, [this, body] { body->setCurrentWidget(c_->loading() ? skeleton_ : views_); }, c_->loading);
+      body_,
+      [this] {
+        body_->setCurrentWidget(c_->loadFailed() ? failure_
+                                : c_->loading()  ? skeleton_
+                                                 : static_cast<QWidget*>(views_));
+      },
+      c_->loading, c_->loadFailed);
 }
 
-bool TransferPage::isSkeleton() const { return c_->loading(); }
+bool TransferPage::isSkeleton() const { return body_->currentWidget() == skeleton_; }
 
 }  // namespace velkan

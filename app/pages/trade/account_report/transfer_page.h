@@ -1,7 +1,8 @@
 #pragma once
 // "转账": bank to futures, futures to bank, and the day's transfer records of the current real
-// account. The tabs stay a skeleton until the bank registration has arrived; without a usable
-// registration nothing can be transferred or refreshed.
+// account. The tabs stay a skeleton until the bank registration has arrived, and say so with
+// 重试 as soon as it could not be loaded; without a usable registration nothing can be transferred
+// or refreshed.
 //
 // Passwords live only in the forms' fields and the requests they send; leaving the page clears
 // the fields.
@@ -25,6 +26,7 @@ class QToolButton;
 
 namespace velkan {
 
+class LoadFailure;
 class TransferController;
 
 // One transfer form: "银行转期货" (into futures, with the bank balance row) or "期货转银行".
@@ -113,8 +115,10 @@ class TransferPage : public Page {
  private:
   TransferController* c_;
   QTabBar* tabs_;
+  QStackedWidget* body_;
   QStackedWidget* views_;
   QWidget* skeleton_;
+  LoadFailure* failure_;
   TransferForm* fromBank_;
   TransferForm* toBank_;
   TransferRecords* records_;

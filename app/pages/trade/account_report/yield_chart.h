@@ -1,6 +1,6 @@
 #pragma once
 // "每日收益率" and, when accumulated yields are given, "累计收益率" 16 below it: yields in percent,
-// an undefined or infinite yield drawn at 0.
+// an undefined or infinite yield left out (a gap, not 0).
 
 #include <QWidget>
 #include <functional>

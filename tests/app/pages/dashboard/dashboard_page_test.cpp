@@ -328,6 +328,36 @@ TEST_F(DashboardPageTest, ProfitsDrawnByDayWhateverTheUnit) {
   EXPECT_EQ(dayLabel(lastDay), dateString(lastDay));
 }
 
+// Days from the gateway that are no days (negative, 0, a 30th of February, a yyyymmdd day's
+// digits turned negative) are not written as dates, under the axis or in a tooltip: read as epoch
+// times they would say 1969 or 1970.
+TEST_F(DashboardPageTest, ADayThatIsNoDayIsNotWrittenAsADate) {
+  const std::vector<std::int64_t> days{-20261210, 0, 20240230, 20240228, 20240301};
+  gateway_.handlers().on(cmd::TRADE_REPORT_USER_DAILY_PROFIT_REQ_CMD,
+                         [&](const tr::UserDailyProfitReq&, const local_gateway::CallInfo&) {
+                           tr::UserDailyProfitRsp rsp;
+                           for (std::int64_t day : days) {
+                             auto* info = rsp.add_infolist();
+                             info->set_tradedate(day);
+                             info->set_profit(100);
+                           }
+                           return local_gateway::HandlerResult::ok(rsp);
+                         });
+  DashboardPage page;
+  page.resize(1400, 900);
+  page.show();
+  auto* c = page.controller();
+  ASSERT_TRUE(test::waitUntil([&] { return allLoaded(*c); }));
+  ProfitChart* daily = page.charts()->daily();
+  ASSERT_EQ(daily->series()->count(), int(days.size()));
+  QStringList written = daily->dayAxis()->labels();
+  for (int i = 0; i < daily->series()->count(); ++i)
+    written << daily->tipText(daily->series()->at(i)).section('\n', 0, 0);
+  const QStringList real{"2024-02-28", "2024-03-01"};
+  for (const QString& text : written) EXPECT_TRUE(real.contains(text) || text == "--") << text.toStdString();
+  EXPECT_TRUE(written.contains("2024-03-01"));
+}
+
 TEST_F(DashboardPageTest, PullToRefreshReplacesBothModesChartsNotTheTiles) {
   DashboardPage page;
   page.resize(1400, 900);

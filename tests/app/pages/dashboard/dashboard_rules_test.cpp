@@ -4,6 +4,7 @@
 #include <string>
 
 #include "pages/dashboard/dashboard_rules.h"
+#include "utils/format/trade_day.h"
 
 namespace velkan::dashboard {
 namespace {
@@ -81,13 +82,13 @@ TEST(DashboardTiles, ToneGreenBelowZeroPinkFromZero) {
   EXPECT_EQ(tileTone(false, -5.0), Tone::Plain);
 }
 
-TEST(TradeDay, EightDigitDaysAreDaysOtherValuesEpochTimes) {
+TEST(TradeDay, EightDigitDaysAreDaysOtherValuesAreNot) {
   EXPECT_EQ(tradeDay(20240110), year(2024) / January / 10);
   EXPECT_EQ(tradeDay(19000101), year(1900) / January / 1);
   EXPECT_EQ(tradeDay(99991231), year(9999) / December / 31);
   for (std::int64_t epoch : {0LL, 19000100LL, 100000000LL, 1704844800LL, 1704844800000LL, -20240110LL})
     EXPECT_FALSE(tradeDay(epoch)) << epoch;
-  // In range but not a date: read as an epoch time.
+  // In range but not a date.
   EXPECT_FALSE(tradeDay(20240230));
   EXPECT_FALSE(tradeDay(20241301));
 }

@@ -1197,6 +1197,75 @@ TEST_F(SessionFlowTest, AFloodOfPushedNotificationsShowsAFewAndCountsTheRest) {
   EXPECT_EQ(screen(), Home::Screen::Home);
 }
 
+// A flood that lasts, from a relay that sends every notification twice (it replays what it sent
+// before a cut): one toast sums it up the whole time, its count never starts again while the flood
+// goes on, and it is the number of distinct notifications not shown one by one.
+TEST_F(SessionFlowTest, ALastingFloodKeepsOneSummaryOfTheDistinctNotificationsHeld) {
+  start();
+  logIn();
+  ASSERT_TRUE(waitUntil([&] { return gateway_->openStreams() == 1; }, 20000));
+  dismissToasts();
+  const QString logFile = dir_.filePath("lasting-flood-log.txt");
+  ASSERT_TRUE(initLogger(logFile));
+  // The notifications shown one by one, by ID, as the log has them.
+  const auto shownIds = [&] {
+    spdlog::default_logger()->flush();
+    std::set<qint64> ids;
+    QFile log(logFile);
+    if (!log.open(QIODevice::ReadOnly)) return ids;
+    static const QRegularExpression shown(QStringLiteral("notification:\\nID: (\\d+)"));
+    for (auto it = shown.globalMatch(QString::fromUtf8(log.readAll())); it.hasNext();)
+      ids.insert(it.next().captured(1).toLongLong());
+    return ids;
+  };
+  static const QRegularExpression summary(QStringLiteral("^另有 (\\d+) 条通知未逐条显示"));
+  int mostSummaries = 0;
+  qint64 lastCount = 0;
+  bool restarted = false;
+  // The summary's count, noting how many summaries stand at once and whether the count went back.
+  const auto summaryCount = [&] {
+    int summaries = 0;
+    qint64 count = -1;
+    for (const QString& t : toastTitles()) {
+      const auto m = summary.match(t);
+      if (!m.hasMatch()) continue;
+      ++summaries;
+      count = m.captured(1).toLongLong();
+    }
+    mostSummaries = std::max(mostSummaries, summaries);
+    if (count >= 0 && count < lastCount) restarted = true;
+    if (count >= 0) lastCount = count;
+    return count;
+  };
+  constexpr int kRounds = 5;
+  constexpr int kPerRound = 60;
+  qint64 pushed = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    std::vector<goproto::quant::push::Notification> sent;
+    for (int i = 0; i < kPerRound; ++i) {
+      goproto::quant::push::Notification n;
+      n.set_id(++pushed);
+      n.set_title("成交通知 " + std::to_string(n.id()));
+      n.set_content("rb2505 买入 1 手已成交");
+      sent.push_back(n);
+    }
+    for (int copy = 0; copy < 2; ++copy)
+      for (const auto& n : sent) gateway_->pushNotification(n);
+    qint64 expected = 0;
+    EXPECT_TRUE(waitUntil(
+        [&] {
+          expected = pushed - qint64(shownIds().size());
+          return summaryCount() == expected;
+        },
+        20000))
+        << "the summary says " << summaryCount() << " (last " << lastCount << "), " << expected
+        << " distinct were not shown";
+  }
+  EXPECT_EQ(mostSummaries, 1) << "one toast sums the flood up";
+  EXPECT_FALSE(restarted) << "the count started again during the flood";
+}
+
 // The same restore through the system's keychain; runs inside scripts/with-keyring.
 TEST_F(SessionFlowTest, RealKeychainKeepsTheTokenAcrossARestart) {
   if (!std::getenv("VELKAN_REQUIRE_KEYCHAIN")) GTEST_SKIP() << "runs as session_keychain_test";

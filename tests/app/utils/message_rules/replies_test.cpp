@@ -248,11 +248,10 @@ TEST(Replies, TestResultPhases) {
 }
 
 TEST(Replies, ChartedYields) {
-  const std::pair<double, double> cases[] = {{0.0123, 1.23},
-                                             {std::numeric_limits<double>::infinity(), 0},
-                                             {-std::numeric_limits<double>::infinity(), 0},
-                                             {std::nan(""), 0}};
-  for (const auto& [yield, charted] : cases) EXPECT_DOUBLE_EQ(trade_report::chartedYield(yield), charted);
+  EXPECT_DOUBLE_EQ(trade_report::chartedYield(0.0123), 1.23);
+  // Not known: nothing to chart, which is not 0.
+  for (double yield : {std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(), std::nan("")})
+    EXPECT_TRUE(std::isnan(trade_report::chartedYield(yield))) << yield;
 
   google::protobuf::RepeatedPtrField<goproto::quant::trade_report::DailyProfitInfo> days;
   for (double profit : {10.0, -4.0, 2.5}) days.Add()->set_profit(profit);

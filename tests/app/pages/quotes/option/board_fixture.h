@@ -1,8 +1,8 @@
 #pragma once
 // The option board's tests over the local gateway: a gateway that answers the board's four
 // requests from small fixtures the tests set (varieties, underlyings by product, boards and
-// closes by underlying, boards held until released), and a controller started on it with a
-// fixed clock.
+// closes by underlying; the first three held until released), and a controller started on it
+// with a fixed clock.
 
 #include <gtest/gtest.h>
 
@@ -105,6 +105,10 @@ inline std::vector<double> strikesOf(const Side& side) {
   return out;
 }
 
+// The name under which a test holds the variety list; the underlyings are held by product, the
+// boards by underlying.
+inline constexpr const char* kVarietiesHold = "varieties";
+
 // What the gateway answers: varieties, underlyings by product, boards and closes by
 // underlying. Handlers run on the server's threads, so every access holds the lock.
 struct Market {
@@ -159,7 +163,7 @@ class BoardFixture : public ::testing::Test {
 
   void TearDown() override {
     // A board held by a test that failed early must not keep a server thread waiting.
-    for (const char* id : {"m2505", "m2509", "i2505"}) market_->release(id);
+    for (const char* id : {"m2505", "m2509", "i2505", "m_o", "i_o", kVarietiesHold}) market_->release(id);
     Registry::reset();
     gateway_.stop();
     gateway::setGatewayHost(nullptr);
@@ -170,14 +174,16 @@ class BoardFixture : public ::testing::Test {
     std::shared_ptr<Market> m = market_;
     h.on(gateway::cmd::QUOTE_STAT_INSTRUMENT_VARIETY_LIST_REQ_CMD,
          [m](const pb::GetInstrumentVarietyListReq&, const CallInfo&) {
-           std::lock_guard lock(m->mutex);
+           std::unique_lock lock(m->mutex);
+           m->released.wait(lock, [&] { return !m->held[kVarietiesHold]; });
            pb::GetInstrumentVarietyListRsp rsp;
            for (const auto& v : m->varieties) *rsp.add_infolist() = v;
            return HandlerResult::ok(rsp);
          });
     h.on(gateway::cmd::QUOTE_STAT_GET_UNDERLYING_INSTRUMENT_REQ_CMD,
          [m](const pb::GetUnderlyingInstrumentReq& req, const CallInfo&) {
-           std::lock_guard lock(m->mutex);
+           std::unique_lock lock(m->mutex);
+           m->released.wait(lock, [&] { return !m->held[req.productid()]; });
            pb::GetUnderlyingInstrumentRsp rsp;
            for (const auto& u : m->underlyings[req.productid()]) *rsp.add_infolist() = u;
            return HandlerResult::ok(rsp);

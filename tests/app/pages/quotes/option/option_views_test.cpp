@@ -27,6 +27,7 @@
 #include "pages/quotes/option/options_home.h"
 #include "user_input.h"
 #include "utils/format/format.h"
+#include "widgets/loading.h"
 #include "widgets/shrink_label.h"
 #include "widgets/skeleton.h"
 
@@ -95,7 +96,9 @@ TEST_F(OptionViewsTest, ATabOpenedWhileTheGatewayCannotBeReadLoadsOnceItAnswersA
   };
   // What stands where the rows would be.
   const auto rowsText = [&] {
-    const auto* label = qobject_cast<const QLabel*>(quotes()->body()->currentWidget());
+    QWidget* shown = quotes()->body()->currentWidget();
+    const auto* label = qobject_cast<const QLabel*>(shown);
+    if (!label) label = shown->findChild<QLabel*>();
     return label ? label->text() : QStringLiteral("(not a text)");
   };
   for (const Case& k : cases) {
@@ -120,6 +123,85 @@ TEST_F(OptionViewsTest, ATabOpenedWhileTheGatewayCannotBeReadLoadsOnceItAnswersA
     gateway_.clearFaults();
     EXPECT_TRUE(waitUntil([&] { return !c_->board().rows.empty(); }, 20000)) << "the board never came";
     EXPECT_TRUE(settledOn(c_, "m2505"));
+  }
+}
+
+// The tab's first load, step by step (the varieties, the first variety's underlyings, the first
+// underlying's board): while a step is on its way the spinner stands where the rows will be, not
+// the empty text; a step that failed says so with 重试, which asks again at once.
+TEST_F(OptionViewsTest, AFirstLoadOnItsWayShowsTheSpinnerAndOneThatFailedOffersRetry) {
+  using Varieties = decltype(gateway::cmd::QUOTE_STAT_INSTRUMENT_VARIETY_LIST_REQ_CMD);
+  using Underlyings = decltype(gateway::cmd::QUOTE_STAT_GET_UNDERLYING_INSTRUMENT_REQ_CMD);
+  using Boards = decltype(gateway::cmd::QUOTE_STAT_GET_T_QUOTE_REQ_CMD);
+  struct Case {
+    const char* what;
+    std::uint32_t selector, command;
+    const char* held;  // what the fixture's gateway holds to stall the step
+  };
+  const Case cases[] = {
+      {"the varieties", Varieties::defaultSelector, Varieties::number, fixture::kVarietiesHold},
+      {"the underlyings", Underlyings::defaultSelector, Underlyings::number, "m_o"},
+      {"the board", Boards::defaultSelector, Boards::number, "m2505"},
+  };
+  const auto shown = [&] { return quotes()->body()->currentWidget(); };
+  const auto spinning = [&] {
+    auto* spinner = shown()->findChild<Loading*>();
+    return spinner && spinner->isVisible() && shown()->findChildren<QLabel*>().isEmpty();
+  };
+  const auto retryButton = [&]() -> QPushButton* {
+    for (auto* b : shown()->findChildren<QPushButton*>())
+      if (b->text() == QStringLiteral("重试") && b->isVisible()) return b;
+    return nullptr;
+  };
+  const auto says = [&](const QString& text) {
+    for (auto* l : shown()->findChildren<QLabel*>())
+      if (l->isVisible() && l->text() == text) return true;
+    return qobject_cast<QLabel*>(shown()) && qobject_cast<QLabel*>(shown())->text() == text;
+  };
+  const auto reopen = [&] {
+    home_.reset();
+    Registry::reset();
+    c_ = start();
+    home_ = std::make_unique<OptionsHome>();
+    home_->resize(1200, 700);
+    home_->show();
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    const auto asked = [&] {
+      const auto sent = commandsSent();
+      return std::count(sent.begin(), sent.end(), k.command);
+    };
+    // Opened while the gateway holds the step's answer.
+    market_->hold(k.held);
+    auto before = asked();
+    reopen();
+    ASSERT_TRUE(waitUntil([&] { return asked() > before; }));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(spinning()) << "while the first load is on its way";
+    EXPECT_FALSE(says(QStringLiteral("暂无数据")));
+    market_->release(k.held);
+    EXPECT_TRUE(settledOn(c_, "m2505"));
+
+    // Opened while the step fails: the failure, and 重试.
+    gateway_.setFault(k.selector, k.command, test::kUnreachable);
+    before = asked();
+    reopen();
+    ASSERT_TRUE(waitUntil([&] { return asked() > before && retryButton() != nullptr; }))
+        << "no 重试 where the board would be";
+    EXPECT_TRUE(says(QStringLiteral("数据加载失败")));
+    EXPECT_TRUE(c_->board().rows.empty());
+
+    // 重试 while the gateway, answering again, takes its time: the spinner at once, then the board.
+    market_->hold(k.held);
+    gateway_.clearFaults();
+    before = asked();
+    test::press(retryButton());
+    EXPECT_TRUE(spinning()) << "重试 shows the load under way";
+    EXPECT_TRUE(waitUntil([&] { return asked() > before; })) << "重试 asked nothing";
+    market_->release(k.held);
+    EXPECT_TRUE(settledOn(c_, "m2505"));
+    EXPECT_EQ(shown(), quotes()->skeleton());
   }
 }
 

@@ -14,6 +14,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QToolButton>
+#include <QToolTip>
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -105,25 +106,24 @@ TEST_F(AccountStatTest, FiguresAndChartsFromTheReplySegmentsAskNothing) {
   EXPECT_TRUE(all->figure("最大回撤").indexOf('%') < 0);
   EXPECT_EQ(all->figure("最大使用率"), percent(stat.maxamtusagerate()));
 
-  // The whole history starts on a day that began without money, whose yield is undefined: drawn
-  // at 0, as an infinite one would be.
+  // The whole history starts on a day that began without money, whose yield is undefined: not
+  // drawn (a gap, not 0), as an infinite one would not be.
   auto* yields = qobject_cast<YieldChart*>(all->shownChart());
   ASSERT_NE(yields, nullptr);
   ASSERT_NE(yields->accumulatedChart(), nullptr);
   const auto drawn = yields->dailyChart()->values(0);
   ASSERT_EQ(int(drawn.size()), all->reply()->dailyyieldlist_size());
-  int zeros = 0;
+  int gaps = 0;
   for (int i = 0; i < int(drawn.size()); ++i) {
-    EXPECT_TRUE(std::isfinite(drawn[std::size_t(i)]));
     const double y = all->reply()->dailyyieldlist(i).investyield();
     if (!std::isfinite(y)) {
-      EXPECT_EQ(drawn[std::size_t(i)], 0);
-      ++zeros;
+      EXPECT_TRUE(std::isnan(drawn[std::size_t(i)])) << "drawn at " << drawn[std::size_t(i)];
+      ++gaps;
     } else {
       EXPECT_DOUBLE_EQ(drawn[std::size_t(i)], y * 100);  // scaled once
     }
   }
-  EXPECT_GE(zeros, 1);
+  EXPECT_GE(gaps, 1);
 
   const auto before = requests<tr::InvestorIntervalStatReq>(kReport, kStatCmd).size();
   test::press(all->segment(AccountStat::EquityTrend));
@@ -180,7 +180,7 @@ TEST_F(AccountStatTest, UsageRatesAndProfitLossRatiosBelowZeroShowAsDashes) {
     const char* profitLossText;
     double usageColumn;
   };
-  const Case cases[] = {{-1.4499, -2.325, "--", "--", 0},
+  const Case cases[] = {{-1.4499, -2.325, "--", "--", std::nan("")},
                         {0, 0, "0.00%", "0", 0},
                         {0.35, 2.325, "35.00%", "2.325", 35},
                         {1.2, 0.5, "120.00%", "0.5", 120}};
@@ -211,7 +211,10 @@ TEST_F(AccountStatTest, UsageRatesAndProfitLossRatiosBelowZeroShowAsDashes) {
     ASSERT_NE(equity, nullptr);
     const auto columns = equity->chart()->values(0);
     ASSERT_EQ(columns.size(), 1u);
-    EXPECT_NEAR(columns[0], k.usageColumn, 1e-9);
+    if (std::isnan(k.usageColumn))
+      EXPECT_TRUE(std::isnan(columns[0])) << columns[0];
+    else
+      EXPECT_NEAR(columns[0], k.usageColumn, 1e-9);
   }
 }
 
@@ -247,7 +250,10 @@ TEST(TrendCharts, UsageInPercentTapsAndTheOptionalAccumulatedYield) {
   daily.Add()->set_investyield(0.0123);
   YieldChart only(&daily);
   EXPECT_EQ(only.accumulatedChart(), nullptr);
-  EXPECT_EQ(only.dailyChart()->values(0), (std::vector<double>{0, 1.23}));
+  const auto onlyDrawn = only.dailyChart()->values(0);
+  ASSERT_EQ(onlyDrawn.size(), 2u);
+  EXPECT_TRUE(std::isnan(onlyDrawn[0]));
+  EXPECT_DOUBLE_EQ(onlyDrawn[1], 1.23);
   EquityChart empty(nullptr);
   EXPECT_TRUE(empty.chart()->values(1).empty());
 }
@@ -258,6 +264,32 @@ QStringList drawnTexts(QGraphicsView* view) {
   for (QGraphicsItem* item : view->scene()->items())
     if (auto* text = dynamic_cast<QGraphicsTextItem*>(item); text && text->isVisible()) out << text->toPlainText();
   return out;
+}
+
+// A day whose yield is not known (it began without money) is not drawn at 0: a press where its
+// point would stand at 0 shows no yield, and the days after it read their own.
+TEST(TrendCharts, AnUnknownYieldIsAGapNotAZero) {
+  test::app();
+  ReportList<YieldChart::Info> daily;
+  const double yields[] = {std::numeric_limits<double>::quiet_NaN(), 0.0123, 0.02, 0.015};
+  for (double y : yields) {
+    auto* d = daily.Add();
+    d->set_tradedate(20240102 + daily.size() - 1);
+    d->set_investyield(y);
+  }
+  YieldChart chart(&daily);
+  chart.resize(480, DateLineChart::kHeight);
+  test::showExposed(&chart);
+  DateLineChart* c = chart.dailyChart();
+  ASSERT_TRUE(test::waitUntil([&] { return c->chart()->plotArea().width() > 0; }));
+  const auto pressAt = [&](QPointF value) {
+    const QPoint at = c->mapFromScene(c->chart()->mapToPosition(value, c->chart()->series().value(0)));
+    test::press(c->viewport(), at);
+    return QToolTip::text();
+  };
+  EXPECT_FALSE(pressAt({0, 0}).contains(QStringLiteral("收益率"))) << "the unknown day read as a yield";
+  EXPECT_EQ(pressAt({1, 1.23}), "20240103\n收益率: 1.23");
+  EXPECT_TRUE(std::isnan(c->values(0).front()));
 }
 
 TEST(TrendCharts, TheUsageAxisReadsPercent) {

@@ -56,7 +56,12 @@ TEST_F(ReportReloadTest, WhatFailedToLoadComesOnceTheGatewayAnswersAgain) {
        }},
       {"转账's bank registration cannot be reached", gateway::kSelectorDivoziRelay, 5007, test::kUnreachable,
        [] { return new TransferPage(realAccount()); },
-       [](QWidget* page) { EXPECT_TRUE(static_cast<TransferPage*>(page)->isSkeleton()); },
+       [](QWidget* page) {
+         // The failure says so, not a skeleton for as long as the gateway stays away.
+         auto* transfer = static_cast<TransferPage*>(page);
+         EXPECT_FALSE(transfer->isSkeleton());
+         EXPECT_TRUE(transfer->controller()->loadFailed());
+       },
        [](QWidget* page) {
          auto* transfer = static_cast<TransferPage*>(page);
          return !transfer->isSkeleton() && transfer->fromBank()->transferButton()->isEnabled();

@@ -6,19 +6,23 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabBar>
 #include <QToolButton>
 
 #include "command/divozi_relay_commands.h"
 #include "command/wire.h"
 #include "framework/storage.h"
+#include "gateway_outage.h"
 #include "local_gateway/services/relay_service.h"
 #include "local_gateway/sim/bank_transfers.h"
 #include "pages/trade/account_report/transfer_controller.h"
 #include "pages/trade/account_report/transfer_page.h"
 #include "report_fixture.h"
 #include "user_input.h"
+#include "utils/format/format.h"
 #include "utils/log/log.h"
+#include "widgets/stale_mark.h"
 
 namespace velkan::trade_test {
 namespace {
@@ -80,7 +84,7 @@ TEST_F(TransferTest, RegistrationFillsTheForms) {
   EXPECT_EQ(page_->tabBar()->tabText(2), "当日记录");
   EXPECT_TRUE(page_->fromBank()->transferButton()->isEnabled());
   EXPECT_EQ(page_->fromBank()->futurePassword()->echoMode(), QLineEdit::Password);
-  EXPECT_EQ(page_->fromBank()->availableText()->text(), "可用金额：0");
+  EXPECT_EQ(page_->fromBank()->availableText()->text(), "可用金额：--");
   EXPECT_EQ(page_->toBank()->refreshButton(), nullptr);
 }
 
@@ -325,13 +329,100 @@ TEST_F(TransferTest, RefreshReadsTheBankToFuturesPassword) {
   page_->fromBank()->futurePassword()->setText("wrong-2");
   test::press(page_->fromBank()->refreshButton());
   ASSERT_TRUE(waitUntil([&] { return toastShown("资金密码错误"); }, 10000));
-  EXPECT_EQ(page_->fromBank()->availableText()->text(), "可用金额：0");
+  EXPECT_EQ(page_->fromBank()->availableText()->text(), "可用金额：--");
   page_->fromBank()->futurePassword()->setText(kFundPassword);
   test::press(page_->fromBank()->refreshButton());
   ASSERT_TRUE(waitUntil([&] { return page_->fromBank()->availableText()->text() == "可用金额：50,000"; }, 10000));
   EXPECT_EQ(
       requests<relay::GetBankAvailableAmountReq>(gateway::kSelectorDivoziRelay, kBankAmountCmd).back().bankpassword(),
       "");
+}
+
+// 可用金额 is not known until 刷新 has read it: "--", never 0 while the bank holds its balance. A
+// 刷新 that fails (no answer, an answer that cannot be read, the relay's refusal) leaves the last
+// balance read, marked as old, until a 刷新 reads it again.
+TEST_F(TransferTest, TheBankBalanceReadsUnknownUntilReadAndOldAfterAFailedRefresh) {
+  open();
+  TransferForm* in = page_->fromBank();
+  const QString balance = "可用金额：" + decimal(gateway_->service<local_gateway::RelayService>().bank().bankBalance(
+                                             kDemoUser, realAccount().investorid()));
+  EXPECT_EQ(in->availableText()->text(), "可用金额：--");
+  in->futurePassword()->setText(kFundPassword);
+  test::press(in->refreshButton());
+  ASSERT_TRUE(waitUntil([&] { return in->availableText()->text() == balance; }, 10000))
+      << in->availableText()->text().toStdString();
+  const auto markedOld = [&] {
+    auto* mark = in->findChild<StaleMark*>();
+    return mark && mark->isVisible();
+  };
+  EXPECT_FALSE(markedOld());
+
+  struct Case {
+    const char* name;
+    std::function<void()> fail;
+  };
+  const Case cases[] = {
+      {"failing", [&] { gateway_->setFault(gateway::kSelectorDivoziRelay, kBankAmountCmd, test::kUnreachable); }},
+      {"answering nonsense",
+       [&] { gateway_->setFault(gateway::kSelectorDivoziRelay, kBankAmountCmd, test::kUnreadable); }},
+      {"refusing the password", [&] { in->futurePassword()->setText("wrong-3"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int asked = received(gateway::kSelectorDivoziRelay, kBankAmountCmd);
+    c.fail();
+    test::press(in->refreshButton());
+    EXPECT_TRUE(waitUntil(
+        [&] { return received(gateway::kSelectorDivoziRelay, kBankAmountCmd) > asked && markedOld(); }, 10000))
+        << "the balance of before is not marked as old";
+    EXPECT_EQ(in->availableText()->text(), balance);
+
+    gateway_->clearFaults();
+    in->futurePassword()->setText(kFundPassword);
+    test::press(in->refreshButton());
+    EXPECT_TRUE(waitUntil([&] { return !markedOld(); }, 10000)) << "still marked once read again";
+    EXPECT_EQ(in->availableText()->text(), balance);
+    dismissToasts();
+  }
+}
+
+// Opened while the relay cannot be reached or answers what cannot be read: the page says at once
+// that it could not load the bank registration, instead of a skeleton that lasts the outage,
+// and 重试 loads it.
+TEST_F(TransferTest, ARegistrationThatFailedSaysSoAtOnceAndRetryLoadsIt) {
+  const auto shownButton = [&](const QString& text) -> QPushButton* {
+    for (auto* b : page_->findChildren<QPushButton*>())
+      if (b->text() == text && b->isVisible()) return b;
+    return nullptr;
+  };
+  const auto shownLabel = [&](const QString& text) {
+    for (auto* l : page_->findChildren<QLabel*>())
+      if (l->text() == text && l->isVisible()) return true;
+    return false;
+  };
+  for (const auto& outage : test::kNoAnswers) {
+    SCOPED_TRACE(outage.name);
+    gateway_->setFault(gateway::kSelectorDivoziRelay, kRegisterCmd, outage.fault);
+    const int asked = received(gateway::kSelectorDivoziRelay, kRegisterCmd);
+    page_.reset();  // its controller with it
+    page_ = std::make_unique<TransferPage>(realAccount());
+    page_->resize(700, 700);
+    page_->show();
+    ASSERT_TRUE(waitUntil(
+        [&] { return received(gateway::kSelectorDivoziRelay, kRegisterCmd) > asked && shownButton("重试"); }, 10000))
+        << (page_->isSkeleton() ? "a skeleton" : "no 重试") << " after the registration failed";
+    EXPECT_FALSE(page_->isSkeleton());
+    EXPECT_TRUE(shownLabel("数据加载失败"));
+    EXPECT_FALSE(page_->fromBank()->isVisible());
+
+    gateway_->clearFaults();
+    test::press(shownButton("重试"));
+    EXPECT_TRUE(waitUntil([&] { return page_->fromBank()->isVisible(); }, 10000));
+    EXPECT_TRUE(page_->fromBank()->transferButton()->isEnabled());
+    EXPECT_EQ(page_->fromBank()->bankAccount()->text(), local_gateway::sim::bank_text::kBankAccount.data());
+    EXPECT_EQ(shownButton("重试"), nullptr);
+    dismissToasts();
+  }
 }
 
 TEST_F(TransferTest, WithoutARegistrationNothingCanBeSent) {
