@@ -186,8 +186,10 @@ void CandlestickWidget::rebuildChart() {
     heldPanes_ = std::max(heldPanes_, indicatorPanes_);
   } else if (heldPanes_ > 0 && c_.formulasKnown()) {
     // The first panes read settle the chart; a change after that is the trader's own.
-    if (!settledPanes_) settledPanes_ = indicatorPanes_;
-    else if (*settledPanes_ != indicatorPanes_) heldPanes_ = 0;
+    if (!settledPanes_)
+      settledPanes_ = indicatorPanes_;
+    else if (*settledPanes_ != indicatorPanes_)
+      heldPanes_ = 0;
   }
   settings.infoWindowBuilder = [this](const CandlestickData& bar) -> QWidget* { return new InfoWindow(bar, wide()); };
   settings.itemPainter = [this](ChartPainter& painter, QPainter& canvas, double w, const CandlestickData& bar) {
