@@ -142,8 +142,8 @@ PricePanel::PricePanel(CreateOrderController* c, form::NumberFieldState* field, 
             QStringLiteral(
                 "最小价格变动 %1    涨停 <span style='color:%2'>%3</span>    跌停 <span style='color:%4'>%5</span>")
                 .arg(longDecimal(tick, FigureKind::price), kRiseColor.name(),
-                     t ? decimal(t->upperlimitprice(), FigureKind::price) : QStringLiteral("0"), kFallColor.name(),
-                     t ? decimal(t->lowerlimitprice(), FigureKind::price) : QStringLiteral("0")));
+                     t ? decimal(t->upperlimitprice(), FigureKind::price) : utf8Text(kNoFigure), kFallColor.name(),
+                     t ? decimal(t->lowerlimitprice(), FigureKind::price) : utf8Text(kNoFigure)));
       },
       c->instrumentInfo, c->tick);
 }

@@ -22,6 +22,7 @@ std::string groupDigits(std::string_view digits) {
 bool impossibleFigure(double value, FigureKind kind) {
   if (!std::isfinite(value) || std::fabs(value) > kLargestFigure) return true;
   if (kind == FigureKind::share && value > 1) return true;
+  if (kind == FigureKind::price && value == 0) return true;
   return kind != FigureKind::amount && value < 0;
 }
 

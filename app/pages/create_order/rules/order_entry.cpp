@@ -73,7 +73,7 @@ int tradingSide(OrderType type, int direction) {
   return direction;
 }
 
-bool orderablePrice(double price) { return price > 0 && !impossibleFigure(price, FigureKind::price); }
+bool orderablePrice(double price) { return !impossibleFigure(price, FigureKind::price); }
 
 std::optional<double> estimatePrice(double typedPrice, const Tick* tick) {
   const double price = typedPrice != 0 ? typedPrice : (tick ? tick->lastprice() : 0);
