@@ -22,8 +22,10 @@ namespace velkan {
 enum class FigureKind {
   amount,   // money, a change, a profit, a ratio: either sign
   price,    // above 0: the gateway sends 0 for a price it does not have
-  volume,   // lots, open interest: never below 0
-  holding,  // money held or set aside (deposited capital, a margin): never below 0
+  volume,   // lots traded, open interest: never below 0
+  lots,     // a position's or an order's size: whole lots, never below 0
+  holding,  // money that is never below 0: held or set aside (deposited capital, a margin, what a
+            // position cost), or lost from a peak (a drawdown)
   share,    // a part of a whole (a win rate) as a ratio: 0 to 1
   rate,     // a ratio of two figures never below 0 (a usage rate: margin over equity; a profit/loss
             // ratio: mean win over mean loss): never below 0, above 1 where it exceeds the whole

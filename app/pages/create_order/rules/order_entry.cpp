@@ -260,10 +260,7 @@ double maxOrderVolume(const InstrumentInfo* info, PriceType type) {
   return std::isfinite(own) && own >= 1 ? own : kFallbackMaxOrderVolume;
 }
 
-bool lotCount(double quantity) {
-  return std::isfinite(quantity) && quantity >= 1 && std::trunc(quantity) == quantity &&
-         !impossibleFigure(quantity, FigureKind::volume);
-}
+bool lotCount(double quantity) { return quantity >= 1 && !impossibleFigure(quantity, FigureKind::lots); }
 
 Checked<double> checkVolume(double volume, double maxVolume) {
   if (!std::isfinite(volume) || volume < 1 || std::trunc(volume) != volume) return Refusal{std::string(kNoVolume)};

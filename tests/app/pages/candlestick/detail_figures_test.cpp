@@ -1,19 +1,28 @@
 // The quote detail page's figures as the gateway gives them, through a relay that zeroes, negates
 // or garbles them, then as the gateway's book has them: the quote header and the 交易 panel's
-// quote card never show a price the gateway does not have.
+// quote card never show a price the gateway does not have, and the 技术指标 gauge counts no
+// verdict of bars the chart could not draw.
 #include <gtest/gtest.h>
 
 #include <QLabel>
 #include <QToolButton>
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
 
 #include "command/quote_commands.h"
 #include "local_gateway/services/market_service.h"
 #include "local_gateway/services/order_entry_service.h"
+#include "pages/candlestick/bar_durations.h"
+#include "pages/candlestick/candlestick_chart_controller.h"
+#include "pages/candlestick/candlestick_widget.h"
+#include "pages/candlestick/constants.h"
 #include "pages/candlestick/current_info.h"
 #include "pages/create_order/create_order_controller.h"
 #include "pages/create_order/create_order_form.h"
+#include "pages/quote_detail/analysis.h"
+#include "pages/quote_detail/indicator_gauge.h"
 #include "pages/quote_detail/quote_detail_page.h"
 #include "quote_detail_page_fixture.h"
 #include "rewritten_answers.h"
@@ -29,6 +38,8 @@ namespace {
 namespace cmd = gateway::cmd;
 using goproto::quant::quote::BarInfo;
 using local_gateway::ScriptedQuote;
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // The text a figure shows, whichever label draws it.
 QString textOf(const QWidget* w) {
@@ -73,6 +84,20 @@ class DetailFiguresTest : public test::QuoteDetailPageFixture {
         },
         20000));
     return page;
+  }
+  static CandlestickChartController* chart() { return Registry::findOrNull<CandlestickChartController>(); }
+  // Presses a favourite duration other than the one shown, as a user does, and waits for its bars:
+  // the chart loads them anew.
+  static void reloadBars(QuoteDetailPage* page) {
+    auto* c = chart();
+    ASSERT_TRUE(test::waitUntil([&] { return c && !c->loading(); }, 20000));
+    const int duration = c->duration() == 900 ? 1800 : 900;
+    QLabel* label = nullptr;
+    for (QLabel* item : page->findChild<CandlestickWidget*>()->barDurations()->items())
+      if (item->text() == barDurationLabel(duration)) label = item;
+    ASSERT_NE(label, nullptr);
+    test::press(label);
+    ASSERT_TRUE(test::waitUntil([&] { return !c->loading() && c->duration() == duration; }, 20000));
   }
 };
 
@@ -148,6 +173,49 @@ TEST_F(DetailFiguresTest, PricesTheGatewayDoesNotHaveReadAsDashes) {
   };
   EXPECT_TRUE(test::waitUntil([&] { return shown() == expected(); }, 10000)) << shown() << "\n" << expected();
   EXPECT_TRUE(toned());
+}
+
+// Bars whose prices cannot be true (0, below 0, no number) cannot be drawn, and no indicator has a
+// value on them: the 技术指标 gauge shows "--" for every count, never 0 against 15 against 0. The
+// bars the gateway then answers are counted, fifteen verdicts in all.
+TEST_F(DetailFiguresTest, TheGaugeCountsNoVerdictOfBarsTheChartCouldNotDraw) {
+  auto* page = open(1280);
+  auto* analysis = page->findChild<Analysis*>();
+  ASSERT_NE(analysis, nullptr);
+  IndicatorAnalysis* gauge = analysis->gauge();
+  const auto counts = [&] {
+    return (QStringList{gauge->buyCount()->text(), gauge->holdCount()->text(), gauge->sellCount()->text()})
+        .join(QLatin1Char(' '))
+        .toStdString();
+  };
+  const struct {
+    const char* what;
+    double price;
+  } cases[] = {{"prices of 0", 0}, {"prices below 0", -3500}, {"no numbers", kNaN}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    const double p = k.price;
+    test::rewriteAnswers(*gateway_, cmd::QUOTE_GET_BAR_REQ_CMD, [p](auto& reply) {
+      for (auto& bar : *reply.mutable_infolist()) setPrices(bar, p);
+    });
+    ASSERT_NO_FATAL_FAILURE(reloadBars(page));
+    ASSERT_FALSE(chart()->bars().empty()) << "the bars came, undrawable";
+    EXPECT_TRUE(test::waitUntil([&] { return counts() == "-- -- --"; }, 10000)) << counts();
+  }
+
+  gateway_->clearFaults();
+  ASSERT_NO_FATAL_FAILURE(reloadBars(page));
+  const auto counted = [&] {
+    const QStringList n = QString::fromStdString(counts()).split(QLatin1Char(' '));
+    int sum = 0;
+    for (const QString& c : n) {
+      bool ok = false;
+      sum += c.toInt(&ok);
+      if (!ok) return -1;
+    }
+    return sum;
+  };
+  EXPECT_TRUE(test::waitUntil([&] { return counted() == 15; }, 10000)) << counts();
 }
 
 }  // namespace

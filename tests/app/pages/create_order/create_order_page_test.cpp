@@ -37,6 +37,7 @@
 #include "process_zone.h"
 #include "user_input.h"
 #include "utils/format/format.h"
+#include "widgets/data_grid/table_row.h"
 #include "widgets/form_field/number_field.h"
 #include "widgets/shrink_label.h"
 
@@ -997,6 +998,47 @@ TEST_F(CreateOrderPageTest, APositionWhoseQuantityIsNoLotCountLeavesTheVolumeEmp
     for (Toast* t : openToasts()) t->dismiss();
   }
   EXPECT_EQ(sentOrders().size(), 1u);
+}
+
+// Positions are held in whole lots: a quantity the gateway gives as a fraction of one, below 0 or
+// beyond any account cannot be true and shows as "--" in 可用/总仓, beside a true one that shows
+// as it is. The book's own position of two lots reads 2/2.
+TEST_F(CreateOrderPageTest, AQuantityThatIsNoLotCountShowsAsDashesInThePositions) {
+  constexpr double kBooks = std::numeric_limits<double>::quiet_NaN();  // the book's own quantity
+  auto available = std::make_shared<std::atomic<double>>(kBooks);
+  auto total = std::make_shared<std::atomic<double>>(kBooks);
+  rewritePositions([available, total](auto& p) {
+    if (!std::isnan(*available)) p.set_availableqty(*available);
+    if (!std::isnan(*total)) p.set_totalposition(*total);
+  });
+  open();
+  trade(rb_);
+  ASSERT_NO_FATAL_FAILURE(openAtTheCounter(0, 2));
+  auto* list = page_->findChild<create_order::PositionList*>();
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(create_order::positionColumns()[3].label, "可用/总仓");
+  const auto shown = [&] {
+    auto* row = list->grid()->cellWidget(0);
+    auto* cells = row ? row->findChild<TableRow*>() : nullptr;
+    auto* cell = cells ? qobject_cast<ShrinkLabel*>(cells->cell(3)) : nullptr;
+    return cell ? cell->text().toStdString() : std::string("(no row)");
+  };
+  const struct {
+    const char* what;
+    double available, total;
+    const char* text;
+  } cases[] = {
+      {"a fraction of a lot", 2.5, 2.5, "--/--"},
+      {"below 0 beside the book's total", -1, kBooks, "--/2"},
+      {"beyond any account", 2, 1e20, "2/--"},
+      {"the book's", kBooks, kBooks, "2/2"},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    *available = k.available;
+    *total = k.total;
+    EXPECT_TRUE(waitUntil([&] { return shown() == k.text; }, 10000)) << shown();
+  }
 }
 
 // A sold commodity option's 保证金 follows its underlying future as the market moves, as the book
