@@ -1,10 +1,12 @@
 // The quote detail page's figures as the gateway gives them, through a relay that zeroes, negates
 // or garbles them, then as the gateway's book has them: the quote header and the 交易 panel's
-// quote card never show a price the gateway does not have, and the 技术指标 gauge counts no
-// verdict of bars the chart could not draw.
+// quote card never show a price the gateway does not have, the 技术指标 gauge counts no verdict of
+// bars the chart could not draw, and a price at the largest figure the app shows keeps the 交易
+// panel inside the window.
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QSignalSpy>
 #include <QToolButton>
 #include <cmath>
 #include <functional>
@@ -216,6 +218,43 @@ TEST_F(DetailFiguresTest, TheGaugeCountsNoVerdictOfBarsTheChartCouldNotDraw) {
     return sum;
   };
   EXPECT_TRUE(test::waitUntil([&] { return counted() == 15; }, 10000)) << counts();
+}
+
+// At the largest price the app shows as a figure (a quote of 1e15) the 交易 panel keeps its width,
+// beside the chart and in the sheet of a narrow window: the prices shrink or end in "…" in their
+// places, and 平仓 stays whole in the window, where a press reaches it.
+TEST_F(DetailFiguresTest, APriceAtTheBoundKeepsTheTradePanelInTheWindow) {
+  const struct {
+    const char* what;
+    int width;
+  } layouts[] = {{"beside the chart", 1280}, {"in the sheet", 800}};
+  for (const auto& layout : layouts) {
+    SCOPED_TRACE(layout.what);
+    entry().clearScripts();
+    auto* page = open(layout.width);
+    CreateOrderForm* form = page->findChild<CreateOrderForm*>();
+    ASSERT_NE(form, nullptr);
+    test::processPending();
+    const int width = form->width();
+    const QRect window = nav_->rect();
+    entry().scriptQuote(rebar().instrumentId, {.last = kLargestFigure, .bid1 = kLargestFigure, .ask1 = kLargestFigure});
+    ASSERT_TRUE(test::waitUntil(
+        [&] { return Registry::find<CreateOrderController>().tick()->lastprice() == kLargestFigure; }, 10000));
+    test::processPending();
+    EXPECT_EQ(textOf(form->quoteCard()->findChild<QWidget*>(QStringLiteral("cardLast"))),
+              decimal(kLargestFigure, FigureKind::price))
+        << "a figure the app shows";
+    EXPECT_EQ(form->width(), width) << "the panel widened";
+    for (QPushButton* b : {form->buyButton(), form->sellButton(), form->closeButton()}) {
+      const QRect inWindow(b->mapTo(nav_.get(), QPoint(0, 0)), b->size());
+      EXPECT_TRUE(window.contains(inWindow)) << b->text().toStdString() << " is cut at " << inWindow.right();
+    }
+    QSignalSpy pressed(form->closeButton(), &QPushButton::clicked);
+    test::press(form->closeButton());
+    EXPECT_EQ(pressed.count(), 1) << "平仓 out of reach";
+    nav_->pop();
+    test::flushDeletes();
+  }
 }
 
 }  // namespace

@@ -616,7 +616,11 @@ TEST_F(CreateOrderPageTest, FiguresThatCannotBeTrueShowAsDashesAndKeepTheButtons
   ASSERT_NE(mark, nullptr);
   EXPECT_FALSE(mark->isVisible());
   card.removeAll(mark->text());
-  EXPECT_EQ(card.join(QLatin1Char(' ')).toStdString(), "-- -- -- -- --");
+  EXPECT_TRUE(card.isEmpty()) << card.join(QLatin1Char(' ')).toStdString();
+  // The figures, which shrink to their places.
+  QStringList figures;
+  for (const auto* figure : form()->quoteCard()->findChildren<ShrinkLabel*>()) figures << figure->text();
+  EXPECT_EQ(figures.join(QLatin1Char(' ')).toStdString(), "-- -- -- -- --");
   for (QPushButton* b : {form()->buyButton(), form()->sellButton(), form()->closeButton()}) {
     // Whole on the page, and wide enough for its text: no button squeezes another out.
     const QRect onPage(b->mapTo(page_, QPoint(0, 0)), b->size());
@@ -921,15 +925,15 @@ TEST_F(CreateOrderPageTest, TheLastPricesStayMarkedAsOldWhileTheTickRefreshFails
   ASSERT_TRUE(waitUntil([&] { return form()->buyButton()->text() == QStringLiteral("3,501\n买多"); }));
   auto* mark = form()->quoteCard()->findChild<QLabel*>(QStringLiteral("staleMark"));
   ASSERT_NE(mark, nullptr);
-  QList<QLabel*> prices;
+  QList<ShrinkLabel*> prices;
   for (const char* name : {"cardLast", "cardAsk", "cardBid"})
-    prices << form()->quoteCard()->findChild<QLabel*>(QString::fromLatin1(name));
+    prices << form()->quoteCard()->findChild<ShrinkLabel*>(QString::fromLatin1(name));
   ASSERT_FALSE(prices.contains(nullptr));
-  const auto toned = [](QLabel* l) { return test::paintsIn(l, kRiseColor) || test::paintsIn(l, kFallColor); };
+  const auto toned = [](QWidget* l) { return test::paintsIn(l, kRiseColor) || test::paintsIn(l, kFallColor); };
   const auto fresh = [&] {
     test::processPending();
     if (mark->isVisible()) return false;
-    for (QLabel* l : prices)
+    for (ShrinkLabel* l : prices)
       if (!toned(l)) return false;
     return test::paintsIn(form()->buyButton(), Qt::white) && test::paintsIn(form()->sellButton(), Qt::white);
   };
@@ -949,7 +953,7 @@ TEST_F(CreateOrderPageTest, TheLastPricesStayMarkedAsOldWhileTheTickRefreshFails
                            form()->sellButton()->text()}),
               shown)
         << "the last prices stay";
-    for (QLabel* l : prices) EXPECT_FALSE(toned(l)) << l->objectName().toStdString() << " is not greyed";
+    for (ShrinkLabel* l : prices) EXPECT_FALSE(toned(l)) << l->objectName().toStdString() << " is not greyed";
     for (QPushButton* b : {form()->buyButton(), form()->sellButton()})
       EXPECT_FALSE(test::paintsIn(b, Qt::white)) << b->objectName().toStdString() << " is not dimmed";
     gateway_->clearFaults();
