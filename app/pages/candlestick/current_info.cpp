@@ -89,7 +89,6 @@ class CurrentInfo::Placeholders : public QWidget {
 void setCurrentOptionSource(CurrentOptionSource source) { optionSource() = std::move(source); }
 
 double changePercent(double close, double preSettlement) {
-  if (preSettlement == 0) return 0;
   return priceDifference(close, preSettlement) / preSettlement * 100;
 }
 
@@ -203,7 +202,8 @@ void CurrentInfo::rebuild() {
     for (auto& [label, value] : headItems_) value->setText(QStringLiteral("0"));
   } else {
     const double pct = changePercent(bar->close(), bar->presettlementprice());
-    const QColor c = pct > 0 ? kRiseColor : kFallColor;
+    // A change not known is no rise and no fall: the price and "--" in the text colour.
+    const QColor c = std::isnan(pct) ? palette().color(QPalette::WindowText) : pct > 0 ? kRiseColor : kFallColor;
     price_->setText(decimal(bar->close(), FigureKind::price));
     change_->setText(changeText(pct));
     setTextColor(price_, c);
@@ -247,7 +247,7 @@ void CurrentInfo::rebuildGrid(const BarInfo* bar, const TQuoteInfo* option) {
   };
   if (option) {
     const TQuoteInfo& o = *option;
-    // Without a previous settlement the amplitude is 0, not inf or NaN.
+    // Without a previous settlement there is no amplitude either: "--".
     const double amplitude = std::abs(changePercent(o.close(), o.presettlementprice())) / 100;
     rows += {
         {QStringLiteral("振幅"), percent(amplitude)},

@@ -31,10 +31,10 @@ using CurrentOption = Rx<std::optional<goproto::quant::quote_stat::TQuoteInfo>>;
 using CurrentOptionSource = std::function<const CurrentOption*()>;
 void setCurrentOptionSource(CurrentOptionSource source);
 
-// The change of `close` against the previous settlement in percent, 0 without a previous
-// settlement (never inf or NaN).
+// The change of `close` against the previous settlement in percent; not a number (shown as "--")
+// when either price is none (the gateway's 0) or cannot be true.
 double changePercent(double close, double preSettlement);
-// "+1.23%" above 0, "0.00%" and "-0.40%" otherwise.
+// "+1.23%" above 0, "0.00%" and "-0.40%" otherwise, "--" for a change not known.
 QString changeText(double percent);
 
 class CurrentInfo : public QWidget {

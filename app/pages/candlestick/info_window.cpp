@@ -119,8 +119,8 @@ InfoWindow::InfoWindow(const CandlestickData& bar, bool wide, QWidget* parent)
   column->setSpacing(2);
 
   const double d = priceDifference(bar.close, bar.preSettlement);
-  const QColor c = d > 0 ? kRiseColor : kFallColor;
-  // Without a previous settlement there is no change to speak of: 0.00%, not inf or NaN.
+  // Without either price the change is not known: "--", in the rows' own colour, no rise or fall.
+  const QColor c = std::isnan(d) ? palette().color(QPalette::WindowText) : d > 0 ? kRiseColor : kFallColor;
   const double pct = calcChange(bar.preSettlement, bar.close, c).percent;
   const auto ms = std::chrono::floor<std::chrono::milliseconds>(bar.time).time_since_epoch().count();
   // The exchanges' time, as the bar's order rows below give it.

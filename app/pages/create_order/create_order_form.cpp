@@ -5,6 +5,8 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QStyle>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
@@ -37,8 +39,48 @@ QString priceText(std::optional<double> price) {
 // The property under which an order button's text is dimmed: its price is old, or an attempt runs.
 const char kDimmedProperty[] = "dimmed";
 
+// An order button whose lines (a price, what it does) shrink, and then end in "…", to fit the
+// share of the row it has: a long price never widens the form, nor pushes 平仓 out of the window.
+class OrderButton : public QPushButton {
+ public:
+  OrderButton() {
+    // The three share the row whatever they say.
+    setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Minimum);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QStylePainter p(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    const QStringList lines = option.text.split(QLatin1Char('\n'));
+    option.text.clear();
+    p.drawControl(QStyle::CE_PushButton, option);  // the fill, the border and the focus
+    const QRect area = style()->subElementRect(QStyle::SE_PushButtonContents, &option, this);
+    QFont base = font();
+    base.setPixelSize(QFontInfo(base).pixelSize());
+    // Each line at the largest size at which it fits: the price may shrink, what the button does
+    // keeps its size. The lines stand as one block in the middle.
+    QList<QFont> fonts;
+    int height = 0;
+    for (const QString& line : lines) {
+      fonts << ShrinkLabel::fittedFont(base, line, area.width());
+      height += QFontMetrics(fonts.back()).height();
+    }
+    p.setPen(palette().color(QPalette::ButtonText));
+    int top = area.top() + (area.height() - height) / 2;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+      const int lineHeight = QFontMetrics(fonts[i]).height();
+      p.setFont(fonts[i]);
+      p.drawText(QRect(area.left(), top, area.width(), lineHeight), Qt::AlignCenter,
+                 ShrinkLabel::fittedText(fonts[i], lines[i], area.width()));
+      top += lineHeight;
+    }
+  }
+};
+
 QPushButton* orderButton(const char* name, const QString& background, const QColor& hint) {
-  auto* b = new QPushButton;
+  auto* b = new OrderButton;
   b->setObjectName(QString::fromLatin1(name));
   b->setMinimumHeight(48);
   b->setCursor(Qt::PointingHandCursor);
@@ -63,7 +105,7 @@ void setDimmed(QPushButton* b, bool dimmed) {
 
 // A price of the quote card in its tone: the palette's text colour, which a figure shown as old
 // gives up for the hint colour (widgets/stale_mark.h).
-void toneCardPrice(QLabel* label, const QColor& tone) {
+void toneCardPrice(QWidget* label, const QColor& tone) {
   QPalette p = label->palette();
   p.setColor(QPalette::WindowText, tone);
   label->setPalette(p);
@@ -142,8 +184,8 @@ PricePanel::PricePanel(CreateOrderController* c, form::NumberFieldState* field, 
             QStringLiteral(
                 "最小价格变动 %1    涨停 <span style='color:%2'>%3</span>    跌停 <span style='color:%4'>%5</span>")
                 .arg(longDecimal(tick, FigureKind::price), kRiseColor.name(),
-                     t ? decimal(t->upperlimitprice(), FigureKind::price) : QStringLiteral("0"), kFallColor.name(),
-                     t ? decimal(t->lowerlimitprice(), FigureKind::price) : QStringLiteral("0")));
+                     t ? decimal(t->upperlimitprice(), FigureKind::price) : utf8Text(kNoFigure), kFallColor.name(),
+                     t ? decimal(t->lowerlimitprice(), FigureKind::price) : utf8Text(kNoFigure)));
       },
       c->instrumentInfo, c->tick);
 }
@@ -192,19 +234,25 @@ CreateOrderForm::CreateOrderForm(CreateOrderController* c, QWidget* parent) : QW
     l->setFont(f);
     return l;
   };
-  last_ = small(new QLabel);
-  ask_ = small(new QLabel);
-  askVolume_ = small(new QLabel);
-  bid_ = small(new QLabel);
-  bidVolume_ = small(new QLabel);
-  last_->setObjectName(QStringLiteral("cardLast"));
-  ask_->setObjectName(QStringLiteral("cardAsk"));
-  bid_->setObjectName(QStringLiteral("cardBid"));
-  for (QLabel* price : {last_, ask_, bid_}) {
-    QFont f = price->font();
-    f.setWeight(QFont::Medium);
-    price->setFont(f);
-  }
+  QFont cardFont = font();
+  cardFont.setPointSize(12);
+  // A figure shrinks, and then ends in "…", in the room the card leaves it: a long one never
+  // widens the card, nor the form.
+  const auto figure = [&](const char* name, QFont::Weight weight) {
+    auto* l = new ShrinkLabel({}, QFontInfo(cardFont).pixelSize());
+    l->setObjectName(QString::fromLatin1(name));
+    QFont f = l->font();
+    f.setWeight(weight);
+    l->setFont(f);
+    return l;
+  };
+  last_ = figure("cardLast", QFont::Medium);
+  ask_ = figure("cardAsk", QFont::Medium);
+  askVolume_ = figure("cardAskVolume", QFont::Normal);
+  bid_ = figure("cardBid", QFont::Medium);
+  bidVolume_ = figure("cardBidVolume", QFont::Normal);
+  for (ShrinkLabel* volume : {askVolume_, bidVolume_}) volume->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  grid->setColumnStretch(1, 1);
   grid->addWidget(small(new QLabel(QStringLiteral("新"))), 0, 0);
   grid->addWidget(last_, 0, 1);
   stale_ = new StaleMark(staleQuotesText());
@@ -295,7 +343,7 @@ void CreateOrderForm::refresh() {
   select_->setValue(c_->instrument());
 
   const auto& t = c_->tick();
-  for (QLabel* l : {last_, ask_, askVolume_, bid_, bidVolume_}) l->setVisible(t.has_value());
+  for (ShrinkLabel* l : {last_, ask_, askVolume_, bid_, bidVolume_}) l->setVisible(t.has_value());
   // The last prices that arrived stay while the refresh fails, marked as old.
   const bool old = t && c_->quoteStale();
   stale_->setStale(old);
@@ -304,13 +352,13 @@ void CreateOrderForm::refresh() {
     last_->setText(decimal(t->lastprice(), FigureKind::price));
     ask_->setText(decimal(t->askprice1(), FigureKind::price));
     bid_->setText(decimal(t->bidprice1(), FigureKind::price));
-    for (QLabel* l : {last_, ask_, bid_}) {
+    for (ShrinkLabel* l : {last_, ask_, bid_}) {
       toneCardPrice(l, tone);
       showAsOld(l, old);
     }
     askVolume_->setText(decimal(t->askvolume1(), FigureKind::volume));
     bidVolume_->setText(decimal(t->bidvolume1(), FigureKind::volume));
-    for (QLabel* l : {askVolume_, bidVolume_}) showAsOld(l, old);
+    for (ShrinkLabel* l : {askVolume_, bidVolume_}) showAsOld(l, old);
   }
 
   const bool placing = c_->placing();

@@ -16,6 +16,7 @@ namespace velkan {
 
 class CreateOrderController;
 class InstrumentSelect;
+class ShrinkLabel;
 class StaleMark;
 
 class PriceTypeButton : public QPushButton {
@@ -65,11 +66,11 @@ class CreateOrderForm : public QWidget {
   QPointer<form::NumberFieldState> price_;
   form::NumberFieldState* volume_;
   QWidget* card_;
-  QLabel* last_;
-  QLabel* ask_;
-  QLabel* askVolume_;
-  QLabel* bid_;
-  QLabel* bidVolume_;
+  ShrinkLabel* last_;
+  ShrinkLabel* ask_;
+  ShrinkLabel* askVolume_;
+  ShrinkLabel* bid_;
+  ShrinkLabel* bidVolume_;
   StaleMark* stale_;
   QWidget* estimates_;
   QPushButton* buy_;

@@ -26,7 +26,8 @@ using Info = goproto::quant::trade_report::AccountInvestStatInfo;
 
 constexpr TileSpec kTiles[] = {
     {"持仓浮盈", [](const Info& i) { return i.positionprofit(); }, true, false, false},
-    {"持仓成本", [](const Info& i) { return i.positioncost(); }, false, false, false},
+    // What the positions cost: money laid out, never below 0.
+    {"持仓成本", [](const Info& i) { return i.positioncost(); }, false, false, false, FigureKind::holding},
     {"今日收益", [](const Info& i) { return i.todayprofit(); }, true, false, false},
     {"当月收益", [](const Info& i) { return i.monthprofit(); }, true, false, false},
     {"动态权益", [](const Info& i) { return i.balance(); }, false, false, false},
@@ -40,7 +41,9 @@ constexpr TileSpec kTiles[] = {
     {"年化收益率", [](const Info& i) { return i.yearyield(); }, true, true, false},
     {"开仓次数", [](const Info& i) { return double(i.opentimes()); }, false, true, false},
     {"平仓次数", [](const Info& i) { return double(i.closetimes()); }, false, true, false},
-    {"胜率", [](const Info& i) { return i.winrate(); }, false, true, true},
+    // Wins over closes: a part of a whole, and nothing without a close.
+    {"胜率", [](const Info& i) { return i.winrate(); }, false, true, true, FigureKind::share,
+     [](const Info& i) { return i.closetimes() > 0; }},
 };
 
 }  // namespace
@@ -56,6 +59,12 @@ std::vector<TileSpec> tilesFor(std::int32_t mode) {
 }
 
 double shownNumber(const TileSpec& tile, double value) { return tile.asPercent ? value * 100 : value; }
+
+std::optional<double> tileFigure(const TileSpec& tile, const Info& info) {
+  const double value = tile.value(info);
+  if (impossibleFigure(value, tile.kind) || (tile.known && !tile.known(info))) return std::nullopt;
+  return value;
+}
 
 Tone tileTone(bool colored, std::optional<double> value) {
   if (!colored || !value) return Tone::Plain;

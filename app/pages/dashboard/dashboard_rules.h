@@ -4,6 +4,7 @@
 //
 //   for (const auto& tile : velkan::dashboard::tilesFor(1)) ...      // the 15 tiles of 模拟盘
 //   velkan::dashboard::tileTone(true, -3.5) == Tone::Loss            // drawn green
+//   velkan::dashboard::tileFigure(tile, info)                         // none: shown as "--"
 
 #include <cstdint>
 #include <optional>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "goproto/quant/trade_report/trade_report.pb.h"
+#include "utils/format/number_text.h"
 
 namespace velkan::dashboard {
 
@@ -34,6 +36,9 @@ struct TileSpec {
   bool colored;        // green below 0, pink from 0
   bool simulatedOnly;  // shown only for 模拟盘
   bool asPercent;      // the fraction times 100, followed by " %"
+  FigureKind kind = FigureKind::amount;
+  // Whether the figure rests on anything; none: always.
+  bool (*known)(const goproto::quant::trade_report::AccountInvestStatInfo&) = nullptr;
 };
 // The common tiles first, then those of 模拟盘, in the order they are shown.
 std::span<const TileSpec> allTiles();
@@ -41,6 +46,9 @@ std::span<const TileSpec> allTiles();
 std::vector<TileSpec> tilesFor(std::int32_t mode);
 // The number a tile writes in the decimal format: the fraction times 100 for percent tiles.
 double shownNumber(const TileSpec& tile, double value);
+// The figure a tile shows; none ("--") when it cannot be true for its kind (a position cost below
+// 0, a win rate above 1) or rests on nothing (a win rate without a close: nothing to divide).
+std::optional<double> tileFigure(const TileSpec& tile, const goproto::quant::trade_report::AccountInvestStatInfo& info);
 
 // A tile's value colour: none when the tile is not coloured or has no value.
 enum class Tone { Plain, Loss, Gain };

@@ -16,11 +16,8 @@ namespace {
 
 constexpr int kGap = 8;
 
-QString tileText(const dashboard::TileSpec& tile, std::optional<double> value) {
-  // A fraction of a whole (the win rate) outside 0..1 cannot be true.
-  if (tile.asPercent && value && impossibleFigure(*value, FigureKind::share)) return utf8Text(kNoFigure);
-  const double shown = dashboard::shownNumber(tile, value.value_or(0));
-  return tile.asPercent ? decimal(shown) + QStringLiteral(" %") : decimal(shown);
+QString percentTileText(const dashboard::TileSpec& tile, double value) {
+  return decimal(dashboard::shownNumber(tile, value)) + QStringLiteral(" %");
 }
 
 }  // namespace
@@ -105,9 +102,13 @@ void DashboardStats::rebuild() {
   const auto& stats = controller_->stats();
   for (const dashboard::TileSpec& tile : dashboard::tilesFor(controller_->mode())) {
     std::optional<double> value;
-    if (stats) value = tile.value(*stats);
     std::function<QString(double)> format;
-    if (tile.asPercent) format = [tile](double v) { return tileText(tile, v); };
+    if (tile.asPercent) format = [tile](double v) { return percentTileText(tile, v); };
+    if (stats) {
+      value = dashboard::tileFigure(tile, *stats);
+      // A figure that cannot be true, or rests on nothing, is no figure and has no colour.
+      if (!value) format = [](double) { return utf8Text(kNoFigure); };
+    }
     layout_->addWidget(new StatItem(QString::fromUtf8(tile.label.data(), qsizetype(tile.label.size())), value,
                                     tile.colored, format, grid_));
   }

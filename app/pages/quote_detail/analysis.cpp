@@ -8,6 +8,8 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 
 #include "framework/overlay.h"
 #include "framework/page.h"
@@ -65,6 +67,12 @@ QString verdictText(IndicatorTrend trend) {
       break;
   }
   return QStringLiteral("中立");
+}
+
+// Bars the chart could not draw (prices that are none or cannot be true) give no indicator a
+// value, and a verdict without one is no verdict, neutral or other: then nothing is known.
+bool verdictsKnown(const std::vector<IndicatorAnalysisItem>& items) {
+  return std::any_of(items.begin(), items.end(), [](const IndicatorAnalysisItem& i) { return std::isfinite(i.value); });
 }
 
 QColor verdictColor(IndicatorTrend trend, const QColor& hint) {
@@ -270,7 +278,7 @@ Analysis::Analysis(QWidget* parent)
     watch(
         gauge_,
         [this] {
-          if (chart_->verdictsFailed())
+          if (chart_->verdictsFailed() || !verdictsKnown(chart_->indicatorAnalysis()))
             gauge_->setUnknown();
           else
             gauge_->setItems(chart_->indicatorAnalysis());

@@ -4,10 +4,12 @@
 //
 //   for (const QuoteColumn& c : quoteColumns()) header << c.title;
 //   QString cell = quoteColumns()[0].text({bar, stat});          // "3,125" under "最新"
-//   QColor colour = rowRises(bar) ? kRiseColor : kFallColor;
+//   std::optional<QColor> colour = rowColor({bar, stat});       // none while the change is not known
 
+#include <QColor>
 #include <QString>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "pages/quotes/quote_info.h"
@@ -25,8 +27,10 @@ struct QuoteColumn {
 
 const std::vector<QuoteColumn>& quoteColumns();
 
-// A row is drawn in the rise colour only while its last price is above the previous settlement.
-bool rowRises(const goproto::quant::quote::BarInfo& bar);
+// A row is drawn in the rise colour while its last price is above the previous settlement its
+// changes are measured against, in the fall colour while it is not; in neither while that change
+// is not known (no last price, no previous settlement shown): a colour would tell it.
+std::optional<QColor> rowColor(const quotes::QuoteInfo& q);
 
 // The width of the name cell that stays in place while the values scroll sideways.
 inline constexpr int kQuoteNameWidth = 100;

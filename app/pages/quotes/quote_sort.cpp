@@ -27,7 +27,11 @@ void sortRows(std::vector<goproto::quant::db_model::InstrumentDailyQuoteStatInfo
   }
   std::vector<std::size_t> order(rows.size());
   std::iota(order.begin(), order.end(), 0);
+  // A figure not known ("--") is no end of the scale: such rows come after every known one,
+  // whichever way the list is sorted.
+  const auto unknown = [&](std::size_t k) { return keys[k] && std::isnan(*keys[k]); };
   std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    if (unknown(a) != unknown(b)) return unknown(b);
     return ascending ? compareSortValues(keys[a], keys[b]) < 0 : compareSortValues(keys[b], keys[a]) < 0;
   });
   std::vector<goproto::quant::db_model::InstrumentDailyQuoteStatInfo> sorted;

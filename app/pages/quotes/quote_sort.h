@@ -32,7 +32,8 @@ struct SortState {
 int compareSortValues(std::optional<double> a, std::optional<double> b);
 
 // Sorts the rows in place by the value of each row (its bar from `barOf`, nullptr for none),
-// keeping the order of rows whose values are equal.
+// keeping the order of rows whose values are equal; rows whose value is not a number (a figure not
+// known) come last either way.
 void sortRows(std::vector<goproto::quant::db_model::InstrumentDailyQuoteStatInfo>& rows,
               const std::function<const goproto::quant::quote::BarInfo*(const std::string&)>& barOf,
               const SortValue& value, bool ascending);

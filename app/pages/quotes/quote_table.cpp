@@ -125,7 +125,10 @@ void QuoteCellDelegate::paint(QPainter* p, const QStyleOptionViewItem& option, c
     if (index.data(QuoteTableModel::ShrinkRole).toBool()) f = ShrinkLabel::fittedFont(f, text, width);
     p->setFont(f);
     const bool stale = index.data(QuoteTableModel::StaleRole).toBool();
-    p->setPen(stale && w ? hint(w) : index.data(Qt::ForegroundRole).value<QColor>());
+    // A row whose change is not known has no colour of its own: the text colour.
+    const QVariant tone = index.data(Qt::ForegroundRole);
+    const QColor plain = w ? w->palette().color(QPalette::WindowText) : QColor(Qt::black);
+    p->setPen(stale && w ? hint(w) : tone.isValid() ? tone.value<QColor>() : plain);
     p->drawText(r.adjusted(0, 0, -kPadding, 0), Qt::AlignRight | Qt::AlignVCenter,
                 ShrinkLabel::fittedText(f, text, width));
   }

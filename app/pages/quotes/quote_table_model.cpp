@@ -79,7 +79,10 @@ QVariant QuoteTableModel::data(const QModelIndex& index, int role) const {
   if (!hasBar) return {};  // the name cell alone until the first bar
   if (role == StaleRole) return store_->barsStale();
   if (role == Qt::DisplayRole) return column.text({bar->second, stat});
-  if (role == Qt::ForegroundRole) return rowRises(bar->second) ? kRiseColor : kFallColor;
+  if (role == Qt::ForegroundRole) {
+    const auto colour = rowColor({bar->second, stat});
+    return colour ? QVariant(*colour) : QVariant();
+  }
   if (role == Qt::UserRole) {
     const auto value = column.sortValue({bar->second, stat});
     return value ? QVariant(*value) : QVariant();

@@ -107,12 +107,11 @@ QColor changeColor(const QWidget* context, std::optional<double> change) {
 }
 
 Change calcChange(double a, double b, const QColor& hint) {
-  const double difference = priceDifference(b, a);
-  // Without a starting price there is no change to speak of, unless a price cannot be true.
-  const double pct = a != 0 || std::isnan(difference) ? difference / a * 100.0 : 0.0;
-  QColor color = pct > 0 ? kRiseColor : kFallColor;
-  if (b == 0) color = hint;
-  return {pct, color};
+  // Without either price (the gateway's 0, or one that cannot be true) the change is not known,
+  // and its colour tells no rise or fall.
+  const double pct = priceDifference(b, a) / a * 100.0;
+  if (std::isnan(pct)) return {pct, hint};
+  return {pct, pct > 0 ? kRiseColor : kFallColor};
 }
 
 Change calcChange(const QWidget* context, double a, double b) { return calcChange(a, b, hintColor(context)); }

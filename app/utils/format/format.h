@@ -68,8 +68,9 @@ struct Change {
   double percent;
   QColor color;
 };
-// Percent change from reference price `a` to current price `b` and its colour (hint colour when b
-// is 0); the percent is not a number when either price cannot be true.
+// Percent change from reference price `a` to current price `b` and its colour; when either price is
+// none (the gateway's 0) or cannot be true, the change is not known: not a number, in the hint
+// colour.
 Change calcChange(double a, double b, const QColor& hint);
 Change calcChange(const QWidget* context, double a, double b);
 

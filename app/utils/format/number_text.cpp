@@ -22,6 +22,8 @@ std::string groupDigits(std::string_view digits) {
 bool impossibleFigure(double value, FigureKind kind) {
   if (!std::isfinite(value) || std::fabs(value) > kLargestFigure) return true;
   if (kind == FigureKind::share && value > 1) return true;
+  if (kind == FigureKind::price && value == 0) return true;
+  if (kind == FigureKind::lots && value != std::floor(value)) return true;
   return kind != FigureKind::amount && value < 0;
 }
 

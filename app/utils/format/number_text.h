@@ -10,7 +10,7 @@
 //
 // A figure from the gateway that cannot be true is shown as "--", never as fact: not a number,
 // infinite, beyond any exchange's range, below 0 where its kind cannot be, or above the whole
-// for a part of one.
+// for a part of one. A price of 0 is how the gateway says it has none: no figure either.
 
 #include <cstdint>
 #include <string>
@@ -21,9 +21,11 @@ namespace velkan {
 // What a figure is, for telling whether it can be true.
 enum class FigureKind {
   amount,   // money, a change, a profit, a ratio: either sign
-  price,    // never below 0
-  volume,   // lots, open interest: never below 0
-  holding,  // money held or set aside (deposited capital, a margin): never below 0
+  price,    // above 0: the gateway sends 0 for a price it does not have
+  volume,   // lots traded, open interest: never below 0
+  lots,     // a position's or an order's size: whole lots, never below 0
+  holding,  // money that is never below 0: held or set aside (deposited capital, a margin, what a
+            // position cost), or lost from a peak (a drawdown)
   share,    // a part of a whole (a win rate) as a ratio: 0 to 1
   rate,     // a ratio of two figures never below 0 (a usage rate: margin over equity; a profit/loss
             // ratio: mean win over mean loss): never below 0, above 1 where it exceeds the whole
@@ -32,8 +34,9 @@ enum class FigureKind {
 // reaches it.
 inline constexpr double kLargestFigure = 1e15;
 bool impossibleFigure(double value, FigureKind kind = FigureKind::amount);
-// current - reference, or NaN when either price cannot be true: a change worked out from such a
-// price cannot be true either, and NaN carries that on to every percentage and colour made of it.
+// current - reference, or NaN when either price is none or cannot be true: a change worked out
+// from such a price is not known either, and NaN carries that on to every percentage and colour
+// made of it.
 double priceDifference(double current, double reference);
 // How a figure that cannot be true shows.
 inline constexpr std::string_view kNoFigure = "--";

@@ -1,6 +1,5 @@
 #include "utils/message_rules/quote.h"
 
-#include <limits>
 #include <set>
 #include <utility>
 
@@ -67,17 +66,9 @@ std::int64_t firstTickPageBound(std::int64_t nowMilliseconds) { return nowMillis
 
 double priceChange(const pb::BarInfo& bar) { return priceDifference(bar.close(), bar.presettlementprice()); }
 
-std::optional<double> changePercent(const pb::BarInfo& bar) {
-  if (bar.presettlementprice() == 0) return std::nullopt;
-  return priceChange(bar) / bar.presettlementprice() * 100;
-}
+double changePercent(const pb::BarInfo& bar) { return priceChange(bar) / bar.presettlementprice() * 100; }
 
-std::optional<double> amplitude(const pb::BarInfo& bar) {
-  if (bar.low() == 0) return std::nullopt;
-  if (impossibleFigure(bar.high(), FigureKind::price) || impossibleFigure(bar.low(), FigureKind::price))
-    return std::numeric_limits<double>::quiet_NaN();
-  return (bar.high() - bar.low()) / bar.low();
-}
+double amplitude(const pb::BarInfo& bar) { return priceDifference(bar.high(), bar.low()) / bar.low(); }
 
 std::optional<double> exchangeAveragePriceDivisor(std::string_view exchangeId) {
   if (exchangeId == "CZCE") return 1;

@@ -38,12 +38,11 @@ pb::TicksHistoryReq tickHistoryRequest(std::string exchangeId, std::string instr
 // The bound of the first older page: the current time less 100 ms.
 std::int64_t firstTickPageBound(std::int64_t nowMilliseconds);
 
-// The change and change percent against the previous settlement price; nothing when
-// there is no previous settlement, and not a number when either price cannot be true.
+// The change and change percent against the previous settlement price, and (High - Low) / Low;
+// not a number when a price they rest on is none (the gateway's 0) or cannot be true.
 double priceChange(const pb::BarInfo& bar);
-std::optional<double> changePercent(const pb::BarInfo& bar);
-// (High - Low) / Low; nothing when Low is 0, not a number when either cannot be true.
-std::optional<double> amplitude(const pb::BarInfo& bar);
+double changePercent(const pb::BarInfo& bar);
+double amplitude(const pb::BarInfo& bar);
 
 // The divisor of a bar's average price: 1 on "CZCE", 10000 on "SSE" and "SZSE", else
 // the instrument's volume multiple; 1 without instrument information.

@@ -81,8 +81,8 @@ std::vector<DataGridColumn<Position>> positionColumns() {
                                                        Qt::AlignCenter);
                                      })},
       {.width = 80, .label = "可用/总仓", .cellBuilder = cell([](const Position& p) {
-                                            return textCell(decimal(p.availableqty(), FigureKind::volume) + "/" +
-                                                            decimal(p.totalposition(), FigureKind::volume));
+                                            return textCell(decimal(p.availableqty(), FigureKind::lots) + "/" +
+                                                            decimal(p.totalposition(), FigureKind::lots));
                                           })},
       {.width = 100, .label = "开仓均价", .cellBuilder = cell([](const Position& p) {
                                             return textCell(decimal(p.openavgprice(), FigureKind::price));

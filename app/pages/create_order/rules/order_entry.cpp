@@ -73,7 +73,7 @@ int tradingSide(OrderType type, int direction) {
   return direction;
 }
 
-bool orderablePrice(double price) { return price > 0 && !impossibleFigure(price, FigureKind::price); }
+bool orderablePrice(double price) { return !impossibleFigure(price, FigureKind::price); }
 
 std::optional<double> estimatePrice(double typedPrice, const Tick* tick) {
   const double price = typedPrice != 0 ? typedPrice : (tick ? tick->lastprice() : 0);
@@ -260,10 +260,7 @@ double maxOrderVolume(const InstrumentInfo* info, PriceType type) {
   return std::isfinite(own) && own >= 1 ? own : kFallbackMaxOrderVolume;
 }
 
-bool lotCount(double quantity) {
-  return std::isfinite(quantity) && quantity >= 1 && std::trunc(quantity) == quantity &&
-         !impossibleFigure(quantity, FigureKind::volume);
-}
+bool lotCount(double quantity) { return quantity >= 1 && !impossibleFigure(quantity, FigureKind::lots); }
 
 Checked<double> checkVolume(double volume, double maxVolume) {
   if (!std::isfinite(volume) || volume < 1 || std::trunc(volume) != volume) return Refusal{std::string(kNoVolume)};

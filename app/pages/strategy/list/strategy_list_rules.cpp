@@ -1,7 +1,6 @@
 #include "pages/strategy/list/strategy_list_rules.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "utils/format/format.h"
 #include "utils/message_rules/records.h"
@@ -26,9 +25,9 @@ double sortValue(const StrategyInfo& info, SortKey key) {
   return 0;
 }
 
-bool wholeLots(double lots) { return !impossibleFigure(lots, FigureKind::volume) && lots == std::floor(lots); }
+bool wholeLots(double lots) { return !impossibleFigure(lots, FigureKind::lots); }
 
-QString positionText(double lots) { return wholeLots(lots) ? decimal(lots, FigureKind::volume) : utf8Text(kNoFigure); }
+QString positionText(double lots) { return decimal(lots, FigureKind::lots); }
 
 QString sortKeyLabel(SortKey key) {
   switch (key) {

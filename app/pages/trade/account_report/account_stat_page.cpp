@@ -149,7 +149,8 @@ void AccountStat::rebuild() {
   const std::pair<QString, QString> figures[] = {
       {QStringLiteral("胜率"), percent(stat.winrate(), FigureKind::share)},
       {QStringLiteral("盈亏比"), decimal(stat.profitlossratio(), FigureKind::rate)},
-      {QStringLiteral("最大回撤"), decimal(stat.maxdrawdown())},
+      // How far the profit fell from a peak: never below 0.
+      {QStringLiteral("最大回撤"), decimal(stat.maxdrawdown(), FigureKind::holding)},
       {QStringLiteral("最大使用率"), percent(stat.maxamtusagerate(), FigureKind::rate)},
   };
   int col = 0;

@@ -120,6 +120,7 @@ TEST_F(ViewsTest, InfoWindowRowsAndChangeColours) {
   InfoWindow narrow(infoBar(105, 100), /*wide*/ false);
   EXPECT_EQ(narrow.sizeHint().width(), 8 + 200 + 8);
 
+  const QColor kNeither;  // a change not known: no rise and no fall
   struct Case {
     double close, preSettlement;
     const char* change;
@@ -130,22 +131,25 @@ TEST_F(ViewsTest, InfoWindowRowsAndChangeColours) {
       {105, 100, "5", "5.00%", kRiseColor},
       {95, 100, "-5", "-5.00%", kFallColor},
       {100, 100, "0", "0.00%", kFallColor},
-      // No previous settlement: no percentage to speak of, never "inf%" or "NaN%".
-      {105, 0, "105", "0.00%", kRiseColor},
-      {0, 0, "0", "0.00%", kFallColor},
+      // No previous settlement (the gateway's 0): no change is known, never "inf%" or "NaN%".
+      {105, 0, "--", "--", kNeither},
+      {0, 0, "--", "--", kNeither},
       // A price that cannot be true makes no change either.
-      {-105, 100, "--", "--", kFallColor},
-      {1e308, 100, "--", "--", kFallColor},
+      {-105, 100, "--", "--", kNeither},
+      {1e308, 100, "--", "--", kNeither},
   };
   for (const Case& c : cases) {
     InfoWindow w(infoBar(c.close, c.preSettlement), true);
     EXPECT_EQ(w.values()[6], c.change) << c.close << "/" << c.preSettlement;
     EXPECT_EQ(w.values()[7], c.percent) << c.close << "/" << c.preSettlement;
     const auto labels = w.findChildren<QLabel*>();
-    int colored = 0;
-    for (const QLabel* l : labels)
-      if (l->palette().color(QPalette::WindowText) == c.color) ++colored;
-    EXPECT_EQ(colored, 2) << c.close << "/" << c.preSettlement;
+    int rises = 0, falls = 0;
+    for (const QLabel* l : labels) {
+      rises += l->palette().color(QPalette::WindowText) == kRiseColor;
+      falls += l->palette().color(QPalette::WindowText) == kFallColor;
+    }
+    EXPECT_EQ(rises, c.color == kRiseColor ? 2 : 0) << c.close << "/" << c.preSettlement;
+    EXPECT_EQ(falls, c.color == kFallColor ? 2 : 0) << c.close << "/" << c.preSettlement;
   }
 }
 
@@ -219,15 +223,17 @@ TEST_F(ViewsTest, HeaderShowsPlaceholdersUntilTheFirstBarThenPriceAndChange) {
     const char* change;
     QColor color;
   };
+  // A change not known is no rise and no fall: the header's text colour.
+  const QColor neither = header.palette().color(QPalette::WindowText);
   const Case cases[] = {
       {3510, 3500, "+0.29%", kRiseColor},
       {3490, 3500, "-0.29%", kFallColor},
       {3500, 3500, "0.00%", kFallColor},
-      // No previous settlement: 0.00%, never "inf%" or "NaN%".
-      {3500, 0, "0.00%", kFallColor},
+      // No previous settlement (the gateway's 0): no change is known, never "inf%" or "NaN%".
+      {3500, 0, "--", neither},
       // A price that cannot be true makes no change either.
-      {std::nan(""), 3500, "--", kFallColor},
-      {3500, -1, "--", kFallColor},
+      {std::nan(""), 3500, "--", neither},
+      {3500, -1, "--", neither},
   };
   for (const Case& c : cases) {
     page.newestBar.set(headerBar(c.close, c.preSettlement));
@@ -278,7 +284,7 @@ TEST_F(ViewsTest, HeaderExpandsToTheBarRowsAndTheOptionRowsWhenAnOptionIsShown) 
   setCurrentOptionSource([&option] { return &option; });
   goproto::quant::quote_stat::TQuoteInfo o;
   o.set_close(120);
-  o.set_presettlementprice(0);  // no previous settlement: the amplitude is 0
+  o.set_presettlementprice(0);  // no previous settlement: no amplitude is known
   o.set_impliedvolatility(0.2134);
   o.set_delta(0.52);
   option.set(o);
@@ -286,7 +292,7 @@ TEST_F(ViewsTest, HeaderExpandsToTheBarRowsAndTheOptionRowsWhenAnOptionIsShown) 
   test::press(header.toggle());
   const auto items = header.items();
   ASSERT_EQ(items.size(), 4 + 7 + 12);
-  EXPECT_EQ(items[11], (std::pair<QString, QString>{"振幅", "0.00%"}));
+  EXPECT_EQ(items[11], (std::pair<QString, QString>{"振幅", "--"}));
   EXPECT_EQ(items[12], (std::pair<QString, QString>{"隐含波动率", "21.34%"}));
   EXPECT_EQ(items[19], (std::pair<QString, QString>{"Delta", "0.52"}));
   EXPECT_EQ(items.back().first, "Vega");

@@ -37,6 +37,7 @@
 #include "process_zone.h"
 #include "user_input.h"
 #include "utils/format/format.h"
+#include "widgets/data_grid/table_row.h"
 #include "widgets/form_field/number_field.h"
 #include "widgets/shrink_label.h"
 
@@ -615,7 +616,11 @@ TEST_F(CreateOrderPageTest, FiguresThatCannotBeTrueShowAsDashesAndKeepTheButtons
   ASSERT_NE(mark, nullptr);
   EXPECT_FALSE(mark->isVisible());
   card.removeAll(mark->text());
-  EXPECT_EQ(card.join(QLatin1Char(' ')).toStdString(), "-- -- -- -- --");
+  EXPECT_TRUE(card.isEmpty()) << card.join(QLatin1Char(' ')).toStdString();
+  // The figures, which shrink to their places.
+  QStringList figures;
+  for (const auto* figure : form()->quoteCard()->findChildren<ShrinkLabel*>()) figures << figure->text();
+  EXPECT_EQ(figures.join(QLatin1Char(' ')).toStdString(), "-- -- -- -- --");
   for (QPushButton* b : {form()->buyButton(), form()->sellButton(), form()->closeButton()}) {
     // Whole on the page, and wide enough for its text: no button squeezes another out.
     const QRect onPage(b->mapTo(page_, QPoint(0, 0)), b->size());
@@ -920,15 +925,15 @@ TEST_F(CreateOrderPageTest, TheLastPricesStayMarkedAsOldWhileTheTickRefreshFails
   ASSERT_TRUE(waitUntil([&] { return form()->buyButton()->text() == QStringLiteral("3,501\n买多"); }));
   auto* mark = form()->quoteCard()->findChild<QLabel*>(QStringLiteral("staleMark"));
   ASSERT_NE(mark, nullptr);
-  QList<QLabel*> prices;
+  QList<ShrinkLabel*> prices;
   for (const char* name : {"cardLast", "cardAsk", "cardBid"})
-    prices << form()->quoteCard()->findChild<QLabel*>(QString::fromLatin1(name));
+    prices << form()->quoteCard()->findChild<ShrinkLabel*>(QString::fromLatin1(name));
   ASSERT_FALSE(prices.contains(nullptr));
-  const auto toned = [](QLabel* l) { return test::paintsIn(l, kRiseColor) || test::paintsIn(l, kFallColor); };
+  const auto toned = [](QWidget* l) { return test::paintsIn(l, kRiseColor) || test::paintsIn(l, kFallColor); };
   const auto fresh = [&] {
     test::processPending();
     if (mark->isVisible()) return false;
-    for (QLabel* l : prices)
+    for (ShrinkLabel* l : prices)
       if (!toned(l)) return false;
     return test::paintsIn(form()->buyButton(), Qt::white) && test::paintsIn(form()->sellButton(), Qt::white);
   };
@@ -948,7 +953,7 @@ TEST_F(CreateOrderPageTest, TheLastPricesStayMarkedAsOldWhileTheTickRefreshFails
                            form()->sellButton()->text()}),
               shown)
         << "the last prices stay";
-    for (QLabel* l : prices) EXPECT_FALSE(toned(l)) << l->objectName().toStdString() << " is not greyed";
+    for (ShrinkLabel* l : prices) EXPECT_FALSE(toned(l)) << l->objectName().toStdString() << " is not greyed";
     for (QPushButton* b : {form()->buyButton(), form()->sellButton()})
       EXPECT_FALSE(test::paintsIn(b, Qt::white)) << b->objectName().toStdString() << " is not dimmed";
     gateway_->clearFaults();
@@ -997,6 +1002,47 @@ TEST_F(CreateOrderPageTest, APositionWhoseQuantityIsNoLotCountLeavesTheVolumeEmp
     for (Toast* t : openToasts()) t->dismiss();
   }
   EXPECT_EQ(sentOrders().size(), 1u);
+}
+
+// Positions are held in whole lots: a quantity the gateway gives as a fraction of one, below 0 or
+// beyond any account cannot be true and shows as "--" in 可用/总仓, beside a true one that shows
+// as it is. The book's own position of two lots reads 2/2.
+TEST_F(CreateOrderPageTest, AQuantityThatIsNoLotCountShowsAsDashesInThePositions) {
+  constexpr double kBooks = std::numeric_limits<double>::quiet_NaN();  // the book's own quantity
+  auto available = std::make_shared<std::atomic<double>>(kBooks);
+  auto total = std::make_shared<std::atomic<double>>(kBooks);
+  rewritePositions([available, total](auto& p) {
+    if (!std::isnan(*available)) p.set_availableqty(*available);
+    if (!std::isnan(*total)) p.set_totalposition(*total);
+  });
+  open();
+  trade(rb_);
+  ASSERT_NO_FATAL_FAILURE(openAtTheCounter(0, 2));
+  auto* list = page_->findChild<create_order::PositionList*>();
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(create_order::positionColumns()[3].label, "可用/总仓");
+  const auto shown = [&] {
+    auto* row = list->grid()->cellWidget(0);
+    auto* cells = row ? row->findChild<TableRow*>() : nullptr;
+    auto* cell = cells ? qobject_cast<ShrinkLabel*>(cells->cell(3)) : nullptr;
+    return cell ? cell->text().toStdString() : std::string("(no row)");
+  };
+  const struct {
+    const char* what;
+    double available, total;
+    const char* text;
+  } cases[] = {
+      {"a fraction of a lot", 2.5, 2.5, "--/--"},
+      {"below 0 beside the book's total", -1, kBooks, "--/2"},
+      {"beyond any account", 2, 1e20, "2/--"},
+      {"the book's", kBooks, kBooks, "2/2"},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.what);
+    *available = k.available;
+    *total = k.total;
+    EXPECT_TRUE(waitUntil([&] { return shown() == k.text; }, 10000)) << shown();
+  }
 }
 
 // A sold commodity option's 保证金 follows its underlying future as the market moves, as the book

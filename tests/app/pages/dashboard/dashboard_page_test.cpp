@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineSeries>
 #include <algorithm>
+#include <functional>
 
 #include "command/trade_report_commands.h"
 #include "controllers/app_controller.h"
@@ -25,6 +26,7 @@
 #include "pages/dashboard/dashboard_page.h"
 #include "pages/dashboard/stats.h"
 #include "qt_app.h"
+#include "rewritten_answers.h"
 #include "sandbox.h"
 #include "screenshot.h"
 #include "user_input.h"
@@ -131,6 +133,13 @@ class DashboardPageTest : public ::testing::Test {
     return !pane->loading() && pane->failed() && notice && notice->isVisible() &&
            notice->text() == utf8Text(gateway::kLoadFailedText);
   }
+  // The page on screen with its figures loaded, showing those of 模拟盘.
+  void showSimulated(DashboardPage& page) {
+    page.resize(1400, 900);
+    page.show();
+    ASSERT_TRUE(test::waitUntil([&] { return allLoaded(*page.controller()); }));
+    choose(page, "模拟盘");
+  }
   static StatItem* tile(DashboardPage& page, const QString& label) {
     for (StatItem* t : page.stats()->tiles())
       if (t->label() == label) return t;
@@ -214,13 +223,56 @@ TEST_F(DashboardPageTest, AWinRateThatCannotBeTrueShowsAsDashes) {
                            return local_gateway::HandlerResult::ok(rsp);
                          });
   DashboardPage page;
-  page.resize(1400, 900);
-  page.show();
-  ASSERT_TRUE(test::waitUntil([&] { return allLoaded(*page.controller()); }));
-  choose(page, "模拟盘");
+  ASSERT_NO_FATAL_FAILURE(showSimulated(page));
   ASSERT_NE(tile(page, "胜率"), nullptr);
   EXPECT_EQ(tile(page, "胜率")->valueText(), "--");
   EXPECT_EQ(tile(page, "总资金")->valueText(), "1,000");
+}
+
+// A position cost is money laid out: below 0 it cannot be true. A win rate is wins over closes:
+// without a close there is nothing to divide. Either shows as "--", never as a figure, whether
+// the book has no close yet or a relay says so; once the account has closed a winning lot, the
+// tiles read the book's figures.
+TEST_F(DashboardPageTest, APositionCostAndAWinRateThatCannotBeTrueShowAsDashes) {
+  // A user with the simulated account alone, which bought two lots at 3001.
+  logInAs(7);
+  auto& entry = gateway_.service<local_gateway::OrderEntryService>();
+  entry.scriptQuote(rebar(), {.last = 3000, .bid1 = 2999, .ask1 = 3001});
+  trade("S7", goproto::quant::velkan::ORDER_TYPE_OPEN, 3001, 2);
+  using Rewrite = std::function<void(tr::UserAccountInvestStatRsp&)>;
+  struct Case {
+    const char* what;
+    Rewrite relay;  // none: the gateway's own answer
+    const char* cost;
+    const char* winRate;
+  };
+  const auto shown = [&](const Case& k) {
+    SCOPED_TRACE(k.what);
+    gateway_.clearFaults();
+    if (k.relay) test::rewriteAnswers(gateway_, cmd::TRADE_REPORT_USER_INVEST_ACCOUNT_STAT_REQ_CMD, k.relay);
+    Registry::remove<DashboardController>();
+    DashboardPage page;
+    ASSERT_NO_FATAL_FAILURE(showSimulated(page));
+    ASSERT_NE(tile(page, "胜率"), nullptr);
+    EXPECT_EQ(tile(page, "持仓成本")->valueText().toStdString(), k.cost);
+    EXPECT_EQ(tile(page, "胜率")->valueText().toStdString(), k.winRate);
+  };
+  const Case cases[] = {
+      {"the book's, before any close", nullptr, "60,020", "--"},
+      {"a position cost below 0", [](auto& r) { r.mutable_info()->set_positioncost(-60'020); }, "--", "--"},
+      {"a win rate beside no closes",
+       [](auto& r) {
+         r.mutable_info()->set_closetimes(0);
+         r.mutable_info()->set_winrate(0.5);
+       },
+       "60,020", "--"},
+  };
+  for (const Case& k : cases) shown(k);
+
+  // One lot closed at 3050: a win, and one lot of 3001 left.
+  entry.scriptQuote(rebar(), {.last = 3050, .bid1 = 3050, .ask1 = 3051});
+  trade("S7", goproto::quant::velkan::ORDER_TYPE_CLOSE, 3050, 1);
+  shown({"the book's, after a winning close", nullptr, "30,010", "100 %"});
 }
 
 TEST_F(DashboardPageTest, FailuresStopTheirSequence) {

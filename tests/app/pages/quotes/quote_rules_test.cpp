@@ -59,7 +59,8 @@ TEST(QuoteSortTest, SortsRowsByTheirBarsStablyEitherWay) {
     std::string want;
   };
   const Case cases[] = {
-      {"descending", byClose, false, "dabfec"},
+      // d's Close is not known: after every known one, either way.
+      {"descending", byClose, false, "abfecd"},
       {"ascending", byClose, true,
        "ceb"
        "fad"},

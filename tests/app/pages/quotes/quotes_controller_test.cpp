@@ -1,5 +1,7 @@
 #include <QSignalSpy>
+#include <algorithm>
 #include <cmath>
+#include <set>
 
 #include "framework/page.h"
 #include "framework/poll.h"
@@ -222,22 +224,36 @@ TEST_F(QuotesControllerTest, NothingChangesBeforeTheFavouritesWereRead) {
   EXPECT_FALSE(store.portfolioData);
 }
 
-TEST_F(QuotesControllerTest, SortsOncePerTapWithMissingAsZeroAndNotANumberOnTop) {
+TEST_F(QuotesControllerTest, SortsOncePerTapWithPricesNotKnownLastEitherWay) {
   auto* store = shownStore();
-  const std::string rb = mainContract("rb"), sc = mainContract("sc"), au = mainContract("au");
+  const std::string rb = mainContract("rb"), sc = mainContract("sc");
   store->bars[rb].set_close(std::nan(""));
-  store->bars.erase(sc);  // no bar: sorts as 0
-  const int latest = 0;   // 最新
+  store->bars.erase(sc);  // no bar: no last price
+  const auto lastTwo = [&] {
+    const auto& rows = store->rows();
+    return std::set<std::string>{rows[rows.size() - 2].instrumentid(), rows.back().instrumentid()};
+  };
+  const std::set<std::string> unknown{rb, sc};
+  const int latest = 0;  // 最新
   store->sort(latest);
   EXPECT_EQ(store->sortColumn(), latest);
   EXPECT_FALSE(store->ascending());
-  EXPECT_EQ(store->rows().front().instrumentid(), rb);
-  EXPECT_EQ(store->rows().back().instrumentid(), sc);
+  // The known prices, in the order the rows show them.
+  const auto prices = [&] {
+    std::vector<double> out;
+    for (const auto& r : store->rows())
+      if (r.instrumentid() != rb && r.instrumentid() != sc) out.push_back(store->bars.at(r.instrumentid()).close());
+    return out;
+  };
+  const auto descending = prices();
+  EXPECT_TRUE(std::is_sorted(descending.rbegin(), descending.rend())) << "the dearest first";
+  EXPECT_EQ(lastTwo(), unknown);
   const auto items = store->items();
   store->sort(latest);
   EXPECT_TRUE(store->ascending());
-  EXPECT_EQ(store->rows().front().instrumentid(), sc);
-  EXPECT_EQ(store->rows().back().instrumentid(), rb);
+  const auto ascending = prices();
+  EXPECT_TRUE(std::is_sorted(ascending.begin(), ascending.end())) << "the cheapest first";
+  EXPECT_EQ(lastTwo(), unknown);
   EXPECT_EQ(store->items()[0].instrumentid(), items[0].instrumentid()) << "the polled items keep their order";
   // Another column starts descending; the list is in its order, largest first.
   const int volume = 3;  // 成交量
@@ -265,7 +281,6 @@ TEST_F(QuotesControllerTest, SortsOncePerTapWithMissingAsZeroAndNotANumberOnTop)
   store->tab()->select(0);
   ASSERT_TRUE(waitUntil([&] { return store->rows().size() == 6; }));
   EXPECT_EQ(store->sortColumn(), volume);
-  (void)au;
 }
 
 TEST_F(QuotesControllerTest, TheDetailPagesListIsPutBackEvenWhenEmpty) {

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <limits>
 #include <mutex>
+#include <set>
 
 #include "command/admin_commands.h"
 #include "command/quote_commands.h"
@@ -22,6 +23,7 @@
 #include "pages/quotes/quotes_search.h"
 #include "pages/quotes/quotes_search_controller.h"
 #include "quotes_fixture.h"
+#include "rewritten_answers.h"
 #include "user_input.h"
 #include "utils/format/format.h"
 
@@ -81,6 +83,7 @@ TEST(QuoteTableModelTest, CellsShowTheBarAndTheDailyRecord) {
   bar.set_low(3090);
   bar.set_volume(123456);
   bar.set_preclose(3110);
+  const QColor kNoColour;  // a change not known: the text colour, no rise and no fall
   struct Case {
     const char* name;
     std::function<void(BarInfo&)> change;
@@ -93,14 +96,19 @@ TEST(QuoteTableModelTest, CellsShowTheBarAndTheDailyRecord) {
        [](BarInfo&) {},
        {"3,125.5", "0.82%", "25.5", "123,456", "1,234,567", "1.29%", "1235万", "-250万", "3,099", "3,110"},
        kRiseColor},
+      // A price of 0 is the gateway's "no price": nothing is worked out from it.
       {"no previous settlement",
        [](BarInfo& b) { b.set_presettlementprice(0); },
-       {"3,125.5", "0.00%", "3,125.5", "123,456", "1,234,567", "1.29%", "1235万", "-250万", "3,099", "3,110"},
-       kRiseColor},
+       {"3,125.5", "--", "--", "123,456", "1,234,567", "1.29%", "1235万", "-250万", "3,099", "3,110"},
+       kNoColour},
       {"no low",
        [](BarInfo& b) { b.set_low(0); },
-       {"3,125.5", "0.82%", "25.5", "123,456", "1,234,567", "", "1235万", "-250万", "3,099", "3,110"},
+       {"3,125.5", "0.82%", "25.5", "123,456", "1,234,567", "--", "1235万", "-250万", "3,099", "3,110"},
        kRiseColor},
+      {"no last price",
+       [](BarInfo& b) { b.set_close(0); },
+       {"--", "--", "--", "123,456", "1,234,567", "1.29%", "1235万", "-250万", "3,099", "3,110"},
+       kNoColour},
       {"unchanged",
        [](BarInfo& b) { b.set_close(3100); },
        {"3,100", "0.00%", "0", "123,456", "1,234,567", "1.29%", "1235万", "-250万", "3,099", "3,110"},
@@ -113,7 +121,7 @@ TEST(QuoteTableModelTest, CellsShowTheBarAndTheDailyRecord) {
       {"a negative price",
        [](BarInfo& b) { b.set_close(-5); },
        {"--", "--", "--", "123,456", "1,234,567", "1.29%", "1235万", "-250万", "3,099", "3,110"},
-       kFallColor},
+       kNoColour},
       {"a negative volume and a previous close beyond any market",
        [](BarInfo& b) {
          b.set_volume(-540000);
@@ -135,12 +143,12 @@ TEST(QuoteTableModelTest, CellsShowTheBarAndTheDailyRecord) {
       {"no record of the day",
        [](BarInfo&) {},
        {"3,125.5", "--", "--", "123,456", "--", "1.29%", "--", "--", "--", "3,110"},
-       kRiseColor,
+       kNoColour,
        [](auto& r) { r = row("a"); }},
       {"a previous settlement in the record that cannot be true",
        [](BarInfo&) {},
        {"3,125.5", "--", "--", "123,456", "1,234,567", "1.29%", "1235万", "-250万", "--", "3,110"},
-       kRiseColor,
+       kNoColour,
        [](auto& r) { r.set_presettlementprice(-1); }},
   };
   QuoteTableModel model(&store);
@@ -162,9 +170,9 @@ TEST(QuoteTableModelTest, CellsShowTheBarAndTheDailyRecord) {
       EXPECT_EQ(model.data(i, Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight | Qt::AlignVCenter));
     }
   }
-  // A Close that is not a number is no rise; no bar yet: the name cell alone.
+  // A Close that is not a number is no rise and no fall; no bar yet: the name cell alone.
   store.bars["a"].set_close(std::nan(""));
-  EXPECT_EQ(model.data(model.index(0, 1), Qt::ForegroundRole).value<QColor>(), kFallColor);
+  EXPECT_EQ(model.data(model.index(0, 1), Qt::ForegroundRole).value<QColor>(), kNoColour);
   store.bars.erase("a");
   EXPECT_FALSE(model.data(model.index(0, 1)).isValid());
   EXPECT_FALSE(model.data(model.index(0, 1), QuoteTableModel::HasBarRole).toBool());
@@ -460,6 +468,87 @@ TEST_F(QuotesPageTest, AFavouriteWithoutItsDaysRecordShowsNoChange) {
     ++checked;
   }
   EXPECT_EQ(checked, 6);
+}
+
+// A favourite whose change is not known, because its bar has no last price (the gateway's 0) or
+// its day's record was never kept, shows "--" for what rests on it, in no colour of a rise or a
+// fall; a tap on a title sorts such rows after every known figure, whichever way it sorts. Once
+// the gateway answers its prices again, the row reads the market's price in its colour.
+TEST_F(QuotesPageTest, UnknownChangesHaveNoColourAndSortLastBothWays) {
+  auto* store = startedStore();
+  store->setPollInterval(3'600'000);  // the test polls
+  const std::string noPrice = mainContract("au");
+  const std::string noRecord = mainContract("sc");  // kept before the gateway kept a day's record
+  test::rewriteAnswers(*gateway_, gateway::cmd::QUOTE_GET_BATCH_NEWEST_BAR_REQ_CMD, [noPrice](auto& reply) {
+    for (auto& bar : *reply.mutable_infolist())
+      if (bar.instrumentid() == noPrice) bar.set_close(0);
+  });
+  FavoriteQuotesPage favourites(store);
+  store->start(&favourites);
+  favourites.resize(1400, 500);
+  test::showExposed(&favourites);
+  ASSERT_TRUE(waitUntil([&] { return store->rows().size() == 6 && store->bars.size() == 6; }));
+  QuoteTable* table = favourites.table();
+  QuoteTableModel* model = table->quoteModel();
+  const auto rowOf = [&](const std::string& id) { return model->rowOf(QString::fromStdString(id)); };
+  const auto cell = [&](const std::string& id, int column) {
+    return model->data(model->index(rowOf(id), column)).toString();
+  };
+  // Whether the row paints any stroke in the rise or the fall colour.
+  const auto toned = [&](const std::string& id) {
+    QCoreApplication::processEvents();
+    const QImage shot = table->viewport()->grab().toImage();
+    const QRect row = table->visualRect(model->index(rowOf(id), 1))
+                          .united(table->visualRect(model->index(rowOf(id), model->columnCount() - 1)))
+                          .intersected(shot.rect());
+    for (int y = row.top(); y <= row.bottom(); ++y)
+      for (int x = row.left(); x <= row.right(); ++x) {
+        const QRgb p = shot.pixel(x, y) | 0xFF000000u;
+        if (p == kRiseColor.rgba() || p == kFallColor.rgba()) return true;
+      }
+    return false;
+  };
+  // 最新, 涨幅 and 涨跌.
+  const auto changeCells = [&](const std::string& id) {
+    return (QStringList{cell(id, 1), cell(id, 2), cell(id, 3)}).join(QLatin1Char(' ')).toStdString();
+  };
+  EXPECT_EQ(changeCells(noPrice), "-- -- --");
+  EXPECT_EQ(changeCells(noRecord),
+            decimal(store->bars.at(noRecord).close(), FigureKind::price).toStdString() + " -- --");
+  for (const std::string& id : {noPrice, noRecord}) EXPECT_FALSE(toned(id)) << id << " is coloured";
+  EXPECT_TRUE(toned(mainContract("rb"))) << "a known change keeps its colour";
+
+  struct Sort {
+    const char* title;
+    int column;
+    std::set<std::string> unknown;  // the rows that must come last
+  };
+  const Sort sorts[] = {
+      {"最新", 1, {noPrice}},
+      {"涨幅", 2, {noPrice, noRecord}},
+      {"涨跌", 3, {noPrice, noRecord}},
+  };
+  QuoteHeader* header = table->quoteHeader();
+  for (const Sort& s : sorts) {
+    ASSERT_EQ(model->headerData(s.column, Qt::Horizontal).toString(), QString::fromUtf8(s.title));
+    for (const char* order : {"descending", "ascending"}) {
+      SCOPED_TRACE(std::string(s.title) + ", " + order);
+      test::press(header->viewport(), QPoint(header->sectionViewportPosition(s.column) + 20, header->height() / 2));
+      ASSERT_EQ(store->sortColumn(), s.column - 1);
+      ASSERT_EQ(store->ascending(), std::string(order) == "ascending");
+      std::set<std::string> last;
+      const int rows = model->rowCount();
+      for (int r = rows - int(s.unknown.size()); r < rows; ++r)
+        last.insert(model->data(model->index(r, 0), QuoteTableModel::InstrumentIdRole).toString().toStdString());
+      EXPECT_EQ(last, s.unknown);
+    }
+  }
+
+  gateway_->clearFaults();
+  ASSERT_TRUE(finished(store->fetchBars()));
+  EXPECT_EQ(cell(noPrice, 1), decimal(market().quote(*market().mainContract("au")).last, FigureKind::price));
+  EXPECT_TRUE(toned(noPrice)) << "the market's price, in its colour";
+  EXPECT_FALSE(toned(noRecord)) << "its day is still not known";
 }
 
 TEST_F(QuotesPageTest, FavouritesKeepTheirLastPricesMarkedAsOldWhileThePollsFail) {

@@ -89,8 +89,9 @@ TEST(RecommendListItem, ChangeOnlyWithABar) {
   card.setBar(&down);
   EXPECT_EQ(change->text(), "-0.50%");
   EXPECT_EQ(change->palette().color(QPalette::WindowText), kFallColor);
+  // A bar without a last price (the gateway's 0) tells no change either: none is shown.
   card.setBar(&zero);
-  EXPECT_EQ(change->palette().color(QPalette::WindowText), hintColor(&card));
+  EXPECT_TRUE(change->isHidden()) << change->text().toStdString();
   card.setBar(nullptr);
   EXPECT_TRUE(change->isHidden());
 }

@@ -54,26 +54,29 @@ TEST(FormatTest, FiguresThatCannotBeTrueByKind) {
   struct Case {
     double value;
     const char* amount;
-    const char* price;  // prices, volumes and rates alike: never below 0
+    const char* unsignedFigure;  // volumes, holdings and rates alike: never below 0
+    const char* price;           // never below 0, and 0 is the gateway's "no price"
   };
   const Case cases[] = {
-      {3143.5, "3,143.5", "3,143.5"},
-      {0, "0", "0"},
-      {-54, "-54", "--"},
-      {-0.00001, "0", "--"},
-      {1e15, "1,000,000,000,000,000", "1,000,000,000,000,000"},  // the largest figure that can be true
-      {-1e15, "-1,000,000,000,000,000", "--"},
-      {1.5e15, "--", "--"},
-      {std::nan(""), "--", "--"},
-      {std::numeric_limits<double>::infinity(), "--", "--"},
+      {3143.5, "3,143.5", "3,143.5", "3,143.5"},
+      {0, "0", "0", "--"},
+      {-54, "-54", "--", "--"},
+      {-0.00001, "0", "--", "--"},
+      {0.00001, "0", "0", "0"},  // a price, however small, written to four places
+      // the largest figure that can be true
+      {1e15, "1,000,000,000,000,000", "1,000,000,000,000,000", "1,000,000,000,000,000"},
+      {-1e15, "-1,000,000,000,000,000", "--", "--"},
+      {1.5e15, "--", "--", "--"},
+      {std::nan(""), "--", "--", "--"},
+      {std::numeric_limits<double>::infinity(), "--", "--", "--"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.value);
     EXPECT_EQ(decimal(c.value).toStdString(), c.amount);
     EXPECT_EQ(decimal(c.value, FigureKind::price).toStdString(), c.price);
-    EXPECT_EQ(decimal(c.value, FigureKind::volume).toStdString(), c.price);
-    EXPECT_EQ(decimal(c.value, FigureKind::holding).toStdString(), c.price);
-    EXPECT_EQ(decimal(c.value, FigureKind::rate).toStdString(), c.price);
+    EXPECT_EQ(decimal(c.value, FigureKind::volume).toStdString(), c.unsignedFigure);
+    EXPECT_EQ(decimal(c.value, FigureKind::holding).toStdString(), c.unsignedFigure);
+    EXPECT_EQ(decimal(c.value, FigureKind::rate).toStdString(), c.unsignedFigure);
   }
   // A part of a whole: a ratio from 0 to 1.
   const std::pair<double, const char*> shares[] = {
@@ -161,19 +164,24 @@ TEST(FormatTest, ChangeColours) {
   EXPECT_EQ(changeColor(-3.0, hint), kFallColor);
   EXPECT_EQ(changeColor(std::nan(""), hint), kFallColor);
 
+  const double unknown = std::nan("");
   struct Case {
     double a, b, percent;
     QColor color;
   } cases[] = {
-      {0, 5, 0, kFallColor},  // no reference: no change, yet a current value
-      {5, 0, -100, hint},     // no current value
-      {5, 5, 0, kFallColor},  // unchanged
+      {0, 5, unknown, hint},   // no reference price (the gateway's 0): no change is known
+      {5, 0, unknown, hint},   // no current price
+      {-5, 5, unknown, hint},  // a reference that cannot be true
+      {5, 5, 0, kFallColor},   // unchanged
       {4, 5, 25, kRiseColor}, {5, 4, -20, kFallColor},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.a) + "->" + std::to_string(c.b));
     const Change r = calcChange(c.a, c.b, hint);
-    EXPECT_DOUBLE_EQ(r.percent, c.percent);
+    if (std::isnan(c.percent))
+      EXPECT_TRUE(std::isnan(r.percent)) << r.percent;
+    else
+      EXPECT_DOUBLE_EQ(r.percent, c.percent);
     EXPECT_EQ(r.color, c.color);
   }
   EXPECT_EQ(containerColor(true).rgba(), 0xFF1F2529u);

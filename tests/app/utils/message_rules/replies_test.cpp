@@ -165,12 +165,14 @@ TEST(Records, QuoteFigures) {
   bar.set_high(110);
   bar.set_low(100);
   EXPECT_DOUBLE_EQ(quote::priceChange(bar), 5);
-  EXPECT_DOUBLE_EQ(*quote::changePercent(bar), 5);
-  EXPECT_DOUBLE_EQ(*quote::amplitude(bar), 0.1);
+  EXPECT_DOUBLE_EQ(quote::changePercent(bar), 5);
+  EXPECT_DOUBLE_EQ(quote::amplitude(bar), 0.1);
+  // A price of 0 is none: no change and no amplitude rest on it.
   bar.set_presettlementprice(0);
   bar.set_low(0);
-  EXPECT_FALSE(quote::changePercent(bar));
-  EXPECT_FALSE(quote::amplitude(bar));
+  EXPECT_TRUE(std::isnan(quote::priceChange(bar)));
+  EXPECT_TRUE(std::isnan(quote::changePercent(bar)));
+  EXPECT_TRUE(std::isnan(quote::amplitude(bar)));
 
   struct Case {
     std::optional<std::string_view> exchange;

@@ -28,6 +28,7 @@
 #include "command/divozi_relay_commands.h"
 #include "command/trade_report_commands.h"
 #include "command/wire.h"
+#include "local_gateway/sim/interval_stats.h"
 #include "pages/trade/account_report/account_stat_page.h"
 #include "pages/trade/account_report/bill_page.h"
 #include "pages/trade/account_report/equity_chart.h"
@@ -37,6 +38,7 @@
 #include "pages/trade/trade_home_controller.h"
 #include "process_zone.h"
 #include "report_fixture.h"
+#include "rewritten_answers.h"
 #include "user_input.h"
 #include "utils/format/format.h"
 #include "widgets/date_line_chart.h"
@@ -216,6 +218,39 @@ TEST_F(AccountStatTest, UsageRatesAndProfitLossRatiosBelowZeroShowAsDashes) {
     else
       EXPECT_NEAR(columns[0], k.usageColumn, 1e-9);
   }
+}
+
+// A drawdown is how far the account's profit fell from a peak before it: one below 0, or no number,
+// cannot be true and shows as "--", never as a figure. The gateway's own answer shows the
+// drawdown of the account's days in the book.
+TEST_F(AccountStatTest, ADrawdownThatCannotBeTrueShowsAsDashesThenTheBooks) {
+  const struct {
+    const char* what;
+    double drawdown;
+  } relayed[] = {{"below 0", -1234.5}, {"no number", std::numeric_limits<double>::quiet_NaN()}};
+  for (const auto& k : relayed) {
+    SCOPED_TRACE(k.what);
+    const double drawdown = k.drawdown;
+    test::rewriteAnswers(*gateway_, gateway::cmd::TRADE_REPORT_INVESTOR_INTERVAL_STAT_REQ_CMD,
+                         [drawdown](auto& reply) { reply.mutable_tradestat()->set_maxdrawdown(drawdown); });
+    AccountStatPage page(realAccount());
+    page.resize(800, 1200);
+    page.show();
+    ASSERT_TRUE(waitUntil([&] { return !page.period(0)->isSkeleton(); }, 10000));
+    EXPECT_EQ(page.period(0)->figure("最大回撤").toStdString(), "--");
+  }
+
+  gateway_->clearFaults();
+  AccountStatPage page(realAccount());
+  page.resize(800, 1200);
+  page.show();
+  ASSERT_TRUE(waitUntil([&] { return !page.period(0)->isSkeleton(); }, 10000));
+  const auto asked = requests<tr::InvestorIntervalStatReq>(kReport, kStatCmd).back();
+  auto days = gateway_->service<local_gateway::OrderService>().book().report(kDemoUser, asked.investorid());
+  ASSERT_TRUE(days.ok());
+  const double booked =
+      local_gateway::sim::intervalStats(days.value, asked.begindate(), asked.enddate()).tradestat().maxdrawdown();
+  EXPECT_EQ(page.period(0)->figure("最大回撤"), decimal(booked));
 }
 
 TEST_F(AccountStatTest, StaysASkeletonAfterAFailure) {
