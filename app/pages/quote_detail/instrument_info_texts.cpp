@@ -2,8 +2,10 @@
 
 #include <array>
 #include <charconv>
+#include <limits>
 
 #include "utils/format/format.h"
+#include "utils/format/number_text.h"
 
 namespace velkan {
 
@@ -17,9 +19,17 @@ std::string priceTickText(double tick) {
   return text;
 }
 
+namespace {
+
+// What is not known goes on as NaN, which every number text shows as "--".
+double knownOrNaN(std::optional<double> value) { return value.value_or(std::numeric_limits<double>::quiet_NaN()); }
+
+}  // namespace
+
 double marginPrice(std::optional<double> close, std::optional<double> volumeMultiple,
                    std::optional<double> marginRatio) {
-  return close.value_or(0) * volumeMultiple.value_or(0) * marginRatio.value_or(0);
+  if (!close || impossibleFigure(*close, FigureKind::price)) return std::numeric_limits<double>::quiet_NaN();
+  return *close * knownOrNaN(volumeMultiple) * knownOrNaN(marginRatio);
 }
 
 std::vector<InfoCell> instrumentInfoCells(const goproto::quant::admin::GetInstrumentInfoDetailRsp& detail,
@@ -38,7 +48,7 @@ std::vector<InfoCell> instrumentInfoCells(const goproto::quant::admin::GetInstru
       {QStringLiteral("交易代码"), q(block.codeshort())},
   };
   if (withMargin) {
-    cells.push_back({QStringLiteral("交易保证金率"), percent(marginRatio.value_or(0))});
+    cells.push_back({QStringLiteral("交易保证金率"), percent(knownOrNaN(marginRatio))});
     cells.push_back({QStringLiteral("一手保证金"), decimal(margin)});
   }
   return cells;
@@ -47,9 +57,9 @@ std::vector<InfoCell> instrumentInfoCells(const goproto::quant::admin::GetInstru
 std::vector<InfoCell> marginCard(std::optional<double> close, std::optional<double> volumeMultiple,
                                  std::optional<double> marginRatio) {
   return {
-      {QStringLiteral("最新价"), decimal(close.value_or(0))},
-      {QStringLiteral("交易乘数"), QStringLiteral("x ") + decimal(volumeMultiple.value_or(0))},
-      {QStringLiteral("保证金率"), QStringLiteral("x ") + percent(marginRatio.value_or(0))},
+      {QStringLiteral("最新价"), decimal(knownOrNaN(close), FigureKind::price)},
+      {QStringLiteral("交易乘数"), QStringLiteral("x ") + decimal(knownOrNaN(volumeMultiple))},
+      {QStringLiteral("保证金率"), QStringLiteral("x ") + percent(knownOrNaN(marginRatio))},
       {QStringLiteral("一手保证金"), QStringLiteral("= ") + decimal(marginPrice(close, volumeMultiple, marginRatio))},
   };
 }

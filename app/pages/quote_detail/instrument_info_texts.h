@@ -16,7 +16,7 @@ namespace velkan {
 std::string priceTickText(double tick);
 
 // The margin of one lot at the last price: close × volume multiple × long margin ratio by
-// money, each 0 when absent.
+// money; NaN (not known, shown as "--") while a factor is absent or the close is no price.
 double marginPrice(std::optional<double> close, std::optional<double> volumeMultiple,
                    std::optional<double> marginRatio);
 
@@ -31,7 +31,7 @@ std::vector<InfoCell> instrumentInfoCells(const goproto::quant::admin::GetInstru
                                           bool withMargin, std::optional<double> marginRatio, double margin);
 
 // The four rows of the "how much is one lot" card: the last price, "x " multiplier, "x " margin
-// rate and "= " margin.
+// rate and "= " margin; "--" for each that is not known.
 std::vector<InfoCell> marginCard(std::optional<double> close, std::optional<double> volumeMultiple,
                                  std::optional<double> marginRatio);
 

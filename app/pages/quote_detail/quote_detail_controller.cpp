@@ -6,6 +6,7 @@
 #include "command/wire.h"
 #include "grpc/grpc_request.h"
 #include "model/merge.h"
+#include "pages/quote_detail/instrument_info_texts.h"
 #include "pages/quote_detail/page_seams.h"
 #include "pages/quotes/quotes_controller.h"
 #include "utils/message_rules/admin_market.h"
@@ -180,10 +181,11 @@ GatewayCall<Done> QuoteDetailController::fetchDetail() {
 }
 
 double QuoteDetailController::marginPrice() const {
-  const double close = chart_ && chart_->newestBar() ? chart_->newestBar()->close() : 0;
-  const double multiple = instrumentInfo() ? instrumentInfo()->volumemultiple() : 0;
-  const double ratio = marginRate() ? marginRate()->longmarginratiobymoney() : 0;
-  return close * multiple * ratio;
+  std::optional<double> close, multiple, ratio;
+  if (chart_ && chart_->newestBar()) close = chart_->newestBar()->close();
+  if (instrumentInfo()) multiple = instrumentInfo()->volumemultiple();
+  if (marginRate()) ratio = marginRate()->longmarginratiobymoney();
+  return velkan::marginPrice(close, multiple, ratio);
 }
 
 void QuoteDetailController::onClose() {

@@ -68,7 +68,7 @@ class QuoteDetailController : public Controller {
   gateway::GatewayCall<gateway::Done> fetchDetail();
 
   // Margin of one lot at the last price: the chart's newest Close × VolumeMultiple ×
-  // LongMarginRatioByMoney, each 0 when absent.
+  // LongMarginRatioByMoney; NaN (not known) while a factor is absent or the close is no price.
   double marginPrice() const;
 
   QuoteChart& chart() const { return *chart_; }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "command/admin_commands.h"
 #include "controllers/theme_controller.h"
 #include "pages/quote_detail/instrument_info.h"
 #include "pages/quote_detail/instrument_info_texts.h"
@@ -25,11 +28,11 @@ std::vector<QString> values(const std::vector<InfoCell>& cells) {
 TEST(InstrumentInfoTexts, MarginCardWorksOutOneLot) {
   EXPECT_DOUBLE_EQ(marginPrice(3500, 10, 0.12), 4200);
   EXPECT_EQ(values(marginCard(3500, 10, 0.12)), (std::vector<QString>{"3,500", "x 10", "x 12.00%", "= 4,200"}));
-  // Before the margin rate arrives the missing factor is 0, and so is the margin.
-  EXPECT_DOUBLE_EQ(marginPrice(3500, 10, std::nullopt), 0);
-  EXPECT_EQ(values(marginCard(3500, 10, std::nullopt)), (std::vector<QString>{"3,500", "x 10", "x 0.00%", "= 0"}));
+  // Before the margin rate arrives the missing factor is not known, and neither is the margin.
+  EXPECT_TRUE(std::isnan(marginPrice(3500, 10, std::nullopt)));
+  EXPECT_EQ(values(marginCard(3500, 10, std::nullopt)), (std::vector<QString>{"3,500", "x 10", "x --", "= --"}));
   EXPECT_EQ(values(marginCard(std::nullopt, std::nullopt, std::nullopt)),
-            (std::vector<QString>{"0", "x 0", "x 0.00%", "= 0"}));
+            (std::vector<QString>{"--", "x --", "x --", "= --"}));
 }
 
 TEST(InstrumentInfoTexts, CellsWithTheMarginOnlyWhenAsked) {
@@ -58,7 +61,7 @@ TEST(InstrumentInfoTexts, CellsWithTheMarginOnlyWhenAsked) {
   EXPECT_EQ(future[8].value, "12.00%");
   EXPECT_EQ(future[9].label, "一手保证金");
   EXPECT_EQ(future[9].value, "4,200");
-  EXPECT_EQ(instrumentInfoCells(detail, true, std::nullopt, 0)[8].value, "0.00%");
+  EXPECT_EQ(instrumentInfoCells(detail, true, std::nullopt, 0)[8].value, "--");
 }
 
 }  // namespace
@@ -92,6 +95,49 @@ TEST_F(InstrumentInfoViewTest, FutureWorksOutTheMarginOfOneLot) {
   EXPECT_EQ(cells[4], "1.0");
   EXPECT_EQ(cells[8], "12.00%");
   EXPECT_EQ(cells[9], "4,200");
+}
+
+// What the page does not know yet, or what the gateway cannot price, reads "--" wherever it would
+// be a factor or the margin worked out from it, never 0 (the figures once known: the test above).
+TEST_F(InstrumentInfoViewTest, AFactorNotKnownReadsAsDashesNotAsZero) {
+  struct Case {
+    const char* what;
+    double last;                // the quote's last price
+    bool rateIsLate;            // the margin rate is answered only after the first look
+    std::vector<QString> card;  // the card, and the two margin cells, while something is not known
+    QString rateCell;
+    QString marginCell;
+  };
+  const Case cases[] = {
+      {"the margin rate on its way", 3500, true, {"3,500", "x 10", "x --", "= --"}, "--", "--"},
+      {"no price from the gateway", 0, false, {"--", "x 10", "x 12.00%", "= --"}, "12.00%", "--"},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    const auto& future = mainContract("rb");
+    market().setOverride(future.instrumentId, [last = k.last](local_gateway::sim::Quote& q) { q.last = last; });
+    if (k.rateIsLate)
+      gateway_.setFault(gateway::cmd::GET_INVESTOR_MARGIN_RATE_REQ_CMD.defaultSelector,
+                        gateway::cmd::GET_INVESTOR_MARGIN_RATE_REQ_CMD.number, {.delay = std::chrono::seconds(600)});
+    auto* controller = registerControllers(future.instrumentId, future.exchangeId);
+    InstrumentInfo view;
+    view.resize(800, 600);
+    view.show();
+    controller->init();
+    ASSERT_TRUE(waitUntil([&] { return view.cardRows().size() == 4 && view.cardRows()[1].value == "x 10"; }));
+    if (k.last != 0)
+      ASSERT_TRUE(waitUntil([&] { return view.cardRows()[0].value == k.card[0]; }));
+    else
+      ASSERT_TRUE(waitUntil([&] { return controller->marginRate().has_value(); }));
+    processPending();
+    EXPECT_EQ(velkan::values(view.cardRows()), k.card);
+    ASSERT_EQ(cellValues(view).size(), 10u);
+    EXPECT_EQ(cellValues(view)[8], k.rateCell) << "交易保证金率";
+    EXPECT_EQ(cellValues(view)[9], k.marginCell) << "一手保证金";
+    gateway_.clearFaults();
+    Sandbox::resetRegistry();
+    flushDeletes();
+  }
 }
 
 TEST_F(InstrumentInfoViewTest, OptionWithItsUnderlyingShowsTheReferenceCellsOnly) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "command/admin_commands.h"
 #include "command/wire.h"
 #include "local_gateway/services/instrument_detail_service.h"
@@ -99,11 +101,11 @@ TEST_F(QuoteDetailControllerTest, MarginPriceMultipliesCloseMultipleAndRate) {
   gateway_.setFault(gateway::kSelectorAdmin, cmd::GET_INVESTOR_MARGIN_RATE_REQ_CMD.number,
                     {.delay = 500ms, .times = 1});
   auto* controller = registerControllers(future.instrumentId, future.exchangeId);
-  EXPECT_DOUBLE_EQ(controller->marginPrice(), 0);
+  EXPECT_TRUE(std::isnan(controller->marginPrice())) << "not known before anything came";
   ASSERT_TRUE(initFinished(controller));
   ASSERT_TRUE(waitUntil([&] { return chart_->newestBar().has_value(); }));
   EXPECT_DOUBLE_EQ(chart_->newestBar()->close(), 3500);
-  EXPECT_DOUBLE_EQ(controller->marginPrice(), 0);  // no margin rate yet
+  EXPECT_TRUE(std::isnan(controller->marginPrice())) << "not known without the margin rate";
   ASSERT_TRUE(waitUntil([&] { return controller->marginRate().has_value(); }));
   EXPECT_DOUBLE_EQ(controller->marginRate()->longmarginratiobymoney(), 0.12);
   EXPECT_DOUBLE_EQ(controller->marginPrice(), 4200);
