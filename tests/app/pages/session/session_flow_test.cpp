@@ -31,8 +31,10 @@
 #include "framework/route_names.h"
 #include "framework/routes.h"
 #include "framework/storage.h"
+#include "gateway_requests.h"
 #include "goproto/quant/push/push.pb.h"
 #include "grpc/push_stream.h"
+#include "held_replies.h"
 #include "local_gateway/local_gateway.h"
 #include "local_gateway/services/account_service.h"
 #include "local_gateway/services/market_service.h"
@@ -76,6 +78,7 @@
 #include "shell/page_groups.h"
 #include "user_input.h"
 #include "utils/log/log.h"
+#include "widgets/busy_button.h"
 #include "widgets/data_grid/data_grid_controller.h"
 #include "widgets/data_grid/data_grid_widget.h"
 #include "widgets/draggable_sheet.h"
@@ -360,13 +363,13 @@ TEST_F(SessionFlowTest, WrongPasswordShowsTheGatewaysMessageAndStays) {
   fillLogin("demo", "wrong");
   test::press(loginPage()->loginButton());
   EXPECT_TRUE(loginPage()->controller()->submitting());
-  EXPECT_FALSE(loginPage()->loginButton()->isEnabled());
+  EXPECT_TRUE(isBusy(loginPage()->loginButton()));
   // Enter while the login runs starts nothing more.
   QTest::keyClick(loginPage()->passwordInput(), Qt::Key_Return);
   ASSERT_TRUE(waitUntil([&] { return !loginPage()->controller()->submitting(); }));
   EXPECT_TRUE(toastTitles().contains("用户名或密码错误"));
   EXPECT_EQ(screen(), Home::Screen::Login);
-  EXPECT_TRUE(loginPage()->loginButton()->isEnabled());
+  EXPECT_FALSE(isBusy(loginPage()->loginButton()));
   EXPECT_EQ(loginPage()->passwordInput()->text(), "wrong");
   int logins = 0;
   for (const auto& m : gateway_->received()) logins += m.cmd() == 4407;
@@ -402,7 +405,7 @@ TEST_F(SessionFlowTest, ALoginThatCannotReachTheGatewaySaysWhy) {
     ASSERT_TRUE(waitUntil([&] { return !loginPage()->controller()->submitting(); }, 20000));
     EXPECT_EQ(toastTitles(), QStringList{QString::fromUtf8(c.words)});
     EXPECT_EQ(screen(), Home::Screen::Login);
-    EXPECT_TRUE(loginPage()->loginButton()->isEnabled());
+    EXPECT_FALSE(isBusy(loginPage()->loginButton()));
   }
 }
 
@@ -671,6 +674,72 @@ TEST_F(SessionFlowTest, ThePasswordResetFromTheKeyboard) {
   }
 }
 
+// 登录 and 修改密码's 提交 pressed from the keyboard keep the focus while their request is out: a
+// second Return sends nothing and acts nowhere else (忘记密码, the rail, which would leave the
+// page), and the gateway's answer, a refusal here, leaves the focus where it was.
+TEST_F(SessionFlowTest, AButtonWaitingForItsAnswerKeepsTheFocus) {
+  start();
+  const auto focused = [] { return QApplication::focusWidget(); };
+  const auto name = [&] { return focused() ? focused()->metaObject()->className() : "nothing"; };
+  struct Case {
+    const char* button;
+    std::uint32_t cmd;               // held, and refused, from then on
+    std::function<QWidget*()> open;  // the page, filled in; its button
+  };
+  const Case cases[] = {
+      {"修改密码's 提交", 4405,
+       [&]() -> QWidget* {
+         logIn();
+         auto* page = new ResetPasswordPage;
+         window_->navigator()->push(page);
+         page->phoneInput()->setText("13800000000");
+         page->passwordInput()->setText("fresh-pw");
+         page->confirmInput()->setText("fresh-pw");
+         page->smsInput()->setText("123456");
+         return page->submitButton();
+       }},
+      {"登录", 4407,
+       [&]() -> QWidget* {
+         // Out of the session the case before logged in: the app starts over on the login page.
+         QPointer<AppController> app = Registry::findOrNull<AppController>();
+         user()->logout();
+         if (!waitUntil([&] { return app.isNull() && screen() == Home::Screen::Login && loginPage(); }, 20000))
+           return nullptr;
+         test::flushDeletes();
+         fillLogin("demo", "demo123");
+         return loginPage()->loginButton();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    popPushedPages();  // what a case before left open
+    QWidget* button = c.open();
+    ASSERT_NE(button, nullptr);
+    QWidget* page = window_->navigator()->top();
+    window_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+    test::HeldReplies held(*gateway_, gateway::kSelectorAccount, c.cmd, [](const local_gateway::CallInfo&) {
+      return local_gateway::HandlerResult::error("请稍后再试");
+    });
+    const int sent = test::receivedCount(*gateway_, c.cmd);
+    ASSERT_TRUE(test::tabTo(button, 80));
+    test::keyToFocus(Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return held.waiting() == 1; }, 10000));
+    test::processPending();
+    EXPECT_EQ(focused(), button) << "the focus is on " << name();
+    test::keyToFocus(Qt::Key_Return);
+    test::processPending();
+    EXPECT_EQ(test::receivedCount(*gateway_, c.cmd), sent + 1);
+    EXPECT_EQ(window_->navigator()->top(), page) << "the page stays";
+    EXPECT_EQ(screen(), c.cmd == 4407 ? Home::Screen::Login : Home::Screen::Home);
+    held.release();
+    ASSERT_TRUE(waitUntil([&] { return toastTitles().contains("请稍后再试"); }, 10000));
+    test::processPending();
+    EXPECT_EQ(focused(), button) << "the answer leaves the focus where it was, not on " << name();
+    dismissToasts();
+  }
+}
+
 // Once Tab has been pressed, a click takes every mark of the keyboard's focus away, wherever the
 // focus goes: 忘记密码 pressed with the mouse, a destination of the rail, a toast's ×.
 TEST_F(SessionFlowTest, AClickLeavesNoMarkOfTheKeyboard) {
@@ -803,7 +872,7 @@ TEST_F(SessionFlowTest, APasswordChangeSendsOneCodeAndOneChangePerDoubleClick) {
   window_->navigator()->push(page);
   page->phoneInput()->setText("13800000000");
   test::doubleClickAt(page->smsCode()->sendButton());
-  EXPECT_FALSE(page->smsCode()->sendButton()->isEnabled()) << "inactive while the code is being sent";
+  EXPECT_TRUE(isBusy(page->smsCode()->sendButton())) << "it takes no press while the code is being sent";
   ASSERT_TRUE(waitUntil([&] { return page->smsCode()->countdown() > 0; }, 10000));
   EXPECT_EQ(sent(4403), 1);
 
