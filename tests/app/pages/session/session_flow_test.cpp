@@ -337,20 +337,17 @@ TEST_F(SessionFlowTest, AgreementRowTogglesAndItsLinksOpenTheDocuments) {
   EXPECT_FALSE(loginPage()->controller()->agreed()) << "opening a document does not tick the box";
 
   // A real tap on a link: it opens the document and leaves the box as it was.
-  QLabel* text = row->text();
-  const int y = text->fontMetrics().height() / 2 + 1;
-  AgreementPage* opened = nullptr;
-  for (int x = 1; x < text->width() && !opened; x += 6) {
-    QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(x, y));
-    opened = qobject_cast<AgreementPage*>(window_->navigator()->top());
-    if (!opened) loginPage()->controller()->agreed.set(false);
-  }
+  ASSERT_EQ(row->links().size(), 3);
+  test::press(row->links().first());
+  auto* opened = qobject_cast<AgreementPage*>(window_->navigator()->top());
   ASSERT_NE(opened, nullptr);
   EXPECT_EQ(opened->title(), "Orbenta用户服务协议");
   EXPECT_FALSE(loginPage()->controller()->agreed());
   window_->navigator()->pop();
 
   // A tap on the sentence's plain text ("我已阅读并接受") ticks the box like a tap beside it.
+  QLabel* text = row->text();
+  const int y = text->height() / 2;
   QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(2, y));
   EXPECT_TRUE(loginPage()->controller()->agreed());
   EXPECT_EQ(qobject_cast<AgreementPage*>(window_->navigator()->top()), nullptr);
