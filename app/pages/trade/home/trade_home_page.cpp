@@ -29,6 +29,8 @@ namespace records = gateway::rules::records;
 namespace {
 
 constexpr int kGap = 16;
+// The texts of a stop stand this far in from its sides, clear of the ring of the keyboard's focus.
+constexpr int kStopPadding = 2 * kFocusRingWidth;
 constexpr int kBarHeight = 56;
 // What the body's placeholder boxes leave of the screen's height.
 constexpr int kBodyReserve = 168;
@@ -189,7 +191,7 @@ NavLinkItem::NavLinkItem(const QString& title, const QString& subtitle, std::fun
     : QWidget(parent), title_(title), onTap_(std::move(onTap)) {
   setCursor(Qt::PointingHandCursor);
   auto* row = new QHBoxLayout(this);
-  row->setContentsMargins(0, 0, 0, 0);
+  row->setContentsMargins(kStopPadding, kFocusRingWidth, kStopPadding, kFocusRingWidth);
   auto* texts = new QVBoxLayout;
   texts->setSpacing(2);
   auto* name = new QLabel(title);
@@ -217,7 +219,7 @@ TradeHome::TradeHome(TradeHomeController* c, QWidget* parent) : QWidget(parent),
   tile_->setCursor(Qt::PointingHandCursor);
   tile_->setObjectName(QStringLiteral("accountTile"));
   auto* tileRow = new QHBoxLayout(tile_);
-  tileRow->setContentsMargins(0, 4, 0, 4);
+  tileRow->setContentsMargins(kStopPadding, kFocusRingWidth, kStopPadding, kFocusRingWidth);
   auto* tileTexts = new QVBoxLayout;
   tileTexts->setSpacing(2);
   title_ = new QLabel;
