@@ -55,6 +55,9 @@ class CellGrid : public QWidget {
   }
   void add(QWidget* w) {
     w->setFixedHeight(height_);
+    // A cell left out of the rows is still the grid's: shown without a parent, it would stand as a
+    // window of its own for a moment, which takes the keyboard from the app's window.
+    w->setParent(this);
     cells_ << w;
     arrange();
   }
@@ -278,9 +281,9 @@ TradeHome::TradeHome(TradeHomeController* c, QWidget* parent) : QWidget(parent),
     auto* item = new NavItem(t.title, t.glyph, t.light, t.dark, [this, tab = tab++] {
       if (QWidget* page = routes::build(routes::kCreateOrder, tab)) to(this, page);
     });
-    item->setVisible(orderEntry);
     tiles_ << item;
     tilesRow->addWidget(item, 1);
+    item->setVisible(orderEntry);  // once in the row, not as a window of its own
   }
   actionColumn->addWidget(tileRowBox);
   auto* links = new CellGrid(300, 48, kGap);

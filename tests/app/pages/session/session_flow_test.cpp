@@ -14,6 +14,7 @@
 #include <QToolButton>
 #include <QUuid>
 #include <cstdlib>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -38,9 +39,13 @@
 #include "local_gateway/local_gateway.h"
 #include "local_gateway/services/account_service.h"
 #include "local_gateway/services/market_service.h"
+#include "local_gateway/services/order_service.h"
+#include "local_gateway/services/relay_service.h"
 #include "local_gateway/services/simulator_service.h"
 #include "local_gateway/services/upgrade_service.h"
+#include "local_gateway/sim/bank_transfers.h"
 #include "local_gateway/sim/simulator_tasks.h"
+#include "local_gateway/sim/trading_book.h"
 #include "model/numbered_json.h"
 #include "pages/agreement/agreement_page.h"
 #include "pages/agreement/agreement_row.h"
@@ -70,6 +75,7 @@
 #include "pages/strategy/list/my_strategy_list.h"
 #include "pages/strategy/list/my_strategy_list_controller.h"
 #include "pages/strategy/list/strategy_list_model.h"
+#include "pages/trade/account_report/transfer_controller.h"
 #include "pages/trade/account_report/transfer_page.h"
 #include "pages/trade/home/trade_home_page.h"
 #include "pages/unregister/unregister_page.h"
@@ -213,6 +219,16 @@ class SessionFlowTest : public ::testing::Test {
     ASSERT_TRUE(waitUntil([&] { return screen() == Home::Screen::Home; }, 20000))
         << toastTitles().join(",").toStdString();
     ASSERT_TRUE(waitUntil([&] { return user()->accountDetail().has_value(); }, 20000));
+  }
+
+  // Logged in on a wide window that has the keyboard, for the walks from the keyboard.
+  void logInForTheKeyboard() {
+    start();
+    logIn();
+    if (HasFatalFailure()) return;
+    window_->resize(1400, 900);
+    window_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
   }
 
   // Every token the gateway has seen on a request, and the one the session holds now.
@@ -735,6 +751,123 @@ TEST_F(SessionFlowTest, AButtonWaitingForItsAnswerKeepsTheFocus) {
     EXPECT_EQ(focused(), button) << "the answer leaves the focus where it was, not on " << name();
     dismissToasts();
   }
+}
+
+// Without the mouse, from the home page: 我的 → 设置 → 修改密码 changes the password, 交易 →
+// 银期转账 moves money from the bank card into the futures account, which the gateway's book then
+// holds on both sides, and 退出 and a new login take the new password. Tab, Space and Return only;
+// what the trader types goes to the field that has the focus.
+TEST_F(SessionFlowTest, APasswordChangeAndABankTransferFromTheKeyboardAlone) {
+  logInForTheKeyboard();
+  if (HasFatalFailure()) return;
+  const auto focused = [] { return QApplication::focusWidget(); };
+  const auto type = [&](QWidget* field, const QString& text) {
+    ASSERT_TRUE(test::tabTo(field, 80)) << "Tab never comes to the field for " << text.toStdString();
+    QTest::keyClicks(focused(), text);
+  };
+  const auto menuRow = [&](const QString& title) -> MenuRow* {
+    for (MenuRow* r : window_->findChildren<MenuRow*>())
+      if (r->isVisible() && r->item()->title == title) return r;
+    return nullptr;
+  };
+
+  // 我的 → 设置 → 修改密码.
+  ASSERT_TRUE(test::tabTo(homePage()->railButtons()[int(HomeTab::My)], 80));
+  test::keyToFocus(Qt::Key_Space);
+  ASSERT_TRUE(waitUntil([&] { return menuRow(QStringLiteral("设置")) || menuRow(QStringLiteral("修改密码")); }));
+  if (!menuRow(QStringLiteral("修改密码"))) {
+    ASSERT_TRUE(test::tabTo(menuRow(QStringLiteral("设置")), 80));
+    test::keyToFocus(Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return menuRow(QStringLiteral("修改密码")) != nullptr; }));
+  }
+  ASSERT_TRUE(test::tabTo(menuRow(QStringLiteral("修改密码")), 80));
+  test::keyToFocus(Qt::Key_Return);
+  ResetPasswordPage* reset = nullptr;
+  ASSERT_TRUE(waitUntil([&] { return (reset = newest((ResetPasswordPage*)nullptr)) != nullptr; }));
+  const std::string phone = "13800000000";
+  type(reset->passwordInput(), QStringLiteral("fresh-pw"));
+  type(reset->confirmInput(), QStringLiteral("fresh-pw"));
+  type(reset->phoneInput(), QString::fromStdString(phone));
+  ASSERT_TRUE(test::tabTo(reset->smsCode()->sendButton()));
+  test::keyToFocus(Qt::Key_Space);
+  ASSERT_TRUE(waitUntil([&] { return reset->smsCode()->countdown() > 0 && accounts().smsCode(phone); }, 10000));
+  type(reset->smsInput(), QString::fromStdString(*accounts().smsCode(phone)));
+  ASSERT_TRUE(test::tabTo(reset->submitButton()));
+  dismissToasts();
+  test::keyToFocus(Qt::Key_Return);
+  ASSERT_TRUE(waitUntil([&] { return toastTitles().contains(QStringLiteral("密码修改成功")); }, 20000))
+      << toastTitles().join(",").toStdString();
+  dismissToasts();
+
+  // 交易 → 银期转账: 1,000 from the bank card into the account in use.
+  ASSERT_TRUE(test::tabTo(homePage()->railButtons()[int(HomeTab::Trade)], 80));
+  test::keyToFocus(Qt::Key_Space);
+  NavLinkItem* link = nullptr;
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        if (auto* home = newest((TradeHomePage*)nullptr); home && home->dashboard())
+          for (NavLinkItem* l : home->dashboard()->links())
+            if (l->isVisible() && l->title() == QStringLiteral("银期转账")) link = l;
+        return link != nullptr;
+      },
+      20000));
+  ASSERT_TRUE(test::tabTo(link, 80));
+  test::keyToFocus(Qt::Key_Return);
+  TransferPage* transfer = nullptr;
+  ASSERT_TRUE(waitUntil([&] { return (transfer = newest((TransferPage*)nullptr)) && !transfer->isSkeleton(); }, 20000));
+  const std::int64_t userId = *user()->userId();
+  const std::string investor = transfer->controller()->account().investorid();
+  auto& bank = gateway_->service<local_gateway::RelayService>().bank();
+  auto& book = gateway_->service<local_gateway::OrderService>().book();
+  // Money moved into the account today, less what went out.
+  const auto movedInToday = [&]() -> std::optional<double> {
+    const auto report = book.report(userId, investor);
+    if (!report.ok() || report.value.days.empty()) return std::nullopt;
+    return report.value.days.back().transfers;
+  };
+  const double cardBefore = bank.bankBalance(userId, investor);
+  const std::optional<double> movedBefore = movedInToday();
+  ASSERT_TRUE(movedBefore.has_value());
+  TransferForm* in = transfer->fromBank();
+  type(in->futurePassword(), QStringLiteral("trade123"));
+  type(in->amount(), QStringLiteral("1000"));
+  ASSERT_TRUE(test::tabTo(in->transferButton()));
+  test::keyToFocus(Qt::Key_Return);
+  QPushButton* ok = nullptr;
+  ASSERT_TRUE(waitUntil([&] {
+    return !Overlay::open().isEmpty() &&
+           (ok = Overlay::open().last()->findChild<QPushButton*>(QStringLiteral("okButton"))) != nullptr;
+  }));
+  ASSERT_TRUE(test::tabTo(ok));
+  test::keyToFocus(Qt::Key_Return);
+  ASSERT_TRUE(waitUntil([&] { return toastTitles().contains(QStringLiteral("转账提交成功")); }, 20000))
+      << toastTitles().join(",").toStdString();
+  EXPECT_DOUBLE_EQ(bank.bankBalance(userId, investor), cardBefore - 1000) << "the card's money";
+  EXPECT_DOUBLE_EQ(movedInToday().value_or(0), *movedBefore + 1000) << "the account's money";
+  dismissToasts();
+
+  // 退出, and in again with the new password.
+  ASSERT_TRUE(test::tabTo(homePage()->logoutButton(), 80));
+  test::keyToFocus(Qt::Key_Space);
+  ok = nullptr;
+  ASSERT_TRUE(waitUntil([&] {
+    return !Overlay::open().isEmpty() &&
+           (ok = Overlay::open().last()->findChild<QPushButton*>(QStringLiteral("okButton"))) != nullptr;
+  }));
+  ASSERT_TRUE(test::tabTo(ok));
+  test::keyToFocus(Qt::Key_Return);
+  ASSERT_TRUE(
+      waitUntil([&] { return screen() == Home::Screen::Login && loginPage() && loginPage()->isVisible(); }, 20000));
+  window_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+  EXPECT_EQ(loginPage()->identityInput()->text(), "demo");
+  type(loginPage()->passwordInput(), QStringLiteral("fresh-pw"));
+  ASSERT_TRUE(test::tabTo(loginPage()->agreementRow()->checkBox()));
+  test::keyToFocus(Qt::Key_Space);
+  ASSERT_TRUE(test::tabTo(loginPage()->loginButton()));
+  test::keyToFocus(Qt::Key_Return);
+  EXPECT_TRUE(waitUntil([&] { return screen() == Home::Screen::Home; }, 20000))
+      << "the new password did not log in: " << toastTitles().join(",").toStdString();
 }
 
 // Once Tab has been pressed, a click takes every mark of the keyboard's focus away, wherever the
@@ -1271,12 +1404,8 @@ TEST_F(SessionFlowTest, RealKeychainKeepsTheTokenAcrossARestart) {
 // inside it: the focus comes back where it started, through the same stops both ways, and stays on
 // no stop and in no part of the window that is not a dialog.
 TEST_F(SessionFlowTest, TabGoesRoundEveryPageATraderWorksOn) {
-  start();
-  logIn();
+  logInForTheKeyboard();
   if (HasFatalFailure()) return;
-  window_->resize(1400, 900);
-  window_->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
   const auto homeTab = [&](HomeTab tab) {
     homePage()->controller()->index.set(static_cast<int>(tab));
     test::processPending();
@@ -1647,12 +1776,8 @@ TEST_F(SessionFlowTest, TabGoesRoundEveryPageATraderWorksOn) {
 // rows, Down goes one row on, Enter opens the instrument of that row (on the option board, of the
 // side Left and Right chose, the call side first).
 TEST_F(SessionFlowTest, AQuotePageOpensFromTheKeyboardAlone) {
-  start();
-  logIn();
+  logInForTheKeyboard();
   if (HasFatalFailure()) return;
-  window_->resize(1400, 900);
-  window_->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
   // The rows of the tab and the instrument of a row on them.
   struct Rows {
     QAbstractItemView* stop = nullptr;
