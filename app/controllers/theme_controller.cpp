@@ -129,6 +129,11 @@ QString appStyleSheet() {
       "QPushButton:disabled{background:palette(alternate-base);color:palette(mid);}"
       "QPushButton[flat=\"true\"]{background:transparent;color:palette(highlight);padding:6px 12px;border-radius:18px;}"
       "QPushButton[flat=\"true\"]:hover{background:palette(midlight);}"
+      // A busy button (one that waits for its answer, widgets/busy_button.h) looks as an inactive
+      // one, and a flat one stays flat.
+      "QPushButton[busy=\"true\"],QPushButton[busy=\"true\"]:hover{background:palette(alternate-base);"
+      "color:palette(mid);}"
+      "QPushButton[flat=\"true\"][busy=\"true\"]{background:transparent;}"
       "QLineEdit,QTextEdit,QPlainTextEdit,QSpinBox,QDoubleSpinBox,QComboBox,QDateTimeEdit{border:1px solid "
       "palette(mid);"
       "border-radius:4px;padding:6px 12px;background:palette(base);}"

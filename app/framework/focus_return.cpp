@@ -1,15 +1,64 @@
 #include "framework/focus_return.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <algorithm>
 
 namespace velkan {
+namespace {
+
+const char kInputKindName[] = "lastInputKind";
+
+// Whether the last input of the application came from the keyboard or from the pointer.
+class LastInputKind : public QObject {
+ public:
+  using QObject::QObject;
+  bool keyboard = false;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+        keyboard = true;
+        break;
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::TouchBegin:
+        keyboard = false;
+        break;
+      default:
+        break;
+    }
+    return false;
+  }
+};
+
+// Watched from the first view that may give the focus back on: what closes it comes later.
+void watchInputKind() {
+  auto* app = qApp;
+  if (!app || app->findChild<LastInputKind*>(QLatin1String(kInputKindName), Qt::FindDirectChildrenOnly)) return;
+  auto* kind = new LastInputKind(app);
+  kind->setObjectName(QLatin1String(kInputKindName));
+  app->installEventFilter(kind);
+}
+
+bool lastInputWasKey() {
+  auto* app = qApp;
+  const auto* kind =
+      app ? app->findChild<LastInputKind*>(QLatin1String(kInputKindName), Qt::FindDirectChildrenOnly) : nullptr;
+  return kind && kind->keyboard;
+}
+
+}  // namespace
 
 bool isTabStop(const QWidget* w) {
   return (w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && w->isVisible() && w->isEnabled() && !w->focusProxy();
 }
 
 FocusReturn FocusReturn::fromFocus() {
+  watchInputKind();
   FocusReturn back;
   back.to_ = QApplication::focusWidget();
   return back;
@@ -19,6 +68,9 @@ bool FocusReturn::restore(QWidget* within) const {
   QWidget* to = to_;
   if (!to || !to->isVisible() || !to->isEnabled()) to = within ? stopsIn(within).value(0) : nullptr;
   if (!to) return false;
+  // The toolkit marks a window as worked from the keyboard only when Tab moved its focus; a key
+  // that closed what was open over it is the keyboard too.
+  if (lastInputWasKey()) to->window()->setAttribute(Qt::WA_KeyboardFocusChange);
   to->setFocus(Qt::OtherFocusReason);
   return to->hasFocus();
 }

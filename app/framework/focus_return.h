@@ -7,6 +7,10 @@
 //   FocusReturn back = FocusReturn::fromFocus();   // as the dialog opens
 //   ...
 //   back.restore();                                // as it closes, before it hides
+//
+// Closed from the keyboard (Escape, a key on one of its buttons), what opened it gets the focus
+// back marked as the keyboard's, the window being worked from the keyboard from then on, also when
+// a click had opened it: the trader's next key goes on from what the ring shows.
 
 #include <QList>
 #include <QPointer>
@@ -23,7 +27,8 @@ class FocusReturn {
   // The view the focus goes back to, when it is still there.
   QWidget* target() const { return to_; }
   // Gives the focus back when the view is still there, shown and enabled; else, when `within` is
-  // given, to its first stop. False when the focus went nowhere.
+  // given, to its first stop. False when the focus went nowhere. Marked as the keyboard's when the
+  // last input the application got was a key.
   bool restore(QWidget* within = nullptr) const;
 
  private:

@@ -20,6 +20,10 @@ class QWidget;
 
 namespace velkan {
 
+// How far the ring reaches in from the edges of the view it marks, with a pixel to spare: a stop
+// keeps what it shows at least this far inside its edges, or the ring is drawn over it.
+inline constexpr int kFocusRingWidth = 4;
+
 // Installs the rule on the application object; calling it again changes nothing.
 void showKeyboardFocus();
 

@@ -9,6 +9,7 @@
 
 #include "framework/page.h"
 #include "widgets/app_bar.h"
+#include "widgets/busy_button.h"
 #include "widgets/loading.h"
 
 namespace velkan {
@@ -100,7 +101,7 @@ SubmitButton::SubmitButton(const QString& text, QWidget* parent)
 
 void SubmitButton::setBusy(bool busy) {
   busy_ = busy;
-  setEnabled(!busy);
+  velkan::setBusy(this, busy);
   setText(busy ? QString() : text_);
   spinner_->setVisible(busy);
   spinner_->move((width() - spinner_->width()) / 2, (height() - spinner_->height()) / 2);

@@ -3,7 +3,7 @@
 // submit button that shows a spinner while its request runs.
 //
 //   auto* form = new velkan::FormContainer({nameRow, passwordRow, button});
-//   button->setBusy(true);   // disabled, spinner instead of the text
+//   button->setBusy(true);   // busy (busy_button.h), spinner instead of the text
 //   titledScrollPage(this, "登录", form);
 
 #include <QFrame>
@@ -40,7 +40,8 @@ class FormContainer : public QWidget {
   bool card_ = false;
 };
 
-// Full width, 40 high; while busy it is disabled and shows the 16-pixel spinner.
+// Full width, 40 high; while busy it keeps the focus but takes no press (busy_button.h), and shows
+// the 16-pixel spinner instead of its text.
 class SubmitButton : public QPushButton {
   Q_OBJECT
  public:

@@ -3,6 +3,8 @@
 #include <QAbstractButton>
 #include <QPainter>
 
+#include "widgets/busy_button.h"
+
 namespace velkan {
 
 Loading::Loading(QWidget* parent) : QWidget(parent) { setFixedSize(16, 16); }
@@ -15,12 +17,13 @@ void Loading::paintEvent(QPaintEvent*) {
 }
 
 QColor Loading::color() const {
-  // In a button the surface colour suits its fill; a disabled button (busy) has a pale surface of
+  // In a button the surface colour suits its fill; a busy or disabled button has a pale surface of
   // its own, on which only its disabled text colour shows. Anywhere else the spinner stands on the
   // page's own surface, where the surface colour would not show at all: the accent colour does.
   for (const QWidget* w = parentWidget(); w; w = w->parentWidget())
-    if (qobject_cast<const QAbstractButton*>(w))
-      return isEnabled() ? palette().color(QPalette::Base) : palette().color(QPalette::Disabled, QPalette::ButtonText);
+    if (const auto* button = qobject_cast<const QAbstractButton*>(w))
+      return isEnabled() && !isBusy(button) ? palette().color(QPalette::Base)
+                                            : palette().color(QPalette::Disabled, QPalette::ButtonText);
   return palette().color(QPalette::Highlight);
 }
 

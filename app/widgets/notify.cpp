@@ -17,6 +17,7 @@
 
 #include "framework/page.h"
 #include "widgets/app_rule.h"
+#include "widgets/busy_button.h"
 #include "widgets/fresh_content.h"
 #include "widgets/line_icons.h"
 #include "widgets/loading.h"
@@ -448,7 +449,7 @@ QFuture<bool> confirm(ConfirmOptions options) {
   QObject::connect(cancel, &QPushButton::clicked, overlay, [overlay] { overlay->closeWith(); });
   QObject::connect(ok, &QPushButton::clicked, overlay, [overlay, ok, onOk = options.onOk] {
     if (!onOk) return overlay->closeWith(true);
-    if (ok->isEnabled()) onOk(overlay, PressHold(ok));
+    if (ok->isEnabled() && !isBusy(ok)) onOk(overlay, PressHold(ok));
   });
   // Any close without the value true (cancel, outside tap) counts as no.
   return overlay->result().then([](const QVariant& r) { return r.typeId() == QMetaType::Bool && r.toBool(); });

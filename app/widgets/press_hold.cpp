@@ -2,6 +2,7 @@
 
 #include <QPointer>
 
+#include "widgets/busy_button.h"
 #include "widgets/form_container.h"
 
 namespace velkan {
@@ -11,13 +12,13 @@ void setHeld(QAbstractButton* button, bool held) {
   if (auto* submit = qobject_cast<SubmitButton*>(button))
     submit->setBusy(held);
   else
-    button->setEnabled(!held);
+    setBusy(button, held);
 }
 
 }  // namespace
 
 struct PressHold::State {
-  // Only the buttons this hold made inactive; each one given back once.
+  // Only the buttons this hold made busy; each one given back once.
   QList<QPointer<QAbstractButton>> buttons;
   bool released = false;
 
@@ -33,7 +34,7 @@ struct PressHold::State {
 
 PressHold::PressHold(QList<QAbstractButton*> buttons) : state_(std::make_shared<State>()) {
   for (QAbstractButton* b : buttons) {
-    if (!b || !b->isEnabled()) continue;
+    if (!b || !b->isEnabled() || isBusy(b)) continue;
     setHeld(b, true);
     state_->buttons << b;
   }
@@ -49,8 +50,8 @@ bool PressHold::released() const { return state_->released; }
 
 void onPress(QAbstractButton* button, std::function<void(PressHold)> action) {
   QObject::connect(button, &QAbstractButton::clicked, button, [button, action = std::move(action)] {
-    // A click that was queued before the hold began finds the button inactive.
-    if (!button->isEnabled()) return;
+    // A click that was queued before the hold began finds the button busy.
+    if (!button->isEnabled() || isBusy(button)) return;
     action(PressHold(button));
   });
 }

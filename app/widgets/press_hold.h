@@ -1,6 +1,7 @@
 #pragma once
-// One action per press: a button whose action sends a request is inactive from the press until
-// the reply or the failure, so a double click, or a click while the gateway is slow, acts once.
+// One action per press: a button whose action sends a request is busy (busy_button.h) from the
+// press until the reply or the failure, so a double click, or a click while the gateway is slow,
+// acts once, and the focus stays on the button.
 //
 //   onPress(save, [this](PressHold hold) {
 //     if (!valid()) return;   // nothing sent: the hold goes and the button is active again
@@ -9,9 +10,9 @@
 //
 //   PressHold hold({copy, reload, overwrite});   // several buttons that are one choice
 //
-// A hold is shared by its copies. The buttons are active again when release() is called or
+// A hold is shared by its copies. The buttons take presses again when release() is called or
 // when the last copy goes (an action that sent nothing, a reply dropped with its context). A
-// button that was inactive when the hold began stays so; a SubmitButton shows its spinner.
+// button that was inactive or busy when the hold began stays so; a SubmitButton shows its spinner.
 
 #include <QAbstractButton>
 #include <QList>

@@ -11,6 +11,7 @@
 #include <QWidget>
 
 #include "widgets/app_rule.h"
+#include "widgets/busy_button.h"
 
 namespace velkan {
 namespace {
@@ -80,8 +81,8 @@ class EnterPressesButtons : public QObject {
     // A box or a radio mark keeps to Space, as everywhere.
     if (qobject_cast<QCheckBox*>(button) || qobject_cast<QRadioButton*>(button)) return false;
     if (auto* push = qobject_cast<QPushButton*>(button); push && push->autoDefault()) return false;
-    // Held down, the key repeats: one press, as Space gives one click.
-    if (!static_cast<QKeyEvent*>(event)->isAutoRepeat() && button->isEnabled()) button->click();
+    // Held down, the key repeats: one press, as Space gives one click. A busy button takes none.
+    if (!static_cast<QKeyEvent*>(event)->isAutoRepeat() && button->isEnabled() && !isBusy(button)) button->click();
     return true;
   }
 };

@@ -17,6 +17,7 @@
 #include "pages/create_order/instrument_select.h"
 #include "pages/trade/trade_home_controller.h"
 #include "utils/format/format.h"
+#include "widgets/busy_button.h"
 #include "widgets/form_field/number_field.h"
 #include "widgets/line_icons.h"
 #include "widgets/shrink_label.h"
@@ -36,7 +37,8 @@ QString priceText(std::optional<double> price) {
   return price && rules::orderablePrice(*price) ? decimal(*price, FigureKind::price) : utf8Text(kNoFigure);
 }
 
-// The property under which an order button's text is dimmed: its price is old, or an attempt runs.
+// The property under which an order button's text is dimmed as its price is old; a button busy
+// with an attempt (widgets/busy_button.h) looks the same.
 const char kDimmedProperty[] = "dimmed";
 
 // An order button whose lines (a price, what it does) shrink, and then end in "…", to fit the
@@ -88,7 +90,7 @@ QPushButton* orderButton(const char* name, const QString& background, const QCol
   const QString style =
       QStringLiteral(
           "QPushButton { border-radius: 8px; font-size: 12pt; padding: 4px; %1 }"
-          "QPushButton[dimmed=\"true\"] { color: %2; }")
+          "QPushButton[dimmed=\"true\"], QPushButton[busy=\"true\"] { color: %2; }")
           .arg(background.isEmpty() ? QString() : QStringLiteral("background: %1; color: white;").arg(background),
                background.isEmpty() ? hint.name() : QStringLiteral("rgba(255,255,255,140)"));
   b->setStyleSheet(style);
@@ -371,9 +373,10 @@ void CreateOrderForm::refresh() {
   // that opened it); they take no press then, and say so as they say a price is old. A typed
   // price is the trader's own, never old.
   const bool quoteOld = old && c_->orderRequest.orderprice() <= 0;
-  setDimmed(buy_, placing || quoteOld);
-  setDimmed(sell_, placing || quoteOld);
-  setDimmed(close_, placing || (quoteOld && c_->selectedPosition()));
+  for (QPushButton* b : {buy_, sell_, close_}) setBusy(b, placing);
+  setDimmed(buy_, quoteOld);
+  setDimmed(sell_, quoteOld);
+  setDimmed(close_, quoteOld && c_->selectedPosition());
   refreshEstimates();
 }
 

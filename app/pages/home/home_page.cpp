@@ -105,7 +105,13 @@ HomePage::HomePage(QWidget* parent) : Page(parent) {
     barRow->addWidget(b);
     railButtons_ << r;
     barButtons_ << b;
-    for (QToolButton* t : {r, b}) connect(t, &QToolButton::clicked, this, [this, i] { c_->index.set(i); });
+    // A click on the current destination unchecks it and leaves the index as it was, so the
+    // marks are set again after every choice, not only when the index changes.
+    for (QToolButton* t : {r, b})
+      connect(t, &QToolButton::clicked, this, [this, i] {
+        c_->index.set(i);
+        markDestinations();
+      });
   }
   railColumn->addStretch();
   auto* logout = new QToolButton;
@@ -145,12 +151,17 @@ HomePage::HomePage(QWidget* parent) : Page(parent) {
   followWindowWidth(this, [this] { applyWidth(); });
 }
 
-void HomePage::showTab() {
+void HomePage::markDestinations() {
   const int index = c_->index();
   for (int i = 0; i < railButtons_.size(); ++i) {
     railButtons_[i]->setChecked(i == index);
     barButtons_[i]->setChecked(i == index);
   }
+}
+
+void HomePage::showTab() {
+  const int index = c_->index();
+  markDestinations();
   if (index == shownIndex_ && current_) return;
   shownIndex_ = index;
   // The previous tab's page ends with its state and timers; the chosen one starts afresh.

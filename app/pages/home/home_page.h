@@ -50,6 +50,8 @@ class HomePage : public Page {
 
  private:
   void showTab();
+  // The current destination marked on the rail and the bar, the others not.
+  void markDestinations();
   void applyWidth();
 
   HomeController* c_;

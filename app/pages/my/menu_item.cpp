@@ -31,8 +31,10 @@ MenuRow::MenuRow(MenuItem* item, MyPageController* controller, QWidget* parent)
   row->setSpacing(16);
   icon_ = new QLabel;
   icon_->setFixedSize(24, 24);
-  icon_->setVisible(item_->icon != MenuIcon::None);
   row->addWidget(icon_);
+  // Once in the row: shown before, it would stand as a window of its own for a moment, which takes
+  // the keyboard from the app's window.
+  icon_->setVisible(item_->icon != MenuIcon::None);
   title_ = new QLabel;
   title_->setTextFormat(Qt::PlainText);
   title_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);

@@ -18,6 +18,7 @@
 #include "utils/log/gzip.h"
 #include "utils/log/log.h"
 #include "widgets/app_bar.h"
+#include "widgets/busy_button.h"
 #include "widgets/loading.h"
 #include "widgets/notify.h"
 
@@ -169,7 +170,7 @@ LogsSettingPage::LogsSettingPage(QWidget* parent) : Page(parent) {
       upload_,
       [this, spinner] {
         const bool busy = c_->uploading();
-        upload_->setEnabled(!busy);
+        setBusy(upload_, busy);
         upload_->setText(busy ? QString() : QStringLiteral("上传日志文件"));
         spinner->setVisible(busy);
       },

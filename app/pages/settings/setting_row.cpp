@@ -7,6 +7,7 @@
 
 #include "widgets/form_field/switch.h"
 #include "widgets/line_icons.h"
+#include "widgets/tap_target.h"
 
 namespace velkan {
 namespace {
@@ -30,6 +31,8 @@ SettingRow::SettingRow(const QString& title, QWidget* trailing, std::function<vo
   if (trailing) row->addWidget(trailing);
   row->addWidget(new IconLabel(icons::chevronRight(QPalette::PlaceholderText), 20));
   setCursor(Qt::PointingHandCursor);
+  // A button for the keyboard as for the hand: Tab comes to it, Enter or Space opens it.
+  makeTapTarget(this, [this] { tap(); });
 }
 
 SettingRow::SettingRow(const QString& title, std::function<void(bool)> onToggle, QWidget* parent)
@@ -51,6 +54,7 @@ void SettingRow::tap() {
 }
 
 void SettingRow::mouseReleaseEvent(QMouseEvent* event) {
+  // A row with a switch; one that opens something takes its releases as a tap target.
   if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) tap();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // A row of a settings page: its title, and at its end a switch, a value, or a chevron that says
-// the row opens something.
+// the row opens something. A row that opens something is a stop of Tab that Enter and Space open
+// (tap_target.h); a row with a switch leaves the keys to its switch.
 
 #include <QWidget>
 #include <functional>

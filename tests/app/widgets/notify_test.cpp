@@ -14,6 +14,7 @@
 #include "qt_app.h"
 #include "scripted_pages.h"
 #include "user_input.h"
+#include "widgets/busy_button.h"
 #include "widgets/data_grid/data_grid.h"
 #include "widgets/loading.h"
 #include "widgets/notify.h"
@@ -291,7 +292,7 @@ TEST_F(NotifyTest, AToastKeepsOffTheControlJustPressedAndItsRow) {
       test::press(button);
     ASSERT_TRUE(test::waitUntil([] { return !openToasts().isEmpty(); }));
     test::processPending();
-    EXPECT_FALSE(button->isEnabled()) << "the request still runs";
+    EXPECT_TRUE(isBusy(button)) << "the request still runs";
     const QRect band(0, row->y(), root_->width(), row->height());
     for (Toast* t : openToasts()) EXPECT_FALSE(t->geometry().intersects(band)) << "over the pressed button's row";
     running.reset();

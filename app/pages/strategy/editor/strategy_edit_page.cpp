@@ -27,6 +27,7 @@
 #include "pages/strategy/rules/strategy.h"
 #include "pages/trade/trade_home_controller.h"
 #include "utils/format/format.h"
+#include "widgets/busy_button.h"
 #include "widgets/form_field/date_time_field.h"
 #include "widgets/form_field/dropdown_menu_field.h"
 #include "widgets/form_field/edit_field.h"
@@ -604,7 +605,9 @@ void StrategyEditPage::refreshInstrumentSelect() {
 void StrategyEditPage::updateVisibility() {
   const auto& main = c_->req().mainconfig();
   title_->setText(main.id() != 0 ? QStringLiteral("编辑策略") : QStringLiteral("创建策略"));
-  save_->setEnabled(!c_->saving() && !c_->loading());
+  // Busy while it saves: it keeps the focus for the trader's next key.
+  save_->setEnabled(!c_->loading());
+  setBusy(save_, c_->saving());
   test_->setEnabled(!c_->loading());
   test_->setVisible(main.id() > 0);
   const bool failed = !c_->loadError().isEmpty();
@@ -679,7 +682,7 @@ void StrategyEditPage::showConflict() {
     row->addWidget(b);
     *choices << b;
     connect(b, &QPushButton::clicked, content, [content, action, choices, b] {
-      if (!b->isEnabled()) return;
+      if (!b->isEnabled() || isBusy(b)) return;
       action([content, hold = PressHold(*choices)](bool close) {
         hold.release();
         if (close)

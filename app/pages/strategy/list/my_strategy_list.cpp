@@ -144,6 +144,15 @@ MyStrategyList::MyStrategyList(bool inPanel, QWidget* parent)
   fixed_->setFocusPolicy(Qt::TabFocus);
   fixed_->installEventFilter(this);
   setTabOrder(headerTick_, fixed_);
+  // The bar's band shows no row and takes no key: a page's jump that lands on it goes on to the
+  // strategy beyond it, the way it was going.
+  connect(fixed_->selectionModel(), &QItemSelectionModel::currentChanged, this,
+          [this](const QModelIndex& now, const QModelIndex& before) {
+            const int band = model_->actionRow();
+            if (band < 0 || now.row() != band) return;
+            const bool down = before.isValid() && before.row() < band && model_->strategyAt(band + 1);
+            fixed_->setCurrentIndex(model_->index(down ? band + 1 : band - 1, StrategyListModel::Label));
+          });
 
   connect(scrolling_->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
     if (auto key = StrategyListModel::sortKeyOf(section)) c_.sort(*key);
@@ -200,9 +209,26 @@ bool MyStrategyList::eventFilter(QObject* watched, QEvent* event) {
   if (watched == fixed_ && event->type() == QEvent::FocusIn && !fixed_->currentIndex().isValid() &&
       model_->strategyAt(0))
     fixed_->setCurrentIndex(model_->index(0, StrategyListModel::Label));
+  // The arrows go through an open action bar as through a row: Down from the chosen row and Up
+  // from the one under the bar come to its first action; from there Up and Down go back to them.
+  if (event->type() == QEvent::KeyPress && actionBar_ && watched->isWidgetType() &&
+      actionBar_->isAncestorOf(static_cast<QWidget*>(watched))) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const int band = model_->actionRow();
+    if (band >= 0 && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+        (key->key() == Qt::Key_Up || (key->key() == Qt::Key_Down && model_->strategyAt(band + 1)))) {
+      focusRow(key->key() == Qt::Key_Up ? band - 1 : band + 1);
+      return true;
+    }
+  }
   if (watched == fixed_ && event->type() == QEvent::KeyPress) {
     const auto* key = static_cast<QKeyEvent*>(event);
     const int row = fixed_->currentIndex().row();
+    const int band = model_->actionRow();
+    if (band >= 0 && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+        ((key->key() == Qt::Key_Down && row == band - 1) || (key->key() == Qt::Key_Up && row == band + 1)) &&
+        focusActionBar())
+      return true;
     const bool space = key->key() == Qt::Key_Space;
     const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
     if ((space || enter) && (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
@@ -249,6 +275,26 @@ void MyStrategyList::placeActionBar() {
   actionBar_->setGeometry(0, band.top() - shown.top(), band.width(), band.height());
   actionBand_->show();
   actionBand_->raise();
+}
+
+bool MyStrategyList::focusActionBar() {
+  const int band = model_->actionRow();
+  if (!actionBar_ || band < 0) return false;
+  scrolling_->scrollTo(model_->index(band, StrategyListModel::Instrument));
+  placeActionBar();
+  for (auto* b : actionBar_->findChildren<QPushButton*>())
+    if (b->isVisible()) {
+      // As Tab brings it: the window shows where the keyboard is.
+      b->setFocus(Qt::TabFocusReason);
+      return b->hasFocus();
+    }
+  return false;
+}
+
+void MyStrategyList::focusRow(int row) {
+  if (!model_->strategyAt(row)) return;
+  fixed_->setCurrentIndex(model_->index(row, StrategyListModel::Label));
+  fixed_->setFocus(Qt::TabFocusReason);
 }
 
 void MyStrategyList::placeBatchButton() {
@@ -333,6 +379,8 @@ QWidget* MyStrategyList::makeActionBar(const StrategyInfo& shown) {
     b->setFlat(true);
     b->setStyleSheet(QStringLiteral("font-size:12pt;padding:2px 4px;"));
     b->setVisible(visible);
+    // Before the button, which would take Up and Down for going round the window.
+    b->installEventFilter(this);
     connect(b, &QPushButton::clicked, this, std::move(action));
     row->addWidget(b);
     return b;

@@ -59,6 +59,10 @@ class MyStrategyList : public QWidget {
   void placeStaleMark();
   // Lays the action bar over the active row's band, both tables wide, cut where the rows end.
   void placeActionBar();
+  // The focus on the first action of the open bar, brought into view; false when there is none.
+  bool focusActionBar();
+  // The focus back on the rows, on `row` (a strategy's, never the bar's band).
+  void focusRow(int row);
 
   bool inPanel_;
   MyStrategyListController& c_;

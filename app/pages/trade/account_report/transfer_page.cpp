@@ -21,6 +21,7 @@
 #include "pages/trade/rules/relay.h"
 #include "utils/format/format.h"
 #include "widgets/app_bar.h"
+#include "widgets/busy_button.h"
 #include "widgets/data_grid/data_grid_column.h"
 #include "widgets/data_grid/scroll_group.h"
 #include "widgets/form_field/edit_field.h"
@@ -135,7 +136,7 @@ TransferForm::TransferForm(TransferController* c, bool intoFutures, QWidget* par
         const auto& r = c_->registration();
         bankAccount_->setText(r ? QString::fromStdString(r->bankaccount()) : QString());
         const bool usable = c_->registered();
-        transfer_->setEnabled(usable && !submitting_);
+        transfer_->setEnabled(usable);
         if (refresh_) refresh_->setEnabled(usable);
       },
       c_->registration, c_->registered);
@@ -180,7 +181,8 @@ void TransferForm::submit() {
     options.content = note;
   }
   submitting_ = true;  // also while the confirmation is open: a second press does nothing
-  transfer_->setEnabled(false);
+  // Busy, not inactive: the confirmation gives the focus back to it, and it keeps it.
+  setBusy(transfer_, true);
   QPointer<TransferForm> self(this);
   confirm(options).then(this, [self, value](bool ok) {
     if (!self) return;
@@ -198,6 +200,7 @@ void TransferForm::submit() {
 
 void TransferForm::finish(bool success) {
   submitting_ = false;
+  setBusy(transfer_, false);
   transfer_->setEnabled(c_->registered());
   if (success && intoFutures_) {
     c_->fetchAvailableAmount(futurePassword_->text().toStdString());

@@ -29,6 +29,8 @@ namespace records = gateway::rules::records;
 namespace {
 
 constexpr int kGap = 16;
+// The texts of a stop stand this far in from its sides, clear of the ring of the keyboard's focus.
+constexpr int kStopPadding = 2 * kFocusRingWidth;
 constexpr int kBarHeight = 56;
 // What the body's placeholder boxes leave of the screen's height.
 constexpr int kBodyReserve = 168;
@@ -53,6 +55,9 @@ class CellGrid : public QWidget {
   }
   void add(QWidget* w) {
     w->setFixedHeight(height_);
+    // A cell left out of the rows is still the grid's: shown without a parent, it would stand as a
+    // window of its own for a moment, which takes the keyboard from the app's window.
+    w->setParent(this);
     cells_ << w;
     arrange();
   }
@@ -189,7 +194,7 @@ NavLinkItem::NavLinkItem(const QString& title, const QString& subtitle, std::fun
     : QWidget(parent), title_(title), onTap_(std::move(onTap)) {
   setCursor(Qt::PointingHandCursor);
   auto* row = new QHBoxLayout(this);
-  row->setContentsMargins(0, 0, 0, 0);
+  row->setContentsMargins(kStopPadding, kFocusRingWidth, kStopPadding, kFocusRingWidth);
   auto* texts = new QVBoxLayout;
   texts->setSpacing(2);
   auto* name = new QLabel(title);
@@ -217,7 +222,7 @@ TradeHome::TradeHome(TradeHomeController* c, QWidget* parent) : QWidget(parent),
   tile_->setCursor(Qt::PointingHandCursor);
   tile_->setObjectName(QStringLiteral("accountTile"));
   auto* tileRow = new QHBoxLayout(tile_);
-  tileRow->setContentsMargins(0, 4, 0, 4);
+  tileRow->setContentsMargins(kStopPadding, kFocusRingWidth, kStopPadding, kFocusRingWidth);
   auto* tileTexts = new QVBoxLayout;
   tileTexts->setSpacing(2);
   title_ = new QLabel;
@@ -276,9 +281,9 @@ TradeHome::TradeHome(TradeHomeController* c, QWidget* parent) : QWidget(parent),
     auto* item = new NavItem(t.title, t.glyph, t.light, t.dark, [this, tab = tab++] {
       if (QWidget* page = routes::build(routes::kCreateOrder, tab)) to(this, page);
     });
-    item->setVisible(orderEntry);
     tiles_ << item;
     tilesRow->addWidget(item, 1);
+    item->setVisible(orderEntry);  // once in the row, not as a window of its own
   }
   actionColumn->addWidget(tileRowBox);
   auto* links = new CellGrid(300, 48, kGap);

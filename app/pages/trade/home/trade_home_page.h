@@ -12,6 +12,7 @@
 #include <functional>
 
 #include "framework/page.h"
+#include "widgets/focus_ring.h"
 
 namespace velkan {
 
@@ -79,7 +80,8 @@ class NavItem : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
-  QSize sizeHint() const override { return {72, 76}; }
+  // Its title clear of the ring of the keyboard's focus along the bottom edge.
+  QSize sizeHint() const override { return {72, 76 + kFocusRingWidth}; }
 
  private:
   QString title_;

@@ -67,6 +67,7 @@
 #include "test_support.h"
 #include "user_input.h"
 #include "utils/message_rules/admin_session.h"
+#include "widgets/busy_button.h"
 #include "widgets/skeleton.h"
 
 namespace velkan {
@@ -575,7 +576,7 @@ TEST_F(DetailPageTest, TheStarActsOnlyOnFavouritesItHasRead) {
         << "the star shows the favourite";
     int updates = received(update);
     test::press(star);
-    ASSERT_TRUE(test::waitUntil([&] { return received(update) > updates && star->isEnabled(); }, 10000));
+    ASSERT_TRUE(test::waitUntil([&] { return received(update) > updates && !isBusy(star); }, 10000));
     const auto sent = lastRequest<UpdateUserPortfolioReq>(update);
     EXPECT_TRUE(std::none_of(sent.info().infolist().begin(), sent.info().infolist().end(), [&](const auto& p) {
       return p.instrumentid() == rb.instrumentId;
@@ -585,8 +586,7 @@ TEST_F(DetailPageTest, TheStarActsOnlyOnFavouritesItHasRead) {
     updates = received(update);
     test::press(star);
     ASSERT_TRUE(test::waitUntil(
-        [&] { return received(update) > updates && star->isEnabled() && star->property("favourite").toBool(); },
-        10000));
+        [&] { return received(update) > updates && !isBusy(star) && star->property("favourite").toBool(); }, 10000));
     closeTop();
   }
 }

@@ -33,6 +33,7 @@
 #include "test_support.h"
 #include "user_input.h"
 #include "utils/format/format.h"
+#include "widgets/busy_button.h"
 #include "widgets/form_field/switch.h"
 #include "widgets/form_field/switch_list_tile_field.h"
 #include "widgets/nested_navigator.h"
@@ -502,7 +503,7 @@ TEST_F(IndicatorsConfigTest, FailedOrLoggedOutSubmitKeepsThePageAndTheList) {
   gateway_.setFault(cmd::KLINE_FORMULA_EDIT_REQ_CMD.defaultSelector, cmd::KLINE_FORMULA_EDIT_REQ_CMD.number,
                     Fault{.innerError = std::string("保存失败")});
   test::press(editor->saveButton());
-  ASSERT_TRUE(test::waitUntil([&] { return editor->saveButton()->isEnabled(); }, 10000));
+  ASSERT_TRUE(test::waitUntil([&] { return !isBusy(editor->saveButton()); }, 10000));
   EXPECT_EQ(edits().size(), 1u);
   EXPECT_EQ(depth(), 2);
   EXPECT_EQ(editor->config().code(), "broken(");

@@ -92,6 +92,17 @@ class KeyboardOrderTest : public CreateOrderFixture {
     return page;
   }
 
+  // Order entry on rb at the counter price (a buy fills at the ask, a close at the bid), narrowed;
+  // nullptr when it did not open.
+  CreateOrderPage* openTradingAtTheCounter() {
+    CreateOrderPage* page = openOrderEntry();
+    if (!page) return nullptr;
+    narrow();
+    trade(rb_);
+    c_->priceType.set(create_order::rules::PriceType::counter);
+    return HasFailure() ? nullptr : page;
+  }
+
   // Narrow enough that the positions' last columns lie beyond the table's right edge.
   void narrow() {
     sandbox_.root()->resize(1100, 900);
@@ -168,6 +179,44 @@ TEST_F(KeyboardOrderTest, TheTradeTabsTilesAndLinksWorkFromTheKeyboard) {
   keyToFocus(Qt::Key_Return);
   EXPECT_TRUE(waitUntil([&] { return qobject_cast<CreateOrderPage*>(nav_->top()) && nav_->top()->isVisible(); }))
       << "Enter on 下单 opens order entry";
+}
+
+// The trade tab's mark of the keyboard's focus goes round what a stop shows, never over it: no
+// pixel of the ring lies on a pixel of the account's title, a tile's glyph or title, a link's
+// title or its chevron.
+TEST_F(KeyboardOrderTest, TheTradeTabsRingLeavesTheTextsWhole) {
+  TradeHome* dashboard = home_->dashboard();
+  QList<std::pair<QString, QWidget*>> stops{{QStringLiteral("切换账户"), dashboard->accountTile()}};
+  for (NavItem* tile : dashboard->tiles()) stops.append({tile->title(), tile});
+  for (NavLinkItem* link : dashboard->links())
+    if (link->isVisible()) stops.append({link->title(), link});
+  for (const auto& [name, stop] : stops) {
+    SCOPED_TRACE(name.toStdString());
+    ASSERT_TRUE(tabTo(stop));
+    test::processPending();
+    ASSERT_NE(focusRingOf(stop), nullptr);
+    const QImage ringed = stop->grab().toImage();
+    keyToFocus(Qt::Key_Tab);
+    test::processPending();
+    ASSERT_EQ(focusRingOf(stop), nullptr);
+    const QImage bare = stop->grab().toImage();
+    ASSERT_EQ(ringed.size(), bare.size());
+    // What the stop shows is what stands out of its commonest colour, its ground.
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < bare.height(); ++y)
+      for (int x = 0; x < bare.width(); ++x) ++counts[bare.pixel(x, y)];
+    const QRgb ground = std::max_element(counts.begin(), counts.end()).key();
+    const auto far = [](QRgb a, QRgb b) {
+      return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b)) > 48;
+    };
+    int covered = 0;
+    QPoint first;
+    for (int y = 0; y < bare.height(); ++y)
+      for (int x = 0; x < bare.width(); ++x)
+        if (ringed.pixel(x, y) != bare.pixel(x, y) && far(bare.pixel(x, y), ground) && covered++ == 0) first = {x, y};
+    EXPECT_EQ(covered, 0) << "the ring lies over what the stop shows, first at " << first.x() << "," << first.y()
+                          << " of " << bare.width() << "x" << bare.height();
+  }
 }
 
 // The order form's fields in reading order: the instrument, its search, the price and the volume
@@ -566,13 +615,9 @@ TEST_F(KeyboardOrderTest, APositionIsPickedFromTheKeyboard) {
 // way, the focus comes back to the button that opened the dialog; the orders confirmed reach the
 // gateway's book, and those cancelled do not.
 TEST_F(KeyboardOrderTest, TheConfirmationTakesReturnOnItsButtonsAndGivesTheFocusBack) {
-  CreateOrderPage* page = openOrderEntry();
+  CreateOrderPage* page = openTradingAtTheCounter();
   ASSERT_NE(page, nullptr);
-  narrow();
   CreateOrderForm* form = page->form();
-  trade(rb_);
-  // At the counter price: the buy fills at the ask, the close at the bid.
-  c_->priceType.set(create_order::rules::PriceType::counter);
   test::processPending();
   ASSERT_TRUE(tabTo(form->volumeField()->focusNode()));
   QTest::keyClicks(focused(), QStringLiteral("1"));
@@ -635,6 +680,54 @@ TEST_F(KeyboardOrderTest, TheConfirmationTakesReturnOnItsButtonsAndGivesTheFocus
       ASSERT_TRUE(tabTo(form->volumeField()->focusNode()));
       QTest::keyClicks(focused(), QStringLiteral("1"));
     }
+  }
+}
+
+// A trader who pressed 平仓 or 买多 with the mouse and goes on from the keyboard: Space on the
+// button opens its confirmation again, and Escape closes it and gives the focus back to the
+// button marked, as the keyboard left it (the click had put the mark away).
+TEST_F(KeyboardOrderTest, AfterAClickTheKeyThatClosesTheConfirmationMarksTheFocus) {
+  CreateOrderPage* page = openTradingAtTheCounter();
+  ASSERT_NE(page, nullptr);
+  CreateOrderForm* form = page->form();
+  // A position to close, bought, chosen in its row with the mouse.
+  typeVolume(1);
+  c_->createOrder(goproto::quant::velkan::ORDER_TYPE_OPEN, 0);
+  answer(true);
+  ASSERT_TRUE(waitUntil([&] { return !c_->placing() && positions().positionlist_size() == 1; }, 10000));
+  create_order::PositionRow* row = nullptr;
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        for (auto* r : page->findChildren<create_order::PositionRow*>())
+          if (r->isVisible()) row = r;
+        return row != nullptr;
+      },
+      10000));
+  ASSERT_TRUE(test::scrollIntoView(row));
+  test::press(row);
+  ASSERT_TRUE(waitUntil([&] { return c_->selectedPosition().has_value(); }, 10000));
+  for (QPushButton* opener : {form->closeButton(), form->buyButton()}) {
+    SCOPED_TRACE(opener->objectName().toStdString());
+    ASSERT_TRUE(test::scrollIntoView(opener));
+    test::press(opener);
+    ASSERT_TRUE(waitUntil([] { return !confirmations().isEmpty(); }, 10000));
+    auto* cancel = confirmations().back()->findChild<QPushButton*>(QStringLiteral("cancelButton"));
+    ASSERT_NE(cancel, nullptr);
+    test::press(cancel);
+    ASSERT_TRUE(waitUntil([&] { return confirmations().isEmpty() && !c_->placing() && focused() == opener; }, 10000));
+    test::processPending();
+    ASSERT_EQ(focusRingOf(opener), nullptr) << "the mouse left a mark";
+
+    keyToFocus(Qt::Key_Space);
+    ASSERT_TRUE(waitUntil([] { return !confirmations().isEmpty(); }, 10000));
+    keyToFocus(Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([&] { return confirmations().isEmpty() && !c_->placing() && focused() == opener; }, 10000))
+        << "the focus is on " << (focused() ? focused()->metaObject()->className() : "nothing");
+    test::processPending();
+    EXPECT_NE(focusRingOf(opener), nullptr) << "the focus came back without its mark";
+    QStyleOption drawn;
+    drawn.initFrom(opener);
+    EXPECT_TRUE(drawn.state & QStyle::State_KeyboardFocusChange) << "drawn as the keyboard's focus";
   }
 }
 

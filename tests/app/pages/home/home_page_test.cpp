@@ -229,6 +229,48 @@ TEST_F(HomePageTest, TheRailWorksFromTheKeyboard) {
   }
 }
 
+// The current destination chosen again, by a click or by Space, stays marked as the current one,
+// on the rail and on the bottom bar, and its page stays as it was.
+TEST_F(HomePageTest, TheCurrentDestinationChosenAgainStaysMarked) {
+  showKeyboardFocus();
+  struct Bar {
+    const char* name;
+    int width;
+    QList<QAbstractButton*> (HomePage::*buttons)() const;
+  };
+  const Bar bars[] = {{"the rail", 1280, &HomePage::railButtons}, {"the bottom bar", 800, &HomePage::barButtons}};
+  struct Way {
+    const char* how;
+    void (*choose)(QAbstractButton*);
+  };
+  const auto space = [](QAbstractButton* b) {
+    ASSERT_TRUE(test::tabTo(b));
+    test::keyToFocus(Qt::Key_Space);
+  };
+  const Way ways[] = {{"a click", [](QAbstractButton* b) { test::press(b); }}, {"Space", space}};
+  HomePage* home = open(1280);
+  window_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+  for (const Bar& bar : bars) {
+    SCOPED_TRACE(bar.name);
+    resize(bar.width);
+    for (const Way& way : ways) {
+      SCOPED_TRACE(way.how);
+      QAbstractButton* current = (home->*bar.buttons)()[2];
+      test::press(current);
+      ASSERT_EQ(home->controller()->index(), 2);
+      QPointer<QWidget> page = home->current();
+      way.choose(current);
+      test::processPending();
+      EXPECT_EQ(home->controller()->index(), 2);
+      EXPECT_TRUE(current->isChecked()) << "the current destination lost its mark";
+      for (QAbstractButton* other : (home->*bar.buttons)())
+        if (other != current) EXPECT_FALSE(other->isChecked()) << other->text().toStdString();
+      EXPECT_EQ(home->current(), page.data()) << "the page started over";
+    }
+  }
+}
+
 TEST(FormContainerTest, CardOnWideWindowsPlainColumnOnNarrowOnes) {
   test::app();
   QWidget window;

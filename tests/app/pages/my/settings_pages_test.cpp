@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
+#include <QTest>
 #include <QVBoxLayout>
 #include <map>
 
@@ -17,6 +19,7 @@
 #include "qt_app.h"
 #include "sandbox.h"
 #include "user_input.h"
+#include "widgets/focus_ring.h"
 #include "widgets/form_field/switch.h"
 
 namespace velkan {
@@ -88,6 +91,53 @@ TEST_F(SettingsPagesTest, AboutPageOpensItsPagesOnTheNearestNavigator) {
   nav->pop();
   about->rows()[3]->tap();
   EXPECT_NE(qobject_cast<ContactPage*>(nav->top()), nullptr);
+}
+
+// 关于Orbenta without the mouse: Tab comes to its four rows in order, each shows that it has the
+// focus, and Return or Space on a row opens what a click opens; back from it, the focus is on
+// the row again.
+TEST_F(SettingsPagesTest, TheAboutPagesRowsWorkFromTheKeyboard) {
+  showKeyboardFocus();
+  QWidget* window = sandbox_.root();
+  auto* column = new QVBoxLayout(window);
+  auto* nav = new Navigator;
+  column->addWidget(nav);
+  auto* about = new AboutPage;
+  nav->push(about);
+  window->resize(600, 500);
+  test::showExposed(window);
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  const QList<SettingRow*> rows = about->rows();
+  ASSERT_EQ(rows.size(), 4);
+  // Tab brings the focus to each, the first one too (round from the last).
+  rows.last()->setFocus(Qt::OtherFocusReason);
+  for (SettingRow* row : rows) {
+    SCOPED_TRACE(row->title().toStdString());
+    ASSERT_TRUE(test::tabTo(row, 10)) << "Tab never comes to the row";
+    EXPECT_NE(focusRingOf(row), nullptr) << "the row shows no focus";
+  }
+  struct Open {
+    int row;
+    Qt::Key key;
+    QString title;  // of the page the row opens
+  };
+  const Open opens[] = {{1, Qt::Key_Return, "Orbenta用户服务协议"},
+                        {2, Qt::Key_Space, "免责声明"},
+                        {3, Qt::Key_Enter, "联系我们"},
+                        {1, Qt::Key_Space, "Orbenta用户服务协议"}};
+  for (const Open& open : opens) {
+    SCOPED_TRACE(rows[open.row]->title().toStdString());
+    ASSERT_TRUE(test::tabTo(rows[open.row], 10));
+    test::keyToFocus(open.key, open.key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+    ASSERT_NE(nav->top(), about) << "nothing opened";
+    QStringList texts;
+    for (QLabel* l : nav->top()->findChildren<QLabel*>()) texts << l->text();
+    EXPECT_TRUE(texts.contains(open.title)) << texts.join('|').toStdString();
+    nav->pop();
+    EXPECT_TRUE(test::waitUntil([&] { return QApplication::focusWidget() == rows[open.row]; }))
+        << "the focus is not back on the row";
+  }
 }
 
 TEST_F(SettingsPagesTest, ContactPageLinksMailAndPhones) {

@@ -28,6 +28,7 @@
 #include "quote_detail_fixture.h"
 #include "sim_instruments.h"
 #include "user_input.h"
+#include "widgets/busy_button.h"
 #include "widgets/draggable_sheet.h"
 #include "widgets/nested_navigator.h"
 #include "widgets/notify.h"
@@ -407,7 +408,7 @@ TEST_F(QuoteDetailPageTest, StarAddsAndRemovesTheFavourite) {
   press(page->favoriteButton());
   ASSERT_TRUE(waitUntil([&] { return store_->isFavorite(future.instrumentId) != was; }));
   EXPECT_EQ(page->favoriteButton()->property("favourite").toBool(), !was);
-  ASSERT_TRUE(waitUntil([&] { return page->favoriteButton()->isEnabled(); })) << "the change is stored";
+  ASSERT_TRUE(waitUntil([&] { return !isBusy(page->favoriteButton()); })) << "the change is stored";
   press(page->favoriteButton());
   ASSERT_TRUE(waitUntil([&] { return store_->isFavorite(future.instrumentId) == was; }));
   EXPECT_EQ(page->favoriteButton()->property("favourite").toBool(), was);
@@ -422,8 +423,8 @@ TEST_F(QuoteDetailPageTest, ADoubleClickOnTheStarChangesTheFavouriteOnce) {
   const auto update = gateway::cmd::UPDATE_USER_PORTFOLIO_REQ_CMD.number;
   gateway_.setFault(gateway::kSelectorAdmin, update, {.delay = std::chrono::milliseconds(300)});
   doubleClickAt(page->favoriteButton());
-  EXPECT_FALSE(page->favoriteButton()->isEnabled());
-  ASSERT_TRUE(waitUntil([&] { return page->favoriteButton()->isEnabled(); }, 10000));
+  EXPECT_TRUE(isBusy(page->favoriteButton()));
+  ASSERT_TRUE(waitUntil([&] { return !isBusy(page->favoriteButton()); }, 10000));
   ASSERT_TRUE(waitUntil([&] { return store_->isFavorite(future.instrumentId) != was; }));
   EXPECT_EQ(received(update), 1);
 }

@@ -11,6 +11,7 @@
 #include "pages/quotes/quotes_search_controller.h"
 #include "quotes_fixture.h"
 #include "user_input.h"
+#include "widgets/busy_button.h"
 
 namespace velkan {
 namespace {
@@ -233,8 +234,8 @@ TEST_F(QuotesSearchTest, ADoubleClickOnTheFavouriteButtonAddsOnce) {
   const auto update = gateway::cmd::UPDATE_USER_PORTFOLIO_REQ_CMD.number;
   gateway_->setFault(gateway::kSelectorAdmin, update, {.delay = std::chrono::milliseconds(300)});
   test::doubleClickAt(tile.favoriteButton());
-  EXPECT_FALSE(tile.favoriteButton()->isEnabled());
-  ASSERT_TRUE(waitUntil([&] { return tile.favoriteButton()->isEnabled(); }, 10000));
+  EXPECT_TRUE(isBusy(tile.favoriteButton()));
+  ASSERT_TRUE(waitUntil([&] { return !isBusy(tile.favoriteButton()); }, 10000));
   // The favourites as the gateway holds them now: added, not added and taken back.
   ASSERT_TRUE(finished(store->initFavorites()));
   EXPECT_TRUE(store->isFavorite(cu.instrumentid()));

@@ -16,6 +16,7 @@
 #include <QToolButton>
 #include <QUuid>
 #include <cstdlib>
+#include <optional>
 #include <set>
 #include <thread>
 
@@ -35,15 +36,19 @@
 #include "framework/routes.h"
 #include "framework/storage.h"
 #include "gateway_outage.h"
+#include "gateway_requests.h"
 #include "goproto/quant/push/push.pb.h"
 #include "grpc/push_stream.h"
+#include "held_replies.h"
 #include "local_gateway/local_gateway.h"
 #include "local_gateway/services/account_service.h"
 #include "local_gateway/services/market_service.h"
 #include "local_gateway/services/order_service.h"
+#include "local_gateway/services/relay_service.h"
 #include "local_gateway/services/simulator_service.h"
 #include "local_gateway/services/strategy_service.h"
 #include "local_gateway/services/upgrade_service.h"
+#include "local_gateway/sim/bank_transfers.h"
 #include "local_gateway/sim/simulator_tasks.h"
 #include "local_gateway/sim/trading_book.h"
 #include "model/numbered_json.h"
@@ -76,6 +81,7 @@
 #include "pages/strategy/list/my_strategy_list.h"
 #include "pages/strategy/list/my_strategy_list_controller.h"
 #include "pages/strategy/list/strategy_list_model.h"
+#include "pages/trade/account_report/transfer_controller.h"
 #include "pages/trade/account_report/transfer_page.h"
 #include "pages/trade/accounts/account_select.h"
 #include "pages/trade/accounts/account_type_switch.h"
@@ -88,6 +94,7 @@
 #include "user_input.h"
 #include "utils/format/format.h"
 #include "utils/log/log.h"
+#include "widgets/busy_button.h"
 #include "widgets/data_grid/data_grid_controller.h"
 #include "widgets/data_grid/data_grid_widget.h"
 #include "widgets/draggable_sheet.h"
@@ -238,6 +245,16 @@ class SessionFlowTest : public ::testing::Test {
     ASSERT_TRUE(waitUntil([&] { return user()->accountDetail().has_value(); }, 20000));
   }
 
+  // Logged in on a wide window that has the keyboard, for the walks from the keyboard.
+  void logInForTheKeyboard() {
+    start();
+    logIn();
+    if (HasFatalFailure()) return;
+    window_->resize(1400, 900);
+    window_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+  }
+
   // Every token the gateway has seen on a request, and the one the session holds now.
   std::set<std::string> tokensSeen() const {
     std::set<std::string> out;
@@ -360,20 +377,17 @@ TEST_F(SessionFlowTest, AgreementRowTogglesAndItsLinksOpenTheDocuments) {
   EXPECT_FALSE(loginPage()->controller()->agreed()) << "opening a document does not tick the box";
 
   // A real tap on a link: it opens the document and leaves the box as it was.
-  QLabel* text = row->text();
-  const int y = text->fontMetrics().height() / 2 + 1;
-  AgreementPage* opened = nullptr;
-  for (int x = 1; x < text->width() && !opened; x += 6) {
-    QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(x, y));
-    opened = qobject_cast<AgreementPage*>(window_->navigator()->top());
-    if (!opened) loginPage()->controller()->agreed.set(false);
-  }
+  ASSERT_EQ(row->links().size(), 3);
+  test::press(row->links().first());
+  auto* opened = qobject_cast<AgreementPage*>(window_->navigator()->top());
   ASSERT_NE(opened, nullptr);
   EXPECT_EQ(opened->title(), "Orbenta用户服务协议");
   EXPECT_FALSE(loginPage()->controller()->agreed());
   window_->navigator()->pop();
 
   // A tap on the sentence's plain text ("我已阅读并接受") ticks the box like a tap beside it.
+  QLabel* text = row->text();
+  const int y = text->height() / 2;
   QTest::mouseClick(text, Qt::LeftButton, {}, QPoint(2, y));
   EXPECT_TRUE(loginPage()->controller()->agreed());
   EXPECT_EQ(qobject_cast<AgreementPage*>(window_->navigator()->top()), nullptr);
@@ -386,13 +400,13 @@ TEST_F(SessionFlowTest, WrongPasswordShowsTheGatewaysMessageAndStays) {
   fillLogin("demo", "wrong");
   test::press(loginPage()->loginButton());
   EXPECT_TRUE(loginPage()->controller()->submitting());
-  EXPECT_FALSE(loginPage()->loginButton()->isEnabled());
+  EXPECT_TRUE(isBusy(loginPage()->loginButton()));
   // Enter while the login runs starts nothing more.
   QTest::keyClick(loginPage()->passwordInput(), Qt::Key_Return);
   ASSERT_TRUE(waitUntil([&] { return !loginPage()->controller()->submitting(); }));
   EXPECT_TRUE(toastTitles().contains("用户名或密码错误"));
   EXPECT_EQ(screen(), Home::Screen::Login);
-  EXPECT_TRUE(loginPage()->loginButton()->isEnabled());
+  EXPECT_FALSE(isBusy(loginPage()->loginButton()));
   EXPECT_EQ(loginPage()->passwordInput()->text(), "wrong");
   int logins = 0;
   for (const auto& m : gateway_->received()) logins += m.cmd() == 4407;
@@ -428,7 +442,7 @@ TEST_F(SessionFlowTest, ALoginThatCannotReachTheGatewaySaysWhy) {
     ASSERT_TRUE(waitUntil([&] { return !loginPage()->controller()->submitting(); }, 20000));
     EXPECT_EQ(toastTitles(), QStringList{QString::fromUtf8(c.words)});
     EXPECT_EQ(screen(), Home::Screen::Login);
-    EXPECT_TRUE(loginPage()->loginButton()->isEnabled());
+    EXPECT_FALSE(isBusy(loginPage()->loginButton()));
   }
 }
 
@@ -697,6 +711,189 @@ TEST_F(SessionFlowTest, ThePasswordResetFromTheKeyboard) {
   }
 }
 
+// 登录 and 修改密码's 提交 pressed from the keyboard keep the focus while their request is out: a
+// second Return sends nothing and acts nowhere else (忘记密码, the rail, which would leave the
+// page), and the gateway's answer, a refusal here, leaves the focus where it was.
+TEST_F(SessionFlowTest, AButtonWaitingForItsAnswerKeepsTheFocus) {
+  start();
+  const auto focused = [] { return QApplication::focusWidget(); };
+  const auto name = [&] { return focused() ? focused()->metaObject()->className() : "nothing"; };
+  struct Case {
+    const char* button;
+    std::uint32_t cmd;               // held, and refused, from then on
+    std::function<QWidget*()> open;  // the page, filled in; its button
+  };
+  const Case cases[] = {
+      {"修改密码's 提交", 4405,
+       [&]() -> QWidget* {
+         logIn();
+         auto* page = new ResetPasswordPage;
+         window_->navigator()->push(page);
+         page->phoneInput()->setText("13800000000");
+         page->passwordInput()->setText("fresh-pw");
+         page->confirmInput()->setText("fresh-pw");
+         page->smsInput()->setText("123456");
+         return page->submitButton();
+       }},
+      {"登录", 4407,
+       [&]() -> QWidget* {
+         // Out of the session the case before logged in: the app starts over on the login page.
+         QPointer<AppController> app = Registry::findOrNull<AppController>();
+         user()->logout();
+         if (!waitUntil([&] { return app.isNull() && screen() == Home::Screen::Login && loginPage(); }, 20000))
+           return nullptr;
+         test::flushDeletes();
+         fillLogin("demo", "demo123");
+         return loginPage()->loginButton();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    popPushedPages();  // what a case before left open
+    QWidget* button = c.open();
+    ASSERT_NE(button, nullptr);
+    QWidget* page = window_->navigator()->top();
+    window_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+    test::HeldReplies held(*gateway_, gateway::kSelectorAccount, c.cmd, [](const local_gateway::CallInfo&) {
+      return local_gateway::HandlerResult::error("请稍后再试");
+    });
+    const int sent = test::receivedCount(*gateway_, c.cmd);
+    ASSERT_TRUE(test::tabTo(button, 80));
+    test::keyToFocus(Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return held.waiting() == 1; }, 10000));
+    test::processPending();
+    EXPECT_EQ(focused(), button) << "the focus is on " << name();
+    test::keyToFocus(Qt::Key_Return);
+    test::processPending();
+    EXPECT_EQ(test::receivedCount(*gateway_, c.cmd), sent + 1);
+    EXPECT_EQ(window_->navigator()->top(), page) << "the page stays";
+    EXPECT_EQ(screen(), c.cmd == 4407 ? Home::Screen::Login : Home::Screen::Home);
+    held.release();
+    ASSERT_TRUE(waitUntil([&] { return toastTitles().contains("请稍后再试"); }, 10000));
+    test::processPending();
+    EXPECT_EQ(focused(), button) << "the answer leaves the focus where it was, not on " << name();
+    dismissToasts();
+  }
+}
+
+// Without the mouse, from the home page: 我的 → 设置 → 修改密码 changes the password, 交易 →
+// 银期转账 moves money from the bank card into the futures account, which the gateway's book then
+// holds on both sides, and 退出 and a new login take the new password. Tab, Space and Return only;
+// what the trader types goes to the field that has the focus.
+TEST_F(SessionFlowTest, APasswordChangeAndABankTransferFromTheKeyboardAlone) {
+  logInForTheKeyboard();
+  if (HasFatalFailure()) return;
+  const auto focused = [] { return QApplication::focusWidget(); };
+  const auto type = [&](QWidget* field, const QString& text) {
+    ASSERT_TRUE(test::tabTo(field, 80)) << "Tab never comes to the field for " << text.toStdString();
+    QTest::keyClicks(focused(), text);
+  };
+  const auto menuRow = [&](const QString& title) -> MenuRow* {
+    for (MenuRow* r : window_->findChildren<MenuRow*>())
+      if (r->isVisible() && r->item()->title == title) return r;
+    return nullptr;
+  };
+
+  // 我的 → 设置 → 修改密码.
+  ASSERT_TRUE(test::tabTo(homePage()->railButtons()[int(HomeTab::My)], 80));
+  test::keyToFocus(Qt::Key_Space);
+  ASSERT_TRUE(waitUntil([&] { return menuRow(QStringLiteral("设置")) || menuRow(QStringLiteral("修改密码")); }));
+  if (!menuRow(QStringLiteral("修改密码"))) {
+    ASSERT_TRUE(test::tabTo(menuRow(QStringLiteral("设置")), 80));
+    test::keyToFocus(Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return menuRow(QStringLiteral("修改密码")) != nullptr; }));
+  }
+  ASSERT_TRUE(test::tabTo(menuRow(QStringLiteral("修改密码")), 80));
+  test::keyToFocus(Qt::Key_Return);
+  ResetPasswordPage* reset = nullptr;
+  ASSERT_TRUE(waitUntil([&] { return (reset = newest((ResetPasswordPage*)nullptr)) != nullptr; }));
+  const std::string phone = "13800000000";
+  type(reset->passwordInput(), QStringLiteral("fresh-pw"));
+  type(reset->confirmInput(), QStringLiteral("fresh-pw"));
+  type(reset->phoneInput(), QString::fromStdString(phone));
+  ASSERT_TRUE(test::tabTo(reset->smsCode()->sendButton()));
+  test::keyToFocus(Qt::Key_Space);
+  ASSERT_TRUE(waitUntil([&] { return reset->smsCode()->countdown() > 0 && accounts().smsCode(phone); }, 10000));
+  type(reset->smsInput(), QString::fromStdString(*accounts().smsCode(phone)));
+  ASSERT_TRUE(test::tabTo(reset->submitButton()));
+  dismissToasts();
+  test::keyToFocus(Qt::Key_Return);
+  ASSERT_TRUE(waitUntil([&] { return toastTitles().contains(QStringLiteral("密码修改成功")); }, 20000))
+      << toastTitles().join(",").toStdString();
+  dismissToasts();
+
+  // 交易 → 银期转账: 1,000 from the bank card into the account in use.
+  ASSERT_TRUE(test::tabTo(homePage()->railButtons()[int(HomeTab::Trade)], 80));
+  test::keyToFocus(Qt::Key_Space);
+  NavLinkItem* link = nullptr;
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        if (auto* home = newest((TradeHomePage*)nullptr); home && home->dashboard())
+          for (NavLinkItem* l : home->dashboard()->links())
+            if (l->isVisible() && l->title() == QStringLiteral("银期转账")) link = l;
+        return link != nullptr;
+      },
+      20000));
+  ASSERT_TRUE(test::tabTo(link, 80));
+  test::keyToFocus(Qt::Key_Return);
+  TransferPage* transfer = nullptr;
+  ASSERT_TRUE(waitUntil([&] { return (transfer = newest((TransferPage*)nullptr)) && !transfer->isSkeleton(); }, 20000));
+  const std::int64_t userId = *user()->userId();
+  const std::string investor = transfer->controller()->account().investorid();
+  auto& bank = gateway_->service<local_gateway::RelayService>().bank();
+  auto& book = gateway_->service<local_gateway::OrderService>().book();
+  // Money moved into the account today, less what went out.
+  const auto movedInToday = [&]() -> std::optional<double> {
+    const auto report = book.report(userId, investor);
+    if (!report.ok() || report.value.days.empty()) return std::nullopt;
+    return report.value.days.back().transfers;
+  };
+  const double cardBefore = bank.bankBalance(userId, investor);
+  const std::optional<double> movedBefore = movedInToday();
+  ASSERT_TRUE(movedBefore.has_value());
+  TransferForm* in = transfer->fromBank();
+  type(in->futurePassword(), QStringLiteral("trade123"));
+  type(in->amount(), QStringLiteral("1000"));
+  ASSERT_TRUE(test::tabTo(in->transferButton()));
+  test::keyToFocus(Qt::Key_Return);
+  QPushButton* ok = nullptr;
+  ASSERT_TRUE(waitUntil([&] {
+    return !Overlay::open().isEmpty() &&
+           (ok = Overlay::open().last()->findChild<QPushButton*>(QStringLiteral("okButton"))) != nullptr;
+  }));
+  ASSERT_TRUE(test::tabTo(ok));
+  test::keyToFocus(Qt::Key_Return);
+  ASSERT_TRUE(waitUntil([&] { return toastTitles().contains(QStringLiteral("转账提交成功")); }, 20000))
+      << toastTitles().join(",").toStdString();
+  EXPECT_DOUBLE_EQ(bank.bankBalance(userId, investor), cardBefore - 1000) << "the card's money";
+  EXPECT_DOUBLE_EQ(movedInToday().value_or(0), *movedBefore + 1000) << "the account's money";
+  dismissToasts();
+
+  // 退出, and in again with the new password.
+  ASSERT_TRUE(test::tabTo(homePage()->logoutButton(), 80));
+  test::keyToFocus(Qt::Key_Space);
+  ok = nullptr;
+  ASSERT_TRUE(waitUntil([&] {
+    return !Overlay::open().isEmpty() &&
+           (ok = Overlay::open().last()->findChild<QPushButton*>(QStringLiteral("okButton"))) != nullptr;
+  }));
+  ASSERT_TRUE(test::tabTo(ok));
+  test::keyToFocus(Qt::Key_Return);
+  ASSERT_TRUE(
+      waitUntil([&] { return screen() == Home::Screen::Login && loginPage() && loginPage()->isVisible(); }, 20000));
+  window_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+  EXPECT_EQ(loginPage()->identityInput()->text(), "demo");
+  type(loginPage()->passwordInput(), QStringLiteral("fresh-pw"));
+  ASSERT_TRUE(test::tabTo(loginPage()->agreementRow()->checkBox()));
+  test::keyToFocus(Qt::Key_Space);
+  ASSERT_TRUE(test::tabTo(loginPage()->loginButton()));
+  test::keyToFocus(Qt::Key_Return);
+  EXPECT_TRUE(waitUntil([&] { return screen() == Home::Screen::Home; }, 20000))
+      << "the new password did not log in: " << toastTitles().join(",").toStdString();
+}
+
 // Once Tab has been pressed, a click takes every mark of the keyboard's focus away, wherever the
 // focus goes: 忘记密码 pressed with the mouse, a destination of the rail, a toast's ×.
 TEST_F(SessionFlowTest, AClickLeavesNoMarkOfTheKeyboard) {
@@ -829,7 +1026,7 @@ TEST_F(SessionFlowTest, APasswordChangeSendsOneCodeAndOneChangePerDoubleClick) {
   window_->navigator()->push(page);
   page->phoneInput()->setText("13800000000");
   test::doubleClickAt(page->smsCode()->sendButton());
-  EXPECT_FALSE(page->smsCode()->sendButton()->isEnabled()) << "inactive while the code is being sent";
+  EXPECT_TRUE(isBusy(page->smsCode()->sendButton())) << "it takes no press while the code is being sent";
   ASSERT_TRUE(waitUntil([&] { return page->smsCode()->countdown() > 0; }, 10000));
   EXPECT_EQ(sent(4403), 1);
 
@@ -1300,12 +1497,8 @@ TEST_F(SessionFlowTest, RealKeychainKeepsTheTokenAcrossARestart) {
 // inside it: the focus comes back where it started, through the same stops both ways, and stays on
 // no stop and in no part of the window that is not a dialog.
 TEST_F(SessionFlowTest, TabGoesRoundEveryPageATraderWorksOn) {
-  start();
-  logIn();
+  logInForTheKeyboard();
   if (HasFatalFailure()) return;
-  window_->resize(1400, 900);
-  window_->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
   const auto homeTab = [&](HomeTab tab) {
     homePage()->controller()->index.set(static_cast<int>(tab));
     test::processPending();
@@ -1676,12 +1869,8 @@ TEST_F(SessionFlowTest, TabGoesRoundEveryPageATraderWorksOn) {
 // rows, Down goes one row on, Enter opens the instrument of that row (on the option board, of the
 // side Left and Right chose, the call side first).
 TEST_F(SessionFlowTest, AQuotePageOpensFromTheKeyboardAlone) {
-  start();
-  logIn();
+  logInForTheKeyboard();
   if (HasFatalFailure()) return;
-  window_->resize(1400, 900);
-  window_->activateWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
   // The rows of the tab and the instrument of a row on them.
   struct Rows {
     QAbstractItemView* stop = nullptr;

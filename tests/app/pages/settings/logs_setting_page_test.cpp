@@ -2,10 +2,12 @@
 #include <spdlog/sinks/base_sink.h>
 #include <spdlog/spdlog.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <QThread>
 
 #include "command/admin_commands.h"
@@ -14,6 +16,7 @@
 #include "framework/storage.h"
 #include "goproto/quant/admin/admin.pb.h"
 #include "goproto/quant/product/product.pb.h"
+#include "held_replies.h"
 #include "local_gateway/local_gateway.h"
 #include "pages/settings/logs_setting_page.h"
 #include "qt_app.h"
@@ -21,8 +24,11 @@
 #include "user_input.h"
 #include "utils/log/gzip.h"
 #include "utils/log/log.h"
+#include "widgets/busy_button.h"
+#include "widgets/focus_ring.h"
 #include "widgets/loading.h"
 #include "widgets/notify.h"
+#include "widgets/tap_target.h"
 
 namespace velkan {
 namespace {
@@ -221,7 +227,7 @@ TEST_F(LogsPageTest, PageShowsSizeAndSwapsTheUploadTextForTheSpinner) {
   EXPECT_EQ(page->sizeLabel()->text(), "1.5 KB");
   EXPECT_EQ(page->uploadButton()->text(), "上传日志文件");
   page->controller()->uploading.set(true);
-  EXPECT_FALSE(page->uploadButton()->isEnabled());
+  EXPECT_TRUE(isBusy(page->uploadButton()));
   EXPECT_TRUE(page->uploadButton()->text().isEmpty());
   ASSERT_NE(page->uploadButton()->findChild<Loading*>(), nullptr);
   EXPECT_TRUE(page->uploadButton()->findChild<Loading*>()->isVisibleTo(page.get()));
@@ -232,6 +238,41 @@ TEST_F(LogsPageTest, PageShowsSizeAndSwapsTheUploadTextForTheSpinner) {
   page.reset();  // the page removes the controller it registered
   EXPECT_FALSE(Registry::isRegistered<LogsSettingPageController>());
   (void)c;
+}
+
+// 上传日志文件 pressed from the keyboard keeps the focus while the upload is out: a second Return
+// sends nothing more, and the answer, a refusal here, leaves the focus on the button.
+TEST_F(LogsPageTest, TheUploadButtonKeepsTheFocusWhileTheUploadIsOut) {
+  showKeyboardFocus();
+  pressButtonsWithEnter();
+  Registry::remove<LogsSettingPageController>();
+  writeLog(QByteArray(2048, 'x'));
+  QWidget* window = sandbox_.root();
+  auto* page = new LogsSettingPage(window);
+  page->resize(600, 400);
+  window->resize(600, 400);
+  test::showExposed(window);
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  test::HeldReplies held(
+      gateway_, cmd::FILE_UPLOAD_REQ_CMD.defaultSelector, cmd::FILE_UPLOAD_REQ_CMD.number,
+      [](const local_gateway::CallInfo&) { return local_gateway::HandlerResult::error("存储失败"); });
+  QPushButton* upload = page->uploadButton();
+  const auto focused = [] { return QApplication::focusWidget(); };
+  const auto name = [&] { return focused() ? focused()->metaObject()->className() : "nothing"; };
+  page->clearButton()->setFocus(Qt::OtherFocusReason);
+  ASSERT_TRUE(test::tabTo(upload));
+  test::keyToFocus(Qt::Key_Return);
+  ASSERT_TRUE(test::waitUntil([&] { return held.waiting() == 1; }, 20000));
+  test::processPending();
+  EXPECT_EQ(focused(), upload) << "the focus is on " << name();
+  EXPECT_NE(focusRingOf(upload), nullptr);
+  test::keyToFocus(Qt::Key_Return);
+  test::processPending();
+  EXPECT_EQ(requests(cmd::FILE_UPLOAD_REQ_CMD.number).size(), 1u);
+  held.release();
+  ASSERT_TRUE(test::waitUntil([&] { return !page->controller()->uploading(); }, 20000));
+  EXPECT_EQ(focused(), upload) << "the answer leaves the focus where it was, not on " << name();
 }
 
 }  // namespace

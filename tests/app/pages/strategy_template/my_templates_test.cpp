@@ -10,6 +10,7 @@
 #include "template_fixture.h"
 #include "user_input.h"
 #include "utils/net_image/net_image_loader.h"
+#include "widgets/busy_button.h"
 #include "widgets/net_image_view.h"
 
 namespace velkan::strategy_template::testing {
@@ -184,7 +185,7 @@ TEST_F(MyTemplatesTest, QuickPressesChangeTheLineStateOnce) {
         QObject counting;  // ends the count with this round
         test::clicksAt(pressed, presses, {}, [&] {
           if (!a.between) {
-            EXPECT_FALSE(pressed->isEnabled()) << "held while the request is out";
+            EXPECT_TRUE(isBusy(pressed)) << "held while the request is out";
             return;
           }
           // The reloaded card has laid out its opposite where the pointer is.

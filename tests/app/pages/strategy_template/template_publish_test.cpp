@@ -25,6 +25,7 @@
 #include "template_pages_fixture.h"
 #include "toggle_check.h"
 #include "user_input.h"
+#include "widgets/busy_button.h"
 #include "widgets/form_field/edit_field.h"
 
 namespace velkan::test {
@@ -200,7 +201,7 @@ TEST_F(TemplatePublishTest, FromBackTestToMarketDetailAndCopy) {
   ASSERT_TRUE(waitUntil([&] {
     flushDeletes();
     auto* save = named(form, "saveTemplate");
-    return save && save->isEnabled();
+    return save && save->isEnabled() && !isBusy(save);
   }));
   EXPECT_EQ(createdToasts(), 1);
   EXPECT_EQ(lastRequest<pb::StrategyTemplateInfoEditReq>(390009).userid(), 0);
@@ -282,7 +283,7 @@ TEST_F(TemplatePublishTest, QuickPressesSaveOneTemplateAndApplyOnce) {
   ASSERT_TRUE(waitUntil([&] { return chips(form).size() == 6; }));  // the form is complete
   auto* save = named(form, "saveTemplate");
   test::doubleClickAt(save);
-  EXPECT_FALSE(save->isEnabled()) << "inactive while the save is out";
+  EXPECT_TRUE(isBusy(save)) << "it takes no press while the save is out";
   ASSERT_TRUE(waitUntil([&] { return form->editReq().info().id() > 0; }, 10000));
   processPending();
   EXPECT_EQ(received(390009), 1);

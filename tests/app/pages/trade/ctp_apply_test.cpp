@@ -7,6 +7,7 @@
 #include "pages/trade/ctp_apply/apply_list_page.h"
 #include "trade_fixture.h"
 #include "user_input.h"
+#include "widgets/busy_button.h"
 #include "widgets/form_container.h"
 
 namespace velkan::trade_test {
@@ -89,7 +90,7 @@ TEST_F(ApplyTest, ASecondPressWhileSendingSendsNothing) {
   auto* dialog = open();
   test::press(dialog->agreementRow()->checkBox());
   test::doubleClickAt(dialog->applyButton());
-  EXPECT_FALSE(dialog->applyButton()->isEnabled());
+  EXPECT_TRUE(isBusy(dialog->applyButton()));
   dialog->submit();
   ASSERT_TRUE(waitUntil([&] { return dialog->submitted(); }, 10000));
   EXPECT_EQ(sent().size(), 1u);

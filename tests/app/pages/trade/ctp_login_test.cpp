@@ -1,6 +1,7 @@
 // The broker login page: its checks, what it sends on the chosen relay, how it reads the reply,
 // the terminal information plug-in's failures, and the trading password kept out of the log,
 // the settings and the gateway's files.
+#include <QApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -8,6 +9,7 @@
 #include <functional>
 
 #include "framework/storage.h"
+#include "held_replies.h"
 #include "pages/agreement/agreement_row.h"
 #include "pages/trade/ctp_login/ctp_login_controller.h"
 #include "pages/trade/ctp_login/ctp_login_page.h"
@@ -17,7 +19,10 @@
 #include "trade_fixture.h"
 #include "user_input.h"
 #include "utils/log/log.h"
+#include "widgets/busy_button.h"
+#include "widgets/focus_ring.h"
 #include "widgets/form_container.h"
+#include "widgets/tap_target.h"
 
 namespace velkan::trade_test {
 namespace {
@@ -167,11 +172,46 @@ TEST_F(CTPLoginTest, EnterOrAPressWhileSubmittingSendsNothingMore) {
   test::doubleClickAt(page_->loginButton());
   ASSERT_TRUE(c()->submitting());
   EXPECT_TRUE(page_->loginButton()->isBusy());
-  EXPECT_FALSE(page_->loginButton()->isEnabled());
+  EXPECT_TRUE(isBusy(page_->loginButton())) << "it takes no press";
   QTest::keyClick(page_->passwordInput(), Qt::Key_Return);
   c()->submit();
   ASSERT_TRUE(waitUntil([&] { return settled(); }, 10000));
   EXPECT_EQ(loginsSent(), 1);
+}
+
+// 登录 pressed from the keyboard keeps the focus while the broker's answer is out: a second Return
+// sends nothing and does not reach the page's ‹ (which would close it), and the refusal leaves
+// the focus on 登录 for the next try.
+TEST_F(CTPLoginTest, TheLoginButtonKeepsTheFocusWhileItsAnswerIsOut) {
+  showKeyboardFocus();
+  pressButtonsWithEnter();
+  test::HeldReplies held(*gateway_, 50, 5001, [](const CallInfo&) {
+    goproto::quant::divozi_relay::UserLoginRsp rsp;
+    rsp.set_retcode(1);
+    rsp.set_retmsg("资金账户或密码错误");
+    return HandlerResult::ok(rsp);
+  });
+  fill(50, "66001", "wrong-one");
+  test::showExposed(sandbox_.root());
+  sandbox_.root()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(sandbox_.root()));
+  QWidget* login = page_->loginButton();
+  const auto focused = [] { return QApplication::focusWidget(); };
+  page_->passwordInput()->setFocus(Qt::OtherFocusReason);
+  ASSERT_TRUE(test::tabTo(login));
+  test::keyToFocus(Qt::Key_Return);
+  ASSERT_TRUE(waitUntil([&] { return held.waiting() == 1; }, 10000));
+  test::processPending();
+  EXPECT_EQ(focused(), login) << "the focus is on " << (focused() ? focused()->metaObject()->className() : "nothing");
+  EXPECT_NE(focusRingOf(login), nullptr);
+  test::keyToFocus(Qt::Key_Return);
+  test::processPending();
+  EXPECT_EQ(nav_->depth(), 2) << "the page stays";
+  EXPECT_EQ(loginsSent(), 1);
+  held.release();
+  ASSERT_TRUE(waitUntil([&] { return settled() && !toastTitles().isEmpty(); }, 10000));
+  EXPECT_EQ(toastTitles(), QStringList{"资金账户或密码错误"});
+  EXPECT_EQ(focused(), login) << "the answer leaves the focus where it was";
 }
 
 TEST_F(CTPLoginTest, WithoutUsableTerminalInformationNothingIsSent) {

@@ -21,6 +21,7 @@
 #include "command/admin_commands.h"
 #include "edit_page_fixture.h"
 #include "gateway_outage.h"
+#include "held_replies.h"
 #include "pages/candlestick/candlestick_chart_controller.h"
 #include "pages/create_order/instrument_select.h"
 #include "pages/create_order/investor_info/investor_info.h"
@@ -36,12 +37,15 @@
 #include "pixel_font.h"
 #include "screenshot.h"
 #include "user_input.h"
+#include "widgets/busy_button.h"
 #include "widgets/expansion_tile.h"
+#include "widgets/focus_ring.h"
 #include "widgets/form_field/number_field.h"
 #include "widgets/form_field/switch.h"
 #include "widgets/form_field/switch_list_tile_field.h"
 #include "widgets/nested_navigator.h"
 #include "widgets/skeleton.h"
+#include "widgets/tap_target.h"
 #include "widgets/wheel_focus.h"
 
 namespace velkan::strategy_test {
@@ -531,6 +535,36 @@ TEST_F(EditPageTest, TheSavesToastLeavesSaveFree) {
   }
 }
 
+// 保存 pressed from the keyboard keeps the focus while the save is out: a second Return saves
+// nothing more, and the answer, a refusal here, leaves the focus on 保存 for another try.
+TEST_F(EditPageTest, SaveKeepsTheFocusWhileTheSaveIsOut) {
+  showKeyboardFocus();
+  pressButtonsWithEnter();
+  auto& page = openSaved(seeded("Python趋势跟踪"));
+  sandbox_.root()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(sandbox_.root()));
+  test::HeldReplies held(*gateway_, kAdmin, kPageSave, [](const local_gateway::CallInfo&) {
+    return local_gateway::HandlerResult::error("保存失败");
+  });
+  const int saves = sentCount(kPageSave);
+  const auto focused = [] { return QApplication::focusWidget(); };
+  const auto name = [&] { return focused() ? focused()->metaObject()->className() : "nothing"; };
+  page.testButton()->setFocus(Qt::OtherFocusReason);
+  ASSERT_TRUE(test::tabTo(page.saveButton()));
+  test::keyToFocus(Qt::Key_Return);
+  ASSERT_TRUE(waitUntil([&] { return held.waiting() == 1; }, 10000));
+  test::processPending();
+  EXPECT_EQ(focused(), page.saveButton()) << "the focus is on " << name();
+  EXPECT_NE(focusRingOf(page.saveButton()), nullptr);
+  test::keyToFocus(Qt::Key_Return);
+  test::processPending();
+  EXPECT_EQ(sentCount(kPageSave), saves + 1);
+  EXPECT_EQ(nav_->top(), &page) << "the page stays";
+  held.release();
+  ASSERT_TRUE(waitUntil([&] { return !page.controller().saving(); }, 10000));
+  EXPECT_EQ(focused(), page.saveButton()) << "the answer leaves the focus where it was, not on " << name();
+}
+
 TEST_F(EditPageTest, ADoubleClickInTheConflictDialogSavesOnce) {
   const auto id = seeded("MA金叉做多");
   auto& page = openSaved(id);
@@ -550,7 +584,7 @@ TEST_F(EditPageTest, ADoubleClickInTheConflictDialogSavesOnce) {
   auto* copy = dialog->findChild<QPushButton*>(QStringLiteral("createCopy"));
   test::doubleClickAt(copy);
   for (const char* other : {"createCopy", "loadNewest", "overwrite"})
-    EXPECT_FALSE(dialog->findChild<QPushButton*>(QString::fromLatin1(other))->isEnabled()) << other;
+    EXPECT_TRUE(isBusy(dialog->findChild<QPushButton*>(QString::fromLatin1(other)))) << other;
   ASSERT_TRUE(waitUntil([&] { return !page.controller().saving(); }, 10000));
   test::processPending();
   EXPECT_EQ(sentCount(kPageSave), saves + 2) << "the save that met the conflict, and one copy";

@@ -10,17 +10,18 @@
 #include "command/simulator_commands.h"
 #include "command/trade_report_commands.h"
 #include "framework/page.h"
+#include "gateway_outage.h"
 #include "goproto/quant/simulator/simulator.pb.h"
 #include "grpc/channel.h"
 #include "local_gateway/http_responder.h"
 #include "local_gateway/services/simulator_service.h"
-#include "gateway_outage.h"
 #include "pages/quote_detail/quote_chart.h"
 #include "pages/strategy/editor/strategy_edit_page.h"
 #include "pages/strategy/list/my_strategy_list_controller.h"
 #include "screenshot.h"
 #include "strategy_fixture.h"
 #include "user_input.h"
+#include "widgets/busy_button.h"
 #include "widgets/form_field/date_time_field.h"
 #include "widgets/form_field/edit_field.h"
 #include "widgets/form_field/switch.h"
@@ -503,7 +504,7 @@ TEST_F(QuickTestTest, ADoubleClickOnTheDeepBackTestsOkStartsOneTask) {
   ASSERT_NE(dialog, nullptr);
   auto* ok = dialog->findChild<QPushButton*>(QStringLiteral("okButton"));
   test::doubleClickAt(ok);
-  EXPECT_FALSE(ok->isEnabled()) << "inactive while the request is out";
+  EXPECT_TRUE(isBusy(ok)) << "it takes no press while the request is out";
   ASSERT_TRUE(waitUntil([] { return toastShown("提交成功"); }, 10000));
   test::processPending();
   EXPECT_EQ(sent<simpb::SubmitSimulatorTaskV2Req>(cmd, kSimulator).size(), 1u);

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QStyleOptionViewItem>
 #include <QTableView>
 #include <QTest>
@@ -32,6 +33,7 @@
 #include "widgets/nested_navigator.h"
 #include "widgets/stale_mark.h"
 #include "widgets/tab_past_views.h"
+#include "widgets/tap_target.h"
 
 namespace velkan::strategy_test {
 namespace {
@@ -551,6 +553,65 @@ TEST_F(StrategyPageTest, ARowIsTickedAndChosenFromTheKeyboard) {
     if (b->text() == QStringLiteral("测试")) quickTest = b;
   ASSERT_NE(quickTest, nullptr);
   EXPECT_TRUE(test::tabTo(quickTest, 12)) << "the action bar's buttons follow";
+}
+
+// The arrows go through an open action bar as through a row: Down from the chosen row brings the
+// focus, marked, to the bar's first action, which Return presses; Up goes back to the chosen row
+// and Down on to the row under the bar, and Up from there comes to the bar again. The table's
+// current row is never the bar's band, which shows no row and takes no key.
+TEST_F(StrategyPageTest, TheArrowsGoThroughAnOpenActionBar) {
+  ASSERT_NO_FATAL_FAILURE(showListForKeys());
+  pressButtonsWithEnter();  // as in the app's window
+  auto& c = *controller_;
+  auto* list = list_;
+  QTableView* rows = list->fixedView();
+  const auto focused = [] { return QApplication::focusWidget(); };
+  const auto name = [&] { return focused() ? focused()->metaObject()->className() : "nothing"; };
+  ASSERT_TRUE(test::tabTo(rows));
+  test::keyToFocus(Qt::Key_Down);
+  const std::int64_t chosen = list->model()->strategyAt(1)->id();
+  test::keyToFocus(Qt::Key_Return);
+  ASSERT_TRUE(waitUntil([&] { return c.activeStrategy() && c.activeStrategy()->id() == chosen && list->actionBar(); }));
+  ASSERT_EQ(list->model()->actionRow(), 2);
+  QPushButton* first = nullptr;
+  for (auto* b : list->actionBar()->findChildren<QPushButton*>())
+    if (!first && b->isVisibleTo(list->actionBar())) first = b;
+  ASSERT_NE(first, nullptr);
+  const auto onRow = [&](int row) { return focused() == rows && rows->currentIndex().row() == row; };
+
+  test::keyToFocus(Qt::Key_Down);
+  EXPECT_EQ(focused(), first) << "Down from the chosen row goes to " << name() << ", row "
+                              << rows->currentIndex().row();
+  EXPECT_NE(focusRingOf(first), nullptr) << "the action shows no focus";
+  QSignalSpy pressed(first, &QAbstractButton::clicked);
+  test::keyToFocus(Qt::Key_Return);
+  EXPECT_EQ(pressed.count(), 1) << "Return on the action";
+  for (Overlay* o : Overlay::open()) o->closeWith();
+  ASSERT_TRUE(waitUntil([&] { return Overlay::open().isEmpty() && focused() == first; }));
+
+  test::keyToFocus(Qt::Key_Up);
+  EXPECT_TRUE(onRow(1)) << "Up from the bar goes to " << name() << ", row " << rows->currentIndex().row();
+  test::keyToFocus(Qt::Key_Down);
+  ASSERT_EQ(focused(), first);
+  test::keyToFocus(Qt::Key_Down);
+  EXPECT_TRUE(onRow(3)) << "Down from the bar goes to " << name() << ", row " << rows->currentIndex().row();
+  test::keyToFocus(Qt::Key_Up);
+  EXPECT_EQ(focused(), first) << "Up from the row under the bar goes to " << name();
+  EXPECT_TRUE(c.activeStrategy() && c.activeStrategy()->id() == chosen) << "the bar stays open";
+
+  // The last strategy chosen, its bar the table's last band: Ctrl+End from the top comes to the
+  // strategy, not to the band.
+  test::keyToFocus(Qt::Key_Down);
+  ASSERT_TRUE(onRow(3));
+  test::keyToFocus(Qt::Key_End, Qt::ControlModifier);
+  const std::int64_t last = list->model()->strategyAt(rows->currentIndex().row())->id();
+  test::keyToFocus(Qt::Key_Return);
+  ASSERT_TRUE(waitUntil([&] { return c.activeStrategy() && c.activeStrategy()->id() == last && list->actionBar(); }));
+  ASSERT_EQ(list->model()->actionRow(), list->model()->rowCount() - 1);
+  test::keyToFocus(Qt::Key_Home, Qt::ControlModifier);
+  test::keyToFocus(Qt::Key_End, Qt::ControlModifier);
+  EXPECT_TRUE(onRow(list->model()->actionRow() - 1))
+      << "Ctrl+End goes to " << name() << ", row " << rows->currentIndex().row();
 }
 
 // A stopped strategy is run with the keyboard alone: its row ticked with Space, 批量操作 opened

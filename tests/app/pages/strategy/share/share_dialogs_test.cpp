@@ -19,6 +19,7 @@
 #include "pages/strategy/share/scan_view.h"
 #include "share_fixture.h"
 #include "user_input.h"
+#include "widgets/busy_button.h"
 #include "widgets/form_field/text_controller.h"
 
 namespace velkan::strategy_test {
@@ -131,7 +132,7 @@ TEST_F(ShareDialogs, ADoubleClickMakesOneShareAndOneImport) {
   ASSERT_TRUE(modal);
   auto* generate = child(modal, "generateButton");
   test::doubleClickAt(generate);
-  EXPECT_FALSE(generate->isEnabled()) << "inactive while the share is being made";
+  EXPECT_TRUE(isBusy(generate)) << "it takes no press while the share is being made";
   ASSERT_TRUE(waitUntil([&] { return modal->step() == 1; }, 10000));
   test::processPending();
   EXPECT_EQ(sentCount(kShareCmd), 1);

@@ -1,6 +1,7 @@
 // 转账 against the local gateway over gRPC: the registration, the checks before a transfer,
 // transfers that succeed, are refused or whose reply is lost, the bank balance, the day's
 // records, and passwords kept nowhere.
+#include <QApplication>
 #include <QDirIterator>
 #include <QFile>
 #include <QKeyEvent>
@@ -8,12 +9,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTest>
 #include <QToolButton>
 
 #include "command/divozi_relay_commands.h"
 #include "command/wire.h"
 #include "framework/storage.h"
 #include "gateway_outage.h"
+#include "held_replies.h"
 #include "local_gateway/services/relay_service.h"
 #include "local_gateway/sim/bank_transfers.h"
 #include "pages/trade/account_report/transfer_controller.h"
@@ -22,7 +25,10 @@
 #include "user_input.h"
 #include "utils/format/format.h"
 #include "utils/log/log.h"
+#include "widgets/busy_button.h"
+#include "widgets/focus_ring.h"
 #include "widgets/stale_mark.h"
+#include "widgets/tap_target.h"
 
 namespace velkan::trade_test {
 namespace {
@@ -315,10 +321,65 @@ TEST_F(TransferTest, DoubleClicksWhileTheGatewayHoldsTheAnswerSendOnce) {
   EXPECT_EQ(Overlay::open().size(), 1);
   ASSERT_NE(overlayButton("确定"), nullptr);
   test::doubleClickAt(overlayButton("确定"));
-  EXPECT_FALSE(in->transferButton()->isEnabled()) << "inactive while the transfer is out";
+  EXPECT_TRUE(isBusy(in->transferButton())) << "it takes no press while the transfer is out";
   ASSERT_TRUE(waitUntil([&] { return !in->submitting(); }, 20000));
   roundTrip();
   EXPECT_EQ(received(gateway::kSelectorDivoziRelay, kInCmd), 1);
+}
+
+// 转账 pressed from the keyboard and confirmed there keeps the focus while the relay's answer is
+// out: the confirmation gives it back to 转账, a second Return neither asks nor sends again (and
+// acts nowhere else), and the answer leaves it there.
+TEST_F(TransferTest, TheTransferButtonKeepsTheFocusWhileItsAnswerIsOut) {
+  showKeyboardFocus();
+  pressButtonsWithEnter();
+  QWidget* window = sandbox_.root();
+  window->resize(700, 700);
+  // In the window the confirmation opens in.
+  auto* page = new TransferPage(realAccount(), {20, 40, 80}, window);
+  page->resize(window->size());
+  test::showExposed(window);
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  ASSERT_TRUE(waitUntil([&] { return !page->isSkeleton(); }, 10000));
+  const auto focused = [] { return QApplication::focusWidget(); };
+  const auto name = [&] { return focused() ? focused()->metaObject()->className() : "nothing"; };
+  struct Case {
+    const char* tab;
+    int index;
+    TransferForm* form;
+    std::uint32_t cmd;
+  };
+  const Case cases[] = {{"银行转期货", 0, page->fromBank(), kInCmd}, {"期货转银行", 1, page->toBank(), kOutCmd}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tab);
+    test::HeldReplies held(*gateway_, gateway::kSelectorDivoziRelay, c.cmd,
+                           [](const CallInfo&) { return HandlerResult::ok(relay::BankToFuturesRsp{}); });
+    page->tabBar()->setCurrentIndex(c.index);
+    fill(c.form, kFundPassword, "100");
+    c.form->futurePassword()->setFocus(Qt::OtherFocusReason);
+    QPushButton* transfer = c.form->transferButton();
+    ASSERT_TRUE(test::tabTo(transfer));
+    test::keyToFocus(Qt::Key_Return);
+    ASSERT_NE(overlayButton("确定"), nullptr) << "no confirmation";
+    ASSERT_TRUE(test::tabTo(overlayButton("确定")));
+    test::keyToFocus(Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return held.waiting() == 1; }, 10000));
+    test::processPending();
+    EXPECT_EQ(topOverlay(), nullptr);
+    EXPECT_EQ(focused(), transfer) << "the focus is on " << name();
+    EXPECT_NE(focusRingOf(transfer), nullptr);
+    test::keyToFocus(Qt::Key_Return);
+    test::processPending();
+    EXPECT_EQ(topOverlay(), nullptr) << "a second Return asks again";
+    EXPECT_EQ(received(gateway::kSelectorDivoziRelay, c.cmd), 1);
+    EXPECT_EQ(page->tabBar()->currentIndex(), c.index);
+    held.release();
+    ASSERT_TRUE(waitUntil([&] { return !c.form->submitting(); }, 10000));
+    EXPECT_TRUE(toastShown("转账提交成功")) << toastTitles().join('|').toStdString();
+    EXPECT_EQ(focused(), transfer) << "the answer leaves the focus where it was, not on " << name();
+    dismissToasts();
+  }
 }
 
 TEST_F(TransferTest, RefreshReadsTheBankToFuturesPassword) {
