@@ -6,12 +6,6 @@
 
 namespace velkan {
 
-std::shared_ptr<ListBefore> ListBefore::ask(const std::function<void(Reply)>& read) {
-  std::shared_ptr<ListBefore> before(new ListBefore);
-  read([before](std::optional<Ids> ids) { before->settle(std::move(ids)); });
-  return before;
-}
-
 void ListBefore::settle(std::optional<Ids> ids) {
   if (!asking_) return;
   asking_ = false;

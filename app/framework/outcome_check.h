@@ -6,10 +6,7 @@
 // read just before the request leaves too.
 //
 //   // At the press, before the request leaves:
-//   before_ = ListBefore::ask([this](ListBefore::Reply reply) {
-//     fetchOrders().then([reply](const Orders& o) { reply(idsOf(o)); })
-//                  .fail([reply](const GatewayError&) { reply(std::nullopt); });
-//   });
+//   before_ = ListBefore::read(fetchOrders(), [](const OrdersRsp& rsp) -> const auto& { return rsp.orderlist(); });
 //   before_->whenKnown(this, kListBeforeWait, [this] { send(before_->ids()); });
 //   ...
 //   // The answer was lost:
@@ -44,11 +41,20 @@ inline const std::vector<std::chrono::milliseconds> kOutcomeReadings{
 class ListBefore : public std::enable_shared_from_this<ListBefore> {
  public:
   using Ids = std::set<std::int64_t>;
-  // Answers a reading: the IDs listed, or none when the list could not be read.
-  using Reply = std::function<void(std::optional<Ids>)>;
 
-  // Starts `read`, which answers through the Reply it is given (once).
-  static std::shared_ptr<ListBefore> ask(const std::function<void(Reply)>& read);
+  // The list read by `call`, a gateway call just made: the IDs of the records (anything with an
+  // `id()`) that `records` finds in its reply; none when the call fails.
+  template <class Call, class Records>
+  static std::shared_ptr<ListBefore> read(Call call, Records records) {
+    std::shared_ptr<ListBefore> before(new ListBefore);
+    call.then([before, records](const auto& reply) {
+          Ids ids;
+          for (const auto& record : records(reply)) ids.insert(record.id());
+          before->settle(std::move(ids));
+        })
+        .fail([before](const auto&) { before->settle(std::nullopt); });
+    return before;
+  }
 
   // Runs `next` once the list has come or failed, or once `atMost` has passed, whichever is
   // first (at once when it has already): a list that does not come never holds an attempt up.

@@ -85,7 +85,7 @@ void failSayingNothing(const Done& done, Reporting reporting, Msg envelope) {
 // Reads the reply by the envelope's rules; runs on the UI thread.
 void readReply(const grpc::Status& status, bool unsent, bool tls, const Msg& outer, bool decoded,
                const std::shared_ptr<google::protobuf::Message>& response, Reporting reporting, bool replyBodyRead,
-               const Done& done) {
+               const std::function<bool(const google::protobuf::Message&)>& answers, const Done& done) {
   const bool quiet = reporting.quiet;
   if (!status.ok()) {
     if (!quiet) spdlog::error("{}", kNetworkErrorText);
@@ -117,6 +117,9 @@ void readReply(const grpc::Status& status, bool unsent, bool tls, const Msg& out
         if (replyBodyRead) return failMalformed(done, reporting, response->GetTypeName());
         response->Clear();  // nobody reads it, so the envelope's success stands
       }
+      // Bytes that decode as the reply but answer something else were not this reply.
+      if (answers && !answers(*response))
+        return failMalformed(done, reporting, response->GetTypeName() + " that does not answer the request");
       return done(nullptr);
     }
     if (saysNothing(inner)) return failSayingNothing(done, reporting, inner);
@@ -204,16 +207,16 @@ void sendUnary(const UnaryCommand& command, const google::protobuf::Message& req
   exchange->stub->UnaryCall(
       &exchange->context, requestMethodPath(), grpc::StubOptions(), &exchange->request, &exchange->replyBytes,
       [exchange, channel, atStart, tls, response, reporting, replyBodyRead = command.replyBodyRead,
-       done](grpc::Status status) {
+       answers = command.answers, done](grpc::Status status) {
         const bool unsent = !status.ok() && neverConnected(status, atStart, channel->GetState(false));
         if (status.ok())
           exchange->replyDecoded =
               grpc::SerializationTraits<Msg>::Deserialize(&exchange->replyBytes, &exchange->reply).ok();
-        postToUi([exchange, status, unsent, tls, response, reporting, replyBodyRead, done] {
+        postToUi([exchange, status, unsent, tls, response, reporting, replyBodyRead, answers, done] {
           // Whether the gateway answers is known once the reply has been read: one that cannot
           // be read is no answer.
           readReply(status, unsent, tls, exchange->reply, exchange->replyDecoded, response, reporting, replyBodyRead,
-                    [done](const GatewayError* e) {
+                    answers, [done](const GatewayError* e) {
                       reachability()->callEnded(e);
                       done(e);
                     });

@@ -244,32 +244,22 @@ void CreateOrderController::fetchInstrumentInfo() {
   if (!instrument()) return;
   const int generation = generation_;
   instrumentInfo.set(std::nullopt);
-  gateway::grpcRequest(gateway::cmd::INSTRUMENTINFO_LIST_REQ,
-                       admin_rules::instrumentInfoRequest(instrument()->instrumentid()), {.context = this})
-      .then([this, generation](const goproto::quant::admin::InstrumentInfoListRsp& rsp) {
+  using Record = std::optional<InstrumentInfo>;
+  fetch::fetchInstrumentRecord(instrument()->instrumentid(), this)
+      .then([this, generation](const Record& info) {
         if (!current(generation)) return;
-        if (rsp.instrumentinfolist().empty()) {
-          instrumentInfo.set(std::nullopt);
-          update();
-          return;
-        }
-        const InstrumentInfo info = rsp.instrumentinfolist(0);
         instrumentInfo.set(info);
         update();
-        if (info.underlyinginstrid().empty()) return;
-        gateway::grpcRequest(gateway::cmd::INSTRUMENTINFO_LIST_REQ,
-                             admin_rules::instrumentInfoRequest(info.underlyinginstrid()), {.context = this})
-            .then([this, generation](const goproto::quant::admin::InstrumentInfoListRsp& u) {
+        if (!info || info->underlyinginstrid().empty()) return;
+        fetch::fetchInstrumentRecord(info->underlyinginstrid(), this)
+            .then([this, generation](const Record& underlying) {
               if (!current(generation)) return;
-              if (u.instrumentinfolist().empty())
-                underlyingInfo.set(std::nullopt);
-              else
-                underlyingInfo.set(u.instrumentinfolist(0));
+              underlyingInfo.set(underlying);
               update();
             })
             .fail([this, generation](const gateway::GatewayError&) { instrumentInfoFailed(generation); });
         // An option's margin rate is its underlying's: asked once the underlying is known.
-        if (rules::showsOptionEstimates(info.productclass())) fetchInstrumentMarginRate();
+        if (rules::showsOptionEstimates(info->productclass())) fetchInstrumentMarginRate();
       })
       .fail([this, generation](const gateway::GatewayError&) { instrumentInfoFailed(generation); });
 }
@@ -514,16 +504,12 @@ void CreateOrderController::createOrder(OrderType type, int direction) {
 }
 
 std::shared_ptr<ListBefore> CreateOrderController::askOrdersBefore(const std::string& investorId) {
-  return ListBefore::ask([this, investorId](ListBefore::Reply reply) {
-    gateway::grpcRequest(gateway::cmd::INVESTOR_ORDER_LIST_REQ, newestOrdersRequest(userId(), investorId),
-                         {.context = this, .quiet = true})
-        .then([reply](const goproto::quant::admin::InvestorOrderListRsp& rsp) {
-          ListBefore::Ids ids;
-          for (const auto& o : rsp.orderlist()) ids.insert(o.id());
-          reply(std::move(ids));
-        })
-        .fail([reply](const gateway::GatewayError&) { reply(std::nullopt); });
-  });
+  return ListBefore::read(gateway::grpcRequest(gateway::cmd::INVESTOR_ORDER_LIST_REQ,
+                                               newestOrdersRequest(userId(), investorId),
+                                               {.context = this, .quiet = true}),
+                          [](const goproto::quant::admin::InvestorOrderListRsp& rsp) -> const auto& {
+                            return rsp.orderlist();
+                          });
 }
 
 void CreateOrderController::confirmAndSend(OrderType type, int direction, OrderActionReq attempt) {

@@ -45,6 +45,17 @@ const QString kTickReplayHint = QStringLiteral("使用 Tick 回放测试结果�
 
 QString text(std::string_view words) { return QString::fromUtf8(words.data(), qsizetype(words.size())); }
 
+using TaskList = goproto::quant::simulator::GetSimulatorTaskV2ListRsp;
+
+// The user's deep back-tests of the submission's instrument and label, newest first: where the
+// task it makes shows.
+gateway::GatewayCall<TaskList> sameLabelTasks(const goproto::quant::simulator::SubmitSimulatorTaskV2Req& sent,
+                                              QObject* context) {
+  return gateway::grpcRequest(cmd::GET_SIMULATOR_TASK_V2_LIST_REQ_CMD,
+                              sim::taskListRequest(sent.userid(), 1, sent.instrumentid(), sent.tasklabel()),
+                              {.context = context, .quiet = true});
+}
+
 QLabel* hint(const QString& text, QWidget* parent) {
   auto* label = new QLabel(text, parent);
   label->setWordWrap(true);
@@ -366,17 +377,8 @@ void MyStrategyListController::submitDeepTest(const StrategyInfo& strategy,
                                               QPointer<QWidget> dialog, std::function<void()> release) {
   // The tasks of this label before the submission leaves: what tells the task it makes, should its
   // answer be lost, from an earlier one of the same label.
-  auto before = ListBefore::ask([this, sent](ListBefore::Reply reply) {
-    gateway::grpcRequest(cmd::GET_SIMULATOR_TASK_V2_LIST_REQ_CMD,
-                         sim::taskListRequest(sent.userid(), 1, sent.instrumentid(), sent.tasklabel()),
-                         {.context = this, .quiet = true})
-        .then([reply](const goproto::quant::simulator::GetSimulatorTaskV2ListRsp& rsp) {
-          ListBefore::Ids ids;
-          for (const auto& task : rsp.infolist()) ids.insert(task.id());
-          reply(std::move(ids));
-        })
-        .fail([reply](const gateway::GatewayError&) { reply(std::nullopt); });
-  });
+  auto before = ListBefore::read(sameLabelTasks(sent, this),
+                                 [](const TaskList& rsp) -> const auto& { return rsp.infolist(); });
   // 确定 stays inactive until the outcome is known: a second press would start a second task.
   before->whenKnown(this, kListBeforeWait, [this, before, strategy, sent, dialog, release] {
     const auto known = before->ids();
@@ -420,10 +422,8 @@ void MyStrategyListController::checkDeepTest(const StrategyInfo& strategy,
   new OutcomeCheck(
       kOutcomeReadings,
       [this, sent, before = *before, found](OutcomeCheck::Seen seen) {
-        gateway::grpcRequest(cmd::GET_SIMULATOR_TASK_V2_LIST_REQ_CMD,
-                             sim::taskListRequest(sent.userid(), 1, sent.instrumentid(), sent.tasklabel()),
-                             {.context = this, .quiet = true})
-            .then([sent, before, found, seen](const goproto::quant::simulator::GetSimulatorTaskV2ListRsp& rsp) {
+        sameLabelTasks(sent, this)
+            .then([sent, before, found, seen](const TaskList& rsp) {
               for (const auto& task : rsp.infolist()) {
                 if (!sim::madeBy(task, sent, before)) continue;
                 *found = task;
