@@ -92,7 +92,8 @@ void failGate(const Done& done, Reporting reporting, const Msg& outer) {
 // token the call carried; `sendAgain`, when given, sends the call once more.
 void readReply(const grpc::Status& status, bool unsent, bool tls, const Msg& outer, bool decoded,
                const std::shared_ptr<google::protobuf::Message>& response, Reporting reporting, bool replyBodyRead,
-               const std::string& sentToken, const std::function<void()>& sendAgain, const Done& done) {
+               const std::string& sentToken, const std::function<void()>& sendAgain,
+               const std::function<bool(const google::protobuf::Message&)>& answers, const Done& done) {
   const bool quiet = reporting.quiet;
   if (!status.ok()) {
     if (!quiet) spdlog::error("{}", kNetworkErrorText);
@@ -142,6 +143,9 @@ void readReply(const grpc::Status& status, bool unsent, bool tls, const Msg& out
         if (replyBodyRead) return failMalformed(done, reporting, response->GetTypeName());
         response->Clear();  // nobody reads it, so the envelope's success stands
       }
+      // Bytes that decode as the reply but answer something else were not this reply.
+      if (answers && !answers(*response))
+        return failMalformed(done, reporting, response->GetTypeName() + " that does not answer the request");
       return done(nullptr);
     }
     if (saysNothing(inner)) return failSayingNothing(done, reporting, inner);
@@ -228,21 +232,22 @@ void sendCall(const std::shared_ptr<const OutgoingCall>& call, bool again) {
   if (!again) sendAgain = [call] { sendCall(call, true); };
   exchange->stub->UnaryCall(
       &exchange->context, requestMethodPath(), grpc::StubOptions(), &exchange->request, &exchange->replyBytes,
-      [exchange, channel, atStart, tls, response, reporting, replyBodyRead = command.replyBodyRead, sentToken,
-       sendAgain, done](grpc::Status status) {
+      [exchange, channel, atStart, tls, response, reporting, replyBodyRead = command.replyBodyRead,
+       answers = command.answers, sentToken, sendAgain, done](grpc::Status status) {
         const bool unsent = !status.ok() && neverConnected(status, atStart, channel->GetState(false));
         if (status.ok())
           exchange->replyDecoded =
               grpc::SerializationTraits<Msg>::Deserialize(&exchange->replyBytes, &exchange->reply).ok();
-        postToUi([exchange, status, unsent, tls, response, reporting, replyBodyRead, sentToken, sendAgain, done] {
-          // Whether the gateway answers is known once the reply has been read: one that cannot
-          // be read is no answer.
-          readReply(status, unsent, tls, exchange->reply, exchange->replyDecoded, response, reporting, replyBodyRead,
-                    sentToken, sendAgain, [done](const GatewayError* e) {
-                      reachability()->callEnded(e);
-                      done(e);
-                    });
-        });
+        postToUi(
+            [exchange, status, unsent, tls, response, reporting, replyBodyRead, answers, sentToken, sendAgain, done] {
+              // Whether the gateway answers is known once the reply has been read: one that cannot
+              // be read is no answer.
+              readReply(status, unsent, tls, exchange->reply, exchange->replyDecoded, response, reporting,
+                        replyBodyRead, sentToken, sendAgain, answers, [done](const GatewayError* e) {
+                          reachability()->callEnded(e);
+                          done(e);
+                        });
+            });
       });
 }
 

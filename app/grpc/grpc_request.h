@@ -14,6 +14,8 @@
 // a rejected session token shows the alert and logs out; the caller then only has to stay as
 // it was. A reply whose bytes do not decode, or whose envelope says neither success nor why it
 // failed, is no refusal: it fails as one that cannot be read (GatewayError::Kind::Malformed).
+// So is a reply that decodes but does not answer what was asked (`answers`: a record of another
+// instrument than the one asked for, another message's bytes read as this one's).
 // `quiet` calls do none of this and only report the failure to the caller. A call marked
 // `userStarted` also shows every other failure (no connection, no answer in time, an
 // unreadable reply) in the app's words. A page that shows a failure itself takes its text
@@ -22,6 +24,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -50,7 +53,17 @@ struct RequestOptions {
   // How long the call may take before it fails as a transport error; the transport's
   // default when absent. Calls whose outcome matters at once (a transfer) use a short one.
   std::optional<std::chrono::milliseconds> deadline = std::nullopt;
+  // Whether the decoded reply answers the request; made by `answering`. None: every reply does.
+  std::function<bool(const google::protobuf::Message&)> answers = nullptr;
 };
+
+// The check of RequestOptions::answers on the reply type of the command.
+template <class Rsp>
+std::function<bool(const google::protobuf::Message&)> answering(std::function<bool(const Rsp&)> check) {
+  return [check = std::move(check)](const google::protobuf::Message& reply) {
+    return check(static_cast<const Rsp&>(reply));
+  };
+}
 
 // The service selector of a broker relay: only 50 or 55.
 class RelaySelector {
@@ -78,6 +91,7 @@ struct UnaryCommand {
   std::string serverAddr;
   bool replyBodyRead = true;
   std::optional<std::chrono::milliseconds> deadline = std::nullopt;
+  std::function<bool(const google::protobuf::Message&)> answers = nullptr;
 };
 
 // Sends one request; `response` receives the decoded reply. Calls back on the UI thread.
@@ -91,8 +105,8 @@ GatewayCall<typename C::Response> request(C, const typename C::Request& req, std
   using Rsp = typename C::Response;
   GatewayPromise<Rsp> promise(options.context);
   auto response = std::make_shared<Rsp>();
-  UnaryCommand command{C::number,        selector,        std::string(C::name), std::move(serverAddr),
-                       C::replyBodyRead, options.deadline};
+  UnaryCommand command{C::number,        selector,         std::string(C::name), std::move(serverAddr),
+                       C::replyBodyRead, options.deadline, options.answers};
   sendUnary(command, req, response, options.quiet, options.userStarted, [promise, response](const GatewayError* e) {
     if (e)
       promise.reject(*e);

@@ -41,16 +41,6 @@ goproto::quant::admin::InvestorOrderListReq newestOrdersRequest(std::optional<st
 
 }  // namespace
 
-// The account's orders as they stood before an attempt: what an order whose answer got lost is
-// told apart from.
-struct CreateOrderController::OrdersBefore {
-  enum class State { asking, known, failed };
-  State state = State::asking;
-  std::set<std::int64_t> ids;
-  // The confirmation, while it waits for them.
-  std::function<void()> arrived;
-};
-
 CreateOrderController::CreateOrderController(CreateOrderOptions options)
     : priceText(new form::TextController(this)),
       volumeText(new form::TextController(this)),
@@ -254,32 +244,22 @@ void CreateOrderController::fetchInstrumentInfo() {
   if (!instrument()) return;
   const int generation = generation_;
   instrumentInfo.set(std::nullopt);
-  gateway::grpcRequest(gateway::cmd::INSTRUMENTINFO_LIST_REQ,
-                       admin_rules::instrumentInfoRequest(instrument()->instrumentid()), {.context = this})
-      .then([this, generation](const goproto::quant::admin::InstrumentInfoListRsp& rsp) {
+  using Record = std::optional<InstrumentInfo>;
+  fetch::fetchInstrumentRecord(instrument()->instrumentid(), this)
+      .then([this, generation](const Record& info) {
         if (!current(generation)) return;
-        if (rsp.instrumentinfolist().empty()) {
-          instrumentInfo.set(std::nullopt);
-          update();
-          return;
-        }
-        const InstrumentInfo info = rsp.instrumentinfolist(0);
         instrumentInfo.set(info);
         update();
-        if (info.underlyinginstrid().empty()) return;
-        gateway::grpcRequest(gateway::cmd::INSTRUMENTINFO_LIST_REQ,
-                             admin_rules::instrumentInfoRequest(info.underlyinginstrid()), {.context = this})
-            .then([this, generation](const goproto::quant::admin::InstrumentInfoListRsp& u) {
+        if (!info || info->underlyinginstrid().empty()) return;
+        fetch::fetchInstrumentRecord(info->underlyinginstrid(), this)
+            .then([this, generation](const Record& underlying) {
               if (!current(generation)) return;
-              if (u.instrumentinfolist().empty())
-                underlyingInfo.set(std::nullopt);
-              else
-                underlyingInfo.set(u.instrumentinfolist(0));
+              underlyingInfo.set(underlying);
               update();
             })
             .fail([this, generation](const gateway::GatewayError&) { instrumentInfoFailed(generation); });
         // An option's margin rate is its underlying's: asked once the underlying is known.
-        if (rules::showsOptionEstimates(info.productclass())) fetchInstrumentMarginRate();
+        if (rules::showsOptionEstimates(info->productclass())) fetchInstrumentMarginRate();
       })
       .fail([this, generation](const gateway::GatewayError&) { instrumentInfoFailed(generation); });
 }
@@ -509,7 +489,9 @@ void CreateOrderController::createOrder(OrderType type, int direction) {
   fetchInstrumentTrading(record)
       .then([this, type, direction, attempt, generation] {
         if (!current(generation)) return endAttempt();
-        whenOrdersBeforeKnown(ordersBefore_, [this, type, direction, attempt, generation] {
+        // A moment at most: a list that does not come leaves a lost answer unchecked, and never
+        // keeps the trader from the confirmation.
+        ordersBefore_->whenKnown(this, options_.ordersBeforeWait, [this, type, direction, attempt, generation] {
           if (!current(generation)) return endAttempt();
           confirmAndSend(type, direction, attempt);
         });
@@ -521,31 +503,13 @@ void CreateOrderController::createOrder(OrderType type, int direction) {
       });
 }
 
-std::shared_ptr<CreateOrderController::OrdersBefore> CreateOrderController::askOrdersBefore(
-    const std::string& investorId) {
-  auto before = std::make_shared<OrdersBefore>();
-  gateway::grpcRequest(gateway::cmd::INVESTOR_ORDER_LIST_REQ, newestOrdersRequest(userId(), investorId),
-                       {.context = this, .quiet = true})
-      .then([before](const goproto::quant::admin::InvestorOrderListRsp& rsp) {
-        for (const auto& o : rsp.orderlist()) before->ids.insert(o.id());
-        before->state = OrdersBefore::State::known;
-      })
-      .fail([before](const gateway::GatewayError&) { before->state = OrdersBefore::State::failed; })
-      .finally([before] {
-        if (auto next = std::exchange(before->arrived, nullptr)) next();
-      });
-  return before;
-}
-
-void CreateOrderController::whenOrdersBeforeKnown(const std::shared_ptr<OrdersBefore>& before,
-                                                  std::function<void()> next) {
-  if (before->state != OrdersBefore::State::asking) return next();
-  before->arrived = std::move(next);
-  // A moment at most: a list that does not come leaves a lost answer unchecked, and never keeps
-  // the trader from the confirmation.
-  QTimer::singleShot(options_.ordersBeforeWait, this, [before] {
-    if (auto next = std::exchange(before->arrived, nullptr)) next();
-  });
+std::shared_ptr<ListBefore> CreateOrderController::askOrdersBefore(const std::string& investorId) {
+  return ListBefore::read(gateway::grpcRequest(gateway::cmd::INVESTOR_ORDER_LIST_REQ,
+                                               newestOrdersRequest(userId(), investorId),
+                                               {.context = this, .quiet = true}),
+                          [](const goproto::quant::admin::InvestorOrderListRsp& rsp) -> const auto& {
+                            return rsp.orderlist();
+                          });
 }
 
 void CreateOrderController::confirmAndSend(OrderType type, int direction, OrderActionReq attempt) {
@@ -582,14 +546,13 @@ void CreateOrderController::confirmAndSend(OrderType type, int direction, OrderA
 void CreateOrderController::send(OrderActionReq attempt) {
   // The list counts only when it came before the order left: one that comes later may already
   // hold this very order.
-  std::optional<std::set<std::int64_t>> known;
-  if (ordersBefore_ && ordersBefore_->state == OrdersBefore::State::known) known = ordersBefore_->ids;
+  const std::optional<std::set<std::int64_t>> known = ordersBefore_ ? ordersBefore_->ids() : std::nullopt;
   const std::string address = instrumentTrading ? instrumentTrading->serveraddr() : std::string();
   gateway::grpcRequest(gateway::cmd::ORDER_ACTION_REQ_CMD, attempt, gateway::TradingTarget{.serverAddr = address},
                        {.context = this, .deadline = options_.orderDeadline})
       .then([this, attempt](const goproto::quant::velkan::OrderActionRsp& rsp) {
         if (!rsp.ok()) spdlog::warn("委托回复未确认: {}", attempt.instrumentid());
-        if (unresolved_ && rules::sameOrder(unresolved_->sent, attempt)) unresolved_.reset();
+        if (unresolved_ && rules::sameOrder(unresolved_->sent, attempt)) settleUnresolved();
         orderRequest.set_ordervolume(0);
         orderRequest.set_orderprice(0);
         volumeText->clear();
@@ -611,46 +574,43 @@ void CreateOrderController::send(OrderActionReq attempt) {
 void CreateOrderController::outcomeUnknown(const OrderActionReq& sent, std::optional<std::set<std::int64_t>> knownIds) {
   const bool checkable = knownIds.has_value();
   errorMessage(utf8Text(checkable ? rules::kOutcomeUnknown : rules::kOutcomeUnchecked));
+  settleUnresolved();  // checks still under way for an earlier order stop: they would look with this one
   unresolved_ = rules::PendingOrder{sent, std::move(knownIds)};
   ordersChanged(sent.investorid());
-  // Checks still under way for an earlier order stop: they would look with this one.
-  const int generation = ++reconcileGeneration_;
-  reconcileSettled_ = 0;
-  reconcileListed_ = false;
   // Nothing tells this order apart from one that was there before: the trader looks in 委托.
   if (!checkable) return;
-  for (int round = 0; round < static_cast<int>(std::size(rules::kReconcileDelaysMs)); ++round)
-    QTimer::singleShot(rules::kReconcileDelaysMs[round], this, [this, generation] { reconcile(generation); });
-}
-
-void CreateOrderController::reconcile(int generation) {
-  if (generation != reconcileGeneration_ || !unresolved_) return;
-  const rules::PendingOrder pending = *unresolved_;
-  gateway::grpcRequest(gateway::cmd::INVESTOR_ORDER_LIST_REQ, newestOrdersRequest(userId(), pending.sent.investorid()),
-                       {.context = this, .quiet = true})
-      .then([this, generation,
-             investor = pending.sent.investorid()](const goproto::quant::admin::InvestorOrderListRsp& rsp) {
-        if (generation != reconcileGeneration_ || !unresolved_) return;
-        reconcileListed_ = true;
-        for (const auto& o : rsp.orderlist()) {
-          if (!rules::madeBy(o, *unresolved_)) continue;
-          unresolved_.reset();
-          const auto status = gateway::rules::labelOf(gateway::rules::records::orderStatusLabels(), o.status());
-          message(utf8Text(rules::kOrderFound) + utf8Text(status.value_or("--")));
-          ordersChanged(investor);
-          return;
-        }
-      })
-      .finally([this, generation] {
-        if (generation != reconcileGeneration_ || !unresolved_) return;
-        // Rounds may end in any order; the verdict waits for the last of them. "Not found" needs a
-        // list that was read: checks that all failed found nothing out.
-        if (++reconcileSettled_ < static_cast<int>(std::size(rules::kReconcileDelaysMs))) return;
-        if (reconcileListed_)
+  const std::string investor = sent.investorid();
+  reconcile_ = new OutcomeCheck(
+      kOutcomeReadings,
+      [this, investor](OutcomeCheck::Seen seen) {
+        gateway::grpcRequest(gateway::cmd::INVESTOR_ORDER_LIST_REQ, newestOrdersRequest(userId(), investor),
+                             {.context = this, .quiet = true})
+            .then([this, seen, investor](const goproto::quant::admin::InvestorOrderListRsp& rsp) {
+              if (!unresolved_) return;
+              for (const auto& o : rsp.orderlist()) {
+                if (!rules::madeBy(o, *unresolved_)) continue;
+                const auto status = gateway::rules::labelOf(gateway::rules::records::orderStatusLabels(), o.status());
+                message(utf8Text(rules::kOrderFound) + utf8Text(status.value_or("--")));
+                ordersChanged(investor);
+                return seen(OutcomeCheck::Sighting::found);
+              }
+              seen(OutcomeCheck::Sighting::absent);
+            })
+            .fail([seen](const gateway::GatewayError&) { seen(OutcomeCheck::Sighting::unread); });
+      },
+      [this](OutcomeCheck::Verdict verdict) {
+        if (verdict == OutcomeCheck::Verdict::found) return settleUnresolved();
+        if (verdict == OutcomeCheck::Verdict::notFound)
           warningMessage(utf8Text(rules::kOrderNotFound));
         else
           errorMessage(utf8Text(rules::kOutcomeUnchecked));
-      });
+      },
+      this);
+}
+
+void CreateOrderController::settleUnresolved() {
+  unresolved_.reset();
+  delete reconcile_;
 }
 
 void accountChosen(CreateOrderController* orderEntry) {

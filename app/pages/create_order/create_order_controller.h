@@ -25,6 +25,7 @@
 // connection was refused never left, and says so.
 
 #include <QObject>
+#include <QPointer>
 #include <QTimer>
 #include <chrono>
 #include <cstdint>
@@ -36,6 +37,7 @@
 
 #include "framework/gateway_return.h"
 #include "framework/observable.h"
+#include "framework/outcome_check.h"
 #include "framework/poll.h"
 #include "framework/registry.h"
 #include "goproto/quant/admin/admin.pb.h"
@@ -59,7 +61,7 @@ struct CreateOrderOptions {
   // How long an order action may take before its outcome counts as unknown.
   std::chrono::milliseconds orderDeadline{10000};
   // How long the confirmation waits for the account's orders of before the attempt.
-  std::chrono::milliseconds ordersBeforeWait{500};
+  std::chrono::milliseconds ordersBeforeWait = kListBeforeWait;
 };
 
 class CreateOrderController : public Controller {
@@ -161,15 +163,13 @@ class CreateOrderController : public Controller {
   std::optional<std::string> investorId() const;
   std::optional<std::int64_t> userId() const;
   bool current(int generation) const { return generation == generation_; }
-  struct OrdersBefore;
-  std::shared_ptr<OrdersBefore> askOrdersBefore(const std::string& investorId);
-  // Runs `next` once the list has come or failed, or once the wait for it is over.
-  void whenOrdersBeforeKnown(const std::shared_ptr<OrdersBefore>& before, std::function<void()> next);
+  std::shared_ptr<ListBefore> askOrdersBefore(const std::string& investorId);
   void confirmAndSend(goproto::quant::velkan::OrderType type, int direction, OrderActionReq attempt);
   void send(OrderActionReq attempt);
+  // The unresolved order is looked for among the account's newest orders (framework/outcome_check.h).
   void outcomeUnknown(const OrderActionReq& sent, std::optional<std::set<std::int64_t>> knownIds);
-  // One check of the unresolved order against the account's newest orders.
-  void reconcile(int generation);
+  // No order is unresolved any more, and no check looks for one.
+  void settleUnresolved();
   void endAttempt();
   void positionMayHaveChanged();
   std::optional<std::string> underlyingId() const;
@@ -190,10 +190,8 @@ class CreateOrderController : public Controller {
   QMetaObject::Connection selectionConnection_;
   std::optional<create_order::rules::PendingOrder> unresolved_;
   // The account's orders before the attempt under way (one at a time).
-  std::shared_ptr<OrdersBefore> ordersBefore_;
-  int reconcileGeneration_ = 0;
-  int reconcileSettled_ = 0;      // checks of the unresolved order that ended
-  bool reconcileListed_ = false;  // one of them read the orders list
+  std::shared_ptr<ListBefore> ordersBefore_;
+  QPointer<OutcomeCheck> reconcile_;  // looks for the unresolved order
   int marginGeneration_ = 0;
   Reloads* reloads_;
 };

@@ -11,6 +11,7 @@
 #include "framework/registry.h"
 #include "pages/quote_detail/quote_detail_controller.h"
 #include "utils/format/format.h"
+#include "widgets/no_data_text.h"
 
 namespace velkan {
 namespace {
@@ -62,7 +63,8 @@ InstrumentInfo::InstrumentInfo(QWidget* parent)
   if (!controller_) return;
   QuoteDetailController* c = controller_;
   watch(
-      this, [this] { refresh(); }, c->detail, c->underlying, c->marginRate, c->instrumentInfo, c->chart().newestBar);
+      this, [this] { refresh(); }, c->detail, c->underlying, c->marginRate, c->instrumentInfo, c->recordsFailed,
+      c->chart().newestBar);
 }
 
 QList<InstrumentInfoItem*> InstrumentInfo::cells() const { return cells_; }
@@ -86,8 +88,13 @@ void InstrumentInfo::refresh() {
       card = marginCard(close, multiple, ratio);
     }
   }
-  const bool sameShape = grid_ && std::size_t(cells_.size()) == cells.size() && (card_ != nullptr) == withCard;
-  if (!sameShape) rebuild(cells, card);
+  const bool failed = controller_ && !controller_->detail() && controller_->recordsFailed();
+  const bool sameShape = (grid_ != nullptr) == !cells.empty() && std::size_t(cells_.size()) == cells.size() &&
+                         (card_ != nullptr) == withCard && failed == failedShown_;
+  if (!sameShape) {
+    failedShown_ = failed;
+    rebuild(cells, card);
+  }
   for (std::size_t i = 0; i < cells.size(); ++i) cells_[int(i)]->setTexts(cells[i].label, cells[i].value);
   cardRows_ = card;
   for (std::size_t i = 0; i < card.size() && int(i) < cardValues_.size(); ++i)
@@ -110,7 +117,18 @@ void InstrumentInfo::rebuild(const std::vector<InfoCell>& cells, const std::vect
   card_ = nullptr;
   cardValues_.clear();
   columns_ = 0;
-  if (cells.empty()) return;  // no detail record yet: the tab stays empty
+  if (cells.empty()) {
+    // No detail record yet: the tab stays empty, or says that the records failed to load.
+    if (failedShown_) {
+      auto* failure = new QLabel(noDataText(true), body_);
+      failure->setObjectName(QStringLiteral("recordsFailed"));
+      failure->setStyleSheet(hintStyle(this, 14));
+      failure->setAlignment(Qt::AlignCenter);
+      column_->addWidget(failure);
+      column_->addStretch(1);
+    }
+    return;
+  }
 
   auto* heading = new QLabel(QStringLiteral("合约信息"), body_);
   QFont bold = heading->font();
@@ -181,6 +199,7 @@ void InstrumentInfo::changeEvent(QEvent* event) {
       this,
       [this] {
         rebuildQueued_ = false;
+        failedShown_ = false;
         rebuild({}, {});
         refresh();
       },

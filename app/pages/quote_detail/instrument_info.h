@@ -2,7 +2,7 @@
 // The reference-data tab: the instrument's detail record as label/value cells and, for
 // anything but an option with a known underlying, the margin of one lot worked out on a card.
 // It reads the registered quote detail controller and loads nothing itself; empty until the
-// detail record arrives.
+// detail record arrives, and saying so while the records failed to load.
 
 #include <QPointer>
 #include <QScrollArea>
@@ -59,6 +59,7 @@ class InstrumentInfo : public QScrollArea {
   std::vector<InfoCell> cardRows_;
   QList<QLabel*> cardValues_;
   int columns_ = 0;
+  bool failedShown_ = false;  // the records failed to load, and no detail is shown
   bool rebuildQueued_ = false;
 };
 

@@ -9,6 +9,7 @@
 #include "pages/quote_detail/instrument_info_texts.h"
 #include "pages/quote_detail/page_seams.h"
 #include "pages/quotes/quotes_controller.h"
+#include "utils/fetch/fetch.h"
 #include "utils/message_rules/admin_market.h"
 #include "utils/message_rules/records.h"
 
@@ -41,6 +42,7 @@ GatewayCall<Done> QuoteDetailController::init(bool tmpUpdate) {
   underlyingKnown.set(false);
   marginRate.set(std::nullopt);
   detail.set(std::nullopt);
+  recordsFailed.set(false);
   switches.set(switches() + 1);
   // What failed for the instrument before is not asked again.
   for (const char* part : {"records", "margin rate"}) reloads_->done(part);
@@ -50,10 +52,12 @@ GatewayCall<Done> QuoteDetailController::init(bool tmpUpdate) {
 GatewayCall<Done> QuoteDetailController::load(int generation, bool tmpUpdate) {
   GatewayPromise<Done> promise(this);
   const auto failed = [this, promise, generation, tmpUpdate](const GatewayError& e) {
-    if (current(generation))
+    if (current(generation)) {
+      recordsFailed.set(true);
       reloads_->failed("records", [this, generation, tmpUpdate] {
         if (current(generation)) load(generation, tmpUpdate);
       });
+    }
     promise.reject(e);
   };
   fetchInstrumentInfo()
@@ -64,6 +68,7 @@ GatewayCall<Done> QuoteDetailController::load(int generation, bool tmpUpdate) {
         fetchDetail()
             .then([this, promise, generation, tmpUpdate] {
               if (!current(generation)) return promise.resolve({});
+              recordsFailed.set(false);
               // The related tab lists the instrument's block (its list polls while on screen);
               // the page puts the lists back when it goes.
               if (store_ && !tmpUpdate && detail()) store_->tmpUpdateItems(detail()->blockinfo().blockid());
@@ -106,32 +111,28 @@ GatewayCall<Done> QuoteDetailController::fetchInstrumentInfo() {
     return promise.call();
   }
   const int generation = generation_;
-  using Rsp = goproto::quant::admin::InstrumentInfoListRsp;
-  gateway::grpcRequest(gateway::cmd::INSTRUMENTINFO_LIST_REQ, admin::instrumentInfoRequest(chart_->instrumentId()),
-                       {.context = this})
-      .then([this, promise, generation](const Rsp& rsp) {
+  using Record = std::optional<goproto::quant::db_model::InstrumentInfo>;
+  fetch::fetchInstrumentRecord(chart_->instrumentId(), this)
+      .then([this, promise, generation](const Record& info) {
         if (!current(generation)) return promise.resolve({});
-        if (rsp.instrumentinfolist().empty()) {
+        if (!info) {
           instrumentInfo.set(std::nullopt);
           underlying.set(std::nullopt);  // no option, so no underlying
           underlyingKnown.set(true);
           return promise.resolve({});
         }
-        const auto& info = rsp.instrumentinfolist(0);
         instrumentInfo.set(info);
-        if (!gateway::rules::records::isOptionClass(info.productclass())) {
+        if (!gateway::rules::records::isOptionClass(info->productclass())) {
           underlying.set(std::nullopt);
           underlyingKnown.set(true);
           return promise.resolve({});
         }
-        gateway::grpcRequest(gateway::cmd::INSTRUMENTINFO_LIST_REQ,
-                             admin::instrumentInfoRequest(info.underlyinginstrid()), {.context = this})
-            .then([this, promise, generation](const Rsp& found) {
+        fetch::fetchInstrumentRecord(info->underlyinginstrid(), this)
+            .then([this, promise, generation](const Record& found) {
               if (!current(generation)) return promise.resolve({});
               goproto::quant::quote_stat::UnderlyingInstrument u;
               // Both records name their fields alike (all texts), so the copy cannot fail.
-              if (!found.instrumentinfolist().empty() && !found.instrumentinfolist(0).exchangeid().empty() &&
-                  gateway::merge(u, found.instrumentinfolist(0)))
+              if (found && !found->exchangeid().empty() && gateway::merge(u, *found))
                 underlying.set(u);
               else
                 underlying.set(std::nullopt);

@@ -9,8 +9,9 @@
 //
 // Each switch is a generation of its own: the four records are emptied at once and a reply
 // for an earlier instrument is dropped, so the page never shows one instrument's figures with
-// another's. Records that failed to load are asked again when the gateway answers again
-// (framework/gateway_return.h), for the instrument shown only.
+// another's. A reply whose record names another instrument than the one asked for is no answer:
+// nothing of it is shown or saved. Records that failed to load are asked again when the gateway
+// answers again (framework/gateway_return.h), for the instrument shown only.
 
 #include <QPointer>
 #include <optional>
@@ -48,6 +49,9 @@ class QuoteDetailController : public Controller {
   Rx<std::optional<int>> panelTab;
   Rx<std::optional<goproto::quant::db_model::InstrumentInfo>> instrumentInfo;
   Rx<std::optional<goproto::quant::db_model::InstrumentMarginRate>> marginRate;
+  // The records of the instrument shown failed to load (no answer, or one that cannot be read);
+  // they are asked again until they come.
+  Rx<bool> recordsFailed{false};
   // Counts the switches of instrument; views that hold per-instrument lists start afresh.
   Rx<int> switches;
   // The first page that started with this controller; the underlying strip brings it back.

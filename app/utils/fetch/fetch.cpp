@@ -73,6 +73,23 @@ gateway::GatewayCall<std::vector<goproto::quant::db_model::Order>> fetchOrderLis
   return promise.call();
 }
 
+gateway::GatewayCall<std::optional<goproto::quant::db_model::InstrumentInfo>> fetchInstrumentRecord(
+    const std::string& instrumentId, QObject* context) {
+  using Records = goproto::quant::admin::InstrumentInfoListRsp;
+  namespace admin = gateway::rules::admin;
+  gateway::GatewayPromise<std::optional<goproto::quant::db_model::InstrumentInfo>> promise(context);
+  auto answers = gateway::answering<Records>(
+      [instrumentId](const Records& rsp) { return admin::answersInstrument(rsp, instrumentId); });
+  gateway::grpcRequest(gateway::cmd::INSTRUMENTINFO_LIST_REQ, admin::instrumentInfoRequest(instrumentId),
+                       {.context = context, .answers = std::move(answers)})
+      .then([promise, instrumentId](const Records& rsp) {
+        const auto* record = admin::instrumentRecord(rsp, instrumentId);
+        promise.resolve(record ? std::make_optional(*record) : std::nullopt);
+      })
+      .fail([promise](const gateway::GatewayError& e) { promise.reject(e); });
+  return promise.call();
+}
+
 gateway::GatewayCall<std::vector<goproto::quant::admin::InstrumentCodeInfo>> fetchInstrumentInfoList(
     const std::string& text, QObject* context) {
   const auto req = gateway::rules::admin::instrumentSearchRequest(text);

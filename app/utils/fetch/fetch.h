@@ -58,6 +58,12 @@ goproto::quant::admin::InvestorOrderListReq orderListRequest(const OrderListQuer
 gateway::GatewayCall<std::vector<goproto::quant::db_model::Order>> fetchOrderList(const OrderListQuery& query,
                                                                                   QObject* context);
 
+// The record of one instrument; none for a code the gateway does not know, or for no code. A reply
+// whose records all name other instruments answers another request (another reply's bytes read as
+// this one): it fails as one that cannot be read, and nothing of it is taken.
+gateway::GatewayCall<std::optional<goproto::quant::db_model::InstrumentInfo>> fetchInstrumentRecord(
+    const std::string& instrumentId, QObject* context);
+
 // At most the 20 instruments the gateway finds for the text.
 gateway::GatewayCall<std::vector<goproto::quant::admin::InstrumentCodeInfo>> fetchInstrumentInfoList(
     const std::string& text, QObject* context);

@@ -21,6 +21,18 @@ pb::InstrumentInfoListReq instrumentInfoRequest(std::string instrumentId) {
   return req;
 }
 
+const goproto::quant::db_model::InstrumentInfo* instrumentRecord(const pb::InstrumentInfoListRsp& rsp,
+                                                                 std::string_view instrumentId) {
+  if (instrumentId.empty()) return nullptr;
+  for (const auto& record : rsp.instrumentinfolist())
+    if (record.instrumentid() == instrumentId) return &record;
+  return nullptr;
+}
+
+bool answersInstrument(const pb::InstrumentInfoListRsp& rsp, std::string_view instrumentId) {
+  return instrumentId.empty() || rsp.instrumentinfolist().empty() || instrumentRecord(rsp, instrumentId) != nullptr;
+}
+
 pb::GetInstrumentCodeListReq instrumentSearchRequest(std::string text) {
   pb::GetInstrumentCodeListReq req;
   req.set_instrumentname(std::move(text));

@@ -18,6 +18,13 @@ namespace pb = goproto::quant::admin;
 pb::PageInfo pageInfo(std::int32_t current, std::int32_t pageSize);
 
 pb::InstrumentInfoListReq instrumentInfoRequest(std::string instrumentId);
+// The record of `instrumentId` in the reply to its request; none when the reply has none (an
+// unknown code, or no code asked).
+const goproto::quant::db_model::InstrumentInfo* instrumentRecord(const pb::InstrumentInfoListRsp& rsp,
+                                                                 std::string_view instrumentId);
+// Whether the reply answers the request for `instrumentId`: no record, or the one of that code.
+// Records of other instruments alone were not asked for (another reply's bytes read as this one).
+bool answersInstrument(const pb::InstrumentInfoListRsp& rsp, std::string_view instrumentId);
 // The instrument search: InstrumentName and always WantNum 20 from Offset 0.
 inline constexpr std::int32_t kInstrumentSearchLimit = 20;
 pb::GetInstrumentCodeListReq instrumentSearchRequest(std::string text);

@@ -71,6 +71,17 @@ pb::GetSimulatorTaskV2ListReq taskListRequest(std::int64_t userId, std::int32_t 
   return req;
 }
 
+bool madeBy(const goproto::quant::db_model::SimulatorTaskInfoV2& task, const pb::SubmitSimulatorTaskV2Req& sent,
+            const std::set<std::int64_t>& before) {
+  return task.strategyid() == sent.strategyid() && task.instrumentid() == sent.instrumentid() &&
+         task.tasklabel() == sent.tasklabel() && !before.count(task.id());
+}
+
+bool sameDeepTest(const pb::SubmitSimulatorTaskV2Req& a, const pb::SubmitSimulatorTaskV2Req& b) {
+  return a.strategyid() == b.strategyid() && a.tasklabel() == b.tasklabel() && a.starttime() == b.starttime() &&
+         a.endtime() == b.endtime();
+}
+
 pb::UpdateSimulatorTaskInfoV2Req retestRequest(const goproto::quant::db_model::SimulatorTaskInfoV2& task,
                                                std::int64_t startTime, std::int64_t endTime) {
   pb::UpdateSimulatorTaskInfoV2Req req;

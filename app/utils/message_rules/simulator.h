@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -58,6 +59,24 @@ bool offersDeepTickReplay(std::int32_t strategyMode, std::int32_t strategyType);
 // The submit reply: a RetCode below 1 is shown as success, anything else as a warning.
 enum class Toast { Success, Warning };
 Toast submitToast(const pb::SubmitSimulatorTaskV2Rsp& rsp);
+
+// A submission whose answer was lost or could not be read may have started its task. No list
+// names the quick tests, so a quick test's outcome stays unknown; a deep back-test is looked for
+// in the list of the user's tasks of its instrument and label.
+inline constexpr std::string_view kQuickTestUnknown = "测试提交结果未知，网关可能已开始该测试";
+inline constexpr std::string_view kSameQuickTestUnknown = "上一次测试提交结果未知，再次测试可能重复";
+inline constexpr std::string_view kDeepTestChecking = "回测提交结果未知，正在核对回测列表";
+inline constexpr std::string_view kDeepTestFound = "已查到该回测任务：";
+inline constexpr std::string_view kDeepTestNotFound = "未查到该回测任务，请确认后重新提交";
+inline constexpr std::string_view kDeepTestUnchecked =
+    "回测提交结果未知，无法核对回测列表，请在「深度测试」中查看后再提交";
+inline constexpr std::string_view kSameDeepTestUnknown = "上一次相同回测提交结果未知，是否仍要提交？";
+// The task of a list that the submission made: its strategy, instrument and label, and not
+// among the tasks listed before it left.
+bool madeBy(const goproto::quant::db_model::SimulatorTaskInfoV2& task, const pb::SubmitSimulatorTaskV2Req& sent,
+            const std::set<std::int64_t>& before);
+// Two submissions of one back-test: strategy, label and period.
+bool sameDeepTest(const pb::SubmitSimulatorTaskV2Req& a, const pb::SubmitSimulatorTaskV2Req& b);
 
 inline constexpr std::int32_t kTaskPageSize = 100;
 // The search text is sent only when it is not empty; the instrument only when given.

@@ -14,7 +14,11 @@
 // Header-only: the tests that use it link the gateway and the transport already.
 
 #include <chrono>
+#include <string>
 
+#include "goproto/quant/admin/admin.pb.h"
+#include "goproto/quant/msg/msg.pb.h"
+#include "goproto/quant/quote/quote.pb.h"
 #include "grpc/channel.h"
 #include "local_gateway/local_gateway.h"
 
@@ -42,6 +46,25 @@ inline const Outage kUnreadableAnswers[] = {
     {"answering replies cut in half", {.garbleOuter = local_gateway::firstHalf}},
     {"answering replies that say nothing", {.innerError = ""}},
 };
+// The instrument records (INSTRUMENTINFO_LIST_REQ) answered by another message's body: the newest
+// bars of the same instruments. It decodes, each bar as the record of an instrument named after
+// the exchange, on an exchange named after the instrument.
+inline std::string recordsAsBars(const std::string& innerReply) {
+  goproto::quant::msg::Msg inner;
+  inner.ParseFromString(innerReply);
+  goproto::quant::admin::InstrumentInfoListRsp records;
+  records.ParseFromString(inner.body());
+  goproto::quant::quote::GetBatchNewestBarRsp bars;
+  for (const auto& r : records.instrumentinfolist()) {
+    auto* bar = bars.add_infolist();
+    bar->set_exchangeid(r.exchangeid());
+    bar->set_instrumentid(r.instrumentid());
+  }
+  inner.set_body(bars.SerializeAsString());
+  return inner.SerializeAsString();
+}
+inline const local_gateway::Fault kRecordsOfOtherInstruments{.garbleInner = recordsAsBars};
+
 // The call fails, its answer cannot be read, or it comes only after 3 seconds (past a
 // ShortDeadline, within the transport's own).
 inline const Outage kOutages[] = {

@@ -375,15 +375,24 @@ std::optional<TaskView> SimulatorTasks::view(std::int64_t owner, std::int64_t ta
 
 std::vector<db::SimulatorTaskInfoV2> SimulatorTasks::list(std::int64_t owner, const std::string& instrumentId,
                                                           const std::string& labelSearch) {
+  return listed(owner, [&](const TaskRequest& r) {
+    return r.deep && (instrumentId.empty() || r.instrumentId == instrumentId) &&
+           (labelSearch.empty() || r.label.find(labelSearch) != std::string::npos);
+  });
+}
+
+std::vector<db::SimulatorTaskInfoV2> SimulatorTasks::quickTests(std::int64_t owner) {
+  return listed(owner, [](const TaskRequest& r) { return !r.deep; });
+}
+
+std::vector<db::SimulatorTaskInfoV2> SimulatorTasks::listed(std::int64_t owner,
+                                                            const std::function<bool(const TaskRequest&)>& wanted) {
   std::vector<std::int64_t> ids;
   {
     std::lock_guard lock(mutex_);
     for (auto it = tasks_.rbegin(); it != tasks_.rend(); ++it) {
       const auto& r = it->second->request;
-      if (r.owner != owner || !r.deep) continue;
-      if (!instrumentId.empty() && r.instrumentId != instrumentId) continue;
-      if (!labelSearch.empty() && r.label.find(labelSearch) == std::string::npos) continue;
-      ids.push_back(it->first);
+      if (r.owner == owner && wanted(r)) ids.push_back(it->first);
     }
   }
   std::vector<db::SimulatorTaskInfoV2> out;

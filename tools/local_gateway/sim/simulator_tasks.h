@@ -104,6 +104,8 @@ class SimulatorTasks {
   // The owner's deep back-tests, newest first.
   std::vector<goproto::quant::db_model::SimulatorTaskInfoV2> list(std::int64_t owner, const std::string& instrumentId,
                                                                   const std::string& labelSearch);
+  // The owner's quick tests, newest first: no request lists them, the tests read them here.
+  std::vector<goproto::quant::db_model::SimulatorTaskInfoV2> quickTests(std::int64_t owner);
   // Runs a task again over a new window: queued, its old result and files gone. False when unknown.
   bool rerun(std::int64_t owner, std::int64_t taskId, std::int64_t startSec, std::int64_t endSec,
              bool* notKept = nullptr);
@@ -129,6 +131,9 @@ class SimulatorTasks {
   struct Task;
   std::int64_t clockMs() const;
   std::int32_t statusOf(const Task& task, std::int64_t nowMs, std::int64_t* reachedSec) const;
+  // The owner's tasks that `wanted` takes, newest first.
+  std::vector<goproto::quant::db_model::SimulatorTaskInfoV2> listed(
+      std::int64_t owner, const std::function<bool(const TaskRequest&)>& wanted);
   // Keeps `changed` as they stand and the removal of `removed`, with the ID counter.
   bool keep(const std::vector<const Task*>& changed, const std::vector<std::int64_t>& removed = {});
   void finish(Task& task);

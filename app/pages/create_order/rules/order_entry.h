@@ -164,7 +164,5 @@ inline constexpr std::string_view kNotSent = "网络错误，委托未发出，�
 inline constexpr std::string_view kOrderFound = "已查到该笔委托：";
 inline constexpr std::string_view kOrderNotFound = "未查到该笔委托，请在「委托」中核对后再下单";
 inline constexpr std::string_view kPreviousUnknown = "上一笔相同委托结果未知";
-// The seconds after the unknown outcome at which the orders list is read again.
-inline constexpr int kReconcileDelaysMs[] = {1000, 2000, 4000};
 
 }  // namespace velkan::create_order::rules

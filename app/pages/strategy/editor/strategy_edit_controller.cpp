@@ -17,6 +17,7 @@
 #include "pages/strategy/list/quote_detail_link.h"
 #include "pages/strategy/rules/strategy.h"
 #include "pages/trade/trade_home_controller.h"
+#include "utils/fetch/fetch.h"
 #include "utils/option_price_cal/option_values.h"
 #include "widgets/notify.h"
 
@@ -403,25 +404,21 @@ void StrategyEditController::updateInstrument() {
 void StrategyEditController::fetchInstrumentInfo() {
   const auto instrument = req_->mainconfig().instrumentid();
   if (instrument.empty()) return;
-  goproto::quant::admin::InstrumentInfoListReq req;
-  req.set_instrumentid(instrument);
   const auto failed = [this](const GatewayError&) {
     reloads_->failed("instrument", [this] { fetchInstrumentInfo(); });
   };
-  gateway::grpcRequest(gateway::cmd::INSTRUMENTINFO_LIST_REQ, req, {.context = this})
-      .then([this, failed](const goproto::quant::admin::InstrumentInfoListRsp& rsp) {
-        if (rsp.instrumentinfolist().empty()) return reloads_->done("instrument");
-        instrumentInfo.set(rsp.instrumentinfolist(0));
+  using Record = std::optional<goproto::quant::db_model::InstrumentInfo>;
+  fetch::fetchInstrumentRecord(instrument, this)
+      .then([this, failed](const Record& info) {
+        if (!info) return reloads_->done("instrument");
+        instrumentInfo.set(*info);
         changed();
         const auto underlying = instrumentInfo().underlyinginstrid();
         if (underlying.empty()) return reloads_->done("instrument");
-        goproto::quant::admin::InstrumentInfoListReq next;
-        next.set_instrumentid(underlying);
-        gateway::grpcRequest(gateway::cmd::INSTRUMENTINFO_LIST_REQ, next, {.context = this})
-            .then([this](const goproto::quant::admin::InstrumentInfoListRsp& r) {
+        fetch::fetchInstrumentRecord(underlying, this)
+            .then([this](const Record& found) {
               reloads_->done("instrument");
-              underlyingInfo =
-                  r.instrumentinfolist().empty() ? std::nullopt : std::make_optional(r.instrumentinfolist(0));
+              underlyingInfo = found;
             })
             .fail(failed);
         // The underlying's quote and (for commodity options) its margin ratio are what the

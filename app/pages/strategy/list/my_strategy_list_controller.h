@@ -20,12 +20,14 @@
 #include <QWidget>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "framework/gateway_return.h"
 #include "framework/observable.h"
+#include "framework/outcome_check.h"
 #include "framework/registry.h"
 #include "goproto/quant/simulator/simulator.pb.h"
 #include "goproto/quant/trade_report/trade_report.pb.h"
@@ -93,7 +95,10 @@ class MyStrategyListController : public QuickTestState {
   int testPollMs = kTestPollMs;
 
   using TestOptions = QuickTestOptions;
-  // The quick test: the dialog, then the submission; the quote detail page shows 测试器.
+  // The quick test: the dialog, then the submission; the quote detail page shows 测试器. A
+  // submission whose answer was lost or could not be read may have started the test, which no
+  // list names: the tab says the outcome is unknown, and the next start of that strategy's test
+  // warns first.
   void startTest(const strategy::StrategyInfo& strategy, TestOptions options = {});
   void startTest(const strategy::StrategyInfo& strategy, std::int64_t startTime, std::int64_t endTime) override {
     startTest(strategy, TestOptions{.startTime = startTime, .endTime = endTime});
@@ -105,7 +110,11 @@ class MyStrategyListController : public QuickTestState {
   void retryFetchTestResult() override;
   void fetchCodeLogs();
   bool testPolling() const { return testTimer_ != nullptr; }
-  // The deep back-test dialog; its 确定 submits, and the quote detail page shows 深度测试.
+  // The deep back-test dialog; its 确定 submits, and the quote detail page shows 深度测试. A
+  // submission whose answer was lost or could not be read is looked for in the gateway's list,
+  // with 确定 held meanwhile (framework/outcome_check.h): found, the dialog closes as after the
+  // answer; not found, it stays for another try; when the list cannot be read either, it closes
+  // with the outcome unknown, and the same back-test submitted again asks first.
   void startDeepTest(const strategy::StrategyInfo& strategy);
   // The deep back-test the gateway took last, and when: the 深度测试 list that shows next keeps
   // its row, which the user opens next, clear of the toast that says it was taken.
@@ -124,6 +133,20 @@ class MyStrategyListController : public QuickTestState {
 
   void submitTest(const strategy::StrategyInfo& strategy,
                   std::shared_ptr<goproto::quant::simulator::SubmitSimulatorTaskReq> req);
+  // The tab turns to a new test of `strategy` over `window`: nothing of the earlier one shows.
+  void beginTest(const strategy::StrategyInfo& strategy, std::int64_t startTime, std::int64_t endTime);
+  void quickTestUnknown(const strategy::StrategyInfo& strategy,
+                        const goproto::quant::simulator::SubmitSimulatorTaskReq& sent);
+  void submitDeepTest(const strategy::StrategyInfo& strategy,
+                      const goproto::quant::simulator::SubmitSimulatorTaskV2Req& sent, QPointer<QWidget> dialog,
+                      std::function<void()> release);
+  void checkDeepTest(const strategy::StrategyInfo& strategy,
+                     const goproto::quant::simulator::SubmitSimulatorTaskV2Req& sent,
+                     std::optional<ListBefore::Ids> before, QPointer<QWidget> dialog, std::function<void()> release);
+  // The gateway took the back-test (`taskId`, 0 when unknown), as its answer or the list says.
+  void deepTestTaken(const strategy::StrategyInfo& strategy, std::int64_t taskId);
+  void deepTestUnknown(const strategy::StrategyInfo& strategy,
+                       const goproto::quant::simulator::SubmitSimulatorTaskV2Req& sent);
   void startTestTimer();
   void stopTestTimer();
   void afterTestResult(deep_test::PollGate::Ticket ticket, std::int64_t taskId);
@@ -134,6 +157,9 @@ class MyStrategyListController : public QuickTestState {
   QPointer<QTimer> testTimer_;
   deep_test::PollGate testGate_;
   Reloads* testReloads_ = new Reloads(this);
+  // The strategy whose quick test, and the deep back-test, whose outcome was not learnt.
+  std::optional<std::int64_t> unknownQuickTest_;
+  std::optional<goproto::quant::simulator::SubmitSimulatorTaskV2Req> unknownDeepTest_;
 
   bool inFlight_ = false;
   bool due_ = false;

@@ -20,6 +20,8 @@
 #include "pages/strategy/list/my_strategy_list_controller.h"
 #include "pages/strategy/list/quote_detail_link.h"
 #include "utils/format/format.h"
+#include "utils/message_rules/labels.h"
+#include "utils/message_rules/records.h"
 #include "utils/message_rules/simulator.h"
 #include "utils/message_rules/trade_report.h"
 #include "widgets/form_field/date_time_field.h"
@@ -40,6 +42,19 @@ namespace {
 
 constexpr std::int32_t kFormulaMode = 4;
 const QString kTickReplayHint = QStringLiteral("使用 Tick 回放测试结果更准确，但会增加回测时间");
+
+QString text(std::string_view words) { return QString::fromUtf8(words.data(), qsizetype(words.size())); }
+
+using TaskList = goproto::quant::simulator::GetSimulatorTaskV2ListRsp;
+
+// The user's deep back-tests of the submission's instrument and label, newest first: where the
+// task it makes shows.
+gateway::GatewayCall<TaskList> sameLabelTasks(const goproto::quant::simulator::SubmitSimulatorTaskV2Req& sent,
+                                              QObject* context) {
+  return gateway::grpcRequest(cmd::GET_SIMULATOR_TASK_V2_LIST_REQ_CMD,
+                              sim::taskListRequest(sent.userid(), 1, sent.instrumentid(), sent.tasklabel()),
+                              {.context = context, .quiet = true});
+}
 
 QLabel* hint(const QString& text, QWidget* parent) {
   auto* label = new QLabel(text, parent);
@@ -85,6 +100,13 @@ void MyStrategyListController::startTest(const StrategyInfo& strategy, TestOptio
   auto* content = new QWidget;
   auto* column = new QVBoxLayout(content);
   column->setContentsMargins(0, 0, 0, 0);
+  if (unknownQuickTest_ == strategy.id()) {
+    auto* warning = new QLabel(text(sim::kSameQuickTestUnknown), content);
+    warning->setObjectName(QStringLiteral("testWarning"));
+    warning->setWordWrap(true);
+    warning->setStyleSheet(QStringLiteral("color: %1;").arg(kRiseColor.name()));
+    column->addWidget(warning);
+  }
   column->addWidget(new QLabel(QStringLiteral("倍速"), content));
   auto* speed =
       new QLineEdit(QString::fromUtf8(sim::kDefaultSpeedText.data(), int(sim::kDefaultSpeedText.size())), content);
@@ -119,30 +141,21 @@ void MyStrategyListController::submitTest(const StrategyInfo& strategy,
     // The test is followed only once the gateway has taken it; until then, as long as a slow
     // gateway takes, the window shows that the submission is under way.
     QPointer<Overlay> busy(openLoadingBarrier());
-    gateway::grpcRequest(cmd::SUBMIT_SIMULATOR_TASK_REQ_CMD, *req, {.context = this, .userStarted = true})
+    gateway::grpcRequest(cmd::SUBMIT_SIMULATOR_TASK_REQ_CMD, *req, {.context = this})
         .then([this, strategy](const goproto::quant::simulator::SubmitSimulatorTaskRsp& rsp) {
           // Only now does the tab switch to the new test: a refused submission leaves the
           // followed test as it was.
-          testGate_.restart();
+          if (unknownQuickTest_ == strategy.id()) unknownQuickTest_.reset();
+          beginTest(strategy, rsp.starttime(), rsp.endtime());
           testTaskId = rsp.taskid();
-          testLogs.Clear();
-          // The earlier test's records are not this one's, even if its files fail to arrive, nor
-          // are its marks on the chart, which only a finished test replaces: one that fails or
-          // is stopped would leave them there.
-          testOrders = std::make_shared<const std::vector<goproto::quant::db_model::Order>>();
-          testProfits = std::make_shared<const std::vector<goproto::quant::trade_report::StrategyProfitItem>>();
-          if (auto* chart = Registry::findOrNull<QuoteChart>()) chart->updateOrders({});
-          testError.set({});
-          testResult.set(std::nullopt);
-          testStrategy.set(strategy);
-          auto window = std::make_shared<goproto::quant::simulator::SubmitSimulatorTaskReq>();
-          window->set_starttime(rsp.starttime());
-          window->set_endtime(rsp.endtime());
-          testWindow.set(std::move(window));
           testing.set(true);
           startTestTimer();
         })
-        .fail([this](const gateway::GatewayError&) {
+        .fail([this, strategy, req](const gateway::GatewayError& e) {
+          if (e.outcomeUnknown()) return quickTestUnknown(strategy, *req);
+          // The gateway's own refusal is on screen already; anything else is said here.
+          if (e.kind != gateway::GatewayError::Kind::Command)
+            errorMessage(QString::fromStdString(gateway::userMessage(e)));
           if (!testPolling()) testing.set(false);
         })
         .finally([busy] {
@@ -158,6 +171,40 @@ void MyStrategyListController::submitTest(const StrategyInfo& strategy,
         }
         go();
       });
+}
+
+void MyStrategyListController::beginTest(const StrategyInfo& strategy, std::int64_t startTime, std::int64_t endTime) {
+  testGate_.restart();
+  testLogs.Clear();
+  // The earlier test's records are not this one's, even if its files fail to arrive, nor are its
+  // marks on the chart, which only a finished test replaces: one that fails or is stopped would
+  // leave them there.
+  testOrders = std::make_shared<const std::vector<goproto::quant::db_model::Order>>();
+  testProfits = std::make_shared<const std::vector<goproto::quant::trade_report::StrategyProfitItem>>();
+  if (auto* chart = Registry::findOrNull<QuoteChart>()) chart->updateOrders({});
+  testError.set({});
+  testResult.set(std::nullopt);
+  testStrategy.set(strategy);
+  auto window = std::make_shared<goproto::quant::simulator::SubmitSimulatorTaskReq>();
+  window->set_starttime(startTime);
+  window->set_endtime(endTime);
+  testWindow.set(std::move(window));
+}
+
+void MyStrategyListController::quickTestUnknown(const StrategyInfo& strategy,
+                                                const goproto::quant::simulator::SubmitSimulatorTaskReq& sent) {
+  // The gateway may have started the test, and no list names quick tests: it can be neither
+  // followed nor ruled out. The tab shows the strategy with that, not "暂无测试" nor a failure,
+  // and no earlier test goes on in its place.
+  const QString unknown = text(sim::kQuickTestUnknown);
+  errorMessage(unknown);
+  unknownQuickTest_ = strategy.id();
+  stopTestTimer();
+  testTaskId = 0;
+  for (const char* part : {"result", "log"}) testReloads_->done(part);
+  beginTest(strategy, sent.starttime(), sent.endtime());
+  testError.set(unknown);
+  testing.set(false);
 }
 
 void MyStrategyListController::startTestTimer() {
@@ -299,39 +346,119 @@ void MyStrategyListController::startDeepTest(const StrategyInfo& strategy) {
     column->addWidget(hint(kTickReplayHint, content));
   }
   QPointer<MyStrategyListController> self(this);
-  confirm({.title = QStringLiteral("开始深度回测"),
-           .content = content,
-           .onOk = [self, strategy, req](Overlay* dialog, PressHold hold) {
-             if (!self) return;
-             const auto checked = sim::deepTestRequest({.userId = UserController::currentUserId().value_or(0),
-                                                        .strategyId = strategy.id(),
-                                                        .exchangeId = strategy.exchangeid(),
-                                                        .instrumentId = strategy.instrumentid(),
-                                                        .label = req->tasklabel(),
-                                                        .startTime = req->starttime(),
-                                                        .endTime = req->endtime(),
-                                                        .tickReplay = req->isrealtimekline(),
-                                                        .now = QDateTime::currentSecsSinceEpoch()});
-             if (!checked) return warningMessage(QString::fromStdString(checked.warning()));
-             QPointer<Overlay> open(dialog);
-             gateway::grpcRequest(cmd::SUBMIT_SIMULATOR_TASK_V2_REQ_CMD, *checked,
-                                  {.context = self, .userStarted = true})
-                 .then([self, open, strategy](const goproto::quant::simulator::SubmitSimulatorTaskV2Rsp& rsp) {
-                   if (open) open->closeWith(true);
-                   const QString text = QString::fromStdString(rsp.retmsg());
-                   if (sim::submitToast(rsp) == sim::Toast::Success) {
-                     successMessage(text);
-                     if (rsp.taskid() != 0)
-                       self->deepTestSubmitted.set({rsp.taskid(), std::chrono::steady_clock::now()});
-                   } else {
-                     warningMessage(text);
-                   }
-                   if (!quoteDetailOpen()) self->toQuoteDetailPage(strategy, 3);
-                   showPanel(3);
-                 })
-                 // 确定 stays inactive until the answer: a second press would start a second task.
-                 .finally(hold.releaser());
-           }});
+  confirm(
+      {.title = QStringLiteral("开始深度回测"),
+       .content = content,
+       .onOk = [self, strategy, req](Overlay* dialog, PressHold hold) {
+         if (!self) return;
+         const auto checked = sim::deepTestRequest({.userId = UserController::currentUserId().value_or(0),
+                                                    .strategyId = strategy.id(),
+                                                    .exchangeId = strategy.exchangeid(),
+                                                    .instrumentId = strategy.instrumentid(),
+                                                    .label = req->tasklabel(),
+                                                    .startTime = req->starttime(),
+                                                    .endTime = req->endtime(),
+                                                    .tickReplay = req->isrealtimekline(),
+                                                    .now = QDateTime::currentSecsSinceEpoch()});
+         if (!checked) return warningMessage(QString::fromStdString(checked.warning()));
+         const auto sent = *checked;
+         QPointer<QWidget> open(dialog);
+         if (!self->unknownDeepTest_ || !sim::sameDeepTest(*self->unknownDeepTest_, sent))
+           return self->submitDeepTest(strategy, sent, open, hold.releaser());
+         // The same back-test went before and its outcome is not known: it may be running.
+         confirm({.title = text(sim::kSameDeepTestUnknown)}).then(self, [self, strategy, sent, open, hold](bool ok) {
+           if (ok && self) self->submitDeepTest(strategy, sent, open, hold.releaser());
+         });
+       }});
+}
+
+void MyStrategyListController::submitDeepTest(const StrategyInfo& strategy,
+                                              const goproto::quant::simulator::SubmitSimulatorTaskV2Req& sent,
+                                              QPointer<QWidget> dialog, std::function<void()> release) {
+  // The tasks of this label before the submission leaves: what tells the task it makes, should its
+  // answer be lost, from an earlier one of the same label.
+  auto before = ListBefore::read(sameLabelTasks(sent, this),
+                                 [](const TaskList& rsp) -> const auto& { return rsp.infolist(); });
+  // 确定 stays inactive until the outcome is known: a second press would start a second task.
+  before->whenKnown(this, kListBeforeWait, [this, before, strategy, sent, dialog, release] {
+    const auto known = before->ids();
+    gateway::grpcRequest(cmd::SUBMIT_SIMULATOR_TASK_V2_REQ_CMD, sent, {.context = this})
+        .then([this, strategy, sent, dialog, release](const goproto::quant::simulator::SubmitSimulatorTaskV2Rsp& rsp) {
+          if (auto* open = qobject_cast<Overlay*>(dialog.data())) open->closeWith(true);
+          if (unknownDeepTest_ && sim::sameDeepTest(*unknownDeepTest_, sent)) unknownDeepTest_.reset();
+          const QString said = QString::fromStdString(rsp.retmsg());
+          if (sim::submitToast(rsp) == sim::Toast::Success) {
+            successMessage(said);
+            deepTestTaken(strategy, rsp.taskid());
+          } else {
+            warningMessage(said);
+            deepTestTaken(strategy, 0);
+          }
+          release();
+        })
+        .fail([this, strategy, sent, known, dialog, release](const gateway::GatewayError& e) {
+          if (e.outcomeUnknown()) return checkDeepTest(strategy, sent, known, dialog, release);
+          // The gateway's own refusal is on screen already; anything else is said here. The dialog
+          // stays for another try.
+          if (e.kind != gateway::GatewayError::Kind::Command)
+            errorMessage(QString::fromStdString(gateway::userMessage(e)));
+          release();
+        });
+  });
+}
+
+void MyStrategyListController::checkDeepTest(const StrategyInfo& strategy,
+                                             const goproto::quant::simulator::SubmitSimulatorTaskV2Req& sent,
+                                             std::optional<ListBefore::Ids> before, QPointer<QWidget> dialog,
+                                             std::function<void()> release) {
+  // Without the tasks of before, an earlier task of the label cannot be told from this one.
+  if (!before) {
+    if (auto* open = qobject_cast<Overlay*>(dialog.data())) open->closeWith(false);
+    release();
+    return deepTestUnknown(strategy, sent);
+  }
+  message(text(sim::kDeepTestChecking));
+  auto found = std::make_shared<goproto::quant::db_model::SimulatorTaskInfoV2>();
+  new OutcomeCheck(
+      kOutcomeReadings,
+      [this, sent, before = *before, found](OutcomeCheck::Seen seen) {
+        sameLabelTasks(sent, this)
+            .then([sent, before, found, seen](const TaskList& rsp) {
+              for (const auto& task : rsp.infolist()) {
+                if (!sim::madeBy(task, sent, before)) continue;
+                *found = task;
+                return seen(OutcomeCheck::Sighting::found);
+              }
+              seen(OutcomeCheck::Sighting::absent);
+            })
+            .fail([seen](const gateway::GatewayError&) { seen(OutcomeCheck::Sighting::unread); });
+      },
+      [this, strategy, sent, found, dialog, release](OutcomeCheck::Verdict verdict) {
+        release();
+        if (verdict == OutcomeCheck::Verdict::notFound) return warningMessage(text(sim::kDeepTestNotFound));
+        if (auto* open = qobject_cast<Overlay*>(dialog.data()))
+          open->closeWith(verdict == OutcomeCheck::Verdict::found);
+        if (verdict == OutcomeCheck::Verdict::unchecked) return deepTestUnknown(strategy, sent);
+        if (unknownDeepTest_ && sim::sameDeepTest(*unknownDeepTest_, sent)) unknownDeepTest_.reset();
+        const auto status = gateway::rules::labelOf(gateway::rules::records::taskStatusLabels(), found->taskstatus());
+        message(text(sim::kDeepTestFound) + text(status.value_or("--")));
+        deepTestTaken(strategy, found->id());
+      },
+      this);
+}
+
+void MyStrategyListController::deepTestUnknown(const StrategyInfo& strategy,
+                                               const goproto::quant::simulator::SubmitSimulatorTaskV2Req& sent) {
+  errorMessage(text(sim::kDeepTestUnchecked));
+  unknownDeepTest_ = sent;
+  // The 深度测试 list, where the task shows if it was taken, once the gateway answers again.
+  deepTestTaken(strategy, 0);
+}
+
+void MyStrategyListController::deepTestTaken(const StrategyInfo& strategy, std::int64_t taskId) {
+  if (taskId != 0) deepTestSubmitted.set({taskId, std::chrono::steady_clock::now()});
+  if (!quoteDetailOpen()) toQuoteDetailPage(strategy, 3);
+  showPanel(3);
 }
 
 }  // namespace velkan

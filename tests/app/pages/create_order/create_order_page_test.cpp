@@ -881,6 +881,8 @@ TEST_F(CreateOrderPageTest, AMarginFactorThatDidNotLoadLeavesTheMarginUnknown) {
       {"the margin rate unreadable", Rate::defaultSelector, Rate::number, test::kUnreadable},
       {"the instrument's information failing", Info::defaultSelector, Info::number, test::kUnreachable},
       {"the instrument's information unreadable", Info::defaultSelector, Info::number, test::kUnreadable},
+      {"the instrument's information of other instruments", Info::defaultSelector, Info::number,
+       test::kRecordsOfOtherInstruments},
   };
   for (const auto& outage : outages) {
     SCOPED_TRACE(outage.name);

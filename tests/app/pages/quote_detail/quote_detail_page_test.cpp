@@ -19,6 +19,7 @@
 #include "framework/page.h"
 #include "framework/route_names.h"
 #include "framework/routes.h"
+#include "gateway_outage.h"
 #include "pages/home/page_group.h"
 #include "pages/quote_detail/open_quote_detail.h"
 #include "pages/quote_detail/page_seams.h"
@@ -427,6 +428,77 @@ TEST_F(QuoteDetailPageTest, ADoubleClickOnTheStarChangesTheFavouriteOnce) {
   ASSERT_TRUE(waitUntil([&] { return !isBusy(page->favoriteButton()); }, 10000));
   ASSERT_TRUE(waitUntil([&] { return store_->isFavorite(future.instrumentId) != was; }));
   EXPECT_EQ(received(update), 1);
+}
+
+// The instrument record answered by another message's body (the newest bars' reply, whose bar reads
+// as the record of an instrument "SHFE" on an exchange named after the contract) is no answer: the
+// page stays on the contract it was opened on and says its records failed to load, its star shows
+// and changes that contract's favourite and nothing else, and once the gateway answers properly the
+// page loads the records by itself.
+TEST_F(QuoteDetailPageTest, ARecordOfAnotherInstrumentIsNoAnswer) {
+  store_->fetchFavorites();
+  ASSERT_TRUE(waitUntil([&] { return store_->favoritesKnown() && !store_->favorites().empty(); }));
+  // A favourite of the demo user that the market lists.
+  const local_gateway::sim::Instrument* favourite = nullptr;
+  for (const auto& [id, entry] : store_->favorites())
+    if (!favourite) favourite = market().find(id);
+  ASSERT_TRUE(favourite);
+  const std::string id = favourite->instrumentId;
+  const auto savedFavourites = [&] {
+    std::vector<std::pair<std::string, std::string>> out;  // InstrumentID, ExchangeID
+    const auto list =
+        gateway_.service<local_gateway::MarketService>().favourites().read(gateway_.sessions().demoUserId());
+    for (const auto& p : list.infolist()) out.emplace_back(p.instrumentid(), p.exchangeid());
+    return out;
+  };
+  const auto savedAs = [&](const std::string& instrument) {
+    for (const auto& [i, e] : savedFavourites())
+      if (i == instrument) return std::optional<std::string>(e);
+    return std::optional<std::string>();
+  };
+  ASSERT_EQ(savedAs(id), favourite->exchangeId);
+
+  const auto& records = gateway::cmd::INSTRUMENTINFO_LIST_REQ;
+  gateway_.setFault(records.defaultSelector, records.number, kRecordsOfOtherInstruments);
+  showExposed(nav_.get());
+  auto* page = open(codeOf(*favourite));
+  ASSERT_TRUE(page);
+  QTabBar* tabs = page->contentTabs();
+  press(tabs, tabs->tabRect(tabs->count() - 1).center());  // 资料
+  const auto infoTabSays = [&](const QString& text) {
+    for (QLabel* l : page->contentStack()->currentWidget()->findChildren<QLabel*>())
+      if (l->isVisible() && l->text() == text) return true;
+    return false;
+  };
+  // The records' answer has come (taken, or said to have failed) and the favourites are read.
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        return (page->controller()->instrumentInfo() || infoTabSays(QStringLiteral("数据加载失败"))) &&
+               page->favoriteButton()->isEnabled();
+      },
+      10000));
+  EXPECT_EQ(page->codeLabel()->text().toStdString(), id);
+  EXPECT_EQ(page->nameLabel()->text().toStdString(), favourite->name);
+  EXPECT_TRUE(page->favoriteButton()->property("favourite").toBool()) << "the contract is a favourite";
+  EXPECT_TRUE(infoTabSays(QStringLiteral("数据加载失败"))) << "the records' failure is said";
+
+  // The star takes the contract off the favourites and puts it back, as the opener named it.
+  press(page->favoriteButton());
+  ASSERT_TRUE(waitUntil([&] { return !savedAs(id) && page->favoriteButton()->isEnabled(); }, 10000));
+  press(page->favoriteButton());
+  ASSERT_TRUE(waitUntil([&] { return savedAs(id).has_value() && page->favoriteButton()->isEnabled(); }, 10000));
+  EXPECT_EQ(savedAs(id), favourite->exchangeId);
+  EXPECT_FALSE(savedAs(favourite->exchangeId)) << "no favourite named after the exchange";
+
+  // Answered properly, the page loads its records by itself.
+  gateway_.clearFaults();
+  EXPECT_TRUE(waitUntil(
+      [&] {
+        return page->controller()->instrumentInfo() && page->controller()->instrumentInfo()->instrumentid() == id &&
+               !infoTabSays(QStringLiteral("数据加载失败")) && page->controller()->detail();
+      },
+      20000));
+  EXPECT_EQ(page->nameLabel()->text().toStdString(), favourite->name);
 }
 
 TEST_F(QuoteDetailPageTest, TheWheelOverTheContentTabsLeavesTheTabWithoutTheFocus) {

@@ -3,6 +3,7 @@
 // missing default scripts and a strategy that cannot be loaded.
 #include "command/admin_commands.h"
 #include "command/quote_commands.h"
+#include "gateway_outage.h"
 #include "pages/strategy/editor/strategy_edit_controller.h"
 #include "pages/strategy/list/my_strategy_list_controller.h"
 #include "pages/strategy/rules/strategy.h"
@@ -326,17 +327,20 @@ TEST_F(EditControllerTest, TheFuturesMarginGivesTheContractHint) {
 }
 
 // Each piece of the estimate that fails once, whether the gateway cannot be reached or answers what
-// cannot be read, is asked again, and the hint comes as it does when nothing failed.
+// cannot be read (records of other instruments than the one asked for among it), is asked again,
+// and the hint comes as it does when nothing failed.
 TEST_F(EditControllerTest, TheEstimatesMarketDataThatFailedComesOnceTheGatewayAnswersAgain) {
   using Info = decltype(gateway::cmd::INSTRUMENTINFO_LIST_REQ);
   using Rate = decltype(gateway::cmd::GET_INVESTOR_MARGIN_RATE_REQ_CMD);
   using Tick = decltype(gateway::cmd::TICKS_LAST_REQ_CMD);
+  const Fault othersRecords{.garbleInner = test::recordsAsBars, .times = 1};
   const struct {
     const char* what;
     std::uint32_t selector, command;
     Fault fault;
   } cases[] = {
       {"the instrument cannot be reached", Info::defaultSelector, Info::number, {.transportFailure = true, .times = 1}},
+      {"the instrument's records are others'", Info::defaultSelector, Info::number, othersRecords},
       {"the margin rate cannot be read", Rate::defaultSelector, Rate::number, {.malformedInnerBody = true, .times = 1}},
       {"the last tick cannot be reached", Tick::defaultSelector, Tick::number, {.transportFailure = true, .times = 1}},
   };

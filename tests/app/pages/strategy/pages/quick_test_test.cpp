@@ -4,6 +4,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTableView>
 #include <QTest>
 
 #include "command/admin_commands.h"
@@ -16,8 +17,11 @@
 #include "local_gateway/http_responder.h"
 #include "local_gateway/services/simulator_service.h"
 #include "pages/quote_detail/quote_chart.h"
+#include "pages/quote_detail/tester_result/tester_result_page.h"
 #include "pages/strategy/editor/strategy_edit_page.h"
+#include "pages/strategy/list/my_strategy_list.h"
 #include "pages/strategy/list/my_strategy_list_controller.h"
+#include "pages/strategy/list/strategy_list_model.h"
 #include "screenshot.h"
 #include "strategy_fixture.h"
 #include "user_input.h"
@@ -26,6 +30,7 @@
 #include "widgets/form_field/edit_field.h"
 #include "widgets/form_field/switch.h"
 #include "widgets/form_field/switch_list_tile_field.h"
+#include "widgets/shrink_label.h"
 
 namespace velkan::strategy_test {
 namespace {
@@ -348,7 +353,8 @@ TEST_F(QuickTestTest, ARefusedSubmissionLeavesTheFollowedTestAsItWas) {
 }
 
 // A slow gateway: from 确定 on, a spinner holds the window until the submission's answer; then the
-// test is followed, or, when no answer comes in time, the failure says why.
+// test is followed, or, when no answer comes in time, the tab says its outcome is unknown (the
+// gateway may have taken it), never a failure.
 TEST_F(QuickTestTest, ASlowSubmissionShowsProgressAtOnceThenItsOutcome) {
   sandbox_.root()->resize(1000, 700);
   test::showExposed(sandbox_.root());
@@ -378,40 +384,46 @@ TEST_F(QuickTestTest, ASlowSubmissionShowsProgressAtOnceThenItsOutcome) {
   EXPECT_EQ(list_->testStrategy()->id(), 61);
   ASSERT_TRUE(waitUntil([&] { return finished(); }, 20000));
 
-  // No answer within the deadline: the spinner goes and the failure is told.
+  // No answer within the deadline: the spinner goes and the outcome is told to be unknown.
   test::ShortDeadline deadline(*gateway_, std::chrono::milliseconds(700));
   gateway_->setFault(cmd.defaultSelector, cmd.number, Fault{.delay = std::chrono::seconds(3)});
   host_->toasts.clear();
   ASSERT_NO_FATAL_FAILURE(submit(62));
   ASSERT_TRUE(waitUntil([&] { return !spinning(); }, 10000));
-  ASSERT_TRUE(waitUntil([&] { return !host_->toasts.empty(); }, 10000));
-  EXPECT_EQ(host_->toasts, std::vector<std::string>{"网关响应超时，请稍后重试"});
+  ASSERT_TRUE(waitUntil([&] { return toastShown(QStringLiteral("测试提交结果未知，网关可能已开始该测试")); }, 10000))
+      << toastTitles().join(" | ").toStdString();
+  EXPECT_TRUE(host_->toasts.empty()) << host_->toasts.front();
   EXPECT_FALSE(list_->testing());
-  EXPECT_EQ(list_->testStrategy()->id(), 61) << "the tab still shows the test that ran";
+  EXPECT_EQ(list_->testStrategy()->id(), 62) << "the tab names the test whose outcome is unknown";
+  EXPECT_EQ(list_->testError(), QStringLiteral("测试提交结果未知，网关可能已开始该测试"));
 }
 
 // A submission that cannot reach the gateway (stopped before 确定) says why on screen, in the
 // app's words, for the quick test and the deep back-test alike.
 TEST_F(QuickTestTest, ASubmissionThatCannotReachTheGatewaySaysWhy) {
-  // The connection may have been up when the call left, or never: either way the app's words.
-  const std::vector<std::string> transportWords = {"无法连接网关，请检查网络或网关地址", "网络错误，请稍后重试"};
+  // The connection may have been up when the call left, or never: either way the app's words,
+  // the first saying that the gateway may have taken it.
+  const QStringList quickWords = {"无法连接网关，请检查网络或网关地址", "测试提交结果未知，网关可能已开始该测试"};
+  const QStringList deepWords = {"无法连接网关，请检查网络或网关地址",
+                                 "回测提交结果未知，无法核对回测列表，请在「深度测试」中查看后再提交"};
   list_->startTest(strategy(41));
   ASSERT_TRUE(waitUntil([] { return !Overlay::open().isEmpty(); }));
   gateway_->stop();
   ASSERT_TRUE(answer(true));
-  ASSERT_TRUE(waitUntil([&] { return !host_->toasts.empty(); }, 10000));
-  ASSERT_EQ(host_->toasts.size(), 1u);
-  EXPECT_NE(std::find(transportWords.begin(), transportWords.end(), host_->toasts[0]), transportWords.end())
-      << host_->toasts[0];
+  ASSERT_TRUE(waitUntil([&] { return !openToasts().isEmpty(); }, 10000));
+  ASSERT_EQ(toastTitles().size(), 1);
+  EXPECT_TRUE(quickWords.contains(toastTitles().front())) << toastTitles().front().toStdString();
   EXPECT_FALSE(list_->testing());
 
-  host_->toasts.clear();
+  for (Toast* t : openToasts()) t->dismiss();
   list_->startDeepTest(strategy(31, 1, 1));
   Overlay* dialog = filledDeepTestDialog();
   ASSERT_NE(dialog, nullptr);
   test::press(dialog->findChild<QPushButton*>(QStringLiteral("okButton")));
-  ASSERT_TRUE(waitUntil([&] { return !host_->toasts.empty(); }, 10000));
-  EXPECT_EQ(host_->toasts, std::vector<std::string>{"无法连接网关，请检查网络或网关地址"});
+  ASSERT_TRUE(waitUntil([&] { return !openToasts().isEmpty(); }, 10000));
+  ASSERT_EQ(toastTitles().size(), 1);
+  EXPECT_TRUE(deepWords.contains(toastTitles().front())) << toastTitles().front().toStdString();
+  EXPECT_TRUE(host_->toasts.empty());
 }
 
 // A result poll that fails shows the app's words on the 测试器 tab, never the transport's
@@ -556,6 +568,210 @@ TEST_F(QuickTestTest, TickReplayIsSentAsToggled) {
       if (d.quick) ASSERT_TRUE(waitUntil([&] { return finishedAfter(followed); }, 20000));
     }
   }
+}
+
+// A submission whose answer cannot be read (or got lost once the gateway had taken it) may have
+// started a task all the same. As a trader sees it on the strategy list and the 测试器 tab beside it:
+// the deep back-test is looked for in the gateway's list and shown as the task it is, the dialog
+// closed as after a readable answer; a quick test, which no list names, is said to be unknown, and
+// a second start of it warns first. Either way the gateway holds one task, not a failure and a
+// duplicate.
+class UnreadableSubmissionTest : public QuickTestTest {
+ protected:
+  void SetUp() override {
+    QuickTestTest::SetUp();
+    if (HasFatalFailure()) return;
+    QWidget* window = sandbox_.root();
+    window->resize(1280, 700);
+    list_view_ = new MyStrategyList(false, window);
+    list_view_->setGeometry(0, 0, 780, 700);
+    tester_ = new TesterResultPage(window);
+    tester_->setGeometry(780, 0, 500, 700);
+    test::showExposed(window);
+    list_view_->show();
+    tester_->show();
+    ASSERT_TRUE(waitUntil([&] { return list_->strategies().size() == 6u; }, 20000));
+  }
+  std::int64_t owner() const { return user_->userId().value_or(0); }
+  // Taps the first row, unless its action bar is open already, and presses its action `text`.
+  void pressRowAction(const char* text) {
+    QTableView* rows = list_view_->fixedView();
+    if (!list_view_->actionBar() || !list_view_->actionBar()->isVisible())
+      test::press(rows->viewport(), rows->visualRect(rows->model()->index(0, 1)).center());
+    ASSERT_TRUE(waitUntil([&] { return list_view_->actionBar() && list_view_->actionBar()->isVisible(); }));
+    QPushButton* action = nullptr;
+    for (auto* b : list_view_->actionBar()->findChildren<QPushButton*>())
+      if (b->text() == QString::fromUtf8(text)) action = b;
+    ASSERT_NE(action, nullptr);
+    ASSERT_TRUE(test::scrollIntoView(action));
+    test::press(action);
+    ASSERT_TRUE(waitUntil([] { return !Overlay::open().isEmpty() && Overlay::open().last()->isVisible(); }));
+  }
+  // The deep back-test dialog filled as a trader does: the label typed, the period picked.
+  static void fillDeepTest(Overlay* dialog, const QString& label) {
+    test::commitText(dialog->findChild<form::EditField*>("taskLabel")->findChild<QLineEdit*>(), label);
+    dialog->findChild<form::DateTimeField*>("StartTime")->update(QDateTime(QDate(2026, 3, 2), QTime(9, 0)));
+    dialog->findChild<form::DateTimeField*>("EndTime")->update(QDateTime(QDate(2026, 3, 6), QTime(15, 0)));
+  }
+  static bool dialogSays(const QString& text) {
+    if (Overlay::open().isEmpty()) return false;
+    for (QLabel* l : Overlay::open().last()->findChildren<QLabel*>())
+      if (l->isVisible() && l->text().contains(text)) return true;
+    return false;
+  }
+  QStringList testerTexts() const {
+    QStringList out;
+    for (QLabel* l : tester_->findChildren<QLabel*>())
+      if (l->isVisible()) out << l->text();
+    for (ShrinkLabel* l : tester_->findChildren<ShrinkLabel*>())
+      if (l->isVisible()) out << l->text();
+    return out;
+  }
+  bool unreadableToastShown() const {
+    return std::find(host_->toasts.begin(), host_->toasts.end(), "网关回复无法解析，请稍后重试") != host_->toasts.end();
+  }
+
+  MyStrategyList* list_view_ = nullptr;
+  TesterResultPage* tester_ = nullptr;
+};
+
+TEST_F(UnreadableSubmissionTest, TheTaskTheGatewayTookIsShownNotADuplicate) {
+  const auto& quick = gateway::cmd::SUBMIT_SIMULATOR_TASK_REQ_CMD;
+  const auto& deep = gateway::cmd::SUBMIT_SIMULATOR_TASK_V2_REQ_CMD;
+  const auto& listed = gateway::cmd::GET_SIMULATOR_TASK_V2_LIST_REQ_CMD;
+  struct Case {
+    const char* what;
+    bool deep;
+    Fault submit;
+    // On the deep back-tests' list as the submission leaves, and once it has left.
+    Fault listBefore, listAfter;
+    // What the trader is told last: the task found, or that its outcome is unknown.
+    const char* told;
+    bool found;
+  };
+  const auto half = local_gateway::firstHalf;
+  const Case cases[] = {
+      {"测试 answered by half a reply", false, {.garbleOuter = half}, {}, {}, "测试提交结果未知", false},
+      {"测试 answered by a reply that says nothing", false, {.innerError = ""}, {}, {}, "测试提交结果未知", false},
+      {"深度回测 answered by half a reply", true, {.garbleOuter = half}, {}, {}, "已查到该回测任务", true},
+      {"深度回测 answered by 48 bytes of 0xFF",
+       true,
+       {.garbleOuter = local_gateway::unreadableBytes},
+       {},
+       {},
+       "已查到该回测任务",
+       true},
+      {"深度回测 lost once taken", true, {.transportFailureAfterHandling = true}, {}, {}, "已查到该回测任务", true},
+      {"深度回测 answered by half a reply, its list unreadable after",
+       true,
+       {.garbleOuter = half},
+       {},
+       test::kUnreadable,
+       "回测提交结果未知，无法核对回测列表",
+       false},
+      {"深度回测 answered by half a reply, its list unreachable throughout",
+       true,
+       {.garbleOuter = half},
+       test::kUnreachable,
+       test::kUnreachable,
+       "回测提交结果未知，无法核对回测列表",
+       false},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (Toast* t : openToasts()) t->dismiss();
+    host_->toasts.clear();
+    gateway_->clearFaults();
+    const QString label = QStringLiteral("回测%1").arg(++n);
+    const std::size_t quickBefore = tasks().quickTests(owner()).size();
+    const auto deepTasks = [&] { return tasks().list(owner(), "", label.toStdString()).size(); };
+
+    ASSERT_NO_FATAL_FAILURE(pressRowAction(c.deep ? "深度回测" : "测试"));
+    QPointer<Overlay> dialog(Overlay::open().last());
+    if (c.deep) fillDeepTest(dialog, label);
+    gateway_->setFault(kSimulator, c.deep ? deep.number : quick.number, c.submit);
+    gateway_->setFault(kSimulator, listed.number, c.listBefore);
+    const int submitted = received(kSimulator, c.deep ? deep.number : quick.number);
+    test::press(dialog->findChild<QPushButton*>(QStringLiteral("okButton")));
+    ASSERT_TRUE(waitUntil([&] { return received(kSimulator, c.deep ? deep.number : quick.number) > submitted; }));
+    gateway_->setFault(kSimulator, listed.number, c.listAfter);
+    EXPECT_TRUE(waitUntil(
+        [&] {
+          for (Toast* t : openToasts())
+            if (t->title().startsWith(QString::fromUtf8(c.told))) return true;
+          return false;
+        },
+        15000))
+        << toastTitles().join(" | ").toStdString();
+    EXPECT_FALSE(unreadableToastShown()) << "the outcome is not a failure";
+
+    if (c.deep) {
+      // Closed as after a readable answer; the gateway holds one task of the label.
+      EXPECT_TRUE(waitUntil([&] { return !dialog || dialog->isClosed(); }));
+      EXPECT_EQ(deepTasks(), 1u);
+      if (!c.found) {
+        // A second start of the same back-test asks first; 取消 sends nothing.
+        gateway_->clearFaults();
+        ASSERT_NO_FATAL_FAILURE(pressRowAction("深度回测"));
+        QPointer<Overlay> again(Overlay::open().last());
+        fillDeepTest(again, label);
+        const auto sentBefore = sent<simpb::SubmitSimulatorTaskV2Req>(deep.number, kSimulator).size();
+        test::press(again->findChild<QPushButton*>(QStringLiteral("okButton")));
+        ASSERT_TRUE(waitUntil([] { return dialogSays(QStringLiteral("上一次相同回测提交结果未知")); }));
+        ASSERT_TRUE(answer(false));
+        test::processPending();
+        EXPECT_EQ(sent<simpb::SubmitSimulatorTaskV2Req>(deep.number, kSimulator).size(), sentBefore);
+        for (Overlay* o : Overlay::open()) o->closeWith();
+      } else {
+        const auto tasks = this->tasks().list(owner(), "", label.toStdString());
+        ASSERT_EQ(tasks.size(), 1u);
+        EXPECT_EQ(list_->deepTestSubmitted().id, tasks.front().id()) << "the 深度测试 list keeps its row";
+      }
+      EXPECT_EQ(deepTasks(), 1u);
+      continue;
+    }
+    // The quick test: one task at the gateway, and 测试器 names the strategy with the unknown
+    // outcome rather than "暂无测试".
+    EXPECT_EQ(tasks().quickTests(owner()).size(), quickBefore + 1);
+    ASSERT_TRUE(waitUntil([&] {
+      return testerTexts().contains(QStringLiteral("测试提交结果未知，网关可能已开始该测试"));
+    })) << testerTexts().join(" | ").toStdString();
+    EXPECT_FALSE(testerTexts().contains(QStringLiteral("暂无测试")));
+    EXPECT_TRUE(testerTexts().contains(QString::fromStdString(list_view_->model()->strategyAt(0)->strategylabel())));
+    // 重测 warns before a second start; 取消 starts nothing.
+    gateway_->clearFaults();
+    for (Toast* t : openToasts()) t->dismiss();  // off the tab's header
+    ASSERT_NE(tester_->reTestButton(), nullptr);
+    test::press(tester_->reTestButton());
+    ASSERT_TRUE(waitUntil([] { return dialogSays(QStringLiteral("上一次测试提交结果未知，再次测试可能重复")); }));
+    ASSERT_TRUE(answer(false));
+    test::processPending();
+    EXPECT_EQ(tasks().quickTests(owner()).size(), quickBefore + 1);
+  }
+}
+
+// A deep back-test whose connection failed before the gateway took it is not in the list: the
+// trader is told so, and the dialog, still filled in, takes another press, which starts the one task.
+TEST_F(UnreadableSubmissionTest, ADeepBackTestTheGatewayNeverTookCanBeSentAgain) {
+  const auto& deep = gateway::cmd::SUBMIT_SIMULATOR_TASK_V2_REQ_CMD;
+  const QString label = QStringLiteral("未达");
+  ASSERT_NO_FATAL_FAILURE(pressRowAction("深度回测"));
+  QPointer<Overlay> dialog(Overlay::open().last());
+  fillDeepTest(dialog, label);
+  gateway_->setFault(kSimulator, deep.number, {.transportFailure = true, .times = 1});
+  auto* ok = dialog->findChild<QPushButton*>(QStringLiteral("okButton"));
+  test::press(ok);
+  ASSERT_TRUE(waitUntil([] { return toastShown(QStringLiteral("未查到该回测任务，请确认后重新提交")); }, 15000))
+      << toastTitles().join(" | ").toStdString();
+  ASSERT_TRUE(dialog && !dialog->isClosed());
+  EXPECT_TRUE(waitUntil([&] { return ok->isEnabled(); }));
+  EXPECT_TRUE(tasks().list(owner(), "", label.toStdString()).empty());
+
+  test::press(ok);
+  ASSERT_TRUE(waitUntil([&] { return !dialog || dialog->isClosed(); }, 10000));
+  EXPECT_TRUE(waitUntil([] { return toastShown(QStringLiteral("提交成功")); }));
+  EXPECT_EQ(tasks().list(owner(), "", label.toStdString()).size(), 1u);
 }
 
 }  // namespace
