@@ -484,9 +484,9 @@ TEST_F(QuoteDetailPageTest, ARecordOfAnotherInstrumentIsNoAnswer) {
 
   // The star takes the contract off the favourites and puts it back, as the opener named it.
   press(page->favoriteButton());
-  ASSERT_TRUE(waitUntil([&] { return !savedAs(id) && page->favoriteButton()->isEnabled(); }, 10000));
+  ASSERT_TRUE(waitUntil([&] { return !savedAs(id) && !isBusy(page->favoriteButton()); }, 10000));
   press(page->favoriteButton());
-  ASSERT_TRUE(waitUntil([&] { return savedAs(id).has_value() && page->favoriteButton()->isEnabled(); }, 10000));
+  ASSERT_TRUE(waitUntil([&] { return savedAs(id).has_value() && !isBusy(page->favoriteButton()); }, 10000));
   EXPECT_EQ(savedAs(id), favourite->exchangeId);
   EXPECT_FALSE(savedAs(favourite->exchangeId)) << "no favourite named after the exchange";
 
