@@ -177,10 +177,7 @@ GatewayCall<Done> QuotesController::fetchFavorites() {
       .then([this, promise](const goproto::quant::admin::GetUserPortfolioRsp& rsp) {
         // The favourites and what is asked of them (a star, an add or remove) come from one read.
         portfolioData = rsp.info();
-        std::map<std::string, PortfolioInfo> byId;
-        for (const PortfolioInfo& p : portfolioData->infolist())
-          byId[p.instrumentid()] = p;  // a later entry of the same instrument wins
-        replace(favorites, std::move(byId));
+        showStoredFavorites();
         reloads_->done("favorites");
         promise.resolve({});
       })
@@ -189,6 +186,14 @@ GatewayCall<Done> QuotesController::fetchFavorites() {
         promise.reject(e);
       });
   return promise.call();
+}
+
+void QuotesController::showStoredFavorites() {
+  if (!portfolioData) return;
+  std::map<std::string, PortfolioInfo> byId;
+  for (const PortfolioInfo& p : portfolioData->infolist())
+    byId[p.instrumentid()] = p;  // a later entry of the same instrument wins
+  replace(favorites, std::move(byId));
 }
 
 bool QuotesController::showsFavorites() const { return tabIndex == 0 && !hasSaved_; }
@@ -270,6 +275,9 @@ GatewayCall<Done> QuotesController::updateFavorites() {
                        {.context = this, .userStarted = true})
       .then([this, promise](const goproto::quant::admin::UpdateUserPortfolioRsp& rsp) {
         if (portfolioData) portfolioData->set_version(rsp.version());
+        // What the gateway stored is what the stars show and act on from now, not only once the
+        // favourites have been read back.
+        showStoredFavorites();
         initFavorites();
         promise.resolve({});
       })

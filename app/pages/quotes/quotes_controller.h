@@ -146,6 +146,8 @@ class QuotesController : public Controller {
   static std::vector<Item> itemsOf(const std::vector<Row>& list);
   void setList(std::vector<Row> list);
   gateway::GatewayCall<gateway::Done> commitFavorites(const PortfolioInfoData& before);
+  // `favorites` from `portfolioData`, the list the gateway holds.
+  void showStoredFavorites();
   std::optional<std::int64_t> userId() const;
   // The favourites tab is selected and no page borrowed the list: the favourites are on show.
   bool showsFavorites() const;

@@ -401,18 +401,35 @@ TEST_F(QuoteDetailPageTest, PageThatDoesNotOwnItsControllersLeavesThemRegistered
   EXPECT_TRUE(Registry::isRegistered<QuoteChart>());
 }
 
+// The star shows the change as soon as the gateway stored it, and a press then acts on what it
+// shows: also while the favourites are still being read back after the change.
 TEST_F(QuoteDetailPageTest, StarAddsAndRemovesTheFavourite) {
   const auto& future = mainContract("jm");
-  auto* page = open(codeOf(future));
-  ASSERT_TRUE(waitUntil([&] { return store_->portfolioData.has_value(); }));
-  const bool was = store_->isFavorite(future.instrumentId);
-  press(page->favoriteButton());
-  ASSERT_TRUE(waitUntil([&] { return store_->isFavorite(future.instrumentId) != was; }));
-  EXPECT_EQ(page->favoriteButton()->property("favourite").toBool(), !was);
-  ASSERT_TRUE(waitUntil([&] { return !isBusy(page->favoriteButton()); })) << "the change is stored";
-  press(page->favoriteButton());
-  ASSERT_TRUE(waitUntil([&] { return store_->isFavorite(future.instrumentId) == was; }));
-  EXPECT_EQ(page->favoriteButton()->property("favourite").toBool(), was);
+  const auto read = gateway::cmd::GET_USER_PORTFOLIO_REQ_CMD;
+  for (const bool readBackLate : {false, true}) {
+    SCOPED_TRACE(readBackLate ? "the favourites read back late" : "the favourites read back at once");
+    auto* page = open(codeOf(future));
+    ASSERT_TRUE(waitUntil([&] { return store_->portfolioData.has_value(); }));
+    const auto stored = [&] {
+      const auto list = gateway_.service<local_gateway::MarketService>().favourites().read(
+          gateway_.sessions().demoUserId());
+      for (const auto& p : list.infolist())
+        if (p.instrumentid() == future.instrumentId) return true;
+      return false;
+    };
+    const bool was = stored();
+    if (readBackLate) gateway_.setFault(read.defaultSelector, read.number, {.delay = std::chrono::seconds(600)});
+    for (const bool want : {!was, was}) {
+      press(page->favoriteButton());
+      ASSERT_TRUE(waitUntil([&] { return stored() == want && !isBusy(page->favoriteButton()); }))
+          << "the change is stored";
+      processPending();
+      EXPECT_EQ(page->favoriteButton()->property("favourite").toBool(), want) << "the star shows what is stored";
+    }
+    gateway_.clearFaults();
+    nav_->pop();
+    flushDeletes();
+  }
 }
 
 TEST_F(QuoteDetailPageTest, ADoubleClickOnTheStarChangesTheFavouriteOnce) {
@@ -482,11 +499,13 @@ TEST_F(QuoteDetailPageTest, ARecordOfAnotherInstrumentIsNoAnswer) {
   EXPECT_TRUE(page->favoriteButton()->property("favourite").toBool()) << "the contract is a favourite";
   EXPECT_TRUE(infoTabSays(QStringLiteral("数据加载失败"))) << "the records' failure is said";
 
-  // The star takes the contract off the favourites and puts it back, as the opener named it.
+  // The star takes the contract off the favourites and puts it back, as the opener named it. It
+  // answers a press once its change is stored and the favourites are read again.
+  const auto starAnswers = [&] { return page->favoriteButton()->isEnabled() && !isBusy(page->favoriteButton()); };
   press(page->favoriteButton());
-  ASSERT_TRUE(waitUntil([&] { return !savedAs(id) && !isBusy(page->favoriteButton()); }, 10000));
+  ASSERT_TRUE(waitUntil([&] { return !savedAs(id) && starAnswers(); }, 10000));
   press(page->favoriteButton());
-  ASSERT_TRUE(waitUntil([&] { return savedAs(id).has_value() && !isBusy(page->favoriteButton()); }, 10000));
+  ASSERT_TRUE(waitUntil([&] { return savedAs(id).has_value() && starAnswers(); }, 10000));
   EXPECT_EQ(savedAs(id), favourite->exchangeId);
   EXPECT_FALSE(savedAs(favourite->exchangeId)) << "no favourite named after the exchange";
 
