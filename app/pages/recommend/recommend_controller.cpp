@@ -28,6 +28,9 @@ RecommendController::RecommendController() {
 }
 
 void RecommendController::init() {
+  // A new page shows the loads on their way, not the failure of an earlier page's.
+  listFailed.set(false);
+  averagesFailed.set(false);
   fetchItems();
   // The list of an earlier page gets its prices at once; a first list brings its own.
   if (!items().empty()) fetchLatest();
@@ -41,22 +44,41 @@ void RecommendController::fetchGeneralStat() {
                                  gateway::RequestOptions{.context = this})
       .then([this](const goproto::quant::invest_recommend::GetAiPredictionStatRsp& rsp) {
         reloads_->done("averages");
+        averagesFailed.set(false);
         generalStat.update([&](auto& stat) { stat = rsp.generalstat(); });
       })
-      .fail([this](const gateway::GatewayError&) { reloads_->failed("averages", [this] { fetchGeneralStat(); }); });
+      .fail([this](const gateway::GatewayError&) {
+        reloads_->failed("averages", [this] { fetchGeneralStat(); });
+        averagesFailed.set(true);
+      });
 }
 
 void RecommendController::fetchItems() {
+  ++listAsked_;
+  listLoading.set(true);
   gateway::onceGrpcStreamRequest(gateway::cmd::GET_LATEST_RECOMMEND_LIST_REQ_CMD, rules::latestRequest(),
                                  gateway::RequestOptions{.context = this})
       .then([this](const goproto::quant::invest_recommend::GetLatestRecommendListRsp& rsp) {
         reloads_->done("list");
+        listFailed.set(false);
+        listLoading.set(--listAsked_ > 0);
         items.update([&](std::vector<Item>& list) { list.assign(rsp.infolist().begin(), rsp.infolist().end()); });
         // The prices follow the list at once, not a poll interval later; the poll counts from here.
         fetchLatest();
         poll_->restart();
       })
-      .fail([this](const gateway::GatewayError&) { reloads_->failed("list", [this] { fetchItems(); }); });
+      .fail([this](const gateway::GatewayError&) {
+        reloads_->failed("list", [this] { fetchItems(); });
+        listFailed.set(true);
+        listLoading.set(--listAsked_ > 0);
+      });
+}
+
+void RecommendController::retry() {
+  // The loads show as on their way again at once; one that fails again says so again.
+  listFailed.set(false);
+  averagesFailed.set(false);
+  reloads_->runNow();
 }
 
 void RecommendController::fetchLatest() {

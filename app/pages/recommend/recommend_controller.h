@@ -2,7 +2,7 @@
 // The recommendations: the latest list, the newest bar of each recommended instrument (polled
 // every 2 seconds while a recommendations page is open) and the AI accuracy averages. The list and
 // the averages that failed to load are asked for again when the gateway answers again
-// (framework/gateway_return.h).
+// (framework/gateway_return.h), or at once when the user asks (retry).
 //
 //   auto* c = page->useController(std::make_unique<velkan::RecommendController>());
 //   c->init(page);                     // reloads list and averages, polls until `page` is gone
@@ -43,6 +43,14 @@ class RecommendController : public Controller {
   // shown are the last that arrived, and the views mark them as old until a poll succeeds.
   Rx<bool> barsStale{false};
   Rx<std::optional<goproto::quant::invest_recommend::AiGeneralStat>> generalStat;
+  // The list is on its way (from its request until its answer or failure).
+  Rx<bool> listLoading{false};
+  // The last load of the list, or of the averages, failed: what is not there could not be
+  // loaded, which is not an empty list. It stays while they are asked again by themselves, so that
+  // the page does not flicker between the failure and the loading look, until one succeeds; a new
+  // page, or retry, takes it back at once.
+  Rx<bool> listFailed{false};
+  Rx<bool> averagesFailed{false};
 
   static constexpr std::chrono::milliseconds kPollInterval{2000};
   RecommendController();
@@ -54,12 +62,16 @@ class RecommendController : public Controller {
   void init();
   void fetchItems();
   void fetchLatest();
+  // "重试": asks again at once for what failed to load, as the gateway's return does by itself.
+  void retry();
 
  private:
   void fetchGeneralStat();
 
   Poll* poll_;
   Reloads* reloads_ = new Reloads(this);
+  // List requests on their way.
+  int listAsked_ = 0;
   std::uint64_t lastBarPoll_ = 0;  // only the newest poll's outcome says whether the bars are old
 };
 

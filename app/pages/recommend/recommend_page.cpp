@@ -15,6 +15,10 @@
 #include "pages/recommend/recommend_requests.h"
 #include "utils/format/format.h"
 #include "widgets/flow_layout.h"
+#include "widgets/load_failure.h"
+#include "widgets/loading.h"
+#include "widgets/no_data_text.h"
+#include "widgets/skeleton.h"
 #include "widgets/stale_mark.h"
 #include "widgets/tile_grid_layout.h"
 
@@ -77,7 +81,7 @@ RecommendPage::RecommendPage(QWidget* parent) : Page(parent) {
     accuracy_->setObjectName("recommendAccuracy");
     column->addWidget(accuracy_);
     watch(
-        accuracy_, [this] { rebuildAccuracy(); }, c_->generalStat);
+        accuracy_, [this] { rebuildAccuracy(); }, c_->generalStat, c_->averagesFailed);
   }
 
   // 3. The cards, under the mark that says their changes and the chips' are old; the mark keeps
@@ -94,6 +98,21 @@ RecommendPage::RecommendPage(QWidget* parent) : Page(parent) {
   stale_->setSizePolicy(keepsLine);
   cardColumn->addWidget(stale_);
   cardColumn->addWidget(cardGrid_);
+  // Where no card stands: the spinner while the list is on its way, "暂无数据" for an empty list,
+  // and a list that could not be loaded says so, with 重试, not that there is none.
+  cardsLoading_ = new QWidget;
+  auto* spinner = new QVBoxLayout(cardsLoading_);
+  spinner->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+  spinner->addWidget(new Loading, 0, Qt::AlignCenter);
+  noCards_ = new QLabel(noDataText(false));
+  noCards_->setAlignment(Qt::AlignCenter);
+  noCards_->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+  noCards_->setForegroundRole(QPalette::PlaceholderText);
+  cardsFailed_ = new LoadFailure;
+  cardsFailed_->setText(noDataText(true));
+  connect(cardsFailed_, &LoadFailure::retry, c_, &RecommendController::retry);
+  for (QWidget* notice : {cardsLoading_, static_cast<QWidget*>(noCards_), static_cast<QWidget*>(cardsFailed_)})
+    cardColumn->addWidget(notice);
   column->addWidget(cards);
 
   if (ai) {
@@ -104,6 +123,8 @@ RecommendPage::RecommendPage(QWidget* parent) : Page(parent) {
 
   watch(
       this, [this] { rebuildCards(); }, c_->items);
+  watch(
+      this, [this] { showCardsState(); }, c_->items, c_->listLoading, c_->listFailed);
   watch(
       this, [this] { updateBars(); }, c_->barsVersion, c_->barsStale);
   c_->init();
@@ -128,9 +149,21 @@ void RecommendPage::rebuildCards() {
   updateBars();
 }
 
+void RecommendPage::showCardsState() {
+  // A failure shown stays while the list is asked again by itself (the controller keeps it).
+  const bool any = !c_->items().empty();
+  const bool failed = !any && c_->listFailed();
+  const bool loading = !any && !failed && c_->listLoading();
+  cardGrid_->setVisible(any);
+  cardsFailed_->setVisible(failed);
+  cardsLoading_->setVisible(loading);
+  noCards_->setVisible(!any && !failed && !loading);
+}
+
 void RecommendPage::updateBars() {
   const bool old = c_->barsStale();
-  stale_->setStale(old);
+  // The mark speaks of the changes shown; without cards there are none.
+  stale_->setStale(old && !c_->items().empty());
   for (RecommendListItem* card : cards()) {
     const auto bar = c_->bars.find(card->info().instrumentid());
     card->setBar(bar != c_->bars.end() ? &bar->second : nullptr);
@@ -157,14 +190,21 @@ void RecommendPage::rebuildAccuracy() {
   auto* flow = new FlowLayout(chips, 8, 8);
   const auto& stat = c_->generalStat();
   for (const auto& caption : gateway::rules::recommend::accuracyCaptions()) {
-    // Empty while the averages have not arrived.
+    // Empty while the averages have not arrived, under the loading look.
     const QString value = stat ? percent(gateway::rules::recommend::accuracyOf(*stat, caption.code)) : QString();
     flow->addWidget(
         new AiGeneralStatItem(QString::fromUtf8(caption.text.data(), qsizetype(caption.text.size())), value));
   }
+  // As the account overview's figures: placeholders while on their way, the failure in their
+  // place when they could not be loaded.
+  auto* look = new Skeleton(chips);
+  if (!stat && c_->averagesFailed())
+    look->setFailed(noDataText(true));
+  else
+    look->setLoading(!stat);
   auto* centred = new QHBoxLayout;
   centred->addStretch(1);
-  centred->addWidget(chips);
+  centred->addWidget(look);
   centred->addStretch(1);
   column->addLayout(centred);
 }

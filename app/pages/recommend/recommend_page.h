@@ -6,6 +6,7 @@
 //
 //   tab = new RootNestedNavigator(new RecommendPage);   // registers (or finds) its controllers
 
+#include <QLabel>
 #include <QList>
 #include <QPointer>
 #include <QScrollArea>
@@ -16,6 +17,7 @@
 namespace velkan {
 
 class GlobeView;
+class LoadFailure;
 class GlobeRecommendItems;
 class RecommendListItem;
 class AiGeneralStatItem;
@@ -46,6 +48,7 @@ class RecommendPage : public Page {
  private:
   void openItem(int index);
   void rebuildCards();
+  void showCardsState();
   void updateBars();
   void rebuildAccuracy();
   void fitGlobe();
@@ -59,6 +62,9 @@ class RecommendPage : public Page {
   StaleMark* stale_;
   QWidget* cardGrid_;
   TileGridLayout* cardLayout_;
+  QWidget* cardsLoading_;
+  QLabel* noCards_;
+  LoadFailure* cardsFailed_;
   PredictionStat* prediction_ = nullptr;
 };
 

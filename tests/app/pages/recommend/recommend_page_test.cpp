@@ -2,6 +2,7 @@
 // sections, the cards with and without a bar, and the prediction history as the gateway sends it.
 #include <gtest/gtest.h>
 
+#include <QPushButton>
 #include <QTest>
 #include <cmath>
 #include <functional>
@@ -30,6 +31,8 @@
 #include "utils/format/format.h"
 #include "widgets/chart_axes.h"
 #include "widgets/focus_ring.h"
+#include "widgets/loading.h"
+#include "widgets/skeleton.h"
 
 namespace velkan {
 namespace {
@@ -204,6 +207,127 @@ TEST_F(RecommendPageTest, WhatFailedToLoadComesOnceTheGatewayAnswersAgain) {
         20000))
         << page.cards().size() << " cards, " << page.predictionStat()->entries().size() << " days of history";
   }
+}
+
+// What a user sees of the page: the cards' part (all but the averages) and the averages.
+struct RecommendView {
+  RecommendPage& page;
+  QWidget* averages() const { return page.findChild<QWidget*>(QStringLiteral("recommendAccuracy")); }
+  bool inCards(QWidget* w) const { return w->isVisible() && !(averages() && averages()->isAncestorOf(w)); }
+  bool cardsSay(const QString& text) const {
+    for (QLabel* l : page.findChildren<QLabel*>())
+      if (inCards(l) && l->text() == text) return true;
+    return false;
+  }
+  QPushButton* retry() const {
+    for (QPushButton* b : page.findChildren<QPushButton*>())
+      if (inCards(b) && b->text() == QStringLiteral("重试")) return b;
+    return nullptr;
+  }
+  bool cardsSpin() const {
+    for (Loading* l : page.findChildren<Loading*>())
+      if (inCards(l)) return true;
+    return false;
+  }
+  bool showsCards() const { return !page.cards().isEmpty() && page.cards()[0]->isVisible(); }
+  Skeleton* averagesLook() const { return averages() ? averages()->findChild<Skeleton*>() : nullptr; }
+  bool averagesShown() const {
+    const auto items = page.accuracyItems();
+    return items.size() == 5 && items[0]->isVisible() && !items[0]->value().isEmpty();
+  }
+  bool averagesSay(const QString& text) const {
+    if (!averages()) return false;
+    for (QLabel* l : averages()->findChildren<QLabel*>())
+      if (l->isVisible() && l->text() == text) return true;
+    return false;
+  }
+};
+
+// A list or averages that could not be loaded (no answer, an answer that cannot be read, none in
+// time) say so where they would stand, never that there are none, and the cards' place is never
+// blank: the loading look while the answer is on its way, then "数据加载失败" with 重试. Once the
+// gateway answers, what failed comes by itself.
+TEST_F(RecommendPageTest, WhatCouldNotBeLoadedSaysSoUntilItComes) {
+  logIn(1);
+  test::ShortDeadline deadline(gateway_, std::chrono::milliseconds(700));
+  const QString failed = QStringLiteral("数据加载失败");
+  const QString none = QStringLiteral("暂无数据");
+  constexpr std::uint32_t kSelector = decltype(cmd::GET_LATEST_RECOMMEND_LIST_REQ_CMD)::defaultSelector;
+  const struct {
+    const char* what;
+    std::uint32_t command;
+  } parts[] = {{"the list", kLatest}, {"the averages", kPrediction}};
+  for (const auto& part : parts) {
+    for (const auto& outage : test::kOutages) {
+      SCOPED_TRACE(std::string(part.what) + " " + outage.name);
+      Registry::remove<RecommendController>();
+      Registry::put(std::make_unique<RecommendController>())->setPollInterval(std::chrono::milliseconds(30));
+      gateway_.setFault(kSelector, part.command, outage.fault);
+      RecommendPage page;
+      page.resize(1200, 900);
+      page.show();
+      const RecommendView view{page};
+      // On its way: the loading look in both places.
+      EXPECT_TRUE(view.cardsSpin()) << "no spinner where the cards will be";
+      ASSERT_NE(view.averagesLook(), nullptr) << "the averages have no loading look";
+      EXPECT_TRUE(view.averagesLook()->loading());
+
+      bool sawNone = false, sawBlank = false;
+      const auto watched = [&](const std::function<bool()>& done) {
+        return test::waitUntil(
+            [&] {
+              sawNone = sawNone || view.cardsSay(none) || view.averagesSay(none);
+              sawBlank = sawBlank || !(view.cardsSpin() || view.showsCards() || view.cardsSay(failed));
+              return done();
+            },
+            20000);
+      };
+      if (part.command == kLatest) {
+        EXPECT_TRUE(watched([&] { return view.cardsSay(failed) && view.retry(); }))
+            << "the cards' place does not say it";
+        EXPECT_TRUE(page.cards().isEmpty());
+        EXPECT_FALSE(view.averagesSay(failed));
+      } else {
+        EXPECT_TRUE(watched([&] { return view.averagesSay(failed) && view.showsCards(); }))
+            << "the averages do not say it";
+        EXPECT_FALSE(view.cardsSay(failed));
+      }
+      gateway_.clearFaults();
+      EXPECT_TRUE(watched([&] {
+        return page.cards().size() == 32 && view.showsCards() && page.controller()->generalStat() &&
+               !view.cardsSay(failed) && !view.averagesSay(failed) && view.averagesShown();
+      })) << "what failed did not come";
+      EXPECT_FALSE(sawNone) << "said 暂无数据";
+      EXPECT_FALSE(sawBlank) << "the cards' place stood blank";
+    }
+  }
+}
+
+// 重试 asks for a list that could not be loaded at once, with the spinner while it is on its way;
+// here the gateway refused it, so nothing else would ask again.
+TEST_F(RecommendPageTest, RetryLoadsTheListAtOnce) {
+  logIn(7);
+  constexpr std::uint32_t kSelector = decltype(cmd::GET_LATEST_RECOMMEND_LIST_REQ_CMD)::defaultSelector;
+  gateway_.setFault(kSelector, kLatest, {.innerError = "推荐服务维护中"});
+  QWidget* window = sandbox_.root();
+  window->resize(1300, 900);
+  auto* page = new RecommendPage(window);
+  page->resize(window->size());
+  test::showExposed(window);
+  const RecommendView view{*page};
+  ASSERT_TRUE(test::waitUntil([&] { return view.retry() != nullptr; })) << "no 重试 where the cards would be";
+  EXPECT_TRUE(view.cardsSay(QStringLiteral("数据加载失败")));
+
+  // The gateway answers again, slowly: the spinner at once, then the cards.
+  gateway_.setFault(kSelector, kLatest, {.delay = std::chrono::milliseconds(1500)});
+  const std::size_t asked = requestsOf(kLatest).size();
+  ASSERT_TRUE(test::scrollIntoView(view.retry()));
+  test::press(view.retry());
+  EXPECT_TRUE(view.cardsSpin()) << "重试 shows no load under way";
+  EXPECT_FALSE(view.cardsSay(QStringLiteral("数据加载失败")));
+  EXPECT_TRUE(test::waitUntil([&] { return page->cards().size() == 32 && view.showsCards(); }, 20000));
+  EXPECT_EQ(requestsOf(kLatest).size(), asked + 1);
+  EXPECT_EQ(view.retry(), nullptr);
 }
 
 TEST_F(RecommendPageTest, HistoryWithASevenDigitDateAndAMissingValue) {

@@ -2360,8 +2360,8 @@ TEST_F(SessionFlowTest, TheTradeModeStaysWhereTheTraderPutIt) {
 // session kept; the token is renewed once the gateway answers, and the session goes on.
 TEST_F(SessionFlowTest, ASavedSessionOutlastsAStartTheGatewayDoesNotAnswer) {
   const std::uint32_t renewal = gateway::cmd::TOKEN_AUTH_REQ_CMD.number;
-  const auto saysLoadFailed = [&] {
-    for (QLabel* l : window_->findChildren<QLabel*>())
+  const auto saysLoadFailed = [&](QWidget* where) {
+    for (QLabel* l : where->findChildren<QLabel*>())
       if (l->isVisible() && l->text() == QStringLiteral("数据加载失败")) return true;
     return false;
   };
@@ -2391,8 +2391,12 @@ TEST_F(SessionFlowTest, ASavedSessionOutlastsAStartTheGatewayDoesNotAnswer) {
     EXPECT_TRUE(storage().contains("user"));
     EXPECT_EQ(store_->peek(UserController::tokenKey()), QString::fromStdString(saved));
     if (c.everyCommand) {
+      // 智选, the page the app opens on, as well as 行情.
+      EXPECT_EQ(homePage()->controller()->index(), static_cast<int>(HomeTab::Recommend));
+      EXPECT_TRUE(waitUntil([&] { return saysLoadFailed(homePage()->current()); }, 20000))
+          << "智选 does not say it failed";
       openTab(HomeTab::Quotes);
-      EXPECT_TRUE(waitUntil(saysLoadFailed, 20000)) << "行情 does not say it failed";
+      EXPECT_TRUE(waitUntil([&] { return saysLoadFailed(window_.get()); }, 20000)) << "行情 does not say it failed";
     }
 
     gateway_->clearFaults();
@@ -2403,7 +2407,7 @@ TEST_F(SessionFlowTest, ASavedSessionOutlastsAStartTheGatewayDoesNotAnswer) {
     EXPECT_TRUE(waitUntil([&] { return store_->peek(UserController::tokenKey()) == QString::fromStdString(renewed); }));
     EXPECT_TRUE(waitUntil([&] { return session && session->accountDetail().has_value(); }, 20000));
     EXPECT_TRUE(waitUntil([&] { return gateway_->openStreams() == 1; }, 20000)) << "the push stream did not open";
-    EXPECT_TRUE(waitUntil([&] { return !saysLoadFailed(); }, 20000)) << "a page still says it failed";
+    EXPECT_TRUE(waitUntil([&] { return !saysLoadFailed(window_.get()); }, 20000)) << "a page still says it failed";
     EXPECT_EQ(user(), session.data()) << "the session ended meanwhile";
   }
 }
