@@ -172,9 +172,17 @@ void QuotesController::setList(std::vector<Row> list) {
 
 GatewayCall<Done> QuotesController::fetchFavorites() {
   GatewayPromise<Done> promise(this);
+  const std::uint64_t changesBefore = favoriteChanges_;
   gateway::grpcRequest(cmd::GET_USER_PORTFOLIO_REQ_CMD, gateway::rules::admin::portfolioRequest(userId().value_or(0)),
                        {.context = this})
-      .then([this, promise](const goproto::quant::admin::GetUserPortfolioRsp& rsp) {
+      .then([this, promise, changesBefore](const goproto::quant::admin::GetUserPortfolioRsp& rsp) {
+        // A read that left before a change, or came while one is out, may hold the list of before
+        // it: it would undo the change on screen and give the next change a version the gateway
+        // no longer holds. Each change reads the list again once it is answered.
+        if (changesBefore != favoriteChanges_ || favoriteChangesOut_ > 0) {
+          promise.resolve({});
+          return;
+        }
         // The favourites and what is asked of them (a star, an add or remove) come from one read.
         portfolioData = rsp.info();
         showStoredFavorites();
@@ -270,10 +278,13 @@ GatewayCall<Done> QuotesController::commitFavorites(const PortfolioInfoData& bef
 
 GatewayCall<Done> QuotesController::updateFavorites() {
   GatewayPromise<Done> promise(this);
+  ++favoriteChanges_;
+  ++favoriteChangesOut_;
   gateway::grpcRequest(cmd::UPDATE_USER_PORTFOLIO_REQ_CMD,
                        gateway::rules::admin::updatePortfolioRequest(userId().value_or(0), *portfolioData),
                        {.context = this, .userStarted = true})
       .then([this, promise](const goproto::quant::admin::UpdateUserPortfolioRsp& rsp) {
+        --favoriteChangesOut_;
         if (portfolioData) portfolioData->set_version(rsp.version());
         // What the gateway stored is what the stars show and act on from now, not only once the
         // favourites have been read back.
@@ -281,7 +292,10 @@ GatewayCall<Done> QuotesController::updateFavorites() {
         initFavorites();
         promise.resolve({});
       })
-      .fail([promise](const GatewayError& e) { promise.reject(e); });
+      .fail([this, promise](const GatewayError& e) {
+        --favoriteChangesOut_;
+        promise.reject(e);
+      });
   return promise.call();
 }
 

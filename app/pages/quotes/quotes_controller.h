@@ -148,6 +148,10 @@ class QuotesController : public Controller {
   gateway::GatewayCall<gateway::Done> commitFavorites(const PortfolioInfoData& before);
   // `favorites` from `portfolioData`, the list the gateway holds.
   void showStoredFavorites();
+  // Changes of the favourites sent so far, and those not answered yet: a read of the list is
+  // taken only when none was sent since it left and none is out.
+  std::uint64_t favoriteChanges_ = 0;
+  int favoriteChangesOut_ = 0;
   std::optional<std::int64_t> userId() const;
   // The favourites tab is selected and no page borrowed the list: the favourites are on show.
   bool showsFavorites() const;

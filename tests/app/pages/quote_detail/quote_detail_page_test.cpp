@@ -6,12 +6,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 
 #include "command/admin_commands.h"
 #include "command/quote_commands.h"
@@ -20,6 +23,7 @@
 #include "framework/route_names.h"
 #include "framework/routes.h"
 #include "gateway_outage.h"
+#include "grpc/grpc_request.h"
 #include "pages/home/page_group.h"
 #include "pages/quote_detail/open_quote_detail.h"
 #include "pages/quote_detail/page_seams.h"
@@ -29,6 +33,7 @@
 #include "quote_detail_fixture.h"
 #include "sim_instruments.h"
 #include "user_input.h"
+#include "utils/message_rules/admin_market.h"
 #include "widgets/busy_button.h"
 #include "widgets/draggable_sheet.h"
 #include "widgets/nested_navigator.h"
@@ -411,8 +416,8 @@ TEST_F(QuoteDetailPageTest, StarAddsAndRemovesTheFavourite) {
     auto* page = open(codeOf(future));
     ASSERT_TRUE(waitUntil([&] { return store_->portfolioData.has_value(); }));
     const auto stored = [&] {
-      const auto list = gateway_.service<local_gateway::MarketService>().favourites().read(
-          gateway_.sessions().demoUserId());
+      const auto list =
+          gateway_.service<local_gateway::MarketService>().favourites().read(gateway_.sessions().demoUserId());
       for (const auto& p : list.infolist())
         if (p.instrumentid() == future.instrumentId) return true;
       return false;
@@ -430,6 +435,78 @@ TEST_F(QuoteDetailPageTest, StarAddsAndRemovesTheFavourite) {
     nav_->pop();
     flushDeletes();
   }
+}
+
+// A read of the favourites that left before a change and is answered after it brings the list of
+// before: the star keeps showing, and acting on, what the gateway stored.
+TEST_F(QuoteDetailPageTest, AFavouritesReadOlderThanAChangeDoesNotUndoIt) {
+  const auto read = gateway::cmd::GET_USER_PORTFOLIO_REQ_CMD;
+  // Once armed, the next read is read at once and answered when the test lets it go.
+  struct Hold {
+    std::mutex mutex;
+    std::condition_variable opened;
+    bool armed = false, taken = false, open = false, answered = false;
+  };
+  const auto hold = std::make_shared<Hold>();
+  const local_gateway::Handler* served =
+      gateway_.service<local_gateway::MarketService>().handlers().find(read.defaultSelector, read.number);
+  ASSERT_TRUE(served);
+  const local_gateway::Handler own = *served;
+  gateway_.handlers().add(read.defaultSelector, read.number, [own, hold](const local_gateway::CallInfo& call) {
+    local_gateway::HandlerResult answer = own(call);
+    std::unique_lock lock(hold->mutex);
+    if (!hold->armed || hold->taken) return answer;
+    hold->taken = true;
+    hold->opened.wait(lock, [&] { return hold->open; });
+    hold->answered = true;
+    return answer;
+  });
+  const auto held = [&](bool Hold::*flag) {
+    std::lock_guard lock(hold->mutex);
+    return hold.get()->*flag;
+  };
+  const auto letGo = [&] {
+    {
+      std::lock_guard lock(hold->mutex);
+      hold->open = true;
+    }
+    hold->opened.notify_all();
+  };
+  const auto releaseAtEnd = qScopeGuard(letGo);
+
+  const auto& future = mainContract("jm");
+  auto* page = open(codeOf(future));
+  ASSERT_TRUE(waitUntil([&] { return store_->portfolioData.has_value() && page->favoriteButton()->isEnabled(); }));
+  const auto stored = [&] {
+    const auto list =
+        gateway_.service<local_gateway::MarketService>().favourites().read(gateway_.sessions().demoUserId());
+    for (const auto& p : list.infolist())
+      if (p.instrumentid() == future.instrumentId) return true;
+    return false;
+  };
+  const bool was = stored();
+  {
+    std::lock_guard lock(hold->mutex);
+    hold->armed = true;
+  }
+  store_->fetchFavorites();  // a refresh of the favourites on its way, as another page asks for one
+  ASSERT_TRUE(waitUntil([&] { return held(&Hold::taken); }));
+
+  press(page->favoriteButton());
+  ASSERT_TRUE(waitUntil([&] { return stored() != was && !isBusy(page->favoriteButton()); })) << "the change is stored";
+  letGo();
+  ASSERT_TRUE(waitUntil([&] { return held(&Hold::answered); }));
+  // A call that leaves now is answered after the read of before has come back on the same channel.
+  bool after = false;
+  gateway::grpcRequest(read, gateway::rules::admin::portfolioRequest(gateway_.sessions().demoUserId()), {})
+      .finally([&] { after = true; });
+  ASSERT_TRUE(waitUntil([&] { return after; }));
+  processPending();
+  EXPECT_EQ(page->favoriteButton()->property("favourite").toBool(), !was) << "the star shows what is stored";
+
+  press(page->favoriteButton());
+  ASSERT_TRUE(waitUntil([&] { return stored() == was && !isBusy(page->favoriteButton()); }))
+      << "the star took the change back";
 }
 
 TEST_F(QuoteDetailPageTest, ADoubleClickOnTheStarChangesTheFavouriteOnce) {
