@@ -394,9 +394,17 @@ Fault LocalGateway::faultFor(std::uint32_t selector, std::uint32_t cmd) {
   auto it = faults_.find({selector, cmd});
   if (it == faults_.end()) {
     if (!everyCommandFault_) return Fault{};
+    if (everyCommandFault_->after > 0) {
+      --everyCommandFault_->after;
+      return Fault{};
+    }
     Fault fault = *everyCommandFault_;
     if (everyCommandFault_->times > 0 && --everyCommandFault_->times == 0) everyCommandFault_.reset();
     return fault;
+  }
+  if (it->second.after > 0) {
+    --it->second.after;
+    return Fault{};
   }
   Fault fault = it->second;
   // A counted fault hits the next calls only, so a test can delay one reply and not the next.

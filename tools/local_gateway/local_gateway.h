@@ -80,6 +80,9 @@ struct Fault {
   bool noReply = false;                                  // stream: never answer
   bool wrongReplyCmd = false;                            // answer with another command number
   int times = 0;                                         // above 0: only the next `times` calls, then gone
+  // Above 0: the next `after` calls are answered as usual, and only the calls after them meet the
+  // fault (the list read before an attempt comes, the readings after it fail).
+  int after = 0;
   // The request is carried out, and only then does its answer go wrong.
   std::chrono::milliseconds delayAfterHandling{0};  // unary: handle, then answer late
   bool transportFailureAfterHandling = false;       // unary: handle, then fail the call

@@ -318,15 +318,11 @@ void CreateOrderController::fetchInstrumentMarginRate() {
 gateway::GatewayCall<gateway::Done> CreateOrderController::fetchInstrumentTrading(
     std::optional<std::int64_t> givenTradingId) {
   gateway::GatewayPromise<gateway::Done> promise(this);
-  gateway::grpcRequest(
-      gateway::cmd::USER_INSTRUMENT_TRADING_LIST_REQ_CMD,
-      admin_rules::tradingRecordForOrderEntry(userId().value_or(0), givenTradingId, investorId().value_or("")),
-      {.context = this})
-      .then([this, promise](const goproto::quant::admin::UserInstrumentTradingListRsp& rsp) {
-        if (rsp.infolist().empty())
-          instrumentTrading.reset();
-        else
-          instrumentTrading = rsp.infolist(0);
+  // The record asked for, or none: another account's record would send the order to that account's server.
+  fetch::fetchTradingRecord(
+      admin_rules::tradingRecordForOrderEntry(userId().value_or(0), givenTradingId, investorId().value_or("")), this)
+      .then([this, promise](const std::optional<goproto::quant::db_model::InstrumentTrading>& record) {
+        instrumentTrading = record;
         promise.resolve({});
       })
       .fail([promise](const gateway::GatewayError& e) { promise.reject(e); });

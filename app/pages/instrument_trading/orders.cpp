@@ -14,6 +14,7 @@
 #include "grpc/grpc_request.h"
 #include "pages/instrument_trading/order_columns.h"
 #include "pages/instrument_trading/order_rules.h"
+#include "utils/fetch/fetch.h"
 #include "utils/format/format.h"
 #include "widgets/data_grid/scroll_group.h"
 #include "widgets/line_icons.h"
@@ -103,11 +104,12 @@ void cancelOrder(QWidget* context, const Order& order, DataGridControllerBase* c
         grid->requestReload();
       }
     };
-    gateway::grpcRequest(gateway::cmd::USER_INSTRUMENT_TRADING_LIST_REQ_CMD,
-                         routeRequest(UserController::currentUserId().value_or(0), order))
-        .then([order, end](const goproto::quant::admin::UserInstrumentTradingListRsp& rsp) {
+    // The order's own record, or none: another account's record would send the cancel to that
+    // account's server.
+    fetch::fetchTradingRecord(routeRequest(UserController::currentUserId().value_or(0), order), nullptr)
+        .then([order, end](const std::optional<goproto::quant::db_model::InstrumentTrading>& record) {
           // Without a trading record the cancel still goes, without a server address.
-          const std::string server = rsp.infolist_size() > 0 ? rsp.infolist(0).serveraddr() : std::string();
+          const std::string server = record ? record->serveraddr() : std::string();
           gateway::grpcRequest(gateway::cmd::ORDER_ACTION_REQ_CMD, cancelRequest(order),
                                gateway::TradingTarget{.serverAddr = server}, {.deadline = kCancelDeadline})
               .then([end, id = order.id()](const goproto::quant::velkan::OrderActionRsp& rsp) {

@@ -69,11 +69,17 @@ void TargetInstrumentInfo::fetch() {
   const quote_rules::pb::InstrumentItem items[] = {
       quote_rules::instrumentItem(underlying_.exchangeid(), underlying_.instrumentid())};
   const int generation = generation_;
+  using Bars = quote_rules::pb::GetBatchNewestBarRsp;
+  // Bars of other instruments alone are no answer: their price never shows under this name.
+  auto answers = gateway::answering<Bars>(
+      [id = underlying_.instrumentid()](const Bars& rsp) { return quote_rules::answersNewestBar(rsp, id); });
   gateway::grpcRequest(gateway::cmd::QUOTE_GET_BATCH_NEWEST_BAR_REQ_CMD, quote_rules::newestBarsRequest(items),
-                       {.context = this, .quiet = true})
-      .then([this, generation](const quote_rules::pb::GetBatchNewestBarRsp& rsp) {
-        if (generation != generation_ || rsp.infolist().empty()) return;  // an empty reply keeps the bar
-        bar_ = rsp.infolist(0);
+                       {.context = this, .quiet = true, .answers = std::move(answers)})
+      .then([this, generation, id = underlying_.instrumentid()](const Bars& rsp) {
+        if (generation != generation_) return;
+        const auto* bar = quote_rules::newestBarOf(rsp, id);
+        if (!bar) return;  // an empty reply keeps the bar
+        bar_ = *bar;
         redraw();
       })
       .fail([](const gateway::GatewayError&) {});  // the bar stays; the timer goes on

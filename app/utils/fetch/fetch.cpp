@@ -74,16 +74,33 @@ gateway::GatewayCall<std::vector<goproto::quant::db_model::Order>> fetchOrderLis
 }
 
 gateway::GatewayCall<std::optional<goproto::quant::db_model::InstrumentInfo>> fetchInstrumentRecord(
-    const std::string& instrumentId, QObject* context) {
+    const std::string& instrumentId, QObject* context, bool userStarted) {
   using Records = goproto::quant::admin::InstrumentInfoListRsp;
   namespace admin = gateway::rules::admin;
   gateway::GatewayPromise<std::optional<goproto::quant::db_model::InstrumentInfo>> promise(context);
   auto answers = gateway::answering<Records>(
       [instrumentId](const Records& rsp) { return admin::answersInstrument(rsp, instrumentId); });
   gateway::grpcRequest(gateway::cmd::INSTRUMENTINFO_LIST_REQ, admin::instrumentInfoRequest(instrumentId),
-                       {.context = context, .answers = std::move(answers)})
+                       {.context = context, .userStarted = userStarted, .answers = std::move(answers)})
       .then([promise, instrumentId](const Records& rsp) {
         const auto* record = admin::instrumentRecord(rsp, instrumentId);
+        promise.resolve(record ? std::make_optional(*record) : std::nullopt);
+      })
+      .fail([promise](const gateway::GatewayError& e) { promise.reject(e); });
+  return promise.call();
+}
+
+gateway::GatewayCall<std::optional<goproto::quant::db_model::InstrumentTrading>> fetchTradingRecord(
+    const goproto::quant::admin::UserInstrumentTradingListReq& req, QObject* context) {
+  using Records = goproto::quant::admin::UserInstrumentTradingListRsp;
+  namespace admin = gateway::rules::admin;
+  gateway::GatewayPromise<std::optional<goproto::quant::db_model::InstrumentTrading>> promise(context);
+  auto answers =
+      gateway::answering<Records>([req](const Records& rsp) { return admin::answersTradingRecords(rsp, req); });
+  gateway::grpcRequest(gateway::cmd::USER_INSTRUMENT_TRADING_LIST_REQ_CMD, req,
+                       {.context = context, .answers = std::move(answers)})
+      .then([promise, req](const Records& rsp) {
+        const auto* record = admin::tradingRecord(rsp, req);
         promise.resolve(record ? std::make_optional(*record) : std::nullopt);
       })
       .fail([promise](const gateway::GatewayError& e) { promise.reject(e); });

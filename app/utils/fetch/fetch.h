@@ -60,9 +60,17 @@ gateway::GatewayCall<std::vector<goproto::quant::db_model::Order>> fetchOrderLis
 
 // The record of one instrument; none for a code the gateway does not know, or for no code. A reply
 // whose records all name other instruments answers another request (another reply's bytes read as
-// this one): it fails as one that cannot be read, and nothing of it is taken.
+// this one): it fails as one that cannot be read, and nothing of it is taken. `userStarted` as in
+// RequestOptions: a code the user typed and waits on.
 gateway::GatewayCall<std::optional<goproto::quant::db_model::InstrumentInfo>> fetchInstrumentRecord(
-    const std::string& instrumentId, QObject* context);
+    const std::string& instrumentId, QObject* context, bool userStarted = false);
+
+// The trading record whose ServerAddr routes an order action: the one `req` names (its TradingID,
+// else its InvestorID); none when the gateway has none. A reply whose records all name other
+// records or accounts answers another request: it fails as one that cannot be read, and routes
+// nothing.
+gateway::GatewayCall<std::optional<goproto::quant::db_model::InstrumentTrading>> fetchTradingRecord(
+    const goproto::quant::admin::UserInstrumentTradingListReq& req, QObject* context);
 
 // At most the 20 instruments the gateway finds for the text.
 gateway::GatewayCall<std::vector<goproto::quant::admin::InstrumentCodeInfo>> fetchInstrumentInfoList(

@@ -148,9 +148,20 @@ pb::UserInstrumentTradingListReq tradingRecordForCancel(std::int64_t userId, std
   return req;
 }
 
-std::optional<std::string> orderServerAddress(const pb::UserInstrumentTradingListRsp& rsp) {
-  if (rsp.infolist().empty()) return std::nullopt;
-  return rsp.infolist(0).serveraddr();
+const goproto::quant::db_model::InstrumentTrading* tradingRecord(const pb::UserInstrumentTradingListRsp& rsp,
+                                                                 const pb::UserInstrumentTradingListReq& req) {
+  for (const auto& record : rsp.infolist()) {
+    if (req.tradingid() != 0) {
+      if (record.id() == req.tradingid()) return &record;
+    } else if (req.investorid().empty() || record.investorid() == req.investorid()) {
+      return &record;
+    }
+  }
+  return nullptr;
+}
+
+bool answersTradingRecords(const pb::UserInstrumentTradingListRsp& rsp, const pb::UserInstrumentTradingListReq& req) {
+  return rsp.infolist().empty() || tradingRecord(rsp, req) != nullptr;
 }
 
 }  // namespace velkan::gateway::rules::admin

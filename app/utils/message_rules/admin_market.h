@@ -75,7 +75,12 @@ inline constexpr std::int32_t kFilledOrders = 3;
 pb::UserInstrumentTradingListReq tradingRecordForOrderEntry(std::int64_t userId, std::optional<std::int64_t> tradingId,
                                                             std::string investorId);
 pb::UserInstrumentTradingListReq tradingRecordForCancel(std::int64_t userId, std::int64_t tradingId);
-// The first record's ServerAddr; nothing when the list is empty.
-std::optional<std::string> orderServerAddress(const pb::UserInstrumentTradingListRsp& rsp);
+// The record in the reply that `req` names: the one of its TradingID when it gives one, else of its
+// InvestorID, else the first. None when the reply holds no such record.
+const goproto::quant::db_model::InstrumentTrading* tradingRecord(const pb::UserInstrumentTradingListRsp& rsp,
+                                                                 const pb::UserInstrumentTradingListReq& req);
+// Whether the reply answers `req`: no record, or the one it names. Records of other accounts alone
+// were not asked for (another request's reply): they must route nothing.
+bool answersTradingRecords(const pb::UserInstrumentTradingListRsp& rsp, const pb::UserInstrumentTradingListReq& req);
 
 }  // namespace velkan::gateway::rules::admin

@@ -35,6 +35,16 @@ pb::GetBatchNewestBarReq newestBarsRequest(std::span<const pb::InstrumentItem> i
   return req;
 }
 
+const pb::BarInfo* newestBarOf(const pb::GetBatchNewestBarRsp& rsp, std::string_view instrumentId) {
+  for (const auto& bar : rsp.infolist())
+    if (bar.instrumentid() == instrumentId) return &bar;
+  return nullptr;
+}
+
+bool answersNewestBar(const pb::GetBatchNewestBarRsp& rsp, std::string_view instrumentId) {
+  return rsp.infolist().empty() || newestBarOf(rsp, instrumentId) != nullptr;
+}
+
 pb::TickReq tickRequest(std::string exchangeId, std::string instrumentId) {
   pb::TickReq req;
   req.set_exchangeid(std::move(exchangeId));

@@ -25,6 +25,11 @@ pb::InstrumentItem instrumentItem(std::string exchangeId, std::string instrument
 // The items of a batch request: an instrument named more than once is asked for once,
 // in the order first named.
 pb::GetBatchNewestBarReq newestBarsRequest(std::span<const pb::InstrumentItem> items);
+// The newest bar of `instrumentId` in a batch reply; none when the reply has none.
+const pb::BarInfo* newestBarOf(const pb::GetBatchNewestBarRsp& rsp, std::string_view instrumentId);
+// Whether a batch reply asked for `instrumentId` alone answers it: no bar, or one of that code.
+// Bars of other instruments alone were not asked for (another reply's bytes read as this one).
+bool answersNewestBar(const pb::GetBatchNewestBarRsp& rsp, std::string_view instrumentId);
 
 pb::TickReq tickRequest(std::string exchangeId, std::string instrumentId);
 // The ticks after a held tick, or without one the current ticks.

@@ -64,6 +64,19 @@ inline std::string recordsAsBars(const std::string& innerReply) {
   return inner.SerializeAsString();
 }
 inline const local_gateway::Fault kRecordsOfOtherInstruments{.garbleInner = recordsAsBars};
+// The reply's body replaced by `other`, the reply to another request (the trading records of
+// another account, the newest bar of another instrument): it decodes as the reply asked for and
+// answers something else. Only the next `times` calls when above 0.
+inline local_gateway::Fault answeredWith(const google::protobuf::Message& other, int times = 0) {
+  return {.garbleInner =
+              [body = other.SerializeAsString()](const std::string& innerReply) {
+                goproto::quant::msg::Msg inner;
+                inner.ParseFromString(innerReply);
+                inner.set_body(body);
+                return inner.SerializeAsString();
+              },
+          .times = times};
+}
 
 // The call fails, its answer cannot be read, or it comes only after 3 seconds (past a
 // ShortDeadline, within the transport's own).

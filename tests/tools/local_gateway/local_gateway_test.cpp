@@ -883,6 +883,12 @@ TEST_F(LocalGatewayTest, CountedFaultsHitOnlyTheNextCalls) {
   EXPECT_FALSE(client_->call(gateway::cmd::GET_INSTRUMENT_CODE_LIST_REQ_CMD, 39, req));
   EXPECT_TRUE(client_->call(gateway::cmd::GET_INSTRUMENT_CODE_LIST_REQ_CMD, 39, req));
   EXPECT_EQ(gateway_.received().size(), 3u);
+
+  // A fault that spares the next call hits the one after it.
+  gateway_.setFault(39, 38001, Fault{.innerError = "繁忙", .times = 1, .after = 1});
+  EXPECT_TRUE(client_->call(gateway::cmd::GET_INSTRUMENT_CODE_LIST_REQ_CMD, 39, req));
+  EXPECT_FALSE(client_->call(gateway::cmd::GET_INSTRUMENT_CODE_LIST_REQ_CMD, 39, req));
+  EXPECT_TRUE(client_->call(gateway::cmd::GET_INSTRUMENT_CODE_LIST_REQ_CMD, 39, req));
 }
 
 TEST_F(LocalGatewayTest, BlocksComeWithTheirInstrumentsStatistics) {

@@ -5,11 +5,10 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include "command/admin_commands.h"
 #include "framework/registry.h"
-#include "grpc/grpc_request.h"
 #include "pages/trade/accounts/account_type_label.h"
 #include "pages/trade/trade_home_controller.h"
+#include "utils/fetch/fetch.h"
 #include "utils/message_rules/records.h"
 
 namespace velkan::strategy {
@@ -82,18 +81,17 @@ QWidget* makeInstrumentSelect(const InstrumentCode& shown, std::function<void(co
   QObject::connect(edit, &QLineEdit::editingFinished, edit, [edit, name, onChanged] {
     const auto code = edit->text().trimmed().toStdString();
     if (code.empty()) return;
-    goproto::quant::admin::InstrumentInfoListReq req;
-    req.set_instrumentid(code);
-    gateway::grpcRequest(gateway::cmd::INSTRUMENTINFO_LIST_REQ, req, {.context = edit})
-        .then([name, onChanged](const goproto::quant::admin::InstrumentInfoListRsp& rsp) {
-          if (rsp.instrumentinfolist().empty()) return;
-          const auto& info = rsp.instrumentinfolist(0);
+    // The record of the code typed and no other; a reply that names other instruments chooses
+    // nothing, and the trader is told it could not be read.
+    fetch::fetchInstrumentRecord(code, edit, /*userStarted*/ true)
+        .then([name, onChanged](const std::optional<goproto::quant::db_model::InstrumentInfo>& info) {
+          if (!info) return;
           InstrumentCode chosen;
-          chosen.set_instrumentid(info.instrumentid());
-          chosen.set_exchangeid(info.exchangeid());
-          chosen.set_instrumentname(info.instrumentname());
-          chosen.set_productclass(info.productclass());
-          name->setText(QString::fromStdString(info.instrumentname()));
+          chosen.set_instrumentid(info->instrumentid());
+          chosen.set_exchangeid(info->exchangeid());
+          chosen.set_instrumentname(info->instrumentname());
+          chosen.set_productclass(info->productclass());
+          name->setText(QString::fromStdString(info->instrumentname()));
           onChanged(chosen);
         });
   });

@@ -25,6 +25,7 @@ inline constexpr std::string_view kNoRegistration = "未查询到银行卡签约
 inline constexpr std::string_view kOutcomeUnknown = "转账结果未知，正在核对当日记录";
 inline constexpr std::string_view kOutcomeFound = "已查到该笔转账：";
 inline constexpr std::string_view kOutcomeNotFound = "未查到该笔转账，请稍后在「当日记录」中核对";
+inline constexpr std::string_view kOutcomeUnchecked = "转账结果未知，无法核对当日记录，请在「当日记录」中查看后再转账";
 inline constexpr std::string_view kSameTransferUnknown = "上一笔相同转账结果未知";
 inline constexpr std::string_view kNotSent = "网络错误，转账未发出，请稍后重试";
 

@@ -1,9 +1,10 @@
 #include "pages/trade/account_report/transfer_controller.h"
 
-#include <QTimer>
+#include <memory>
 
 #include "command/divozi_relay_commands.h"
 #include "controllers/user_controller.h"
+#include "framework/outcome_check.h"
 #include "grpc/grpc_request.h"
 #include "pages/trade/rules/relay.h"
 #include "utils/format/format.h"
@@ -162,7 +163,7 @@ void TransferController::send(Transfer t, pb::GetTransferRecordRsp before, std::
     if (e.outcomeUnknown()) {
       if (!isUnsettled(key)) unsettled_.push_back(key);
       message(utf8Text(account_report::kOutcomeUnknown));
-      lookFor(key, before, 0);
+      lookFor(key, before);
     } else if (e.kind == gateway::GatewayError::Kind::Transport) {
       // The connection never came up: nothing left this machine, so there is nothing to look for.
       errorMessage(utf8Text(account_report::kNotSent));
@@ -194,29 +195,44 @@ void TransferController::send(Transfer t, pb::GetTransferRecordRsp before, std::
   overwrite(t.bankPassword);
 }
 
-void TransferController::lookFor(UnsettledTransfer t, pb::GetTransferRecordRsp before, std::size_t attempt) {
-  if (attempt >= recheckDelaysMs_.size()) {
-    warningMessage(utf8Text(account_report::kOutcomeNotFound));
-    return;
-  }
-  QTimer::singleShot(recheckDelaysMs_[attempt], this, [this, t, before, attempt] {
-    const auto selector = relay(false);
-    if (!selector) return;
-    emit recordsChanged();
-    gateway::onceGrpcStreamRequest(
-        gateway::cmd::GET_TRANSFER_RECORD_REQ_CMD, relay_rules::transferRecordsRequest(userId(), account_.investorid()),
-        *gateway::RelaySelector::fromValue(*selector), gateway::RequestOptions{.context = this, .quiet = true})
-        .then([this, t, before, attempt](const pb::GetTransferRecordRsp& after) {
-          if (auto found = account_report::findTransfer(before, after, t)) {
+void TransferController::lookFor(UnsettledTransfer t, pb::GetTransferRecordRsp before) {
+  std::vector<std::chrono::milliseconds> readings;
+  for (const int ms : recheckDelaysMs_) readings.emplace_back(ms);
+  auto found = std::make_shared<std::optional<goproto::quant::ctp_data::CThostFtdcTransferSerialField>>();
+  new OutcomeCheck(
+      std::move(readings),
+      [this, t, before, found](OutcomeCheck::Seen seen) {
+        const auto selector = relay(false);
+        if (!selector) return seen(OutcomeCheck::Sighting::unread);
+        emit recordsChanged();
+        gateway::onceGrpcStreamRequest(gateway::cmd::GET_TRANSFER_RECORD_REQ_CMD,
+                                       relay_rules::transferRecordsRequest(userId(), account_.investorid()),
+                                       *gateway::RelaySelector::fromValue(*selector),
+                                       gateway::RequestOptions{.context = this, .quiet = true})
+            .then([t, before, found, seen](const pb::GetTransferRecordRsp& after) {
+              *found = account_report::findTransfer(before, after, t);
+              seen(*found ? OutcomeCheck::Sighting::found : OutcomeCheck::Sighting::absent);
+            })
+            .fail([seen](const gateway::GatewayError&) { seen(OutcomeCheck::Sighting::unread); });
+      },
+      [this, t, found](OutcomeCheck::Verdict verdict) {
+        switch (verdict) {
+          case OutcomeCheck::Verdict::found:
             settle(t);
             message(utf8Text(account_report::kOutcomeFound) +
-                    QString::fromStdString(relay_rules::transferStatusText(*found)));
-            return;
-          }
-          lookFor(t, before, attempt + 1);
-        })
-        .fail([this, t, before, attempt](const gateway::GatewayError&) { lookFor(t, before, attempt + 1); });
-  });
+                    QString::fromStdString(relay_rules::transferStatusText(**found)));
+            break;
+          case OutcomeCheck::Verdict::notFound:
+            warningMessage(utf8Text(account_report::kOutcomeNotFound));
+            break;
+          case OutcomeCheck::Verdict::unchecked:
+            // Nothing was read that could miss it: it may have been made, and the same transfer
+            // still asks before it goes.
+            errorMessage(utf8Text(account_report::kOutcomeUnchecked));
+            break;
+        }
+      },
+      this);
 }
 
 void TransferController::settle(const UnsettledTransfer& t) {

@@ -3,11 +3,12 @@
 // the futures account, through the account's broker relay. One per transfer page.
 //
 // A transfer whose reply is lost (transport error, deadline, undecodable reply) may still have
-// been made: the controller then looks for it among the day's records, at growing intervals,
-// and until it is found, a transfer of the same direction and amount asks again before it goes.
-// Nothing is sent twice by itself. A registration that failed to load is asked for again when the
-// gateway answers again (framework/gateway_return.h), or at once by retry; the forms stay closed
-// until it comes.
+// been made: the controller then looks for it among the day's records, read again a few times
+// (framework/outcome_check.h), and until it is found, a transfer of the same direction and amount
+// asks again before it goes. When none of those readings could be read, the outcome is said to be
+// unknown and unchecked, never "not found". Nothing is sent twice by itself. A registration that
+// failed to load is asked for again when the gateway answers again (framework/gateway_return.h),
+// or at once by retry; the forms stay closed until it comes.
 
 #include <chrono>
 #include <functional>
@@ -31,6 +32,8 @@ class TransferController : public Controller {
   using Registration = goproto::quant::ctp_data::CThostFtdcAccountregisterField;
   static constexpr std::chrono::milliseconds kTransferDeadline{10'000};
 
+  // The day's records are read again at each of `recheckDelaysMs` after a lost reply, counted
+  // from when it was lost.
   explicit TransferController(Account account, std::vector<int> recheckDelaysMs = {1000, 2000, 4000});
 
   const Account& account() const { return account_; }
@@ -75,8 +78,7 @@ class TransferController : public Controller {
   qint64 userId() const;
   std::optional<std::uint32_t> relay(bool warn) const;
   void send(Transfer t, goproto::quant::divozi_relay::GetTransferRecordRsp before, std::function<void(bool)> done);
-  void lookFor(account_report::UnsettledTransfer t, goproto::quant::divozi_relay::GetTransferRecordRsp before,
-               std::size_t attempt);
+  void lookFor(account_report::UnsettledTransfer t, goproto::quant::divozi_relay::GetTransferRecordRsp before);
   void settle(const account_report::UnsettledTransfer& t);
   void fetchRegistration(std::uint32_t selector);
 

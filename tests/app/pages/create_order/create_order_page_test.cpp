@@ -239,6 +239,87 @@ TEST_F(CreateOrderPageTest, PlaceAndCloseAnOrderByClicks) {
   EXPECT_TRUE(waitUntil([&] { return positions().positionlist_size() == 0; })) << "the long is closed";
 }
 
+// The trading record that routes an order is the one asked for: the account's while no position is
+// picked, the picked position's for its close. A lookup answered with another account's records
+// (another request's reply) routes nothing: no order leaves, the trader is told so, and once the
+// gateway answers properly the same press places the order through its own account's server.
+TEST_F(CreateOrderPageTest, AnOrderIsNeverRoutedByAnotherAccountsRecord) {
+  open();
+  trade(rb_);
+  c_->priceType.set(create_order::rules::PriceType::counter);  // trades at once
+  auto& book = gateway_->service<local_gateway::OrderService>().book();
+  const std::int64_t user = *user_->userId();
+  const std::string investor = trade_->currentAccount()->investorid();
+  goproto::quant::admin::UserInstrumentTradingListReq ownRecords;
+  ownRecords.set_investorid(investor);
+  ASSERT_EQ(book.tradingRecords(user, ownRecords).infolist_size(), 1);
+  const std::string ownServer = book.tradingRecords(user, ownRecords).infolist(0).serveraddr();
+  goproto::quant::admin::UserInstrumentTradingListRsp others;
+  const auto everyRecord = book.tradingRecords(user, {});
+  for (const auto& r : everyRecord.infolist())
+    if (r.investorid() != investor) *others.add_infolist() = r;
+  ASSERT_GT(others.infolist_size(), 0) << "the demo user has another account";
+  auto* list = page_->findChild<create_order::PositionList*>();
+  ASSERT_NE(list, nullptr);
+
+  struct Case {
+    const char* what;
+    QPushButton* (CreateOrderForm::*button)() const;
+    bool picksThePosition;  // a click on the position's row first
+    int lotsAfter;          // held once the order went through
+  };
+  const Case cases[] = {
+      {"an open, routed by the account's record", &CreateOrderForm::buyButton, false, 1},
+      {"a close, routed by the picked position's record", &CreateOrderForm::closeButton, true, 0},
+  };
+  const auto lotsHeld = [&] {
+    double lots = 0;
+    const auto held = positions();
+    for (const auto& p : held.positionlist())
+      if (p.instrumentid() == rb_) lots += p.totalposition();
+    return lots;
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    for (Toast* t : openToasts()) t->dismiss();
+    if (k.picksThePosition) {
+      ASSERT_TRUE(waitUntil([&] { return list->controller()->itemCount() == 1 && list->grid()->cellWidget(0); }));
+      test::press(list->grid()->cellWidget(0));
+      ASSERT_TRUE(waitUntil([&] { return c_->selectedPosition().has_value(); }));
+    } else {
+      QTest::keyClicks(form()->volumeField()->focusNode(), "1");
+    }
+    const double lotsBefore = lotsHeld();
+    const int refusedBefore = book.actionCounts().refused;
+    gateway_->clearReceived();
+    gateway_->setFault(gateway::kSelectorAdmin, kTradingRecords, test::answeredWith(others));
+    QPushButton* button = (form()->*k.button)();
+    test::press(button);
+    ASSERT_TRUE(waitUntil([&] { return !c_->placing() || !confirmations().isEmpty(); }, 10000));
+    // Asked to confirm, the trader would.
+    if (!confirmations().isEmpty()) pressAnswer(QStringLiteral("确定"));
+    ASSERT_TRUE(waitUntil([&] { return !c_->placing(); }, 10000));
+    for (const auto& m : gateway_->received())
+      if (m.cmd() == kOrderAction) {
+        EXPECT_EQ(m.serveraddr(), ownServer) << "an order went to another account's server";
+      }
+    EXPECT_TRUE(sentOrders().empty());
+    EXPECT_EQ(awaitToast(QStringLiteral("网络错误，委托未发出")), ToastType::Error);
+    EXPECT_EQ(book.actionCounts().refused, refusedBefore);
+    EXPECT_EQ(lotsHeld(), lotsBefore);
+
+    gateway_->clearFaults();
+    test::press(button);
+    pressAnswer(QStringLiteral("确定"));
+    ASSERT_TRUE(waitUntil([&] { return sentOrders().size() == 1 && !c_->placing(); }, 10000));
+    for (const auto& m : gateway_->received())
+      if (m.cmd() == kOrderAction) {
+        EXPECT_EQ(m.serveraddr(), ownServer);
+      }
+    EXPECT_TRUE(waitUntil([&] { return lotsHeld() == k.lotsAfter; }, 10000)) << lotsHeld() << " lots held";
+  }
+}
+
 // An order sent reloads every orders grid of the account, 成交 included.
 TEST_F(CreateOrderPageTest, AnOrderReloadsEveryOrdersGridOfTheAccount) {
   open();

@@ -11,6 +11,7 @@
 #include "command/admin_commands.h"
 #include "contrast.h"
 #include "controllers/theme_controller.h"
+#include "gateway_outage.h"
 #include "local_gateway/services/market_service.h"
 #include "local_gateway/sim/market.h"
 #include "pages/instrument_trading/order_columns.h"
@@ -392,8 +393,36 @@ TEST_F(OrdersTest, WithoutATradingRecordTheCancelGoesWithoutAServer) {
   EXPECT_TRUE(Overlay::open().isEmpty());
 }
 
-// A cancel that fails without the gateway's words is not silent either.
+// A cancel that fails without the gateway's words is not silent either. It goes to the order's own
+// server or nowhere: a route lookup answered with another account's records (another request's
+// reply) routes nothing. The order rests in the book meanwhile, and once the gateway answers
+// properly the same cancel goes through.
 TEST_F(OrdersTest, ACancelFailingWithoutTheGatewaysWordsShowsAnErrorToast) {
+  auto* orders = show({.investorId = kInvestor, .type = kPendingOrders});
+  ASSERT_FALSE(orders->controller()->items().empty());
+  const Order resting = orders->controller()->items()[0];
+  const std::int64_t user = *user_->userId();
+  goproto::quant::admin::UserInstrumentTradingListReq own;
+  own.set_tradingid(resting.tradingid());
+  ASSERT_EQ(book().tradingRecords(user, own).infolist_size(), 1);
+  const std::string ownServer = book().tradingRecords(user, own).infolist(0).serveraddr();
+  goproto::quant::admin::UserInstrumentTradingListRsp others;
+  const auto everyRecord = book().tradingRecords(user, {});
+  for (const auto& r : everyRecord.infolist())
+    if (r.id() != resting.tradingid()) *others.add_infolist() = r;
+  ASSERT_GT(others.infolist_size(), 0) << "the demo user has another account";
+  const auto statusInBook = [&] {
+    goproto::quant::admin::InvestorOrderListReq all;
+    all.set_investorid(kInvestor);
+    all.mutable_page()->set_pagesize(1000);
+    const auto held = book().orders(user, all);
+    for (const auto& o : held.orderlist())
+      if (o.id() == resting.id()) return o.status();
+    return -1;
+  };
+  const int restingStatus = statusInBook();
+  ASSERT_NE(restingStatus, -1);
+
   struct Case {
     const char* what;
     std::uint32_t selector, command;
@@ -406,6 +435,8 @@ TEST_F(OrdersTest, ACancelFailingWithoutTheGatewaysWordsShowsAnErrorToast) {
        kRouteCmd,
        {.transportFailure = true, .times = 1},
        "网络错误，撤单未发出"},
+      {"the route lookup answers another account's records", kAdmin, kRouteCmd, test::answeredWith(others, 1),
+       "网络错误，撤单未发出"},
       {"the cancel cannot reach the gateway",
        kTrading,
        kActionCmd,
@@ -417,16 +448,24 @@ TEST_F(OrdersTest, ACancelFailingWithoutTheGatewaysWordsShowsAnErrorToast) {
        {.gateError = std::string("网关繁忙"), .times = 1},
        "网络错误，撤单未发出"},
   };
-  auto* orders = show({.investorId = kInvestor, .type = kPendingOrders});
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
     for (Toast* t : openToasts()) t->dismiss();
-    ASSERT_FALSE(orders->controller()->items().empty()) << c.what;
-    const Order resting = orders->controller()->items()[0];
+    gateway_->clearReceived();
     gateway_->setFault(c.selector, c.command, c.fault);
     cancel(orders, resting.id());
-    EXPECT_EQ(awaitToast(QString::fromUtf8(c.toast)), ToastType::Error) << c.what;
-    ASSERT_TRUE(waitUntil([&] { return Overlay::open().isEmpty() && !orders->controller()->loading(); })) << c.what;
+    EXPECT_EQ(awaitToast(QString::fromUtf8(c.toast)), ToastType::Error);
+    ASSERT_TRUE(waitUntil([&] { return Overlay::open().isEmpty() && !orders->controller()->loading(); }));
+    for (const auto& action : sent(kTrading, kActionCmd)) EXPECT_EQ(action.serveraddr(), ownServer);
+    EXPECT_EQ(statusInBook(), restingStatus) << "the order no longer rests in the book";
   }
+
+  gateway_->clearFaults();
+  gateway_->clearReceived();
+  cancel(orders, resting.id());
+  ASSERT_TRUE(waitUntil([&] { return statusInBook() == 5; }));
+  ASSERT_EQ(sent(kTrading, kActionCmd).size(), 1u);
+  EXPECT_EQ(sent(kTrading, kActionCmd)[0].serveraddr(), ownServer);
 }
 
 TEST_F(OrdersTest, AFailedOrLostCancelReloadsItsGrid) {

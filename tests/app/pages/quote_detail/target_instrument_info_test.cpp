@@ -6,8 +6,10 @@
 
 #include "command/quote_commands.h"
 #include "command/wire.h"
+#include "gateway_outage.h"
 #include "model/merge.h"
 #include "quote_detail_fixture.h"
+#include "user_input.h"
 #include "utils/format/format.h"
 
 namespace velkan::test {
@@ -78,6 +80,53 @@ TEST_F(UnderlyingStripTest, AnotherUnderlyingShowsNoPriceUnderTheWrongName) {
   EXPECT_EQ(strip.bar()->instrumentid(), b.instrumentId);
   // Replies asked for the old underlying are dropped.
   EXPECT_FALSE(waitUntil([&] { return strip.bar()->instrumentid() != b.instrumentId; }, 700));
+}
+
+// The strip shows its underlying's bar and no other: a reply whose bars name other instruments
+// (another request's reply) is no answer, and the price stays unknown while the poll goes on; a
+// reply that holds the underlying's bar among others shows that one. Once the gateway answers
+// properly the underlying's own price shows.
+TEST_F(UnderlyingStripTest, ABarOfAnotherInstrumentIsNoAnswer) {
+  const auto& underlying = mainContract("rb");
+  const auto& other = mainContract("cu");
+  const auto bar = [](const local_gateway::sim::Instrument& i, double close) {
+    goproto::quant::quote::BarInfo b;
+    b.set_exchangeid(i.exchangeId);
+    b.set_instrumentid(i.instrumentId);
+    b.set_close(close);
+    b.set_presettlementprice(close);
+    return b;
+  };
+  struct Case {
+    const char* what;
+    std::vector<goproto::quant::quote::BarInfo> answered;
+    QString price;  // shown while the gateway answers so
+  };
+  const Case cases[] = {
+      {"another instrument's bar alone", {bar(other, 71230)}, utf8Text(kNoFigure)},
+      {"another instrument's bar before the underlying's",
+       {bar(other, 71230), bar(underlying, 1234)},
+       decimal(1234, FigureKind::price)},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    goproto::quant::quote::GetBatchNewestBarRsp reply;
+    for (const auto& b : k.answered) *reply.add_infolist() = b;
+    gateway_.setFault(gateway::kSelectorQuote, cmd::QUOTE_GET_BATCH_NEWEST_BAR_REQ_CMD.number, answeredWith(reply));
+    TargetInstrumentInfo strip(underlyingOf(underlying), nullptr, 20);
+    const int asked = barRequests();
+    showExposed(&strip);
+    ASSERT_TRUE(waitUntil([&] { return barRequests() >= asked + 3; })) << "the poll stopped";
+    test::processPending();
+    EXPECT_EQ(strip.nameLabel()->text().toStdString(), underlying.name);
+    EXPECT_EQ(strip.priceLabel()->text(), k.price);
+
+    gateway_.clearFaults();
+    ASSERT_TRUE(waitUntil([&] {
+      return strip.bar() && strip.bar()->instrumentid() == underlying.instrumentId && strip.bar()->close() != 1234;
+    }));
+    EXPECT_EQ(strip.priceLabel()->text(), decimal(strip.bar()->close(), FigureKind::price));
+  }
 }
 
 TEST_F(UnderlyingStripTest, TapIsReported) {

@@ -105,11 +105,43 @@ TEST(Requests, TradingRecordLookups) {
   EXPECT_TRUE(cancel.investorid().empty());
   EXPECT_EQ(cancel.tradertype(), 0);
 
-  goproto::quant::admin::UserInstrumentTradingListRsp rsp;
-  EXPECT_EQ(admin::orderServerAddress(rsp), std::nullopt);
-  rsp.add_infolist()->set_serveraddr("10.0.0.2:9000");
-  rsp.add_infolist()->set_serveraddr("other");
-  EXPECT_EQ(admin::orderServerAddress(rsp), "10.0.0.2:9000");
+  // The record that routes the action is the one asked for, wherever the reply holds it; records of
+  // other accounts alone answer another request.
+  const auto record = [](std::int64_t id, const std::string& investor, const std::string& server) {
+    goproto::quant::db_model::InstrumentTrading r;
+    r.set_id(id);
+    r.set_investorid(investor);
+    r.set_serveraddr(server);
+    return r;
+  };
+  const auto mine = record(77, "8001", "10.0.0.2:9000");
+  const auto sameAccount = record(78, "8001", "10.0.0.2:9001");
+  const auto otherAccount = record(90, "9002", "other");
+  struct Case {
+    const char* what;
+    goproto::quant::admin::UserInstrumentTradingListReq asked;
+    std::vector<goproto::quant::db_model::InstrumentTrading> answered;
+    std::optional<std::string> server;  // of the record taken
+    bool answers;
+  };
+  const Case cases[] = {
+      {"no record", entry, {}, std::nullopt, true},
+      {"the account's record", entry, {mine}, "10.0.0.2:9000", true},
+      {"another account's first", entry, {otherAccount, mine}, "10.0.0.2:9000", true},
+      {"another account's alone", entry, {otherAccount}, std::nullopt, false},
+      {"the record named after another of its account", named, {sameAccount, mine}, "10.0.0.2:9000", true},
+      {"another record of the account alone", named, {sameAccount}, std::nullopt, false},
+      {"the order's record for a cancel", cancel, {otherAccount, mine}, "10.0.0.2:9000", true},
+      {"another account's record for a cancel", cancel, {otherAccount}, std::nullopt, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    goproto::quant::admin::UserInstrumentTradingListRsp rsp;
+    for (const auto& r : k.answered) *rsp.add_infolist() = r;
+    const auto* taken = admin::tradingRecord(rsp, k.asked);
+    EXPECT_EQ(taken ? std::make_optional(taken->serveraddr()) : std::nullopt, k.server);
+    EXPECT_EQ(admin::answersTradingRecords(rsp, k.asked), k.answers);
+  }
 }
 
 TEST(Requests, AccountRequests) {

@@ -22,6 +22,8 @@
 #include "edit_page_fixture.h"
 #include "gateway_outage.h"
 #include "held_replies.h"
+#include "local_gateway/services/market_service.h"
+#include "local_gateway/sim/market.h"
 #include "pages/candlestick/candlestick_chart_controller.h"
 #include "pages/create_order/instrument_select.h"
 #include "pages/create_order/investor_info/investor_info.h"
@@ -269,6 +271,40 @@ TEST_F(EditPageTest, TheInstrumentChooserNamesTheInstrumentOnceItsInformationCom
     delete nav_;
   }
   strategy::setInstrumentSelectFactory({});
+}
+
+// The plain chooser that stands in until order entry's is installed takes the record of the code
+// typed and no other: records that name other instruments (another request's reply) choose
+// nothing and the trader is told the answer could not be read; Return again, once the gateway
+// answers properly, chooses the instrument typed on its own exchange.
+TEST_F(EditPageTest, TheStandInChooserTakesOnlyTheRecordOfTheCodeTyped) {
+  const auto* typed = gateway_->service<local_gateway::MarketService>().market().mainContract("rb");
+  ASSERT_TRUE(typed);
+  auto& page = openPage();
+  auto& c = page.controller();
+  const std::string before = c.req().mainconfig().instrumentid();
+  ASSERT_NE(before, typed->instrumentId);
+  auto* code = page.form()->findChild<QLineEdit*>(QStringLiteral("instrumentCode"));
+  ASSERT_TRUE(code);
+  const auto& records = gateway::cmd::INSTRUMENTINFO_LIST_REQ;
+  auto otherInstruments = test::kRecordsOfOtherInstruments;
+  otherInstruments.times = 1;
+  gateway_->setFault(records.defaultSelector, records.number, otherInstruments);
+  ASSERT_TRUE(test::scrollIntoView(code));
+  test::press(code);
+  QTest::keyClicks(code, QString::fromStdString(typed->instrumentId));
+  QTest::keyClick(code, Qt::Key_Return);
+  const auto told = [&] {
+    return std::count(host_->toasts.begin(), host_->toasts.end(), std::string(gateway::kMalformedReplyText)) > 0;
+  };
+  EXPECT_TRUE(waitUntil(told, 10000)) << "the failure was not said";
+  test::processPending();
+  EXPECT_EQ(c.req().mainconfig().instrumentid(), before);
+
+  QTest::keyClick(code, Qt::Key_Return);
+  ASSERT_TRUE(waitUntil([&] { return c.req().mainconfig().instrumentid() == typed->instrumentId; }, 10000))
+      << c.req().mainconfig().instrumentid();
+  EXPECT_EQ(c.req().mainconfig().exchangeid(), typed->exchangeId);
 }
 
 TEST_F(EditPageTest, TypedTextGoesIntoTheRequest) {

@@ -239,6 +239,77 @@ TEST_F(TransferTest, ALostReplyIsSettledByTheDaysRecords) {
   EXPECT_EQ(gateway_->service<local_gateway::RelayService>().bank().transfersMade(), 1);
 }
 
+// A transfer whose answer was lost is reported only as far as the day's records tell. When every
+// reading of them after it fails, nothing was read that could miss it: the outcome is said to be
+// unknown and unchecked, never "not found", and once the gateway answers again the same transfer
+// still asks before it goes. The bank holds each transfer as often as it was carried out.
+TEST_F(TransferTest, AnOutcomeThatCouldNotBeCheckedIsNeverReportedAsNotFound) {
+  open();
+  auto* in = page_->fromBank();
+  auto& bank = gateway_->service<local_gateway::RelayService>().bank();
+  const std::string investor = realAccount().investorid();
+  struct Case {
+    const char* what;
+    Fault transfer;  // on the transfer
+    Fault readings;  // on the day's records, once they have been read before the transfer
+    bool carriedOut;
+  };
+  const Case cases[] = {
+      {"carried out, the records then unreadable",
+       {.times = 1, .transportFailureAfterHandling = true},
+       {.malformedInnerBody = true, .after = 1},
+       true},
+      {"carried out, the records then unreachable",
+       {.times = 1, .transportFailureAfterHandling = true},
+       {.transportFailure = true, .after = 1},
+       true},
+      {"lost on the way, the records then cut in half",
+       {.transportFailure = true, .times = 1},
+       {.garbleOuter = local_gateway::firstHalf, .after = 1},
+       false},
+  };
+  const auto shownStartingWith = [](const QString& text) {
+    for (const QString& title : toastTitles())
+      if (title.startsWith(text)) return true;
+    return false;
+  };
+  int made = bank.transfersMade();
+  double balance = bank.bankBalance(kDemoUser, investor);
+  int amount = 300;
+  in->futurePassword()->setText(kFundPassword);
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    dismissToasts();
+    ++amount;
+    // The day's records on the page are loaded: the next reading of them is the one before the transfer.
+    ASSERT_TRUE(waitUntil([&] { return !page_->records()->loading(); }, 10000));
+    in->amount()->clear();
+    QTest::keyClicks(in->amount(), QString::number(amount));
+    gateway_->setFault(gateway::kSelectorDivoziRelay, kInCmd, k.transfer);
+    gateway_->setFault(gateway::kSelectorDivoziRelay, kRecordsCmd, k.readings);
+    test::press(in->transferButton());
+    confirmAndWait(in);
+    EXPECT_TRUE(toastShown("转账结果未知，正在核对当日记录")) << toastTitles().join('|').toStdString();
+    EXPECT_EQ(awaitToast(QStringLiteral("转账结果未知，无法核对当日记录")), ToastType::Error)
+        << toastTitles().join('|').toStdString();
+    EXPECT_FALSE(shownStartingWith(QStringLiteral("未查到该笔转账")));
+    EXPECT_FALSE(shownStartingWith(QStringLiteral("已查到该笔转账")));
+    made += k.carriedOut ? 1 : 0;
+    balance -= k.carriedOut ? amount : 0;
+    EXPECT_EQ(bank.transfersMade(), made);
+    EXPECT_DOUBLE_EQ(bank.bankBalance(kDemoUser, investor), balance);
+
+    gateway_->clearFaults();
+    test::press(in->transferButton());
+    EXPECT_TRUE(overlayTexts().contains("上一笔相同转账结果未知")) << overlayTexts().join('|').toStdString();
+    ASSERT_NE(overlayButton("取消"), nullptr);
+    test::press(overlayButton("取消"));
+    ASSERT_TRUE(waitUntil([&] { return !in->submitting(); }));
+  }
+  roundTrip();
+  EXPECT_EQ(bank.transfersMade(), made) << "a transfer went again";
+}
+
 // A transfer whose connection never came up was never sent: the trader is told so, and there is
 // no unsettled transfer to look for. Either request of the attempt may meet the closed door: the
 // day's records taken before it, or the transfer itself.
