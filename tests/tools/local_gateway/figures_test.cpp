@@ -1145,20 +1145,29 @@ TEST_F(GatewayFiguresTest, TheDemosSeededAccountIsItsOwn) {
   gateway_.reset();  // before its folder goes
 }
 
+// Moments a gateway first starts at with a new folder, so seeding the demo's account then: days and
+// hours of the week, and days on which the market had moved far from where the account's history
+// traded, against what it holds or for it.
+struct SeedingClock {
+  const char* when;
+  std::int64_t startMs;
+};
+const SeedingClock kSeedingClocks[] = {
+    {"a Monday morning", kFiguresNowMs},
+    {"a Wednesday night", 1741181400000},                                 // 2025-03-05 21:30 Beijing
+    {"a Sunday afternoon", 1741503600000},                                // 2025-03-09 15:00
+    {"a Saturday night after a fall of what it holds", 1796477400000},    // 2026-12-05 21:30
+    {"a Thursday morning after a fall of what it holds", 1797472800000},  // 2026-12-17 10:00
+    {"a Thursday morning after a rise of what it holds", 1798077600000},  // 2026-12-24 10:00
+    {"a Tuesday morning with gold dear", 1786413600000},                  // 2026-08-11 10:00
+    {"the small hours of a Thursday", 1753897200000},                     // 2025-07-31 01:40
+};
+
 // The seeded account's history traded as the exchanges and the market let it: each fill of its
 // orders in a trading minute of its instrument (on a weekday, in a session), at a price within
 // that minute's bar as the chart shows it, whatever moment the gateway first started at.
 TEST_F(GatewayFiguresTest, TheSeededAccountTradedInTheSessionsAtThePricesOfTheMoment) {
-  struct Case {
-    const char* when;
-    std::int64_t startMs;
-  };
-  const Case cases[] = {
-      {"a Monday morning", kFiguresNowMs},
-      {"a Wednesday night", 1741181400000},   // 2025-03-05 21:30 Beijing
-      {"a Sunday afternoon", 1741503600000},  // 2025-03-09 15:00
-  };
-  for (const Case& c : cases) {
+  for (const SeedingClock& c : kSeedingClocks) {
     SCOPED_TRACE(c.when);
     start({}, c.startMs);
     const auto fills = book().fills(gateway_->sessions().demoUserId());
@@ -1195,6 +1204,36 @@ TEST_F(GatewayFiguresTest, TheSeededAccountTradedInTheSessionsAtThePricesOfTheMo
     std::set<std::int32_t> statuses;
     for (const auto& o : orders->orderlist()) statuses.insert(o.status());
     EXPECT_EQ(statuses, (std::set<std::int32_t>{0, 1, 2, 5, 6}));
+  }
+}
+
+// However the market moved since its history traded, the seeded account is ready to trade on the
+// moment the gateway first started: worth what a real account opens with (its positions marked at
+// the prices of that moment), with money free for one more lot of rb, a journal that adds up to
+// its balance and moves money the way it says, and a history whose usage never reached 100 %.
+TEST_F(GatewayFiguresTest, TheSeededAccountCanTradeWhateverTheMarketDidSince) {
+  const std::string real(sim::kDemoRealInvestor);
+  for (const SeedingClock& c : kSeedingClocks) {
+    SCOPED_TRACE(c.when);
+    start({}, c.startMs);
+    const auto s = stat(real);
+    EXPECT_NEAR(s.currentequity(), sim::kRealStartBalance, kCent) << "当前权益";
+    EXPECT_GT(s.availableamt(), 0) << "可用资金";
+    double moved = 0;
+    for (const auto& row : journal(real)) {
+      moved += row.amount();
+      if (row.remark() == "入金") EXPECT_GT(row.amount(), 0) << "a deposit";
+      if (row.remark() == "出金") EXPECT_LT(row.amount(), 0) << "a withdrawal";
+    }
+    EXPECT_NEAR(moved, s.currentequity() - s.positionprofit(), kCent) << "the journal adds up to the balance";
+    tr::InvestorIntervalStatReq req;
+    req.set_investorid(real);
+    const auto analysis = ask(gateway::cmd::TRADE_REPORT_INVESTOR_INTERVAL_STAT_REQ_CMD, req);
+    ASSERT_TRUE(analysis);
+    EXPECT_GT(analysis->equityinfolist_size(), 7) << "a week of history";
+    EXPECT_LT(analysis->tradestat().maxamtusagerate(), 1) << "最大使用率";
+    const sim::Instrument& rb = *market().mainContract("rb");
+    EXPECT_EQ(place(real, rb, act::ORDER_TYPE_OPEN, 0, market().quote(rb).ask1, 1), "") << "one more lot of rb";
   }
 }
 

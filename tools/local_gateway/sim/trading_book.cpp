@@ -116,6 +116,35 @@ struct Broker {
 constexpr Broker kBrokers[] = {{gateway::kSelectorDivoziRelay, "9050", "中信期货"},
                                {gateway::kSelectorGtjaRelay, "9055", "国泰君安"}};
 
+constexpr std::int64_t kDayMs = 86'400'000;
+
+// The demo account's history, on the main contracts of a few products, each order in a session of its
+// exchange: what traded, at the market's price of that moment; what rests, far enough from that price
+// and the seeding's not to trade soon. Sized so that the margins of what is held and what rests leave
+// room in the 200,000 for a few more lots of rb even where gold is dear: one lot of it alone holds
+// from about half to four fifths of the money as the market wanders, so the iron ore buy, which would
+// freeze another tenth, was cancelled.
+struct DemoSeed {
+  std::string_view product;
+  act::OrderType type;
+  int direction;
+  double priceFactor, volume, traded;  // the factor places a resting order's price
+  std::int32_t status;
+  double daysAgo;
+};
+constexpr DemoSeed kDemoSeeds[] = {
+    {"rb", act::ORDER_TYPE_OPEN, 0, 1.0, 3, 3, 0, 5},     {"au", act::ORDER_TYPE_OPEN, 1, 1.0, 1, 1, 0, 4},
+    {"cu", act::ORDER_TYPE_OPEN, 0, 1.0, 1, 1, 0, 4},     {"cu", act::ORDER_TYPE_CLOSE, 0, 1.0, 1, 1, 0, 3},
+    {"m", act::ORDER_TYPE_OPEN, 0, 1.0, 4, 2, 2, 2},      {"MA", act::ORDER_TYPE_OPEN, 0, 0.93, 1, 0, 5, 2},
+    {"i", act::ORDER_TYPE_OPEN, 0, 0.9, 2, 0, 5, 1},      {"rb", act::ORDER_TYPE_OPEN, 1, 1.09, 2, 0, 5, 1},
+    {"au", act::ORDER_TYPE_CLOSE, 1, 0.92, 1, 0, 1, 0.2}, {"rb", act::ORDER_TYPE_OPEN, 0, 0.92, 1, 0, 1, 0.1},
+    {"SR", act::ORDER_TYPE_OPEN, 1, 1.08, 1, 0, 6, 0.05},
+};
+// The highest usage (margin / equity) the first deposit leaves the history, after each order and at
+// each day's end, and the sum it is a multiple of.
+constexpr double kDemoHistoryUsage = 0.75;
+constexpr double kDemoDepositStep = 10'000;
+
 }  // namespace
 
 std::vector<std::int64_t> MarketFeed::tradingMinutes(const MarketInstrument& instrument, std::int64_t startSec,
@@ -651,81 +680,53 @@ struct TradingBook::State {
     return targetMs;
   }
 
-  // The demo user's real account: a week of history with positions, orders in each
-  // state and the balance journal that leads to its 200,000.
+  // The demo user's real account: a week of history with positions, orders in each state and the
+  // balance journal that leads to its 200,000.
   void seedDemo(std::int64_t userId) {
     // A folder from before the number was kept for the demo may have given it to someone else.
     std::string number(kDemoRealInvestor);
     while (account(number)) number = std::to_string(std::stoll(number) + 1);
-    auto& a = addAccount(userId, number, 2, "中信期货", gateway::kSelectorDivoziRelay, 0);
-    const std::string investor = a.info.investorid();
-    const std::int64_t day = 86'400'000;
     const std::int64_t t0 = now();
+    const auto placed = demoPlacements(t0);
+    // What the history makes, loses and holds depends on how the market moved since: it is played
+    // first in a book of its own, kept nowhere, with nothing put in, to size the first deposit.
+    State trial(market, BookOptions{});
+    const double needed = trial.playDemoHistory(trial.addAccount(userId, number, 2, {}, 0, 0), placed, t0, 0);
+    // A round sum, at least what a real account opens with.
+    const double deposit = std::max(kRealStartBalance, std::ceil(needed / kDemoDepositStep) * kDemoDepositStep);
+    playDemoHistory(addAccount(userId, number, 2, "中信期货", gateway::kSelectorDivoziRelay, 0), placed, t0, deposit);
+  }
 
-    // On the main contracts of a few products, each order in a session of its exchange: what traded,
-    // at the market's price of that moment; what rests, far enough from that price and today's not
-    // to trade soon. Sized so that the margins of what is held and what rests leave part of the
-    // 200,000 free (one lot of gold alone takes more than half of it).
-    struct Seed {
-      std::string product;
-      act::OrderType type;
-      int direction;
-      double priceFactor, volume, traded;  // the factor places a resting order's price
-      std::int32_t status;
-      double daysAgo;
-    };
-    const Seed seeds[] = {
-        {"rb", act::ORDER_TYPE_OPEN, 0, 1.0, 3, 3, 0, 5},     {"au", act::ORDER_TYPE_OPEN, 1, 1.0, 1, 1, 0, 4},
-        {"cu", act::ORDER_TYPE_OPEN, 0, 1.0, 1, 1, 0, 4},     {"cu", act::ORDER_TYPE_CLOSE, 0, 1.0, 1, 1, 0, 3},
-        {"m", act::ORDER_TYPE_OPEN, 0, 1.0, 4, 2, 2, 2},      {"MA", act::ORDER_TYPE_OPEN, 0, 0.93, 1, 0, 5, 2},
-        {"i", act::ORDER_TYPE_OPEN, 0, 0.9, 2, 0, 1, 1},      {"rb", act::ORDER_TYPE_OPEN, 1, 1.09, 2, 0, 5, 1},
-        {"au", act::ORDER_TYPE_CLOSE, 1, 0.92, 1, 0, 1, 0.2}, {"rb", act::ORDER_TYPE_OPEN, 0, 0.92, 1, 0, 1, 0.1},
-        {"SR", act::ORDER_TYPE_OPEN, 1, 1.08, 1, 0, 6, 0.05},
-    };
-    struct Placed {
-      const Seed* seed;
-      MarketInstrument instrument;
-      double reference;  // today's price
-      std::int64_t at;
-    };
-    std::vector<Placed> placed;
-    for (std::size_t k = 0; k < std::size(seeds); ++k) {
-      const Seed& s = seeds[k];
-      const auto found = market.mainContract(s.product);
+  // One order of the demo's history as the market places it: at a moment of its exchange's sessions
+  // on or before `seed.daysAgo` before the seeding, at its price and on its side.
+  struct DemoPlacement {
+    const DemoSeed* seed;
+    MarketInstrument instrument;
+    std::int64_t at;
+    double price;
+    int direction;
+  };
+  // Oldest first: the sessions of different exchanges move some orders before others. Two orders of
+  // one instrument keep their order. Products the market does not list or price are left out.
+  std::vector<DemoPlacement> demoPlacements(std::int64_t t0) const {
+    std::vector<DemoPlacement> placed;
+    for (std::size_t k = 0; k < std::size(kDemoSeeds); ++k) {
+      const DemoSeed& s = kDemoSeeds[k];
+      const auto found = market.mainContract(std::string(s.product));
       if (!found) continue;
-      const double reference = markPrice(*found, 0);
+      const auto& instrument = *found;
+      const double reference = markPrice(instrument, 0);  // at the seeding
       if (!(reference > 0)) continue;
-      const auto at = sessionMoment(*found, t0 - static_cast<std::int64_t>(s.daysAgo * day), static_cast<int>(k));
-      placed.push_back({&s, *found, reference, at});
-    }
-    // Oldest first: the sessions of different exchanges move some orders before others. Two orders
-    // of one instrument keep their order.
-    std::stable_sort(placed.begin(), placed.end(), [](const Placed& x, const Placed& y) { return x.at < y.at; });
-    // The money comes in before anything trades.
-    const std::int64_t depositAt = std::min(t0 - 7 * day, placed.empty() ? t0 : placed.front().at - day / 24);
-    addJournal(a, 0, 200'000, "入金", depositAt);
-    // What the history leaves is taken out again, so that the account stands at 200,000: half a day
-    // ago, after every seed that trades (those after it rest).
-    const std::int64_t withdrawnAt = t0 - day / 2;
-    bool withdrawn = false;
-    const auto endDaysBefore = [&](std::int64_t atMs) { endDaysOf(a, exchangeDay(atMs / 1000), rowsOf(a)); };
-    const auto withdraw = [&] {
-      endDaysBefore(withdrawnAt);
-      addJournal(a, 0, cents(kRealStartBalance - a.balance), "出金", withdrawnAt);
-      withdrawn = true;
-    };
-    for (const Placed& p : placed) {
-      const Seed& s = *p.seed;
-      const auto& instrument = p.instrument;
       const double tick = instrument.priceTick > 0 ? instrument.priceTick : 1;
-      const std::int64_t at = p.at;
+      const auto at =
+          sessionMoment(instrument, t0 - static_cast<std::int64_t>(s.daysAgo * kDayMs), static_cast<int>(k));
       const auto then = market.lastAt(instrument, at);
-      const double thenPrice = then && *then > 0 ? *then : p.reference;
+      const double thenPrice = then && *then > 0 ? *then : reference;
       int direction = s.direction;
       double price = thenPrice;
       if (s.traded == 0) {
         // Below both prices for a buy, above both for a sale.
-        const double base = s.priceFactor < 1 ? std::min(thenPrice, p.reference) : std::max(thenPrice, p.reference);
+        const double base = s.priceFactor < 1 ? std::min(thenPrice, reference) : std::max(thenPrice, reference);
         price = std::round(base * s.priceFactor / tick) * tick;
       } else if (workingOrder(s.status)) {
         // Partly traded at the price of the moment, the rest waits on the side today's quote does not
@@ -733,7 +734,38 @@ struct TradingBook::State {
         const auto q = market.quote(instrument);
         direction = q && q->ask1 > price ? 0 : 1;
       }
-      if (!withdrawn && at > withdrawnAt) withdraw();
+      placed.push_back({&s, instrument, at, price, direction});
+    }
+    std::stable_sort(placed.begin(), placed.end(), [](const auto& x, const auto& y) { return x.at < y.at; });
+    return placed;
+  }
+
+  // The history on the demo's account `a`, from a first deposit of `deposit`, seeded at `t0`: the
+  // orders, what traded of them, the journal and the days as they ended. At `t0`, after every order,
+  // what the account is worth beyond 200,000 at the prices of that moment is taken out again, so
+  // that it stands at 200,000 whatever the market did since its history traded. Taken out any
+  // earlier, it would leave moments of the history (a day's end, an order) worth 200,000 less what
+  // the market moved against the positions until `t0`, with their margin still to hold. Answers the
+  // least first deposit that keeps the history's usage (after each order, at each day's end) to
+  // kDemoHistoryUsage and takes out nothing that was not there.
+  double playDemoHistory(AccountRec& a, const std::vector<DemoPlacement>& placed, std::int64_t t0, double deposit) {
+    const std::string investor = a.info.investorid();
+    // The money comes in before anything trades.
+    const std::int64_t depositAt = std::min(t0 - 7 * kDayMs, placed.empty() ? t0 : placed.front().at - kDayMs / 24);
+    addJournal(a, 0, deposit, "入金", depositAt);
+    // The deposit that holds the usage of a moment to kDemoHistoryUsage: its margin over that, less
+    // what the account had made by then (its equity less the deposit).
+    double needed = 0;
+    const auto need = [&](double margin, double equity) {
+      needed = std::max(needed, margin / kDemoHistoryUsage - (equity - deposit));
+    };
+    const auto endDaysBefore = [&](std::int64_t atMs) { endDaysOf(a, exchangeDay(atMs / 1000), rowsOf(a)); };
+    for (const DemoPlacement& p : placed) {
+      const DemoSeed& s = *p.seed;
+      const auto& instrument = p.instrument;
+      const std::int64_t at = p.at;
+      const double price = p.price;
+      const int direction = p.direction;
       // Days end in order, each with what it held as it ended.
       endDaysBefore(at);
       const std::string& exchangeId = instrument.exchangeId;
@@ -742,7 +774,7 @@ struct TradingBook::State {
       auto& order = o.order;
       order.set_id(newId());
       order.set_tradingid(a.trading.id());
-      order.set_userid(userId);
+      order.set_userid(a.info.userid());
       order.set_instrumentid(instrumentId);
       order.set_investorid(investor);
       order.set_buydirection(direction);
@@ -789,10 +821,18 @@ struct TradingBook::State {
       changedOrders.insert(order.id());
       auto& stored = orders[order.id()] = std::move(o);
       if (workingOrder(s.status)) index(stored);
-      noteUsage(a, exchangeDay(at / 1000), funds(a, at));
+      const Funds f = funds(a, at);
+      need(f.margin, equityOf(a, f));
+      noteUsage(a, exchangeDay(at / 1000), f);
     }
-    if (!withdrawn) withdraw();
-    endDaysOf(a, today(), rowsOf(a));
+    endDaysBefore(t0);
+    for (const auto& end : dayEnds)
+      if (end.investor_id() == investor) need(end.margin(), end.equity());
+    const double equity = equityOf(a, funds(a));
+    needed = std::max(needed, kRealStartBalance - (equity - deposit));
+    const double excess = cents(equity - kRealStartBalance);
+    if (excess > 0) addJournal(a, 0, -excess, "出金", t0);
+    return needed;
   }
 
   // ---- Bank cards ----
