@@ -629,10 +629,22 @@ TEST(KeptData, EveryKindOutlivesAKillNineAndARestart) {
          })) << "the fill just made is among the newest";
        },
        [&](Demo& d) {
+         // Every notice of before, as it was; the market runs on meanwhile, so a resting order
+         // may have traded since and told so: a notice of its own, after those of before.
          const auto after = d.notifications();
-         ASSERT_EQ(after.size(), notices.size());
-         for (std::size_t k = 0; k < after.size(); ++k)
-           EXPECT_EQ(after[k].DebugString(), notices[k].DebugString()) << "notice " << k;
+         std::map<std::int64_t, std::string> now;
+         for (const auto& n : after) now[n.id()] = n.DebugString();
+         std::int64_t newest = 0;
+         for (const auto& n : notices) {
+           newest = std::max(newest, n.id());
+           const auto found = now.find(n.id());
+           ASSERT_NE(found, now.end()) << "notice " << n.id() << " (" << n.title() << ") is gone";
+           EXPECT_EQ(found->second, n.DebugString());
+         }
+         for (const auto& n : after) {
+           if (std::any_of(notices.begin(), notices.end(), [&](const auto& b) { return b.id() == n.id(); })) continue;
+           EXPECT_GT(n.id(), newest) << "a notice of before the restart that was not there: " << n.DebugString();
+         }
        }},
   };
 

@@ -135,7 +135,7 @@ struct DemoSeed {
 constexpr DemoSeed kDemoSeeds[] = {
     {"rb", act::ORDER_TYPE_OPEN, 0, 1.0, 3, 3, 0, 5},     {"au", act::ORDER_TYPE_OPEN, 1, 1.0, 1, 1, 0, 4},
     {"cu", act::ORDER_TYPE_OPEN, 0, 1.0, 1, 1, 0, 4},     {"cu", act::ORDER_TYPE_CLOSE, 0, 1.0, 1, 1, 0, 3},
-    {"m", act::ORDER_TYPE_OPEN, 0, 1.0, 4, 2, 2, 2},      {"MA", act::ORDER_TYPE_OPEN, 0, 0.93, 1, 0, 5, 2},
+    {"m", act::ORDER_TYPE_OPEN, 0, 1.0, 4, 2, 2, 2},      {"MA", act::ORDER_TYPE_OPEN, 0, 0.93, 1, 0, 1, 2},
     {"i", act::ORDER_TYPE_OPEN, 0, 0.9, 2, 0, 5, 1},      {"rb", act::ORDER_TYPE_OPEN, 1, 1.09, 2, 0, 5, 1},
     {"au", act::ORDER_TYPE_CLOSE, 1, 0.92, 1, 0, 1, 0.2}, {"rb", act::ORDER_TYPE_OPEN, 0, 0.92, 1, 0, 1, 0.1},
     {"SR", act::ORDER_TYPE_OPEN, 1, 1.08, 1, 0, 6, 0.05},
