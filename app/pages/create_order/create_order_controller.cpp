@@ -164,14 +164,13 @@ void CreateOrderController::fetchUnderlyingTick() {
   const std::string exchange = marginRate() ? marginRate()->exchangeid() : instrument()->exchangeid();
   const int generation = generation_;
   underlyingInFlight_ = true;
-  gateway::grpcRequest(gateway::cmd::TICKS_LAST_REQ_CMD,
-                       gateway::rules::quote::lastTicksRequest(exchange, *underlying, std::nullopt),
-                       {.context = this, .quiet = true})
-      .then([this, generation, id = *underlying](const goproto::quant::quote::TicksLastRsp& ticks) {
+  // Another instrument's ticks are no answer: the underlying's price shown is then as old as it is.
+  fetch::fetchLatestTick(exchange, *underlying, this, /*quiet*/ true)
+      .then([this, generation](const std::optional<Tick>& latest) {
         if (!current(generation)) return;
         underlyingStale.set(false);
-        if (ticks.data().empty() || ticks.data(0).instrumentid() != id) return;
-        underlyingTick.set(ticks.data(0));
+        if (!latest) return;
+        underlyingTick.set(latest);
         update();
       })
       .fail([this, generation](const gateway::GatewayError&) {
@@ -298,16 +297,11 @@ void CreateOrderController::fetchInstrumentMarginRate() {
         if (!current(generation) || asking != marginGeneration_ || investor != investorId()) return;
         marginRate.set(rsp.info());
         update();
-        gateway::grpcRequest(
-            gateway::cmd::TICKS_LAST_REQ_CMD,
-            gateway::rules::quote::lastTicksRequest(rsp.info().exchangeid(), underlyingId().value_or(""), std::nullopt),
-            {.context = this})
-            .then([this, generation, asking](const goproto::quant::quote::TicksLastRsp& ticks) {
+        // The underlying's tick and no other instrument's: one of another would price the margin.
+        fetch::fetchLatestTick(rsp.info().exchangeid(), underlyingId().value_or(""), this, /*quiet*/ false)
+            .then([this, generation, asking](const std::optional<Tick>& latest) {
               if (!current(generation) || asking != marginGeneration_) return;
-              if (ticks.data().empty())
-                underlyingTick.set(std::nullopt);
-              else
-                underlyingTick.set(ticks.data(0));
+              underlyingTick.set(latest);
               update();
             })
             .fail([this, generation, asking](const gateway::GatewayError&) { marginRateFailed(generation, asking); });

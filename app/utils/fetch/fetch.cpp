@@ -90,6 +90,25 @@ gateway::GatewayCall<std::optional<goproto::quant::db_model::InstrumentInfo>> fe
   return promise.call();
 }
 
+gateway::GatewayCall<std::optional<goproto::quant::quote::Tick>> fetchLatestTick(const std::string& exchangeId,
+                                                                                 const std::string& instrumentId,
+                                                                                 QObject* context, bool quiet) {
+  using Ticks = goproto::quant::quote::TicksLastRsp;
+  namespace quote = gateway::rules::quote;
+  gateway::GatewayPromise<std::optional<goproto::quant::quote::Tick>> promise(context);
+  auto answers =
+      gateway::answering<Ticks>([instrumentId](const Ticks& rsp) { return quote::answersTicks(rsp, instrumentId); });
+  gateway::grpcRequest(gateway::cmd::TICKS_LAST_REQ_CMD,
+                       quote::lastTicksRequest(exchangeId, instrumentId, std::nullopt),
+                       {.context = context, .quiet = quiet, .answers = std::move(answers)})
+      .then([promise, instrumentId](const Ticks& rsp) {
+        const auto* tick = quote::tickOf(rsp, instrumentId);
+        promise.resolve(tick ? std::make_optional(*tick) : std::nullopt);
+      })
+      .fail([promise](const gateway::GatewayError& e) { promise.reject(e); });
+  return promise.call();
+}
+
 gateway::GatewayCall<std::optional<goproto::quant::db_model::InstrumentTrading>> fetchTradingRecord(
     const goproto::quant::admin::UserInstrumentTradingListReq& req, QObject* context) {
   using Records = goproto::quant::admin::UserInstrumentTradingListRsp;

@@ -65,6 +65,13 @@ gateway::GatewayCall<std::vector<goproto::quant::db_model::Order>> fetchOrderLis
 gateway::GatewayCall<std::optional<goproto::quant::db_model::InstrumentInfo>> fetchInstrumentRecord(
     const std::string& instrumentId, QObject* context, bool userStarted = false);
 
+// The newest tick of one instrument, the first of that code among its latest ticks; none when the
+// gateway has none, or for no code. A reply whose ticks all name other instruments answers another
+// request: it fails as one that cannot be read, and nothing of it is taken.
+gateway::GatewayCall<std::optional<goproto::quant::quote::Tick>> fetchLatestTick(const std::string& exchangeId,
+                                                                                 const std::string& instrumentId,
+                                                                                 QObject* context, bool quiet);
+
 // The trading record whose ServerAddr routes an order action: the one `req` names (its TradingID,
 // else its InvestorID); none when the gateway has none. A reply whose records all name other
 // records or accounts answers another request: it fails as one that cannot be read, and routes

@@ -61,6 +61,17 @@ pb::TicksLastReq lastTicksRequest(std::string exchangeId, std::string instrument
   return req;
 }
 
+const pb::Tick* tickOf(const pb::TicksLastRsp& rsp, std::string_view instrumentId) {
+  if (instrumentId.empty()) return nullptr;
+  for (const auto& tick : rsp.data())
+    if (tick.instrumentid() == instrumentId) return &tick;
+  return nullptr;
+}
+
+bool answersTicks(const pb::TicksLastRsp& rsp, std::string_view instrumentId) {
+  return instrumentId.empty() || rsp.data().empty() || tickOf(rsp, instrumentId) != nullptr;
+}
+
 pb::TicksHistoryReq tickHistoryRequest(std::string exchangeId, std::string instrumentId, std::int64_t timestamp,
                                        bool live) {
   pb::TicksHistoryReq req;

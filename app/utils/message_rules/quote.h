@@ -35,6 +35,12 @@ pb::TickReq tickRequest(std::string exchangeId, std::string instrumentId);
 // The ticks after a held tick, or without one the current ticks.
 pb::TicksLastReq lastTicksRequest(std::string exchangeId, std::string instrumentId,
                                   std::optional<std::int64_t> heldTimestamp);
+// The first tick of `instrumentId` in a reply of its latest ticks; none when the reply has none, or
+// when no code was asked.
+const pb::Tick* tickOf(const pb::TicksLastRsp& rsp, std::string_view instrumentId);
+// Whether a reply of the latest ticks of `instrumentId` answers it: no tick, or one of that code.
+// Ticks of other instruments alone were not asked for (another reply's bytes read as this one).
+bool answersTicks(const pb::TicksLastRsp& rsp, std::string_view instrumentId);
 
 inline constexpr std::int64_t kTickPage = 200;
 // A page of tick history before `timestamp`, or, for the live poll, the ticks after it.

@@ -77,6 +77,24 @@ inline local_gateway::Fault answeredWith(const google::protobuf::Message& other,
               },
           .times = times};
 }
+// The latest ticks (TICKS_LAST_REQ_CMD) of `instrumentId` answered by `other`, the reply to another
+// instrument's request; the answers about every other instrument stay as they are.
+inline local_gateway::Fault ticksAnsweredWith(std::string instrumentId,
+                                              const goproto::quant::quote::TicksLastRsp& other) {
+  return {.garbleInner = [instrumentId = std::move(instrumentId),
+                          body = other.SerializeAsString()](const std::string& innerReply) {
+    goproto::quant::msg::Msg inner;
+    inner.ParseFromString(innerReply);
+    goproto::quant::quote::TicksLastRsp ticks;
+    ticks.ParseFromString(inner.body());
+    for (const auto& t : ticks.data())
+      if (t.instrumentid() == instrumentId) {
+        inner.set_body(body);
+        break;
+      }
+    return inner.SerializeAsString();
+  }};
+}
 
 // The call fails, its answer cannot be read, or it comes only after 3 seconds (past a
 // ShortDeadline, within the transport's own).

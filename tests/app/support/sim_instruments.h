@@ -1,6 +1,6 @@
 #pragma once
 // The local gateway's simulated instruments as the pages are handed them: the code a page opens
-// with, and the calls on one contract as the option board lists them.
+// with, another month of a contract, and the calls on one contract as the option board lists them.
 
 #include <string>
 #include <vector>
@@ -17,6 +17,15 @@ inline goproto::quant::admin::InstrumentCodeInfo codeOf(const local_gateway::sim
   code.set_instrumentid(i.instrumentId);
   code.set_instrumentname(i.name);
   return code;
+}
+
+// Another contract of the product of `instrument` (another month of a future), the first the market
+// lists; none when the product has no other.
+inline const local_gateway::sim::Instrument* anotherMonth(const local_gateway::sim::Market& market,
+                                                          const local_gateway::sim::Instrument& instrument) {
+  for (const auto& i : market.instruments())
+    if (i.productId == instrument.productId && i.instrumentId != instrument.instrumentId) return &i;
+  return nullptr;
 }
 
 // The first `n` calls on the first contract of `product` that has any, in the market's order.

@@ -24,6 +24,7 @@
 #include "pages/quote_detail/quote_chart.h"
 #include "pages/quote_detail/quote_detail_controller.h"
 #include "pages/strategy/list/my_strategy_list_controller.h"
+#include "pages/strategy_template/rules/strategy_template.h"
 #include "utils/format/format.h"
 #include "utils/message_rules/trade_report.h"
 #include "widgets/app_bar.h"
@@ -36,6 +37,7 @@ namespace velkan {
 
 namespace cmd = gateway::cmd;
 namespace report = gateway::rules::trade_report;
+namespace template_rules = gateway::rules::strategy_template;
 using deep_test::PollGate;
 
 struct DeepTestResultPage::TimeCache {
@@ -290,12 +292,17 @@ void DeepTestResultPage::addPublishAction(AppBar* bar) {
 }
 
 void DeepTestResultPage::fetchStrategyTemplate() {
-  goproto::quant::strategy_product::StrategyTemplateInfoListReq req;
-  req.set_simulatortaskid(info_.id());
-  gateway::grpcRequest(cmd::GET_STRATEGY_TEMPLATE_INFO_LIST_REQ, req, {.context = this})
-      .then([this](const goproto::quant::strategy_product::StrategyTemplateInfoListRsp& rsp) {
+  using Templates = goproto::quant::strategy_product::StrategyTemplateInfoListRsp;
+  const std::int64_t task = info_.id();
+  // A template of another back-test says nothing about this one: whether one exists stays unknown.
+  auto answers = gateway::answering<Templates>(
+      [task](const Templates& rsp) { return template_rules::answersTemplateOfTask(rsp, task); });
+  gateway::grpcRequest(cmd::GET_STRATEGY_TEMPLATE_INFO_LIST_REQ, template_rules::templateOfTaskRequest(task),
+                       {.context = this, .answers = std::move(answers)})
+      .then([this, task](const Templates& rsp) {
         reloads_->done("template");
-        strategyTemplate.set(rsp.infolist().empty() ? std::nullopt : std::optional<Template>(rsp.infolist(0)));
+        const auto* made = template_rules::templateOfTask(rsp, task);
+        strategyTemplate.set(made ? std::optional<Template>(*made) : std::nullopt);
         templateKnown.set(true);
       })
       .fail(

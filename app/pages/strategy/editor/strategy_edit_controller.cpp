@@ -7,7 +7,6 @@
 #include <QDateTime>
 
 #include "command/admin_commands.h"
-#include "command/quote_commands.h"
 #include "command/trade_report_commands.h"
 #include "command/wire.h"
 #include "controllers/user_controller.h"
@@ -431,14 +430,12 @@ void StrategyEditController::fetchInstrumentInfo() {
 void StrategyEditController::fetchLastTick() {
   const auto& main = req_->mainconfig();
   if (main.instrumentid().empty()) return;
-  goproto::quant::quote::TicksLastReq req;
-  req.set_exchangeid(main.exchangeid());
-  req.set_instrumentid(main.instrumentid());
-  gateway::grpcRequest(gateway::cmd::TICKS_LAST_REQ_CMD, req, {.context = this, .quiet = true})
-      .then([this](const goproto::quant::quote::TicksLastRsp& rsp) {
+  // The instrument's own tick: another instrument's is no answer and is asked again.
+  fetch::fetchLatestTick(main.exchangeid(), main.instrumentid(), this, /*quiet*/ true)
+      .then([this](const std::optional<goproto::quant::quote::Tick>& latest) {
         reloads_->done("last tick");
-        if (rsp.data().empty()) return;
-        if (!lastTick() || lastTick()->lastprice() != rsp.data(0).lastprice()) lastTick.set(rsp.data(0));
+        if (!latest) return;
+        if (!lastTick() || lastTick()->lastprice() != latest->lastprice()) lastTick.set(*latest);
         changed();
       })
       .fail([this](const GatewayError&) { reloads_->failed("last tick", [this] { fetchLastTick(); }); });
@@ -467,14 +464,12 @@ void StrategyEditController::fetchInstrumentMarginRate() {
   };
   gateway::grpcRequest(gateway::cmd::GET_INVESTOR_MARGIN_RATE_REQ_CMD, req, {.context = this})
       .then([this, tickFor, failed](const goproto::quant::admin::GetInvestorMarginRateRsp& rsp) {
-        goproto::quant::quote::TicksLastReq tick;
-        tick.set_exchangeid(rsp.info().exchangeid());
-        tick.set_instrumentid(tickFor);
         auto rate = rsp.info();
-        gateway::grpcRequest(gateway::cmd::TICKS_LAST_REQ_CMD, tick, {.context = this})
-            .then([this, rate](const goproto::quant::quote::TicksLastRsp& r) {
+        // The tick of the instrument asked for; another's would price the estimate.
+        fetch::fetchLatestTick(rate.exchangeid(), tickFor, this, /*quiet*/ false)
+            .then([this, rate](const std::optional<goproto::quant::quote::Tick>& latest) {
               reloads_->done("margin rate");
-              underlyingTick = r.data().empty() ? std::nullopt : std::make_optional(r.data(0));
+              underlyingTick = latest;
               marginRate.set(rate);
               changed();
             })

@@ -231,11 +231,16 @@ void StrategyTemplateRequestModal::replaceInfo(const Template& info) {
 }
 
 void StrategyTemplateRequestModal::fetchStrategyTemplate() {
-  gateway::grpcRequest(cmd::GET_STRATEGY_TEMPLATE_INFO_LIST_REQ,
-                       rules::templateOfTaskRequest(editReq_.info().simulatortaskid()), {.context = this})
-      .then([this](const pb::StrategyTemplateInfoListRsp& rsp) {
+  using Templates = pb::StrategyTemplateInfoListRsp;
+  const std::int64_t task = editReq_.info().simulatortaskid();
+  // A template of another back-test is no answer: it never takes the place of the one edited.
+  auto answers =
+      gateway::answering<Templates>([task](const Templates& rsp) { return rules::answersTemplateOfTask(rsp, task); });
+  gateway::grpcRequest(cmd::GET_STRATEGY_TEMPLATE_INFO_LIST_REQ, rules::templateOfTaskRequest(task),
+                       {.context = this, .answers = std::move(answers)})
+      .then([this, task](const Templates& rsp) {
         reloads_->done("template");
-        if (!rsp.infolist().empty()) replaceInfo(rsp.infolist(0));
+        if (const auto* stored = rules::templateOfTask(rsp, task)) replaceInfo(*stored);
       })
       .fail(
           [this](const gateway::GatewayError&) { reloads_->failed("template", [this] { fetchStrategyTemplate(); }); });

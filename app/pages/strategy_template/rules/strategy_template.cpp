@@ -65,6 +65,17 @@ pb::StrategyTemplateInfoListReq templateOfTaskRequest(std::int64_t taskId) {
   return req;
 }
 
+const pb::StrategyTemplateInfo* templateOfTask(const pb::StrategyTemplateInfoListRsp& rsp, std::int64_t taskId) {
+  if (taskId == 0) return nullptr;
+  for (const auto& info : rsp.infolist())
+    if (info.simulatortaskid() == taskId) return &info;
+  return nullptr;
+}
+
+bool answersTemplateOfTask(const pb::StrategyTemplateInfoListRsp& rsp, std::int64_t taskId) {
+  return taskId == 0 || rsp.infolist().empty() || templateOfTask(rsp, taskId) != nullptr;
+}
+
 pb::StrategyTemplateTagListReq tagListRequest() { return {}; }
 
 std::map<std::int64_t, std::string> tagNames(const pb::StrategyTemplateTagListRsp& rsp) {

@@ -43,6 +43,12 @@ pb::StrategyTemplateInfoListReq ownListRequest(std::string search, std::optional
                                                std::int32_t pageSize, std::int64_t userId);
 // The template made from one back-test: the task ID alone.
 pb::StrategyTemplateInfoListReq templateOfTaskRequest(std::int64_t taskId);
+// The template of that reply made from task `taskId` (its SimulatorTaskID); none when the reply has
+// none, or when no task was asked about.
+const pb::StrategyTemplateInfo* templateOfTask(const pb::StrategyTemplateInfoListRsp& rsp, std::int64_t taskId);
+// Whether the reply answers the request about task `taskId`: no template, or the one of that task.
+// Templates of other back-tests alone were not asked for (another reply's bytes read as this one).
+bool answersTemplateOfTask(const pb::StrategyTemplateInfoListRsp& rsp, std::int64_t taskId);
 pb::StrategyTemplateTagListReq tagListRequest();  // sent empty
 std::map<std::int64_t, std::string> tagNames(const pb::StrategyTemplateTagListRsp& rsp);
 

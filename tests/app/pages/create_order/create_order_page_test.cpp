@@ -17,6 +17,7 @@
 #include "framework/page.h"
 #include "framework/routes.h"
 #include "gateway_outage.h"
+#include "gateway_requests.h"
 #include "local_gateway/request_bounds.h"
 #include "local_gateway/services/instrument_detail_service.h"
 #include "local_gateway/services/market_service.h"
@@ -35,6 +36,7 @@
 #include "pages/quote_detail/quote_chart.h"
 #include "pages/quote_detail/quote_detail_controller.h"
 #include "process_zone.h"
+#include "sim_instruments.h"
 #include "user_input.h"
 #include "utils/format/format.h"
 #include "widgets/data_grid/table_row.h"
@@ -165,17 +167,20 @@ class CreateOrderPageTest : public CreateOrderFixture {
     }
     return option;
   }
+  static goproto::quant::admin::InstrumentCodeInfo codeOf(const local_gateway::sim::Instrument& instrument) {
+    goproto::quant::admin::InstrumentCodeInfo code;
+    code.set_exchangeid(instrument.exchangeId);
+    code.set_instrumentid(instrument.instrumentId);
+    code.set_instrumentname(instrument.name);
+    code.set_productclass(instrument.productClass);
+    return code;
+  }
   // Trades `option` until its quote, its underlying's and the seller's margin are in.
   void tradeOption(const local_gateway::sim::Instrument& option) {
-    goproto::quant::admin::InstrumentCodeInfo code;
-    code.set_exchangeid(option.exchangeId);
-    code.set_instrumentid(option.instrumentId);
-    code.set_instrumentname(option.name);
-    code.set_productclass(option.productClass);
     // A new instrument empties the price field a moment after it is set: the mark shows when.
     test::processPending();
     c_->priceText->setText(QStringLiteral("1"));
-    c_->setInstrument(code);
+    c_->setInstrument(codeOf(option));
     ASSERT_TRUE(waitUntil(
         [&] {
           return c_->tick() && c_->tick()->instrumentid() == option.instrumentId && c_->instrumentInfo() &&
@@ -1150,6 +1155,75 @@ TEST_F(CreateOrderPageTest, ASoldOptionsMarginFollowsItsUnderlyingAsTheMarketMov
   const double freeBefore = freeMoney();
   ASSERT_NO_FATAL_FAILURE(sellAndConfirm());
   EXPECT_NEAR(freeBefore - freeMoney(), shown, 0.01) << "the book froze another margin than the form showed";
+}
+
+// A sold option's 保证金 rests on its underlying's own tick and on no other instrument's: while the
+// underlying's ticks are answered by another month's (another request's reply), the margin reads
+// "--", or, where that reply holds the underlying's own tick after the other's, the margin of the
+// underlying's own tick. Once the gateway answers properly the margin comes from the underlying's
+// tick, on a future's and an index's options alike.
+TEST_F(CreateOrderPageTest, ASoldOptionsMarginRestsOnlyOnItsUnderlyingsOwnTick) {
+  test::ProcessZone beijing("Asia/Shanghai");
+  auto& market = gateway_->service<local_gateway::MarketService>().market();
+  market.clock().set(local_gateway::sim::Clock::wallMs());  // prices that stand still
+  using Ticks = decltype(gateway::cmd::TICKS_LAST_REQ_CMD);
+  // The latest ticks the form asked of `id`.
+  const auto ticksAsked = [&](const std::string& id) {
+    return test::receivedCount<goproto::quant::quote::TicksLastReq>(
+        *gateway_, Ticks::number, [&](const auto& req) { return req.instrumentid() == id; });
+  };
+  struct Case {
+    const char* name;
+    const char* product;
+    bool call;
+    bool ownTickAfter;  // the reply holds the underlying's own tick after the other month's
+  };
+  const Case cases[] = {
+      {"a soybean meal call, another month's tick alone", "m_o", true, false},
+      {"an index put, another month's tick alone", "IO", false, false},
+      {"a soybean meal call, another month's tick first", "m_o", true, true},
+  };
+  open();
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    const local_gateway::sim::Instrument* option = nearestTheMoney(market, k.product, k.call);
+    ASSERT_TRUE(option && option->underlying);
+    const local_gateway::sim::Instrument* other = test::anotherMonth(market, *option->underlying);
+    ASSERT_TRUE(other);
+    goproto::quant::quote::TicksLastRsp answered;
+    *answered.add_data() = local_gateway::sim::tick(market.quote(*other));
+    if (k.ownTickAfter) *answered.add_data() = local_gateway::sim::tick(market.quote(*option->underlying));
+    ASSERT_NE(answered.data(0).lastprice(), market.quote(*option->underlying).last) << "the months' prices differ";
+    gateway_->setFault(Ticks::defaultSelector, Ticks::number, test::ticksAnsweredWith(option->underlyingId, answered));
+    const int asked = ticksAsked(option->underlyingId);
+    c_->setInstrument(codeOf(*option));
+    // A margin shows, or the underlying's price is marked as old after a few refreshes.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+          return c_->tick() && c_->tick()->instrumentid() == option->instrumentId && c_->instrumentInfo() &&
+                 c_->instrumentInfo()->instrumentid() == option->instrumentId && c_->underlyingInfo() &&
+                 (shownSellMargin() > 0 || (c_->underlyingStale() && ticksAsked(option->underlyingId) >= asked + 3));
+        },
+        15000))
+        << "the underlying's ticks asked " << ticksAsked(option->underlyingId) - asked << " times";
+    test::processPending();
+    const QString whileOthers = shownText("sellMargin");
+    if (!k.ownTickAfter) {
+      EXPECT_EQ(whileOthers.toStdString(), "--") << "a margin of " << other->instrumentId;
+    }
+
+    gateway_->clearFaults();
+    EXPECT_TRUE(waitUntil(
+        [&] {
+          return c_->underlyingTick() && c_->underlyingTick()->instrumentid() == option->underlyingId &&
+                 shownSellMargin() > 0;
+        },
+        15000))
+        << shownText("sellMargin").toStdString();
+    if (k.ownTickAfter) {
+      EXPECT_EQ(whileOthers.toStdString(), estimate("sellMargin")) << "a margin of " << other->instrumentId;
+    }
+  }
 }
 
 // The long figures of a large order stay in the estimates' own half: the instrument, price and

@@ -1,6 +1,7 @@
 // The template pages' loads that fail, whether the gateway cannot be reached or answers what
-// cannot be read, are asked again without the page being opened anew; once the gateway answers
-// each page ends as a good first load leaves it, and what a control acts on is read first.
+// cannot be read (a template of another back-test than the one asked about among it), are asked
+// again without the page being opened anew; once the gateway answers each page ends as a good
+// first load leaves it, and what a control acts on is read first.
 #include <QLineEdit>
 #include <QToolButton>
 
@@ -65,6 +66,12 @@ TEST_F(TemplateReloadTest, WhatFailedToLoadComesOnceTheGatewayAnswersAgain) {
   stored.set_id(gateway_->service<local_gateway::TemplateService>().add(stored));
   pb::StrategyTemplateInfo cardCopy = stored;
   cardCopy.set_templatename("双均线 旧版");
+  // The reply about another back-test (another request's reply read as this one): its template.
+  pb::StrategyTemplateInfoListRsp anotherTasks;
+  auto* another = anotherTasks.add_infolist();
+  another->set_id(stored.id() + 50);
+  another->set_templatename("另一回测的模板");
+  another->set_simulatortaskid(kTaskId + 7);
 
   struct Case {
     const char* what;
@@ -96,6 +103,21 @@ TEST_F(TemplateReloadTest, WhatFailedToLoadComesOnceTheGatewayAnswersAgain) {
        },
        [&](QWidget* form) { return fieldText(form, "TemplateName") == "双均线 新版"; },
        [&](QWidget* form) { EXPECT_EQ(fieldText(form, "TemplateName"), "双均线 旧版"); }},
+      {"the publishing form's template is another back-test's", Templates::defaultSelector, Templates::number,
+       test::answeredWith(anotherTasks),
+       [&] {
+         strategy_template::TagList tags{{101, "趋势"}};
+         return new StrategyTemplateRequestModal(cardCopy, tags);
+       },
+       [&](QWidget* form) { return fieldText(form, "TemplateName") == "双均线 新版"; },
+       [&](QWidget* form) { EXPECT_EQ(fieldText(form, "TemplateName"), "双均线 旧版"); }},
+      {"the back-test's template check finds another back-test's", Templates::defaultSelector, Templates::number,
+       test::answeredWith(anotherTasks), [] { return new DeepTestResultPage(backTest(), true); },
+       [&](QWidget* page) { return publish(page) && publish(page)->isVisibleTo(page); },
+       [&](QWidget* page) {
+         ASSERT_NE(publish(page), nullptr);
+         EXPECT_FALSE(publish(page)->isVisibleTo(page)) << "whether a template exists is not known";
+       }},
       {"the back-test's template check cannot be read", Templates::defaultSelector, Templates::number,
        test::kUnreadable, [] { return new DeepTestResultPage(backTest(), true); },
        [&](QWidget* page) { return publish(page) && publish(page)->isVisibleTo(page); },

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <vector>
 
 #include "pages/strategy_template/rules/strategy_template.h"
 #include "rules_test_support.h"
@@ -71,6 +72,40 @@ TEST(Requests, TemplateRequests) {
   EXPECT_EQ(strategy_template::releaseRequest(3, strategy_template::ReleaseAction::Offline).status(), 2);
   EXPECT_EQ(strategy_template::shareLinkTail(info), "app-share.html?id=3");
   EXPECT_EQ(strategy_template::tagListRequest().ByteSizeLong(), 0u);
+}
+
+// The template taken as the one made from a back-test is that task's, wherever the reply holds it;
+// templates of other back-tests alone answer another request.
+TEST(Replies, TheTemplateOfTheBackTestAskedAbout) {
+  namespace pb = strategy_template::pb;
+  const auto made = [](std::int64_t id, std::int64_t task) {
+    pb::StrategyTemplateInfo t;
+    t.set_id(id);
+    t.set_simulatortaskid(task);
+    return t;
+  };
+  struct Case {
+    const char* what;
+    std::int64_t task;
+    std::vector<pb::StrategyTemplateInfo> answered;
+    std::optional<std::int64_t> taken;  // the ID of the template taken
+    bool answers;
+  };
+  const Case cases[] = {
+      {"none made", 88, {}, std::nullopt, true},
+      {"the task's", 88, {made(3, 88)}, 3, true},
+      {"another task's first", 88, {made(4, 90), made(3, 88)}, 3, true},
+      {"another task's alone", 88, {made(4, 90)}, std::nullopt, false},
+      {"no task asked about", 0, {made(4, 90)}, std::nullopt, true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    pb::StrategyTemplateInfoListRsp rsp;
+    for (const auto& t : k.answered) *rsp.add_infolist() = t;
+    const auto* taken = strategy_template::templateOfTask(rsp, k.task);
+    EXPECT_EQ(taken ? std::make_optional(taken->id()) : std::nullopt, k.taken);
+    EXPECT_EQ(strategy_template::answersTemplateOfTask(rsp, k.task), k.answers);
+  }
 }
 
 TEST(Requests, TemplateListPagesAndGoldenBytes) {

@@ -226,6 +226,40 @@ TEST(Requests, Quotes) {
   EXPECT_EQ(quote::firstTickPageBound(1000), 900);
 }
 
+// The tick taken from a reply of an instrument's latest ticks is one of that instrument, wherever
+// the reply holds it; ticks of other instruments alone answer another request.
+TEST(Requests, TheLatestTickOfTheInstrumentAskedFor) {
+  const auto tick = [](const std::string& id, double last) {
+    goproto::quant::quote::Tick t;
+    t.set_instrumentid(id);
+    t.set_lastprice(last);
+    return t;
+  };
+  struct Case {
+    const char* what;
+    std::string asked;
+    std::vector<goproto::quant::quote::Tick> answered;
+    std::optional<double> taken;  // the last price of the tick taken
+    bool answers;
+  };
+  const Case cases[] = {
+      {"no tick", "m2605", {}, std::nullopt, true},
+      {"the instrument's", "m2605", {tick("m2605", 3012)}, 3012, true},
+      {"another month's first", "m2605", {tick("m2609", 3105), tick("m2605", 3012)}, 3012, true},
+      {"another month's alone", "m2605", {tick("m2609", 3105)}, std::nullopt, false},
+      {"one without a code", "m2605", {tick("", 3012)}, std::nullopt, false},
+      {"no code asked", "", {tick("m2609", 3105)}, std::nullopt, true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    goproto::quant::quote::TicksLastRsp rsp;
+    for (const auto& t : k.answered) *rsp.add_data() = t;
+    const auto* taken = quote::tickOf(rsp, k.asked);
+    EXPECT_EQ(taken ? std::make_optional(taken->lastprice()) : std::nullopt, k.taken);
+    EXPECT_EQ(quote::answersTicks(rsp, k.asked), k.answers);
+  }
+}
+
 TEST(Requests, PagesBecomeOffsetAndCount) {
   const auto positions = admin::positionsRequest(9, "8001", admin::pageInfo(3, 100));
   EXPECT_EQ(positions.offset(), 200);

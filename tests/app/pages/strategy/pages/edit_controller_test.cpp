@@ -327,13 +327,16 @@ TEST_F(EditControllerTest, TheFuturesMarginGivesTheContractHint) {
 }
 
 // Each piece of the estimate that fails once, whether the gateway cannot be reached or answers what
-// cannot be read (records of other instruments than the one asked for among it), is asked again,
-// and the hint comes as it does when nothing failed.
+// cannot be read (records or a tick of other instruments than the one asked for among it), is
+// asked again, and the hint comes as it does when nothing failed, from the instrument's own tick.
 TEST_F(EditControllerTest, TheEstimatesMarketDataThatFailedComesOnceTheGatewayAnswersAgain) {
   using Info = decltype(gateway::cmd::INSTRUMENTINFO_LIST_REQ);
   using Rate = decltype(gateway::cmd::GET_INVESTOR_MARGIN_RATE_REQ_CMD);
   using Tick = decltype(gateway::cmd::TICKS_LAST_REQ_CMD);
   const Fault othersRecords{.garbleInner = test::recordsAsBars, .times = 1};
+  goproto::quant::quote::TicksLastRsp othersTick;
+  othersTick.add_data()->set_instrumentid("cu2612");
+  othersTick.mutable_data(0)->set_lastprice(71230);
   const struct {
     const char* what;
     std::uint32_t selector, command;
@@ -343,6 +346,7 @@ TEST_F(EditControllerTest, TheEstimatesMarketDataThatFailedComesOnceTheGatewayAn
       {"the instrument's records are others'", Info::defaultSelector, Info::number, othersRecords},
       {"the margin rate cannot be read", Rate::defaultSelector, Rate::number, {.malformedInnerBody = true, .times = 1}},
       {"the last tick cannot be reached", Tick::defaultSelector, Tick::number, {.transportFailure = true, .times = 1}},
+      {"the last tick is another instrument's", Tick::defaultSelector, Tick::number, test::answeredWith(othersTick, 1)},
   };
   for (const auto& k : cases) {
     SCOPED_TRACE(k.what);
@@ -353,10 +357,12 @@ TEST_F(EditControllerTest, TheEstimatesMarketDataThatFailedComesOnceTheGatewayAn
     chooseFutures(c);
     EXPECT_TRUE(waitUntil(
         [&] {
-          return c.lastTick() && c.marginRate().longmarginratiobymoney() > 0 &&
-                 c.instrumentInfo().volumemultiple() > 0 && c.maxContracts().has_value();
+          return c.lastTick() && c.lastTick()->instrumentid() == c.req().mainconfig().instrumentid() &&
+                 c.marginRate().longmarginratiobymoney() > 0 && c.instrumentInfo().volumemultiple() > 0 &&
+                 c.maxContracts().has_value();
         },
-        20000));
+        20000))
+        << (c.lastTick() ? c.lastTick()->instrumentid() : "no tick");
   }
 }
 

@@ -21,9 +21,11 @@
 #include "command/admin_commands.h"
 #include "edit_page_fixture.h"
 #include "gateway_outage.h"
+#include "gateway_requests.h"
 #include "held_replies.h"
 #include "local_gateway/services/market_service.h"
 #include "local_gateway/sim/market.h"
+#include "local_gateway/sim/messages.h"
 #include "pages/candlestick/candlestick_chart_controller.h"
 #include "pages/create_order/instrument_select.h"
 #include "pages/create_order/investor_info/investor_info.h"
@@ -38,6 +40,7 @@
 #include "pages/trade/accounts/account_type_label.h"
 #include "pixel_font.h"
 #include "screenshot.h"
+#include "sim_instruments.h"
 #include "user_input.h"
 #include "widgets/busy_button.h"
 #include "widgets/expansion_tile.h"
@@ -305,6 +308,84 @@ TEST_F(EditPageTest, TheStandInChooserTakesOnlyTheRecordOfTheCodeTyped) {
   ASSERT_TRUE(waitUntil([&] { return c.req().mainconfig().instrumentid() == typed->instrumentId; }, 10000))
       << c.req().mainconfig().instrumentid();
   EXPECT_EQ(c.req().mainconfig().exchangeid(), typed->exchangeId);
+}
+
+// The hint of the contracts a strategy could open rests on the ticks of the instrument typed and of
+// its underlying, and on no other instrument's: while those ticks are answered by another month's
+// (another request's reply) the hint is not shown, rather than a count from the other month's
+// price; once the gateway answers properly it shows, from the instrument's own ticks.
+TEST_F(EditPageTest, TheContractHintRestsOnlyOnTheTicksOfTheInstrumentTyped) {
+  const auto& market = gateway_->service<local_gateway::MarketService>().market();
+  using Instrument = local_gateway::sim::Instrument;
+  const Instrument* future = market.mainContract("rb");
+  ASSERT_TRUE(future);
+  // A soybean meal call of the last expiry, nearest the money: its value is the model's.
+  const Instrument* option = nullptr;
+  for (const auto& i : market.instruments()) {
+    if (i.productId != "m_o" || !i.isCall() || !i.underlying) continue;
+    const auto away = [&](const Instrument& o) { return std::abs(o.strikePrice - market.quote(*o.underlying).last); };
+    if (!option || i.expireDate > option->expireDate || (i.expireDate == option->expireDate && away(i) < away(*option)))
+      option = &i;
+  }
+  ASSERT_TRUE(option);
+  using Ticks = decltype(gateway::cmd::TICKS_LAST_REQ_CMD);
+  const auto ticksAsked = [&](const std::string& id) {
+    return test::receivedCount<goproto::quant::quote::TicksLastReq>(
+        *gateway_, Ticks::number, [&](const auto& req) { return req.instrumentid() == id; });
+  };
+  struct Case {
+    const char* what;
+    const Instrument* typed;
+    const Instrument* answeredByAnother;  // whose ticks
+    int asks;                             // how often the editor asks them at once
+  };
+  const Case cases[] = {
+      {"a futures contract's own ticks", future, future, 2},  // its last tick, and for its margin
+      {"an option's underlying's ticks", option, option->underlying, 1},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    const Instrument* other = test::anotherMonth(market, *k.answeredByAnother);
+    ASSERT_TRUE(other);
+    goproto::quant::quote::TicksLastRsp answered;
+    *answered.add_data() = local_gateway::sim::tick(market.quote(*other));
+    gateway_->setFault(Ticks::defaultSelector, Ticks::number,
+                       test::ticksAnsweredWith(k.answeredByAnother->instrumentId, answered));
+    const int asked = ticksAsked(k.answeredByAnother->instrumentId);
+    auto& page = openPage();
+    auto& c = page.controller();
+    c.req().mutable_mainconfig()->set_investment(100000);
+    c.req().mutable_mainconfig()->set_openratio(30);
+    auto* code = page.form()->findChild<QLineEdit*>(QStringLiteral("instrumentCode"));
+    ASSERT_TRUE(code);
+    ASSERT_TRUE(test::scrollIntoView(code));
+    test::press(code);
+    QTest::keyClicks(code, QString::fromStdString(k.typed->instrumentId));
+    QTest::keyClick(code, Qt::Key_Return);
+    const auto hint = [&] { return page.form()->findChild<QLabel*>(QStringLiteral("marginHint")); };
+    // A count shows, or the ticks were asked again after the other month's came.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+          return c.instrumentInfo().instrumentid() == k.typed->instrumentId &&
+                 (page.rowShown(QStringLiteral("marginHint")) ||
+                  ticksAsked(k.answeredByAnother->instrumentId) > asked + k.asks);
+        },
+        20000));
+    test::processPending();
+    EXPECT_FALSE(page.rowShown(QStringLiteral("marginHint")))
+        << hint()->text().toStdString() << ", from the price of " << other->instrumentId;
+
+    gateway_->clearFaults();
+    EXPECT_TRUE(waitUntil([&] { return page.rowShown(QStringLiteral("marginHint")); }, 20000));
+    ASSERT_TRUE(c.lastTick());
+    EXPECT_EQ(c.lastTick()->instrumentid(), k.typed->instrumentId);
+    if (k.typed->underlying) {
+      ASSERT_TRUE(c.underlyingTick);
+      EXPECT_EQ(c.underlyingTick->instrumentid(), k.typed->underlyingId);
+    }
+    delete nav_;
+    nav_ = nullptr;
+  }
 }
 
 TEST_F(EditPageTest, TypedTextGoesIntoTheRequest) {
