@@ -34,9 +34,7 @@ std::optional<std::vector<ProfitChart::Point>> pointsOf(const std::optional<std:
 }  // namespace
 
 QString dayLabel(std::int64_t tradeDate) {
-  if (const auto day = tradeDay(tradeDate)) {
-    return QString::asprintf("%04d-%02u-%02u", int(day->year()), unsigned(day->month()), unsigned(day->day()));
-  }
+  if (tradeDay(tradeDate)) return QString::fromStdString(tradeDayText(tradeDate));
   // Past the last yyyymmdd day: an epoch time. Anything else (negative, 0, a 30th of February)
   // is no day; read as an epoch time it would say 1969 or 1970.
   if (tradeDate > kLastTradeDay) return dateString(tradeDate);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "utils/format/number_text.h"
+#include "utils/format/trade_day.h"
 #include "utils/message_rules/records.h"
 
 namespace velkan::recommend {
@@ -26,11 +27,7 @@ std::optional<std::string> changeText(double percent) {
   return (cents > 0 ? "+" : "") + fixedDecimal(cents == 0 ? 0.0 : cents, 2) + "%";
 }
 
-std::string predictionDateLabel(std::int64_t tradeDate) {
-  const std::string digits = std::to_string(tradeDate);
-  if (tradeDate < 10'000'000) return digits;
-  return digits.substr(0, 4) + "-" + digits.substr(4, 2) + "-" + digits.substr(6, 2);
-}
+std::string predictionDateLabel(std::int64_t tradeDate) { return tradeDayText(tradeDate); }
 
 bool showsAiSection(std::optional<std::int64_t> userId, std::int64_t configuredAccountId) {
   return userId && *userId == configuredAccountId;

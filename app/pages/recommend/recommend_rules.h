@@ -39,7 +39,7 @@ BarWeights barWeights(const CardShares& shares);
 // text for a change that is not a number.
 std::optional<std::string> changeText(double percent);
 
-// A trade date yyyymmdd as "yyyy-mm-dd"; a value with fewer than eight digits shows its digits.
+// A trade date yyyymmdd as "yyyy-mm-dd"; one that is no calendar day reads "--", never its digits.
 std::string predictionDateLabel(std::int64_t tradeDate);
 
 // The AI sections are for one configured account: shown only to a signed-in user with that ID.

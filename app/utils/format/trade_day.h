@@ -5,10 +5,12 @@
 //
 //   velkan::tradeDay(20240110) == 2024y / January / 10
 //   velkan::tradeDay(-20261210) == std::nullopt
+//   velkan::tradeDayText(20240110) == "2024-01-10", velkan::tradeDayText(20240230) == "--"
 
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace velkan {
 
@@ -17,5 +19,8 @@ inline constexpr std::int64_t kLastTradeDay = 99991231;
 
 // The day of `yyyymmdd` when it is a real calendar day from kFirstTradeDay to kLastTradeDay.
 std::optional<std::chrono::year_month_day> tradeDay(std::int64_t yyyymmdd);
+
+// The day of `yyyymmdd` written "yyyy-mm-dd", or "--" when it is no day.
+std::string tradeDayText(std::int64_t yyyymmdd);
 
 }  // namespace velkan

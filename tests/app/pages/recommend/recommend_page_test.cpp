@@ -169,6 +169,38 @@ TEST_F(RecommendPageTest, AsksForTheListAveragesAndHistoryOfTheUser) {
   EXPECT_EQ(chart->dateAxis()->labels().size(), 30);
 }
 
+// The history's days as the gateway wrote them: one that is no calendar day (negative, 0, a 30th
+// of February, seven digits) is written "--" on the axis and in the tip, never as its digits.
+TEST_F(RecommendPageTest, AHistoryDayThatIsNoDayIsNotWrittenAsADate) {
+  logIn(1);
+  const std::vector<std::int64_t> days{-20261210, 0, 20240230, 2024015, 20240228, 20240301};
+  gateway_.handlers().on(cmd::GET_AI_PREDICTION_STAT_REQ, [&](const ir::GetAiPredictionStatReq& req, auto&) {
+    ir::GetAiPredictionStatRsp rsp;
+    if (req.wantnum() == 0) {
+      rsp.mutable_generalstat()->set_preaccuracy(0.5);
+      return local_gateway::HandlerResult::ok(rsp);
+    }
+    for (std::int64_t day : days) {
+      auto* e = rsp.add_infolist();
+      e->set_tradedate(day);
+      e->set_predictaccuracy(0.6);
+    }
+    return local_gateway::HandlerResult::ok(rsp);
+  });
+  RecommendPage page;
+  page.resize(1200, 900);
+  page.show();
+  PredictionStat* chart = page.predictionStat();
+  ASSERT_NE(chart, nullptr);
+  ASSERT_TRUE(test::waitUntil([&] { return chart->entries().size() == days.size(); }));
+  QStringList written = chart->dateAxis()->labels();
+  for (int i = 0; i < int(days.size()); ++i)
+    written << chart->tipText(QStringLiteral("准确率"), QPointF(i, 0.6)).section('\n', 0, 0);
+  const QStringList real{"2024-02-28", "2024-03-01"};
+  for (const QString& text : written) EXPECT_TRUE(real.contains(text) || text == "--") << text.toStdString();
+  EXPECT_TRUE(written.contains("2024-03-01"));
+}
+
 // What fails to load, whether the gateway cannot be reached or answers what cannot be read, is
 // asked for again without the page being opened anew, and the page ends as a good first load
 // leaves it: the cards, the averages and the history.
@@ -339,8 +371,8 @@ TEST_F(RecommendPageTest, HistoryWithASevenDigitDateAndAMissingValue) {
   chart.resize(3000, PredictionStat::kHeight);
   chart.show();
   ASSERT_TRUE(test::waitUntil([&] { return chart.entries().size() == 30; }));
-  // The short date sorts first and shows its digits.
-  EXPECT_EQ(chart.dateAxis()->labels().front().size(), 7);
+  // The short date sorts first and, being no day, reads "--".
+  EXPECT_EQ(chart.dateAxis()->labels().front(), "--");
   EXPECT_EQ(chart.seriesOf("准确率").size(), 2);
   EXPECT_EQ(chart.seriesOf("查准率").size(), 1);
 }

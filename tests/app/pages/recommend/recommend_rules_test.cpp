@@ -52,11 +52,11 @@ TEST(ChangeText, SignAndTwoDecimals) {
   EXPECT_FALSE(changeText(1e308));
 }
 
-TEST(PredictionDateLabel, EightDigitsAsDateElseTheDigits) {
+TEST(PredictionDateLabel, ACalendarDayAsADateElseDashes) {
   EXPECT_EQ(predictionDateLabel(20240105), "2024-01-05");
   EXPECT_EQ(predictionDateLabel(19991231), "1999-12-31");
-  EXPECT_EQ(predictionDateLabel(2024015), "2024015");
-  EXPECT_EQ(predictionDateLabel(0), "0");
+  EXPECT_EQ(predictionDateLabel(2024015), "--");
+  EXPECT_EQ(predictionDateLabel(0), "--");
 }
 
 TEST(SplitAtGaps, MissingValuesBreakTheLine) {

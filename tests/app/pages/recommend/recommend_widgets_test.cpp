@@ -232,13 +232,13 @@ TEST(PredictionStat, EmptyReplyKeepsTitleLegendAndAxes) {
 TEST(PredictionStat, ShortDatesAndGaps) {
   test::app();
   auto days = history(4);
-  days[0].set_tradedate(2024015);  // seven digits: labelled with its digits
+  days[0].set_tradedate(2024015);  // seven digits: no day, so no date is written
   days[2].set_predictaccuracy(std::numeric_limits<double>::quiet_NaN());
   PredictionStat stat(nullptr, false);
   stat.resize(2000, PredictionStat::kHeight);
   stat.show();
   stat.addEntries(days);
-  EXPECT_EQ(stat.dateAxis()->shownLabels().front(), "2024015");
+  EXPECT_EQ(stat.dateAxis()->shownLabels().front(), "--");
   const auto accuracy = stat.seriesOf("准确率");
   ASSERT_EQ(accuracy.size(), 2);  // the missing day splits the line
   EXPECT_EQ(accuracy[0]->count(), 2);
