@@ -113,7 +113,8 @@ std::vector<DataGridColumn<Order>> orderColumns(CancelHandler cancel) {
        .valueGetter = [](const Order* o) { return o ? o->orderprice() : 0.0; }},
       {.width = 100,
        .label = "成交价",
-       .cellBuilder = cell([](const Order& o) { return shrinking(decimal(o.pricetraded())); }),
+       // The book holds 0 for an order that traded nothing: no price, not a price of 0.
+       .cellBuilder = cell([](const Order& o) { return shrinking(decimal(o.pricetraded(), FigureKind::price)); }),
        .valueGetter = [](const Order* o) { return o ? o->pricetraded() : 0.0; }},
       {.width = 100,
        .label = "平仓盈亏",

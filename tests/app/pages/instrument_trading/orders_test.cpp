@@ -23,6 +23,7 @@
 #include "user_input.h"
 #include "utils/format/format.h"
 #include "widgets/data_grid/data_grid_column.h"
+#include "widgets/shrink_label.h"
 
 namespace velkan::trade_test {
 namespace {
@@ -466,6 +467,33 @@ TEST_F(OrdersTest, ACancelFailingWithoutTheGatewaysWordsShowsAnErrorToast) {
   ASSERT_TRUE(waitUntil([&] { return statusInBook() == 5; }));
   ASSERT_EQ(sent(kTrading, kActionCmd).size(), 1u);
   EXPECT_EQ(sent(kTrading, kActionCmd)[0].serveraddr(), ownServer);
+}
+
+// 成交价 of an order that traded nothing is no price: the book holds 0 for it, which the grid
+// writes "--"; an order that traded shows the book's price.
+TEST_F(OrdersTest, AnOrderThatTradedNothingShowsNoTradePrice) {
+  auto* orders = show({.investorId = kInvestor, .type = kAllOrders});
+  goproto::quant::admin::InvestorOrderListReq all;
+  all.set_investorid(kInvestor);
+  all.mutable_page()->set_pagesize(100);
+  const auto held = book().orders(*user_->userId(), all);
+  int unfilled = 0, filled = 0;
+  for (const auto& o : held.orderlist()) {
+    const int i = indexOf(orders, [&](const Order& shown) { return shown.id() == o.id(); });
+    if (i < 0) continue;  // beyond the first page
+    ASSERT_TRUE(waitUntil([&] { return row(orders, i) != nullptr; }));
+    auto* cell = qobject_cast<ShrinkLabel*>(row(orders, i)->cell(4));
+    ASSERT_NE(cell, nullptr);
+    if (o.ordertradedvolume() == 0) {
+      ++unfilled;
+      EXPECT_EQ(cell->text(), "--") << "order " << o.id();
+    } else {
+      ++filled;
+      EXPECT_EQ(cell->text(), decimal(o.pricetraded())) << "order " << o.id();
+    }
+  }
+  EXPECT_GT(unfilled, 0);
+  EXPECT_GT(filled, 0);
 }
 
 TEST_F(OrdersTest, AFailedOrLostCancelReloadsItsGrid) {
