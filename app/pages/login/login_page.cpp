@@ -1,7 +1,6 @@
 #include "pages/login/login_page.h"
 
 #include <QHBoxLayout>
-#include <QMouseEvent>
 #include <QPixmap>
 #include <QPushButton>
 
@@ -9,8 +8,10 @@
 #include "pages/login/login_controller.h"
 #include "pages/register/register_page.h"
 #include "pages/reset_password/reset_password_page.h"
+#include "widgets/focus_ring.h"
 #include "widgets/form_container.h"
 #include "widgets/nested_navigator.h"
+#include "widgets/tap_target.h"
 
 namespace velkan {
 
@@ -53,7 +54,10 @@ LoginPage::LoginPage(QWidget* parent) : Page(parent) {
   picture_ = new QLabel;
   picture_->setCursor(Qt::PointingHandCursor);
   picture_->setToolTip(QStringLiteral("看不清？换一张"));
-  picture_->installEventFilter(this);
+  picture_->setAccessibleName(picture_->toolTip());
+  // The code's characters clear of the ring that marks the picture when the keyboard comes to it.
+  picture_->setContentsMargins(kFocusRingWidth, kFocusRingWidth, kFocusRingWidth, kFocusRingWidth);
+  makeTapTarget(picture_, [this] { c_->fetchVerifyCode(); });
   auto* imageInputs = new QWidget;
   auto* imageLine = new QHBoxLayout(imageInputs);
   imageLine->setContentsMargins(0, 0, 0, 0);
@@ -119,15 +123,6 @@ void LoginPage::showEvent(QShowEvent* event) {
   Page::showEvent(event);
   // Typing can start at once: in the identity field, or the password when a name is filled in.
   (identity_->text().isEmpty() ? identity_ : password_)->setFocus();
-}
-
-bool LoginPage::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == picture_ && event->type() == QEvent::MouseButtonRelease &&
-      static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-    c_->fetchVerifyCode();
-    return true;
-  }
-  return Page::eventFilter(watched, event);
 }
 
 }  // namespace velkan

@@ -36,7 +36,6 @@ class LoginPage : public Page {
   FormContainer* form() const { return form_; }
 
  protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
  private:

@@ -1,11 +1,12 @@
 #include "pages/my/user_card.h"
 
-#include <QMouseEvent>
 #include <QPainter>
 
 #include "controllers/user_controller.h"
 #include "framework/page.h"
 #include "pages/my/my_page_controller.h"
+#include "widgets/form_container.h"
+#include "widgets/tap_target.h"
 
 namespace velkan {
 namespace {
@@ -20,6 +21,11 @@ UserCard::UserCard(MyPageController* controller, QWidget* parent) : QWidget(pare
   if (auto* user = UserController::current())
     watch(
         this, [this] { update(); }, user->loginInfo);
+  makeTapTarget(this, [this] {
+    if (lg(this)) controller_->activateMenuItem(nullptr);
+  });
+  // A stop only where a tap does something: on a narrow window Tab passes it by.
+  followWindowWidth(this, [this] { setFocusPolicy(lg(this) ? Qt::StrongFocus : Qt::NoFocus); });
 }
 
 QString UserCard::name() const {
@@ -42,10 +48,6 @@ void UserCard::paintEvent(QPaintEvent*) {
   p.setFont(f);
   p.setPen(palette().color(QPalette::Link));  // the secondary colour
   p.drawText(card.adjusted(20, 20, -20, -20), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, name());
-}
-
-void UserCard::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton && lg(this)) controller_->activateMenuItem(nullptr);
 }
 
 }  // namespace velkan

@@ -1,6 +1,7 @@
 #pragma once
 // The card at the top of the my page's menu: the user's name on the primary container colour,
-// 2.4 times as wide as high. On a wide window a tap on it clears the shown entry.
+// 2.4 times as wide as high. On a wide window a tap on it, or Return or Space once Tab came to
+// it, clears the shown entry.
 
 #include <QWidget>
 
@@ -19,7 +20,6 @@ class UserCard : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
   MyPageController* controller_;

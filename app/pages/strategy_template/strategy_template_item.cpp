@@ -4,7 +4,6 @@
 #include <QByteArray>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -24,6 +23,7 @@
 #include "widgets/notify.h"
 #include "widgets/paint_helpers.h"
 #include "widgets/press_hold.h"
+#include "widgets/tap_target.h"
 
 namespace velkan::strategy_template {
 namespace {
@@ -97,8 +97,12 @@ StrategyTemplateItem::StrategyTemplateItem(const TemplateInfo* info, bool isMine
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(0, 0, 0, 0);
   outer->addWidget(face);
-  // A placeholder is drawn as a skeleton by the grid, which also keeps taps from it.
-  if (info_) setCursor(Qt::PointingHandCursor);
+  // A placeholder is drawn as a skeleton by the grid, which also keeps taps from it; nor is it a
+  // stop of Tab.
+  if (!info_) return;
+  setCursor(Qt::PointingHandCursor);
+  setAccessibleName(full);
+  makeTapTarget(this, [this] { open(); });
 }
 
 QWidget* StrategyTemplateItem::buildTags(const TemplateListController* tags) {
@@ -184,11 +188,6 @@ QWidget* StrategyTemplateItem::buildActions() {
 void StrategyTemplateItem::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   name_->setText(name_->fontMetrics().elidedText(fullName_, Qt::ElideRight, std::max(1, width())));
-}
-
-void StrategyTemplateItem::mouseReleaseEvent(QMouseEvent* event) {
-  QWidget::mouseReleaseEvent(event);
-  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) open();
 }
 
 void StrategyTemplateItem::open() {

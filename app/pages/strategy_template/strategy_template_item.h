@@ -1,8 +1,8 @@
 #pragma once
 // The card of one strategy template in the market and in "我的策略模板": the cover, the tag
 // chips, the name and, on the user's own cards, 编辑, 删除, 上线 or 下线 and the review state.
-// The whole card opens the template's detail page; a placeholder card (no template, while the
-// first page loads) takes no taps.
+// The whole card opens the template's detail page, on a tap or on Return or Space once Tab came
+// to it; a placeholder card (no template, while the first page loads) takes neither.
 //
 //   .itemBuilder = [c](const TemplateInfo* t) { return new StrategyTemplateItem(t, /*isMine*/ true, c); }
 
@@ -45,7 +45,6 @@ class StrategyTemplateItem : public QWidget {
   void unrelease(std::function<void()> done = {});
 
  protected:
-  void mouseReleaseEvent(QMouseEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:

@@ -1,5 +1,6 @@
 #include "pages/strategy_template/detail/image_carousel.h"
 
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -12,6 +13,7 @@
 #include "utils/net_image/net_image_loader.h"
 #include "widgets/nested_navigator.h"
 #include "widgets/paint_helpers.h"
+#include "widgets/tap_target.h"
 
 namespace velkan::strategy_template {
 
@@ -47,6 +49,8 @@ ProductImageList::ProductImageList(const google::protobuf::RepeatedPtrField<std:
   policy.setHeightForWidth(true);
   setSizePolicy(policy);
   setCursor(Qt::PointingHandCursor);
+  // A left-button release over it ends the press (a tap or a drag); keys open the picture shown.
+  makeTapTarget(this, [this] { tapped(); });
   for (const auto& address : addresses) addresses_ << QString::fromStdString(address);
   images_.resize(addresses_.size());
   for (int i = 0; i < addresses_.size(); ++i) {
@@ -167,12 +171,29 @@ void ProductImageList::mouseMoveEvent(QMouseEvent* event) {
   update();
 }
 
+void ProductImageList::tapped() {
+  if (!pressed_) return openCurrent();
+  // A key while the button is still down is not its release, which is still to come.
+  if (QGuiApplication::mouseButtons() & Qt::LeftButton) return;
+  endPress(/*over*/ true);
+}
+
+void ProductImageList::openCurrent() {
+  if (addresses_.isEmpty()) return;
+  toRoot(this, new ImageViewPage(addresses_[current_]));
+}
+
 void ProductImageList::mouseReleaseEvent(QMouseEvent* event) {
+  // The release over the carousel is the tap target's (tapped); this one is outside it.
   if (!pressed_ || event->button() != Qt::LeftButton) return QWidget::mouseReleaseEvent(event);
+  endPress(/*over*/ false);
+}
+
+void ProductImageList::endPress(bool over) {
   pressed_ = false;
   if (!dragged_) {
     offset_ = 0;
-    if (rect().contains(event->position().toPoint())) toRoot(this, new ImageViewPage(addresses_[current_]));
+    if (over) openCurrent();
     if (isVisible()) startClock();
     return;
   }

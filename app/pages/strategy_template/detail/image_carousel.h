@@ -2,8 +2,8 @@
 // The picture carousel of a strategy template: one 2:1 slide per picture, moving on by itself
 // every 5 s (the last back to the first) with a 300 ms ease-in-out slide, dots at the bottom
 // from two pictures on, dragged by the mouse with a bounce at the ends. It stands still while
-// hidden, e.g. while another page covers its own. Pressing a slide shows that picture on the
-// whole window.
+// hidden, e.g. while another page covers its own. Pressing a slide, or Return or Space once Tab
+// came to the carousel, shows that picture on the whole window.
 //
 //   auto* carousel = new ProductImageList(info.imglist());
 //   auto* clock = new ManualClock;  new ProductImageList(list, std::unique_ptr<CarouselClock>(clock));  // tests
@@ -68,6 +68,11 @@ class ProductImageList : public QWidget {
   void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
+  // A release over it (the end of a tap or of a drag), or Return or Space.
+  void tapped();
+  void openCurrent();
+  // The end of a press; `over` whether the button came up over the carousel.
+  void endPress(bool over);
   void startClock();
   void animateOffset(double from, double to, std::function<void()> done = {});
   void drawSlide(QPainter& p, int index, double left);

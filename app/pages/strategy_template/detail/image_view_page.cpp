@@ -1,5 +1,6 @@
 #include "pages/strategy_template/detail/image_view_page.h"
 
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
 #include <QPainter>
@@ -8,6 +9,7 @@
 #include <cmath>
 
 #include "utils/net_image/net_image_loader.h"
+#include "widgets/tap_target.h"
 
 namespace velkan::strategy_template {
 
@@ -23,6 +25,9 @@ ImageViewPage::ImageViewPage(const QString& address, QWidget* parent)
   dark.setColor(QPalette::Window, Qt::black);
   setPalette(dark);
   setCursor(Qt::OpenHandCursor);
+  // A left-button release over it ends the press (a tap or a drag); Return or Space close it as
+  // a tap does, the keys a trader has in place of the tap.
+  makeTapTarget(this, [this] { tapped(); });
   spring_->setDuration(kSpringBackMs);
   spring_->setEasingCurve(QEasingCurve::OutCubic);
   connect(spring_, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
@@ -89,8 +94,20 @@ void ImageViewPage::mouseMoveEvent(QMouseEvent* event) {
   update();
 }
 
+void ImageViewPage::tapped() {
+  if (!pressed_) return pop(this);
+  // A key while the button is still down is not its release, which is still to come.
+  if (QGuiApplication::mouseButtons() & Qt::LeftButton) return;
+  endPress();
+}
+
 void ImageViewPage::mouseReleaseEvent(QMouseEvent* event) {
+  // The release over the page is the tap target's (tapped); this one is outside it.
   if (!pressed_ || event->button() != Qt::LeftButton) return Page::mouseReleaseEvent(event);
+  endPress();
+}
+
+void ImageViewPage::endPress() {
   pressed_ = false;
   if (!moved_) return pop(this);  // a tap
   if (scale_ > 1.0) return;       // moving a zoomed picture around

@@ -1,8 +1,8 @@
 #pragma once
 // One picture on the whole window: centred, zoomed with the wheel or a pinch and moved by
-// dragging while zoomed. A tap closes the page; dragging the unzoomed picture far enough in any
-// direction slides it away and closes the page, a shorter drag springs back in 500 ms. Only the
-// picture moves, the dark background stays.
+// dragging while zoomed. A tap, Return or Space closes the page; dragging the unzoomed picture
+// far enough in any direction slides it away and closes the page, a shorter drag springs back in
+// 500 ms. Only the picture moves, the dark background stays.
 //
 //   toRoot(this, new ImageViewPage(address));
 
@@ -40,6 +40,10 @@ class ImageViewPage : public Page {
   void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
+  // A release over it (the end of a tap or of a drag), or Return or Space.
+  void tapped();
+  // The end of a press: a tap closes the page, a drag slides the picture away or back.
+  void endPress();
   QRectF pictureRect() const;
   // Distance the unzoomed picture must be dragged to go.
   double dismissDistance() const;

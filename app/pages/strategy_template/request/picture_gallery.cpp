@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
@@ -15,12 +14,14 @@
 
 #include "command/product_commands.h"
 #include "controllers/user_controller.h"
+#include "framework/focus_return.h"
 #include "grpc/grpc_request.h"
 #include "utils/net_image/net_image_loader.h"
 #include "widgets/file_dialog.h"
 #include "widgets/line_icons.h"
 #include "widgets/notify.h"
 #include "widgets/paint_helpers.h"
+#include "widgets/tap_target.h"
 #include "widgets/tile_grid_layout.h"
 
 namespace velkan::strategy_template {
@@ -93,17 +94,25 @@ void HoverBuilder::setHovering(bool hovering) {
 }
 
 void HoverBuilder::rebuild() {
-  // Later, not now: the pointer's enter and leave events may still be on their way to it.
-  if (child_) {
-    child_->hide();
-    child_->deleteLater();
-  }
+  QPointer<QWidget> old = child_;
   child_ = builder_ ? builder_(this, hovering_) : nullptr;
-  if (child_) layout()->addWidget(child_);
+  if (child_) {
+    layout()->addWidget(child_);
+    // Now rather than with the layout's next turn: it may take the focus below.
+    child_->show();
+  }
+  if (!old) return;
+  // The new one stands where the old one stood for Tab, and takes the focus the old one had: the
+  // pointer passing over a picture must not take it from the keyboard.
+  if (child_) takeTabPlace(child_, old);
+  // Later, not now: the pointer's enter and leave events may still be on their way to it.
+  old->hide();
+  old->deleteLater();
 }
 
 ImageItem::ImageItem(const QString& address, QWidget* parent) : QWidget(parent), address_(address) {
   setCursor(Qt::PointingHandCursor);
+  makeTapTarget(this, [this] { showAlone(); });
   NetImageLoader::shared().load(address, this, [this](const QImage& image) {
     image_ = image;
     failed_ = image.isNull();
@@ -135,9 +144,8 @@ void ImageItem::paintEvent(QPaintEvent*) {
   p.drawRoundedRect(box, kRadius, kRadius);
 }
 
-void ImageItem::mouseReleaseEvent(QMouseEvent* event) {
-  QWidget::mouseReleaseEvent(event);
-  if (event->button() != Qt::LeftButton || !rect().contains(event->position().toPoint()) || image_.isNull()) return;
+void ImageItem::showAlone() {
+  if (image_.isNull()) return;
   // The picture alone, without margin; a tap outside closes it.
   auto* view = new QLabel;
   view->setObjectName(QStringLiteral("pictureDialog"));

@@ -32,7 +32,8 @@ using ImagePicker = std::function<void(QWidget* context, std::function<void(QStr
 void setImagePicker(ImagePicker picker);
 
 // Calls `builder` with whether the pointer is over it and shows what it builds, built again
-// whenever that changes.
+// whenever that changes; what is built again keeps the place for Tab and the focus of what it
+// replaces.
 class HoverBuilder : public QWidget {
   Q_OBJECT
  public:
@@ -51,8 +52,9 @@ class HoverBuilder : public QWidget {
   QPointer<QWidget> child_;
 };
 
-// One picture of the gallery: the picture covers the cell with rounded corners; pressing it shows
-// the picture alone in a dialog. The 移除 button is added by the gallery over it.
+// One picture of the gallery: the picture covers the cell with rounded corners; pressing it, or
+// Return or Space once Tab came to it, shows the picture alone in a dialog. The 移除 button is
+// added by the gallery over it.
 class ImageItem : public QWidget {
   Q_OBJECT
  public:
@@ -62,9 +64,10 @@ class ImageItem : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
+  // The picture alone in a dialog, once it has arrived.
+  void showAlone();
   QString address_;
   QImage image_;
   bool failed_ = false;

@@ -1,7 +1,6 @@
 #include "pages/trade/accounts/account_select.h"
 
 #include <QHBoxLayout>
-#include <QMouseEvent>
 #include <QScrollArea>
 
 #include "pages/trade/accounts/account_type_switch.h"
@@ -12,6 +11,7 @@
 #include "widgets/line_icons.h"
 #include "widgets/nested_navigator.h"
 #include "widgets/notify.h"
+#include "widgets/tap_target.h"
 
 namespace velkan {
 
@@ -19,19 +19,13 @@ namespace records = gateway::rules::records;
 
 namespace {
 
-// A row that reports taps.
+// A row that takes its account on a tap, or on Return or Space once Tab came to it.
 class AccountRow : public QWidget {
  public:
-  AccountRow(std::function<void()> onTap) : onTap_(std::move(onTap)) { setCursor(Qt::PointingHandCursor); }
-
- protected:
-  void mouseReleaseEvent(QMouseEvent* event) override {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) onTap_();
-    QWidget::mouseReleaseEvent(event);
+  AccountRow(std::function<void()> onTap) {
+    setCursor(Qt::PointingHandCursor);
+    makeTapTarget(this, std::move(onTap));
   }
-
- private:
-  std::function<void()> onTap_;
 };
 
 QToolButton* barButton(const QIcon& icon) {
@@ -137,6 +131,9 @@ void AccountSelect::rebuild() {
     texts->addWidget(title);
     texts->addWidget(subtitle);
     line->addLayout(texts, 1);
+    // What a screen reader says of the row, which shows its texts in labels of its own.
+    row->setAccessibleName(title->text());
+    row->setAccessibleDescription(subtitle->text());
     if (inUse && inUse->investorid() == a.investorid()) {
       auto* check = new IconLabel(icons::check(QPalette::Highlight), 20);
       check->setObjectName(QStringLiteral("inUse"));

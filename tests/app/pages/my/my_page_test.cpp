@@ -28,8 +28,10 @@
 #include "pages/settings/theme_setting_page.h"
 #include "qt_app.h"
 #include "sandbox.h"
+#include "tap_ways.h"
 #include "user_input.h"
 #include "utils/format/format.h"
+#include "widgets/focus_ring.h"
 #include "widgets/form_field/switch.h"
 #include "widgets/nested_navigator.h"
 #include "widgets/notify.h"
@@ -240,6 +242,32 @@ TEST_F(MyPageTest, WideWindowShowsTheChosenEntryBesideTheMenu) {
   QTest::mouseClick(page->userCard(), Qt::LeftButton);
   EXPECT_EQ(page->controller()->activeMenuItem(), nullptr);
   EXPECT_EQ(page->rightPane(), nullptr);
+}
+
+// On a wide window the user card clears the shown entry for the keyboard as for the hand: Tab
+// comes to it and shows it, Return or Space clears as a click does. On a narrow window, where a
+// tap on it does nothing, Tab passes it by.
+TEST_F(MyPageTest, TheUserCardClearsTheChoiceFromTheKeyboardToo) {
+  showKeyboardFocus();
+  MyPage* page = open(1280);
+  test::showExposed(sandbox_.root());
+  sandbox_.root()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(sandbox_.root()));
+  ASSERT_TRUE(page->wide());
+  UserCard* card = page->userCard();
+  for (const auto& way : test::kTapWays) {
+    SCOPED_TRACE(way.how);
+    MenuRow* centre = rowNamed(page->rows(), "通知中心");
+    centre->tap();
+    ASSERT_NE(page->rightPane(), nullptr);
+    centre->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(way.tap(card, {}));
+    EXPECT_EQ(page->controller()->activeMenuItem(), nullptr);
+    EXPECT_EQ(page->rightPane(), nullptr);
+  }
+  sandbox_.root()->resize(800, 800);
+  ASSERT_TRUE(test::waitUntil([&] { return !page->wide(); }));
+  EXPECT_FALSE(isTabStop(page->userCard())) << "a stop that does nothing";
 }
 
 // 我的 → 设置 → 主题 beside the menu: switching the theme there repaints the pane and its texts,

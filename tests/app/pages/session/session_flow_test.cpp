@@ -91,6 +91,7 @@
 #include "qt_app.h"
 #include "shell/app_window.h"
 #include "shell/page_groups.h"
+#include "tap_ways.h"
 #include "user_input.h"
 #include "utils/format/format.h"
 #include "utils/log/log.h"
@@ -476,6 +477,36 @@ TEST_F(SessionFlowTest, ImageCodeAfterTwoWrongPasswords) {
       << toastTitles().join(",").toStdString();
   auto* login = Registry::findOrNull<LoginController>();
   EXPECT_TRUE(login->imageCode().isEmpty()) << "the field goes with a successful login";
+}
+
+// The image code's picture draws a new one for the keyboard as for the hand: Tab comes to it
+// from the code's field and shows it, Return or Space asks for one new picture, as a click does.
+TEST_F(SessionFlowTest, TheImageCodeIsDrawnAgainFromTheKeyboardToo) {
+  start();
+  window_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+  LoginPage* page = loginPage();
+  fillLogin("demo", "wrong");
+  for (int i = 0; i < 2; ++i) {
+    test::press(page->loginButton());
+    ASSERT_TRUE(waitUntil([&] { return !page->controller()->submitting(); }));
+  }
+  ASSERT_TRUE(waitUntil([&] { return !page->controller()->imageCode().isEmpty(); }));
+  ASSERT_TRUE(waitUntil([&] { return !page->controller()->fetchingImage(); }));
+  const auto asked = [&] {
+    return test::receivedCount(*gateway_, gateway::cmd::ACCOUNT_IMAGE_VERIFY_CODE_REQ_CMD.number);
+  };
+  for (const auto& way : test::kTapWays) {
+    SCOPED_TRACE(way.how);
+    const QByteArray before = page->controller()->imageCode();
+    const int sent = asked();
+    page->imageCodeInput()->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(way.tap(page->imageCodePicture(), {}));
+    ASSERT_TRUE(waitUntil([&] { return page->controller()->imageCode() != before; }));
+    ASSERT_TRUE(waitUntil([&] { return !page->controller()->fetchingImage(); }));
+    EXPECT_EQ(asked(), sent + 1);
+    EXPECT_FALSE(page->imageCodePicture()->pixmap().isNull());
+  }
 }
 
 // The image code is asked for by the reply's code: a reply that carries it without words of its

@@ -3,12 +3,15 @@
 // the end, and the failures of the tag list and of a page.
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include "pages/strategy_template/strategy_list.h"
 #include "pages/strategy_template/strategy_template_item.h"
+#include "tap_ways.h"
 #include "template_fixture.h"
 #include "toggle_check.h"
 #include "user_input.h"
+#include "widgets/focus_ring.h"
 
 namespace velkan::strategy_template::testing {
 namespace {
@@ -195,6 +198,33 @@ TEST_F(MarketTest, PlaceholdersUntilTheFirstPageThenTheSecondPageAtTheEnd) {
   ASSERT_TRUE(shown.ParseFromString(detailArguments_[0].value("info").toByteArray().toStdString()));
   EXPECT_EQ(shown.id(), card->info()->id());
   EXPECT_FALSE(detailArguments_[0].value("isMine").toBool());
+}
+
+// A card opens its template's detail for the keyboard as for the hand: Tab comes to it and shows
+// it, Return or Space opens the detail once, as a click does.
+TEST_F(MarketTest, ACardOpensItsDetailFromTheKeyboardToo) {
+  showKeyboardFocus();
+  open();
+  ASSERT_TRUE(settled());
+  test::showExposed(sandbox_.root());
+  sandbox_.root()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(sandbox_.root()));
+  auto* grid = list_->grid();
+  for (const auto& way : test::kTapWays) {
+    SCOPED_TRACE(way.how);
+    StrategyTemplateItem* card = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+      return (card = qobject_cast<StrategyTemplateItem*>(grid->cellWidget(0))) && card->isVisible();
+    }));
+    list_->searchBox()->setFocus(Qt::OtherFocusReason);
+    detailArguments_.clear();
+    ASSERT_TRUE(way.tap(card, {}));
+    ASSERT_EQ(detailArguments_.size(), 1u);
+    spb::StrategyTemplateInfo shown;
+    ASSERT_TRUE(shown.ParseFromString(detailArguments_[0].value("info").toByteArray().toStdString()));
+    EXPECT_EQ(shown.id(), card->info()->id());
+    nav_->pop();
+  }
 }
 
 TEST_F(MarketTest, FailuresOfTheTagsAndOfAPage) {

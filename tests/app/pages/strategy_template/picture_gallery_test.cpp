@@ -10,17 +10,22 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
+#include <QLabel>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeView>
 
 #include "local_gateway/services/upload_service.h"
+#include "tap_ways.h"
 #include "template_pages_fixture.h"
 #include "user_input.h"
+#include "widgets/focus_ring.h"
 
 namespace velkan::test {
 namespace {
 
 using strategy_template::HoverBuilder;
+using strategy_template::ImageItem;
 using strategy_template::PictureGallery;
 
 class PictureGalleryTest : public TemplatePagesFixture {
@@ -178,6 +183,57 @@ TEST_F(PictureGalleryTest, TheDialogWritesTheFilesTimesAsTheAppDoes) {
   const QString written = QFileInfo(files_[0]).lastModified().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
   EXPECT_EQ(shown.toStdString(), written.toStdString());
   dialog->reject();
+}
+
+// A picture shows alone in a dialog for the keyboard as for the hand: Tab comes to it and shows
+// it, Return or Space opens one dialog, as a click beside 移除 does. The pointer passing over
+// the picture that has the focus (which builds it anew, with 移除) leaves the focus on it.
+TEST_F(PictureGalleryTest, APictureShowsAloneFromTheKeyboardToo) {
+  showKeyboardFocus();
+  PictureGallery* g = gallery();
+  picked_ = {files_[0]};
+  test::press(g->picker());
+  ASSERT_TRUE(waitUntil([this] { return images_.size() == 1; }));
+  const auto item = [g] { return g->findChild<ImageItem*>(QStringLiteral("imageItem")); };
+  ASSERT_TRUE(waitUntil([&] { return item() && item()->loaded(); }));
+  test::showExposed(sandbox_.root());
+  sandbox_.root()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(sandbox_.root()));
+  const auto cell = [g] { return g->findChild<HoverBuilder*>(); };
+  for (const auto& way : test::kTapWays) {
+    SCOPED_TRACE(way.how);
+    // The pointer rests on the picture, as it does before a click: 移除 shows.
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(cell(), &enter);
+    flushDeletes();
+    ASSERT_TRUE(waitUntil([&] { return item() && item()->isVisible() && item()->loaded(); }));
+    g->picker()->setFocus(Qt::OtherFocusReason);
+    // A click lands clear of 移除, which the pointer over the picture brings to its centre.
+    ASSERT_TRUE(way.tap(item(), {12, 12}));
+    ASSERT_TRUE(waitUntil([] { return !Overlay::open().isEmpty(); })) << "no dialog";
+    EXPECT_EQ(Overlay::open().size(), 1);
+    EXPECT_NE(Overlay::open().back()->findChild<QLabel*>(QStringLiteral("pictureDialog")), nullptr);
+    EXPECT_EQ(images_.size(), 1) << "the picture stays";
+    for (Overlay* o : Overlay::open()) o->closeWith();
+    ASSERT_TRUE(waitUntil([] { return Overlay::open().isEmpty(); }));
+  }
+  // A second picture after it, for the focus to run off to.
+  picked_ = {files_[1]};
+  test::press(g->picker());
+  ASSERT_TRUE(waitUntil([this] { return images_.size() == 2; }));
+  flushDeletes();
+  g->picker()->setFocus(Qt::OtherFocusReason);
+  ASSERT_TRUE(test::tabTo(item()));
+  QEvent enter(QEvent::Enter);
+  QApplication::sendEvent(cell(), &enter);
+  ASSERT_TRUE(cell()->hovering());
+  flushDeletes();
+  EXPECT_EQ(QApplication::focusWidget(), item()) << "the focus did not stay with the picture built anew";
+  EXPECT_NE(focusRingOf(item()), nullptr);
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(cell(), &leave);
+  flushDeletes();
+  EXPECT_EQ(QApplication::focusWidget(), item()) << "the focus did not stay with the picture built anew";
 }
 
 // 移除 shows only while the pointer is over a picture and removes the first cell with that

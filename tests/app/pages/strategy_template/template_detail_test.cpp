@@ -4,9 +4,11 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFrame>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QStackedWidget>
+#include <QTest>
 #include <QToolButton>
 
 #include "framework/route_names.h"
@@ -22,8 +24,10 @@
 #include "pages/strategy_template/detail/template_tag_map.h"
 #include "pages/strategy_template/strategy_template_item.h"
 #include "pages/strategy_template/template_list_controller.h"
+#include "tap_ways.h"
 #include "template_pages_fixture.h"
 #include "user_input.h"
+#include "widgets/focus_ring.h"
 
 namespace velkan {
 void plugInStrategyTemplatePages(PageGroupPlugs& app);
@@ -399,6 +403,41 @@ TEST_F(TemplateDetailTest, ImageViewerClosesOnTapOrLongDrag) {
     nav_->pop();
   }
   flushDeletes();
+}
+
+// The carousel and the viewer it opens, for the keyboard as for the hand: Tab comes to the
+// carousel and shows it, Return or Space opens the picture on show, once, as a click does; on the
+// viewer, which has the focus then, Return or Space closes it as a tap does; either way the focus
+// is on the carousel again.
+TEST_F(TemplateDetailTest, TheCarouselAndItsViewerWorkFromTheKeyboardToo) {
+  showKeyboardFocus();
+  ProductImageList* list = carousel(3);
+  auto* before = new QLineEdit(list->parentWidget());
+  before->move(0, 220);
+  test::showExposed(sandbox_.root());
+  sandbox_.root()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(sandbox_.root()));
+  clock_->advance(ProductImageList::kIntervalMs);
+  ASSERT_EQ(list->current(), 1);
+  const int depth = nav_->depth();
+  for (const auto& open : test::kTapWays) {
+    for (const auto& close : test::kTapWays) {
+      SCOPED_TRACE(testing::Message() << open.how << " opens, " << close.how << " closes");
+      before->setFocus(Qt::OtherFocusReason);
+      ASSERT_TRUE(open.tap(list, {}));
+      ASSERT_EQ(nav_->depth(), depth + 1) << "one viewer";
+      auto* viewer = qobject_cast<ImageViewPage*>(nav_->top());
+      ASSERT_NE(viewer, nullptr);
+      EXPECT_EQ(viewer->address(), "file:///tmp/cover-1.png");
+      ASSERT_TRUE(waitUntil([&] { return viewer->isVisible(); }));
+      ASSERT_TRUE(close.tap(viewer, {}));
+      EXPECT_TRUE(waitUntil([&] { return nav_->depth() == depth; })) << "the viewer stays";
+      test::processPending();
+      EXPECT_EQ(nav_->depth(), depth) << "closed once";
+      EXPECT_EQ(QApplication::focusWidget(), list) << "the focus is not back on the carousel";
+      flushDeletes();
+    }
+  }
 }
 
 TEST_F(TemplateDetailTest, WheelZoomsWithinLimits) {

@@ -1,12 +1,16 @@
 // The account picker, the mode switch and the account badge.
 #include "pages/trade/accounts/account_select.h"
+#include <QTest>
+
 #include "framework/storage.h"
 #include "pages/trade/accounts/account_type_label.h"
 #include "pages/trade/accounts/account_type_switch.h"
 #include "pages/trade/ctp_login/ctp_login_page.h"
 #include "pages/trade/trade_home_controller.h"
+#include "tap_ways.h"
 #include "trade_fixture.h"
 #include "user_input.h"
+#include "widgets/focus_ring.h"
 #include "widgets/nested_navigator.h"
 
 namespace velkan::trade_test {
@@ -61,6 +65,27 @@ TEST_F(AccountSelectTest, ChoosingTakesTheAccountAndCloses) {
   picker->choose(1);  // the one already in use
   EXPECT_TRUE(Overlay::open().isEmpty());
   EXPECT_EQ(storage().value(TradeHomeController::kLastAccountKey).toString(), "66001") << "written again";
+}
+
+// A row is taken by the keyboard as by the hand: Tab comes to it and shows it, Return or Space
+// takes its account and closes the picker, as a click does.
+TEST_F(AccountSelectTest, ARowIsTakenFromTheKeyboardToo) {
+  showKeyboardFocus();
+  test::showExposed(sandbox_.root());
+  sandbox_.root()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(sandbox_.root()));
+  for (const auto& way : test::kTapWays) {
+    SCOPED_TRACE(way.how);
+    c_->setAccount(c_->accounts().front());
+    ASSERT_EQ(c_->realAccount()->investorid(), "88001234");
+    auto* picker = open();
+    ASSERT_NE(picker, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return picker->rows().size() == 2 && picker->rows()[1]->isVisible(); }));
+    picker->backButton()->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(way.tap(picker->rows()[1], {}));
+    EXPECT_TRUE(waitUntil([] { return Overlay::open().isEmpty(); }));
+    EXPECT_EQ(c_->realAccount()->investorid(), "66001");
+  }
 }
 
 TEST_F(AccountSelectTest, TheSwitchInsideChangesTheListAtOnce) {
