@@ -446,7 +446,9 @@ TEST_F(EditPageTest, TheContractHintRestsOnlyOnTheAccountsRateOfTheInstrumentTyp
     EXPECT_EQ(c.marginRate().longmarginratiobymoney(), 0)
         << "the rate of " << c.marginRate().investorid() << " on " << c.marginRate().instrumentid() << " taken";
     // Without the account's rate the hint rests on the last price alone, as before any rate came.
-    if (page.rowShown(QStringLiteral("marginHint"))) EXPECT_NE(hint()->text().toStdString(), hintAt(0.5));
+    if (page.rowShown(QStringLiteral("marginHint"))) {
+      EXPECT_NE(hint()->text().toStdString(), hintAt(0.5));
+    }
 
     gateway_->clearFaults();
     EXPECT_TRUE(waitUntil(
