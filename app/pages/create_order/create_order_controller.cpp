@@ -288,17 +288,16 @@ void CreateOrderController::fetchInstrumentMarginRate() {
   const std::optional<std::string> investor = investorId();
   // Another account's rate is not this one's: unknown until its answer.
   marginRate.set(std::nullopt);
-  gateway::grpcRequest(gateway::cmd::GET_INVESTOR_MARGIN_RATE_REQ_CMD,
-                       admin_rules::marginRateRequest(investor.value_or(""), code.exchangeid(), asked),
-                       {.context = this})
-      .then([this, generation, asking, investor](const goproto::quant::admin::GetInvestorMarginRateRsp& rsp) {
+  // The account's rate of the instrument asked for: one of another would price the margin.
+  fetch::fetchMarginRate(admin_rules::marginRateRequest(investor.value_or(""), code.exchangeid(), asked), this)
+      .then([this, generation, asking, investor](const goproto::quant::db_model::InstrumentMarginRate& rate) {
         // A reply for an instrument or account no longer in use, or overtaken by a newer
         // question, is dropped.
         if (!current(generation) || asking != marginGeneration_ || investor != investorId()) return;
-        marginRate.set(rsp.info());
+        marginRate.set(rate);
         update();
         // The underlying's tick and no other instrument's: one of another would price the margin.
-        fetch::fetchLatestTick(rsp.info().exchangeid(), underlyingId().value_or(""), this, /*quiet*/ false)
+        fetch::fetchLatestTick(rate.exchangeid(), underlyingId().value_or(""), this, /*quiet*/ false)
             .then([this, generation, asking](const std::optional<Tick>& latest) {
               if (!current(generation) || asking != marginGeneration_) return;
               underlyingTick.set(latest);

@@ -1,6 +1,7 @@
 #include "pages/quote_detail/quote_chart.h"
 
 #include <QFrame>
+#include <utility>
 
 #include "command/quote_commands.h"
 #include "grpc/grpc_request.h"
@@ -28,11 +29,17 @@ void PlaceholderQuoteChart::fetchLatestBar() {
   if (instrumentId_.empty()) return;
   const quote_rules::pb::InstrumentItem items[] = {quote_rules::instrumentItem(exchangeId_, instrumentId_)};
   const int generation = generation_;
+  using Bars = quote_rules::pb::GetBatchNewestBarRsp;
+  // Bars of other instruments alone are no answer: their close never prices this instrument.
+  auto answers = gateway::answering<Bars>(
+      [id = instrumentId_](const Bars& rsp) { return quote_rules::answersNewestBar(rsp, id); });
   gateway::grpcRequest(gateway::cmd::QUOTE_GET_BATCH_NEWEST_BAR_REQ_CMD, quote_rules::newestBarsRequest(items),
-                       {.context = this, .quiet = true})
-      .then([this, generation](const quote_rules::pb::GetBatchNewestBarRsp& rsp) {
-        if (generation != generation_ || rsp.infolist().empty()) return;
-        newestBar.set(rsp.infolist(rsp.infolist_size() - 1));
+                       {.context = this, .quiet = true, .answers = std::move(answers)})
+      .then([this, generation, id = instrumentId_](const Bars& rsp) {
+        if (generation != generation_) return;
+        const auto* bar = quote_rules::newestBarOf(rsp, id);
+        if (!bar) return;  // an empty reply keeps the bar
+        newestBar.set(*bar);
       })
       .fail([](const gateway::GatewayError&) {});  // the next poll tries again
 }

@@ -152,12 +152,12 @@ GatewayCall<Done> QuoteDetailController::fetchInstrumentMarginRate() {
     return promise.call();
   }
   const int generation = generation_;
-  gateway::grpcRequest(gateway::cmd::GET_INVESTOR_MARGIN_RATE_REQ_CMD,
-                       admin::marginRateRequest(quote_detail::currentInvestorId().value_or(""), chart_->exchangeId(),
-                                                chart_->instrumentId()),
-                       {.context = this})
-      .then([this, promise, generation](const goproto::quant::admin::GetInvestorMarginRateRsp& rsp) {
-        if (current(generation)) marginRate.set(rsp.info());
+  // The account's rate of the instrument shown: one of another would price the margin of a lot.
+  fetch::fetchMarginRate(admin::marginRateRequest(quote_detail::currentInvestorId().value_or(""), chart_->exchangeId(),
+                                                  chart_->instrumentId()),
+                         this)
+      .then([this, promise, generation](const goproto::quant::db_model::InstrumentMarginRate& rate) {
+        if (current(generation)) marginRate.set(rate);
         promise.resolve({});
       })
       .fail([promise](const GatewayError& e) { promise.reject(e); });

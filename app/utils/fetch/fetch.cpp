@@ -126,6 +126,19 @@ gateway::GatewayCall<std::optional<goproto::quant::db_model::InstrumentTrading>>
   return promise.call();
 }
 
+gateway::GatewayCall<goproto::quant::db_model::InstrumentMarginRate> fetchMarginRate(
+    const goproto::quant::admin::GetInvestorMarginRateReq& req, QObject* context) {
+  using Rate = goproto::quant::admin::GetInvestorMarginRateRsp;
+  gateway::GatewayPromise<goproto::quant::db_model::InstrumentMarginRate> promise(context);
+  auto answers =
+      gateway::answering<Rate>([req](const Rate& rsp) { return gateway::rules::admin::answersMarginRate(rsp, req); });
+  gateway::grpcRequest(gateway::cmd::GET_INVESTOR_MARGIN_RATE_REQ_CMD, req,
+                       {.context = context, .answers = std::move(answers)})
+      .then([promise](const Rate& rsp) { promise.resolve(rsp.info()); })
+      .fail([promise](const gateway::GatewayError& e) { promise.reject(e); });
+  return promise.call();
+}
+
 gateway::GatewayCall<std::vector<goproto::quant::admin::InstrumentCodeInfo>> fetchInstrumentInfoList(
     const std::string& text, QObject* context) {
   const auto req = gateway::rules::admin::instrumentSearchRequest(text);

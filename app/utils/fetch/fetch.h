@@ -79,6 +79,12 @@ gateway::GatewayCall<std::optional<goproto::quant::quote::Tick>> fetchLatestTick
 gateway::GatewayCall<std::optional<goproto::quant::db_model::InstrumentTrading>> fetchTradingRecord(
     const goproto::quant::admin::UserInstrumentTradingListReq& req, QObject* context);
 
+// The account's margin rate of one instrument that `req` asks for; the empty rate when the gateway
+// has none. A rate of another account or instrument answers another request: it fails as one that
+// cannot be read, and prices nothing.
+gateway::GatewayCall<goproto::quant::db_model::InstrumentMarginRate> fetchMarginRate(
+    const goproto::quant::admin::GetInvestorMarginRateReq& req, QObject* context);
+
 // At most the 20 instruments the gateway finds for the text.
 gateway::GatewayCall<std::vector<goproto::quant::admin::InstrumentCodeInfo>> fetchInstrumentInfoList(
     const std::string& text, QObject* context);

@@ -80,6 +80,14 @@ pb::GetInvestorMarginRateReq marginRateRequest(std::string investorId, std::stri
   return req;
 }
 
+bool answersMarginRate(const pb::GetInvestorMarginRateRsp& rsp, const pb::GetInvestorMarginRateReq& req) {
+  // A name left empty, asked or answered, says nothing against the other side.
+  const auto names = [](const std::string& answered, const std::string& asked) {
+    return answered.empty() || asked.empty() || answered == asked;
+  };
+  return names(rsp.info().instrumentid(), req.instrumentid()) && names(rsp.info().investorid(), req.investorid());
+}
+
 pb::GetUserPortfolioReq portfolioRequest(std::int64_t userId) {
   pb::GetUserPortfolioReq req;
   req.set_userid(userId);

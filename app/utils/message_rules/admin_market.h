@@ -45,6 +45,10 @@ std::optional<std::string> mainContractToOffer(const pb::GetMainInstrumentRsp& r
                                                std::string_view selectedInstrumentId);
 pb::GetInvestorMarginRateReq marginRateRequest(std::string investorId, std::string exchangeId,
                                                std::string instrumentId);
+// Whether the reply answers `req`: no record, or a rate of the account and the instrument asked for
+// (a rate naming neither is taken as it comes). A rate of another account or another instrument was
+// not asked for (another request's reply): it must price no margin.
+bool answersMarginRate(const pb::GetInvestorMarginRateRsp& rsp, const pb::GetInvestorMarginRateReq& req);
 
 pb::GetUserPortfolioReq portfolioRequest(std::int64_t userId);
 pb::UpdateUserPortfolioReq updatePortfolioRequest(std::int64_t userId,

@@ -462,9 +462,9 @@ void StrategyEditController::fetchInstrumentMarginRate() {
   const auto failed = [this](const GatewayError&) {
     reloads_->failed("margin rate", [this] { fetchInstrumentMarginRate(); });
   };
-  gateway::grpcRequest(gateway::cmd::GET_INVESTOR_MARGIN_RATE_REQ_CMD, req, {.context = this})
-      .then([this, tickFor, failed](const goproto::quant::admin::GetInvestorMarginRateRsp& rsp) {
-        auto rate = rsp.info();
+  // The account's rate of the instrument asked for: one of another would price the estimate.
+  fetch::fetchMarginRate(req, this)
+      .then([this, tickFor, failed](const goproto::quant::db_model::InstrumentMarginRate& rate) {
         // The tick of the instrument asked for; another's would price the estimate.
         fetch::fetchLatestTick(rate.exchangeid(), tickFor, this, /*quiet*/ false)
             .then([this, rate](const std::optional<goproto::quant::quote::Tick>& latest) {

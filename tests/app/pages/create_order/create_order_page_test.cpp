@@ -952,12 +952,24 @@ TEST_F(CreateOrderPageTest, ASoldOptionFreezesAndHoldsTheMarginTheFormShows) {
 }
 
 // The margin and the openable lots rest on the account's margin rate and the instrument's
-// information: while either did not load (its call fails, or answers what cannot be read) neither
-// figure is known and both read "--", whatever the quote; once the gateway answers they come. The
-// last price stands in for a margin only where the gateway answered a rate of 0.
+// information: while either did not load (its call fails, or answers what cannot be read, or
+// answers a rate of another account or another instrument) neither figure is known and both read
+// "--", whatever the quote; once the gateway answers they come. The last price stands in for a
+// margin only where the gateway answered a rate of 0.
 TEST_F(CreateOrderPageTest, AMarginFactorThatDidNotLoadLeavesTheMarginUnknown) {
   using Rate = decltype(gateway::cmd::GET_INVESTOR_MARGIN_RATE_REQ_CMD);
   using Info = decltype(gateway::cmd::INSTRUMENTINFO_LIST_REQ);
+  // The reply to another request: a rate of half the price, of `investor` on `instrument`.
+  const auto rateOf = [](const std::string& investor, const std::string& instrument) {
+    goproto::quant::admin::GetInvestorMarginRateRsp rsp;
+    rsp.mutable_info()->set_investorid(investor);
+    rsp.mutable_info()->set_instrumentid(instrument);
+    rsp.mutable_info()->set_longmarginratiobymoney(0.5);
+    rsp.mutable_info()->set_shortmarginratiobymoney(0.5);
+    return rsp;
+  };
+  const std::string investor = trade_->currentAccount()->investorid();
+  const std::string other = entry_->mainContract("cu");
   const struct {
     const char* name;
     std::uint32_t selector, command;
@@ -965,6 +977,10 @@ TEST_F(CreateOrderPageTest, AMarginFactorThatDidNotLoadLeavesTheMarginUnknown) {
   } outages[] = {
       {"the margin rate failing", Rate::defaultSelector, Rate::number, test::kUnreachable},
       {"the margin rate unreadable", Rate::defaultSelector, Rate::number, test::kUnreadable},
+      {"the margin rate of another instrument", Rate::defaultSelector, Rate::number,
+       test::answeredWith(rateOf(investor, other))},
+      {"the margin rate of another account", Rate::defaultSelector, Rate::number,
+       test::answeredWith(rateOf(investor + "9", rb_))},
       {"the instrument's information failing", Info::defaultSelector, Info::number, test::kUnreachable},
       {"the instrument's information unreadable", Info::defaultSelector, Info::number, test::kUnreadable},
       {"the instrument's information of other instruments", Info::defaultSelector, Info::number,

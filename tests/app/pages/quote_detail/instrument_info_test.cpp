@@ -4,8 +4,10 @@
 
 #include "command/admin_commands.h"
 #include "controllers/theme_controller.h"
+#include "gateway_outage.h"
 #include "pages/quote_detail/instrument_info.h"
 #include "pages/quote_detail/instrument_info_texts.h"
+#include "pages/quote_detail/page_seams.h"
 #include "quote_detail_fixture.h"
 
 namespace velkan {
@@ -135,6 +137,65 @@ TEST_F(InstrumentInfoViewTest, AFactorNotKnownReadsAsDashesNotAsZero) {
     EXPECT_EQ(cellValues(view)[8], k.rateCell) << "交易保证金率";
     EXPECT_EQ(cellValues(view)[9], k.marginCell) << "一手保证金";
     gateway_.clearFaults();
+    Sandbox::resetRegistry();
+    flushDeletes();
+  }
+}
+
+// A margin rate answered by another request's reply (the rate of another instrument, or of another
+// account) is no answer: the rate and the margin of one lot read "--" rather than that rate's, and
+// once the gateway answers properly they come, at the account's own rate of the contract.
+TEST_F(InstrumentInfoViewTest, ARateOfAnotherInstrumentOrAccountIsNoAnswer) {
+  using Rate = decltype(gateway::cmd::GET_INVESTOR_MARGIN_RATE_REQ_CMD);
+  const auto& future = mainContract("rb");
+  market().setOverride(future.instrumentId, [](local_gateway::sim::Quote& q) { q.last = 3500; });
+  const std::string investor = "8001";
+  quote_detail::setInvestorIdSource([investor] { return std::optional<std::string>(investor); });
+  // The reply to another request: a rate of 30 %.
+  const auto rateOf = [&](const std::string& account, const std::string& instrument) {
+    goproto::quant::admin::GetInvestorMarginRateRsp rsp;
+    rsp.mutable_info()->set_investorid(account);
+    rsp.mutable_info()->set_exchangeid(future.exchangeId);
+    rsp.mutable_info()->set_instrumentid(instrument);
+    rsp.mutable_info()->set_longmarginratiobymoney(0.3);
+    rsp.mutable_info()->set_shortmarginratiobymoney(0.3);
+    return rsp;
+  };
+  struct Case {
+    const char* what;
+    goproto::quant::admin::GetInvestorMarginRateRsp answered;
+  };
+  const Case cases[] = {
+      {"another instrument's rate", rateOf(investor, mainContract("cu").instrumentId)},
+      {"another account's rate", rateOf("9002", future.instrumentId)},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    gateway_.setFault(Rate::defaultSelector, Rate::number, answeredWith(k.answered));
+    const int asked = received(Rate::number);
+    auto* controller = registerControllers(future.instrumentId, future.exchangeId);
+    InstrumentInfo view;
+    view.resize(800, 600);
+    view.show();
+    controller->init();
+    // The rate is taken, or asked again after the other's came.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+          return view.cardRows().size() == 4 && view.cardRows()[0].value == "3,500" &&
+                 (controller->marginRate().has_value() || received(Rate::number) > asked + 1);
+        },
+        20000));
+    processPending();
+    EXPECT_EQ(velkan::values(view.cardRows()), (std::vector<QString>{"3,500", "x 10", "x --", "= --"}));
+    ASSERT_EQ(cellValues(view).size(), 10u);
+    EXPECT_EQ(cellValues(view)[8].toStdString(), "--") << "交易保证金率";
+    EXPECT_EQ(cellValues(view)[9].toStdString(), "--") << "一手保证金";
+
+    gateway_.clearFaults();
+    EXPECT_TRUE(waitUntil([&] { return view.cardRows()[3].value == "= 4,200"; }, 20000))
+        << view.cardRows()[3].value.toStdString();
+    EXPECT_EQ(cellValues(view)[8].toStdString(), "12.00%");
+    EXPECT_EQ(cellValues(view)[9].toStdString(), "4,200");
     Sandbox::resetRegistry();
     flushDeletes();
   }

@@ -25,6 +25,7 @@
 #include "gateway_outage.h"
 #include "grpc/grpc_request.h"
 #include "pages/home/page_group.h"
+#include "pages/quote_detail/instrument_info.h"
 #include "pages/quote_detail/open_quote_detail.h"
 #include "pages/quote_detail/page_seams.h"
 #include "pages/quote_detail/panels.h"
@@ -595,6 +596,46 @@ TEST_F(QuoteDetailPageTest, ARecordOfAnotherInstrumentIsNoAnswer) {
       },
       20000));
   EXPECT_EQ(page->nameLabel()->text().toStdString(), favourite->name);
+}
+
+// The chart's newest bar answered by another instrument's (another request's reply) is no answer:
+// the 资料 tab's margin card takes no price from it and reads "--" rather than the other
+// contract's close, and once the gateway answers properly it shows the contract's own close and
+// the margin of a lot at it.
+TEST_F(QuoteDetailPageTest, ABarOfAnotherInstrumentIsNoAnswer) {
+  using Bars = decltype(gateway::cmd::QUOTE_GET_BATCH_NEWEST_BAR_REQ_CMD);
+  const auto& future = mainContract("rb");
+  const auto& other = mainContract("cu");
+  market().setOverride(future.instrumentId, [](local_gateway::sim::Quote& q) { q.last = 3500; });
+  goproto::quant::quote::GetBatchNewestBarRsp othersBar;
+  auto* bar = othersBar.add_infolist();
+  bar->set_exchangeid(other.exchangeId);
+  bar->set_instrumentid(other.instrumentId);
+  bar->set_close(71230);
+  gateway_.setFault(Bars::defaultSelector, Bars::number, answeredWith(othersBar));
+  const int asked = received(Bars::number);
+  showExposed(nav_.get());
+  auto* page = open(codeOf(future));
+  ASSERT_TRUE(page);
+  QTabBar* tabs = page->contentTabs();
+  press(tabs, tabs->tabRect(tabs->count() - 1).center());  // 资料
+  auto* info = page->findChild<InstrumentInfo*>();
+  ASSERT_TRUE(info && info->isVisible());
+  const auto card = [&](int row) { return info->cardRows()[row].value.toStdString(); };
+  // A price shows, or the bar was asked for twice more after the other's came.
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        return info->cardRows().size() == 4 && card(1) == "x 10" &&
+               (card(0) != "--" || received(Bars::number) >= asked + 3);
+      },
+      20000));
+  processPending();
+  EXPECT_EQ(card(0), "--") << "the close of " << other.instrumentId;
+  EXPECT_EQ(card(3), "= --");
+
+  gateway_.clearFaults();
+  EXPECT_TRUE(waitUntil([&] { return card(0) == "3,500" && card(3) == "= 4,200"; }, 20000))
+      << card(0) << " " << card(3);
 }
 
 TEST_F(QuoteDetailPageTest, TheWheelOverTheContentTabsLeavesTheTabWithoutTheFocus) {

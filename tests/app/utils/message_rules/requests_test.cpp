@@ -144,6 +144,37 @@ TEST(Requests, TradingRecordLookups) {
   }
 }
 
+// A margin rate answers its request when it names the account and the instrument asked for, or
+// names none (no record); a rate of another account or instrument answers another request.
+TEST(Requests, TheMarginRateOfTheAccountAndInstrumentAskedFor) {
+  const auto asked = admin::marginRateRequest("8001", "SHFE", "rb2605");
+  const auto rate = [](const std::string& investor, const std::string& instrument) {
+    goproto::quant::admin::GetInvestorMarginRateRsp rsp;
+    rsp.mutable_info()->set_investorid(investor);
+    rsp.mutable_info()->set_instrumentid(instrument);
+    rsp.mutable_info()->set_longmarginratiobymoney(0.12);
+    return rsp;
+  };
+  struct Case {
+    const char* what;
+    goproto::quant::admin::GetInvestorMarginRateReq asked;
+    goproto::quant::admin::GetInvestorMarginRateRsp answered;
+    bool answers;
+  };
+  const Case cases[] = {
+      {"no record", asked, {}, true},
+      {"the account's rate of the instrument", asked, rate("8001", "rb2605"), true},
+      {"a rate that names neither", asked, rate("", ""), true},
+      {"another instrument's rate", asked, rate("8001", "cu2605"), false},
+      {"another account's rate", asked, rate("9002", "rb2605"), false},
+      {"asked without an account", admin::marginRateRequest("", "SHFE", "rb2605"), rate("9002", "rb2605"), true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    EXPECT_EQ(admin::answersMarginRate(k.answered, k.asked), k.answers);
+  }
+}
+
 TEST(Requests, AccountRequests) {
   const auto login = account::loginRequest("13800000000", "pw", 1, "");
   EXPECT_EQ(login.username(), "13800000000");

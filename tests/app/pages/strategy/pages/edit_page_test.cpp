@@ -388,6 +388,83 @@ TEST_F(EditPageTest, TheContractHintRestsOnlyOnTheTicksOfTheInstrumentTyped) {
   }
 }
 
+// The hint of the contracts a strategy could open rests on the account's margin rate of the
+// instrument typed: while the rate is answered by another request's reply (the rate of another
+// instrument, or of another account) that rate is not taken and no count is given at it; once the
+// gateway answers properly the hint gives the count at the account's own rate.
+TEST_F(EditPageTest, TheContractHintRestsOnlyOnTheAccountsRateOfTheInstrumentTyped) {
+  const auto& market = gateway_->service<local_gateway::MarketService>().market();
+  const local_gateway::sim::Instrument* future = market.mainContract("rb");
+  const local_gateway::sim::Instrument* other = market.mainContract("cu");
+  ASSERT_TRUE(future && other);
+  using Rate = decltype(gateway::cmd::GET_INVESTOR_MARGIN_RATE_REQ_CMD);
+  // The reply to another request: a rate of half the price.
+  const auto rateOf = [](const std::string& investor, const local_gateway::sim::Instrument& instrument) {
+    goproto::quant::admin::GetInvestorMarginRateRsp rsp;
+    rsp.mutable_info()->set_investorid(investor);
+    rsp.mutable_info()->set_exchangeid(instrument.exchangeId);
+    rsp.mutable_info()->set_instrumentid(instrument.instrumentId);
+    rsp.mutable_info()->set_longmarginratiobymoney(0.5);
+    rsp.mutable_info()->set_shortmarginratiobymoney(0.5);
+    return rsp;
+  };
+  struct Case {
+    const char* what;
+    bool otherInstrument;  // else another account's rate of the instrument typed
+  };
+  for (const Case& k : {Case{"another instrument's rate", true}, Case{"another account's rate", false}}) {
+    SCOPED_TRACE(k.what);
+    auto& page = openPage();
+    auto& c = page.controller();
+    const std::string investor = c.investorId();
+    ASSERT_FALSE(investor.empty());
+    const auto answered = k.otherInstrument ? rateOf(investor, *other) : rateOf(investor + "9", *future);
+    gateway_->setFault(Rate::defaultSelector, Rate::number, test::answeredWith(answered));
+    const int asked = sentCount(Rate::number);
+    c.req().mutable_mainconfig()->set_investment(100000);
+    c.req().mutable_mainconfig()->set_openratio(30);
+    auto* code = page.form()->findChild<QLineEdit*>(QStringLiteral("instrumentCode"));
+    ASSERT_TRUE(code);
+    ASSERT_TRUE(test::scrollIntoView(code));
+    test::press(code);
+    QTest::keyClicks(code, QString::fromStdString(future->instrumentId));
+    QTest::keyClick(code, Qt::Key_Return);
+    const auto hint = [&] { return page.form()->findChild<QLabel*>(QStringLiteral("marginHint")); };
+    // The hint at a margin ratio of `ratio`, of the instrument's last price.
+    const auto hintAt = [&](double ratio) {
+      const double margin = c.lastTick()->lastprice() * c.instrumentInfo().volumemultiple() * ratio;
+      return QStringLiteral("根据当前行情最多可开仓约 %1 手").arg(std::int64_t(30000 / margin)).toStdString();
+    };
+    // The rate is taken, or asked again after the other's came.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+          return c.instrumentInfo().instrumentid() == future->instrumentId && c.lastTick() &&
+                 (c.marginRate().longmarginratiobymoney() > 0 || sentCount(Rate::number) > asked + 1);
+        },
+        20000));
+    test::processPending();
+    EXPECT_EQ(c.marginRate().longmarginratiobymoney(), 0)
+        << "the rate of " << c.marginRate().investorid() << " on " << c.marginRate().instrumentid() << " taken";
+    // Without the account's rate the hint rests on the last price alone, as before any rate came.
+    if (page.rowShown(QStringLiteral("marginHint"))) {
+      EXPECT_NE(hint()->text().toStdString(), hintAt(0.5));
+    }
+
+    gateway_->clearFaults();
+    EXPECT_TRUE(waitUntil(
+        [&] {
+          return c.marginRate().instrumentid() == future->instrumentId && c.marginRate().investorid() == investor;
+        },
+        20000));
+    test::processPending();
+    ASSERT_TRUE(page.rowShown(QStringLiteral("marginHint")));
+    EXPECT_NE(c.marginRate().longmarginratiobymoney(), 0.5);
+    EXPECT_EQ(hint()->text().toStdString(), hintAt(c.marginRate().longmarginratiobymoney()));
+    delete nav_;
+    nav_ = nullptr;
+  }
+}
+
 TEST_F(EditPageTest, TypedTextGoesIntoTheRequest) {
   auto& page = openPage();
   auto* label = page.form()->findChild<QWidget*>(QStringLiteral("label"))->findChild<QLineEdit*>();
