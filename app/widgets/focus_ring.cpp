@@ -20,6 +20,7 @@
 
 #include "framework/overlay.h"
 #include "widgets/app_rule.h"
+#include "widgets/tap_target.h"
 
 namespace velkan {
 namespace {
@@ -72,12 +73,14 @@ class Ring : public QWidget {
 // Views whose own drawing shows the focus: inputs by their outline (the app's style sheet), check
 // boxes and radio marks and links by the style's marks, which follow the window's keyboard state
 // as the ring does. A dialog's barrier holds the focus for the dialog it carries. Not a row of
-// tabs: the style's dotted frame inside its tab hardly shows against the page.
+// tabs: the style's dotted frame inside its tab hardly shows against the page. Not a text that
+// acts as a button (a tap target): its text has no link to mark.
 bool showsItsOwnFocus(const QWidget* w) {
   return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QTextEdit*>(w) ||
          qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||
          qobject_cast<const QComboBox*>(w) || qobject_cast<const QCheckBox*>(w) ||
-         qobject_cast<const QRadioButton*>(w) || qobject_cast<const QLabel*>(w) || qobject_cast<const Overlay*>(w);
+         qobject_cast<const QRadioButton*>(w) || (qobject_cast<const QLabel*>(w) && !isTapTarget(w)) ||
+         qobject_cast<const Overlay*>(w);
 }
 
 // The toolkit marks a window when Tab, Shift+Tab or a shortcut moved its focus, and its styles draw
