@@ -9,6 +9,7 @@
 
 #include "framework/page.h"
 #include "widgets/paint_helpers.h"
+#include "widgets/tap_target.h"
 
 namespace velkan {
 namespace {
@@ -42,7 +43,8 @@ ExpansionTile::ExpansionTile(QWidget* title, Builder children, const QString& st
   arrow_ = new QLabel;
   arrow_->setFixedSize(20, 20);
   row->addWidget(arrow_);
-  header_->installEventFilter(this);
+  // A button for the keyboard as for the hand: Tab comes to the header, Return or Space toggles.
+  makeTapTarget(header_, [this] { toggle(); });
   layout_->addWidget(header_);
   anim_->setDuration(200);
   anim_->setStartValue(0.0);
@@ -142,14 +144,6 @@ void ExpansionTile::changeEvent(QEvent* event) {
 void ExpansionTile::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   restoreSavedState();  // a container holding the tile may have been put on the page since
-}
-
-bool ExpansionTile::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == header_ && event->type() == QEvent::MouseButtonRelease) {
-    toggle();
-    return true;
-  }
-  return QWidget::eventFilter(watched, event);
 }
 
 }  // namespace velkan

@@ -15,7 +15,8 @@ class QVBoxLayout;
 
 namespace velkan {
 
-// A header row that shows or hides its children; the children are built only while expanded.
+// A header row that shows or hides its children on a tap, Return or Space (Tab comes to it); the
+// children are built only while expanded.
 // `storageKey` keeps the expanded state in the storage of the page that holds the tile, so a
 // tile rebuilt on that page (scrolled out and back) opens as it was left; a new page (after a
 // logout, say) starts from `initiallyExpanded`.
@@ -32,7 +33,6 @@ class ExpansionTile : public QWidget {
   bool childrenBuilt() const { return body_ != nullptr; }
 
  protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void changeEvent(QEvent* event) override;
   void showEvent(QShowEvent* event) override;

@@ -74,7 +74,7 @@ class Ring : public QWidget {
 // boxes and radio marks and links by the style's marks, which follow the window's keyboard state
 // as the ring does. A dialog's barrier holds the focus for the dialog it carries. Not a row of
 // tabs: the style's dotted frame inside its tab hardly shows against the page. Nor a label made a
-// tap target (a picture that acts as a button), which draws no mark of its own.
+// tap target (a picture or a text that acts as a button), which draws no mark of its own.
 bool showsItsOwnFocus(const QWidget* w) {
   return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QTextEdit*>(w) ||
          qobject_cast<const QPlainTextEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w) ||

@@ -39,7 +39,9 @@ class TapFilter : public QObject {
     }
     if (event->type() == QEvent::KeyPress) {
       const auto* key = static_cast<QKeyEvent*>(event);
-      if (!activates(target, *key)) return false;
+      // A key that a view inside the target let pass (Return on a row's check box) is not the
+      // target's: only its own focus acts.
+      if (!target->hasFocus() || !activates(target, *key)) return false;
       // Held down, the key repeats: one action, as a button gives one click.
       if (!key->isAutoRepeat()) tap();
       return true;

@@ -2,13 +2,13 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 #include "framework/overlay.h"
 #include "framework/page.h"
@@ -18,6 +18,7 @@
 #include "pages/candlestick/scrolling_strip.h"
 #include "widgets/nested_navigator.h"
 #include "widgets/notify.h"
+#include "widgets/tap_target.h"
 #include "widgets/wiki_tip.h"
 
 namespace velkan {
@@ -27,21 +28,13 @@ namespace {
 QColor primaryOf(const QWidget* w) { return w->palette().color(QPalette::Highlight); }
 QColor secondaryOf(const QWidget* w) { return w->palette().color(QPalette::Link); }
 
-// A text that acts on a click.
-class TapLabel : public QLabel {
- public:
-  TapLabel(const QString& text, std::function<void()> onTap) : QLabel(text), onTap_(std::move(onTap)) {
-    setCursor(Qt::PointingHandCursor);
-  }
-
- protected:
-  void mouseReleaseEvent(QMouseEvent* e) override {
-    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && onTap_) onTap_();
-  }
-
- private:
-  std::function<void()> onTap_;
-};
+// A text that acts on a tap, Return or Space.
+QLabel* tapLabel(const QString& text, std::function<void()> onTap) {
+  auto* label = new QLabel(text);
+  label->setCursor(Qt::PointingHandCursor);
+  makeTapTarget(label, std::move(onTap));
+  return label;
+}
 
 // 12 px text in the primary colour and bold when highlighted, else in the secondary colour.
 void styleItem(QWidget* w, bool highlighted) {
@@ -57,12 +50,6 @@ void styleItem(QWidget* w, bool highlighted) {
 }
 
 void sortAscending(std::vector<int>& list) { std::sort(list.begin(), list.end()); }
-
-// Views rebuilt from inside one of their own click handlers go later.
-void dropLater(QWidget* w) {
-  w->hide();
-  w->deleteLater();
-}
 
 bool contains(const std::vector<int>& list, int value) {
   return std::find(list.begin(), list.end(), value) != list.end();
@@ -95,9 +82,8 @@ QPushButton* durationButton(const QString& label, bool filled) {
 
 BarDurations::BarDurations(QWidget* parent) : QWidget(parent), c_(Registry::find<CandlestickChartController>()) {
   setFixedHeight(kHeight);
-  const ScrollingStrip strip = buildScrollingStrip(this, {4, 0, 0, 0});
-  QHBoxLayout* outer = strip.outer;
-  row_ = strip.row;
+  strip_ = buildScrollingStrip(this, {4, 0, 0, 0});
+  QHBoxLayout* outer = strip_.outer;
   outer->addSpacing(8);
 
   more_ = new QToolButton;
@@ -124,15 +110,13 @@ BarDurations::BarDurations(QWidget* parent) : QWidget(parent), c_(Registry::find
 }
 
 void BarDurations::rebuild() {
-  for (QLabel* item : items_) {
-    row_->removeWidget(item);
-    dropLater(item);
-  }
-  items_.clear();
+  // A tap rebuilds the row from inside the tapped label's handler.
+  const QList<QLabel*> old = std::exchange(items_, {});
+  for (QLabel* item : old) strip_.row->removeWidget(item);
   const auto add = [this](const QString& text, bool highlighted, std::function<void()> onTap) {
-    auto* item = new TapLabel(text, std::move(onTap));
+    QLabel* item = tapLabel(text, std::move(onTap));
     item->setContentsMargins(6, 0, 6, 0);
-    row_->insertWidget(static_cast<int>(items_.size()), item);
+    strip_.row->insertWidget(static_cast<int>(items_.size()), item);
     styleItem(item, highlighted);
     items_.append(item);
   };
@@ -141,7 +125,8 @@ void BarDurations::rebuild() {
     add(barDurationLabel(seconds), !c_.minuteMode() && seconds == c_.duration(),
         [this, seconds] { chooseBarDuration(c_, seconds); });
   }
-  if (row_->count() == static_cast<int>(items_.size())) row_->addStretch(1);
+  if (strip_.row->count() == static_cast<int>(items_.size())) strip_.row->addStretch(1);
+  replaceStripItems(strip_, old, items_);
 
   const bool favourite = contains(c_.favoriteDurations(), c_.duration());
   more_->setText(favourite ? QStringLiteral("更多") : barDurationLabel(c_.duration()));

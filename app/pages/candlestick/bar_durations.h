@@ -13,8 +13,7 @@
 
 #include "pages/candlestick/cell_grid.h"
 #include "pages/candlestick/modal_bar.h"
-
-class QHBoxLayout;
+#include "pages/candlestick/scrolling_strip.h"
 
 namespace velkan {
 
@@ -59,7 +58,7 @@ class BarDurations : public QWidget {
  private:
   void rebuild();
   CandlestickChartController& c_;
-  QHBoxLayout* row_;
+  ScrollingStrip strip_;
   QList<QLabel*> items_;
   QToolButton* more_;
   QToolButton* chartType_;

@@ -1,5 +1,6 @@
 #include "pages/candlestick/scrolling_strip.h"
 
+#include <QLabel>
 #include <QScrollArea>
 
 namespace velkan {
@@ -22,7 +23,31 @@ ScrollingStrip buildScrollingStrip(QWidget* owner, const QMargins& margins) {
   row->setSpacing(0);
   scroll->setWidget(strip);
   outer->addWidget(scroll, 1);
-  return {outer, row};
+  return {outer, row, scroll};
+}
+
+void replaceStripItems(const ScrollingStrip& strip, const QList<QLabel*>& old, const QList<QLabel*>& fresh) {
+  // Made after everything the window held, they would come last in its order of Tab.
+  QWidget* after = strip.scroll;
+  for (QLabel* item : fresh) {
+    QWidget::setTabOrder(after, item);
+    after = item;
+  }
+  for (QLabel* was : old) {
+    if (!was->hasFocus()) continue;
+    for (QLabel* item : fresh) {
+      if (item->text() != was->text()) continue;
+      // The row shows its new items only once the event loop turns; the focus goes now, before
+      // the old one hides and the toolkit hands it on down the window.
+      item->show();
+      item->setFocus(Qt::OtherFocusReason);
+      break;
+    }
+  }
+  for (QLabel* was : old) {
+    was->hide();
+    was->deleteLater();
+  }
 }
 
 }  // namespace velkan

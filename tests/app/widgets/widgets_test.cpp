@@ -4,14 +4,19 @@
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTest>
 #include <QVBoxLayout>
 
 #include "framework/page.h"
 #include "qt_app.h"
+#include "sandbox.h"
+#include "user_input.h"
 #include "widgets/draggable_sheet.h"
 #include "widgets/expansion_tile.h"
+#include "widgets/focus_ring.h"
 #include "widgets/loading.h"
 #include "widgets/tag.h"
 #include "widgets/tip.h"
@@ -92,6 +97,57 @@ TEST(WidgetsTest, ExpansionTileBuildsChildrenOnlyWhileExpandedAndKeepsItsState) 
   EXPECT_FALSE(page.storage().isEmpty());
   ExpansionTile nowhere(new QLabel("title"), builder, "page/tile", true);
   EXPECT_TRUE(nowhere.isExpanded()) << "without a page nothing is kept";
+}
+
+// A tile's header without the mouse: Tab comes to it and shows the ring, and Return, Enter and
+// Space open or close it as a click does, once each; the page keeps what the keys left.
+TEST(WidgetsTest, ExpansionTileHeaderOpensAndClosesFromTheKeyboardAsOnAClick) {
+  test::Sandbox sandbox(true);
+  showKeyboardFocus();
+  QWidget* window = sandbox.root();
+  auto* page = new Page;
+  auto* rows = new QVBoxLayout(page);
+  auto* before = new QLineEdit;
+  const auto children = [] { return QList<QWidget*>{new QLabel("child")}; };
+  auto* tile = new ExpansionTile(new QLabel("title"), children, "page/keys");
+  rows->addWidget(before);
+  rows->addWidget(tile);
+  rows->addStretch(1);
+  (new QVBoxLayout(window))->addWidget(page);
+  window->resize(400, 300);
+  test::showExposed(window);
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  auto* header = tile->findChild<QWidget*>("expansionHeader");
+  ASSERT_NE(header, nullptr);
+
+  const struct {
+    const char* how;
+    Qt::Key key;  // none: a click
+    Qt::KeyboardModifiers modifiers;
+  } ways[] = {{"Return", Qt::Key_Return, {}},
+              {"Space", Qt::Key_Space, {}},
+              {"a click", Qt::Key_unknown, {}},
+              {"Enter of the keypad", Qt::Key_Enter, Qt::KeypadModifier},
+              {"Space after a click", Qt::Key_Space, {}}};
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.how);
+    const bool was = tile->isExpanded();
+    if (way.key == Qt::Key_unknown) {
+      test::press(header);
+    } else {
+      before->setFocus(Qt::OtherFocusReason);
+      ASSERT_TRUE(test::tabTo(header, 10)) << "Tab never comes to the header";
+      EXPECT_NE(focusRingOf(header), nullptr) << "the header shows no focus";
+      test::keyToFocus(way.key, way.modifiers);
+    }
+    EXPECT_EQ(tile->isExpanded(), !was) << "not toggled once";
+    EXPECT_TRUE(test::waitUntil([&] { return tile->childrenBuilt() == !was; }, 2000));
+  }
+  // Rebuilt on the page under its key (scrolled out and back), the tile is as the keys left it.
+  ExpansionTile again(new QLabel("title"), children, "page/keys", !tile->isExpanded(), std::nullopt, std::nullopt,
+                      page);
+  EXPECT_EQ(again.isExpanded(), tile->isExpanded());
 }
 
 // Pixels of `image` within a small distance of `color`.

@@ -2,18 +2,16 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QMouseEvent>
 #include <QPainter>
-#include <QScrollArea>
 #include <algorithm>
 
 #include "framework/observable.h"
 #include "pages/candlestick/candlestick_chart_controller.h"
 #include "pages/candlestick/page_icons.h"
-#include "pages/candlestick/scrolling_strip.h"
 #include "pages/candlestick/settings.h"
 #include "widgets/nested_navigator.h"
 #include "widgets/notify.h"
+#include "widgets/tap_target.h"
 
 namespace velkan {
 
@@ -41,6 +39,7 @@ IndicatorSelect2::IndicatorSelect2(pb::KLineFormulaInfo formula, pb::Indicators&
   QPalette p = palette();
   p.setColor(QPalette::WindowText, p.color(on ? QPalette::Highlight : QPalette::Link));
   setPalette(p);
+  makeTapTarget(this, [this] { toggle(); });
 }
 
 google::protobuf::RepeatedField<std::int64_t>& IndicatorSelect2::list() const {
@@ -63,22 +62,17 @@ void IndicatorSelect2::toggle() {
   Registry::find<CandlestickChartController>().saveIndicatorsConfig();
 }
 
-void IndicatorSelect2::mouseReleaseEvent(QMouseEvent* e) {
-  if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) toggle();
-}
-
 IndicatorsSelect::IndicatorsSelect(QWidget* parent)
     : QWidget(parent), c_(Registry::find<CandlestickChartController>()) {
   setFixedHeight(kHeight);
-  const ScrollingStrip strip = buildScrollingStrip(this, {4, 0, 4, 0});
-  QHBoxLayout* outer = strip.outer;
-  row_ = strip.row;
+  strip_ = buildScrollingStrip(this, {4, 0, 4, 0});
+  QHBoxLayout* outer = strip_.outer;
   divider_ = new QWidget;
   divider_->setFixedSize(1, 12);
   divider_->setAutoFillBackground(true);
   divider_->setBackgroundRole(QPalette::Mid);
-  row_->addWidget(divider_);
-  row_->addStretch(1);
+  strip_.row->addWidget(divider_);
+  strip_.row->addStretch(1);
 
   settings_ = new QToolButton;
   settings_->setToolTip(QStringLiteral("设置"));
@@ -102,25 +96,23 @@ void IndicatorsSelect::changeEvent(QEvent* event) {
 }
 
 void IndicatorsSelect::rebuild() {
-  for (IndicatorSelect2* item : items_) {
-    row_->removeWidget(item);
-    // A tap rebuilds the strip from inside the tapped label's handler.
-    item->hide();
-    item->deleteLater();
-  }
+  // A tap rebuilds the strip from inside the tapped label's handler.
+  const QList<QLabel*> old(items_.begin(), items_.end());
+  for (IndicatorSelect2* item : items_) strip_.row->removeWidget(item);
   items_.clear();
   int at = 0;
   for (const pb::KLineFormulaInfo& f : formulasOfPane(c_.formulas(), pb::MAIN)) {
     auto* item = new IndicatorSelect2(f, c_.indicatorsConfig);
-    row_->insertWidget(at++, item);
+    strip_.row->insertWidget(at++, item);
     items_.append(item);
   }
   ++at;  // past the divider
   for (const pb::KLineFormulaInfo& f : formulasOfPane(c_.formulas(), pb::SUB)) {
     auto* item = new IndicatorSelect2(f, c_.indicatorsConfig);
-    row_->insertWidget(at++, item);
+    strip_.row->insertWidget(at++, item);
     items_.append(item);
   }
+  replaceStripItems(strip_, old, QList<QLabel*>(items_.begin(), items_.end()));
 }
 
 void IndicatorsSelect::paintEvent(QPaintEvent*) {

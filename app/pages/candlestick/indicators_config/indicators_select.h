@@ -12,8 +12,7 @@
 #include <vector>
 
 #include "goproto/quant/indicator/indicator.pb.h"
-
-class QHBoxLayout;
+#include "pages/candlestick/scrolling_strip.h"
 
 namespace velkan {
 
@@ -25,7 +24,8 @@ std::vector<goproto::quant::indicator::KLineFormulaInfo> formulasOfPane(
     const std::vector<goproto::quant::indicator::KLineFormulaInfo>& list,
     goproto::quant::indicator::IndicatorPaintType pane);
 
-// One formula's name in the strip: bold in the primary colour while the formula is shown.
+// One formula's name in the strip: bold in the primary colour while the formula is shown; a tap,
+// Return or Space toggles it.
 class IndicatorSelect2 : public QLabel {
   Q_OBJECT
  public:
@@ -36,9 +36,6 @@ class IndicatorSelect2 : public QLabel {
   // Hides a shown formula (its first occurrence in the list) or shows a hidden one at the end,
   // then saves the configuration.
   void toggle();
-
- protected:
-  void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
   google::protobuf::RepeatedField<std::int64_t>& list() const;
@@ -64,7 +61,7 @@ class IndicatorsSelect : public QWidget {
  private:
   void rebuild();
   CandlestickChartController& c_;
-  QHBoxLayout* row_;
+  ScrollingStrip strip_;
   QWidget* divider_;
   QList<IndicatorSelect2*> items_;
   QToolButton* settings_;

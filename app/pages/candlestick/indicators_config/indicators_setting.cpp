@@ -1,7 +1,6 @@
 #include "pages/candlestick/indicators_config/indicators_setting.h"
 
 #include <QHBoxLayout>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -16,6 +15,7 @@
 #include "pages/candlestick/modal_bar.h"
 #include "pages/candlestick/page_icons.h"
 #include "utils/format/format.h"
+#include "widgets/tap_target.h"
 
 namespace velkan {
 
@@ -65,13 +65,11 @@ IndicatorItem::IndicatorItem(pb::KLineFormulaInfo formula, QWidget* parent)
   copy_ = rowButton(candlestick_icons::copy(iconColor), QStringLiteral("复制"));
   connect(copy_, &QToolButton::clicked, this, [this] { to(this, new IndicatorEditPage(formula_, true)); });
   row->addWidget(copy_);
+  setAccessibleName(title_->text());
+  makeTapTarget(this, [this] { open(); });
 }
 
 void IndicatorItem::open() { to(this, new IndicatorConfigPage(formula_)); }
-
-void IndicatorItem::mouseReleaseEvent(QMouseEvent* e) {
-  if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) open();
-}
 
 void IndicatorItem::paintEvent(QPaintEvent*) {
   if (!underMouse()) return;

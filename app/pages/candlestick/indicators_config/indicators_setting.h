@@ -28,11 +28,10 @@ class IndicatorItem : public QWidget {
   // Only for the user's own formulas; nullptr otherwise.
   QToolButton* editButton() const { return edit_; }
   QToolButton* copyButton() const { return copy_; }
-  // Opens the configuration page, as a tap on the row does.
+  // Opens the configuration page, as a tap, Return or Space on the row does.
   void open();
 
  protected:
-  void mouseReleaseEvent(QMouseEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
 
  private:

@@ -17,6 +17,7 @@
 #include "widgets/data_grid/scroll_group.h"
 #include "widgets/line_icons.h"
 #include "widgets/shrink_label.h"
+#include "widgets/tap_target.h"
 
 namespace velkan {
 namespace {
@@ -60,24 +61,20 @@ QColor statusColor(std::int32_t status, const QWidget* context) {
   }
 }
 
-// A row that opens its task on a tap outside its check box and buttons.
+// A row that opens its task on a tap outside its check box and buttons, or on Return or Space.
 class TaskRow : public DataGridItem<Task> {
  public:
   TaskRow(ScrollGroup* group, const std::vector<DataGridColumn<Task>>& columns, const Task* task,
           std::function<void()> onTap)
-      : DataGridItem<Task>(group, columns, task), onTap_(std::move(onTap)) {
+      : DataGridItem<Task>(group, columns, task) {
     setCursor(Qt::PointingHandCursor);
+    setAccessibleName(QString::fromStdString(task->tasklabel()));
+    makeTapTarget(this, std::move(onTap));
   }
 
  protected:
   int contentHeight(int) const override { return kRowHeight; }
-  void mouseReleaseEvent(QMouseEvent* event) override {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && onTap_) onTap_();
-  }
   void mousePressEvent(QMouseEvent* event) override { event->accept(); }
-
- private:
-  std::function<void()> onTap_;
 };
 
 }  // namespace

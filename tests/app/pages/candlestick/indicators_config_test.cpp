@@ -3,6 +3,7 @@
 // (3887), the formulas it keeps per user (390067) and lists again (390065).
 #include <gtest/gtest.h>
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
@@ -17,6 +18,7 @@
 #include "local_gateway/local_gateway.h"
 #include "local_gateway/services/chart_service.h"
 #include "local_gateway/sim/chart_formulas.h"
+#include "pages/candlestick/bar_durations.h"
 #include "pages/candlestick/candlestick_chart_controller.h"
 #include "pages/candlestick/constants.h"
 #include "pages/candlestick/formula_records.h"
@@ -34,6 +36,7 @@
 #include "user_input.h"
 #include "utils/format/format.h"
 #include "widgets/busy_button.h"
+#include "widgets/focus_ring.h"
 #include "widgets/form_field/switch.h"
 #include "widgets/form_field/switch_list_tile_field.h"
 #include "widgets/nested_navigator.h"
@@ -199,6 +202,94 @@ TEST_F(IndicatorsConfigTest, StripListsMainThenSubNamesAndStoresEachTap) {
   EXPECT_FALSE(strip.settingsButton()->isHidden());
 }
 
+// The chart's two strips without the mouse: Tab comes to each name, which shows the ring, and
+// Return, Enter or Space acts as a click does, once: a formula is shown or hidden and stored, a
+// duration or minute mode is chosen. The strip is built anew under the key, and the focus stays on
+// the name, so that the next key goes on from there.
+TEST_F(IndicatorsConfigTest, TheStripsNamesWorkFromTheKeyboardAsOnAClick) {
+  showKeyboardFocus();
+  QWidget* window = sandbox_.root();
+  auto* column = new QVBoxLayout(window);
+  auto* before = new QLineEdit;
+  auto* durations = new BarDurations;
+  auto* formulas = new IndicatorsSelect;
+  for (QWidget* w : {static_cast<QWidget*>(before), static_cast<QWidget*>(durations), static_cast<QWidget*>(formulas)})
+    column->addWidget(w);
+  column->addStretch(1);
+  window->resize(900, 200);
+  test::showExposed(window);
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  // The name as the strip shows it now.
+  const auto chip = [](QWidget* strip, const char* name) -> QLabel* {
+    for (QLabel* l : strip->findChildren<QLabel*>())
+      if (l->isVisible() && l->text() == QString::fromUtf8(name)) return l;
+    return nullptr;
+  };
+  const auto storedAs = [this](std::vector<int64_t> main, std::vector<int64_t> sub) {
+    return [this, main, sub] {
+      const auto c = stored();
+      return c && idsOf(c->mainindicator()) == main && idsOf(c->subindicator()) == sub;
+    };
+  };
+  const auto durationStored = [this](int seconds) {
+    return [this, seconds] {
+      const auto c = stored();
+      return !page_->minuteMode() && page_->duration() == seconds && c && c->currentduration() == seconds;
+    };
+  };
+  const struct {
+    QWidget* strip;
+    const char* name;
+    Qt::Key key;  // none: a click
+    Qt::KeyboardModifiers modifiers;
+    std::function<bool()> done;
+  } steps[] = {
+      // MA over VOL and MACD to start with.
+      {formulas, "EMA", Qt::Key_Space, {}, storedAs({101, 102}, {104, 105})},
+      {formulas, "EMA", Qt::Key_Return, {}, storedAs({101}, {104, 105})},
+      {formulas, "VOL", Qt::Key_Enter, Qt::KeypadModifier, storedAs({101}, {105})},
+      {formulas, "MA", Qt::Key_unknown, {}, storedAs({}, {105})},
+      {durations, "15 分", Qt::Key_Return, {}, durationStored(900)},
+      {durations, "分时", Qt::Key_Space, {}, [this] { return page_->minuteMode(); }},
+      {durations, "1 时", Qt::Key_unknown, {}, durationStored(3600)},
+  };
+  for (const auto& step : steps) {
+    const std::string how = std::string(step.name) + (step.key == Qt::Key_unknown ? " clicked" : " by a key");
+    SCOPED_TRACE(how);
+    QLabel* name = chip(step.strip, step.name);
+    ASSERT_NE(name, nullptr);
+    if (step.key == Qt::Key_unknown) {
+      test::press(name);
+    } else {
+      before->setFocus(Qt::OtherFocusReason);
+      ASSERT_TRUE(test::tabTo(name, 20)) << "Tab never comes to the name";
+      EXPECT_NE(focusRingOf(name), nullptr) << "the name shows no focus";
+      test::keyToFocus(step.key, step.modifiers);
+    }
+    EXPECT_TRUE(test::waitUntil(step.done, 10000)) << "not done";
+    test::flushDeletes();
+    if (step.key == Qt::Key_unknown) continue;
+    QWidget* focus = QApplication::focusWidget();
+    EXPECT_TRUE(focus && focus == chip(step.strip, step.name)) << "the focus left the name";
+  }
+  // Built anew time and again, each strip's names still come in the order they stand, before its
+  // buttons.
+  before->setFocus(Qt::OtherFocusReason);
+  const test::TabRound round = test::tabRound();
+  ASSERT_TRUE(round.cameRound) << round.stuck.toStdString();
+  for (QWidget* strip : {static_cast<QWidget*>(durations), static_cast<QWidget*>(formulas)}) {
+    int x = -1;
+    for (qsizetype i = 0; i < round.widgets.size(); ++i) {
+      QWidget* stop = round.widgets[i];
+      if (!stop || !strip->isAncestorOf(stop) || qobject_cast<QAbstractScrollArea*>(stop)) continue;
+      const int at = stop->mapTo(strip, QPoint(0, 0)).x();
+      EXPECT_GT(at, x) << round.stops[i].toStdString() << " out of its place";
+      x = at;
+    }
+  }
+}
+
 TEST_F(IndicatorsConfigTest, ListHasSectionsAndOffersEditOnlyForUserFormulas) {
   KLineFormulaInfo mine = systemFormula(sim::kFormulaMacd);
   mine.set_id(100001);
@@ -246,6 +337,60 @@ TEST_F(IndicatorsConfigTest, ListHasSectionsAndOffersEditOnlyForUserFormulas) {
   auto* edit = qobject_cast<IndicatorEditPage*>(nav_->navigator()->top());
   ASSERT_NE(edit, nullptr);
   EXPECT_FALSE(edit->isCopy());
+  CandlestickSettings::setIndicatorsSettingPage({});
+}
+
+// The formula list without the mouse: Tab comes to a row, which shows the ring, and Return,
+// Enter or Space opens its configuration page as a click does; back from it, the focus is on the
+// row again.
+TEST_F(IndicatorsConfigTest, TheListsRowsOpenTheirConfigurationFromTheKeyboard) {
+  showKeyboardFocus();
+  CandlestickSettings::setIndicatorsSettingPage([] { return new IndicatorsSetting; });
+  auto* settings = push(new CandlestickSettings);
+  QWidget* window = nav_->window();
+  test::showExposed(window);
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+  test::press(settings->indicatorsRow());
+  auto* list = qobject_cast<IndicatorsSetting*>(nav_->navigator()->top());
+  ASSERT_NE(list, nullptr);
+  const int listDepth = depth();
+  const auto row = [&](const char* formula) -> IndicatorItem* {
+    for (IndicatorItem* i : list->items())
+      if (i->formula().indicatorinfo().name() == formula) return i;
+    return nullptr;
+  };
+  const struct {
+    const char* formula;
+    Qt::Key key;  // none: a click
+    Qt::KeyboardModifiers modifiers;
+  } opens[] = {{"MA", Qt::Key_Return, {}},
+               {"BOLL", Qt::Key_Space, {}},
+               {"MACD", Qt::Key_Enter, Qt::KeypadModifier},
+               {"KDJ", Qt::Key_unknown, {}}};
+  for (const auto& open : opens) {
+    SCOPED_TRACE(open.formula);
+    IndicatorItem* item = row(open.formula);
+    ASSERT_NE(item, nullptr);
+    if (open.key == Qt::Key_unknown) {
+      ASSERT_TRUE(test::scrollIntoView(item));
+      test::press(item);
+    } else {
+      list->bar()->backButton()->setFocus(Qt::OtherFocusReason);
+      ASSERT_TRUE(test::tabTo(item, 40)) << "Tab never comes to the row";
+      EXPECT_NE(focusRingOf(item), nullptr) << "the row shows no focus";
+      test::keyToFocus(open.key, open.modifiers);
+    }
+    auto* config = qobject_cast<IndicatorConfigPage*>(nav_->navigator()->top());
+    ASSERT_NE(config, nullptr) << "nothing opened";
+    EXPECT_EQ(config->bar()->titleLabel()->text(), QStringLiteral("%1 配置").arg(open.formula));
+    EXPECT_EQ(depth(), listDepth + 1) << "opened more than once";
+    pop(config);
+    ASSERT_TRUE(test::waitUntil([&] { return nav_->navigator()->top() == list; }));
+    if (open.key != Qt::Key_unknown)
+      EXPECT_TRUE(test::waitUntil([&] { return QApplication::focusWidget() == item; }))
+          << "the focus is not back on the row";
+  }
   CandlestickSettings::setIndicatorsSettingPage({});
 }
 

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 #include <mutex>
 
@@ -17,6 +18,8 @@
 #include "framework/page.h"
 #include "pages/quote_detail/deep_test/deep_test_result_page.h"
 #include "user_input.h"
+#include "widgets/data_grid/table_row.h"
+#include "widgets/focus_ring.h"
 #include "widgets/nested_navigator.h"
 #include "widgets/notify.h"
 #include "widgets/shrink_label.h"
@@ -226,6 +229,68 @@ TEST_F(DeepTestListPageTest, AnOpenedTaskWaitsSayingWhatTheListKnows) {
     ASSERT_TRUE(waitUntil([&] { return panel_->navigator()->depth() == 1; }));
     test::processPending();
   }
+  gateway_.stop();  // the answers still held are cut short
+}
+
+// A task's row without the mouse: Tab comes to it, which shows the ring, and Return, Enter or
+// Space opens its result as a click does, once; back from it, the focus is on the row again.
+// Return on the row's box opens nothing and ticks nothing: the box keeps to Space.
+TEST_F(DeepTestListPageTest, ARowOpensItsTaskFromTheKeyboardAsOnAClick) {
+  showKeyboardFocus();
+  ASSERT_TRUE(waitUntil([&] { return loaded(3); }));
+  panel_->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(panel_));
+  // The label cell of a task, and its row, as the list shows them now (a reload builds anew).
+  const auto labelOf = [&](const char* label) -> ShrinkLabel* {
+    for (ShrinkLabel* l : page_->findChildren<ShrinkLabel*>())
+      if (l->isVisible() && l->text() == QString::fromUtf8(label)) return l;
+    return nullptr;
+  };
+  const auto rowOf = [&](const char* label) -> QWidget* {
+    for (QWidget* w = labelOf(label); w; w = w->parentWidget())
+      if (qobject_cast<TableRow*>(w)) return w;
+    return nullptr;
+  };
+  const struct {
+    const char* label;
+    Qt::Key key;  // none: a click
+    Qt::KeyboardModifiers modifiers;
+    std::int64_t id;
+  } opens[] = {{"标签101", Qt::Key_unknown, {}, 101},  // while the label is in view: Tab scrolls the rows sideways
+               {"标签100", Qt::Key_Return, {}, 100},
+               {"标签101", Qt::Key_Space, {}, 101},
+               {"标签102", Qt::Key_Enter, Qt::KeypadModifier, 102}};
+  for (const auto& open : opens) {
+    SCOPED_TRACE(open.label);
+    QWidget* row = rowOf(open.label);
+    ASSERT_NE(row, nullptr);
+    if (open.key == Qt::Key_unknown) {
+      test::press(labelOf(open.label));
+    } else {
+      page_->filterButton()->setFocus(Qt::OtherFocusReason);
+      ASSERT_TRUE(test::tabTo(row, 40)) << "Tab never comes to the row";
+      EXPECT_NE(focusRingOf(row), nullptr) << "the row shows no focus";
+      test::keyToFocus(open.key, open.modifiers);
+    }
+    ASSERT_TRUE(waitUntil([&] { return panel_->navigator()->depth() >= 2; })) << "nothing opened";
+    EXPECT_EQ(panel_->navigator()->depth(), 2) << "opened more than once";
+    auto* result = qobject_cast<DeepTestResultPage*>(panel_->navigator()->top());
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->info().id(), open.id);
+    pop(result);
+    ASSERT_TRUE(waitUntil([&] { return panel_->navigator()->depth() == 1; }));
+    if (open.key != Qt::Key_unknown)
+      EXPECT_TRUE(waitUntil([&] { return QApplication::focusWidget() == rowOf(open.label); }))
+          << "the focus is not back on the row";
+  }
+  auto* box = rowOf("标签101")->findChild<QCheckBox*>();
+  ASSERT_NE(box, nullptr);
+  page_->filterButton()->setFocus(Qt::OtherFocusReason);
+  ASSERT_TRUE(test::tabTo(box, 40));
+  test::keyToFocus(Qt::Key_Return);
+  test::processPending();
+  EXPECT_EQ(panel_->navigator()->depth(), 1) << "Return on the box opened the task";
+  EXPECT_TRUE(page_->controller()->selectedIds().empty());
   gateway_.stop();  // the answers still held are cut short
 }
 
