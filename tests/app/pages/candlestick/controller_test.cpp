@@ -287,8 +287,9 @@ class ControllerTest : public ::testing::Test {
     std::lock_guard lock(s_.m);
     return s_.*counter;
   }
-  // One refresh tick, done when both replies are in: the header's reply is held until the bar's
-  // has gone out, and carries a close of its own to wait for.
+  // One refresh tick, done when the header's reply is in: it is held until the bar's has been
+  // answered, and carries a close of its own to wait for. The two calls' replies may still be
+  // handled in either order, so what the bar's reply changes is waited for, not read at once.
   void tick() {
     static double close = 3000;
     {
@@ -505,8 +506,14 @@ TEST_F(ControllerTest, TheRefreshReplacesTheNewestBarOrAppendsANewerOne) {
       s_.newest = bar;
     }
     tick();
-    const auto k = keys();
-    EXPECT_EQ(std::vector<int64_t>(k.end() - 2, k.end()), c.tail) << c.what;
+    const auto tail = [&] {
+      const auto k = keys();
+      return std::vector<int64_t>(k.end() - 2, k.end());
+    };
+    test::waitUntil([&] {
+      return tail() == c.tail && page_->bars().back().close == c.lastClose && chart_->data().back().close == c.lastClose;
+    });
+    EXPECT_EQ(tail(), c.tail) << c.what;
     EXPECT_EQ(page_->bars().back().close, c.lastClose) << c.what;
     EXPECT_EQ(chart_->data().back().close, c.lastClose) << c.what;
   }
@@ -696,7 +703,7 @@ TEST_F(ControllerTest, TwoFailedDurationChangesLeaveTheDurationOfTheBarsOnScreen
   }
   tick();
   EXPECT_EQ(sent<GetBarReq>(cmd::QUOTE_GET_BAR_REQ_CMD.number).back().barduration(), 300);
-  EXPECT_EQ(page_->bars().back().timeKey, kNow + 300) << "the refresh goes on";
+  EXPECT_TRUE(test::waitUntil([&] { return page_->bars().back().timeKey == kNow + 300; })) << "the refresh goes on";
   page_->fetchMore();
   ASSERT_TRUE(test::waitUntil([&] { return loads().size() == before + 3; }));
   EXPECT_EQ(loads().back().barduration(), 300) << "older bars of the same duration";
@@ -986,7 +993,7 @@ TEST_F(ControllerTest, AnOrderAfterTheNewestBarIsMarkedWhenItsBarArrives) {
     s_.now = kNow + 60;
   }
   tick();
-  ASSERT_EQ(page_->bars().back().timeKey, kNow + 60);
+  ASSERT_TRUE(test::waitUntil([&] { return page_->bars().back().timeKey == kNow + 60; }));
   ASSERT_EQ(page_->orderMap().count(kNow + 60), 1u) << "the fill has no mark until the chart is reloaded";
   EXPECT_EQ(page_->orderMap().at(kNow + 60).front().id(), 7);
 }
