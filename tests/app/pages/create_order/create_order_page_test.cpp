@@ -167,13 +167,9 @@ class CreateOrderPageTest : public CreateOrderFixture {
     }
     return option;
   }
+  // With its product class, as the option board hands an option on.
   static goproto::quant::admin::InstrumentCodeInfo codeOf(const local_gateway::sim::Instrument& instrument) {
-    goproto::quant::admin::InstrumentCodeInfo code;
-    code.set_exchangeid(instrument.exchangeId);
-    code.set_instrumentid(instrument.instrumentId);
-    code.set_instrumentname(instrument.name);
-    code.set_productclass(instrument.productClass);
-    return code;
+    return local_gateway::sim::codeInfo(instrument);
   }
   // Trades `option` until its quote, its underlying's and the seller's margin are in.
   void tradeOption(const local_gateway::sim::Instrument& option) {

@@ -64,6 +64,14 @@ class QuoteDetailPageTest : public QuoteDetailFixture {
     QuoteDetailFixture::TearDown();
   }
 
+  // Whether the gateway holds the instrument among the user's favourites.
+  bool storedAsFavourite(const std::string& instrumentId) {
+    const auto list =
+        gateway_.service<local_gateway::MarketService>().favourites().read(gateway_.sessions().demoUserId());
+    for (const auto& p : list.infolist())
+      if (p.instrumentid() == instrumentId) return true;
+    return false;
+  }
   // The first `n` calls on a soybean meal contract, as the option board lists them.
   std::vector<TQuoteInfo> callSide(int n) { return test::callSide(market(), "m", n); }
   // An option of the board, as the board opens it.
@@ -416,13 +424,7 @@ TEST_F(QuoteDetailPageTest, StarAddsAndRemovesTheFavourite) {
     SCOPED_TRACE(readBackLate ? "the favourites read back late" : "the favourites read back at once");
     auto* page = open(codeOf(future));
     ASSERT_TRUE(waitUntil([&] { return store_->portfolioData.has_value(); }));
-    const auto stored = [&] {
-      const auto list =
-          gateway_.service<local_gateway::MarketService>().favourites().read(gateway_.sessions().demoUserId());
-      for (const auto& p : list.infolist())
-        if (p.instrumentid() == future.instrumentId) return true;
-      return false;
-    };
+    const auto stored = [&] { return storedAsFavourite(future.instrumentId); };
     const bool was = stored();
     if (readBackLate) gateway_.setFault(read.defaultSelector, read.number, {.delay = std::chrono::seconds(600)});
     for (const bool want : {!was, was}) {
@@ -478,13 +480,7 @@ TEST_F(QuoteDetailPageTest, AFavouritesReadOlderThanAChangeDoesNotUndoIt) {
   const auto& future = mainContract("jm");
   auto* page = open(codeOf(future));
   ASSERT_TRUE(waitUntil([&] { return store_->portfolioData.has_value() && page->favoriteButton()->isEnabled(); }));
-  const auto stored = [&] {
-    const auto list =
-        gateway_.service<local_gateway::MarketService>().favourites().read(gateway_.sessions().demoUserId());
-    for (const auto& p : list.infolist())
-      if (p.instrumentid() == future.instrumentId) return true;
-    return false;
-  };
+  const auto stored = [&] { return storedAsFavourite(future.instrumentId); };
   const bool was = stored();
   {
     std::lock_guard lock(hold->mutex);

@@ -230,6 +230,17 @@ class SessionFlowTest : public ::testing::Test {
     ADD_FAILURE() << "no button " << button.toStdString();
   }
 
+  // Two wrong passwords bring the image code; done once its picture is in.
+  void askForAnImageCode() {
+    LoginPage* page = loginPage();
+    fillLogin("demo", "wrong");
+    for (int i = 0; i < 2; ++i) {
+      test::press(page->loginButton());
+      ASSERT_TRUE(waitUntil([&] { return !page->controller()->submitting(); }));
+    }
+    ASSERT_TRUE(waitUntil([&] { return !page->controller()->imageCode().isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !page->controller()->fetchingImage(); }));
+  }
   void fillLogin(const QString& identity, const QString& password, int type = 0) {
     LoginPage* page = loginPage();
     ASSERT_NE(page, nullptr);
@@ -450,13 +461,7 @@ TEST_F(SessionFlowTest, ALoginThatCannotReachTheGatewaySaysWhy) {
 TEST_F(SessionFlowTest, ImageCodeAfterTwoWrongPasswords) {
   start();
   LoginPage* page = loginPage();
-  fillLogin("demo", "wrong");
-  for (int i = 0; i < 2; ++i) {
-    test::press(page->loginButton());
-    ASSERT_TRUE(waitUntil([&] { return !page->controller()->submitting(); }));
-  }
-  ASSERT_TRUE(waitUntil([&] { return !page->controller()->imageCode().isEmpty(); }));
-  ASSERT_TRUE(waitUntil([&] { return !page->controller()->fetchingImage(); }));
+  ASSERT_NO_FATAL_FAILURE(askForAnImageCode());
   EXPECT_TRUE(page->imageCodeRow()->isVisible());
   ASSERT_NE(page->imageCodePicture()->pixmap().isNull(), true) << "the picture decodes";
   const QByteArray first = page->controller()->imageCode();
@@ -486,13 +491,7 @@ TEST_F(SessionFlowTest, TheImageCodeIsDrawnAgainFromTheKeyboardToo) {
   window_->activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
   LoginPage* page = loginPage();
-  fillLogin("demo", "wrong");
-  for (int i = 0; i < 2; ++i) {
-    test::press(page->loginButton());
-    ASSERT_TRUE(waitUntil([&] { return !page->controller()->submitting(); }));
-  }
-  ASSERT_TRUE(waitUntil([&] { return !page->controller()->imageCode().isEmpty(); }));
-  ASSERT_TRUE(waitUntil([&] { return !page->controller()->fetchingImage(); }));
+  ASSERT_NO_FATAL_FAILURE(askForAnImageCode());
   const auto asked = [&] {
     return test::receivedCount(*gateway_, gateway::cmd::ACCOUNT_IMAGE_VERIFY_CODE_REQ_CMD.number);
   };

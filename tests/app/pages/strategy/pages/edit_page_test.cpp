@@ -62,6 +62,15 @@ constexpr std::uint32_t kPageSave = gateway::cmd::USER_STRATEGY_EDIT_REQ_CMD.num
 
 class EditPageTest : public EditPageFixture {
  protected:
+  // Types `instrumentId` into the instrument field, as the trader does, and confirms it.
+  static void typeInstrument(StrategyEditPage& page, const std::string& instrumentId) {
+    auto* code = page.form()->findChild<QLineEdit*>(QStringLiteral("instrumentCode"));
+    ASSERT_TRUE(code);
+    ASSERT_TRUE(test::scrollIntoView(code));
+    test::press(code);
+    QTest::keyClicks(code, QString::fromStdString(instrumentId));
+    QTest::keyClick(code, Qt::Key_Return);
+  }
   // The saved strategy with `id`, once its fields have shown their values.
   StrategyEditPage& openSaved(std::int64_t id) {
     StrategyEditController::Req req;
@@ -356,12 +365,7 @@ TEST_F(EditPageTest, TheContractHintRestsOnlyOnTheTicksOfTheInstrumentTyped) {
     auto& c = page.controller();
     c.req().mutable_mainconfig()->set_investment(100000);
     c.req().mutable_mainconfig()->set_openratio(30);
-    auto* code = page.form()->findChild<QLineEdit*>(QStringLiteral("instrumentCode"));
-    ASSERT_TRUE(code);
-    ASSERT_TRUE(test::scrollIntoView(code));
-    test::press(code);
-    QTest::keyClicks(code, QString::fromStdString(k.typed->instrumentId));
-    QTest::keyClick(code, Qt::Key_Return);
+    ASSERT_NO_FATAL_FAILURE(typeInstrument(page, k.typed->instrumentId));
     const auto hint = [&] { return page.form()->findChild<QLabel*>(QStringLiteral("marginHint")); };
     // A count shows, or the ticks were asked again after the other month's came.
     ASSERT_TRUE(waitUntil(
@@ -423,12 +427,7 @@ TEST_F(EditPageTest, TheContractHintRestsOnlyOnTheAccountsRateOfTheInstrumentTyp
     const int asked = sentCount(Rate::number);
     c.req().mutable_mainconfig()->set_investment(100000);
     c.req().mutable_mainconfig()->set_openratio(30);
-    auto* code = page.form()->findChild<QLineEdit*>(QStringLiteral("instrumentCode"));
-    ASSERT_TRUE(code);
-    ASSERT_TRUE(test::scrollIntoView(code));
-    test::press(code);
-    QTest::keyClicks(code, QString::fromStdString(future->instrumentId));
-    QTest::keyClick(code, Qt::Key_Return);
+    ASSERT_NO_FATAL_FAILURE(typeInstrument(page, future->instrumentId));
     const auto hint = [&] { return page.form()->findChild<QLabel*>(QStringLiteral("marginHint")); };
     // The hint at a margin ratio of `ratio`, of the instrument's last price.
     const auto hintAt = [&](double ratio) {
