@@ -115,7 +115,8 @@ QList<QPointer<QWidget>> placeInTabOrder(QWidget* w, QWidget* after) {
 
 void takeTabPlace(QWidget* fresh, QWidget* old) {
   const QList<QPointer<QWidget>> was = tabFocusIn(old);
-  const qsizetype focused = was.indexOf(QApplication::focusWidget());
+  // The window's own focus, active or not: a click on a window behind another gives it there.
+  const qsizetype focused = was.indexOf(old->window()->focusWidget());
   // The widget before `old` in the window's order, outside both, that Tab could leave for it.
   QWidget* first = was.isEmpty() ? old : was.front().data();
   QWidget* after = nullptr;

@@ -34,7 +34,9 @@ void replaceStripItems(const ScrollingStrip& strip, const QList<QLabel*>& old, c
     after = item;
   }
   for (QLabel* was : old) {
-    if (!was->hasFocus()) continue;
+    // The window's own focus, active or not: a click on a window behind another gives the focus
+    // there before the window comes forward.
+    if (was != was->window()->focusWidget()) continue;
     for (QLabel* item : fresh) {
       if (item->text() != was->text()) continue;
       // The row shows its new items only once the event loop turns; the focus goes now, before

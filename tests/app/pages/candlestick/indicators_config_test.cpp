@@ -269,7 +269,7 @@ TEST_F(IndicatorsConfigTest, TheStripsNamesWorkFromTheKeyboardAsOnAClick) {
     }
     EXPECT_TRUE(test::waitUntil(step.done, 10000)) << "not done";
     test::flushDeletes();
-    if (step.key == Qt::Key_unknown) continue;
+    // A click leaves the focus on the name too, so Tab goes on from there.
     QWidget* focus = QApplication::focusWidget();
     EXPECT_TRUE(focus && focus == chip(step.strip, step.name)) << "the focus left the name";
   }
@@ -288,6 +288,19 @@ TEST_F(IndicatorsConfigTest, TheStripsNamesWorkFromTheKeyboardAsOnAClick) {
       x = at;
     }
   }
+
+  // Clicked while another window is the active one: the name built anew keeps the focus the click
+  // gave, for when its window is active again, so Tab does not start over from the window's top.
+  QWidget other;
+  other.resize(200, 100);
+  test::showExposed(&other);
+  other.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+  test::press(chip(durations, "30 分"));
+  ASSERT_TRUE(test::waitUntil(durationStored(1800), 10000));
+  test::flushDeletes();
+  QLabel* clicked = chip(durations, "30 分");
+  EXPECT_TRUE(clicked && window->focusWidget() == clicked) << "the window's focus left the name";
 }
 
 TEST_F(IndicatorsConfigTest, ListHasSectionsAndOffersEditOnlyForUserFormulas) {

@@ -234,6 +234,18 @@ TEST_F(PictureGalleryTest, APictureShowsAloneFromTheKeyboardToo) {
   QApplication::sendEvent(cell(), &leave);
   flushDeletes();
   EXPECT_EQ(QApplication::focusWidget(), item()) << "the focus did not stay with the picture built anew";
+
+  // The pointer passing over it while another window is the active one: the window's own focus
+  // stays with the picture, for when the window is active again.
+  QWidget other;
+  other.resize(200, 100);
+  test::showExposed(&other);
+  other.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+  QApplication::sendEvent(cell(), &enter);
+  ASSERT_TRUE(cell()->hovering());
+  flushDeletes();
+  EXPECT_EQ(sandbox_.root()->focusWidget(), item()) << "the window's focus left the picture built anew";
 }
 
 // 移除 shows only while the pointer is over a picture and removes the first cell with that
