@@ -175,7 +175,15 @@ bool AppWindow::eventFilter(QObject* watched, QEvent* event) {
   // A tap on something that takes no focus removes the text cursor from the focused field.
   if (event->type() == QEvent::MouseButtonPress && watched->isWidgetType()) {
     auto* w = static_cast<QWidget*>(watched);
-    if (w->window() == this) {
+    const quint64 at = static_cast<QMouseEvent*>(event)->timestamp();
+    // A press that a view ignored (a text that acts as a button) comes here again for each of its
+    // parents: only the view pressed says whether the click gave the focus.
+    const bool goingUp = at == pressedAt_ && pressed_ && w->isAncestorOf(pressed_);
+    if (!goingUp) {
+      pressed_ = w;
+      pressedAt_ = at;
+    }
+    if (!goingUp && w->window() == this) {
       // The inner area of an editor or a list takes no focus itself, but its owner does
       // (and has already been given it by this click): look up the chain as the toolkit does.
       bool takesFocus = false;

@@ -72,6 +72,9 @@ class AppWindow : public QMainWindow {
   Navigator* nav_;
   bool shown_ = false;
   QRect placed_;  // where the window put itself
+  // The view the last press went to and its time: a press it ignored goes on up to its parents.
+  QPointer<QWidget> pressed_;
+  quint64 pressedAt_ = 0;
 };
 
 }  // namespace velkan

@@ -5,6 +5,7 @@
 #include <QDialogButtonBox>
 #include <QFileIconProvider>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
@@ -28,6 +29,7 @@
 #include "utils/log/log.h"
 #include "widgets/help_window/help_window.h"
 #include "widgets/notify.h"
+#include "widgets/tap_target.h"
 #include "widgets/wiki_tip.h"
 
 namespace velkan {
@@ -221,6 +223,30 @@ TEST_F(ShellTest, TapOnEmptySpaceRemovesTheTextCursor) {
   ASSERT_TRUE(test::waitUntil([&] { return edit->hasFocus(); }, 1000));
   QTest::mouseClick(window_->home(), Qt::LeftButton, {}, QPoint(5, 5));
   EXPECT_FALSE(edit->hasFocus());
+}
+
+// A text that acts as a button ignores the press, which goes on up to views that take no focus:
+// the click gave it the focus all the same, and it keeps it, so Tab goes on from there.
+TEST_F(ShellTest, AClickOnATextThatActsAsAButtonLeavesItTheFocus) {
+  window_ = std::make_unique<AppWindow>();
+  auto* edit = new QLineEdit(window_->home());
+  edit->setGeometry(10, 10, 200, 30);
+  auto* row = new QWidget(window_->home());
+  row->setGeometry(10, 60, 200, 30);
+  auto* name = new QLabel(QStringLiteral("30 分"), row);
+  name->setGeometry(0, 0, 60, 30);
+  int taps = 0;
+  makeTapTarget(name, [&] { ++taps; });
+  window_->show();
+  window_->activateWindow();
+  ASSERT_TRUE(test::waitUntil([&] { return window_->isActiveWindow(); }, 1000));
+  edit->setFocus();
+  test::press(name);
+  EXPECT_EQ(taps, 1);
+  EXPECT_TRUE(name->hasFocus()) << "the focus went from the text the click gave it to";
+  // A tap on empty space still takes the focus from it, as from a field.
+  QTest::mouseClick(window_->home(), Qt::LeftButton, {}, QPoint(300, 300));
+  EXPECT_EQ(QApplication::focusWidget(), nullptr);
 }
 
 TEST_F(ShellTest, TheWheelChangesNoValueOfAnInputWithoutTheFocus) {
